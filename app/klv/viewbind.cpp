@@ -21,6 +21,7 @@
 #include "view/journal.h"
 #include "view/movewin.h"
 #include "view/projection.h"
+#include "view/props.h"
 #include "view/resize.h"
 #include "view/services.h"
 #include "view/switch.h"
@@ -87,9 +88,7 @@ void bindViewWindows()
         if (!exists(n)) return kv::fail(2);
         return awModelToView(table().viewFrameCs[n - 1], model, 1, n, out);
     });
-    KV_BIND(shell, awgvlp, [](int32_t n, const char* name, char* buffer, int32_t capacity, int32_t* length) {
-        return awViewServices().awgvlp(n, name, buffer, capacity, length);
-    });
+    KV_BIND(shell, awgvlp, awgvlp);
     setShellServices(&shell);
 }
 

@@ -152,7 +152,6 @@ void bindViewSession()
     setShellServices(&shell);
 
     ViewServices view = awViewServices();
-    KV_BIND(view, currentDrawingSlot, b1CurrentSlot);
     KV_BIND(view, sysdefLoading, b1SysDefLoading);
     KV_BIND(view, statusMode, b1CoordMode);
     KV_BIND(view, updateSheetEntries, updateSheetMenuEntries);

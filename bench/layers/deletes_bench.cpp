@@ -17,6 +17,7 @@
 #include "db/kindtables.h"
 #include "db/modelinit.h"
 #include "db/services.h"
+#include "edit/api.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwad/stacks.h"
@@ -47,8 +48,10 @@ void setUp()
         };
         f.currentKind = b0CurKind;
         kv::db::setFigureServices(&f);
+        EditApi edit = kv::edit::api();
+        edit.b0ceDeleted = [](const int32_t* keys, int32_t n) { return b4DeleteTree(keys, n); };
+        kv::lateTable<EditApi>().install(&edit);
         LayerServices s = b0LayerServices();
-        s.b0ceDeleted = [](const int32_t* keys, int32_t n) { return b4DeleteTree(keys, n); };
         s.b0ceRelinkD = [](const int32_t*, int32_t) { return int32_t{0}; };
         s.b0ceRelinkS = [](const int32_t*, int32_t) { return int32_t{0}; };
         b0SetLayerServices(&s);

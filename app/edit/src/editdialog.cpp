@@ -288,7 +288,7 @@ private:
             dialogHooks().windowRect(kList, &x, &y, &w, &h);
             dialogHooks().moveWindow(kTable, 0, y + h);
         }
-        s().apParamPanel(ParamShownKeys.keys, ParamShownKeys.count, 1);
+        s().apParamPanelShow(ParamShownKeys.keys, ParamShownKeys.count, 1);
         panelRows_ = ParamShownKeys.count;
         // Once open, its caption goes below the list's frame too.
         if (place) {
@@ -394,7 +394,7 @@ private:
         if (t.states) std::copy(savedStates_.begin(), savedStates_.end(), t.states);
         kv::edit::clearRows();
         // The panel is built afresh by whoever shows it next.
-        s().apParamPanel(ParamShownKeys.keys, 0, 1);
+        s().apParamPanelShow(ParamShownKeys.keys, 0, 1);
         if (listShown_) c7SelListClose();
         if (figureShown_) c7FigInfoClose();
     }

@@ -33,6 +33,7 @@
 #include "hlwad/takes.h"
 #include "hlwaz/diag.h"
 #include "hlwad/worklevel.h"
+#include "layers/deletes.h"
 #include "hlwaz/status.h"
 #include "kvsys/debugout.h"
 #include "notice_internal.h"
@@ -109,7 +110,7 @@ void undisplay(const int32_t* figures, int32_t n)
     const EditServices& s = b0EditServices();
     s.aqRefElemsDeleted(figures, n);
     s.aoDelDispRecs(figures, n);
-    s.cwsprm(figures, n, 1);
+    cwsprmDropKer(figures, n);
 }
 
 // The figure records the database layer collected for relation 5 while

@@ -314,7 +314,7 @@ void loadRows(const double* converted, int32_t words)
     apParamChangeAny(converted, words, -1, w.positions.data(), w.count, nullptr, w.levels.data(), w.firstRow.data());
 }
 
-int32_t showPanel() { return b0EditServices().apParamPanel(ParamShownKeys.keys, ParamShownKeys.count, 1); }
+int32_t showPanel() { return b0EditServices().apParamPanelShow(ParamShownKeys.keys, ParamShownKeys.count, 1); }
 
 // The work of c7paramop between reading and the class's panels.
 int32_t paramop(int32_t figure, double* stream, double* converted)

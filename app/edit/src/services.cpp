@@ -21,7 +21,6 @@ EditServices defaults()
     d.cwResolveWinSheet = [](int32_t, int32_t) { return int32_t{0}; };
     d.b0SetCellDispMode = [](int32_t, int32_t, int32_t, int32_t) { return int32_t{1}; };
     d.awIsPartnerWin = [](int32_t) { return int32_t{0}; };
-    d.cwsprm = [](const int32_t*, int32_t, int32_t) {};
     d.arGetOrMakeSet = [](int32_t, int32_t* set) {
         if (set) *set = 0;
         return int32_t{1};
@@ -59,7 +58,7 @@ EditServices defaults()
     d.bcPickDialog = [](int32_t, int32_t, int32_t, const char*, int32_t*, int32_t*, char*, int32_t, int32_t*) {
         return int32_t{1};
     };
-    d.apParamPanel = [](const int32_t*, int32_t, int32_t) { return int32_t{1}; };
+    d.apParamPanelShow = [](const int32_t*, int32_t, int32_t) { return int32_t{1}; };
     return d;
 }
 
@@ -70,7 +69,6 @@ EditServices defaults()
     X(cwResolveWinSheet, 30) \
     X(b0SetCellDispMode, 30) \
     X(awIsPartnerWin, 29)    \
-    X(cwsprm, 30)            \
     X(arGetOrMakeSet, 43)    \
     X(aoDelDispRecs, 21)     \
     X(aordk, 21)             \
@@ -98,7 +96,7 @@ EditServices defaults()
     X(c7SelListClose, 25)    \
     X(c7EditDialog, 25)      \
     X(bcPickDialog, 35)      \
-    X(apParamPanel, 26)
+    X(apParamPanelShow, 26)
 
 }  // namespace
 

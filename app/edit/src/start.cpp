@@ -1,6 +1,7 @@
 // The start of the edit commands: what kvedit provides to other subsystems'
 // tables.
 #include "attributes/api.h"
+#include "edit/api.h"
 #include "edit/start.h"
 
 #include <algorithm>
@@ -142,15 +143,26 @@ void moveOutlineAnew(int32_t id, const double* vector)
 
 void start()
 {
+    // What the shell and the layers below take of the edit commands: the
+    // redraw switch, the selection list and its pick loop, the layer names
+    // and the delete notice.
+    EditApi api = kv::edit::api();
+    KV_BIND(api, b0SetRedrawSuspend, b0SetRedrawSuspend);
+    KV_BIND(api, b0RedrawDeferred, b0RedrawDeferred);
+    KV_BIND(api, b0LayerCellsRefresh, b0LayerCellsRefresh);
+    KV_BIND(api, b0SelClear, b0SelClear);
+    KV_BIND(api, b0SelRemove, b0SelRemove);
+    KV_BIND(api, b0SelAddKeys, b0SelAddKeys);
+    KV_BIND(api, b0PickLoop, b0PickLoop);
+    KV_BIND(api, b0LayerNameOf, b0LayerNameOf);
+    KV_BIND(api, b0ceDeleted, b0ceDeleted);
+    kv::lateTable<EditApi>().install(&api);
+
     // The change notices, the redraw switch and the remembered layer
-    // display in the others' tables.
+    // display in the shell's table.
     ShellServices notices = shellServices();
-    KV_BIND(notices, b0ceDeleted, b0ceDeleted);
-    KV_BIND(notices, b0LayerCellsRefresh, b0LayerCellsRefresh);
     KV_BIND(notices, b0SetPendingName, b0SetPendingName);
-    KV_BIND(notices, b0RedrawDeferred, b0RedrawDeferred);
     KV_BIND(notices, b0RedrawSuspended, b0RedrawSuspended);
-    KV_BIND(notices, b0SetRedrawSuspend, b0SetRedrawSuspend);
     KV_BIND(notices, b0SetTempAttrs, b0SetTempAttrs);
     setShellServices(&notices);
 
@@ -176,8 +188,6 @@ void start()
 
     LayerServices cells = b0LayerServices();
     KV_BIND(cells, b0GetRedrawSuspend, b0RedrawSuspended);
-    KV_BIND(cells, b0RedrawDeferred, b0RedrawDeferred);
-    KV_BIND(cells, b0LayerCellsRefresh, b0LayerCellsRefresh);
     KV_BIND(cells, b0ceCreated, b0ceCreated);
     // The layers hand the entry that files the figure, and the entry takes
     // the links: who shows an attribute value is found from them through
@@ -187,9 +197,8 @@ void start()
         b0RecordAttrs(record, buffer, max, words);
         return int32_t{0};
     });
-    // The layers' deletes and moves send their notices through the edit
-    // commands, which delete, re-file and redraw.
-    KV_BIND(cells, b0ceDeleted, b0ceDeleted);
+    // The layers' moves send their notices through the edit commands, which
+    // re-file and redraw (their deletes through the edit commands' table).
     KV_BIND(cells, b0ceRelinkD, b0ceRelinkD);
     KV_BIND(cells, b0ceRelinkS, b0ceRelinkS);
     KV_BIND(cells, b0SwapDeleteHookSwitch, b0SwapDeleteHookSwitch);
@@ -205,27 +214,19 @@ void start()
     });
     b0SetLayerServices(&cells);
 
-    // The sheet views forget deleted figures (the mode is the sheet
-    // clean-up's own and not needed here).
     EditServices sheets = b0EditServices();
-    KV_BIND(sheets, cwsprm, [](const int32_t* figures, int32_t count, int32_t) { cwsprmDropKer(figures, count); });
     // The edit commands ask whether a window is the partner master.
     KV_BIND(sheets, awIsPartnerWin, awIsPartnerWin);
     b0SetEditServices(&sheets);
 
-    // The selection list, the pick loop and the edit buffer for the shell;
-    // the edit, delete and keyword commands (303, 305, 203) and the element
-    // creation (301, 302, 304, 306-308); the layer names by kind.
+    // The saved selection and the edit buffer for the shell; the edit,
+    // delete and keyword commands (303, 305, 203) and the element creation
+    // (301, 302, 304, 306-308).
     ShellServices s = shellServices();
-    KV_BIND(s, b0PickLoop, b0PickLoop);
-    KV_BIND(s, b0SelClear, b0SelClear);
-    KV_BIND(s, b0SelRemove, [](int32_t number) { b0SelRemove(number); });
-    KV_BIND(s, b0SelAddKeys, [](const int32_t* numbers, int32_t n) { b0SelAddKeys(numbers, n); });
     KV_BIND(s, b0ClearSavedSelection, b0ClearSavedSelection);
     KV_BIND(s, b0SelectionInit, [] { b0SelectionInit(); });
     KV_BIND(s, b0SelectionFree, b0SelectionFree);
     KV_BIND(s, b0FreeEditBuffer, b0FreeEditBuffer);
-    KV_BIND(s, b0LayerNameOf, b0LayerNameOf);
     KV_BIND(s, B0EDIT, [](int32_t mode, int32_t subMode, int32_t* window, int32_t* event, int32_t*) {
         return B0EDIT(mode, subMode, window, event);
     });
@@ -278,7 +279,6 @@ void start()
     KV_BIND(l, b0CellElements, b0CellElements);
     KV_BIND(l, b0EntryGroup, b0EntryGroup);
     KV_BIND(l, b0ListModelCells, b0ListModelCells);
-    KV_BIND(l, b0LayerNameOf, b0LayerNameOf);
     KV_BIND(l, b0GetNewWinScope, b0GetNewWinScope);
     KV_BIND(l, b0SelInBox, [](int32_t window, const double* points, int32_t* out, int32_t capacity) {
         int32_t count = 0;
@@ -288,19 +288,14 @@ void start()
     KV_BIND(l, b0SelAddNums, b0SelAddNums);
     KV_BIND(l, b0SelRemoveNum, b0SelRemoveNum);
     KV_BIND(l, b0PickHighlightClear, b0PickHighlightClear);
-    KV_BIND(l, b0PickLoop, b0PickLoop);
     KV_BIND(l, b0PickInBox, b0PickInBox);
     KV_BIND(l, b0bget, b0bget);
-    KV_BIND(l, b0SelAddKeys, b0SelAddKeys);
-    KV_BIND(l, b0SelRemove, b0SelRemove);
     // The layer table's remembered display states, selection, moving list
     // and window kinds.
-    KV_BIND(l, b0SetRedrawSuspend, b0SetRedrawSuspend);
     KV_BIND(l, b0PendingShowAdd, b0PendingShowAdd);
     KV_BIND(l, b0PendingShowClear, b0PendingShowClear);
     KV_BIND(l, b0PendingShowDropWin, b0PendingShowDropWin);
     KV_BIND(l, b0whrs, b0whrs);
-    KV_BIND(l, b0SelClear, b0SelClear);
     KV_BIND(l, b0MovingList, b0MovingList);
     KV_BIND(l, b0LayersByKey, b0LayersByKey);
     KV_BIND(l, b0WinKind3, b0WinKind3);

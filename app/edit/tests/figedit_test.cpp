@@ -122,7 +122,7 @@ protected:
         transform.bqStructList = topLevelList;
         kv::lateTable<TransformApi>().install(&transform);
         EditServices e = b0EditServices();
-        e.apParamPanel = [](const int32_t* keys, int32_t count, int32_t) {
+        e.apParamPanelShow = [](const int32_t* keys, int32_t count, int32_t) {
             panels().paramPanels.emplace_back(keys, keys + count);
             return int32_t{0};
         };

@@ -76,12 +76,10 @@ TEST(StartUpTables, NoNewEntryNameStandsInTwoTables)
         "agOutlineToPointElement2d", "agOutlineToPolyline", "agOutlineToPolyline2d", "agSetIntOption",
         "agSetRealOption", "agWorkPlaneGrid", "agWorkPlaneGrid2d", "agdhatu", "agdhatu2s", "agmojn", "agmojnR",
         "agslvn", "agsmsh", "agsmv", "agsmv1", "agsmvj", "agsphe", "agsrv", "agstol2d", "aoGetOverlayMode",
-        "aoOverlayAdd", "aoOverlayErase", "aohlrd", "aosdmd", "apParamPanel", "aqPoint",
-        "aqWorkPlanePoint", "awAddLimitBox", "awgvlp", "b0LayerCellsRefresh", "b0LayerNameOf",
-        "b0PickLoop", "b0RedrawDeferred", "b0SelAddKeys", "b0SelClear", "b0SelRemove", "b0SetRedrawSuspend",
-        "b0ceDeleted", "configValue", "currentDrawingSlot",
-        "cwReadSheetView", "cwsprm", "elemBoxWin", "expand", "inputTextBox", "intOption", "mouseMovePending",
-        "paneRecord", "queueCommand", "readFigure", "readKeyinLine", "runMenuItem", "runPartProgram",
+        "aoOverlayAdd", "aoOverlayErase", "aohlrd", "aosdmd", "aqPoint",
+        "aqWorkPlanePoint", "awAddLimitBox", "configValue",
+        "cwReadSheetView", "elemBoxWin", "expand", "inputTextBox", "intOption",
+        "paneRecord", "queueCommand", "readFigure", "readKeyinLine", "runMenuItem",
         "setConfigValue", "showError", "undoAbort", "undoBegin", "updateClientRect"};
     // clang-format on
     std::map<std::string, std::vector<std::string>> tablesOf;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "db/sheetsettings.h"
+#include "edit/api.h"
 #include "forms/cells.h"
 #include "forms/events.h"
 #include "forms/guidance.h"
@@ -134,7 +135,7 @@ AttrMode::~AttrMode()
     aqSetHoldFlag(hold_);
     mySetCursorShape(0);
     b0ShowSelAttrs(0, 0, 0, 0, 0);
-    services().b0SelClear();
+    kv::edit::api().b0SelClear();
     mySetMotionEvents(motion_);
     mySetButtonUpEvents(buttonUp_);
     aqSetInputOption(2, option_);
@@ -287,7 +288,7 @@ void AttrMode::chooseMode(int32_t mode)
     gAttrMode = mode;
     labels();
     LayerTableMode = mode + 1;
-    services().b0LayerCellsRefresh();
+    kv::edit::api().b0LayerCellsRefresh();
     if (sel_.any()) showSelection(1);
 }
 
@@ -318,7 +319,7 @@ void AttrMode::reset()
         showSelection(1);
     }
     awRedrawAllB();
-    services().b0LayerCellsRefresh();
+    kv::edit::api().b0LayerCellsRefresh();
 }
 
 void AttrMode::apply(const int32_t* stream, int32_t words)
@@ -334,7 +335,7 @@ void AttrMode::apply(const int32_t* stream, int32_t words)
         changed();
     }
     awRedrawAllB();
-    services().b0LayerCellsRefresh();
+    kv::edit::api().b0LayerCellsRefresh();
 }
 
 }  // namespace

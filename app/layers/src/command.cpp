@@ -24,6 +24,7 @@
 #include "db/coordedit.h"
 #include "db/coordsys.h"
 #include "db/delete.h"
+#include "edit/api.h"
 #include "forms/messages.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/recmode.h"
@@ -92,12 +93,12 @@ class Suspend {
 public:
     Suspend() : owned_(services().b0GetRedrawSuspend() == 0)
     {
-        if (owned_) services().b0SetRedrawSuspend(1);
+        if (owned_) kv::edit::api().b0SetRedrawSuspend(1);
     }
     ~Suspend() { release(); }
     void release()
     {
-        if (owned_) services().b0SetRedrawSuspend(0);
+        if (owned_) kv::edit::api().b0SetRedrawSuspend(0);
         owned_ = false;
     }
 

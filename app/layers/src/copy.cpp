@@ -7,6 +7,7 @@
 //    way out; a record copy that was begun is ended.
 //  - The id list is read only inside its length: a block it lacks ends the
 //    operation (6) before anything is filed from it.
+#include "edit/api.h"
 #include "layers/copy.h"
 
 #include <algorithm>
@@ -107,11 +108,11 @@ class Suspend {
 public:
     Suspend() : own_(!suspended())
     {
-        if (own_) services().b0SetRedrawSuspend(1);
+        if (own_) kv::edit::api().b0SetRedrawSuspend(1);
     }
     ~Suspend()
     {
-        if (own_) services().b0SetRedrawSuspend(0);
+        if (own_) kv::edit::api().b0SetRedrawSuspend(0);
     }
     Suspend(const Suspend&) = delete;
     Suspend& operator=(const Suspend&) = delete;

@@ -8,6 +8,7 @@
 //  - A list is only written back whole, after the record it names is gone.
 //  - A group stops at the first cell it cannot delete: the cell's figures
 //    never end up under no group.
+#include "edit/api.h"
 #include "layers/deletes.h"
 
 #include <algorithm>
@@ -137,7 +138,7 @@ int32_t b0dlk(int32_t wholeSheet, int32_t kind, int32_t quiet, int32_t cell)
         previousFirst = entries[0];
         previousCount = n;
         const int32_t hook = services().b0SwapDeleteHookSwitch(0);
-        const int32_t r = services().b0ceDeleted(entries.data(), n);
+        const int32_t r = kv::edit::api().b0ceDeleted(entries.data(), n);
         services().b0SwapDeleteHookSwitch(hook);
         if (r != 0) return kv::fail(2);
         if (typeOf(cell) != 2) break;
@@ -164,7 +165,7 @@ int32_t b0dlk(int32_t wholeSheet, int32_t kind, int32_t quiet, int32_t cell)
             cwsprmDropTarget(cell);
     }
     dropKeysEverywhere(pairs, pairCount);
-    if (quiet == 0) services().b0LayerCellsRefresh();
+    if (quiet == 0) kv::edit::api().b0LayerCellsRefresh();
     return done(0);
 }
 

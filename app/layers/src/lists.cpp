@@ -11,6 +11,7 @@
 #include "db/coordsys.h"
 #include "db/delete.h"
 #include "db/kindstate.h"
+#include "edit/api.h"
 #include "forms/pool.h"
 #include "hlwa4/database.h"
 #include "hlwaz/diag.h"
@@ -380,7 +381,7 @@ int32_t b0AddCurCellFigure(double* stream, int32_t words, int32_t* figure)
     // The notice takes the element that files the figure: its cell link
     // finds the windows that show it.
     services().b0ceCreated(&entry, 1);
-    services().b0LayerCellsRefresh();
+    kv::edit::api().b0LayerCellsRefresh();
     return 0;
 }
 

@@ -13,6 +13,7 @@
 //    or a Cancel changes nothing, and a failure aborts the whole step.
 //  - With DEL chosen a selection never outlives its question (else the loop
 //    would ask again at once).
+#include "edit/api.h"
 #include "layers/manager.h"
 
 #include <algorithm>
@@ -174,19 +175,19 @@ void markSelection(const TableSelection& s, int32_t on)
 
 TableRedrawHold::TableRedrawHold() : saved_(services().b0GetRedrawSuspend())
 {
-    if (saved_ == 0) services().b0SetRedrawSuspend(1);
+    if (saved_ == 0) kv::edit::api().b0SetRedrawSuspend(1);
 }
 void TableRedrawHold::resume()
 {
     if (done_) return;
     done_ = true;
-    if (saved_ == 0) services().b0SetRedrawSuspend(0);
+    if (saved_ == 0) kv::edit::api().b0SetRedrawSuspend(0);
 }
 void TableRedrawHold::drop()
 {
     if (done_) return;
     done_ = true;
-    if (saved_ == 0) services().b0SetRedrawSuspend(-1);
+    if (saved_ == 0) kv::edit::api().b0SetRedrawSuspend(-1);
 }
 TableRedrawHold::~TableRedrawHold() { resume(); }
 
@@ -279,7 +280,7 @@ void Manager::clearSelection()
 
 void Manager::clearPicked()
 {
-    if (!picked_.empty() || selState_ == 2) services().b0SelClear();
+    if (!picked_.empty() || selState_ == 2) kv::edit::api().b0SelClear();
     picked_.clear();
     closeInfo();
     if (selState_ == 2) selState_ = 0;

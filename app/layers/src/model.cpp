@@ -18,6 +18,7 @@
 #include "db/figureread.h"
 #include "db/figurewrite.h"
 #include "db/relations.h"
+#include "edit/api.h"
 #include "graphics/boxes.h"
 #include "hlwa4/recmode.h"
 #include "hlwaz/status.h"
@@ -193,7 +194,7 @@ int32_t B0INITTwin(void)
         }
     }
     b.firstRow = b.firstColumn = 1;
-    services().b0RedrawDeferred();
+    kv::edit::api().b0RedrawDeferred();
     return 0;
 }
 
@@ -434,7 +435,7 @@ int32_t b0DeleteCellList(const int32_t* ids, int32_t n)
     if (left.empty()) return 0;
     // The display notice may delete some of them itself.
     const int32_t saved = azerr;
-    services().b0ceDeleted(left.data(), int32_t(left.size()));
+    kv::edit::api().b0ceDeleted(left.data(), int32_t(left.size()));
     azerr = saved;
     std::erase_if(left, [](int32_t id) { return !valid(id); });
     if (left.empty()) return 0;

@@ -1,5 +1,6 @@
 // Group lookups by name, layer samples, the layer panels' layout restore and
 // the reset at a drawing's close.
+#include "edit/api.h"
 #include "layers/panelstate.h"
 
 #include <algorithm>
@@ -129,7 +130,7 @@ void b0RestoreLayerPanel(int32_t n, int32_t state, const int32_t* rect, int32_t 
     } else if (state != 0) {
         b0LayerToolbar();
     }
-    services().b0RedrawDeferred();
+    kv::edit::api().b0RedrawDeferred();
     int32_t current = 0;
     awGetCurWin(&current);
     cwSetLayerTableTarget(current);

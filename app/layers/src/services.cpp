@@ -15,15 +15,12 @@ LayerServices defaults()
 {
     LayerServices d{};
     d.b0GetRedrawSuspend = [] { return int32_t{0}; };
-    d.b0RedrawDeferred = [] {};
-    d.b0LayerCellsRefresh = [] {};
     d.b0ceCreated = [](const int32_t*, int32_t) { return int32_t{0}; };
     d.b0lkzx = [](int32_t, int32_t, int32_t) { return int32_t{0}; };
     d.b0RecordAttrs = [](int32_t, int32_t*, int32_t, int32_t* words) {
         if (words) *words = 0;
         return int32_t{0};
     };
-    d.b0ceDeleted = [](const int32_t*, int32_t) { return int32_t{1}; };
     d.b0ceRelinkD = [](const int32_t*, int32_t) { return int32_t{1}; };
     d.b0ceRelinkS = [](const int32_t*, int32_t) { return int32_t{1}; };
     d.b0SwapDeleteHookSwitch = [](int32_t) { return int32_t{0}; };
@@ -53,12 +50,10 @@ LayerServices defaults()
     };
     d.b0LayerToolbarSync = [] {};
     d.b0ResetTableScroll = [](int32_t, int32_t) {};
-    d.b0SetRedrawSuspend = [](int32_t) {};
     d.b0PendingShowAdd = [](int32_t, const int32_t*, int32_t) {};
     d.b0PendingShowClear = [] {};
     d.b0PendingShowDropWin = [](int32_t) {};
     d.b0whrs = [](int32_t, const int32_t*, int32_t) {};
-    d.b0SelClear = [] {};
     d.b0MovingList = [](int32_t** numbers, int32_t** count) {
         static int32_t none = 0;
         if (numbers) *numbers = nullptr;
@@ -92,10 +87,6 @@ LayerServices defaults()
         if (count) *count = 0;
         return int32_t{0};
     };
-    d.b0LayerNameOf = [](int32_t, int32_t, char*, int32_t, int32_t* length) {
-        if (length) *length = 0;
-        return int32_t{1};
-    };
     d.b0GetNewWinScope = [] { return int32_t{1}; };
     d.cwViewPaste = [](int32_t*, int32_t*) { return int32_t{1}; };
     d.CWSYED = [](int32_t, int32_t, int32_t*, int32_t*) { return int32_t{1}; };
@@ -103,10 +94,6 @@ LayerServices defaults()
     d.cwSynMskDelete = [](int32_t*, int32_t*) { return int32_t{1}; };
     d.cwSynMskEdit = [](int32_t*, int32_t*) { return int32_t{1}; };
     d.aqPoint = aqPoint;
-    d.b0PickLoop = [](int32_t*, int32_t*, int32_t*, int32_t, int32_t* count) {
-        if (count) *count = 0;
-        return int32_t{3};
-    };
     d.b0PickInBox = [](int32_t, const double*, int32_t*, int32_t, int32_t* count) {
         if (count) *count = 0;
         return int32_t{0};
@@ -115,19 +102,14 @@ LayerServices defaults()
         if (count) *count = 0;
         return int32_t{0};
     };
-    d.b0SelAddKeys = [](const int32_t*, int32_t) { return int32_t{0}; };
-    d.b0SelRemove = [](int32_t) { return int32_t{0}; };
     return d;
 }
 
 #define KV_LAYER_ENTRIES(X)       \
     X(b0GetRedrawSuspend, 25)     \
-    X(b0RedrawDeferred, 25)       \
-    X(b0LayerCellsRefresh, 25)    \
     X(b0ceCreated, 25)            \
     X(b0lkzx, 25)                 \
     X(b0RecordAttrs, 25)          \
-    X(b0ceDeleted, 25)            \
     X(b0ceRelinkD, 25)            \
     X(b0ceRelinkS, 25)            \
     X(b0SwapDeleteHookSwitch, 25) \
@@ -147,12 +129,10 @@ LayerServices defaults()
     X(b0ElemStateInWin, "")       \
     X(b0LayerToolbarSync, 30)     \
     X(b0ResetTableScroll, 30)     \
-    X(b0SetRedrawSuspend, 25)     \
     X(b0PendingShowAdd, 25)       \
     X(b0PendingShowClear, 25)     \
     X(b0PendingShowDropWin, 25)   \
     X(b0whrs, 25)                 \
-    X(b0SelClear, 25)             \
     X(b0MovingList, 25)           \
     X(b0LayersByKey, 25)          \
     X(b0WinKind3, 25)             \
@@ -162,7 +142,6 @@ LayerServices defaults()
     X(b0CellElements, 25)         \
     X(b0EntryGroup, 25)           \
     X(b0ListModelCells, 25)       \
-    X(b0LayerNameOf, 25)          \
     X(b0GetNewWinScope, 25)       \
     X(cwViewPaste, 30)            \
     X(CWSYED, 30)                 \
@@ -174,11 +153,8 @@ LayerServices defaults()
     X(b0SelAddNums, 25)           \
     X(b0SelRemoveNum, 25)         \
     X(b0PickHighlightClear, 25)   \
-    X(b0PickLoop, 25)             \
     X(b0PickInBox, 25)            \
-    X(b0bget, 25)                 \
-    X(b0SelAddKeys, 25)           \
-    X(b0SelRemove, 25)
+    X(b0bget, 25)
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "db/sheetsettings.h"
+#include "edit/api.h"
 #include "forms/cells.h"
 #include "forms/events.h"
 #include "forms/keyin.h"
@@ -104,7 +105,7 @@ void resetCursor()
 int32_t laidOutAgain()
 {
     if (relayoutTable() != 0) return kv::fail(2);
-    services().b0RedrawDeferred();
+    kv::edit::api().b0RedrawDeferred();
     return 0;
 }
 

@@ -16,6 +16,7 @@
 
 #include "cmdlang/levels.h"
 #include "db/sheetsettings.h"
+#include "edit/api.h"
 #include "forms/cells.h"
 #include "forms/defining.h"
 #include "forms/events.h"
@@ -390,7 +391,7 @@ int32_t b0LayerTableLayout(int32_t x, int32_t y, int32_t W, int32_t H)
         if (minimised) t->shown = -1;
         if (b0LayerTableOpen() != 0) return kv::fail(1);
     }
-    services().b0RedrawDeferred();
+    kv::edit::api().b0RedrawDeferred();
     cwShowSheetFunc();
     return 0;
 }
@@ -435,7 +436,7 @@ int32_t b0LayerTableOpen(void)
     t->shown = 1;
     checkDisplayMenu(1);
     if (const int32_t menu = toolbarMenu(); menu != 0) bnRunItemsByName(menu, "レイヤー");
-    services().b0RedrawDeferred();
+    kv::edit::api().b0RedrawDeferred();
     return 0;
 }
 

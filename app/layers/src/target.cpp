@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "db/sheetsettings.h"
+#include "edit/api.h"
 #include "forms/cells.h"
 #include "forms/events.h"
 #include "forms/opening.h"
@@ -50,7 +51,7 @@ namespace {
 constexpr int32_t kPartPanel = 69;
 constexpr int32_t kBatch = 500;
 
-void refreshCells() { services().b0LayerCellsRefresh(); }
+void refreshCells() { kv::edit::api().b0LayerCellsRefresh(); }
 
 int32_t winKind(int32_t window) { return services().b0WinKind3(window); }
 
@@ -203,22 +204,22 @@ void cwSetLayerTableTarget(int32_t w)
         } else {
             sv.b0PendingShowClear();
             b0LayerTableKind(1);
-            sv.b0SelClear();
+            kv::edit::api().b0SelClear();
         }
     } else if (winKind(w) == 1) {
         // The window's sheet becomes current without redrawing the table
         // of the kind it is about to leave.
         const int32_t saved = sv.b0GetRedrawSuspend();
-        sv.b0SetRedrawSuspend(1);
+        kv::edit::api().b0SetRedrawSuspend(1);
         const int32_t sheet = awGetSheetNo(w);
         if (sheet != 0) b0SetCurGroup(kKindSheet, sheet);
-        sv.b0SetRedrawSuspend(saved != 0 ? saved : -1);
+        kv::edit::api().b0SetRedrawSuspend(saved != 0 ? saved : -1);
         if (CurDocKind == kKindSheet && s == 0) {
             if (oldTarget == 0) refreshCells();
         } else {
             sv.b0PendingShowClear();
             b0LayerTableKind(2);
-            sv.b0SelClear();
+            kv::edit::api().b0SelClear();
         }
     } else {
         if (CurDocKind == kKindModel && s == 0) {
@@ -226,7 +227,7 @@ void cwSetLayerTableTarget(int32_t w)
         } else {
             sv.b0PendingShowClear();
             b0LayerTableKind(0);
-            sv.b0SelClear();
+            kv::edit::api().b0SelClear();
         }
     }
     cwShowSheetFunc();

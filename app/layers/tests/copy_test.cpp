@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/api.h"
 #include "db/coordsys.h"
 #include "db/figureread.h"
 #include "db/kindtables.h"
@@ -264,10 +265,12 @@ TEST_F(Copy, TheFlagsTheIdRecordAndTheRedrawSwitchAreAsBeforeAfterAFailure)
     for (size_t i = 0; i < slots.size(); ++i) b4RelFlagSet(slots[i][0], slots[i][1], before[i]);
     int32_t suspend = 0;
     LayerServices s = b0LayerServices();
+    EditApi edit = kv::edit::api();
     static int32_t* switchAt = &suspend;
-    s.b0SetRedrawSuspend = [](int32_t v) { *switchAt = v; };
+    edit.b0SetRedrawSuspend = [](int32_t v) { *switchAt = v; };
     s.b0GetRedrawSuspend = [] { return *switchAt; };
     b0SetLayerServices(&s);
+    kv::lateTable<EditApi>().install(&edit);
     gFailNotice = 1;
     const int32_t sources[1] = {b0GetLayerId(3, 2)};
     int32_t d = 0;

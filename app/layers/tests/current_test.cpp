@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/api.h"
 #include "db/coordsys.h"
 #include "kvtest/layerfixture.h"
 #include "input/driver.h"
@@ -166,13 +167,11 @@ TEST_F(LayerDrawing, ExcludedLayersArePassedOver)
 TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
 {
     b0SetLayerServices(nullptr);
+    kv::lateTable<EditApi>().install(nullptr);
     const std::vector<std::string> expected{"b0GetRedrawSuspend",
-                                            "b0RedrawDeferred",
-                                            "b0LayerCellsRefresh",
                                             "b0ceCreated",
                                             "b0lkzx",
                                             "b0RecordAttrs",
-                                            "b0ceDeleted",
                                             "b0ceRelinkD",
                                             "b0ceRelinkS",
                                             "b0SwapDeleteHookSwitch",
@@ -189,12 +188,10 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
                                             "b0ShowCellInWin",
                                             "b0LayerToolbarSync",
                                             "b0ResetTableScroll",
-                                            "b0SetRedrawSuspend",
                                             "b0PendingShowAdd",
                                             "b0PendingShowClear",
                                             "b0PendingShowDropWin",
                                             "b0whrs",
-                                            "b0SelClear",
                                             "b0MovingList",
                                             "b0LayersByKey",
                                             "b0WinKind3",
@@ -204,7 +201,6 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
                                             "b0CellElements",
                                             "b0EntryGroup",
                                             "b0ListModelCells",
-                                            "b0LayerNameOf",
                                             "b0GetNewWinScope",
                                             "cwViewPaste",
                                             "CWSYED",
@@ -215,11 +211,8 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
                                             "b0SelAddNums",
                                             "b0SelRemoveNum",
                                             "b0PickHighlightClear",
-                                            "b0PickLoop",
                                             "b0PickInBox",
-                                            "b0bget",
-                                            "b0SelAddKeys",
-                                            "b0SelRemove"};
+                                            "b0bget"};
     EXPECT_EQ(kv::lateNames(kv::unboundEntries(b0LayerServices())), expected);
     const LayerServices& s = b0LayerServices();
     // The edit commands' entries of the sheets: nothing sent, listed or named.
@@ -234,7 +227,7 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
     EXPECT_EQ(s.b0ListModelCells(keys, 1, &n), 0);
     EXPECT_EQ(n, 0);
     char name[8];
-    EXPECT_EQ(s.b0LayerNameOf(3, 7, name, 8, &length), 1);
+    EXPECT_EQ(kv::edit::api().b0LayerNameOf(3, 7, name, 8, &length), 1);
     EXPECT_EQ(length, 0);
     EXPECT_EQ(s.b0GetNewWinScope(), 1);
     EXPECT_EQ(s.b0GetRedrawSuspend(), 0);

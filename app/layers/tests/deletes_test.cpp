@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/api.h"
 #include "db/delete.h"
 #include "db/services.h"
 #include "hlwa4/namedset.h"
@@ -40,18 +41,20 @@ protected:
         g = Counts{};
         LayerDrawing::SetUp();
         LayerServices s = b0LayerServices();
-        s.b0ceDeleted = [](const int32_t* keys, int32_t n) -> int32_t {
+        EditApi edit = kv::edit::api();
+        edit.b0ceDeleted = [](const int32_t* keys, int32_t n) -> int32_t {
             ++g.notices;
             if (g.failNotice) return 1;
             return b4DeleteTree(keys, n);
         };
         s.b0GetRedrawSuspend = [] { return g.suspended; };
-        s.b0LayerCellsRefresh = [] { ++g.refreshes; };
+        edit.b0LayerCellsRefresh = [] { ++g.refreshes; };
         s.b0ResetTableScroll = [](int32_t, int32_t) { ++g.scrolls; };
         s.aoDelKeys2 = [](int32_t, const int32_t* pairs, int32_t n) {
             for (int32_t i = 0; i < n; ++i) g.droppedKeys.push_back(pairs[2 * i]);
         };
         b0SetLayerServices(&s);
+        kv::lateTable<EditApi>().install(&edit);
         const char* const* names = b1HookNames();
         for (int i = 0; i < 27; ++i)
             if (std::strcmp(names[i], "Disp_CrossLayer_After") == 0)
@@ -238,8 +241,10 @@ TEST_F(Deletes, ACellWithoutFiguresNeedsNoNotice)
 TEST_F(Deletes, ANoticeThatDeletesNothingDoesNotLoop)
 {
     LayerServices s = b0LayerServices();
-    s.b0ceDeleted = [](const int32_t*, int32_t) -> int32_t { return ++g.notices, 0; };
+    EditApi edit = kv::edit::api();
+    edit.b0ceDeleted = [](const int32_t*, int32_t) -> int32_t { return ++g.notices, 0; };
     b0SetLayerServices(&s);
+    kv::lateTable<EditApi>().install(&edit);
     const int32_t cell = cellOf(4, 4);  // three figures
     ASSERT_EQ(b0DeleteCellModel(cell), 0);
     EXPECT_EQ(g.notices, 1);

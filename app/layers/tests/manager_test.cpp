@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/api.h"
 #include "cmdlang/levels.h"
 #include "db/sheetsettings.h"
 #include "forms/install.h"
@@ -113,10 +114,11 @@ protected:
         kv::layers::setManagerReader(scripted);
         // The edit commands' change notices, sent and taken.
         LayerServices l = b0LayerServices();
-        l.b0ceCreated = l.b0ceDeleted = l.b0ceRelinkD = l.b0ceRelinkS = l.b0ceModified = [](const int32_t*, int32_t) {
-            return int32_t{0};
-        };
+        EditApi edit = kv::edit::api();
+        l.b0ceCreated = edit.b0ceDeleted = l.b0ceRelinkD = l.b0ceRelinkS =
+            l.b0ceModified = [](const int32_t*, int32_t) { return int32_t{0}; };
         b0SetLayerServices(&l);
+        kv::lateTable<EditApi>().install(&edit);
         kvui::headless::setIdleHandler([this] {
             for (const auto& w : kvui::headless::listWindows()) {
                 if (w.className != "KvMessageBox" || w.text == "answered") continue;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "edit/api.h"
 #include "forms/defining.h"
 #include "forms/fonts.h"
 #include "forms/install.h"
@@ -42,8 +43,10 @@ protected:
         *b0LayerTableState() = LayerTableState{0, 0, 0, 70};
         gDeferred = 0;
         LayerServices s{};
-        s.b0RedrawDeferred = [] { ++gDeferred; };
+        EditApi edit{};
+        edit.b0RedrawDeferred = [] { ++gDeferred; };
         b0SetLayerServices(&s);
+        kv::lateTable<EditApi>().install(&edit);
     }
     void TearDown() override
     {

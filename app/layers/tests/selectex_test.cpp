@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/api.h"
 #include "cmdlang/levels.h"
 #include "cmdlang/programs.h"
 #include "cmdlang/programstack.h"
@@ -172,7 +173,8 @@ TEST_F(SelectInput, ThePlainLoopTurnsClicksAndBoxesIntoTakenFigures)
     static int32_t loopEvent = 0, loopStatus = 0;
     const Case cases[] = {{1, 0, -1, 0}, {4, 0, -1, 1}, {3, 0, 3, 0}, {999, 0, 999, 0}, {4, 3, 4, 0}};
     LayerServices l = b0LayerServices();
-    l.b0PickLoop = [](int32_t* window, int32_t* event, int32_t* keys, int32_t, int32_t* count) {
+    EditApi edit = kv::edit::api();
+    edit.b0PickLoop = [](int32_t* window, int32_t* event, int32_t* keys, int32_t, int32_t* count) {
         *window = -3;
         *event = loopEvent;
         *count = loopEvent == 4 ? 1 : 0;
@@ -180,6 +182,7 @@ TEST_F(SelectInput, ThePlainLoopTurnsClicksAndBoxesIntoTakenFigures)
         return loopStatus;
     };
     b0SetLayerServices(&l);
+    kv::lateTable<EditApi>().install(&edit);
     for (const Case& c : cases) {
         loopEvent = c.loopEvent;
         loopStatus = c.status;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "edit/api.h"
 #include "cmdlang/levels.h"
 #include "db/delete.h"
 #include "cmdlang/programs.h"
@@ -169,6 +170,7 @@ protected:
         v.brPaperSize = brPaperSize;
         awSetViewServices(&v);
         LayerServices l = b0LayerServices();
+        EditApi edit = kv::edit::api();
         l.aqPoint = waitEvent;
         l.b0ceCreated = [](const int32_t* keys, int32_t n) {
             seen().created.insert(seen().created.end(), keys, keys + n);
@@ -180,7 +182,7 @@ protected:
         };
         // A deleted entry goes with its cell (here a cell holds one frame),
         // whose deletion sends the notice again for the entry itself.
-        l.b0ceDeleted = [](const int32_t* keys, int32_t n) {
+        edit.b0ceDeleted = [](const int32_t* keys, int32_t n) {
             static bool nested = false;
             if (nested) return b4DeleteTree(keys, n);
             seen().deleted.insert(seen().deleted.end(), keys, keys + n);
@@ -195,6 +197,7 @@ protected:
             return status;
         };
         b0SetLayerServices(&l);
+        kv::lateTable<EditApi>().install(&edit);
         PartsApi parts{};
         parts.abSlotFileName = [](int32_t slot, char* name, int32_t capacity, int32_t* length) {
             seen().slotCalls.push_back("name " + std::to_string(slot));

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "edit/api.h"
 #include "db/delete.h"
 #include "db/figureread.h"
 #include "db/readsettings.h"
@@ -45,6 +46,7 @@ protected:
         mySetPixelSize(0.25, 0.25);
         gCalls = Calls{};
         LayerServices l = b0LayerServices();
+        EditApi edit = kv::edit::api();
         l.b0ceCreated = [](const int32_t* keys, int32_t n) {
             gCalls.created.insert(gCalls.created.end(), keys, keys + n);
             return int32_t{0};
@@ -53,7 +55,7 @@ protected:
             gCalls.modified.insert(gCalls.modified.end(), keys, keys + n);
             return int32_t{0};
         };
-        l.b0ceDeleted = [](const int32_t* keys, int32_t n) {
+        edit.b0ceDeleted = [](const int32_t* keys, int32_t n) {
             gCalls.deleted.insert(gCalls.deleted.end(), keys, keys + n);
             return int32_t{0};
         };
@@ -69,6 +71,7 @@ protected:
         };
         l.b0GetNewWinScope = [] { return gCalls.scope; };
         b0SetLayerServices(&l);
+        kv::lateTable<EditApi>().install(&edit);
         const int32_t p[7] = {100, 3, 2, 0, 0, 0, 0};
         ASSERT_EQ(cwPutSheetRecord(sheet(), p, 7), 0);
     }
@@ -340,8 +343,10 @@ TEST_F(SheetViews, ADeletedSheetTakesItsViewsAndMenuEntriesAlong)
     };
     setShellServices(&shell);
     LayerServices l = b0LayerServices();
-    l.b0ceDeleted = [](const int32_t* keys, int32_t n) { return b4DeleteTree(keys, n); };
+    EditApi edit = kv::edit::api();
+    edit.b0ceDeleted = [](const int32_t* keys, int32_t n) { return b4DeleteTree(keys, n); };
     b0SetLayerServices(&l);
+    kv::lateTable<EditApi>().install(&edit);
     const int32_t s = sheet();
     const int32_t view = placed();
     // Sheet 0: nothing asked, nothing done; no window to close.

@@ -8,6 +8,7 @@
 #include <deque>
 #include <vector>
 
+#include "edit/api.h"
 #include "cmdlang/levels.h"
 #include "cmdlang/programs.h"
 #include "cmdlang/programstack.h"
@@ -151,11 +152,12 @@ protected:
         SheetUnitMode = 0;
         mySetPixelSize(0.25, 0.25);
         LayerServices l = b0LayerServices();
+        EditApi edit = kv::edit::api();
         l.b0ceCreated = l.b0ceModified = l.b0ceRelinkD = l.b0ceRelinkS = [](const int32_t*, int32_t) {
             return int32_t{0};
         };
         // The edit commands take a deleted view's entry out of its cell.
-        l.b0ceDeleted = [](const int32_t* keys, int32_t n) {
+        edit.b0ceDeleted = [](const int32_t* keys, int32_t n) {
             deletedNotices().insert(deletedNotices().end(), keys, keys + n);
             return int32_t{0};
         };
@@ -170,6 +172,7 @@ protected:
             return int32_t{0};
         };
         b0SetLayerServices(&l);
+        kv::lateTable<EditApi>().install(&edit);
         const int32_t p[7] = {100, 3, 2, 0, 0, 0, 0};
         ASSERT_EQ(cwPutSheetRecord(sheet(), p, 7), 0);
         acResetLevels();

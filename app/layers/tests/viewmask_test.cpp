@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/api.h"
 #include "cmdlang/levels.h"
 #include "cmdlang/programs.h"
 #include "cmdlang/programstack.h"
@@ -189,6 +190,7 @@ protected:
         SheetUnitMode = 0;
         mySetPixelSize(0.25, 0.25);
         LayerServices l = b0LayerServices();
+        EditApi edit = kv::edit::api();
         l.b0ceCreated = [](const int32_t* keys, int32_t n) {
             gCalls.created.insert(gCalls.created.end(), keys, keys + n);
             return int32_t{0};
@@ -198,7 +200,7 @@ protected:
             return int32_t{0};
         };
         l.b0ceRelinkD = l.b0ceRelinkS = [](const int32_t*, int32_t) { return int32_t{0}; };
-        l.b0ceDeleted = [](const int32_t* keys, int32_t n) {
+        edit.b0ceDeleted = [](const int32_t* keys, int32_t n) {
             gCalls.deleted.insert(gCalls.deleted.end(), keys, keys + n);
             return b4DeleteTree(keys, n);
         };
@@ -212,6 +214,7 @@ protected:
             return int32_t{0};
         };
         b0SetLayerServices(&l);
+        kv::lateTable<EditApi>().install(&edit);
         const int32_t p[7] = {100, 3, 2, 0, 0, 0, 0};
         ASSERT_EQ(cwPutSheetRecord(sheet(), p, 7), 0);
         acResetLevels();

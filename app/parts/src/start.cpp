@@ -145,7 +145,7 @@ void start()
     KV_BIND(api, abParamEditEnd, abParamEditEnd);
     KV_BIND(api, apWorkPlaneFromFace, workPlaneFromFace);
     KV_BIND(api, abtipa, abtipa);
-    KV_BIND(api, runPartProgram, abRunPartProgram);
+    KV_BIND(api, abRunPartProgram, abRunPartProgram);
     KV_BIND(api, abProgramPrimitive, abProgramPrimitive);
     KV_BIND(api, abRedrawOpenings, abRedisplayDoorsWindows);
     KV_BIND(api, abCheckBuhinVar, abCheckBuhinVar);

@@ -60,7 +60,7 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
         EXPECT_NE(e.name, "abPitchPanel");
         EXPECT_NE(e.name, "abpthpt");
         EXPECT_NE(e.name, "abPitchPanelClose");
-        for (const char* name : {"runPartProgram", "abProgramPrimitive", "abRedrawOpenings", "abCheckBuhinVar",
+        for (const char* name : {"abRunPartProgram", "abProgramPrimitive", "abRedrawOpenings", "abCheckBuhinVar",
                                  "abcsdl", "abycb4", "abycb4Twin", "abycb4Twin2"})
             EXPECT_NE(e.name, name);
     }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "edit/api.h"
 #include "forms/guidance.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
@@ -84,14 +85,13 @@ void atCommentState(int32_t from, int32_t to)
         }
     } while (cursor != 0 && n > 0);
     if (changed) {
-        s.b0LayerCellsRefresh();
+        kv::edit::api().b0LayerCellsRefresh();
         s.b0SetPendingName(0, kShown, static_cast<int32_t>(sizeof kShown - 1), 2);
     }
 }
 
 int32_t atedit(int32_t* status, int32_t* event)
 {
-    const ShellServices& s = shellServices();
     kv::WorkLevel level("atedit");
     atCommentState(6, 7);
     std::vector<int32_t> list(kListGrowth);
@@ -103,7 +103,7 @@ int32_t atedit(int32_t* status, int32_t* event)
             }
             azmGuideSet(3504);
             int32_t count = 0;
-            if (s.b0PickLoop(status, event, list.data(), static_cast<int32_t>(list.size()), &count) != 0) continue;
+            if (shellPickLoop(status, event, list.data(), static_cast<int32_t>(list.size()), &count) != 0) continue;
             if (*event == 999) break;
             if (*event == 3) {
                 *event = -1;
@@ -120,11 +120,11 @@ int32_t atedit(int32_t* status, int32_t* event)
                 doomed.insert(doomed.end(), records.begin(), records.end());
             }
             undo_begin("コメント削除");
-            if (s.b0ceDeleted(doomed.data(), static_cast<int32_t>(doomed.size())) != 0) {
+            if (kv::edit::api().b0ceDeleted(doomed.data(), static_cast<int32_t>(doomed.size())) != 0) {
                 undo_abort();
             } else {
                 undo_end_ex(1);
-                s.b0LayerCellsRefresh();
+                kv::edit::api().b0LayerCellsRefresh();
             }
         }
     }

@@ -11,6 +11,7 @@
 
 #include "attributes/api.h"
 #include "db/stream.h"
+#include "edit/api.h"
 #include "forms/defining.h"
 #include "forms/events.h"
 #include "forms/guidance.h"
@@ -351,7 +352,7 @@ KV_EXPORT int32_t bvvtst(void)
             if (overlays[size_t(i)] != 0) s.aoOverlayErase(overlays[size_t(i)]);
     };
     auto finish = [&](bool failed) {
-        if (highlighted) s.b0SelClear();
+        if (highlighted) kv::edit::api().b0SelClear();
         eraseAll();
         if (shown) bxCloseWindow(kResult);
         if (!failed) return int32_t{0};
@@ -376,7 +377,7 @@ KV_EXPORT int32_t bvvtst(void)
     for (;;) {
         azmGuideSet(83);
         int32_t window = 0, event = 0, n = 0;
-        if (s.b0PickLoop(&window, &event, picked.data(), kRoom - count, &n) != 0) return finish(false);
+        if (shellPickLoop(&window, &event, picked.data(), kRoom - count, &n) != 0) return finish(false);
         n = std::clamp(n, 0, kRoom - count);
         if (event == -1) continue;
         bxEscapeAsCancel(window, &event);
@@ -395,7 +396,7 @@ KV_EXPORT int32_t bvvtst(void)
             int32_t cursor = 0;
             drawing(true, &cursor);
             if (!shift || window != measuredWindow) {
-                s.b0SelClear();
+                kv::edit::api().b0SelClear();
                 eraseAll();
                 count = 0;
                 totals = Totals{};
@@ -418,7 +419,7 @@ KV_EXPORT int32_t bvvtst(void)
                     double values[6] = {};
                     int32_t words = 0;
                     if (evaluate(window, key, values, &words) == 0) totals.add(values, -1.0);
-                    s.b0SelRemove(key);
+                    kv::edit::api().b0SelRemove(key);
                     const auto j = size_t(at - keys.begin());
                     if (overlays[j] != 0) s.aoOverlayErase(overlays[j]);
                     keys[j] = keys[size_t(count - 1)];
@@ -448,7 +449,7 @@ KV_EXPORT int32_t bvvtst(void)
                 continue;
             totals.add(values, 1.0);
             keys[size_t(count)] = key;
-            s.b0SelAddKeys(&key, 1);
+            kv::edit::api().b0SelAddKeys(&key, 1);
             highlighted = true;
             int32_t id = 0;
             words = std::clamp(words, 0, kOutlineWords - 9);

@@ -1,6 +1,7 @@
 // The smaller screen blocks: view memory images (8), work areas (6), view
 // memory (5), work planes (7) and current layers (2), read from a drawing's
 // screen information into the state of their owners.
+#include "edit/api.h"
 #include "shell/screenblocks.h"
 
 #include <algorithm>
@@ -212,7 +213,7 @@ int32_t b1RestoreCurLayers(int32_t root)
     s.b0SetCurLayerGroup(2, at(w, 4), at(w, 5));
     if (at(w, 6) < 0 || at(w, 7) < 0) return 0;
     if (at(w, 6) > 0 && s.b0KindLayerCount(1) >= at(w, 6)) s.b0SetCurLayerGroup(1, at(w, 6), at(w, 7));
-    s.b0RedrawDeferred();
+    kv::edit::api().b0RedrawDeferred();
     return 0;
 }
 

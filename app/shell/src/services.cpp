@@ -1,5 +1,7 @@
 #include "shell/services.h"
 
+#include "edit/api.h"
+
 #include "shell/driver.h"
 #include "shell/screenblocks.h"
 #include "shell/screenlayout.h"
@@ -39,3 +41,10 @@ const ShellServices& shellServices() { return kv::lateTable<ShellServices>().get
 ShellServices defaultShellServices() { return kv::lateTable<ShellServices>().defaults(); }
 
 void setShellServices(const ShellServices* services) { kv::lateTable<ShellServices>().install(services); }
+
+int32_t shellPickLoop(int32_t* window, int32_t* event, int32_t* keys, int32_t room, int32_t* n)
+{
+    if (const auto pick = kv::edit::api().b0PickLoop) return pick(window, event, keys, room, n);
+    *n = 0;
+    return shellServices().aqPoint(window, event);
+}

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "edit/api.h"
 #include "forms/guidance.h"
 #include "hlwa4/fileio.h"
 #include "hlwa4/record.h"
@@ -156,7 +157,7 @@ KV_EXPORT void b0lhsort(void)
     for (int32_t i = 0; i < n; ++i) {
         char name[kKey] = {};
         int32_t length = 0;
-        if (s.b0LayerNameOf(kind, ids[size_t(i)], name, static_cast<int32_t>(kKey), &length) != 0) return;
+        if (kv::edit::api().b0LayerNameOf(kind, ids[size_t(i)], name, static_cast<int32_t>(kKey), &length) != 0) return;
         std::memcpy(&keys[size_t(i) * kKey], name, static_cast<size_t>(std::clamp(length, 0, int32_t(kKey))));
     }
     std::vector<int32_t> order(static_cast<size_t>(n));
@@ -174,7 +175,7 @@ KV_EXPORT void b0lhsort(void)
     undo_begin("レイヤー表並び替え");
     const int32_t current = s.b0GetCurLayerId();
     m_a4pdn(table, 1, n, sorted.data());
-    s.b0RedrawDeferred();
+    kv::edit::api().b0RedrawDeferred();
     s.b0SetCurLayer(current);
     undo_end_plain();
 }
@@ -185,7 +186,7 @@ KV_EXPORT void b0ToggleLayerPanel(void)
     const int32_t window = s.awGetCurWin();
     if (s.b0LayerPanelOpen() == 0) {
         s.b0LayerToolbar();
-        s.b0RedrawDeferred();
+        kv::edit::api().b0RedrawDeferred();
         if (window != 0) s.cwSetCurrentSheet(window);
     } else {
         s.b0LayerTableToolbar();

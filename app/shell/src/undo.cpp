@@ -11,6 +11,7 @@
 #include <string>
 
 #include "db/relations.h"
+#include "edit/api.h"
 #include "hlwa4/fileio.h"
 #include "hlwa4/fileutil.h"
 #include "hlwa4/journal.h"
@@ -191,12 +192,12 @@ struct Screen {
         s.awSetDrawModeAll15(3);
         replayedFlag() = 0;
         wasSuspended = s.b0RedrawSuspended() != 0;
-        if (!wasSuspended) s.b0SetRedrawSuspend(1);
+        if (!wasSuspended) kv::edit::api().b0SetRedrawSuspend(1);
     }
     void finish(bool panels, bool redraw)
     {
         const ShellServices& s = shellServices();
-        if (!wasSuspended) s.b0SetRedrawSuspend(0);
+        if (!wasSuspended) kv::edit::api().b0SetRedrawSuspend(0);
         if (panels) kv::materials::api().bcRefreshPanels();
         else kv::materials::api().bcTexBrowserRefresh();
         s.awSetDrawModeAll15(-1);

@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 
+#include "edit/api.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
@@ -33,7 +34,8 @@ protected:
         UndoTest::SetUp();
         gWorld = World{};
         ShellServices s = shellServices();
-        s.b0PickLoop = [](int32_t* status, int32_t* event, int32_t* keys, int32_t capacity, int32_t* count) {
+        EditApi edit = kv::edit::api();
+        edit.b0PickLoop = [](int32_t* status, int32_t* event, int32_t* keys, int32_t capacity, int32_t* count) {
             ++gWorld.pickCalls;
             if (gWorld.picks.empty()) {
                 *event = 999;
@@ -48,7 +50,7 @@ protected:
             std::copy(p.keys.begin(), p.keys.begin() + *count, keys);
             return int32_t{0};
         };
-        s.b0ceDeleted = [](const int32_t* keys, int32_t n) {
+        edit.b0ceDeleted = [](const int32_t* keys, int32_t n) {
             gWorld.deleted.emplace_back(keys, keys + n);
             return gWorld.deleteResult;
         };
@@ -73,6 +75,7 @@ protected:
             return int32_t{0};
         };
         setShellServices(&s);
+        kv::lateTable<EditApi>().install(&edit);
     }
     // A figure shown as a comment in window 1 with kind 6.
     static int32_t shownComment()

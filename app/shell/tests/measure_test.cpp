@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 
+#include "edit/api.h"
 #include "materials/api.h"
 #include "tooltest_fixture.h"
 #include "window/winops.h"
@@ -37,6 +38,7 @@ protected:
         overlaysLive() = 0;
         ShellServices s{};
         scriptInput(s);
+        EditApi edit = kv::edit::api();
         s.awGetCurWin = [] { return int32_t{-1}; };
         s.aoOverlayAdd = [](const double* words, int32_t n, int32_t* id) {
             const auto h = kv::db::ElementHeader::read(words);
@@ -62,11 +64,15 @@ protected:
             return 0;
         };
         s.aoOverlayErase = [](int32_t) { --overlaysLive(); };
-        s.b0SelAddKeys = [](const int32_t* keys, int32_t n) {
+        edit.b0SelAddKeys = [](const int32_t* keys, int32_t n) {
             for (int32_t i = 0; i < n; ++i) logLine("select " + std::to_string(keys[i]));
+            return int32_t{0};
         };
-        s.b0SelRemove = [](int32_t key) { logLine("unselect " + std::to_string(key)); };
-        s.b0SelClear = [] { logLine("clear"); };
+        edit.b0SelRemove = [](int32_t key) {
+            logLine("unselect " + std::to_string(key));
+            return int32_t{0};
+        };
+        edit.b0SelClear = [] { logLine("clear"); };
         s.bwGetTempLinePoints = [](int32_t, int32_t key, double* points) {
             const auto it = guideLines().find(key);
             if (it == guideLines().end()) return int32_t{1};
@@ -74,6 +80,7 @@ protected:
             return int32_t{0};
         };
         setShellServices(&s);
+        kv::lateTable<EditApi>().install(&edit);
         MaterialsApi m = kv::materials::api();
         m.bcGetPaletteColors = [](const char* palette, int32_t first, int32_t count, int32_t* rgb) {
             const bool highlight = std::string(palette) == "NORIXCOL" && first == 117 && count == 1;

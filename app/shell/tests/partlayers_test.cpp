@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 
+#include "edit/api.h"
 #include "forms/lists.h"
 #include "hlwa4/record.h"
 #include "kvui/scrollbar.h"
@@ -53,6 +54,7 @@ protected:
 
         ShellServices s{};
         scriptInput(s);
+        EditApi edit = kv::edit::api();
         s.awGetCurWin = [] { return int32_t{-3}; };
         s.cwCurrentSheet = [] { return int32_t{-3}; };
         s.aoIdxPartLayers = [](int32_t, int32_t start, int32_t* entries, int32_t room, int32_t* n, int32_t* more) {
@@ -78,7 +80,7 @@ protected:
             *count = kind == 3 ? 3 : 0;
             return int32_t{0};
         };
-        s.b0LayerNameOf = [](int32_t, int32_t layer, char* name, int32_t capacity, int32_t* length) {
+        edit.b0LayerNameOf = [](int32_t, int32_t layer, char* name, int32_t capacity, int32_t* length) {
             const std::string& text = st().names[layer];
             *length = std::min(capacity, static_cast<int32_t>(text.size()));
             std::copy_n(text.data(), *length, name);
@@ -96,6 +98,7 @@ protected:
             return length > 0 ? int32_t{0} : int32_t{1};
         };
         setShellServices(&s);
+        kv::lateTable<EditApi>().install(&edit);
         MaterialsApi m = kv::materials::api();
         m.bcShowLayerAttrs = [](int32_t layer, int32_t) { logLine("panel " + std::to_string(position(layer))); };
         m.bcPanelDispatch = [](int32_t*, int32_t*, int32_t* stream, int32_t, int32_t* words) {

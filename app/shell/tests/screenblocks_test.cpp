@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/api.h"
 #include "drawfiles_fixture.h"
 #include "screen_fixture.h"
 #include "hlwa4/record.h"
@@ -36,6 +37,7 @@ class ScreenBlocks : public kvshell_test::DrawingFilesTest {
 protected:
     State st;
     ShellServices s{};
+    EditApi edit{};
     void SetUp() override
     {
         DrawingFilesTest::SetUp();
@@ -56,8 +58,9 @@ protected:
             return 0;
         };
         s.b0KindLayerCount = [](int32_t) { return state->sheetLayers; };
-        s.b0RedrawDeferred = [] { state->log.push_back("redraw"); };
+        edit.b0RedrawDeferred = [] { state->log.push_back("redraw"); };
         setShellServices(&s);
+        kv::lateTable<EditApi>().install(&edit);
         ASSERT_EQ(b1NewDrawing(), 0);
     }
     void TearDown() override

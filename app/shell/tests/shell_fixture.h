@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/api.h"
 #include "attributes/api.h"
 #include "dxf/api.h"
 #include "hlwad/stacks.h"
@@ -64,6 +65,7 @@ inline void resetProviderTables()
     kv::lateTable<PartsApi>().install(nullptr);
     kv::lateTable<AttributesApi>().install(nullptr);
     kv::lateTable<MaterialsApi>().install(nullptr);
+    kv::lateTable<EditApi>().install(nullptr);
 }
 
 class ShellTest : public ::testing::Test {

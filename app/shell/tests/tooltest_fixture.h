@@ -182,7 +182,8 @@ protected:
             *key = in.keys.empty() ? 0 : in.keys[0];
             return 0;
         };
-        s.b0PickLoop = [](int32_t* window, int32_t* event, int32_t* keys, int32_t room, int32_t* n) {
+        EditApi edit = kv::edit::api();
+        edit.b0PickLoop = [](int32_t* window, int32_t* event, int32_t* keys, int32_t room, int32_t* n) {
             const Input in = nextInput(window, event);
             if (in.shift) kvui::headless::keyDown(kvui::VK_SHIFT);
             else kvui::headless::keyUp(kvui::VK_SHIFT);
@@ -191,6 +192,7 @@ protected:
             std::copy(in.keys.begin(), in.keys.begin() + *n, keys);
             return 0;
         };
+        kv::lateTable<EditApi>().install(&edit);
     }
     static void click(int32_t window, int32_t field, int32_t column, int32_t row = 1, std::string typed = "")
     {

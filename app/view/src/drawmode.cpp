@@ -15,6 +15,7 @@
 #include <new>
 #include <vector>
 
+#include "graphics/render.h"
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "output/api.h"
@@ -342,8 +343,9 @@ void awPollAbort(int32_t* out)
     int32_t left = 0, middle = 0;
     myEventLButton(&left);
     myEventMButton(&middle);
-    int32_t result = 0;
-    if (S().mouseMovePending() && (left || middle)) result = 1;
+    int32_t result = 0, moved = 0;
+    ajMouseMovePending(&moved);
+    if (moved && (left || middle)) result = 1;
     else if (!left && !middle && (ajwLeftButtonPending() || ajwMiddleButtonPending())) result = 1;
     else if (S().wheelPending()) result = 1;
     // Yield once after an empty peek, so a long repaint leaves the system room.

@@ -49,7 +49,7 @@ ViewServices defaults()
     d.reapplyLights = awApplyDefaultLights;
     d.setScalePair = noScalePair;
     d.setDisplayScale = noScale;
-    d.drawFlags = d.mouseMovePending = d.wheelPending = zero;
+    d.drawFlags = d.wheelPending = zero;
     d.setRealOption = noRealOption;
     d.intOption = intOptionDefault;
     d.repaint = d.overlaysOffScreen = d.markOverlays = noInt;
@@ -228,7 +228,6 @@ ViewServices defaults()
     d.b0RedrawCellFigures = noInt;
     d.aodpt1 = [](int32_t, const double*, int32_t, int32_t, int32_t*, int32_t*) -> int32_t { return 0; };
     d.awPutWinProp = [](int32_t, const char*, const char*, int32_t) -> int32_t { return 1; };
-    d.awgvlp = [](int32_t, const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
     d.B0SKHJ = noInt;
     d.viewLimitOn = d.keepTargetCentred = d.frameSetting = d.offscreenSetup = zero;
     d.zoomAboutCursor = []() -> int32_t { return -1; };
@@ -353,7 +352,6 @@ ViewServices defaults()
     d.sheetName = [](int32_t, char*, int32_t) -> int32_t { return 0; };
     d.sheetDrawScale49011 = [](int32_t) { return 1.0; };
     d.brPaperSize = [](int32_t, int32_t, double*) -> int32_t { return 1; };
-    d.currentDrawingSlot = [] { return int32_t{1}; };
     d.sysdefLoading = zero;
     d.menuItemAdd = [](const char*, const char*, const char*, const char*) -> int32_t { return 1; };
     d.menuItemFind = [](const char*, const char*) -> int32_t { return 0; };
@@ -452,7 +450,6 @@ ViewServices defaults()
     X(drawFlags, 17)                                                               \
     X(setRealOption, 16)                                                           \
     X(intOption, 16)                                                               \
-    X(mouseMovePending, 17)                                                        \
     X(wheelPending, 17)                                                            \
     X(repaint, 21)                                                                 \
     X(overlaysOffScreen, 29)                                                       \
@@ -623,7 +620,6 @@ ViewServices defaults()
     X(getWinClip, 29)                                                              \
     X(setWinClip, 29)                                                              \
     X(awPutWinProp, 29)                                                            \
-    X(awgvlp, 29)                                                                  \
     X(B0SKHJ, 30)                                                                  \
     X(viewLimitOn, 29)                                                             \
     X(keepTargetCentred, "none: no setting keeps the target centred; off")         \
@@ -725,7 +721,6 @@ ViewServices defaults()
     X(sheetName, 30)                                                               \
     X(sheetDrawScale49011, 30)                                                     \
     X(brPaperSize, 41)                                                             \
-    X(currentDrawingSlot, 7)                                                       \
     X(sysdefLoading, 7)                                                            \
     X(menuItemAdd, 11)                                                             \
     X(menuItemFind, 11)                                                            \

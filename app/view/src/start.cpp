@@ -242,12 +242,6 @@ int32_t renderDrawFlags()
     ajGetDrawFlags(&flags);
     return flags;
 }
-int32_t renderMouseMovePending()
-{
-    int32_t pending = 0;
-    ajMouseMovePending(&pending);
-    return pending;
-}
 int32_t viewIntOption(int32_t number)
 {
     int32_t value = 0;
@@ -322,7 +316,6 @@ void bindLinked()
     ViewServices view = awViewServices();
     KV_BIND(view, setDisplayScale, ajSetDisplayScale);
     KV_BIND(view, drawFlags, renderDrawFlags);
-    KV_BIND(view, mouseMovePending, renderMouseMovePending);
     KV_BIND(view, setRealOption, setRealOption);
     KV_BIND(view, intOption, viewIntOption);
     KV_BIND(view, setEvalProjection, aeSetProjFlag);

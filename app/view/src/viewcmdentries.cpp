@@ -59,7 +59,6 @@ void startViewCommandEntries()
     ViewServices view = awViewServices();
     KV_BIND(view, setScaleTitle, [](int32_t n) { awSetScaleTitle(n); });
     KV_BIND(view, awPutWinProp, awPutWinProp);
-    KV_BIND(view, awgvlp, awgvlp);
     KV_BIND(view, commonWorkPlane, awGetCommonPlane);
     KV_BIND(view, setCommonWorkPlane, awSetCommonPlane);
     KV_BIND(view, defaultPlaneFrame, defaultPlaneFrame);

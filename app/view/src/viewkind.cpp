@@ -16,6 +16,7 @@
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "view/journal.h"
+#include "view/props.h"
 #include "view/projection.h"
 #include "view/resize.h"
 #include "view/transform.h"
@@ -190,7 +191,7 @@ int32_t awSetSubViewTitle(int32_t n)
     if (!exists(sheet) || T().kind[sheet - 1] != 1) return 0;
     char name[kLabelBytes] = {};
     int32_t length = 0;
-    if (S().awgvlp(sheet, "KINO", name, 49, &length) != 0) length = 0;
+    if (awgvlp(sheet, "KINO", name, 49, &length) != 0) length = 0;
     const int32_t f = T().func[n - 1];
     std::string label = std::string(name, static_cast<size_t>(std::clamp(length, 0, 49))) + " ビュー : " +
                         numbered(f, n) + (f > 1000 ? ")" : "");
@@ -203,7 +204,7 @@ void awMenuAddWin(int32_t n)
     const std::string label = numbered(T().func[n - 1], n);
     std::string text(256, '\0');
     int32_t length = 0;
-    if (S().awgvlp(n, "KINO", text.data(), 255, &length) != 0 || length <= 0) text = label;
+    if (awgvlp(n, "KINO", text.data(), 255, &length) != 0 || length <= 0) text = label;
     else text.resize(static_cast<size_t>(length));
     char command[16];
     std::snprintf(command, sizeof command, "AWICOF %2d;", n);
@@ -221,7 +222,7 @@ void awMenuCheckWin(int32_t n)
     if (!exists(n) || isSheetSubView(n)) return;
     char label[256] = {};
     int32_t length = 0;
-    if (S().awgvlp(n, "KINO", label, 255, &length) != 0 || length <= 0) return;
+    if (awgvlp(n, "KINO", label, 255, &length) != 0 || length <= 0) return;
     label[std::min(length, 255)] = '\0';
     S().menuCheckWinItem(label, n == awCurWin ? 1 : 0);
 }

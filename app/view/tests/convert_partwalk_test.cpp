@@ -239,8 +239,8 @@ TEST_F(PartWalk, AProgramPrimitiveRunsItsPartProgramOrFailsWithNoLevelOpen)
     EXPECT_EQ(aoMemberDepth(), 0);
 
     PartsApi s{};
-    s.runPartProgram = [](const double*, int32_t, int32_t figure, int32_t, int32_t* reprView, double* out,
-                          int32_t capacity, int32_t* len) -> int32_t {
+    s.abRunPartProgram = [](const double*, int32_t, int32_t figure, int32_t, int32_t* reprView, double* out,
+                            int32_t capacity, int32_t* len) -> int32_t {
         const Words made = cat({line3(0, 0, figure, 0), line3(0, 0, 0, figure), line3(0, 0, figure, figure)});
         if (capacity < int32_t(made.size())) return 1;
         std::copy(made.begin(), made.end(), out);
@@ -274,8 +274,8 @@ TEST_F(PartWalk, APlacementsOwnValuesReachItsPartsProgram)
     PartsApi s{};
     // The first value word is the width drawn; the primitive's own text
     // (code 131 first) stands for the part's stored width, 1000.
-    s.runPartProgram = [](const double* words, int32_t n, int32_t, int32_t, int32_t* reprView, double* out,
-                          int32_t capacity, int32_t* len) -> int32_t {
+    s.abRunPartProgram = [](const double* words, int32_t n, int32_t, int32_t, int32_t* reprView, double* out,
+                            int32_t capacity, int32_t* len) -> int32_t {
         const int32_t width = n < 1 || lo(words[0]) % 10000 == 131 ? 1000 : lo(words[0]);
         const Words made = line3(0, 0, width, 0);
         if (capacity < int32_t(made.size())) return 1;

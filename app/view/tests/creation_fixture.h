@@ -86,7 +86,6 @@ protected:
             if (seen().refuseProps) return 1;
             return defaultPut()(n, key, text, length);
         };
-        s.awgvlp = awgvlp;
         s.aoGetDispBox = [](int32_t, int32_t, double* box) -> int32_t {
             std::copy(seen().dispBox, seen().dispBox + 6, box);
             return seen().dispBox[3] < seen().dispBox[0] ? 1 : 0;
@@ -164,7 +163,7 @@ protected:
     {
         char text[64] = {};
         int32_t length = 0;
-        if (awViewServices().awgvlp(n, "KINO", text, 63, &length) != 0) return "(none)";
+        if (awgvlp(n, "KINO", text, 63, &length) != 0) return "(none)";
         return std::string(text, static_cast<size_t>(length));
     }
 };

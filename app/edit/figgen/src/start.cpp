@@ -54,7 +54,7 @@ void start()
 
     EditServices e = b0EditServices();
     KV_BIND(e, apip, apip);
-    KV_BIND(e, apParamPanel, apParamPanelShow);
+    KV_BIND(e, apParamPanelShow, apParamPanelShow);
     b0SetEditServices(&e);
 
     FigSetServices f = *apGetFigSetServices();

@@ -29,9 +29,6 @@ struct EditServices {
     int32_t (*b0SetCellDispMode)(int32_t window, int32_t cell, int32_t flag, int32_t mode);
     // 1 when the window is the layer table's partner window. Missing: 0.
     int32_t (*awIsPartnerWin)(int32_t window);
-    // Drops figure records from the element lists of the sheet range frames
-    // (keys, count, 1). Missing: nothing.
-    void (*cwsprm)(const int32_t* figures, int32_t count, int32_t mode);
     // ---- materials ----
     // ---- attributes ----
     // The attribute set record of a record, made when missing; 0. Missing:
@@ -111,7 +108,7 @@ struct EditServices {
     // The parameter panel (sub-window 290) shown for the keys as its rows,
     // built again when rebuild is 1 or the row count changed; 0. Missing:
     // 1 (no panel).
-    int32_t (*apParamPanel)(const int32_t* keys, int32_t count, int32_t rebuild);
+    int32_t (*apParamPanelShow)(const int32_t* keys, int32_t count, int32_t rebuild);
 };
 
 // Installs the table (null, or a null entry: the default); tests reset with

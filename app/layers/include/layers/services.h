@@ -26,10 +26,6 @@ struct LayerServices {
     // ---- edit commands ----
     // The redraw-suspend switch. Missing: 0 (not suspended).
     int32_t (*b0GetRedrawSuspend)(void);
-    // Redraws the table entries deferred while suspended. Missing: nothing.
-    void (*b0RedrawDeferred)(void);
-    // Redraws the visible table cells of the current kind. Missing: nothing.
-    void (*b0LayerCellsRefresh)(void);
     // Change notice of created elements (keys, n); non-zero on failure.
     // Missing: 0.
     int32_t (*b0ceCreated)(const int32_t* keys, int32_t n);
@@ -39,10 +35,8 @@ struct LayerServices {
     // The display-attribute stream of a layer (4-byte words, at most max);
     // 0. Missing: 0 words.
     int32_t (*b0RecordAttrs)(int32_t record, int32_t* buffer, int32_t max, int32_t* words);
-    // Change notices of elements deleted (they are then deleted), about to
-    // be re-filed and re-filed (keys, n); non-zero on failure. Missing: 1
-    // (nothing deleted), 1, 1.
-    int32_t (*b0ceDeleted)(const int32_t* keys, int32_t n);
+    // Change notices of elements about to be re-filed and re-filed (keys,
+    // n); non-zero on failure. Missing: 1, 1.
     int32_t (*b0ceRelinkD)(const int32_t* keys, int32_t n);
     int32_t (*b0ceRelinkS)(const int32_t* keys, int32_t n);
     // Sets the switch that lets element deletion call the hook
@@ -96,9 +90,6 @@ struct LayerServices {
     // from a count. Missing: nothing.
     void (*b0ResetTableScroll)(int32_t pane, int32_t count);
     // ---- the layer table's neighbours ----
-    // Sets the redraw-suspend switch (0 lifts it and catches up). Missing:
-    // nothing.
-    void (*b0SetRedrawSuspend)(int32_t value);
     // Remembered display states of cells (window, cells, n), emptied, and
     // those of one window dropped. Missing: nothing.
     void (*b0PendingShowAdd)(int32_t window, const int32_t* cells, int32_t count);
@@ -107,8 +98,6 @@ struct LayerServices {
     // The display objects of the target windows set from a source window.
     // Missing: nothing.
     void (*b0whrs)(int32_t source, const int32_t* targets, int32_t count);
-    // Empties the edit selection. Missing: nothing.
-    void (*b0SelClear)(void);
     // The edit command's list of elements being moved. Missing: empty.
     void (*b0MovingList)(int32_t** numbers, int32_t** count);
     // The model layers whose name key is the text (at most capacity); 0.
@@ -132,9 +121,6 @@ struct LayerServices {
     // Every model cell (at most capacity); 0, 1 more than capacity.
     // Missing: none, 0.
     int32_t (*b0ListModelCells)(int32_t* out, int32_t capacity, int32_t* count);
-    // The name of a layer of a kind (at most capacity bytes, *length); 0.
-    // Missing: 1 (length 0).
-    int32_t (*b0LayerNameOf)(int32_t kind, int32_t layer, char* name, int32_t capacity, int32_t* length);
     // What a new window shows: 1 every model cell, 2 nothing, otherwise the
     // current model cell. Missing: 1.
     int32_t (*b0GetNewWinScope)(void);
@@ -163,21 +149,14 @@ struct LayerServices {
     int32_t (*b0SelRemoveNum)(int32_t key);
     void (*b0PickHighlightClear)(void);
     // ---- edit commands: the picks of the selection input ----
-    // The plain pick loop (window, event in/out; at most capacity keys);
-    // 0 or the point input's status. Missing: 3 (no input).
-    int32_t (*b0PickLoop)(int32_t* window, int32_t* event, int32_t* keys, int32_t capacity, int32_t* count);
     // The figures of window n inside the box of two model points (6
     // doubles); 0. Missing: 0 found, 0.
     int32_t (*b0PickInBox)(int32_t window, const double* points, int32_t* keys, int32_t capacity, int32_t* count);
     // The figures of window n inside (mode 0) or touching (1) the polygon of
     // n view points (x, y each); 0, 1 the output filled up, 2 fewer than 2
     // points. Missing: 0 found, 0.
-    int32_t (*b0bget)(int32_t mode, int32_t window, const double* points, int32_t n, int32_t* keys,
-                      int32_t capacity, int32_t* count);
-    // Takes keys into the selection list highlighted; takes one away; the
-    // list emptied of its highlight. Missing: nothing.
-    int32_t (*b0SelAddKeys)(const int32_t* keys, int32_t n);
-    int32_t (*b0SelRemove)(int32_t key);
+    int32_t (*b0bget)(int32_t mode, int32_t window, const double* points, int32_t n, int32_t* keys, int32_t capacity,
+                      int32_t* count);
 };
 
 // Installs the table (null, or a null entry: the default); tests reset with

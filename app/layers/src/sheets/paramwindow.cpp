@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "edit/api.h"
 #include "forms/cells.h"
 #include "forms/events.h"
 #include "forms/keyin.h"
@@ -396,8 +397,8 @@ int32_t Dialog::ok()
         cwFindFrameEntry(sheet_, &entry);
         azerr = saved;
         if (entry != 0) {
-            if (s.b0ceDeleted(&entry, 1) != 0) return failed();
-            s.b0LayerCellsRefresh();
+            if (kv::edit::api().b0ceDeleted(&entry, 1) != 0) return failed();
+            kv::edit::api().b0LayerCellsRefresh();
         }
     }
     int32_t words[7];
@@ -451,7 +452,7 @@ int32_t Dialog::ok()
                 return failed();
             }
         }
-        s.b0LayerCellsRefresh();
+        kv::edit::api().b0LayerCellsRefresh();
         made_ = sheet_;
     }
     drawButtons(true);

@@ -9,6 +9,7 @@
 //  - b0inpCW2 never enters more than capacity - 1 points: the slot after
 //    the last one holds the cursor point of the rubber overlay.
 //  - A key handed out is one the edit commands' region pick gave.
+#include "edit/api.h"
 #include "layers/selectex.h"
 
 #include <algorithm>
@@ -378,7 +379,9 @@ int32_t b0SelectInput(int32_t* window, int32_t* event, int32_t* out, int32_t max
     if (SelectExOn != 0) return b0inpCW(window, event, out, max, count, shape);
     *shape = 0;
     *count = 0;
-    const int32_t r = services().b0PickLoop(window, event, out, max, count);
+    // Without the edit commands there is no input to pick with.
+    const auto pick = kv::edit::api().b0PickLoop;
+    const int32_t r = pick ? pick(window, event, out, max, count) : 3;
     if (r != 0) return r;
     if (*event == kClick) *event = kNone;
     else if (*event == kRelease) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "edit/api.h"
 #include "internal.h"
 #include "layers/lists.h"
 #include "layers/sheet.h"
@@ -273,7 +274,7 @@ int32_t cwRenameSheet(int32_t sheet, const char* name, int32_t length)
     const int32_t other = findByName(cut);
     if (other != 0 && other != sheet) return kv::fail(10);
     const int32_t saved = services().b0GetRedrawSuspend();
-    services().b0SetRedrawSuspend(1);
+    kv::edit::api().b0SetRedrawSuspend(1);
     const int32_t r = m_a5pnam(sheet, cut.data(), static_cast<int32_t>(cut.size()));
     if (r == 0) {
         const int32_t keep = azerr;
@@ -285,7 +286,7 @@ int32_t cwRenameSheet(int32_t sheet, const char* name, int32_t length)
         }
         azerr = keep;
     }
-    services().b0SetRedrawSuspend(saved);
+    kv::edit::api().b0SetRedrawSuspend(saved);
     if (r != 0) return kv::fail(1);
     const int32_t words[2] = {3, sheet};
     restoreCallback(words, 2);
@@ -300,15 +301,15 @@ int32_t b0ModelLayerListNext(int32_t* out, int32_t n, int32_t* got, int32_t* cur
 int32_t b0DrawLayerListNext(int32_t* out, int32_t n, int32_t* got, int32_t* cursor) { return b0LayerListNext(2, out, n, got, cursor); }
 int32_t b0SheetLayerName(int32_t layer, char* out, int32_t length, int32_t* outLength)
 {
-    return services().b0LayerNameOf(1, layer, out, length, outLength);
+    return kv::edit::api().b0LayerNameOf(1, layer, out, length, outLength);
 }
 int32_t b0ModelLayerName(int32_t layer, char* out, int32_t length, int32_t* outLength)
 {
-    return services().b0LayerNameOf(3, layer, out, length, outLength);
+    return kv::edit::api().b0LayerNameOf(3, layer, out, length, outLength);
 }
 int32_t b0DrawLayerName(int32_t layer, char* out, int32_t length, int32_t* outLength)
 {
-    return services().b0LayerNameOf(2, layer, out, length, outLength);
+    return kv::edit::api().b0LayerNameOf(2, layer, out, length, outLength);
 }
 
 int32_t cwSheetViews(int32_t sheet, int32_t* out, int32_t max, int32_t* n, int32_t* cursor)

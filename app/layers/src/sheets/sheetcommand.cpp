@@ -14,6 +14,7 @@
 
 #include "cmdlang/hostloop.h"
 #include "cmdlang/programstack.h"
+#include "edit/api.h"
 #include "forms/messages.h"
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
@@ -86,19 +87,19 @@ private:
     void edit(int32_t sheet);
     void begin(const char* caption)
     {
-        services().b0SetRedrawSuspend(1);
+        kv::edit::api().b0SetRedrawSuspend(1);
         undo_begin(caption);
     }
     void end()
     {
         undo_end_plain();
-        services().b0SetRedrawSuspend(saved_);
+        kv::edit::api().b0SetRedrawSuspend(saved_);
     }
     // A refused or failed step: its operation is rolled back whole.
     void abort()
     {
         undo_abort();
-        if (saved_ == 0) services().b0SetRedrawSuspend(-1);
+        if (saved_ == 0) kv::edit::api().b0SetRedrawSuspend(-1);
     }
 
     int32_t* window_;
@@ -108,7 +109,7 @@ private:
 
 void Loop::openWindow(int32_t sheet)
 {
-    services().b0SetRedrawSuspend(1);
+    kv::edit::api().b0SetRedrawSuspend(1);
     if (const int32_t w = awFindViewSlot(sheet); w != 0) {
         awSwitchToWin(w);
     } else {
@@ -123,7 +124,7 @@ void Loop::openWindow(int32_t sheet)
         else undo_end_plain();
         shellServices().updateSheetMenuEntries(4, 0, sheet, 1);
     }
-    services().b0SetRedrawSuspend(saved_);
+    kv::edit::api().b0SetRedrawSuspend(saved_);
 }
 
 void Loop::create()

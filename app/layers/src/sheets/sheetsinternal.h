@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "db/readsettings.h"
+#include "edit/api.h"
 #include "hlwaz/status.h"
 #include "layers/model.h"
 #include "layers/services.h"
@@ -43,8 +44,8 @@ private:
 // Redraws suspended for a scope, the switch given back.
 struct RedrawHold {
     int32_t saved = b0LayerServices().b0GetRedrawSuspend();
-    RedrawHold() { b0LayerServices().b0SetRedrawSuspend(1); }
-    ~RedrawHold() { b0LayerServices().b0SetRedrawSuspend(saved); }
+    RedrawHold() { kv::edit::api().b0SetRedrawSuspend(1); }
+    ~RedrawHold() { kv::edit::api().b0SetRedrawSuspend(saved); }
     RedrawHold(const RedrawHold&) = delete;
     RedrawHold& operator=(const RedrawHold&) = delete;
 };

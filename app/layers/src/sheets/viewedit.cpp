@@ -20,6 +20,7 @@
 #include "cmdlang/hostloop.h"
 #include "cmdlang/programstack.h"
 #include "db/readsettings.h"
+#include "edit/api.h"
 #include "forms/guidance.h"
 #include "forms/messages.h"
 #include "hlwaz/status.h"
@@ -300,7 +301,7 @@ ViewEdit::~ViewEdit()
     dropFocus(false);
     preview_.erase();
     aqSetRubberBand(0, nullptr, 0);
-    if (selectedCount() > 0) services().b0SelClear();
+    if (selectedCount() > 0) kv::edit::api().b0SelClear();
     if (rangeChanged_ && rangeCell_ != 0) b0ShowInWindow(sheetWindow_, &rangeCell_, 1, rangeState_);
     aqSetHoldFlag(hold_);
     mySetMotionEvents(motion_);
@@ -384,7 +385,7 @@ void ViewEdit::clearSelection()
 {
     for (size_t i = 0; i < views_.size(); ++i) views_[i].selected = false;
     dropFocus(false);
-    services().b0SelClear();
+    kv::edit::api().b0SelClear();
 }
 
 int32_t ViewEdit::setUp()
@@ -657,7 +658,7 @@ void ViewEdit::deleteSelected()
     }
     undo_end_plain();
     for (ViewEntry& v : views_) v.selected = false;
-    services().b0SelClear();
+    kv::edit::api().b0SelClear();
     dropFocus(false);
     ended_ = true;
 }

@@ -11,6 +11,7 @@
 //  - Every way out of a command clears the selection, removes its overlays
 //    and highlight, shows the mask cell as it was shown and puts back the
 //    input switches.
+#include "edit/api.h"
 #include "layers/viewmask.h"
 
 #include <algorithm>
@@ -177,7 +178,7 @@ public:
     }
     ~MaskRun()
     {
-        services().b0SelClear();
+        kv::edit::api().b0SelClear();
         clearOverlay();
         clearHighlight();
         if (cellChanged_) b0ShowInWindow(sheetWindow, &cell, 1, cellState_);
@@ -408,7 +409,7 @@ int32_t cwMaskDelete(int32_t mask)
 {
     const int32_t view = mask > 0 ? firstRelated(mask, kMaskToView) : 0;
     if (view == 0) return kv::fail(2);
-    if (services().b0ceDeleted(&mask, 1) != 0) return kv::fail(3);
+    if (kv::edit::api().b0ceDeleted(&mask, 1) != 0) return kv::fail(3);
     rebuildClipping(view);
     return 0;
 }
@@ -474,9 +475,8 @@ int32_t b0select(int32_t* window, int32_t* event, int32_t* list, int32_t max, in
             if (on) greyMenu();
         }
     } grey{menu};
-    const LayerServices& s = services();
     const auto clearList = [&] {
-        s.b0SelClear();
+        kv::edit::api().b0SelClear();
         *count = 0;
     };
     for (;;) {
@@ -517,7 +517,7 @@ int32_t b0select(int32_t* window, int32_t* event, int32_t* list, int32_t max, in
             if (at != end) {
                 // A single pick takes a listed figure off; a region keeps it.
                 if (shape == 0) {
-                    s.b0SelRemove(key);
+                    kv::edit::api().b0SelRemove(key);
                     *at = list[*count - 1];
                     --*count;
                 }
@@ -525,7 +525,7 @@ int32_t b0select(int32_t* window, int32_t* event, int32_t* list, int32_t max, in
             }
             if (*count >= max) return kv::fail(1);
             list[(*count)++] = key;
-            s.b0SelAddKeys(&key, 1);
+            kv::edit::api().b0SelAddKeys(&key, 1);
         }
     }
 }
@@ -576,7 +576,7 @@ int32_t cwSynMskCreate(int32_t* window, int32_t* event)
             }
             if (count == 0) return 0;
             run.clearHighlight();
-            services().b0SelClear();
+            kv::edit::api().b0SelClear();
             int32_t attrMode = 0;
             a7GetAttrMode(&attrMode);
             a7SetAttrMode(1);
@@ -600,11 +600,12 @@ int32_t cwSynMskCreate(int32_t* window, int32_t* event)
                 sources.push_back(m_a4gokk(figure));
             }
             a7SetAttrMode(attrMode);
-            if (sources.empty() || services().b0ceDeleted(sources.data(), static_cast<int32_t>(sources.size())) != 0) {
+            if (sources.empty() ||
+                kv::edit::api().b0ceDeleted(sources.data(), static_cast<int32_t>(sources.size())) != 0) {
                 undo_abort();
                 refuse(kCannotCreate, kIconWarning);
             } else {
-                services().b0LayerCellsRefresh();
+                kv::edit::api().b0LayerCellsRefresh();
                 undo_end_plain();
                 // The view shows its new clipping.
                 awRedrawWin(run.sheetWindow);

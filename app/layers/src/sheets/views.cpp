@@ -19,6 +19,7 @@
 
 #include "db/figureread.h"
 #include "db/figurewrite.h"
+#include "edit/api.h"
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "layers/limitbox.h"
@@ -219,7 +220,7 @@ int32_t cwcslyr(int32_t sheet, const double* rect, int32_t flag, int32_t* view)
         if (b0cokl(cell, stream, 9, &entry) != 0 || entry == 0) return kv::fail(2);
     }
     *view = entry;
-    if (!held) services().b0LayerCellsRefresh();
+    if (!held) kv::edit::api().b0LayerCellsRefresh();
     return 0;
 }
 
@@ -593,11 +594,11 @@ int32_t cwsydel(int32_t view)
         if (drawing != 0 && parent != 0) awSetDrawMode(parent, 0);
         if (step) undo_end("シノニムウィンドウ削除");
     }
-    if (const int32_t s = services().b0ceDeleted(list.data(), static_cast<int32_t>(list.size())); s != 0)
+    if (const int32_t s = kv::edit::api().b0ceDeleted(list.data(), static_cast<int32_t>(list.size())); s != 0)
         return kv::fail(s);
     if (w != 0) {
         const int32_t cell = viewCell != 0 ? viewCell : attachedCell;
-        if (cell != 0 && firstRelated(cell, 4) == 0) services().b0RedrawDeferred();
+        if (cell != 0 && firstRelated(cell, 4) == 0) kv::edit::api().b0RedrawDeferred();
         if (awResizeWin == w) awResizeWin = 0;
         if (parent != 0 && kv::view::exists(parent)) awRedrawWin(parent);
     }

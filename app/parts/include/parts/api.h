@@ -125,11 +125,11 @@
       1,                                                                                                              \
       "the display records of a program primitive (code 131) from its parameter words, 8-byte words, *written; 0; "   \
       "1 while not built, *written untouched")                                                                        \
-    X(int32_t, runPartProgram,                                                                                        \
+    X(int32_t, abRunPartProgram,                                                                                      \
       (const double* words, int32_t n, int32_t figure, int32_t viewFunc, int32_t* reprView, double* out,              \
        int32_t capacity, int32_t* len),                                                                               \
       2,                                                                                                              \
-      "abRunPartProgram: the part program of a program primitive run for figure and view function into out (*len "    \
+      "the part program of a program primitive run for figure and view function into out (*len "                      \
       "words, *reprView the function it was found under); 0, 1 out too small; 2 (refused) while not built, the "      \
       "out-parameters untouched")                                                                                     \
     X(int32_t, apWorkPlaneFromFace, (const double* face, int32_t words, const double* plane, double* out), 1,         \

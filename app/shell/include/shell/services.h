@@ -71,7 +71,6 @@ struct WinContents;
     X(void, awSetDrawModeAll15, (int32_t mode), void(), 20)                                                           \
     X(void, awSetDrawModeAll14, (int32_t mode), void(), 20)                                                           \
     X(int32_t, b0RedrawSuspended, (void), 0, 25)                                                                      \
-    X(void, b0SetRedrawSuspend, (int32_t on), void(), 25)                                                             \
     X(void, awRedrawAllC, (void), void(), 20)                                                                         \
     X(void, b0ClearSavedSelection, (void), void(), 25)                                                                \
     X(void, awSetToolButtonEnabled, (int32_t button, int32_t enabled), void(), 29)                                    \
@@ -253,8 +252,6 @@ struct WinContents;
       (point[0] = point[1] = point[2] = 0.0, shellServices().aqPoint(window, event)), 23)                             \
     X(int32_t, aqPick, (int32_t * window, int32_t * event, double* point, int32_t* key, int32_t room, int32_t* n),    \
       (point[0] = point[1] = point[2] = 0.0, *key = 0, *n = 0, shellServices().aqPoint(window, event)), 23)           \
-    X(int32_t, b0PickLoop, (int32_t * window, int32_t * event, int32_t * keys, int32_t room, int32_t * n),            \
-      (*n = 0, shellServices().aqPoint(window, event)), 25)                                                           \
     X(void, aqSetRubberBand, (int32_t type, const double* anchor), void(), 23)                                        \
     X(double, awGetDrawScale, (int32_t window), 1.0, 20)                                                              \
     X(int32_t, awModelToView, (int32_t window, const double* model, double* view),                                    \
@@ -265,9 +262,6 @@ struct WinContents;
     X(int32_t, aoOverlayAddWin, (int32_t window, const double* words, int32_t n, int32_t* id), 1, 21)                 \
     X(void, aoOverlayErase, (int32_t id), void(), 21)                                                                 \
     X(void, aosdmd, (int32_t mode), void(), 21)                                                                       \
-    X(void, b0SelClear, (void), void(), 25)                                                                           \
-    X(void, b0SelRemove, (int32_t key), void(), 25)                                                                   \
-    X(void, b0SelAddKeys, (const int32_t* keys, int32_t n), void(), 25)                                               \
     /* the part-structure window: the current sheet and its element index */                                          \
     X(int32_t, cwCurrentSheet, (void), 0, 30)                                                                         \
     X(int32_t, b1CurDocKind, (void), 3, 30)                                                                           \
@@ -292,10 +286,8 @@ struct WinContents;
     X(int32_t, b0gimgTwin, (void), 1, 25)                                                                             \
     X(int32_t, b0gimgFile, (const char* path, int32_t length), 1, 25)                                                 \
     X(int32_t, b0LayerTable, (int32_t kind, int32_t * record, int32_t * count), 1, 30)                                \
-    X(int32_t, b0LayerNameOf, (int32_t kind, int32_t layer, char* name, int32_t capacity, int32_t* length), 1, 30)    \
     X(int32_t, b0GetCurLayerId, (void), 0, 30)                                                                        \
     X(void, b0SetCurLayer, (int32_t layer), void(), 30)                                                               \
-    X(void, b0RedrawDeferred, (void), void(), 25)                                                                     \
     X(int32_t, b0LayerPanelOpen, (void), 0, 30)                                                                       \
     X(void, b0LayerToolbar, (void), void(), 30)                                                                       \
     X(void, b0LayerTableToolbar, (void), void(), 30)                                                                  \
@@ -397,8 +389,6 @@ struct WinContents;
     X(int32_t, b1CellPlace, (int32_t record), 0, 7)                                                                   \
     /* comment delete: the pick loop, the delete notice, the windows' element indexes (absent: */                     \
     /* the picks end at once, a delete fails, no window shows anything) */                                            \
-    X(int32_t, b0ceDeleted, (const int32_t* keys, int32_t n), 1, 25)                                                  \
-    X(void, b0LayerCellsRefresh, (void), void(), 30)                                                                  \
     X(void, b0SetPendingName, (int32_t flag, const char* name, int32_t length, int32_t mode), void(), 25)             \
     X(void, awEnumWins10, (int32_t * list, int32_t capacity, int32_t * count, int32_t * cursor),                      \
       (*count = 0, *cursor = 0, void()), 20)                                                                          \
@@ -423,4 +413,7 @@ const ShellServices& shellServices();
 void setShellServices(const ShellServices* services);
 // The table with every entry on its default.
 ShellServices defaultShellServices();
+// The edit commands' pick loop (EditApi.b0PickLoop); until they start, the
+// shell's point input answers with nothing picked.
+int32_t shellPickLoop(int32_t* window, int32_t* event, int32_t* keys, int32_t room, int32_t* n);
 KV_LATE_TABLE_OF(ShellServices);

@@ -62,8 +62,7 @@ struct ViewServices {
     // set, integer option 21 is 2 (dots), others 0.
     void (*setRealOption)(int32_t number, double value);
     int32_t (*intOption)(int32_t number);
-    // ajMouseMovePending, ajPeekWheel: 1 when such a message waits; missing: 0.
-    int32_t (*mouseMovePending)(void);
+    // ajPeekWheel: 1 when such a message waits; missing: 0.
     int32_t (*wheelPending)(void);
 
     // ---- model display ----------------------------------------------------------
@@ -449,10 +448,9 @@ struct ViewServices {
     // The window's clip (kind and 8 words): read and set; missing: the core's clip rectangle.
     void (*getWinClip)(int32_t n, int32_t* kind, int32_t* data);
     void (*setWinClip)(int32_t n, int32_t kind, const int32_t* data);
-    // Window-property store: awPutWinProp (0 stored) and awgvlp (0 found);
-    // missing: 1 (nothing stored, nothing found).
+    // Window-property store: awPutWinProp (0 stored; its reader awgvlp is
+    // called directly); missing: 1 (nothing stored).
     int32_t (*awPutWinProp)(int32_t n, const char* key, const char* text, int32_t length);
-    int32_t (*awgvlp)(int32_t n, const char* key, char* out, int32_t capacity, int32_t* length);
     // B0SKHJ (the display objects of n's scope); missing: nothing.
     void (*B0SKHJ)(int32_t n);
     // Settings: the view-limit switch, keep the target centred on resize,
@@ -726,9 +724,8 @@ struct ViewServices {
     // Output: brPaperSize (paper a, orientation b: height and width in
     // millimetres; 0); missing: 1 (unknown paper).
     int32_t (*brPaperSize)(int32_t paper, int32_t orientation, double* size);
-    // The shell: the current drawing slot and whether SYSDEF.DAT's settings
-    // are being applied; missing: 1, 0.
-    int32_t (*currentDrawingSlot)(void);
+    // The shell: whether SYSDEF.DAT's settings are being applied; missing: 0.
+    // (The current drawing slot is the figure store's, db/services.h.)
     int32_t (*sysdefLoading)(void);
     // The popup menus of the menu database by name (sheet entries): an item
     // keyed by key text added under the menu's item list with its label and

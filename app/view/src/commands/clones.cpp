@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../internal.h"
+#include "db/services.h"
 #include "forms/defining.h"
 #include "hlwaz/status.h"
 #include "view/create.h"
@@ -237,7 +238,7 @@ int32_t awCloneWin(int32_t a, int32_t b, const int32_t* rect)
     if (!rect || i < 0 || j < 0 || i == j || !exists(a) || exists(b)) return kv::fail(2);
     WindowTable& t = T();
     awUnregisterWin(b);
-    t.drawingSlot[j] = S().currentDrawingSlot();
+    t.drawingSlot[j] = kv::db::serviceDrawingSlot();
     awCopyWinFrame(a, b);
     awCopyWinSettings(a, b);
     // A clone has no frame window of the source's: set-up makes its own.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "envwords.h"
+#include "db/services.h"
 #include "hlwaz/status.h"
 #include "view/checks.h"
 #include "view/history.h"
@@ -50,7 +51,7 @@ private:
 
 int32_t slotNow()
 {
-    return exists(awCurWin) ? table().drawingSlot[static_cast<size_t>(awCurWin - 1)] : awViewServices().currentDrawingSlot();
+    return exists(awCurWin) ? table().drawingSlot[static_cast<size_t>(awCurWin - 1)] : kv::db::serviceDrawingSlot();
 }
 
 // The view box of a maximised window for its restored rectangle: the centre

@@ -15,6 +15,7 @@
 #include "db/transform.h"
 #include "graphics/agoptions.h"
 #include "graphics/members.h"
+#include "graphics/render.h"
 #include "hlwa4/record.h"
 #include "output/api.h"
 #include "parts/api.h"
@@ -233,7 +234,7 @@ int32_t programPiece(int32_t L, int32_t figure, int32_t repr, int32_t vf, double
     {
         ExpansionOptions keep;
         const int32_t st =
-            kv::parts::api().runPartProgram(src.data(), words, figure, vf, reprView, made.data(), room, &len);
+            kv::parts::api().abRunPartProgram(src.data(), words, figure, vf, reprView, made.data(), room, &len);
         if (st == 1) return kv::fail(1);
         if (st != 0) return kv::failFrom(st, 21);
     }
@@ -483,8 +484,9 @@ int32_t walk(int32_t L, int32_t window, int32_t& vf, int32_t* figure, int32_t* r
         const size_t li = size_t(L);
         // Parts deeper than the conversion mode asks are shown by their boxes.
         if (convMode < 0) aoSetPartPlace(L + 2 < -convMode ? 0 : 1);
-        if (gW.regionMode == 1 && awViewServices().mouseMovePending != nullptr &&
-            awViewServices().mouseMovePending() != 0) {
+        int32_t moved = 0;
+        if (gW.regionMode == 1) ajMouseMovePending(&moved);
+        if (moved != 0) {
             aoMemberPopTo(0);
             w = 0;
             *placement = 0;

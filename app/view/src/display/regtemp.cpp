@@ -293,7 +293,7 @@ void aoDelRegTemp(const int32_t* ids, int32_t n)
     if (n <= 0) return;
     int32_t windows[100] = {}, records[5 * 100] = {}, count = 0;
     aoWinsShowing(-1, windows, records, 100, &count);
-    const int32_t drawing = awViewServices().currentDrawingSlot();
+    const int32_t drawing = kv::db::serviceDrawingSlot();
     for (int32_t i = 0; i < std::min(count, 100); ++i) {
         const int s = slot(windows[i]);
         if (s < 0 || table().drawingSlot[size_t(s)] != drawing) continue;
