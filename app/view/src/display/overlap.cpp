@@ -99,7 +99,7 @@ struct Outline {
     }
 };
 
-using Box = const double*;   // min xyz, max xyz
+using Box = const double*;  // min xyz, max xyz
 
 bool meets(Box a, Box b, double widen)
 {
@@ -149,7 +149,7 @@ bool closedSolid(const double* stream, int32_t len)
 struct Prepared {
     const double* stream;
     int32_t len;
-    const double* total;   // the segment record: header, min, max
+    const double* total;  // the segment record: header, min, max
     const int32_t* starts;
     const double* boxes;
     int32_t count;
@@ -172,9 +172,9 @@ int32_t comparePrepared(const Prepared& e, const Prepared& c, int32_t* result)
             for (const int32_t j : kept) {
                 if (!meets(c.boxes + 6 * j, eb, eps)) continue;
                 int32_t touch = 0;
-                const int32_t r = a8ElemTouch(e.stream + e.starts[i], shapeWords(e.stream, e.len, e.starts, e.count, i),
-                                              c.stream + c.starts[j], shapeWords(c.stream, c.len, c.starts, c.count, j),
-                                              &touch);
+                const int32_t r =
+                    a8ElemTouch(e.stream + e.starts[i], shapeWords(e.stream, e.len, e.starts, e.count, i),
+                                c.stream + c.starts[j], shapeWords(c.stream, c.len, c.starts, c.count, j), &touch);
                 if (r != 0) return kv::fail(5);
                 if (touch == 1) {
                     *result = 1;
@@ -301,8 +301,8 @@ int32_t bgpchk(int32_t mode, int32_t element, const int32_t* candidates, int32_t
     Outline e;
     if (!e.allocate()) return kv::fail(10);
     if (const int32_t r = e.make(mode, element); r != 0) return kv::fail(r * 1000 + 2);
-    e.stream.resize(size_t(e.len));   // the rest of the stream buffer goes back
-    Outline c;   // one set of candidate buffers for the whole call
+    e.stream.resize(size_t(e.len));  // the rest of the stream buffer goes back
+    Outline c;                       // one set of candidate buffers for the whole call
     if (!c.allocate()) return kv::fail(10);
     std::vector<int32_t> out(size_t(n), 0);
     for (int32_t i = 0; i < n; ++i) {
@@ -325,14 +325,39 @@ int32_t bgpchkDefault(int32_t element, const int32_t* candidates, int32_t n, int
     return bgpchk(0, element, candidates, n, results);
 }
 
+int32_t bgOutlineBoxes(int32_t mode, const int32_t* elements, int32_t n, double* boxes, int32_t* statuses)
+{
+    CheckModes modes;
+    if (n < 1) return 0;
+    Outline o;  // one set of buffers for every element
+    if (!o.allocate()) return kv::fail(10);
+    for (int32_t i = 0; i < n; ++i) {
+        double* box = boxes + 6 * size_t(i);
+        std::fill(box, box + 3, 1e300);
+        std::fill(box + 3, box + 6, -1e300);
+        if (source().valid(elements[i]) == 0) {
+            statuses[i] = 1;
+            continue;
+        }
+        const int32_t saved = azerr;
+        if (const int32_t r = o.make(mode, elements[i]); r != 0) {
+            azerr = saved;
+            statuses[i] = r * 1000 + 2;
+            continue;
+        }
+        statuses[i] = 0;
+        if (o.count > 0) std::copy(o.total.begin() + 1, o.total.end(), box);
+    }
+    return 0;
+}
 }
 
 namespace kvview {
 
 void overlapSetSource(const OverlapSource* s)
 {
-    source() = OverlapSource{s && s->primitives ? s->primitives : displayPrimitives,
-                             s && s->valid ? s->valid : validRecord};
+    source() =
+        OverlapSource{s && s->primitives ? s->primitives : displayPrimitives, s && s->valid ? s->valid : validRecord};
 }
 
 }  // namespace kvview
