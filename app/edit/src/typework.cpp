@@ -11,7 +11,10 @@
 #include "edit/typework.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "db/altsets.h"
@@ -29,11 +32,13 @@
 #include "hlwa4/recmode.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
+#include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
 #include "layers/lists.h"
 #include "notice_internal.h"
 #include "schedule/api.h"
 #include "view/checks.h"
+#include "view/overlap.h"
 
 namespace kv::edit {
 
@@ -250,15 +255,20 @@ bool wallCell(int32_t cell)
     return length >= int32_t(sizeof kWall - 1) && std::memcmp(name, kWall, sizeof kWall - 1) == 0;
 }
 
-// The wall elements of the element's group: the entries of its wall cells.
-std::vector<int32_t> groupWalls(int32_t element)
+// The group of the element's sole cell; 0 without exactly one.
+int32_t elementGroup(int32_t element)
 {
-    std::vector<int32_t> out;
     const int32_t cell = soleCell(element);
     const std::vector<int32_t> groups = cell > 0 ? partners(cell, 7) : std::vector<int32_t>{};
-    if (groups.size() != 1) return out;
+    return groups.size() == 1 ? groups[0] : 0;
+}
+
+// The wall elements of a group: the entries of its wall cells.
+std::vector<int32_t> groupWalls(int32_t group)
+{
+    std::vector<int32_t> out;
     std::vector<int32_t> ids(4096);
-    for (int32_t c : partners(groups[0], 8)) {
+    for (int32_t c : partners(group, 8)) {
         if (!m_a4vc(c) || m_a4gcc(c) != 2 || m_a4gsop(c) <= 0 || !wallCell(c)) continue;
         int32_t got = 0, cursor = 0;
         do {
@@ -270,19 +280,169 @@ std::vector<int32_t> groupWalls(int32_t element)
     return out;
 }
 
+using Box = std::array<double, 6>;  // min xyz, max xyz
+
+// The overlap check's first stage, the same comparisons in the same order:
+// a candidate whose outline box misses the element's is never found in it.
+bool boxesMeet(const Box& element, const Box& candidate, double widen)
+{
+    for (size_t k = 0; k < 3; ++k)
+        if (element[k] - widen > candidate[k + 3] || candidate[k] > element[k + 3] + widen) return false;
+    return true;
+}
+
+// Boxes filed once in a tree of halved extents and asked for the ones that
+// meet a box: n log n to build, a query log n plus what it finds.
+class BoxTree {
+public:
+    BoxTree() = default;
+    explicit BoxTree(std::vector<Box> boxes) : boxes_(std::move(boxes)), order_(boxes_.size())
+    {
+        for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int32_t>(i);
+        if (!order_.empty()) build(0, order_.size());
+    }
+    // The positions of the boxes that meet the box, ascending.
+    std::vector<int32_t> meeting(const Box& box, double widen) const
+    {
+        std::vector<int32_t> out;
+        if (nodes_.empty()) return out;
+        std::vector<size_t> stack{0};
+        while (!stack.empty()) {
+            const Node& node = nodes_[stack.back()];
+            stack.pop_back();
+            if (!boxesMeet(box, node.box, widen)) continue;
+            if (node.left == 0) {
+                for (size_t i = node.first; i < node.last; ++i)
+                    if (boxesMeet(box, boxes_[size_t(order_[i])], widen)) out.push_back(order_[i]);
+                continue;
+            }
+            stack.push_back(node.left);
+            stack.push_back(node.right);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+private:
+    struct Node {
+        Box box;
+        size_t first, last, left = 0, right = 0;  // left 0: a leaf
+    };
+    static constexpr size_t kLeaf = 8;
+    size_t build(size_t first, size_t last)
+    {
+        Box u{1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
+        for (size_t i = first; i < last; ++i)
+            for (size_t k = 0; k < 3; ++k) {
+                const Box& b = boxes_[size_t(order_[i])];
+                u[k] = std::min(u[k], b[k]);
+                u[k + 3] = std::max(u[k + 3], b[k + 3]);
+            }
+        const size_t at = nodes_.size();
+        nodes_.push_back(Node{u, first, last});
+        if (last - first <= kLeaf) return at;
+        // Halved at the median of the centres along the widest extent.
+        size_t axis = 0;
+        for (size_t k = 1; k < 3; ++k)
+            if (u[k + 3] - u[k] > u[axis + 3] - u[axis]) axis = k;
+        const size_t mid = first + (last - first) / 2;
+        std::nth_element(order_.begin() + std::ptrdiff_t(first), order_.begin() + std::ptrdiff_t(mid),
+                         order_.begin() + std::ptrdiff_t(last), [&](int32_t a, int32_t b) {
+                             const Box &p = boxes_[size_t(a)], &q = boxes_[size_t(b)];
+                             return p[axis] + p[axis + 3] < q[axis] + q[axis + 3];
+                         });
+        const size_t left = build(first, mid);
+        const size_t right = build(mid, last);
+        nodes_[at].left = left;
+        nodes_[at].right = right;
+        return at;
+    }
+    std::vector<Box> boxes_;
+    std::vector<int32_t> order_;
+    std::vector<Node> nodes_;
+};
+
+// The outline boxes of the elements as the overlap check makes them; a
+// failed one (or all, without work memory) is absent and meets everything.
+void outlineBoxes(const std::vector<int32_t>& elements, std::vector<Box>& boxes, std::vector<char>& known)
+{
+    boxes.assign(elements.size(), Box{});
+    known.assign(elements.size(), 0);
+    if (elements.empty()) return;
+    std::vector<int32_t> statuses(elements.size(), 1);
+    const int32_t saved = azerr;
+    const int32_t r = bgOutlineBoxes(0, elements.data(), static_cast<int32_t>(elements.size()), boxes.front().data(),
+                                     statuses.data());
+    azerr = saved;
+    if (r != 0) return;
+    for (size_t i = 0; i < elements.size(); ++i) known[i] = statuses[i] == 0;
+}
+
+// The walls of one group with their outline boxes, made once per notice.
+class GroupWalls {
+public:
+    explicit GroupWalls(int32_t group) : walls_(groupWalls(group))
+    {
+        std::vector<Box> boxes;
+        std::vector<char> known;
+        outlineBoxes(walls_, boxes, known);
+        std::vector<Box> filed;
+        for (size_t i = 0; i < walls_.size(); ++i) {
+            if (known[i]) {
+                filed.push_back(boxes[i]);
+                filedAt_.push_back(static_cast<int32_t>(i));
+            } else {
+                unboxed_.push_back(static_cast<int32_t>(i));
+            }
+        }
+        tree_ = BoxTree(std::move(filed));
+    }
+    // The walls whose boxes meet the box (all without one), in their order.
+    std::vector<int32_t> near(const Box* box, double widen) const
+    {
+        if (box == nullptr) return walls_;
+        std::vector<int32_t> at = unboxed_;
+        for (int32_t k : tree_.meeting(*box, widen)) at.push_back(filedAt_[size_t(k)]);
+        std::sort(at.begin(), at.end());
+        std::vector<int32_t> out;
+        out.reserve(at.size());
+        for (int32_t i : at) out.push_back(walls_[size_t(i)]);
+        return out;
+    }
+
+private:
+    std::vector<int32_t> walls_, filedAt_, unboxed_;  // filedAt_: the wall of each filed box
+    BoxTree tree_;
+};
+
 // A moved opening element (one with a relation-14 figure) that now lies in a
 // wall of its group it does not hang from is hung from it, as the placement
 // links an opening into the wall it is placed in; the wall is redrawn with
-// the hole. The links go with the move's undo step.
+// the hole. The links go with the move's undo step. The walls of a group and
+// their boxes are made once for the notice, and only walls whose boxes meet
+// an opening's go through the overlap check for it.
 int32_t attachIntoWalls(Notice& n)
 {
     const EditServices& s = b0EditServices();
-    for (int32_t i = 0; i < n.count; ++i) {
-        const int32_t e = n.keys[i];
-        if (e <= 0 || m_a4sf1(e, 14) <= 0) continue;
+    std::vector<int32_t> openings;
+    for (int32_t i = 0; i < n.count; ++i)
+        if (n.keys[i] > 0 && m_a4sf1(n.keys[i], 14) > 0) openings.push_back(n.keys[i]);
+    if (openings.empty()) return 0;
+    std::vector<Box> openingBoxes;
+    std::vector<char> boxed;
+    outlineBoxes(openings, openingBoxes, boxed);
+    double eps = 0;
+    m_a6z7eg(&eps);
+    std::unordered_map<int32_t, std::unique_ptr<GroupWalls>> groups;  // by group, made on first need
+    for (size_t i = 0; i < openings.size(); ++i) {
+        const int32_t e = openings[i];
+        const int32_t group = elementGroup(e);
+        if (group == 0) continue;
+        std::unique_ptr<GroupWalls>& g = groups[group];
+        if (!g) g = std::make_unique<GroupWalls>(group);
         const std::vector<int32_t> parents = partners(e, 7);
         std::vector<int32_t> walls;
-        for (int32_t w : groupWalls(e))
+        for (int32_t w : g->near(boxed[i] ? &openingBoxes[i] : nullptr, eps))
             if (w != e && std::find(parents.begin(), parents.end(), w) == parents.end()) walls.push_back(w);
         if (walls.empty()) continue;
         std::vector<int32_t> flags(walls.size(), 0);

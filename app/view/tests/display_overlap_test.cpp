@@ -130,7 +130,7 @@ protected:
 TEST_F(Overlap, ContactAndContainmentBothWays)
 {
     outlines()[1] = cube(4, 6);                                           // E
-    outlines()[2] = StreamBuilder().seg({6, 5, 5}, {8, 5, 5}).build();   // touches E's face
+    outlines()[2] = StreamBuilder().seg({6, 5, 5}, {8, 5, 5}).build();    // touches E's face
     outlines()[3] = cube(0, 10);                                          // holds E
     outlines()[4] = square2d(0, 10);                                      // 2D, around E in plan
     outlines()[5] = StreamBuilder().seg({20, 0, 0}, {30, 0, 0}).build();  // far away
@@ -145,7 +145,7 @@ TEST_F(Overlap, TwoDimensionalElementsAreNeverInside)
 {
     outlines()[1] = square2d(4, 6);
     outlines()[2] = square2d(0, 10);
-    outlines()[3] = square2d(6, 10);   // shares an edge
+    outlines()[3] = square2d(6, 10);  // shares an edge
     EXPECT_EQ(check(1, {2, 3}), (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(check(2, {1}), (std::vector<int32_t>{0}));
 }
@@ -154,7 +154,7 @@ TEST_F(Overlap, TouchingBoxesWithOutlinesApartAreZero)
 {
     outlines()[1] = StreamBuilder().seg({0, 0, 0}, {1, 1, 0}).build();
     outlines()[2] = StreamBuilder().seg({1, 0, 0}, {2, 0, 0}).build();
-    outlines()[3] = StreamBuilder().seg({1, 1, 0}, {2, 0, 0}).build();   // meets at (1, 1)
+    outlines()[3] = StreamBuilder().seg({1, 1, 0}, {2, 0, 0}).build();  // meets at (1, 1)
     EXPECT_EQ(check(1, {2, 3}), (std::vector<int32_t>{0, 1}));
 }
 
@@ -169,6 +169,41 @@ TEST_F(Overlap, ElementFailuresLeaveTheResultsAlone)
     EXPECT_EQ(check(7, {2}, 1002), (std::vector<int32_t>{-7}));
     // No candidates: nothing to do.
     EXPECT_EQ(bgpchkDefault(100, nullptr, 0, nullptr), 0);
+}
+
+// The boxes a caller filters candidates by before the check: the outline's
+// total box, empty for what the check can never find, and no candidate the
+// check finds lies outside the element's box widened by the tolerance.
+TEST_F(Overlap, OutlineBoxesHoldEveryCandidateTheCheckFinds)
+{
+    outlines()[1] = cube(4, 6);
+    outlines()[2] = StreamBuilder().seg({6, 5, 5}, {8, 5, 5}).build();  // touches E's face
+    outlines()[3] = cube(0, 10);
+    outlines()[4] = StreamBuilder().seg({6.01, 5, 5}, {8, 5, 5}).build();  // apart
+    outlines()[5] = square2d(6, 10);
+    outlines()[6] = Words{};  // no shapes
+    const std::vector<int32_t> all{1, 2, 3, 4, 5, 6, 7, 100};
+    std::vector<double> boxes(6 * all.size(), -7);
+    std::vector<int32_t> statuses(all.size(), -7);
+    ASSERT_EQ(bgOutlineBoxes(0, all.data(), int32_t(all.size()), boxes.data(), statuses.data()), 0);
+    EXPECT_EQ(statuses, (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 1002, 1}));
+    EXPECT_EQ(std::vector<double>(boxes.begin(), boxes.begin() + 6), (std::vector<double>{4, 4, 4, 6, 6, 6}));
+    const auto box = [&](size_t i) { return boxes.data() + 6 * i; };
+    for (size_t i : {5u, 6u, 7u}) EXPECT_GT(box(i)[0], box(i)[3]) << all[i];  // empty
+    double eps = 0;
+    m_a6z7eg(&eps);
+    const auto meet = [&](size_t a, size_t b) {
+        for (int k = 0; k < 3; ++k)
+            if (box(a)[k] - eps > box(b)[k + 3] || box(b)[k] > box(a)[k + 3] + eps) return false;
+        return true;
+    };
+    for (size_t e = 0; e < 6; ++e) {
+        const std::vector<int32_t> found = check(all[e], {1, 2, 3, 4, 5, 6});
+        for (size_t c = 0; c < 6; ++c)
+            if (found[c] > 0) EXPECT_TRUE(meet(e, c)) << all[e] << " finds " << all[c];
+    }
+    EXPECT_EQ(check(1, {2, 3, 4}), (std::vector<int32_t>{1, 3, 0}));
+    EXPECT_EQ(bgOutlineBoxes(0, nullptr, 0, nullptr, nullptr), 0);
 }
 
 }  // namespace display_overlap_test

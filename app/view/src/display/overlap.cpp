@@ -6,6 +6,8 @@
 //    of figure reading come back as they were on every exit of bgpchk.
 //  - A failure of the element fails the call with the results untouched; a
 //    failure of one candidate marks that candidate alone.
+//  - The work buffers kept between checks serve one check at a time; a
+//    check nested in another's geometry reading makes its own.
 #include "view/overlap.h"
 
 #include <algorithm>
@@ -33,15 +35,34 @@ constexpr int32_t kShapes = 7142;
 constexpr int32_t kBoxWords = 42852;
 constexpr int32_t kGeometryWords = 300000;
 
+// Marks a kept work buffer in use for a scope.
+class Busy {
+public:
+    explicit Busy(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~Busy() { flag_ = was_; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+private:
+    bool& flag_;
+    bool was_;
+};
+
 int32_t displayPrimitives(int32_t mode, int32_t element, double* out, int32_t capacity, int32_t* len)
 {
     *len = 0;
-    std::vector<double> geometry;
+    // The geometry buffer is kept between calls: making it afresh costs more
+    // than most outlines read into it. A nested call gets its own.
+    thread_local std::vector<double> kept;
+    thread_local bool busy = false;
+    std::vector<double> own;
+    std::vector<double>& geometry = busy ? own : kept;
     try {
-        geometry.resize(kGeometryWords);
+        if (geometry.size() < size_t(kGeometryWords)) geometry.resize(kGeometryWords);
     } catch (const std::bad_alloc&) {
         return 10;
     }
+    const Busy guard(busy);
     int32_t direct = 0;
     a7GetComposeDirect(&direct);
     a7SetComposeDirect(1);
@@ -78,12 +99,14 @@ struct Outline {
     std::vector<int32_t> starts;
     std::array<double, 7> total{};
     int32_t len = 0, count = 0;
+    // Only what make writes is ever read, so buffers kept from an earlier
+    // check serve as they are.
     bool allocate()
     {
         try {
-            stream.assign(kStreamWords, 0.0);
-            boxes.assign(kBoxWords, 0.0);
-            starts.assign(kShapes, 0);
+            if (stream.size() < size_t(kStreamWords)) stream.assign(kStreamWords, 0.0);
+            if (boxes.size() < size_t(kBoxWords)) boxes.assign(kBoxWords, 0.0);
+            if (starts.size() < size_t(kShapes)) starts.assign(kShapes, 0);
         } catch (const std::bad_alloc&) {
             return false;
         }
@@ -99,7 +122,19 @@ struct Outline {
     }
 };
 
-using Box = const double*;   // min xyz, max xyz
+// The outline buffers of the checks, kept between calls: making them afresh
+// costs more than most outlines made in them. A nested check makes its own.
+struct KeptOutlines {
+    Outline element, candidate;
+    bool busy = false;
+};
+KeptOutlines& keptOutlines()
+{
+    thread_local KeptOutlines kept;
+    return kept;
+}
+
+using Box = const double*;  // min xyz, max xyz
 
 bool meets(Box a, Box b, double widen)
 {
@@ -149,7 +184,7 @@ bool closedSolid(const double* stream, int32_t len)
 struct Prepared {
     const double* stream;
     int32_t len;
-    const double* total;   // the segment record: header, min, max
+    const double* total;  // the segment record: header, min, max
     const int32_t* starts;
     const double* boxes;
     int32_t count;
@@ -172,9 +207,9 @@ int32_t comparePrepared(const Prepared& e, const Prepared& c, int32_t* result)
             for (const int32_t j : kept) {
                 if (!meets(c.boxes + 6 * j, eb, eps)) continue;
                 int32_t touch = 0;
-                const int32_t r = a8ElemTouch(e.stream + e.starts[i], shapeWords(e.stream, e.len, e.starts, e.count, i),
-                                              c.stream + c.starts[j], shapeWords(c.stream, c.len, c.starts, c.count, j),
-                                              &touch);
+                const int32_t r =
+                    a8ElemTouch(e.stream + e.starts[i], shapeWords(e.stream, e.len, e.starts, e.count, i),
+                                c.stream + c.starts[j], shapeWords(c.stream, c.len, c.starts, c.count, j), &touch);
                 if (r != 0) return kv::fail(5);
                 if (touch == 1) {
                     *result = 1;
@@ -298,11 +333,13 @@ int32_t bgpchk(int32_t mode, int32_t element, const int32_t* candidates, int32_t
     CheckModes modes;
     if (n < 1) return 0;
     if (source().valid(element) == 0) return kv::fail(1);
-    Outline e;
+    KeptOutlines& kept = keptOutlines();
+    Outline ownElement, ownCandidate;
+    Outline& e = kept.busy ? ownElement : kept.element;
+    Outline& c = kept.busy ? ownCandidate : kept.candidate;  // one set of candidate buffers for the whole call
+    const Busy guard(kept.busy);
     if (!e.allocate()) return kv::fail(10);
     if (const int32_t r = e.make(mode, element); r != 0) return kv::fail(r * 1000 + 2);
-    e.stream.resize(size_t(e.len));   // the rest of the stream buffer goes back
-    Outline c;   // one set of candidate buffers for the whole call
     if (!c.allocate()) return kv::fail(10);
     std::vector<int32_t> out(size_t(n), 0);
     for (int32_t i = 0; i < n; ++i) {
@@ -325,14 +362,42 @@ int32_t bgpchkDefault(int32_t element, const int32_t* candidates, int32_t n, int
     return bgpchk(0, element, candidates, n, results);
 }
 
+int32_t bgOutlineBoxes(int32_t mode, const int32_t* elements, int32_t n, double* boxes, int32_t* statuses)
+{
+    CheckModes modes;
+    if (n < 1) return 0;
+    KeptOutlines& kept = keptOutlines();
+    Outline own;
+    Outline& o = kept.busy ? own : kept.candidate;  // one set of buffers for every element
+    const Busy guard(kept.busy);
+    if (!o.allocate()) return kv::fail(10);
+    for (int32_t i = 0; i < n; ++i) {
+        double* box = boxes + 6 * size_t(i);
+        std::fill(box, box + 3, 1e300);
+        std::fill(box + 3, box + 6, -1e300);
+        if (source().valid(elements[i]) == 0) {
+            statuses[i] = 1;
+            continue;
+        }
+        const int32_t saved = azerr;
+        if (const int32_t r = o.make(mode, elements[i]); r != 0) {
+            azerr = saved;
+            statuses[i] = r * 1000 + 2;
+            continue;
+        }
+        statuses[i] = 0;
+        if (o.count > 0) std::copy(o.total.begin() + 1, o.total.end(), box);
+    }
+    return 0;
+}
 }
 
 namespace kvview {
 
 void overlapSetSource(const OverlapSource* s)
 {
-    source() = OverlapSource{s && s->primitives ? s->primitives : displayPrimitives,
-                             s && s->valid ? s->valid : validRecord};
+    source() =
+        OverlapSource{s && s->primitives ? s->primitives : displayPrimitives, s && s->valid ? s->valid : validRecord};
 }
 
 }  // namespace kvview
