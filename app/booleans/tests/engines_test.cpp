@@ -338,6 +338,35 @@ TEST_F(Engines, AStripInTheBandOfAShallowCrossingTakesItsSide)
     }
 }
 
+// B's face passes A's ridge at a shallow angle just under it: the two faces
+// beside the ridge and the ridge itself put three crossings 3 to 5 eps apart
+// (13/51 with B's ridge 0.3 eps under A's, 9/55 with B moved by eps). The
+// weld joins the two on the faces, which closes the notch B's face had
+// between them; its apex, the ridge's crossing, goes with them in every
+// face, so the face beside the ridge that met it there meets its neighbour
+// again. Volumes from CGAL's exact Nef polyhedra.
+TEST_F(Engines, ThreeCrossingsBesideARidgeAreWeldedAsOne)
+{
+    const Words a13 = PRISM(13, 1, 0, {10, 8, 4}, 0, 10), b51 = PRISM(51, 1, 1, {10, 1, 4}, 4, 10);
+    const Words a9 = PRISM(9, 1, 0, {10, 8, 4}, 0, 10), b55 = PRISM(55, 1, 1, {10.001, 1, 4.001}, 4, 10);
+    const struct {
+        const Words &a, &b;
+        int32_t op;
+        bool swap;
+        double volume;
+    } cases[] = {
+        {a13, b51, 1, false, 46.426304683}, {a13, b51, 2, false, 27.624396212}, {a13, b51, 2, true, 16.219298501},
+        {a9, b55, 1, false, 45.235563174},  {a9, b55, 2, false, 26.426980542},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.op << (c.swap ? " B - A" : "") << " " << c.volume);
+        ASSERT_EQ(c.swap ? run(c.op, c.b, c.a) : run(c.op, c.a, c.b), 0);
+        EXPECT_EQ(report().unpaired, 0);
+        EXPECT_EQ(report().multiPaired, 0);
+        EXPECT_NEAR(report().volume, c.volume, 1e-2);
+    }
+}
+
 // A figure whose faces hold a coordinate that is not finite is refused as
 // damaged (4), in either place and by both engines, and nothing is written.
 TEST_F(Engines, FiguresThatAreNotFiniteAreRefused)
