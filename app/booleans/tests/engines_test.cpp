@@ -367,6 +367,28 @@ TEST_F(Engines, ThreeCrossingsBesideARidgeAreWeldedAsOne)
     }
 }
 
+// A's cap corner lies 0.7 eps above B's top face, the cap's edges from it
+// at a sine of 0.05 to that face, which runs on into A past the cap (55/28,
+// B moved by -eps in x and z). A's sides through those edges cross B's face
+// 8 and 25 eps from the corner; the cap is cut there too, not touched at
+// the corner, so that B's face is divided where A's cuts end on it, not
+// left whole inside A. Volumes from CGAL's exact Nef polyhedra.
+TEST_F(Engines, ACapCornerJustAboveAShallowFaceIsCutWhereItsSidesAre)
+{
+    const Words a = PRISM(55, 1, 0, {10, 8, 4}, 0, 10), b = PRISM(28, 1, 1, {9.999, 1, 3.999}, 4, 10);
+    const struct {
+        int32_t op;
+        bool swap;
+        double volume;
+    } cases[] = {{1, false, 47.397040732}, {3, false, 2.642355441}, {2, false, 28.705282279}, {2, true, 16.049403012}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.op << (c.swap ? " B - A" : ""));
+        ASSERT_EQ(c.swap ? run(c.op, b, a) : run(c.op, a, b), 0);
+        EXPECT_EQ(report().unpaired, 0);
+        EXPECT_NEAR(report().volume, c.volume, 1e-2);
+    }
+}
+
 // A figure whose faces hold a coordinate that is not finite is refused as
 // damaged (4), in either place and by both engines, and nothing is written.
 TEST_F(Engines, FiguresThatAreNotFiniteAreRefused)
