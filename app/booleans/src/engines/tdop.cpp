@@ -143,19 +143,27 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
         else welded = true;
         repOf[v] = found;
     }
-    const std::vector<P> originals = welded ? vertices : std::vector<P>{};
     std::vector<size_t> joined(reps.size());
     for (size_t r = 0; r < joined.size(); ++r) joined[r] = r;
     const auto root = [&](size_t r) {
         while (joined[r] != r) r = joined[r] = joined[joined[r]];
         return r;
     };
-    const auto repAt = [&](const double* q) {
-        const P key{q[0], q[1], q[2]};
-        return root(repOf[size_t(std::lower_bound(originals.begin(), originals.end(), key) - originals.begin())]);
-    };
-    const auto weldedPoint = [&](const double* q) { return reps[repAt(q)]; };
+    // The weld's point of each face's corners in turn, looked up once.
+    std::vector<size_t> cornerRep;
+    std::vector<size_t> firstCorner;
     if (welded) {
+        firstCorner.reserve(faces.size() + 1);
+        for (const int64_t p : faces) {
+            firstCorner.push_back(cornerRep.size());
+            const int32_t values = kv::db::highInt(out + p + 1);
+            for (int32_t k = 0; k + 3 <= values; k += 3) {
+                const P key{out[p + 2 + k], out[p + 3 + k], out[p + 4 + k]};
+                cornerRep.push_back(
+                    repOf[size_t(std::lower_bound(vertices.begin(), vertices.end(), key) - vertices.begin())]);
+            }
+        }
+        firstCorner.push_back(cornerRep.size());
         // Where the weld closes the base of a face's notch (a, c, b with a
         // and b one point now), the notch's apex c is a third crossing of
         // the same faces, a few e from the other two (a face passing a ridge
@@ -168,14 +176,14 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
         std::vector<size_t> runs;
         for (bool more = true; more;) {
             more = false;
-            for (const int64_t p : faces) {
-                const int32_t values = kv::db::highInt(out + p + 1);
+            for (size_t face = 0; face < faces.size(); ++face) {
+                const int64_t p = faces[face];
                 loop.clear();
                 first.clear();
                 runs.clear();
-                for (int32_t k = 0; k + 3 <= values; k += 3) {
-                    const double* q = out + p + 2 + k;
-                    const size_t r = repAt(q);
+                for (size_t c = firstCorner[face]; c < firstCorner[face + 1]; ++c) {
+                    const double* q = out + p + 2 + 3 * int64_t(c - firstCorner[face]);
+                    const size_t r = root(cornerRep[c]);
                     if (!loop.empty() && loop.back() == r) {
                         ++runs.back();
                         continue;
@@ -262,7 +270,7 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
         if (welded) {
             corners.clear();
             for (int32_t k = 0; k + 3 <= values; k += 3) {
-                const P q = weldedPoint(f + 2 + k);
+                const P q = reps[root(cornerRep[firstCorner[next - 1] + size_t(k / 3)])];
                 if (corners.size() >= 3 && std::equal(q.begin(), q.end(), corners.end() - 3)) continue;
                 corners.insert(corners.end(), q.begin(), q.end());
             }
