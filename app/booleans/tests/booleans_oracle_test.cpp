@@ -411,7 +411,14 @@ TEST_F(Oracle, PairsFoundBefore)
 // about eps from the top corner of A's square cap, so that the cut across
 // the cap is 2 to 3 eps long, or the ridge's two points on A's faces are
 // 2 eps apart: the face that snapped them together and the faces that kept
-// them apart are welded alike (4/21, 4/34 with B moved by eps). Pairs of a
+// them apart are welded alike (4/21, 4/34 with B moved by eps), or where
+// B's face passes A's ridge at a shallow angle, so that the ridge and the
+// two faces beside it put three crossings 3 to 5 eps apart: the weld joins
+// the faces' two, and the ridge's goes with them (13/51, and 9/55 with B
+// moved by eps), or where a corner of A's cap lies a fraction of eps above
+// B's face, the cap's edges from it shallow to that face, which runs on
+// into A: the cap is cut where its edges cross it, as A's sides are (55/28
+// with B moved by -eps). Pairs of a
 // seeded search (sides 3 to 64, radii 1 to 3, B moved by -1, 0 or 1 eps in
 // x and z) that came out open.
 TEST_F(Oracle, PrismsCrossingAtACap)
@@ -430,7 +437,7 @@ TEST_F(Oracle, PrismsCrossingAtACap)
         {39, 1, 41, 1},       {49, 2, 3, 2},          {61, 1, 36, 1, 1, 1},  {49, 1, 34, 1, 1, 1},
         {18, 1, 35, 1},       {26, 1, 49, 1},         {62, 1, 48, 1, 0, 1},  {58, 1, 50, 1, 1, 1},
         {58, 1, 50, 1, 0, 1}, {54, 1, 29, 1, -1, -1}, {52, 1, 53, 1, 0, -1}, {4, 1, 21, 1, -1, -1},
-        {4, 1, 34, 1, 1, -1},
+        {4, 1, 34, 1, 1, -1}, {13, 1, 51, 1},         {9, 1, 55, 1, 1, 1},   {55, 1, 28, 1, -1, -1},
     };
     for (const auto& p : kPairs) {
         const Words a = kvtest::PRISM(p.nA, p.rA, 0, {10, 8, 4}, 0, 10);
@@ -498,9 +505,7 @@ TEST_F(CapSurvey, RadiusOne) { survey(1664, 1, false, {}); }
 
 // B's axis moved by exactly eps puts its ridges and faces at the tolerance
 // itself from A's cap and corners, where each test can go either way.
-// Known open: 55/28, where A's cap is not cut along B's top face while A's
-// sides are, so that face is left whole and taken as inside A.
-TEST_F(CapSurvey, RadiusOneMovedByAnEps) { survey(1665, 1, true, {{55, 1, 28, 1, -1, -1}}); }
+TEST_F(CapSurvey, RadiusOneMovedByAnEps) { survey(1665, 1, true, {}); }
 
 TEST_F(CapSurvey, RadiiOneToThree) { survey(1666, 3, false, {}); }
 

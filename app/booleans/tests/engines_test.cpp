@@ -363,6 +363,57 @@ TEST_F(Engines, ACutAlongACapEdgeWithinEpsReachesTheRidgeInTheCapsPlane)
     }
 }
 
+// B's face passes A's ridge at a shallow angle just under it: the two faces
+// beside the ridge and the ridge itself put three crossings 3 to 5 eps apart
+// (13/51 with B's ridge 0.3 eps under A's, 9/55 with B moved by eps). The
+// weld joins the two on the faces, which closes the notch B's face had
+// between them; its apex, the ridge's crossing, goes with them in every
+// face, so the face beside the ridge that met it there meets its neighbour
+// again. Volumes from CGAL's exact Nef polyhedra.
+TEST_F(Engines, ThreeCrossingsBesideARidgeAreWeldedAsOne)
+{
+    const Words a13 = PRISM(13, 1, 0, {10, 8, 4}, 0, 10), b51 = PRISM(51, 1, 1, {10, 1, 4}, 4, 10);
+    const Words a9 = PRISM(9, 1, 0, {10, 8, 4}, 0, 10), b55 = PRISM(55, 1, 1, {10.001, 1, 4.001}, 4, 10);
+    const struct {
+        const Words &a, &b;
+        int32_t op;
+        bool swap;
+        double volume;
+    } cases[] = {
+        {a13, b51, 1, false, 46.426304683}, {a13, b51, 2, false, 27.624396212}, {a13, b51, 2, true, 16.219298501},
+        {a9, b55, 1, false, 45.235563174},  {a9, b55, 2, false, 26.426980542},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.op << (c.swap ? " B - A" : "") << " " << c.volume);
+        ASSERT_EQ(c.swap ? run(c.op, c.b, c.a) : run(c.op, c.a, c.b), 0);
+        EXPECT_EQ(report().unpaired, 0);
+        EXPECT_EQ(report().multiPaired, 0);
+        EXPECT_NEAR(report().volume, c.volume, 1e-2);
+    }
+}
+
+// A's cap corner lies 0.7 eps above B's top face, the cap's edges from it
+// at a sine of 0.05 to that face, which runs on into A past the cap (55/28,
+// B moved by -eps in x and z). A's sides through those edges cross B's face
+// 8 and 25 eps from the corner; the cap is cut there too, not touched at
+// the corner, so that B's face is divided where A's cuts end on it, not
+// left whole inside A. Volumes from CGAL's exact Nef polyhedra.
+TEST_F(Engines, ACapCornerJustAboveAShallowFaceIsCutWhereItsSidesAre)
+{
+    const Words a = PRISM(55, 1, 0, {10, 8, 4}, 0, 10), b = PRISM(28, 1, 1, {9.999, 1, 3.999}, 4, 10);
+    const struct {
+        int32_t op;
+        bool swap;
+        double volume;
+    } cases[] = {{1, false, 47.397040732}, {3, false, 2.642355441}, {2, false, 28.705282279}, {2, true, 16.049403012}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.op << (c.swap ? " B - A" : ""));
+        ASSERT_EQ(c.swap ? run(c.op, b, a) : run(c.op, a, b), 0);
+        EXPECT_EQ(report().unpaired, 0);
+        EXPECT_NEAR(report().volume, c.volume, 1e-2);
+    }
+}
+
 // A figure whose faces hold a coordinate that is not finite is refused as
 // damaged (4), in either place and by both engines, and nothing is written.
 TEST_F(Engines, FiguresThatAreNotFiniteAreRefused)

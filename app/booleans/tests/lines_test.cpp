@@ -99,21 +99,26 @@ TEST_F(Lines, FacesMeetingInOnePointTouchWithoutASegment)
 
 // A corner 0.7 eps above the plane z = 0 whose edge runs down through it:
 // the faces through that edge find the crossing there, whichever of them
-// holds the corner within eps of its own line. An edge nearer parallel to
-// the plane touches it at the corner.
+// holds the corner within eps of its own line, the edge steep to the plane
+// or nearer parallel to it. A shallow edge touches it at the corner where
+// the plane ends within the snap behind the upright face (its neighbours
+// through the edge meet it over no more than that) or the crossing lies
+// within the snap of the corner.
 TEST_F(Lines, FacesThroughAnEdgeFromACornerNearThePlaneCrossItAlike)
 {
-    const Words plane = face25({{-5, -5, 0}, {5, -5, 0}, {5, 5, 0}, {-5, 5, 0}}, {0, 0, 1});
     const struct {
         const char* what;
-        double drop;
+        double drop, reach;
         double start;
     } kCases[] = {
-        {"steep: both faces cross where the edge does", 0.7, 0.0007 / 0.7007},
-        {"shallow: the upright face touches at the corner", 0.1, 0},
+        {"steep: both faces cross where the edge does", 0.7, 5, 0.0007 / 0.7007},
+        {"shallow: both faces cross where the edge does", 0.1, 5, 0.0007 / 0.1007},
+        {"shallow, the plane ending an eps behind: the upright face touches at the corner", 0.1, 0.001, 0},
+        {"shallow, crossing within the snap of the corner: touches there", 0.24, 5, 0},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
+        const Words plane = face25({{-5, -5, 0}, {5, -5, 0}, {5, c.reach, 0}, {-5, c.reach, 0}}, {0, 0, 1});
         const kvtest::P3 v{0, 0, 0.0007}, w{1, 0, -c.drop};
         // Upright (y = 0): the corner is 0.7 eps from its line.
         const Words upright = face25({v, w, {1, 0, 1}, {0, 0, 1}}, {0, -1, 0});
@@ -126,7 +131,7 @@ TEST_F(Lines, FacesThroughAnEdgeFromACornerNearThePlaneCrossItAlike)
         EXPECT_NEAR(got[0][0], c.start, 1e-9);
         EXPECT_NEAR(got[0][3], 1, 1e-9);
         if (c.start == 0) continue;
-        // Leaning along the edge: the corner is 1.22 eps from its line.
+        // Leaning along the edge: the corner is more than eps from its line.
         const double slope = 0.0007 + c.drop;
         const double len = std::hypot(slope, 1.0);
         const Words leaning = face25({v, w, {1, 1, -c.drop}, {0, 1, 0.0007}}, {slope / len, 0, 1 / len});
@@ -146,8 +151,10 @@ TEST_F(Lines, FacesThroughAnEdgeFromACornerNearThePlaneCrossItAlike)
 // the face only along the sliver under the edge, from the corner to the
 // edge's crossing. Where the other face's outline passes through that
 // crossing (a ridge in the plane of a cap), the stretch is a piece, so that
-// the other face's cut reaches its outline; where the other face runs on, or
-// the crossing lies within eps of the corner, the face touches at the corner.
+// the other face's cut reaches its outline; where the other face runs on
+// behind this one, the edge is cut where it crosses, as the faces beside it
+// cut it; where the crossing lies within eps of the corner, the face
+// touches at the corner.
 TEST_F(Lines, ALineAlongAShallowEdgeFromACornerNearThePlaneToTheOtherFacesOutline)
 {
     const struct {
@@ -156,7 +163,7 @@ TEST_F(Lines, ALineAlongAShallowEdgeFromACornerNearThePlaneToTheOtherFacesOutlin
         bool endsThere, piece;
     } kCases[] = {
         {"16 eps along the edge, the other face ending there", 0.0008, 0.05, true, true},
-        {"16 eps along the edge, the other face running on", 0.0008, 0.05, false, false},
+        {"16 eps along the edge, the other face running on", 0.0008, 0.05, false, true},
         {"within eps of the corner", 0.0001, 0.2, true, false},
     };
     for (const auto& c : kCases) {

@@ -98,9 +98,10 @@ bool dropSpikes(std::vector<double>& loop)
 }
 
 // Welds the vertices of the plain faces of out[from, *end) that lie within
-// sqrt(13) e of each other (a face left with fewer than three corners goes)
-// and puts into every face the vertices of the others that lie inside one
-// of its edges, so that faces meeting along a cut share their edges vertex
+// sqrt(13) e of each other, and the apex of a notch whose base that closed
+// into the base (a face left with fewer than three corners goes), and puts
+// into every face the vertices of the others that lie inside one of its
+// edges, so that faces meeting along a cut share their edges vertex
 // for vertex; spikes go (dropSpikes), and a face left with fewer than three
 // corners by them. 0; 1 no room for the grown faces.
 int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double e)
@@ -142,13 +143,87 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
         else welded = true;
         repOf[v] = found;
     }
-    const std::vector<P> originals = welded ? vertices : std::vector<P>{};
-    const auto weldedPoint = [&](const double* q) {
-        const P key{q[0], q[1], q[2]};
-        return reps[repOf[size_t(std::lower_bound(originals.begin(), originals.end(), key) - originals.begin())]];
+    std::vector<size_t> joined(reps.size());
+    for (size_t r = 0; r < joined.size(); ++r) joined[r] = r;
+    const auto root = [&](size_t r) {
+        while (joined[r] != r) r = joined[r] = joined[joined[r]];
+        return r;
     };
+    // The weld's point of each face's corners in turn, looked up once.
+    std::vector<size_t> cornerRep;
+    std::vector<size_t> firstCorner;
     if (welded) {
-        vertices = reps;
+        firstCorner.reserve(faces.size() + 1);
+        for (const int64_t p : faces) {
+            firstCorner.push_back(cornerRep.size());
+            const int32_t values = kv::db::highInt(out + p + 1);
+            for (int32_t k = 0; k + 3 <= values; k += 3) {
+                const P key{out[p + 2 + k], out[p + 3 + k], out[p + 4 + k]};
+                cornerRep.push_back(
+                    repOf[size_t(std::lower_bound(vertices.begin(), vertices.end(), key) - vertices.begin())]);
+            }
+        }
+        firstCorner.push_back(cornerRep.size());
+        // Where the weld closes the base of a face's notch (a, c, b with a
+        // and b one point now), the notch's apex c is a third crossing of
+        // the same faces, a few e from the other two (a face passing a ridge
+        // at a shallow angle); the face drops it as a spike, so the faces
+        // beside it that met it there must let it go too: c is welded into
+        // a, up to two welds away, and again until no face has such a notch.
+        const double reach = 2 * weld;
+        std::vector<size_t> loop;
+        std::vector<P> first;
+        std::vector<size_t> runs;
+        for (bool more = true; more;) {
+            more = false;
+            for (size_t face = 0; face < faces.size(); ++face) {
+                const int64_t p = faces[face];
+                loop.clear();
+                first.clear();
+                runs.clear();
+                for (size_t c = firstCorner[face]; c < firstCorner[face + 1]; ++c) {
+                    const double* q = out + p + 2 + 3 * int64_t(c - firstCorner[face]);
+                    const size_t r = root(cornerRep[c]);
+                    if (!loop.empty() && loop.back() == r) {
+                        ++runs.back();
+                        continue;
+                    }
+                    loop.push_back(r);
+                    first.push_back({q[0], q[1], q[2]});
+                    runs.push_back(1);
+                }
+                while (loop.size() >= 2 && loop.front() == loop.back()) {
+                    runs.front() += runs.back();
+                    loop.pop_back(), first.pop_back(), runs.pop_back();
+                }
+                const size_t n = loop.size();
+                // A face the weld folds to two points (a notch cut off as a
+                // face of its own) is such a notch too: its apex is the one
+                // point that no two of its corners became.
+                if (n == 2 && (runs[0] == 1) != (runs[1] == 1)) {
+                    const size_t apex = root(loop[runs[0] == 1 ? 0 : 1]), base = root(loop[runs[0] == 1 ? 1 : 0]);
+                    const double d[3] = {reps[apex][0] - reps[base][0], reps[apex][1] - reps[base][1],
+                                         reps[apex][2] - reps[base][2]};
+                    if (apex != base && dot3(d, d) <= reach * reach) {
+                        joined[apex] = base;
+                        more = true;
+                    }
+                    continue;
+                }
+                for (size_t i = 0; n >= 3 && i < n; ++i) {
+                    const size_t before = (i + n - 1) % n, after = (i + 1) % n;
+                    const size_t a = root(loop[before]), c = root(loop[i]);
+                    if (a != root(loop[after]) || a == c || first[before] == first[after]) continue;
+                    const double d[3] = {reps[c][0] - reps[a][0], reps[c][1] - reps[a][1], reps[c][2] - reps[a][2]};
+                    if (dot3(d, d) > reach * reach) continue;
+                    joined[c] = a;
+                    more = true;
+                }
+            }
+        }
+        vertices.clear();
+        for (size_t r = 0; r < reps.size(); ++r)
+            if (root(r) == r) vertices.push_back(reps[r]);
         std::sort(vertices.begin(), vertices.end());
     }
     // The vertices near each edge come from a grid of them: a scan of all
@@ -195,7 +270,7 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
         if (welded) {
             corners.clear();
             for (int32_t k = 0; k + 3 <= values; k += 3) {
-                const P q = weldedPoint(f + 2 + k);
+                const P q = reps[root(cornerRep[firstCorner[next - 1] + size_t(k / 3)])];
                 if (corners.size() >= 3 && std::equal(q.begin(), q.end(), corners.end() - 3)) continue;
                 corners.insert(corners.end(), q.begin(), q.end());
             }

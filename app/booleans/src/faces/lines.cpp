@@ -54,11 +54,16 @@ bool touchesSegments(const double* point, const double* list, int32_t n)
 // the same in every face through the edge, so here that corner is off the
 // line and its edges' true crossings are taken: all those faces decide it
 // alike. An edge nearer parallel to the plane than kSteep still touches it
-// at the corner (the sliver between them is no piece a face can hold).
+// at the corner when its crossing lies within the snap (3 eps) of it, which
+// joins them in the faces beside, or when the other face runs on no more
+// than the snap behind this one (shallowToo false): the faces through the
+// edge behind it meet the other face over no more than that, and cut it at
+// the corner too. Else the faces behind, a cap's sides, cross the other
+// face at the edge's true crossing, and so does this face.
 // Returns false when no corner is so placed (the kernel's clip stands);
 // its scratch is taken in the caller's level.
 bool clipAtSteepCrossings(const double* points, int32_t n, const double* box, const double* line, const double* plane,
-                          double* out, int32_t capacity, int32_t* doubles, int32_t* status)
+                          bool shallowToo, double* out, int32_t capacity, int32_t* doubles, int32_t* status)
 {
     if (n >= 2 && points[2 * (n - 1)] == points[0] && points[2 * (n - 1) + 1] == points[1]) --n;
     if (n < 3) return false;
@@ -78,14 +83,17 @@ bool clipAtSteepCrossings(const double* points, int32_t n, const double* box, co
         x[1] = points[2 * i + 1] + f * (points[2 * j + 1] - points[2 * i + 1]);
     };
     // An edge from a near corner i to a corner j beyond the line, steep to
-    // the plane, whose crossing lies more than eps from i.
+    // the plane, whose crossing lies more than eps from i (a shallow one:
+    // more than the snap).
     const auto farCrossing = [&](int32_t i, int32_t j) {
         if (std::fabs(d[j]) <= e || d[i] * d[j] >= 0) return false;
         const double edge = std::hypot(points[2 * j] - points[2 * i], points[2 * j + 1] - points[2 * i + 1]);
-        if (std::fabs(plane[j] - plane[i]) < kSteep * edge) return false;
+        const bool shallow = std::fabs(plane[j] - plane[i]) < kSteep * edge;
+        if (!shallowToo && shallow) return false;
         double x[2];
         crossing(i, j, x);
-        return std::hypot(x[0] - points[2 * i], x[1] - points[2 * i + 1]) > e;
+        const double far = std::hypot(x[0] - points[2 * i], x[1] - points[2 * i + 1]);
+        return far > (shallow ? 3 * e : e);
     };
     bool steep = false;
     for (int32_t i = 0; i < n; ++i) {
@@ -227,6 +235,7 @@ int32_t lineInFace(const double* face, const double* frame, const double* line, 
     m_a6lsq(flat, f.n, box);
     double* plane = nullptr;
     Face o;
+    bool shallowToo = false;
     if (other) {
         o = readFace(other);
         const double nn = std::sqrt(dot3(o.normal, o.normal));
@@ -237,10 +246,20 @@ int32_t lineInFace(const double* face, const double* frame, const double* line, 
                 const double w[3] = {p[0] - o.points[0], p[1] - o.points[1], p[2] - o.points[2]};
                 plane[i] = dot3(o.normal, w) / nn;
             }
+            // How far the other face runs on behind this one (against its
+            // normal, where the faces beside its edges lie).
+            const double fn = std::sqrt(dot3(f.normal, f.normal));
+            double behind = 0;
+            for (int32_t k = 0; fn > 0 && k < o.n; ++k) {
+                const double* q = o.points + 3 * k;
+                const double w[3] = {q[0] - f.points[0], q[1] - f.points[1], q[2] - f.points[2]};
+                behind = std::max(behind, -dot3(f.normal, w) / fn);
+            }
+            shallowToo = behind > 3 * eps();
         }
     }
     int32_t doubles = 0, status = 0;
-    if (plane && clipAtSteepCrossings(flat, f.n, box, line2, plane, out, capacity, &doubles, &status)) {
+    if (plane && clipAtSteepCrossings(flat, f.n, box, line2, plane, shallowToo, out, capacity, &doubles, &status)) {
         if (status != 0) return kv::fail(status == 20 ? 20 : 9);
     } else if (m_a6lcr2(flat, f.n, box, line2, out, capacity, &doubles) != 0) {
         return kv::fail(9);
