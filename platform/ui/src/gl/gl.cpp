@@ -632,17 +632,24 @@ bool currentTarget(Drawable** d, Fbo** f) {
 
 // Mesa keeps a list shorter than one block of its instruction store (256
 // words) in a store shared by all small lists, whose allocator walks the
-// words in use from its lowest hole to the first free word: once lists are
-// compiled again in place, every compile walks them all, so a redraw or an
-// edit of n figures costs n squared. A list of at least one block keeps its
-// own storage (about 2 KiB). Pass-through tokens do nothing outside feedback
-// mode, which nothing here uses; an emptied list (one word) stays small, as
-// the store's single-word allocations take the next free bit without a walk.
-// The padding is walked by every call of the list too: state lists, called
-// inside every figure's list and few in number, stay small (newStateList).
+// words in use from the lowest partly used group of 32 to a free run: as
+// almost every list ends in such a group, each compile walks all the lists
+// held, so filing, redrawing or editing n figures costs n squared (first
+// compiles as well as compiles in place). A list of at least one block keeps
+// its own storage (about 2 KiB). The padding is run by every call of the
+// list, so it is made of the longest command that does nothing: a product
+// with the identity (17 words), which Mesa drops after comparing it; the
+// shortest (pass-through tokens) took 128 steps a call and showed in
+// feedback mode. It changes no matrix on any stack, in any mode. An emptied
+// list (one word) stays small, as the store's single-word allocations take
+// the next free bit without a walk. State lists, called inside every
+// figure's list and few in number, stay small (newStateList).
 void padList() {
-    constexpr int kTokens = 128;  // two words each: a block without the list's own words
-    for (int i = 0; i < kTokens; ++i) glPassThrough(0);
+    // A command goes to a new block unless 3 words stay free after it in the
+    // current one: after 14 products (238 words) a 15th never fits.
+    constexpr int kProducts = 15;
+    static const GLfloat kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (int i = 0; i < kProducts; ++i) glMultMatrixf(kIdentity);
 }
 
 GLuint mapList(GlContext* c, uint32_t list, bool define) {

@@ -1,0 +1,139 @@
+// Display lists compiled through the layer: a figure's list (padded to keep
+// its own storage in the driver) does what its commands do and nothing
+// else, in every matrix mode, compiled alone or compiled and run; it keeps
+// storage of its own while a state list stays in the driver's small store.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include "gl_fixture.h"
+
+namespace kvgltest {
+namespace {
+
+using kvtest::GlCanvas;
+
+struct Matrices {
+    GLfloat m[3][16];
+    GLint mode = 0, depth = 0;
+    bool operator==(const Matrices& o) const {
+        return std::memcmp(m, o.m, sizeof m) == 0 && mode == o.mode && depth == o.depth;
+    }
+};
+
+Matrices matrices() {
+    Matrices s;
+    glGetFloatv(GL_MODELVIEW_MATRIX, s.m[0]);
+    glGetFloatv(GL_PROJECTION_MATRIX, s.m[1]);
+    glGetFloatv(GL_TEXTURE_MATRIX, s.m[2]);
+    glGetIntegerv(GL_MATRIX_MODE, &s.mode);
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &s.depth);
+    return s;
+}
+
+TEST_F(GlCanvas, AFigureListChangesNoMatrixInAnyModeAndDrawsWhereItsCommandsDo) {
+    struct Case {
+        const char* what;
+        GLenum matrixMode, listMode;
+    } cases[] = {
+        {"model-view, compiled", GL_MODELVIEW, GL_COMPILE},
+        {"model-view, compiled and run", GL_MODELVIEW, GL_COMPILE_AND_EXECUTE},
+        {"projection, compiled", GL_PROJECTION, GL_COMPILE},
+        {"texture, compiled and run", GL_TEXTURE, GL_COMPILE_AND_EXECUTE},
+    };
+    for (const Case& c : cases) {
+        // Matrices other than the identity everywhere, so that a command
+        // replacing one or multiplying by anything but the identity shows.
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glScaled(2, 3, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glTranslated(8, 8, 0);
+        glMatrixMode(c.matrixMode);
+        const Matrices before = matrices();
+        glClear(GL_COLOR_BUFFER_BIT);
+        gl::newList(1, c.listMode);
+        glColor3ub(255, 0, 0);
+        fillRect(0, 0, 8, 8);  // (8,8)-(16,16) under the model-view translation
+        gl::endList();
+        EXPECT_TRUE(matrices() == before) << c.what << ": compiling";
+        glClear(GL_COLOR_BUFFER_BIT);
+        gl::callList(1);
+        gl::callList(1);
+        EXPECT_TRUE(matrices() == before) << c.what << ": called";
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.what;
+        const kvui::Surface p = picture();
+        auto at = [&](int x, int y) { return p.at(x, kSize - 1 - y) & 0xFFFFFF; };
+        EXPECT_EQ(at(12, 12), 0xFF0000u) << c.what;
+        EXPECT_EQ(at(4, 4), 0x000000u) << c.what;
+        EXPECT_EQ(at(20, 20), 0x000000u) << c.what;
+    }
+}
+
+// Feedback mode is where a command that draws nothing could still be seen:
+// a list gives what its commands give run directly.
+TEST_F(GlCanvas, AFigureListGivesTheFeedbackOfItsCommands) {
+    auto feedback = [](bool throughList) {
+        std::vector<GLfloat> buffer(4096, -1.0f);
+        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_2D, buffer.data());
+        glRenderMode(GL_FEEDBACK);
+        if (throughList) {
+            gl::callList(2);
+        } else {
+            glBegin(GL_POINTS);
+            glVertex2d(10.5, 20.5);
+            glEnd();
+        }
+        const GLint n = glRenderMode(GL_RENDER);
+        buffer.resize(n < 0 ? 0 : static_cast<size_t>(n));
+        return buffer;
+    };
+    gl::newList(2, GL_COMPILE);
+    glBegin(GL_POINTS);
+    glVertex2d(10.5, 20.5);
+    glEnd();
+    gl::endList();
+    const std::vector<GLfloat> direct = feedback(false);
+    ASSERT_EQ(direct.size(), 3u);  // the point token, x, y
+    EXPECT_EQ(direct[0], static_cast<GLfloat>(GL_POINT_TOKEN));
+    EXPECT_EQ(feedback(true), direct);
+}
+
+#ifdef __GLIBC__
+// Heap in use, for the driver's storage of lists without vertices (nothing
+// else is allocated for them).
+size_t heapInUse() { return mallinfo2().uordblks; }
+
+TEST_F(GlCanvas, AFigureListKeepsItsOwnStorageWhileAStateListStaysInTheSmallStore) {
+    const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version.find("Mesa") == std::string::npos) GTEST_SKIP() << "the storage checked is Mesa's: " << version;
+    constexpr int kLists = 1000;
+    const uint32_t first = gl::genLists(2 * kLists);
+    ASSERT_NE(first, 0u);
+    auto perList = [&](uint32_t from, bool state) {
+        const size_t before = heapInUse();
+        for (uint32_t i = from; i < from + kLists; ++i) {
+            if (state) gl::newStateList(i, GL_COMPILE);
+            else gl::newList(i, GL_COMPILE);
+            glColor3ub(static_cast<GLubyte>(i), 0, 0);
+            glLineWidth(1);
+            gl::endList();
+        }
+        const size_t after = heapInUse();
+        return after > before ? (after - before) / kLists : 0;
+    };
+    // A block of the driver's store is 256 words (1 KiB); the small store
+    // takes a few words a list.
+    EXPECT_GE(perList(first, false), 1024u);
+    EXPECT_LT(perList(first + kLists, true), 512u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+#endif
+
+}  // namespace
+}  // namespace kvgltest
