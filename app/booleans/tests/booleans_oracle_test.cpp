@@ -163,6 +163,9 @@ int cases(int base)
 // from an unturned copy of them (turning keeps volumes and contacts).
 struct Expected {
     bool apart = false, touching = false, strictlyInside = false, holdsStrictly = false, aInsideB = false;
+    // Apart by less than eps: within the snap, so the engines may take them
+    // as touching as well (every operation alike).
+    bool withinSnap = false;
     double unite = 0, common = 0, aMinusB = 0, bMinusA = 0;
 };
 
@@ -175,7 +178,9 @@ Expected expectedOf(const Words& a, const Words& b)
     // 6 + 3 cos(3 pi / 2), 5.5e-16 off the other's corner) touch: the
     // engines cannot tell them from touching ones, as they cannot tell a
     // common sliver of 1e-30 from none.
-    e.apart = common.is_empty() && gapOf(a, b) > 1e-9;
+    const double gap = common.is_empty() ? gapOf(a, b) : 0;
+    e.apart = common.is_empty() && gap > 1e-9;
+    e.withinSnap = e.apart && gap <= 0.001;
     // One exact Boolean: the other volumes follow from it exactly.
     const K::FT va = volumeOf(na), vb = volumeOf(nb), vc = e.apart ? K::FT(0) : volumeOf(common.regularization());
     e.common = CGAL::to_double(vc);
@@ -239,10 +244,15 @@ protected:
             double expected;
         } ops[] = {{1, false, e.unite}, {3, false, e.common}, {2, false, e.aMinusB}, {2, true, e.bMinusA}};
         double ours[4] = {};
+        // Solids apart within the snap taken as touching by the first
+        // operation: the rest alike, of the volumes of touching ones (those
+        // of apart ones: no common part).
+        bool apart = e.apart;
         for (size_t k = 0; k < 4; ++k) {
             SCOPED_TRACE(testing::Message() << "op " << ops[k].op << (ops[k].swap ? " B - A" : ""));
             const Result r = ops[k].swap ? run(2, b, a) : run(ops[k].op, a, b);
-            if (e.apart) {
+            if (k == 0 && e.withinSnap && r.status == 0) apart = false;
+            if (apart) {
                 EXPECT_EQ(r.status, -10);
                 continue;
             }
@@ -251,15 +261,17 @@ protected:
             EXPECT_TRUE(near(r.volume, ops[k].expected)) << r.volume << " against " << ops[k].expected;
             ours[k] = r.volume;
         }
-        if (!e.apart) {
+        if (!apart) {
             const double va = ours[1] + ours[2], vb = ours[1] + ours[3];
             EXPECT_TRUE(near(ours[0], va + vb - ours[1])) << ours[0] << " against " << va + vb - ours[1];
         }
         if (!divide) return;
         SCOPED_TRACE("op 4");
         const Result r = run(4, a, b);
-        if (e.apart) {
+        if (apart) {
             EXPECT_EQ(r.status, -10);
+        } else if (e.apart) {
+            EXPECT_EQ(r.status, -12) << "apart within the snap, taken as touching";
         } else if (e.strictlyInside) {
             ASSERT_EQ(r.status, 0);
             EXPECT_EQ(r.words, a) << "A strictly inside B: A's copy";
@@ -432,6 +444,11 @@ TEST_F(Oracle, PairsFoundBefore)
         // B at 6 + 3 cos(3 pi / 2) against A's cap corner at 6: touching.
         {kvtest::PRISM(63, 4, 1, {10, 6, 0}, 0, 11), kvtest::PRISM(4, 3, 0, {0, 6, 7}, 9, 11), 0x1.a8d7c3a046c38p-2,
          -0x1.6f4c96cd5d18bp+1, "apart by the inputs' rounding only, turned"},
+        // Apart by 0.35 eps (A's lowest edge at y = 3 over B's bottom cap,
+        // whose 59 sides reach y = 2.99965): within the snap, taken as
+        // touching by every operation.
+        {kvtest::PRISM(22, 4, 0, {1, 7, 9}, 2, 4), kvtest::PRISM(59, 1, 2, {5, 2, 1}, 8, 9), 0x1.6846df0c1fed2p+1,
+         -0x1.1a5a463d5e878p+1, "apart within the snap, turned"},
         // Both y_hi faces at 9, turned 0.021 rad apart: A's corner lies
         // 0.15 eps outside B's face, and the cut of B's face runs within eps
         // of A's shallow top edge from that corner to its crossing inside B's

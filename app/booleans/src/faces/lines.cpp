@@ -207,9 +207,11 @@ int32_t touchAlongShallowEdges(const double* points, int32_t n, const double* bo
             const double f = di / (di - dj);
             const double x[2] = {a[0] + f * (b[0] - a[0]), a[1] + f * (b[1] - a[1])};
             if (f * edge <= e) continue;
-            double x3[3];
-            m_a6tri23(frame, x, 1, x3);
-            if (!nearOutline(x3, other, e) && !steepBeyond(i, j)) continue;
+            if (!steepBeyond(i, j)) {
+                double x3[3];
+                m_a6tri23(frame, x, 1, x3);
+                if (!nearOutline(x3, other, e)) continue;
+            }
             const double mid[2] = {(a[0] + x[0]) / 2, (a[1] + x[1]) / 2};
             int32_t where = 1;
             {
