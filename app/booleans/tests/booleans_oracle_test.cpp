@@ -15,6 +15,7 @@
 // they touch; else the parts outside B, then those inside, of CGAL's volumes.
 #ifdef KV_TEST_CGAL
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Nef_polyhedron_3.h>
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
 #include <CGAL/Surface_mesh.h>
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <random>
@@ -103,6 +105,53 @@ K::FT volumeOf(const Nef& n)
     return volume / 6;
 }
 
+// The least distance between the faces of two streams, in doubles (fans
+// about each face's first point); the inputs' boxes first, so that solids
+// plainly apart cost nothing.
+double gapOf(const Words& a, const Words& b)
+{
+    using F = CGAL::Exact_predicates_inexact_constructions_kernel;
+    const auto triangles = [](const Words& s) {
+        std::vector<F::Triangle_3> t;
+        for (size_t p = 0; p < s.size();) {
+            const int32_t code = kvtest::lowHalf(s[p]) & 0xffff, count = kvtest::highHalf(s[p]);
+            if (code == 39 || code == 38 || code == 35) {
+                ++p;
+                continue;
+            }
+            if (code == 25) {
+                const int32_t values = kvtest::highHalf(s[p + 1]);
+                const auto at = [&](int32_t k) {
+                    const double* q = s.data() + p + 2 + size_t(k);
+                    return F::Point_3(q[0], q[1], q[2]);
+                };
+                for (int32_t k = 3; k + 3 < values; k += 3) t.emplace_back(at(0), at(k), at(k + 3));
+            }
+            p += size_t(count) + 1;
+        }
+        return t;
+    };
+    const std::vector<F::Triangle_3> ta = triangles(a), tb = triangles(b);
+    const auto boxOf = [](const std::vector<F::Triangle_3>& t) {
+        CGAL::Bbox_3 box;
+        for (const auto& f : t) box += f.bbox();
+        return box;
+    };
+    const auto boxGap = [](const CGAL::Bbox_3& p, const CGAL::Bbox_3& q) {
+        double g = 0;
+        for (int k = 0; k < 3; ++k) g = std::max({g, p.min(k) - q.max(k), q.min(k) - p.max(k)});
+        return g;
+    };
+    double best = boxGap(boxOf(ta), boxOf(tb));
+    if (best > 1e-6) return best;
+    best = std::numeric_limits<double>::infinity();
+    for (const auto& f : ta)
+        for (const auto& g : tb)
+            if (boxGap(f.bbox(), g.bbox()) < best)
+                best = std::min(best, std::sqrt(CGAL::to_double(CGAL::squared_distance(f, g))));
+    return best;
+}
+
 int cases(int base)
 {
     const char* more = std::getenv("KV_ORACLE_CASES");
@@ -114,6 +163,9 @@ int cases(int base)
 // from an unturned copy of them (turning keeps volumes and contacts).
 struct Expected {
     bool apart = false, touching = false, strictlyInside = false, holdsStrictly = false, aInsideB = false;
+    // Apart by less than eps: within the snap, so the engines may take them
+    // as touching as well (every operation alike).
+    bool withinSnap = false;
     double unite = 0, common = 0, aMinusB = 0, bMinusA = 0;
 };
 
@@ -122,7 +174,13 @@ Expected expectedOf(const Words& a, const Words& b)
     const Nef na = nefOf(a), nb = nefOf(b);
     Expected e;
     const Nef common = na * nb;
-    e.apart = common.is_empty();
+    // Solids apart only by the inputs' rounding (a prism's side at
+    // 6 + 3 cos(3 pi / 2), 5.5e-16 off the other's corner) touch: the
+    // engines cannot tell them from touching ones, as they cannot tell a
+    // common sliver of 1e-30 from none.
+    const double gap = common.is_empty() ? gapOf(a, b) : 0;
+    e.apart = common.is_empty() && gap > 1e-9;
+    e.withinSnap = e.apart && gap <= 0.001;
     // One exact Boolean: the other volumes follow from it exactly.
     const K::FT va = volumeOf(na), vb = volumeOf(nb), vc = e.apart ? K::FT(0) : volumeOf(common.regularization());
     e.common = CGAL::to_double(vc);
@@ -186,10 +244,15 @@ protected:
             double expected;
         } ops[] = {{1, false, e.unite}, {3, false, e.common}, {2, false, e.aMinusB}, {2, true, e.bMinusA}};
         double ours[4] = {};
+        // Solids apart within the snap taken as touching by the first
+        // operation: the rest alike, of the volumes of touching ones (those
+        // of apart ones: no common part).
+        bool apart = e.apart;
         for (size_t k = 0; k < 4; ++k) {
             SCOPED_TRACE(testing::Message() << "op " << ops[k].op << (ops[k].swap ? " B - A" : ""));
             const Result r = ops[k].swap ? run(2, b, a) : run(ops[k].op, a, b);
-            if (e.apart) {
+            if (k == 0 && e.withinSnap && r.status == 0) apart = false;
+            if (apart) {
                 EXPECT_EQ(r.status, -10);
                 continue;
             }
@@ -198,15 +261,17 @@ protected:
             EXPECT_TRUE(near(r.volume, ops[k].expected)) << r.volume << " against " << ops[k].expected;
             ours[k] = r.volume;
         }
-        if (!e.apart) {
+        if (!apart) {
             const double va = ours[1] + ours[2], vb = ours[1] + ours[3];
             EXPECT_TRUE(near(ours[0], va + vb - ours[1])) << ours[0] << " against " << va + vb - ours[1];
         }
         if (!divide) return;
         SCOPED_TRACE("op 4");
         const Result r = run(4, a, b);
-        if (e.apart) {
+        if (apart) {
             EXPECT_EQ(r.status, -10);
+        } else if (e.apart) {
+            EXPECT_EQ(r.status, -12) << "apart within the snap, taken as touching";
         } else if (e.strictlyInside) {
             ASSERT_EQ(r.status, 0);
             EXPECT_EQ(r.words, a) << "A strictly inside B: A's copy";
@@ -364,6 +429,7 @@ TEST_F(Oracle, PairsFoundBefore)
         kvtest::Words a, b;
         double ta, tb;
         const char* what;
+        bool apart = false;  // B turned by (tb, ta), the exact solids those turned
     } kPairs[] = {
         // Their exact common part is a sliver of 1e-30 (the sides' rounding):
         // a division has one part, -12.
@@ -374,10 +440,27 @@ TEST_F(Oracle, PairsFoundBefore)
         // of A, to the ridge.
         {kvtest::PRISM(51, 5, 1, {10, 1, 3}, 1, 7), kvtest::PRISM(53, 1, 0, {5, 7, 0}, 4, 12), -0x1.976197a50ab3p-3,
          0x1.1118c20c15fd2p+1, "a cut along a cap edge to a ridge in the cap's plane, turned"},
+        // Apart in the exact solids by 5.5e-16, the rounding of a side of
+        // B at 6 + 3 cos(3 pi / 2) against A's cap corner at 6: touching.
+        {kvtest::PRISM(63, 4, 1, {10, 6, 0}, 0, 11), kvtest::PRISM(4, 3, 0, {0, 6, 7}, 9, 11), 0x1.a8d7c3a046c38p-2,
+         -0x1.6f4c96cd5d18bp+1, "apart by the inputs' rounding only, turned"},
+        // Apart by 0.35 eps (A's lowest edge at y = 3 over B's bottom cap,
+        // whose 59 sides reach y = 2.99965): within the snap, taken as
+        // touching by every operation.
+        {kvtest::PRISM(22, 4, 0, {1, 7, 9}, 2, 4), kvtest::PRISM(59, 1, 2, {5, 2, 1}, 8, 9), 0x1.6846df0c1fed2p+1,
+         -0x1.1a5a463d5e878p+1, "apart within the snap, turned"},
+        // Both y_hi faces at 9, turned 0.021 rad apart: A's corner lies
+        // 0.15 eps outside B's face, and the cut of B's face runs within eps
+        // of A's shallow top edge from that corner to its crossing inside B's
+        // face, 7 eps along.
+        {kvtest::BOX(0, 4, 5, 3, 9, 6), kvtest::BOX(1, 1, 4, 5, 9, 9), 0x1.0c0bfb6164b6ep+1, 0x1.095b7c1c3ad7cp+1,
+         "a cut along a shallow edge to its crossing inside the other face, turned apart", true},
     };
     for (const auto& p : kPairs) {
-        const Words ra = turnedWords(p.a, p.ta, p.tb), rb = turnedWords(p.b, p.ta, p.tb);
-        check(ra, rb, expectedOf(p.a, p.b), band(ra, rb), true, p.what);
+        const Words ra = turnedWords(p.a, p.ta, p.tb),
+                    rb = turnedWords(p.b, p.apart ? p.tb : p.ta, p.apart ? p.ta : p.tb);
+        check(ra, rb, p.apart ? expectedOf(ra, rb) : expectedOf(p.a, p.b), band(ra, rb), true, p.what);
+        if (p.apart) continue;
         check(p.a, p.b, expectedOf(p.a, p.b), band(p.a, p.b), true, std::string(p.what) + ", unturned");
     }
 }

@@ -150,28 +150,36 @@ TEST_F(Lines, FacesThroughAnEdgeFromACornerNearThePlaneCrossItAlike)
 // a shallow slope, the face (y = 0) below that edge: the line z = 0 lies in
 // the face only along the sliver under the edge, from the corner to the
 // edge's crossing. Where the other face's outline passes through that
-// crossing (a ridge in the plane of a cap), the stretch is a piece, so that
-// the other face's cut reaches its outline; where the other face runs on
-// behind this one, the edge is cut where it crosses, as the faces beside it
-// cut it; where the crossing lies within eps of the corner, the face
-// touches at the corner.
+// crossing (a ridge in the plane of a cap), or the corner's other edge runs
+// down steeply (the face beyond it ends its cut at the corner), the stretch
+// is a piece, so that the other face's cut is whole; where the corner's
+// other edge is shallow too (a peak whose sliver the faces beyond both edges
+// carry), or the crossing lies within eps of the corner, the face touches at
+// the corner.
 TEST_F(Lines, ALineAlongAShallowEdgeFromACornerNearThePlaneToTheOtherFacesOutline)
 {
     const struct {
         const char* what;
         double corner, drop;
-        bool endsThere, piece;
+        bool endsThere, peak, piece;
     } kCases[] = {
-        {"16 eps along the edge, the other face ending there", 0.0008, 0.05, true, true},
-        {"16 eps along the edge, the other face running on", 0.0008, 0.05, false, true},
-        {"within eps of the corner", 0.0001, 0.2, true, false},
+        {"16 eps along the edge, the other face ending there", 0.0008, 0.05, true, false, true},
+        {"16 eps along the edge, the other face running on", 0.0008, 0.05, false, false, true},
+        {"16 eps along the edge, a peak, the other face running on beside it", 0.0008, 0.05, false, true, false},
+        {"within eps of the corner", 0.0001, 0.2, true, false, false},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
         const double crossing = c.corner / (c.corner + c.drop);
         const double end = c.endsThere ? crossing : 5;
-        const Words plane = face25({{-5, -5, 0}, {end, -5, 0}, {end, 5, 0}, {-5, 5, 0}}, {0, 0, 1});
-        const Words face = face25({{0, 0, -1}, {1, 0, -1}, {1, 0, -c.drop}, {0, 0, c.corner}}, {0, -1, 0});
+        // Behind the peak the other face ends within the snap: the shallow
+        // edges are not cut where they cross (a face running on behind
+        // would have them cut, as the faces beside them are).
+        const double back = c.peak ? 0.002 : 5;
+        const Words plane = face25({{-5, -5, 0}, {end, -5, 0}, {end, back, 0}, {-5, back, 0}}, {0, 0, 1});
+        const Words face =
+            c.peak ? face25({{-1, 0, -1}, {1, 0, -1}, {1, 0, -c.drop}, {0, 0, c.corner}, {-1, 0, -c.drop}}, {0, -1, 0})
+                   : face25({{0, 0, -1}, {1, 0, -1}, {1, 0, -c.drop}, {0, 0, c.corner}}, {0, -1, 0});
         double fa[12] = {}, fb[12] = {}, out[24];
         int32_t count = -1, contact = -1;
         const double along[6] = {0, 0, 0, 1, 0, 0};

@@ -168,7 +168,9 @@ bool nearOutline(const double* p, const Face& f, double e)
 // face's outline (a ridge in the plane of the face beyond the edge), the
 // other face's cut stops short of its outline by the stretch and that face
 // stays whole, so such a stretch longer than eps is a piece (a lone point
-// gives way to it). Elsewhere the other face's cut goes on past the
+// gives way to it). So too where the corner's other edge crosses the line
+// steeply: the faces beyond the two edges end their cuts at the corner and
+// at the crossing. Elsewhere the other face's cut goes on past the
 // crossing through the face beyond the edge, and the touch stands (a piece
 // there as well leaves solids open).
 int32_t touchAlongShallowEdges(const double* points, int32_t n, const double* box, const double* line,
@@ -187,6 +189,19 @@ int32_t touchAlongShallowEdges(const double* points, int32_t n, const double* bo
     const auto distance = [&](int32_t i) {
         return (dl[0] * (points[2 * i + 1] - line[1]) - dl[1] * (points[2 * i] - line[0])) / length;
     };
+    // Whether the corner's other edge crosses the line more than eps away
+    // and steeply: the face beyond it ends its cut at the corner, and the
+    // face beyond the shallow edge, turned away from the corner, starts its
+    // own at the crossing, so the stretch between is this face's to hold.
+    // Where both edges are shallow the line cuts a sliver off the corner
+    // that the faces beyond both edges carry.
+    const auto steepBeyond = [&](int32_t i, int32_t j) {
+        const int32_t k = j == (i + 1) % n ? (i + n - 1) % n : (i + 1) % n;
+        const double di = distance(i), dk = distance(k);
+        if (std::fabs(dk) <= e || di * dk >= 0) return false;
+        const double edge = std::hypot(points[2 * k] - points[2 * i], points[2 * k + 1] - points[2 * i + 1]);
+        return std::fabs(plane[k] - plane[i]) >= kSteep * edge;
+    };
     for (int32_t i = 0; i < n; ++i) {
         const double di = distance(i);
         if (std::fabs(di) > e) continue;
@@ -200,9 +215,11 @@ int32_t touchAlongShallowEdges(const double* points, int32_t n, const double* bo
             const double f = di / (di - dj);
             const double x[2] = {a[0] + f * (b[0] - a[0]), a[1] + f * (b[1] - a[1])};
             if (f * edge <= e) continue;
-            double x3[3];
-            m_a6tri23(frame, x, 1, x3);
-            if (!nearOutline(x3, other, e)) continue;
+            if (!steepBeyond(i, j)) {
+                double x3[3];
+                m_a6tri23(frame, x, 1, x3);
+                if (!nearOutline(x3, other, e)) continue;
+            }
             const double mid[2] = {(a[0] + x[0]) / 2, (a[1] + x[1]) / 2};
             int32_t where = 1;
             {
