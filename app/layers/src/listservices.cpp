@@ -23,6 +23,7 @@
 #include "layers/lists.h"
 #include "view/drawmode.h"
 #include "view/keyset.h"
+#include "view/register.h"
 #include "view/table.h"
 
 using namespace kv::layers;
@@ -383,6 +384,24 @@ int32_t b0CellWindows(int32_t cell, int32_t* windows, int32_t room, int32_t* n, 
         for (int32_t i = 0; i < got; ++i)
             if (showsKind(list[i], kind)) windows[(*n)++] = list[i];
     } while (*cursor != 0 && *n < room);
+    return 0;
+}
+
+int32_t aoCellAttrListsCompile(int32_t record)
+{
+    int32_t list[100], got = 0, cursor = 0;
+    do {
+        awEnumWins10(list, 100, &got, &cursor);
+        for (int32_t i = 0; i < got; ++i) {
+            int32_t entry[5] = {}, found = 0;
+            aoIdxLookup(list[i], record, entry, &found);
+            if (!found) continue;
+            aoAttrListOwn(list[i], entry, 1);
+            const int32_t master = aoMasterFor(list[i], record);
+            if (master > 0 && master != list[i]) aoAttrListMaster(list[i], entry, 1);
+            awRedrawWin(list[i]);
+        }
+    } while (cursor != 0);
     return 0;
 }
 

@@ -611,7 +611,10 @@ int32_t b0MergeCellAttrs(int32_t cell, const int32_t* stream, int32_t words)
     int32_t current = 0;
     b0CurCell(0, &current);
     if (current == cell) services().cwShowCurCellAttrs();
-    aoCellAttrRedraw(cell);
+    // The model windows keep the list compiled from the attributes as they
+    // were; the cell's figures call it.
+    if (b0ElemOwnerInfo(cell) == kKindModel) aoCellAttrListsCompile(cell);
+    else aoCellAttrRedraw(cell);
     if (b0ElemOwnerInfo(cell) == kKindSheet) {
         int32_t windows[100], count = 0, cursor = 0;
         do {
@@ -646,7 +649,10 @@ void b0ResetCellAttrs(int32_t cell)
     int32_t current = 0;
     b0CurCell(0, &current);
     if (current == cell) services().cwShowCurCellAttrs();
-    aoCellAttrRedraw(cell);
+    // The model windows keep the list compiled from the attributes as they
+    // were; the cell's figures call it.
+    if (b0ElemOwnerInfo(cell) == kKindModel) aoCellAttrListsCompile(cell);
+    else aoCellAttrRedraw(cell);
 }
 
 int32_t b0ConvertEntryAttrs(const int32_t* entries, int32_t count)

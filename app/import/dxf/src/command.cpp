@@ -293,9 +293,12 @@ KV_EXPORT int32_t bdtxfi(const char* name, int32_t length)
     std::vector<int32_t> figures(kBatch), batchLayers(kBatch);
     st.unitScale = 1;
     int32_t layerCount = 0;
-    if (st.noTables == 1) {
+    if (st.noTables == 1 || st.counts.style < 1) {
+        // A file without a style table still has its texts in the default style.
         std::snprintf(st.styles[0].name, sizeof st.styles[0].name, "STANDARD");
         st.styles[0].flags = 64;
+    }
+    if (st.noTables == 1) {
         DxfLayerEntry& e = st.layers[0];
         std::snprintf(e.drawingName, sizeof e.drawingName, "DEFAULT");
         std::snprintf(e.dxfName, sizeof e.dxfName, "DEFAULT");

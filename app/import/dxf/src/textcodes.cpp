@@ -268,7 +268,8 @@ KV_BEGIN_C
 KV_EXPORT int32_t bdStyleFont(const char* style, DxfStyleEntry** entry, char* font, int32_t capacity, int32_t* length)
 {
     DxfImportState& st = *bdImportState();
-    const int32_t count = st.noTables == 1 && st.counts.style < 1 ? 1 : st.counts.style;
+    // Without a style table the import's default style stands first.
+    const int32_t count = st.counts.style < 1 ? 1 : st.counts.style;
     DxfStyleEntry* found = nullptr;
     for (int32_t i = 0; st.styles && i < count && !found; ++i)
         if (strcasecmp(st.styles[i].name, style ? style : "") == 0) found = &st.styles[i];

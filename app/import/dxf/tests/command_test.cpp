@@ -224,6 +224,21 @@ TEST_F(DxfCommand, ADroppedEntityIsAWarningNotAFailure)
     EXPECT_EQ(figuresIn(modelLayer("DEFAULT"), modelGroup("DXF1")), 2);
 }
 
+TEST_F(DxfCommand, TextsOfAFileWithTablesButNoStyleTableAreReadInTheDefaultStyle)
+{
+    // Layers but no STYLE table: a text without a style and one naming the
+    // default come in; one naming a style the file lacks is still dropped.
+    const std::string plain = dxftest::dxf({{0, "TEXT"}, {8, "WALL"}, {10, "0"}, {20, "0"}, {40, "250"}, {1, "ROOM"}});
+    const auto styled = [](const char* style) {
+        return dxftest::dxf({{0, "TEXT"}, {8, "WALL"}, {7, style}, {10, "0"}, {20, "500"}, {40, "250"}, {1, "HALL"}});
+    };
+    const std::string path =
+        write("nostyles.dxf", wallAndOff() + entities(plain + styled("STANDARD") + styled("ROMANS")));
+    ASSERT_EQ(import(path), 0);
+    EXPECT_EQ(figuresIn(modelLayer("WALL"), modelGroup("DXF1")), 2);
+    EXPECT_EQ(bdGetWarning(), 1);
+}
+
 TEST_F(DxfCommand, FailuresLeaveTheDrawingAsItWas)
 {
     struct Row {

@@ -150,6 +150,9 @@ KV_EXPORT int32_t b0CellWindows(int32_t cell, int32_t* windows, int32_t room, in
 KV_EXPORT int32_t b0WinsOfElement(int32_t element, int32_t* windows, int32_t room, int32_t* n, int32_t* cursor);
 // Redraws a record in every view window whose element index holds it; 0.
 KV_EXPORT int32_t aoCellAttrRedraw(int32_t record);
+// The attribute lists of a model cell compiled again in the windows it is
+// filed in (their figures' lists call them), and those windows redrawn.
+KV_EXPORT int32_t aoCellAttrListsCompile(int32_t record);
 
 // ---- per-kind forms ----
 KV_EXPORT int32_t b0SheetCurCell(int32_t* cell);
