@@ -347,6 +347,12 @@ void BM_FileOneByOne(benchmark::State& state)
             break;
         }
     }
+    // The time of one filing (s): about the same on every row while each
+    // filing costs O(log n); four times as much a row up is a filing that
+    // moves the whole buffer.
+    state.counters["per_figure"] =
+        benchmark::Counter(static_cast<double>(d->figures().size()),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_SelectMoveUndo(benchmark::State& state)

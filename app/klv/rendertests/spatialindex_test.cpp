@@ -26,6 +26,7 @@
 #include "db/coordsys.h"
 #include "db/figureread.h"
 #include "db/kindtables.h"
+#include "db/stream.h"
 #include "edit/notice.h"
 #include "edit/outline.h"
 #include "edit/windows.h"
@@ -288,6 +289,42 @@ std::vector<std::vector<std::array<int32_t, 12>>> unordered(const std::vector<st
     return out;
 }
 
+// A snap stream's groups (each opened by a marker record, 144), as bits,
+// in order; the whole stream as one group when it does not read as records.
+std::vector<std::vector<uint64_t>> snapGroups(const std::vector<double>& stream)
+{
+    std::vector<std::vector<uint64_t>> groups;
+    auto asBits = [](double v) {
+        uint64_t b = 0;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    for (size_t at = 0; at < stream.size();) {
+        const int32_t n = kv::db::headerCount(&stream[at]) + 1;  // the words after the header, then it
+        if (n < 1 || static_cast<size_t>(n) > stream.size() - at ||
+            (groups.empty() && kv::db::headerCode16(&stream[at]) != 144)) {
+            groups.assign(1, {});
+            for (const double v : stream) groups[0].push_back(asBits(v));
+            return groups;
+        }
+        if (kv::db::headerCode16(&stream[at]) == 144) groups.emplace_back();
+        for (int32_t k = 0; k < n; ++k) groups.back().push_back(asBits(stream[at + static_cast<size_t>(k)]));
+        at += static_cast<size_t>(n);
+    }
+    return groups;
+}
+
+// The same pick but for the order of the snap stream's groups, which
+// follows the buffer's records: one filed into a spare entry is tested
+// after the entries the fill sorted.
+bool samePickAnyOrder(const Picked& a, const Picked& b)
+{
+    auto groupsA = snapGroups(a.snapBuffer), groupsB = snapGroups(b.snapBuffer);
+    std::sort(groupsA.begin(), groupsA.end());
+    std::sort(groupsB.begin(), groupsB.end());
+    return a.keys == b.keys && groupsA == groupsB && a.snap == b.snap && a.id == b.id && a.code == b.code;
+}
+
 Found ask(uint32_t seed, int32_t clicks, int32_t boxes, int32_t capacity)
 {
     std::mt19937 rng(seed);
@@ -402,7 +439,8 @@ TEST_F(SpatialIndex, EditsAreAnsweredAsByThePlainScansAndByAFreshFill)
     const Found fresh = ask(seed, 400, 120, capacity);
     EXPECT_GT(kvview::boxCacheReads(), fills);
     ASSERT_TRUE(indexed == plain);
-    for (size_t k = 0; k < indexed.picks.size(); ++k) ASSERT_TRUE(indexed.picks[k] == fresh.picks[k]) << "click " << k;
+    for (size_t k = 0; k < indexed.picks.size(); ++k)
+        ASSERT_TRUE(samePickAnyOrder(indexed.picks[k], fresh.picks[k])) << "click " << k;
     EXPECT_EQ(indexed.areas, fresh.areas);
     // A record filed into a spare entry of the buffer comes after the
     // entries the fill sorted, where a fill puts it in its cell's order.

@@ -377,6 +377,87 @@ TEST_F(BoxCache, SavedCacheComesBackBitForBit)
     EXPECT_EQ(cached(800), (std::vector<int32_t>{800}));
 }
 
+// Filings one by one far past the spare directory entries (which grow as
+// they run out, moving every record up) keep the cache whole and never fill
+// it again: each record of either entry is found with its latest box,
+// rewritten, deleted (an appended entry taken out from the middle) or
+// filed again, and the spatial index answers as a fresh fill's would.
+TEST_F(BoxCache, ManyFilingsPastTheSpareEntriesKeepTheCacheWhole)
+{
+    window(1);
+    kv::view::table().viewExtents[0] = {0, 0, 2000, 2000};
+    box(700, 10, 10, 20, 20);
+    box(800, 30, 30, 40, 40);
+    const KeySetNo set700 = element(1, 700, {700});
+    const KeySetNo set800 = element(1, 800, {800});
+    element(1, -1, {});
+    ASSERT_EQ(aoGetDispBox(1, 0, nullptr), 0);
+    ASSERT_EQ(BoxCacheWindow, 1);
+    const int32_t fills = kvview::boxCacheReads();
+    std::map<std::pair<int32_t, int32_t>, float> live = {{{700, 700}, 20.0f}, {{800, 800}, 40.0f}};  // their x1
+    auto file = [&](KeySetNo set, int32_t entry, int32_t key, float x1) {
+        int32_t rec[11] = {key};
+        rec[1] = fb(x1 - 1);
+        rec[2] = fb(0.5f);
+        rec[4] = fb(x1);
+        rec[5] = fb(1.5f);
+        box(key, x1 - 1, 0.5f, x1, 1.5f);  // what a fill finds
+        ASSERT_EQ(aoIdxPutOver(set, rec, 1), 0);
+        live[{entry, key}] = x1;
+    };
+    const double rect[4] = {0, 0, 2000, 2};  // every filed record, not the two filled
+    std::vector<int32_t> kept, fresh;
+    auto keysNear = [&](std::vector<int32_t>* keys) {
+        std::vector<int32_t> positions;
+        kvview::boxCacheCandidates(rect, &positions);
+        keys->clear();
+        for (const int32_t p : positions) keys->push_back(aoBoxBuf[p - 1]);
+        std::sort(keys->begin(), keys->end());
+    };
+    keysNear(&kept);  // the index is built now and kept up to date from here on
+    auto answersWhole = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(BoxCacheWindow, 1);
+        EXPECT_EQ(kvview::boxCacheReads(), fills);
+        int32_t got[11];
+        for (const auto& [at, x1] : live) {
+            ASSERT_EQ(aoBoxCacheGet(at.first, at.second, got), 0) << at.second;
+            EXPECT_EQ(bf(got[4]), x1) << at.second;
+        }
+        EXPECT_EQ(cached(700), std::vector<int32_t>{700});
+        EXPECT_EQ(cached(800), std::vector<int32_t>{800});
+        std::vector<int32_t> near, expected;
+        keysNear(&near);
+        for (const auto& [at, x1] : live)
+            if (at.first != at.second) expected.push_back(at.second);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(near, expected);
+    };
+    for (int32_t k = 0; k < 300; ++k) file(k % 3 == 0 ? set800 : set700, k % 3 == 0 ? 800 : 700, 1000 + k, 2.0f + k);
+    answersWhole("300 filed");
+    for (int32_t k = 0; k < 300; k += 7)
+        file(k % 3 == 0 ? set800 : set700, k % 3 == 0 ? 800 : 700, 1000 + k, 500.0f + k);
+    answersWhole("every seventh rewritten");
+    for (int32_t k = 1; k < 300; k += 5) {
+        const bool eight = k % 3 == 0;
+        ASSERT_EQ(aoIdxDelete(eight ? set800 : set700, 1000 + k), 0);
+        live.erase({eight ? 800 : 700, 1000 + k});
+        int32_t got[11];
+        EXPECT_EQ(aoBoxCacheGet(eight ? 800 : 700, 1000 + k, got), 1) << k;
+    }
+    answersWhole("every fifth deleted");
+    for (int32_t k = 1; k < 300; k += 10)
+        file(k % 3 == 0 ? set800 : set700, k % 3 == 0 ? 800 : 700, 1000 + k, 900.0f + k);
+    answersWhole("some filed again");
+
+    keysNear(&kept);
+    aoBoxCacheDrop(0);
+    ASSERT_EQ(aoGetDispBox(1, 0, nullptr), 0);
+    keysNear(&fresh);
+    EXPECT_EQ(kept, fresh);
+    EXPECT_EQ(kept.size(), live.size() - 2);
+}
+
 TEST_F(BoxCache, RefusedGrowthKeepsTheBufferAndFailsTheFill)
 {
     ASSERT_EQ(almalc(), 0);

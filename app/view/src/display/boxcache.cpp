@@ -9,9 +9,10 @@
 //    deletes a record (the records moved by an insertion or a deletion take
 //    their index numbers along), and is built again on the first query
 //    after the layout changed.
-//  - A record filed when the spare directory words are used up goes to its
-//    place among its entry's records; the cache is dropped only when the
-//    buffer cannot grow for it.
+//  - A record filed past an entry's records is appended with a directory
+//    entry of its own; when the spare directory words are used up they grow
+//    by as many as are used, the records moved up once. The cache is dropped
+//    only when the buffer cannot grow for it.
 //  - The index's candidates hold every record whose box the plain scan's
 //    overlap test would keep (boxes it cannot hold, inverted or not finite,
 //    are always candidates).
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "hlwa6/matrix.h"
@@ -87,6 +89,22 @@ BufferIndex& bufferIndex()
 {
     static BufferIndex index;
     return index;
+}
+
+// The appended directory entries (one record each, past the sorted ones)
+// by (entry key, record key), so that a filing, a rewrite or a deletion
+// finds its entry without a scan of them all. Taken again from the words
+// whenever the directory changed in any way but through the upkeep.
+struct AppendedEntries {
+    std::unordered_map<uint64_t, int32_t> at;  // the pair: the entry's position
+    int32_t ctl[6] = {};
+    uint64_t layout = 0;
+};
+
+AppendedEntries& appendedEntries()
+{
+    static AppendedEntries a;
+    return a;
 }
 
 struct PickCopy {
@@ -248,6 +266,78 @@ bool indexMove(int32_t from, int32_t to)
     x.numberAt[static_cast<size_t>(a)] = -1;
     x.numberAt[static_cast<size_t>(b)] = number;
     if (number >= 0) x.position[static_cast<size_t>(number)] = to;
+    return true;
+}
+
+uint64_t pairOf(int32_t elemKey, int32_t key)
+{
+    return (uint64_t{static_cast<uint32_t>(elemKey)} << 32) | static_cast<uint32_t>(key);
+}
+
+void appendedInStep()
+{
+    AppendedEntries& a = appendedEntries();
+    std::copy(std::begin(aoBoxCtl), std::end(aoBoxCtl), std::begin(a.ctl));
+    a.layout = gLayout;
+}
+
+AppendedEntries& appendedCurrent()
+{
+    AppendedEntries& a = appendedEntries();
+    if (a.layout == gLayout && std::equal(aoBoxCtl + 1, aoBoxCtl + 6, a.ctl + 1)) return a;
+    a.at.clear();
+    const int32_t cap = aoBoxCtl[0];
+    for (int32_t q = aoBoxCtl[1] + aoBoxCtl[2]; q + 4 < aoBoxCtl[1] + aoBoxCtl[3] && q + 4 <= cap; q += 5)
+        if (const int32_t r = word(q + 1); r >= 1 && r <= cap) a.at.emplace(pairOf(word(q), word(r)), q);
+    appendedInStep();
+    return a;
+}
+
+// The appended entry of record key in entry elemKey, 0 none.
+int32_t findAppended(int32_t elemKey, int32_t key)
+{
+    if (!aoBoxBuf) return 0;
+    const AppendedEntries& a = appendedCurrent();
+    const auto it = a.at.find(pairOf(elemKey, key));
+    if (it == a.at.end()) return 0;
+    const int32_t q = it->second, r = q >= 1 ? word(q + 1) : 0;
+    const bool sound = q >= aoBoxCtl[1] + aoBoxCtl[2] && q + 4 < aoBoxCtl[1] + aoBoxCtl[3] && r >= 1 &&
+                       r <= aoBoxCtl[0] && word(q) == elemKey && word(r) == key;
+    return sound ? q : 0;
+}
+
+// Room past the directory for one more appended entry and past the records
+// for one more record. When the spare directory words are used up they grow
+// by as many as the appended entries hold (at least the first spare), the
+// records all moved up once: a run of filings then moves each record O(1)
+// times on average. False when the buffer cannot grow.
+bool appendRoom()
+{
+    appendedCurrent();
+    const int32_t dirEnd = aoBoxCtl[1] + aoBoxCtl[3], oldFirst = aoBoxCtl[4], end = aoBoxCtl[5];
+    const int32_t delta = dirEnd + 5 <= oldFirst ? 0 : std::max(kSpare, aoBoxCtl[3] - aoBoxCtl[2]);
+    if (oldFirst < dirEnd || end < oldFirst) return false;
+    while (int64_t{end} + delta + kRec - 1 > aoBoxCtl[0])
+        if (almalc() != 0) return false;
+    if (delta == 0) return true;
+    std::memmove(&word(oldFirst + delta), &word(oldFirst), sizeof(int32_t) * std::size_t(end - oldFirst));
+    for (int32_t d = aoBoxCtl[1]; d + 4 < dirEnd; d += 5)
+        if (word(d + 1) >= oldFirst) word(d + 1) += delta;
+    aoBoxCtl[4] += delta;
+    aoBoxCtl[5] += delta;
+    if (indexCurrent()) {
+        // The numbers stay on their slots; only the slots' origin moves.
+        BufferIndex& x = bufferIndex();
+        if (x.slotBase == oldFirst) {
+            x.slotBase += delta;
+            for (int32_t& at : x.position)
+                if (at >= oldFirst) at += delta;
+        } else {
+            x.layout = 0;
+        }
+    }
+    appendedInStep();
+    ++gContent;
     return true;
 }
 
@@ -728,6 +818,7 @@ void boxCacheReset()
     gIndexOff = false;
     layoutChanged();
     bufferIndex() = BufferIndex{};
+    appendedEntries() = AppendedEntries{};
     pickCopy() = PickCopy{};
 }
 
@@ -980,26 +1071,26 @@ void aoBoxCachePut(int32_t owner, int32_t elemKey, const int32_t rec[11])
             return;
         }
     }
-    for (int32_t q = aoBoxCtl[1] + aoBoxCtl[2]; q < aoBoxCtl[1] + aoBoxCtl[3]; q += 5)
-        if (word(q) == elemKey && word(word(q + 1)) == rec[0]) {
-            const int32_t at = word(q + 1);
-            rewriteRecord(at, [&] { std::memcpy(&word(at + 1), stored + 1, sizeof(int32_t) * 10); });
-            return;
-        }
-    const int32_t slot = aoBoxCtl[1] + aoBoxCtl[3];
-    if (slot + 5 <= aoBoxCtl[4] && aoBoxCtl[5] + kRec - 1 <= aoBoxCtl[0]) {
-        const int32_t end = aoBoxCtl[5];
-        const int32_t appended[5] = {elemKey, end, e[2], e[3], kRec};
+    if (const int32_t q = findAppended(elemKey, rec[0]); q != 0) {
+        const int32_t at = word(q + 1);
+        rewriteRecord(at, [&] { std::memcpy(&word(at + 1), stored + 1, sizeof(int32_t) * 10); });
+        return;
+    }
+    if (appendRoom()) {
+        const int32_t slot = aoBoxCtl[1] + aoBoxCtl[3], end = aoBoxCtl[5];
+        const int32_t appended[5] = {elemKey, end, word(p + 2), word(p + 3), kRec};
         std::memcpy(&word(slot), appended, sizeof appended);
         std::memcpy(&word(end), stored, sizeof stored);
         aoBoxCtl[5] += kRec;
         aoBoxCtl[3] += 5;
         if (indexCurrent()) indexAdd(end);
+        appendedEntries().at[pairOf(elemKey, rec[0])] = slot;
+        appendedInStep();
         ++gContent;
         return;
     }
-    // The spare words are used up: the record goes to its place among its
-    // entry's, as a fill would have put it, the records after it moved up.
+    // No room to append: the record goes to its place among its entry's, as
+    // a fill would have put it, the records after it moved up.
     if (insertRecord(p, stored)) return;
     drop();
 }
@@ -1052,17 +1143,20 @@ void aoBoxCacheDelete(int32_t elemKey, const int32_t* keys, int32_t n)
             word(p + 4) = words - kRec * static_cast<int32_t>(gone.size());
         }
     }
-    const int32_t base = aoBoxCtl[1] + aoBoxCtl[2];
-    for (int32_t q = base; q < aoBoxCtl[1] + aoBoxCtl[3];) {
-        const bool hit = word(q) == elemKey && std::find(keys, keys + n, word(word(q + 1))) != keys + n;
-        if (!hit) {
-            q += 5;
-            continue;
-        }
-        if (current) indexRemove(word(q + 1));
-        const int32_t last = aoBoxCtl[1] + aoBoxCtl[3] - 5;
-        if (q != last) std::memcpy(&word(q), &word(last), sizeof(int32_t) * 5);
-        aoBoxCtl[3] -= 5;
+    if (aoBoxCtl[3] > aoBoxCtl[2]) {
+        AppendedEntries& a = appendedCurrent();
+        for (int32_t i = 0; i < n; ++i)
+            for (int32_t q = findAppended(elemKey, keys[i]); q != 0; q = findAppended(elemKey, keys[i])) {
+                if (current) indexRemove(word(q + 1));
+                a.at.erase(pairOf(elemKey, keys[i]));
+                const int32_t last = aoBoxCtl[1] + aoBoxCtl[3] - 5;
+                if (q != last) {
+                    std::memcpy(&word(q), &word(last), sizeof(int32_t) * 5);
+                    a.at[pairOf(word(q), word(word(q + 1)))] = q;
+                }
+                aoBoxCtl[3] -= 5;
+                appendedInStep();
+            }
     }
     if (!current) layoutChanged();
 }
@@ -1097,11 +1191,10 @@ int32_t aoBoxCacheGet(int32_t elemKey, int32_t key, int32_t rec[11])
         }
     }
     if (elemKey != -1)
-        for (int32_t q = aoBoxCtl[1] + aoBoxCtl[2]; q < aoBoxCtl[1] + aoBoxCtl[3]; q += 5)
-            if (word(q) == elemKey && word(word(q + 1)) == key) {
-                std::memcpy(rec, &word(word(q + 1)), sizeof(int32_t) * kRec);
-                return 0;
-            }
+        if (const int32_t q = findAppended(elemKey, key); q != 0) {
+            std::memcpy(rec, &word(word(q + 1)), sizeof(int32_t) * kRec);
+            return 0;
+        }
     return kv::fail(1);
 }
 
