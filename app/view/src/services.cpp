@@ -362,7 +362,6 @@ ViewServices defaults()
     d.updateSheetEntries = [](int32_t, int32_t, int32_t, int32_t) {};
     d.undoJournalReset = noVoid;
     d.walkFileDialog = [](int32_t, const char*, const char*, char*, int32_t, int32_t*) -> int32_t { return 1; };
-    d.configValue = [](const char*, char*, int32_t) -> int32_t { return 1; };
     d.walkPanelOpen = [](int32_t, int32_t) -> int32_t { return 1; };
     d.walkPaneOpen = [](int32_t) -> int32_t { return 1; };
     d.walkPaneClose = [](int32_t) {};
@@ -430,7 +429,6 @@ ViewServices defaults()
     d.biImageInfo = [](const char*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*) -> int32_t { return 1; };
     d.biReadImage = [](const char*, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 1; };
     d.imageFileDialog = [](const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
-    d.setConfigValue = [](const char*, const char*, int32_t) -> int32_t { return 1; };
     d.subWinResize = [](int32_t, int32_t, int32_t, int32_t, int32_t) -> int32_t { return 1; };
     d.biSaveImageByExt = [](const char*, const double*, int32_t, const void*) -> int32_t { return 2; };
     d.bifsav = [](int32_t, const char*, const double*, int32_t, const int32_t*, int32_t, int32_t*,
@@ -731,7 +729,6 @@ ViewServices defaults()
     X(updateSheetEntries, 7)                                                       \
     X(undoJournalReset, 7)                                                         \
     X(walkFileDialog, 7)                                                           \
-    X(configValue, 7)                                                              \
     X(walkPanelOpen, 10)                                                           \
     X(walkPaneOpen, 10)                                                            \
     X(walkPaneClose, 10)                                                           \
@@ -788,7 +785,6 @@ ViewServices defaults()
     X(biImageInfo, 41)                                                             \
     X(biReadImage, 41)                                                             \
     X(imageFileDialog, 7)                                                          \
-    X(setConfigValue, 7)                                                           \
     X(subWinResize, 10)                                                            \
     X(biSaveImageByExt, 41)                                                        \
     X(bifsav, 41)
