@@ -202,9 +202,6 @@ void bindViewShell()
     KV_BIND(view, switchDrawingSlot, viewSwitchSlot);
     KV_BIND(view, slotRootWindow, viewSlotRoot);
     // The view core's undo steps.
-    KV_BIND(view, undoBegin, undo_begin);
-    KV_BIND(view, undoEnd, undo_end_plain);
-    KV_BIND(view, undoAbort, undo_abort);
     KV_BIND(view, undoPause, undo_pause);
     KV_BIND(view, undoRestoreRecord, [](const int32_t* words, int32_t n) {
         return undo_add_restore_callback(awRestorePlacement, nullptr, words, n);

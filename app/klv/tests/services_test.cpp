@@ -60,6 +60,7 @@
 #include "shell/api.h"
 #include "shell/captions.h"
 #include "shell/config.h"
+#include "shell/undo.h"
 #include "shell/dbversion.h"
 #include "shell/dialogs.h"
 #include "shell/drawfiles.h"
@@ -432,13 +433,15 @@ TEST_F(KlvShellToolkit, ShellEntriesOfTheToolkitAndTheViewCoreAreBound)
     EXPECT_EQ(myStatusLineServices().rebuildStatusBar, &b1RebuildStatusBar);
     EXPECT_EQ(kv::shell::api().configValue, &system_file_path);
     EXPECT_EQ(kv::shell::api().setConfigValue, &b1SetConfigValue);
+    EXPECT_EQ(kv::shell::api().undoBegin, &undo_begin);
+    EXPECT_EQ(kv::shell::api().undoEnd, &undo_end_plain);
+    EXPECT_EQ(kv::shell::api().undoAbort, &undo_abort);
     const std::vector<std::string> view = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* bound :
-         {"switchDrawingSlot", "slotRootWindow",    "undoBegin",   "undoEnd",        "undoAbort",
-          "undoPause",         "undoRestoreRecord", "showError",   "setIntVariable", "hostFind",
-          "hostPush",          "hostPull",          "hostNext",    "queueCommand",   "runMenuCommand",
-          "refreshCycle",      "guideText",         "guideShow",   "stripPane",      "stripButton",
-          "itemPicture",       "statePicture",      "runMenuItem", "findMenu",       "trackPopup"})
+         {"switchDrawingSlot", "slotRootWindow", "undoPause", "undoRestoreRecord", "showError",    "setIntVariable",
+          "hostFind",          "hostPush",       "hostPull",  "hostNext",          "queueCommand", "runMenuCommand",
+          "refreshCycle",      "guideText",      "guideShow", "stripPane",         "stripButton",  "itemPicture",
+          "statePicture",      "runMenuItem",    "findMenu",  "trackPopup"})
         EXPECT_EQ(std::find(view.begin(), view.end(), bound), view.end()) << bound;
     EXPECT_EQ(myWindowServices().getDragMarks, &awGetMouseFlags);
     EXPECT_EQ(myWindowServices().setDragMarks, &awSetMouseFlags);

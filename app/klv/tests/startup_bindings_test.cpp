@@ -80,7 +80,7 @@ TEST(StartUpTables, NoNewEntryNameStandsInTwoTables)
         "aqWorkPlanePoint", "awAddLimitBox",
         "cwReadSheetView", "elemBoxWin", "expand", "inputTextBox", "intOption",
         "paneRecord", "queueCommand", "readFigure", "readKeyinLine", "runMenuItem",
-        "showError", "undoAbort", "undoBegin", "updateClientRect"};
+        "showError", "updateClientRect"};
     // clang-format on
     std::map<std::string, std::vector<std::string>> tablesOf;
     for (const kv::LateTableBase* t : kv::lateTables())

@@ -19,6 +19,9 @@ TEST_F(ShellApiTable, EveryEntryIsNeutralUntilTheShellStarts)
     EXPECT_STREQ(value, "kept");
     EXPECT_EQ(s.configValue("TEMPORARY", 9, value, 8, nullptr), 0);
     EXPECT_EQ(s.setConfigValue("TEMPORARY", 9, "/tmp/", 5), 3) << "nothing stored";
+    EXPECT_EQ(s.undoBegin("step"), 1) << "no journal";
+    EXPECT_EQ(s.undoEnd(), 1);
+    EXPECT_EQ(s.undoAbort(), 1);
 
     const auto& table = kv::lateTable<ShellApi>();
     EXPECT_EQ(table.unbound().size(), table.size());

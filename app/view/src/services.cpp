@@ -90,8 +90,6 @@ ViewServices defaults()
     d.setupWin = one;
     d.placeSubView = d.refreshSheetItem = [](int32_t, int32_t) {};
     d.storeSheetView = d.changeNotice = noInt;
-    d.undoBegin = [](const char*) -> int32_t { return 1; };
-    d.undoEnd = d.undoAbort = []() -> int32_t { return 1; };
     d.undoPause = one;
     d.undoRestoreRecord = [](const int32_t*, int32_t) -> int32_t { return 1; };
     d.journalWindow = [](int32_t, int32_t, int32_t, int32_t) {};
@@ -492,9 +490,6 @@ ViewServices defaults()
     X(storeSheetView, 29)                                                          \
     X(refreshSheetItem, 29)                                                        \
     X(changeNotice, 29)                                                            \
-    X(undoBegin, 7)                                                                \
-    X(undoEnd, 7)                                                                  \
-    X(undoAbort, 7)                                                                \
     X(undoPause, 7)                                                                \
     X(undoRestoreRecord, 20)                                                       \
     X(journalWindow, 20)                                                           \

@@ -171,10 +171,8 @@ struct ViewServices {
     void (*changeNotice)(int32_t n);
 
     // ---- undoable operations (the shell's journal) --------------------------------------------
-    // undo_begin, undo_end, undo_abort, undo_pause (0 pauses); missing: 1 (no journal).
-    int32_t (*undoBegin)(const char* caption);
-    int32_t (*undoEnd)(void);
-    int32_t (*undoAbort)(void);
+    // undo_pause (0 pauses); missing: 1 (no journal). Its steps open and
+    // close through the shell's own table (shell/api.h).
     int32_t (*undoPause)(int32_t on);
     // Attaches a restore record (words) to the open step, replayed through
     // awRestorePlacement; missing: 1.

@@ -464,9 +464,9 @@ void registerTexture(Panel& p)
     while (start > 0 && p.file[start - 1] != '\\' && p.file[start - 1] != '/') --start;
     const int32_t nameLength = std::max(p.fileLength - start - 4, 0);
     std::memcpy(name, p.file + start, static_cast<size_t>(nameLength));
-    const bool step = S().undoBegin("テクスチャー登録") == 0;
+    const bool step = kv::shell::api().undoBegin("テクスチャー登録") == 0;
     const auto abort = [&](int32_t message) {
-        if (step) S().undoAbort();
+        if (step) kv::shell::api().undoAbort();
         S().showError("awbtst", message, 1);
         mySetCursorShape(cursor);
     };
@@ -487,7 +487,7 @@ void registerTexture(Panel& p)
         kv::materials::api().bcPutTexImage(record, image.data(), words) != 0)
         return abort(3001);
     kv::materials::api().BCZBDP();
-    if (step) S().undoEnd();
+    if (step) kv::shell::api().undoEnd();
     p.fileLength = 0;
     p.file[0] = '\0';
     p.fileBox();
