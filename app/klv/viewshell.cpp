@@ -188,35 +188,20 @@ void bindViewShell()
     KV_BIND(view, setSettingInt, setSettingInt);
     KV_BIND(view, windowChangeHook,
             [](int32_t oldWin, int32_t newWin) { hook_CurrentWindow_Change_After(oldWin, newWin); });
-    // The background's image file dialog and its configuration key.
+    // The background's image file dialog.
     KV_BIND(view, imageFileDialog, [](const char* folder, char* path, int32_t capacity, int32_t* length) -> int32_t {
         return openFileDialogDefault(20, 0, folder, path, capacity, length);
     });
-    KV_BIND(view, setConfigValue, [](const char* key, const char* value, int32_t length) -> int32_t {
-        return b1SetConfigValue(key, static_cast<int32_t>(std::strlen(key)), value, length);
-    });
-    // The walk-through panel's file dialogs (kind 13) and configuration.
+    // The walk-through panel's file dialogs (kind 13).
     KV_BIND(view, walkFileDialog,
             [](int32_t save, const char* folder, const char* initial, char* path, int32_t capacity,
                int32_t* length) -> int32_t {
                 return save ? saveFileDialogDefault(13, 0, folder, initial, path, capacity, length)
                             : openFileDialogDefault(13, 0, folder, path, capacity, length);
             });
-    KV_BIND(view, configValue, [](const char* key, char* out, int32_t capacity) -> int32_t {
-        int32_t length = 0;
-        if (capacity < 2 ||
-            system_file_path(key, static_cast<int32_t>(std::strlen(key)), out, capacity - 1, &length) != 0 ||
-            length <= 0)
-            return 1;
-        out[length] = '\0';
-        return 0;
-    });
     KV_BIND(view, switchDrawingSlot, viewSwitchSlot);
     KV_BIND(view, slotRootWindow, viewSlotRoot);
     // The view core's undo steps.
-    KV_BIND(view, undoBegin, undo_begin);
-    KV_BIND(view, undoEnd, undo_end_plain);
-    KV_BIND(view, undoAbort, undo_abort);
     KV_BIND(view, undoPause, undo_pause);
     KV_BIND(view, undoRestoreRecord, [](const int32_t* words, int32_t n) {
         return undo_add_restore_callback(awRestorePlacement, nullptr, words, n);

@@ -20,6 +20,7 @@
 #include "hlwa4/database.h"
 #include "hlwad/stacks.h"
 #include "hlwcn/vecfont.h"
+#include "shell/api.h"
 
 namespace {
 
@@ -79,8 +80,10 @@ void ready() {
         TextServices s{};
         s.configKeyIndex = keyIndex;
         s.configValueAt = valueAt;
-        s.configValue = temporary;
         agSetTextServices(&s);
+        ShellApi shell = kv::shell::api();
+        shell.configValue = temporary;
+        kv::lateTable<ShellApi>().install(&shell);
         agTextFontStart();
         return true;
     }();

@@ -21,6 +21,7 @@
 #include "window/glformat.h"
 #include "window/glstate.h"
 #include "window/tables.h"
+#include "shell/api.h"
 
 namespace {
 
@@ -47,12 +48,13 @@ void start()
     s.drawingOpen = []() -> int32_t { return 1; };
     s.windowReserved = [](int32_t) -> int32_t { return 0; };
     s.updateClientRect = awUpdateClientRect;
-    s.undoBegin = [](const char*) -> int32_t {
+    ShellApi undoSteps = kv::shell::api();
+    undoSteps.undoBegin = [](const char*) -> int32_t {
         if (gDepth++ == 0) gStep.clear();
         return 0;
     };
-    s.undoEnd = []() -> int32_t { return --gDepth, 0; };
-    s.undoAbort = []() -> int32_t { return --gDepth, 0; };
+    undoSteps.undoEnd = []() -> int32_t { return --gDepth, 0; };
+    undoSteps.undoAbort = []() -> int32_t { return --gDepth, 0; };
     s.undoJournalWindow = [](int32_t kind, const int32_t* words, int32_t n) -> int32_t {
         gStep.push_back(kind);
         gStep.push_back(n);
@@ -60,6 +62,7 @@ void start()
         gStep.push_back(n);
         return 0;
     };
+    kv::lateTable<ShellApi>().install(&undoSteps);
     awSetViewServices(&s);
     awUpdateClientRect();
 }

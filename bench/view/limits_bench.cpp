@@ -12,6 +12,7 @@
 #include "view/limits.h"
 #include "view/services.h"
 #include "view/table.h"
+#include "shell/api.h"
 
 namespace {
 
@@ -30,13 +31,15 @@ bool start()
     m_adinit();
     kv::view::resetAll();
     ViewServices s{};
-    s.undoBegin = [](const char*) -> int32_t { return 0; };
-    s.undoEnd = []() -> int32_t { return 0; };
-    s.undoAbort = []() -> int32_t { return 0; };
+    ShellApi undoSteps = kv::shell::api();
+    undoSteps.undoBegin = [](const char*) -> int32_t { return 0; };
+    undoSteps.undoEnd = []() -> int32_t { return 0; };
+    undoSteps.undoAbort = []() -> int32_t { return 0; };
     s.undoJournalWindow = [](int32_t, const int32_t*, int32_t n) -> int32_t {
         gJournalWords += n;
         return 0;
     };
+    kv::lateTable<ShellApi>().install(&undoSteps);
     awSetViewServices(&s);
     ViewWinDesc desc;
     desc.width = 200;

@@ -20,6 +20,7 @@
 #include "kvtest/database.h"
 #include "kvtest/diagnostics.h"
 #include "kvtest/tempdir.h"
+#include "shell/api.h"
 
 namespace accesstest {
 
@@ -96,15 +97,19 @@ inline ShellDouble*& shell()
     return current;
 }
 
+// The shell's doubles: its undo steps are put into the shell's own table
+// here, the rest returned for the figure store's.
 inline FigureServices shellServices()
 {
-    FigureServices s{};
-    s.undoBegin = [](const char*) {
+    ShellApi steps = kv::shell::api();
+    steps.undoBegin = [](const char*) {
         shell()->undo.begin();
         return int32_t{0};
     };
+    steps.undoAbort = [] { return shell()->undo.end(), int32_t{0}; };
+    kv::lateTable<ShellApi>().install(&steps);
+    FigureServices s{};
     s.undoEndMerge = [] { shell()->undo.end(); };
-    s.undoAbort = [] { shell()->undo.end(); };
     s.undoIsOpen = [] { return int32_t{shell()->undo.isOpen() ? 1 : 0}; };
     s.undoAddRestoreCallback = [](UndoRestoreCallback cb, int32_t, const int32_t* words, int32_t count) {
         shell()->undo.add(cb, words, count);
@@ -145,6 +150,7 @@ protected:
     void TearDown() override
     {
         kv::db::setFigureServices(nullptr);
+        kv::lateTable<ShellApi>().install(nullptr);
         shell() = nullptr;
         drawing_.reset();
         work_.reset();

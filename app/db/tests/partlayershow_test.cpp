@@ -9,6 +9,7 @@
 #include "db/importhelpers.h"
 #include "db/services.h"
 #include "hlwaz/status.h"
+#include "shell/api.h"
 
 namespace partlayershow_cases {
 
@@ -55,10 +56,6 @@ FigureServices doubles()
     s.markRepaint = [](int32_t w) { gViews.log.push_back("repaint " + std::to_string(w)); };
     s.redrawWindow = [](int32_t w) { gViews.log.push_back("redraw " + std::to_string(w)); };
     s.layerUndoMode = [] { return gViews.undoMode; };
-    s.undoBegin = [](const char* caption) {
-        gViews.log.push_back(std::string("begin ") + caption);
-        return int32_t{0};
-    };
     s.undoEndMerge = [] { gViews.log.push_back("end"); };
     s.undoIsOpen = [] { return gViews.undoOpen; };
     s.setNoJournal = [](int32_t on) { gViews.log.push_back("nojournal " + std::to_string(on)); };
@@ -72,8 +69,18 @@ protected:
         gViews = Views{};
         const FigureServices s = doubles();
         kv::db::setFigureServices(&s);
+        ShellApi steps = kv::shell::api();
+        steps.undoBegin = [](const char* caption) {
+            gViews.log.push_back(std::string("begin ") + caption);
+            return int32_t{0};
+        };
+        kv::lateTable<ShellApi>().install(&steps);
     }
-    void TearDown() override { kv::db::setFigureServices(nullptr); }
+    void TearDown() override
+    {
+        kv::db::setFigureServices(nullptr);
+        kv::lateTable<ShellApi>().install(nullptr);
+    }
 };
 
 TEST_F(PartLayerShow, BadWindowOrEmptyListChangesNothing)

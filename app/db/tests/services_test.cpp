@@ -26,9 +26,7 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
                                                "convertOldDimension",
                                                "deleteTree",
                                                "markedOwner",
-                                               "undoBegin",
                                                "undoEndMerge",
-                                               "undoAbort",
                                                "undoIsOpen",
                                                "undoAddRestoreCallback",
                                                "sessionWorkDb",
@@ -170,7 +168,7 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
     FigureServices s{};
     s.sessionWorkDb = [] { return int32_t{7}; };
     kv::db::setFigureServices(&s);
-    EXPECT_EQ(kv::unboundEntries(kv::db::figureServices()).size(), 89u);
+    EXPECT_EQ(kv::unboundEntries(kv::db::figureServices()).size(), 87u);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 7);
     kv::db::setFigureServices(nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include "kvtest/reference.h"
 #include "render_fixture.h"
+#include "shell/api.h"
 #include "text_fixture.h"
 
 namespace texttest {
@@ -20,8 +21,11 @@ protected:
         agTextMetrics = TextMetricsState{63, 12, -2, 0, 0, 0, -1};
         Config::get() = Config{};
         Config::get().temporary = dir_.path().string() + "/";
-        TextServices s{keyIndex, valueAt, setValueAt, value, fileName};
+        TextServices s{keyIndex, valueAt, setValueAt, fileName};
         agSetTextServices(&s);
+        ShellApi shell = kv::shell::api();
+        shell.configValue = value;
+        kv::lateTable<ShellApi>().install(&shell);
         const std::string font = dir_.path().string() + "/strokes.vfd";
         writeStrokeFont(font, dir_.path().string() + "/strokes.wrk");
         Config::get().vecfont = font;
@@ -33,6 +37,7 @@ protected:
     void TearDown() override {
         agTextFontStop();
         agSetTextServices(nullptr);
+        kv::lateTable<ShellApi>().install(nullptr);
         agSetGenerators(nullptr);
         m_befcls(0, 1);
         m_aiterm();

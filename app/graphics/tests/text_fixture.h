@@ -21,6 +21,7 @@
 #include "hlwaz/status.h"
 #include "hlwcn/vecfont.h"
 #include "kvtest/tempdir.h"
+#include "shell/api.h"
 
 namespace texttest {
 
@@ -115,8 +116,11 @@ protected:
         c = Config{};
         c.temporary = dir_.path().string() + "/";
         drawingName().clear();
-        TextServices s{keyIndex, valueAt, setValueAt, value, fileName};
+        TextServices s{keyIndex, valueAt, setValueAt, fileName};
         agSetTextServices(&s);
+        ShellApi shell = kv::shell::api();
+        shell.configValue = value;
+        kv::lateTable<ShellApi>().install(&shell);
         AgGenerators g{};
         g.agmojn = agmojn;
         g.agTextBox = agTextBox;
@@ -128,6 +132,7 @@ protected:
     void TearDown() override {
         agTextFontStop();
         agSetTextServices(nullptr);
+        kv::lateTable<ShellApi>().install(nullptr);
         agSetGenerators(nullptr);
         agResetEngine();
         ajResetState();

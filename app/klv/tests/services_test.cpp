@@ -57,8 +57,10 @@
 #include "view/start.h"
 #include "graphics/annotation.h"
 #include "shell/start.h"
+#include "shell/api.h"
 #include "shell/captions.h"
 #include "shell/config.h"
+#include "shell/undo.h"
 #include "shell/dbversion.h"
 #include "shell/dialogs.h"
 #include "shell/drawfiles.h"
@@ -425,19 +427,21 @@ protected:
 TEST_F(KlvShellToolkit, ShellEntriesOfTheToolkitAndTheViewCoreAreBound)
 {
     const std::vector<std::string> forms = kv::lateNames(kv::unboundEntries(bxFormsServices()));
-    for (const char* bound :
-         {"openFileDialog", "configValue", "setConfigValue", "slotCount", "slotFile", "inputTextBox"})
+    for (const char* bound : {"openFileDialog", "slotCount", "slotFile", "inputTextBox"})
         EXPECT_EQ(std::find(forms.begin(), forms.end(), bound), forms.end()) << bound;
     EXPECT_EQ(myWindowServices().rebuildingStatusBar, &b1StatusBarRebuilding);
     EXPECT_EQ(myStatusLineServices().rebuildStatusBar, &b1RebuildStatusBar);
-    EXPECT_EQ(bxFormsServices().setConfigValue, &b1SetConfigValue);
+    EXPECT_EQ(kv::shell::api().configValue, &system_file_path);
+    EXPECT_EQ(kv::shell::api().setConfigValue, &b1SetConfigValue);
+    EXPECT_EQ(kv::shell::api().undoBegin, &undo_begin);
+    EXPECT_EQ(kv::shell::api().undoEnd, &undo_end_plain);
+    EXPECT_EQ(kv::shell::api().undoAbort, &undo_abort);
     const std::vector<std::string> view = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* bound :
-         {"switchDrawingSlot", "slotRootWindow",    "undoBegin",   "undoEnd",        "undoAbort",
-          "undoPause",         "undoRestoreRecord", "showError",   "setIntVariable", "hostFind",
-          "hostPush",          "hostPull",          "hostNext",    "queueCommand",   "runMenuCommand",
-          "refreshCycle",      "guideText",         "guideShow",   "stripPane",      "stripButton",
-          "itemPicture",       "statePicture",      "runMenuItem", "findMenu",       "trackPopup"})
+         {"switchDrawingSlot", "slotRootWindow", "undoPause", "undoRestoreRecord", "showError",    "setIntVariable",
+          "hostFind",          "hostPush",       "hostPull",  "hostNext",          "queueCommand", "runMenuCommand",
+          "refreshCycle",      "guideText",      "guideShow", "stripPane",         "stripButton",  "itemPicture",
+          "statePicture",      "runMenuItem",    "findMenu",  "trackPopup"})
         EXPECT_EQ(std::find(view.begin(), view.end(), bound), view.end()) << bound;
     EXPECT_EQ(myWindowServices().getDragMarks, &awGetMouseFlags);
     EXPECT_EQ(myWindowServices().setDragMarks, &awSetMouseFlags);
@@ -468,22 +472,22 @@ TEST_F(KlvShellToolkit, ShellAndViewEntriesOfTheToolkitAndWindowLayerAreBound)
     b4SetSelectKeys(nullptr, 0);
 }
 
-TEST_F(KlvShellToolkit, ConfigurationKeysReadTerminatedAndMissingKeysAnswerOne)
+TEST_F(KlvShellToolkit, ConfigurationKeysReadThroughTheShellsTableAndMissingKeysReadEmpty)
 {
-    const FormsServices& sv = bxFormsServices();
+    const ShellApi& sv = kv::shell::api();
     char value[32];
     int32_t length = -1;
-    ASSERT_EQ(sv.configValue("DXSERVER", value, 32, &length), 0);
-    EXPECT_EQ(std::string(value), "..\\DX\\");
-    EXPECT_EQ(length, 6);
-    EXPECT_EQ(sv.configValue("NOSUCHKEY", value, 32, &length), 1);
+    ASSERT_EQ(sv.configValue("DXSERVER", 8, value, 32, &length), 0);
+    EXPECT_EQ(std::string(value, static_cast<size_t>(length)), "..\\DX\\");
+    length = -1;
+    EXPECT_EQ(sv.configValue("NOSUCHKEY", 9, value, 32, &length), 0);
     EXPECT_EQ(length, 0);
-    // Stored through the toolkit, read back through it; a value without room
-    // for its terminator is refused rather than cut.
+    // Stored through the table, read back through it; a value longer than the
+    // room given is refused rather than cut.
     ASSERT_EQ(sv.setConfigValue("DXSERVER", 8, "D:\\EXCH\\", 8), 0);
-    ASSERT_EQ(sv.configValue("DXSERVER", value, 32, &length), 0);
-    EXPECT_EQ(std::string(value), "D:\\EXCH\\");
-    EXPECT_NE(sv.configValue("DXSERVER", value, 8, &length), 0);
+    ASSERT_EQ(sv.configValue("DXSERVER", 8, value, 32, &length), 0);
+    EXPECT_EQ(std::string(value, static_cast<size_t>(length)), "D:\\EXCH\\");
+    EXPECT_EQ(sv.configValue("DXSERVER", 8, value, 7, &length), 5);
     EXPECT_EQ(length, 0);
     azerr = 0;
 }

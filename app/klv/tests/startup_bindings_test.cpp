@@ -77,10 +77,10 @@ TEST(StartUpTables, NoNewEntryNameStandsInTwoTables)
         "agSetRealOption", "agWorkPlaneGrid", "agWorkPlaneGrid2d", "agdhatu", "agdhatu2s", "agmojn", "agmojnR",
         "agslvn", "agsmsh", "agsmv", "agsmv1", "agsmvj", "agsphe", "agsrv", "agstol2d", "aoGetOverlayMode",
         "aoOverlayAdd", "aoOverlayErase", "aohlrd", "aosdmd", "aqPoint",
-        "aqWorkPlanePoint", "awAddLimitBox", "configValue",
+        "aqWorkPlanePoint", "awAddLimitBox",
         "cwReadSheetView", "elemBoxWin", "expand", "inputTextBox", "intOption",
         "paneRecord", "queueCommand", "readFigure", "readKeyinLine", "runMenuItem",
-        "setConfigValue", "showError", "undoAbort", "undoBegin", "updateClientRect"};
+        "showError", "updateClientRect"};
     // clang-format on
     std::map<std::string, std::vector<std::string>> tablesOf;
     for (const kv::LateTableBase* t : kv::lateTables())

@@ -32,6 +32,7 @@
 #include "edit/start.h"
 #include "layers/start.h"
 #include "view/start.h"
+#include "shell/api.h"
 
 namespace klv_view_windows_test {
 namespace {
@@ -354,10 +355,12 @@ protected:
             table().frameWnd[n - 1] = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x2000 + n));
             return 0;
         };
-        s.undoBegin = [](const char*) -> int32_t { return 0; };
-        s.undoEnd = []() -> int32_t { return 0; };
-        s.undoAbort = []() -> int32_t { return 0; };
+        ShellApi undoSteps = kv::shell::api();
+        undoSteps.undoBegin = [](const char*) -> int32_t { return 0; };
+        undoSteps.undoEnd = []() -> int32_t { return 0; };
+        undoSteps.undoAbort = []() -> int32_t { return 0; };
         s.undoRestoreRecord = [](const int32_t*, int32_t) -> int32_t { return 0; };
+        kv::lateTable<ShellApi>().install(&undoSteps);
         awSetViewServices(&s);
         kv::view::startSheetWindows();
         kv::edit::start();

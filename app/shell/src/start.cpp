@@ -38,6 +38,7 @@
 #include "menus/services.h"
 #include "menus/shortcuts.h"
 #include "menus/winlayout.h"
+#include "shell/api.h"
 #include "shell/captions.h"
 #include "shell/comments.h"
 #include "shell/compact.h"
@@ -103,17 +104,6 @@ int32_t formsOpenFileDialog(int32_t kind, int32_t flags, const char* folder, cha
 }
 
 // A key's value, terminated; 1 for a key the table does not hold.
-int32_t formsConfigValue(const char* key, char* value, int32_t capacity, int32_t* length)
-{
-    *length = 0;
-    if (!key || !value || capacity < 1) return 1;
-    const int32_t index = b1ConfigKeyIndex(key, static_cast<int32_t>(strnlen(key, 17)));
-    if (index < 0) return 1;
-    if (const int32_t s = b1ConfigValueAt(index, 0, value, capacity - 1, length)) return s;
-    value[*length] = '\0';
-    return 0;
-}
-
 int32_t formsSlotCount() { return b1SlotTable().slotCount; }
 
 // 1 with the drawing's file name and its open file number while the slot holds a drawing.
@@ -289,8 +279,6 @@ void bindLinked()
     // The screen toolkit's dialogs, configuration, drawing slots and input box.
     FormsServices forms = bxFormsServices();
     KV_BIND(forms, openFileDialog, formsOpenFileDialog);
-    KV_BIND(forms, configValue, formsConfigValue);
-    KV_BIND(forms, setConfigValue, b1SetConfigValue);
     KV_BIND(forms, slotCount, formsSlotCount);
     KV_BIND(forms, slotFile, formsSlotFile);
     KV_BIND(forms, inputTextBox, formsInputTextBox);
@@ -436,9 +424,14 @@ void start()
     KV_BIND(text, configKeyIndex, b1ConfigKeyIndex);
     KV_BIND(text, configValueAt, b1ConfigValueAt);
     KV_BIND(text, setConfigValueAt, b1SetConfigValueAt);
-    KV_BIND(text, configValue, system_file_path);
     KV_BIND(text, drawingFileName, drawingName);
     agSetTextServices(&text);
+
+    // The configuration keys, for every library below the shell.
+    ShellApi answers = kv::shell::api();
+    KV_BIND(answers, configValue, system_file_path);
+    KV_BIND(answers, setConfigValue, b1SetConfigValue);
+    kv::lateTable<ShellApi>().install(&answers);
     bindLinked();
     startWindowEntries();
 }

@@ -38,6 +38,7 @@
 #include "view/viewpanel.h"
 #include "view/workplane.h"
 #include "window/winops.h"
+#include "shell/api.h"
 
 double awZoomUpperLimit = 1000.0;
 double awZoomLowerLimit = 0.00001;
@@ -433,7 +434,7 @@ int32_t awDeleteWin(int32_t n)
         return 0;
     }
     const bool replaying = awUndoReplaying() != 0;
-    if (!replaying) S().undoBegin("ウィンドウ削除");
+    if (!replaying) kv::shell::api().undoBegin("ウィンドウ削除");
     if (t.kind[i] == 1) {
         const int32_t sheet = t.sheetNo[i];
         S().detachSheetViews(n);
@@ -450,7 +451,7 @@ int32_t awDeleteWin(int32_t n)
         awJournal(3, n);
         if (partner) awJournal(16, n);
         aodelw(n, 1);
-        S().undoEnd();
+        kv::shell::api().undoEnd();
     }
     if (partner) {
         const int32_t master = std::abs(partnerMaster);

@@ -30,6 +30,7 @@
 #include "view/viewkind.h"
 #include "view/viewpanel.h"
 #include "window/modal.h"
+#include "shell/api.h"
 
 namespace kv::view {
 namespace {
@@ -193,10 +194,10 @@ int32_t awcfid(int32_t n, int32_t f, int32_t sheet)
     const bool subToSheet = T().parentWin[i] != 0 && f == 12;
     if (!same && !subToSheet && functionRow(old)) {
         if (winJournalSuspend == 0 && (winJournalFlags & 1) == 0) {
-            const int32_t opened = S().undoBegin("ウィンドウ機能変更");
+            const int32_t opened = kv::shell::api().undoBegin("ウィンドウ機能変更");
             S().journalWindow(2, n, old, T().sheetNo[i]);
             if (f == 12 || old == 12) aodelw(n, 1);
-            if (opened == 0) S().undoEnd();
+            if (opened == 0) kv::shell::api().undoEnd();
         }
         const int32_t fDim = functionRow(f)->options[1];
         const int32_t dim = T().viewOptions[i][1];
@@ -221,12 +222,12 @@ int32_t awChangeWinFunction(int32_t n, int32_t f, int32_t sheet)
     if (mode == 0) awSetDrawMode(n, 1);
     if (T().viewOptions[n - 1][5] > 2) T().viewOptions[n - 1][5] = 2;
     const bool journal = (winJournalFlags & 1) == 0;
-    const int32_t opened = journal ? S().undoBegin("ウィンドウ機能変更") : 1;
+    const int32_t opened = journal ? kv::shell::api().undoBegin("ウィンドウ機能変更") : 1;
     const int32_t status = awcfid(n, f, sheet);
     if (exists(n)) awtdsp(n);
     if (opened == 0) {
-        if (status == 0) S().undoEnd();
-        else S().undoAbort();
+        if (status == 0) kv::shell::api().undoEnd();
+        else kv::shell::api().undoAbort();
     }
     if (mode == 0 && exists(n)) awSetDrawMode(n, 0);
     mySetCursorShape(cursor);

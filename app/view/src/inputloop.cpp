@@ -35,6 +35,7 @@
 #include "window/frames.h"
 #include "window/tables.h"
 #include "window/winops.h"
+#include "shell/api.h"
 
 int32_t walkFlags = 0;
 int32_t cmdTargetWin = 0;
@@ -263,9 +264,9 @@ Step close(int32_t n)
     if (!resizeActive() && S().closeHook(n) != 0) return Step::Fetch;
     if (resizeActive() && n == awResizeWin) {
         awEndSubViewResize();
-        const int32_t opened = S().undoBegin("シート - ビュー削除");
+        const int32_t opened = kv::shell::api().undoBegin("シート - ビュー削除");
         S().deleteSheetView(n);
-        if (opened == 0) S().undoEnd();
+        if (opened == 0) kv::shell::api().undoEnd();
         awResizeWin = awResizeSheet = 0;
     } else {
         endResize();

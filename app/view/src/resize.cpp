@@ -31,6 +31,7 @@
 #include "window/modal.h"
 #include "window/tables.h"
 #include "window/winops.h"
+#include "shell/api.h"
 
 int32_t awResizeSheet = 0;
 
@@ -204,7 +205,7 @@ int32_t awsdcls(int32_t stay)
         const std::array<double, 4> placed = {std::min(corners[0], corners[3]), std::min(corners[1], corners[4]),
                                               std::max(corners[0], corners[3]), std::max(corners[1], corners[4])};
         S().placeSubView(s, n);
-        const int32_t opened = S().undoBegin("シート - ビューリサイズ");
+        const int32_t opened = kv::shell::api().undoBegin("シート - ビューリサイズ");
         awRestoreLimitBox(n);
         S().undoPause(0);
         S().storeSheetView(n);
@@ -224,9 +225,9 @@ int32_t awsdcls(int32_t stay)
             S().changeNotice(n);
             awAddDamageBoxes(s, 0, nullptr, 0);
             awSetDrawMode(n, before);
-            if (opened == 0) S().undoEnd();
+            if (opened == 0) kv::shell::api().undoEnd();
         } else if (opened == 0) {
-            S().undoAbort();
+            kv::shell::api().undoAbort();
         }
     }
     awSelectGL(0, 0);

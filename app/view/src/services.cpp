@@ -90,8 +90,6 @@ ViewServices defaults()
     d.setupWin = one;
     d.placeSubView = d.refreshSheetItem = [](int32_t, int32_t) {};
     d.storeSheetView = d.changeNotice = noInt;
-    d.undoBegin = [](const char*) -> int32_t { return 1; };
-    d.undoEnd = d.undoAbort = []() -> int32_t { return 1; };
     d.undoPause = one;
     d.undoRestoreRecord = [](const int32_t*, int32_t) -> int32_t { return 1; };
     d.journalWindow = [](int32_t, int32_t, int32_t, int32_t) {};
@@ -362,7 +360,6 @@ ViewServices defaults()
     d.updateSheetEntries = [](int32_t, int32_t, int32_t, int32_t) {};
     d.undoJournalReset = noVoid;
     d.walkFileDialog = [](int32_t, const char*, const char*, char*, int32_t, int32_t*) -> int32_t { return 1; };
-    d.configValue = [](const char*, char*, int32_t) -> int32_t { return 1; };
     d.walkPanelOpen = [](int32_t, int32_t) -> int32_t { return 1; };
     d.walkPaneOpen = [](int32_t) -> int32_t { return 1; };
     d.walkPaneClose = [](int32_t) {};
@@ -430,7 +427,6 @@ ViewServices defaults()
     d.biImageInfo = [](const char*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*) -> int32_t { return 1; };
     d.biReadImage = [](const char*, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 1; };
     d.imageFileDialog = [](const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
-    d.setConfigValue = [](const char*, const char*, int32_t) -> int32_t { return 1; };
     d.subWinResize = [](int32_t, int32_t, int32_t, int32_t, int32_t) -> int32_t { return 1; };
     d.biSaveImageByExt = [](const char*, const double*, int32_t, const void*) -> int32_t { return 2; };
     d.bifsav = [](int32_t, const char*, const double*, int32_t, const int32_t*, int32_t, int32_t*,
@@ -494,9 +490,6 @@ ViewServices defaults()
     X(storeSheetView, 29)                                                          \
     X(refreshSheetItem, 29)                                                        \
     X(changeNotice, 29)                                                            \
-    X(undoBegin, 7)                                                                \
-    X(undoEnd, 7)                                                                  \
-    X(undoAbort, 7)                                                                \
     X(undoPause, 7)                                                                \
     X(undoRestoreRecord, 20)                                                       \
     X(journalWindow, 20)                                                           \
@@ -731,7 +724,6 @@ ViewServices defaults()
     X(updateSheetEntries, 7)                                                       \
     X(undoJournalReset, 7)                                                         \
     X(walkFileDialog, 7)                                                           \
-    X(configValue, 7)                                                              \
     X(walkPanelOpen, 10)                                                           \
     X(walkPaneOpen, 10)                                                            \
     X(walkPaneClose, 10)                                                           \
@@ -788,7 +780,6 @@ ViewServices defaults()
     X(biImageInfo, 41)                                                             \
     X(biReadImage, 41)                                                             \
     X(imageFileDialog, 7)                                                          \
-    X(setConfigValue, 7)                                                           \
     X(subWinResize, 10)                                                            \
     X(biSaveImageByExt, 41)                                                        \
     X(bifsav, 41)

@@ -16,6 +16,7 @@
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
 #include "materials/api.h"
+#include "shell/api.h"
 #include "view/background.h"
 #include "view/sessionrec.h"
 #include "view/table.h"
@@ -63,10 +64,6 @@ protected:
             std::copy_n(c.data(), *length, path);
             return 0;
         };
-        s.setConfigValue = [](const char*, const char* value, int32_t length) -> int32_t {
-            gSpy->config.emplace_back(value, static_cast<size_t>(length));
-            return 0;
-        };
         s.showError = [](const char*, int32_t code, int32_t) { gSpy->errors.push_back(code); };
         MaterialsApi m = kv::materials::api();
         m.bcSelectTexDb = [] { return int32_t{0}; };
@@ -91,6 +88,13 @@ protected:
             return *words = 8, 0;
         };
         kv::lateTable<MaterialsApi>().install(&m);
+        ShellApi shell = kv::shell::api();
+        shell.setConfigValue = [](const char* key, int32_t keyLength, const char* value, int32_t length) -> int32_t {
+            EXPECT_EQ(std::string(key, static_cast<size_t>(keyLength)), "TEXBMP");
+            gSpy->config.emplace_back(value, static_cast<size_t>(length));
+            return 0;
+        };
+        kv::lateTable<ShellApi>().install(&shell);
         awSetViewServices(&s);
         ASSERT_EQ(fake(1, 3, 1, 400, 300), 1);
     }
@@ -98,6 +102,7 @@ protected:
     {
         gSpy = nullptr;
         kv::lateTable<MaterialsApi>().install(nullptr);
+        kv::lateTable<ShellApi>().install(nullptr);
         ViewWindows::TearDown();
     }
     // Presses on cells of the panel, in order, then the end of the input.

@@ -14,6 +14,7 @@
 #include "view/transform.h"
 #include "view/winaccess.h"
 #include "view/services.h"
+#include "shell/api.h"
 
 namespace viewhistory_test {
 
@@ -42,11 +43,12 @@ protected:
             spy.redrawNoJournal.push_back(awGetNoJournal());
         };
         s.aordw = [](int32_t) { ++spy.rebuilds; };
-        s.undoBegin = [](const char* caption) -> int32_t {
+        ShellApi undoSteps = kv::shell::api();
+        undoSteps.undoBegin = [](const char* caption) -> int32_t {
             spy.steps.emplace_back(caption);
             return 0;
         };
-        s.undoEnd = []() -> int32_t { return 0; };
+        undoSteps.undoEnd = []() -> int32_t { return 0; };
         s.undoJournalWindow = [](int32_t kind, const int32_t* words, int32_t n) -> int32_t {
             spy.records.push_back(kind);
             spy.records.insert(spy.records.end(), words, words + n);
@@ -57,6 +59,7 @@ protected:
             *id = words == 18 ? 77 : 0;
             return 0;
         };
+        kv::lateTable<ShellApi>().install(&undoSteps);
         awSetViewServices(&s);
     }
     // Window 1 shows state k: scale k/1000, centred at (k, 0).

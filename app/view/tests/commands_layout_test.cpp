@@ -20,6 +20,7 @@
 #include "view/winsettings.h"
 #include "view/winslots.h"
 #include "window/winops.h"
+#include "shell/api.h"
 
 namespace layout_test {
 
@@ -77,17 +78,18 @@ protected:
             if (++watch().frames == watch().failFrameAt) return int32_t{1};
             return coreOpen()(n, x, y, w, h, f, c);
         };
-        s.undoBegin = [](const char* caption) -> int32_t {
+        ShellApi undoSteps = kv::shell::api();
+        undoSteps.undoBegin = [](const char* caption) -> int32_t {
             Journal& j = watch().journal;
             if (j.depth++ == 0) j.open = Step{caption, {}};
             return 0;
         };
-        s.undoEnd = []() -> int32_t {
+        undoSteps.undoEnd = []() -> int32_t {
             Journal& j = watch().journal;
             if (j.depth > 0 && --j.depth == 0) j.steps.push_back(j.open);
             return 0;
         };
-        s.undoAbort = []() -> int32_t {
+        undoSteps.undoAbort = []() -> int32_t {
             Journal& j = watch().journal;
             if (j.depth > 0 && --j.depth == 0) ++j.aborted;
             return 0;
@@ -119,6 +121,7 @@ protected:
             return *pane ? 0 : 1;
         };
         s.repaint = [](int32_t n) { watch().repaints.push_back(n); };
+        kv::lateTable<ShellApi>().install(&undoSteps);
         awSetViewServices(&s);
         // The MDI client of 1200 x 800.
         int32_t x = 0, y = 0, w = 0, h = 0;

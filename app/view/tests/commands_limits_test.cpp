@@ -13,6 +13,7 @@
 #include "view/journal.h"
 #include "view/limits.h"
 #include "view/table.h"
+#include "shell/api.h"
 
 namespace limits_test {
 
@@ -42,17 +43,19 @@ protected:
     void install() override
     {
         ViewServices s = services();
-        s.undoBegin = [](const char* caption) -> int32_t {
+        ShellApi undoSteps = kv::shell::api();
+        undoSteps.undoBegin = [](const char* caption) -> int32_t {
             steps().begun.emplace_back(caption);
             return 0;
         };
-        s.undoEnd = []() -> int32_t { return ++steps().ended, 0; };
-        s.undoAbort = []() -> int32_t { return ++steps().aborted, 0; };
+        undoSteps.undoEnd = []() -> int32_t { return ++steps().ended, 0; };
+        undoSteps.undoAbort = []() -> int32_t { return ++steps().aborted, 0; };
         // As klv binds them, so that the journal's replay reaches this code.
         s.awAddLimitBox = awAddLimitBox;
         s.awdboxx = awdboxx;
         s.getWinClip = [](int32_t n, int32_t* kind, int32_t* data) { awGetWinClip(n, kind, data); };
         s.setWinClip = [](int32_t n, int32_t kind, const int32_t* data) { awSetWinClip(n, kind, data); };
+        kv::lateTable<ShellApi>().install(&undoSteps);
         awSetViewServices(&s);
         steps() = Steps{};
     }

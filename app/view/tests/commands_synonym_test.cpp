@@ -15,6 +15,7 @@
 #include "view/register.h"
 #include "view/switch.h"
 #include "view/table.h"
+#include "shell/api.h"
 
 namespace synonym_test {
 
@@ -43,11 +44,12 @@ protected:
         gClosed.clear();
         gParent = 0;
         ViewServices s = services();
-        s.undoBegin = [](const char* caption) -> int32_t {
+        ShellApi undoSteps = kv::shell::api();
+        undoSteps.undoBegin = [](const char* caption) -> int32_t {
             gSteps.emplace_back(caption);
             return 0;
         };
-        s.undoEnd = []() -> int32_t { return 0; };
+        undoSteps.undoEnd = []() -> int32_t { return 0; };
         s.awDeleteSynonymWin = awDeleteSynonymWin;
         // The fixture's view record has no parent: the made window is
         // attached again as its record would attach it.
@@ -59,6 +61,7 @@ protected:
         };
         s.releaseWinDisplay = awReleaseWinDisplay;
         s.closeAfterHook = [](int32_t n) { gClosed.push_back(n); };
+        kv::lateTable<ShellApi>().install(&undoSteps);
         awSetViewServices(&s);
     }
     // The journal the deletion wrote, as the window side of undo keeps it.

@@ -14,6 +14,7 @@
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
 #include "output/api.h"
+#include "shell/api.h"
 #include "view/movedialog.h"
 #include "view/walkpanel.h"
 
@@ -117,10 +118,6 @@ protected:
         };
         s.walkPause = [](int32_t) -> int32_t { return ++spy.pauses == spy.stopAt ? 1 : 0; };
         s.showError = [](const char*, int32_t code, int32_t) { spy.errors.push_back(code); };
-        s.configValue = [](const char*, char* out, int32_t capacity) -> int32_t {
-            std::snprintf(out, capacity, "%s/", gDir.c_str());
-            return 0;
-        };
         s.walkFileDialog = [](int32_t, const char*, const char*, char* path, int32_t capacity,
                               int32_t* length) -> int32_t {
             if (spy.dialog.empty() || spy.dialog.front().empty()) {
@@ -145,12 +142,21 @@ protected:
             return spy.aviResult == -100 ? first - 1 : spy.aviResult;
         };
         kv::lateTable<OutputApi>().install(&o);
+        ShellApi shell = kv::shell::api();
+        shell.configValue = [](const char*, int32_t, char* out, int32_t capacity, int32_t* length) -> int32_t {
+            const std::string folder = gDir + "/";
+            *length = std::min(static_cast<int32_t>(folder.size()), capacity);
+            std::memcpy(out, folder.data(), static_cast<size_t>(*length));
+            return 0;
+        };
+        kv::lateTable<ShellApi>().install(&shell);
         ASSERT_EQ(fake(1, 3, 5, 600, 400), 1);
     }
     void TearDown() override
     {
         walkWorkFile[0] = '\0';
         awWalkReset();
+        kv::lateTable<ShellApi>().install(nullptr);
         ViewWindows::TearDown();
     }
     // Runs the panel on the work file itself.

@@ -10,6 +10,7 @@
 #include "view/function.h"
 #include "view/sheetbind.h"
 #include "view/sheetmenu.h"
+#include "shell/api.h"
 
 namespace viewfunction_test {
 
@@ -71,10 +72,12 @@ protected:
         s.openWindowAs = openWindowAs;
         s.readElemIndex = readIndex;
         s.registerElemIndex = registerIndex;
-        s.undoBegin = undoBegin;
-        s.undoEnd = undoEnd;
-        s.undoAbort = undoAbort;
+        ShellApi undoSteps = kv::shell::api();
+        undoSteps.undoBegin = undoBegin;
+        undoSteps.undoEnd = undoEnd;
+        undoSteps.undoAbort = undoAbort;
         s.journalWindow = journal;
+        kv::lateTable<ShellApi>().install(&undoSteps);
         awSetViewServices(&s);
     }
 };
@@ -176,7 +179,9 @@ TEST_F(Function, ASheetWindowMarksTheSheetsEntriesUntilItGoes)
     s.updateSheetEntries = [](int32_t type, int32_t w, int32_t sheet, int32_t state) {
         calls.push_back({type, w, sheet, state});
     };
-    s.undoBegin = [](const char*) { return int32_t{0}; };
+    ShellApi undoSteps = kv::shell::api();
+    undoSteps.undoBegin = [](const char*) { return int32_t{0}; };
+    kv::lateTable<ShellApi>().install(&undoSteps);
     awSetViewServices(&s);
     fake(1, 3, 1);
     ASSERT_EQ(awcfid(1, 12, 5), 0);
@@ -196,7 +201,8 @@ TEST_F(Function, ASheetWindowGetsTheSheetsViewsPlacedOnIt)
     added.clear();
     fitsBefore = fits = 0;
     ViewServices s = awViewServices();
-    s.undoBegin = [](const char*) { return int32_t{0}; };
+    ShellApi undoSteps = kv::shell::api();
+    undoSteps.undoBegin = [](const char*) { return int32_t{0}; };
     s.cwSheetMemberViews = [](int32_t sheet, int32_t* list, int32_t capacity) -> int32_t {
         EXPECT_EQ(sheet, 5);
         EXPECT_GE(capacity, 2);
@@ -213,6 +219,7 @@ TEST_F(Function, ASheetWindowGetsTheSheetsViewsPlacedOnIt)
     };
     s.fitView = [](int32_t) { ++fits, fitsBefore = static_cast<int32_t>(added.size()); };
     s.attachSheetViews = awAttachSheetViews;
+    kv::lateTable<ShellApi>().install(&undoSteps);
     awSetViewServices(&s);
     fake(1, 3, 1);
     ASSERT_EQ(awcfid(1, 12, 5), 0);
@@ -239,7 +246,8 @@ TEST_F(Function, ASheetWindowKeepsItsSheetsViewRecordThroughTheReopening)
     static std::vector<std::string> steps;
     steps.clear();
     ViewServices s = awViewServices();
-    s.undoBegin = [](const char*) { return int32_t{0}; };
+    ShellApi undoSteps = kv::shell::api();
+    undoSteps.undoBegin = [](const char*) { return int32_t{0}; };
     s.loadViewFromSheet = [](int32_t sheet, int32_t n) -> int32_t {
         steps.push_back("load");
         const int32_t record[7] = {100, 3, 2, 10, 20, 42010, 29720};
@@ -251,6 +259,7 @@ TEST_F(Function, ASheetWindowKeepsItsSheetsViewRecordThroughTheReopening)
                                                                                              : "enter unbound");
     };
     s.fitView = [](int32_t) { steps.push_back("fit"); };
+    kv::lateTable<ShellApi>().install(&undoSteps);
     awSetViewServices(&s);
     fake(1, 3, 1);
     ASSERT_EQ(awcfid(1, 12, 5), 0);

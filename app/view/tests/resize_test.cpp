@@ -7,6 +7,7 @@
 #include "kvtest/viewwindow.h"
 #include "view/resize.h"
 #include "view/switch.h"
+#include "shell/api.h"
 
 namespace viewresize_test {
 
@@ -46,10 +47,12 @@ protected:
         ViewServices s{};
         s.showError = showError;
         s.setupWin = setupWin;
-        s.undoBegin = undoBegin;
-        s.undoEnd = undoEnd;
-        s.undoAbort = undoAbort;
+        ShellApi undoSteps = kv::shell::api();
+        undoSteps.undoBegin = undoBegin;
+        undoSteps.undoEnd = undoEnd;
+        undoSteps.undoAbort = undoAbort;
         s.undoRestoreRecord = restoreRecord;
+        kv::lateTable<ShellApi>().install(&undoSteps);
         awSetViewServices(&s);
     }
     // Sheet 1 of 400 x 300 pixels (view x -200..200, y -150..150) with

@@ -58,12 +58,10 @@ struct FigureServices {
     int32_t (*markedOwner)(int32_t record);
 
     // ---- application shell ----
-    // undo_begin / undo_end_merge / undo_abort: open an undoable operation
-    // with a caption, end it merged with the previous step of the same
-    // caption, abort it. Missing: nothing happens (begin answers 1).
-    int32_t (*undoBegin)(const char* caption);
+    // undo_end_merge: ends the open operation merged with the previous step
+    // of the same caption (it opens and aborts through the shell's own
+    // table, shell/api.h). Missing: nothing happens.
     void (*undoEndMerge)(void);
-    void (*undoAbort)(void);
     // undo_is_open: 1 while undo is on, not replaying and a step is open.
     // Missing: 0.
     int32_t (*undoIsOpen)(void);

@@ -14,6 +14,7 @@
 #include "materials/api.h"
 #include "parts/api.h"
 #include "schedule/api.h"
+#include "shell/api.h"
 
 namespace kv::db {
 namespace {
@@ -32,9 +33,7 @@ namespace {
     X(convertOldDimension, 24)                                                                 \
     X(deleteTree, 12)                                                                          \
     X(markedOwner, 12)                                                                         \
-    X(undoBegin, 7)                                                                            \
     X(undoEndMerge, 7)                                                                         \
-    X(undoAbort, 7)                                                                            \
     X(undoIsOpen, 7)                                                                           \
     X(undoAddRestoreCallback, 7)                                                               \
     X(sessionWorkDb, 7)                                                                        \
@@ -191,17 +190,14 @@ int32_t serviceImportMapId(int32_t id) { return kv::qvf::api().ceMapId(id); }
 
 int32_t serviceImportMapPacked(int32_t value) { return kv::qvf::api().ceMapPacked(value); }
 
-int32_t serviceUndoBegin(const char* caption) { return S().undoBegin ? S().undoBegin(caption) : 1; }
+int32_t serviceUndoBegin(const char* caption) { return kv::shell::api().undoBegin(caption); }
 
 void serviceUndoEndMerge()
 {
     if (S().undoEndMerge) S().undoEndMerge();
 }
 
-void serviceUndoAbort()
-{
-    if (S().undoAbort) S().undoAbort();
-}
+void serviceUndoAbort() { kv::shell::api().undoAbort(); }
 
 int32_t serviceUndoIsOpen() { return S().undoIsOpen ? S().undoIsOpen() : 0; }
 

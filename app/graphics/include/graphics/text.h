@@ -31,7 +31,7 @@ struct TextMetricsState {
     int32_t vecfontKey;  // index of the VECFONT key, -1 until found
 };
 
-// What the text geometry takes from the shell: configuration keys and the
+// What the text geometry takes from the shell: configuration entries and the
 // current drawing's file name. Bound at start-up; an empty entry answers as
 // "missing".
 struct TextServices {
@@ -40,8 +40,6 @@ struct TextServices {
     // Value (which 0) or work value (1) of an entry; 0 and *length.
     int32_t (*configValueAt)(int32_t index, int32_t which, char* buffer, int32_t capacity, int32_t* length);
     int32_t (*setConfigValueAt)(int32_t index, int32_t which, const char* text, int32_t length);
-    // The value of a key by name; 0 and *length (0 when missing).
-    int32_t (*configValue)(const char* key, int32_t keyLength, char* buffer, int32_t capacity, int32_t* length);
     // The current drawing's file name into buffer (capacity bytes); its length.
     int32_t (*drawingFileName)(char* buffer, int32_t capacity);
 };

@@ -22,6 +22,7 @@
 #include "hlwaz/log.h"
 #include "hlwcn/vecfont.h"
 #include "kvui/font.h"
+#include "shell/api.h"
 
 TextMetricsState agTextMetrics{63, 12, -2, 0, 0, 0, -1};
 char TextDefaultFace[64] = "ＭＳ ゴシック";
@@ -34,22 +35,17 @@ int32_t noValueAt(int32_t, int32_t, char*, int32_t, int32_t* length) {
     return 5;
 }
 int32_t noSetValue(int32_t, int32_t, const char*, int32_t) { return 2; }
-int32_t noValue(const char*, int32_t, char*, int32_t, int32_t* length) {
-    if (length) *length = 0;
-    return 0;
-}
 int32_t noFileName(char* buffer, int32_t capacity) {
     if (buffer && capacity > 0) buffer[0] = 0;
     return 0;
 }
-const TextServices kNone{noKey, noValueAt, noSetValue, noValue, noFileName};
+const TextServices kNone{noKey, noValueAt, noSetValue, noFileName};
 
 // Each entry with the subsystem that fills it.
 #define KV_TEXT_ENTRIES(X) \
     X(configKeyIndex, 7)   \
     X(configValueAt, 7)    \
     X(setConfigValueAt, 7) \
-    X(configValue, 7)      \
     X(drawingFileName, 7)
 
 kvui::HFONT createdFont = nullptr;
@@ -107,7 +103,7 @@ void openStrokeStore() {
     } else if (s.openMode == 2 && s.handle == 0) {
         char folder[262] = {};
         int32_t folderLength = 0;
-        if (agTextServices().configValue("TEMPORARY", 9, folder, 261, &folderLength) != 0) return;
+        if (kv::shell::api().configValue("TEMPORARY", 9, folder, 261, &folderLength) != 0) return;
         if (folderLength < 0 || folderLength > 260) return;
         folder[folderLength] = 0;
         char work[261] = {};

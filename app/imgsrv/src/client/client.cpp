@@ -24,6 +24,7 @@
 #include "kvsys/memory.h"
 #include "kvsys/path.h"
 #include "kvsys/process.h"
+#include "shell/api.h"
 #include "window/frames.h"
 #include "window/process_messages.h"
 
@@ -62,8 +63,7 @@ bool serverWanted()
 {
     char value[16] = {};
     int32_t length = 0;
-    const FormsServices& f = bxFormsServices();
-    if (f.configValue && f.configValue("IMAGESERVER", value, sizeof value, &length) == 0 && length > 0) {
+    if (kv::shell::api().configValue("IMAGESERVER", 11, value, sizeof value - 1, &length) == 0 && length > 0) {
         std::string v(value, static_cast<size_t>(length));
         while (!v.empty() && v.back() == ' ') v.pop_back();
         if (v == "0") return false;

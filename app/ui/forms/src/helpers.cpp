@@ -21,6 +21,7 @@
 #include "db/readsettings.h"
 #include "db/stream.h"
 #include "schedule/api.h"
+#include "shell/api.h"
 #include "toolkit.h"
 #include "state.h"
 
@@ -84,8 +85,12 @@ KV_EXPORT int32_t b1gfnm(int32_t type, char* path, int32_t capacity, int32_t* le
     char folder[260] = {};
     int32_t folderLength = 0;
     const FormsServices& sv = bxFormsServices();
-    if (!sv.configValue || sv.configValue(kExchangeKey, folder, 260, &folderLength) != 0)
+    // A key without a value is not configured.
+    if (kv::shell::api().configValue(kExchangeKey, static_cast<int32_t>(sizeof kExchangeKey - 1), folder, 259,
+                                     &folderLength) != 0 ||
+        folderLength <= 0)
         std::strcpy(folder, kExchangeDefault);
+    else folder[folderLength] = '\0';
     folder[259] = '\0';
 
     for (;;) {
@@ -97,8 +102,9 @@ KV_EXPORT int32_t b1gfnm(int32_t type, char* path, int32_t capacity, int32_t* le
         if (chosen >= 4 && sameLetters(path + chosen - 4, kind->extension, 4)) {
             int32_t separator = 0;
             const int32_t saved = azerr;
-            if (m_aayen(path, chosen, &separator) == 0 && sv.setConfigValue)
-                sv.setConfigValue(kExchangeKey, static_cast<int32_t>(sizeof kExchangeKey - 1), path, separator);
+            if (m_aayen(path, chosen, &separator) == 0)
+                kv::shell::api().setConfigValue(kExchangeKey, static_cast<int32_t>(sizeof kExchangeKey - 1), path,
+                                                separator);
             azerr = saved;
             azmGuidePop();
             if (length) *length = chosen;

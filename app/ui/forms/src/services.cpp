@@ -17,8 +17,6 @@ namespace {
     X(openFileDialog, 7)      \
     X(inputTextBox, 7)        \
     X(checkGuidanceItem, 11)  \
-    X(configValue, 7)         \
-    X(setConfigValue, 7)      \
     X(slotCount, 7)           \
     X(slotFile, 7)            \
     X(undoJournal, 7)         \

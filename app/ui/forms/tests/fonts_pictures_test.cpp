@@ -296,11 +296,10 @@ TEST_F(Pictures, ADamagedIndexFailsWithItsCodeAndTheProgramGoesOn) {
 TEST_F(Pictures, MissingServicesAreListed) {
     bxSetFormsServices(nullptr);
     EXPECT_EQ(kv::lateNames(kv::unboundEntries(bxFormsServices())),
-              (std::vector<std::string>{"readFigure",  "checkStream",      "replaceStream", "dbInit",
-                                        "dbTerm",      "deleteRecordTree", "viewCopying",   "setWindowStyleFull",
-                                        "pointWait",   "openFileDialog",   "inputTextBox",  "checkGuidanceItem",
-                                        "configValue", "setConfigValue",   "slotCount",     "slotFile",
-                                        "undoJournal", "readWinClick",     "getKeyinFlag",  "setKeyinFlag"}));
+              (std::vector<std::string>{"readFigure", "checkStream", "replaceStream", "dbInit", "dbTerm",
+                                        "deleteRecordTree", "viewCopying", "setWindowStyleFull", "pointWait",
+                                        "openFileDialog", "inputTextBox", "checkGuidanceItem", "slotCount", "slotFile",
+                                        "undoJournal", "readWinClick", "getKeyinFlag", "setKeyinFlag"}));
 }
 
 }  // namespace

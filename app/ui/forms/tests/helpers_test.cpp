@@ -15,6 +15,7 @@
 #include "hlwa4/relation.h"
 #include "kvsys/path.h"
 #include "schedule/api.h"
+#include "shell/api.h"
 
 namespace kvforms_helpers_test {
 namespace {
@@ -40,11 +41,13 @@ int32_t dialog(int32_t, int32_t, const char* folder, char* path, int32_t capacit
     *length = n;
     return 0;
 }
-int32_t configValue(const char* key, char* value, int32_t capacity, int32_t* length) {
-    const auto at = gShell->config.find(key);
-    if (at == gShell->config.end()) return 1;
-    std::snprintf(value, static_cast<size_t>(capacity), "%s", at->second.c_str());
-    *length = static_cast<int32_t>(std::strlen(value));
+int32_t configValue(const char* key, int32_t keyLength, char* value, int32_t capacity, int32_t* length) {
+    *length = 0;
+    const auto at = gShell->config.find(std::string(key, static_cast<size_t>(keyLength)));
+    if (at == gShell->config.end()) return 0;
+    if (static_cast<int32_t>(at->second.size()) > capacity) return 5;
+    *length = static_cast<int32_t>(at->second.size());
+    std::memcpy(value, at->second.data(), at->second.size());
     return 0;
 }
 int32_t setConfigValue(const char* key, int32_t keyLength, const char* value, int32_t valueLength) {
@@ -74,18 +77,21 @@ protected:
         gShell = &shell;
         FormsServices s{};
         s.openFileDialog = dialog;
-        s.configValue = configValue;
-        s.setConfigValue = setConfigValue;
         s.slotCount = slotCount;
         s.slotFile = slotFile;
         s.undoJournal = undoJournal;
         bxSetFormsServices(&s);
+        ShellApi answers = kv::shell::api();
+        answers.configValue = configValue;
+        answers.setConfigValue = setConfigValue;
+        kv::lateTable<ShellApi>().install(&answers);
         azmResetGuideLine();
         boxes.start();
     }
     void TearDown() override {
         boxes.stop();
         gShell = nullptr;
+        kv::lateTable<ShellApi>().install(nullptr);
         FormsTest::TearDown();
     }
     static int32_t record(int32_t classWord1, int32_t classWord2 = 0) {

@@ -24,6 +24,7 @@
 #include "menus/scripts.h"
 #include "menus/services.h"
 #include "menus/shortcuts.h"
+#include "shell/api.h"
 #include "state.h"
 
 namespace kv::menus {
@@ -50,9 +51,8 @@ std::string shortcutFolder()
 {
     char value[300] = {};
     int32_t length = 0;
-    const FormsServices& f = bxFormsServices();
-    if (f.configValue && f.configValue("SHORTCUT", value, sizeof value, &length) == 0)
-        return std::string(value, static_cast<size_t>(std::max(0, std::min<int32_t>(length, sizeof value - 1))));
+    if (kv::shell::api().configValue("SHORTCUT", 8, value, sizeof value - 1, &length) == 0 && length > 0)
+        return std::string(value, static_cast<size_t>(std::min<int32_t>(length, sizeof value - 1)));
     return "..\\DB\\";
 }
 

@@ -22,6 +22,7 @@
 #include "cmdlang/programs.h"
 #include "cmdlang/programstack.h"
 #include "forms/services.h"
+#include "shell/api.h"
 #endif
 
 namespace kvmenus_shortcuts_test {
@@ -331,20 +332,21 @@ protected:
             return 1;
         };
         bnSetMenusServices(&s);
-        FormsServices f = bxFormsServices();
-        f.configValue = [](const char* k, char* value, int32_t capacity, int32_t* length) -> int32_t {
-            if (std::strcmp(k, "SHORTCUT") != 0) return 1;
+        ShellApi shell = kv::shell::api();
+        shell.configValue = [](const char* k, int32_t n, char* value, int32_t capacity, int32_t* length) -> int32_t {
+            *length = 0;
+            if (std::string(k, static_cast<size_t>(n)) != "SHORTCUT") return 0;
             const std::string folder = current->folder.empty() ? current->temp.path().string() + "/" : current->folder;
+            if (static_cast<int32_t>(folder.size()) > capacity) return 5;
             *length = static_cast<int32_t>(folder.size());
-            if (*length >= capacity) return 1;
-            std::memcpy(value, folder.c_str(), folder.size() + 1);
+            std::memcpy(value, folder.data(), folder.size());
             return 0;
         };
-        bxSetFormsServices(&f);
+        kv::lateTable<ShellApi>().install(&shell);
     }
     void TearDown() override
     {
-        bxSetFormsServices(nullptr);
+        kv::lateTable<ShellApi>().install(nullptr);
         acResetLevels();
         acResetProgramStack();
         forgetPrograms();

@@ -171,10 +171,8 @@ struct ViewServices {
     void (*changeNotice)(int32_t n);
 
     // ---- undoable operations (the shell's journal) --------------------------------------------
-    // undo_begin, undo_end, undo_abort, undo_pause (0 pauses); missing: 1 (no journal).
-    int32_t (*undoBegin)(const char* caption);
-    int32_t (*undoEnd)(void);
-    int32_t (*undoAbort)(void);
+    // undo_pause (0 pauses); missing: 1 (no journal). Its steps open and
+    // close through the shell's own table (shell/api.h).
     int32_t (*undoPause)(int32_t on);
     // Attaches a restore record (words) to the open step, replayed through
     // awRestorePlacement; missing: 1.
@@ -746,10 +744,8 @@ struct ViewServices {
     // ---- View commands XI: walk-throughs (the panel is sub-window 207) ----
     // The open (save 0) or save (1, with the initial name) dialog of *.avb
     // files in a folder: 0 with the path (*length bytes, at most capacity).
-    // The value of a configuration key, terminated (0 found). Missing: 1, 1.
     int32_t (*walkFileDialog)(int32_t save, const char* folder, const char* initial, char* path, int32_t capacity,
                               int32_t* length);
-    int32_t (*configValue)(const char* key, char* out, int32_t capacity);
     // The panel opened without panes at screen (x, y) (0); its pane opened
     // and drawn (0) or closed; missing: 1, 1, nothing.
     int32_t (*walkPanelOpen)(int32_t x, int32_t y);
@@ -896,11 +892,9 @@ struct ViewServices {
     int32_t (*biImageInfo)(const char* path, int32_t* width, int32_t* height, int32_t* bits, int32_t* rowBytes,
                            int32_t* dibBytes);
     int32_t (*biReadImage)(const char* path, double* element, int32_t capacity, int32_t* words);
-    // The open-file dialog of kind 20 (image files) in a folder, and a
-    // configuration key's value set (b1SetConfigValue, 0). Missing: 1
-    // (cancelled), 1.
+    // The open-file dialog of kind 20 (image files) in a folder. Missing: 1
+    // (cancelled).
     int32_t (*imageFileDialog)(const char* folder, char* path, int32_t capacity, int32_t* length);
-    int32_t (*setConfigValue)(const char* key, const char* value, int32_t length);
     // Sub-window n of the screen toolkit (a panel, not a view window) moved
     // and sized to (x, y, width, height) in its parent's client pixels, its
     // definition kept in step. Missing: 1, nothing moved.

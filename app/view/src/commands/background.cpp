@@ -27,6 +27,7 @@
 #include "hlwaz/status.h"
 #include "kvui/gl.h"
 #include "materials/api.h"
+#include "shell/api.h"
 #include "view/funcpanel.h"
 #include "view/glbind.h"
 #include "view/reader.h"
@@ -414,15 +415,17 @@ void chooseFile(Panel& p, bool onRadio)
     if (switchKind(p, 1, 2, 4, p.fileLength, onRadio)) return;
     S().guideShow(505);
     char folder[261] = {}, path[261] = {};
-    if (S().configValue("TEXBMP", folder, sizeof folder) != 0) folder[0] = '\0';
     int32_t length = 0;
+    if (kv::shell::api().configValue("TEXBMP", 6, folder, sizeof folder - 1, &length) != 0 || length <= 0) length = 0;
+    folder[length] = '\0';
+    length = 0;
     if (S().imageFileDialog(folder, path, 260, &length) == 0 && length > 0 && length <= 259) {
         if (!imageExtension(path, length)) {
             S().showError("awbtst", 3001, 1);
         } else {
             int32_t cut = length;
             while (cut > 0 && path[cut - 1] != '\\' && path[cut - 1] != '/') --cut;
-            S().setConfigValue("TEXBMP", path, cut);
+            kv::shell::api().setConfigValue("TEXBMP", 6, path, cut);
             std::memcpy(p.file, path, static_cast<size_t>(length));
             p.fileLength = length;
             p.file[length] = '\0';
@@ -461,9 +464,9 @@ void registerTexture(Panel& p)
     while (start > 0 && p.file[start - 1] != '\\' && p.file[start - 1] != '/') --start;
     const int32_t nameLength = std::max(p.fileLength - start - 4, 0);
     std::memcpy(name, p.file + start, static_cast<size_t>(nameLength));
-    const bool step = S().undoBegin("テクスチャー登録") == 0;
+    const bool step = kv::shell::api().undoBegin("テクスチャー登録") == 0;
     const auto abort = [&](int32_t message) {
-        if (step) S().undoAbort();
+        if (step) kv::shell::api().undoAbort();
         S().showError("awbtst", message, 1);
         mySetCursorShape(cursor);
     };
@@ -484,7 +487,7 @@ void registerTexture(Panel& p)
         kv::materials::api().bcPutTexImage(record, image.data(), words) != 0)
         return abort(3001);
     kv::materials::api().BCZBDP();
-    if (step) S().undoEnd();
+    if (step) kv::shell::api().undoEnd();
     p.fileLength = 0;
     p.file[0] = '\0';
     p.fileBox();

@@ -40,6 +40,7 @@
 #include "view/workplane.h"
 #include "window/events.h"
 #include "window/winops.h"
+#include "shell/api.h"
 
 namespace kv::view {
 namespace {
@@ -259,10 +260,10 @@ int32_t awDeleteSynonymWin(int32_t n)
     const int i = slotOf(n);
     if (i < 0 || !exists(n) || T().parentWin[i] == 0) return 1;
     if (winJournalSuspend == 0) {
-        const bool open = S().undoBegin("シノニムウィンドウ削除") == 0;
+        const bool open = kv::shell::api().undoBegin("シノニムウィンドウ削除") == 0;
         awJournal(5, n);
         aodelw(n, 1);
-        if (open) S().undoEnd();
+        if (open) kv::shell::api().undoEnd();
     }
     awSetDrawMode(n, 3);
     aoDropHiddenLists(n);

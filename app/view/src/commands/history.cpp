@@ -38,6 +38,7 @@
 #include "view/transform.h"
 #include "view/viewkind.h"
 #include "view/workplane.h"
+#include "shell/api.h"
 
 using kv::view::SavedView;
 using kv::view::exists;
@@ -292,9 +293,9 @@ int32_t awRedrawWinCmd(int32_t n)
     const bool journal = winJournalSuspend != 1;
     if (journal) {
         aoSetNoJournal(1);
-        S().undoBegin("ウィンドウ再描画");
+        kv::shell::api().undoBegin("ウィンドウ再描画");
         awJournal(9, n);
-        S().undoEnd();
+        kv::shell::api().undoEnd();
     }
     S().guideShow(3108);
     awUpdateAttachedWins(n);

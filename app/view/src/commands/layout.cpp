@@ -34,6 +34,7 @@
 #include "view/winslots.h"
 #include "window/modal.h"
 #include "window/winops.h"
+#include "shell/api.h"
 
 int32_t awLayout4Funcs[4] = {1, 6, 2, 2};
 int32_t awLayout4Views[4] = {1, 6, 2, 3};
@@ -487,7 +488,7 @@ int32_t awBuildLayout(int32_t code, int32_t* windows, int32_t* event, int32_t* v
     run.journal = winJournalSuspend == 0;
     if (run.journal) {
         aoSetNoJournal(1);
-        run.open = S().undoBegin("ウィンドウ生成") == 0;
+        run.open = kv::shell::api().undoBegin("ウィンドウ生成") == 0;
         if (awLayoutCode != 0) awRec(7, 0, nullptr);
     }
     const int32_t oldCode = awLayoutCode;
@@ -522,7 +523,7 @@ int32_t awBuildLayout(int32_t code, int32_t* windows, int32_t* event, int32_t* v
                 aodelw(w, 1);
             }
         if (awLayoutCode != 0) awRec(8, 0, nullptr);
-        if (run.open) S().undoEnd();
+        if (run.open) kv::shell::api().undoEnd();
         run.open = false;
     }
     if (result != 0) {
@@ -537,7 +538,7 @@ int32_t awBuildLayout(int32_t code, int32_t* windows, int32_t* event, int32_t* v
     if (WinRestoreMode != 0) awLayoutCode = oldCode;
     const int32_t first = run.made.empty() ? 0 : run.made.front();
     if (exists(first) && T().canvasWnd[first - 1]) ajwSendMove(T().canvasWnd[first - 1]);
-    if (run.open) S().undoAbort();
+    if (run.open) kv::shell::api().undoAbort();
     if (run.journal) aoSetNoJournal(0);
     if (cursor != 1) mySetCursorShape(cursor);
     azmGuideClear();

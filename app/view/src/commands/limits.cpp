@@ -23,6 +23,7 @@
 #include "view/projection.h"
 #include "view/table.h"
 #include "view/winindex.h"
+#include "shell/api.h"
 
 namespace kv::view {
 namespace {
@@ -55,16 +56,16 @@ struct Step {
     bool open = false;
     explicit Step(const char* caption)
     {
-        if (caption && winJournalSuspend == 0) open = S().undoBegin(caption) == 0;
+        if (caption && winJournalSuspend == 0) open = kv::shell::api().undoBegin(caption) == 0;
     }
     void end()
     {
-        if (open) S().undoEnd();
+        if (open) kv::shell::api().undoEnd();
         open = false;
     }
     ~Step()
     {
-        if (open) S().undoAbort();
+        if (open) kv::shell::api().undoAbort();
     }
 };
 

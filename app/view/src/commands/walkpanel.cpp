@@ -35,6 +35,7 @@
 #include "hlwaz/status.h"
 #include "kvui/window.h"
 #include "output/api.h"
+#include "shell/api.h"
 #include "view/movedialog.h"
 #include "view/reader.h"
 #include "view/switch.h"
@@ -296,7 +297,13 @@ bool takeDelay()
 
 void folderOf(const char* key, char* folder, int32_t capacity)
 {
-    if (S().configValue(key, folder, capacity) != 0) folder[0] = '\0';
+    // A key without a value is not configured.
+    int32_t length = 0;
+    if (capacity < 2 ||
+        kv::shell::api().configValue(key, static_cast<int32_t>(std::strlen(key)), folder, capacity - 1, &length) != 0 ||
+        length <= 0)
+        folder[0] = '\0';
+    else folder[length] = '\0';
 }
 
 Go fileButton(Panel& p, int32_t column)

@@ -32,6 +32,7 @@
 #include "window/modal.h"
 #include "window/tables.h"
 #include "window/winops.h"
+#include "shell/api.h"
 
 namespace kv::view {
 namespace {
@@ -298,13 +299,13 @@ int32_t awchgwin(void)
     bool open = false;
     // A window that refuses leaves nothing half-done behind: the step goes.
     const auto refuse = [&] {
-        if (open) S().undoAbort();
+        if (open) kv::shell::api().undoAbort();
         awSetDrawModeSet(0, 0);
         return kv::fail(3);
     };
     if (awLayoutCode != 0) {
         awSetArrangeLock(0);
-        if (journal) open = S().undoBegin("ｶｽｹｰﾄﾞ/ﾏﾙﾁ切替") == 0;
+        if (journal) open = kv::shell::api().undoBegin("ｶｽｹｰﾄﾞ/ﾏﾙﾁ切替") == 0;
         untileSchedule();
         const int32_t cap = awChildCaption;
         for (const int32_t w : list) {
@@ -318,7 +319,7 @@ int32_t awchgwin(void)
             if (journal) awRec(13, w, payload);
             if (awFreeWin(w, now.data(), old.data()) != 0) return refuse();
         }
-        if (open) S().undoEnd();
+        if (open) kv::shell::api().undoEnd();
         awLayoutCode = 0;
     } else {
         std::vector<std::array<int32_t, 4>> old;
@@ -336,7 +337,7 @@ int32_t awchgwin(void)
         }
         int32_t area[4];
         awGetDrawArea(area);
-        if (journal) open = S().undoBegin("ｶｽｹｰﾄﾞ/ﾏﾙﾁ切替") == 0;
+        if (journal) open = kv::shell::api().undoBegin("ｶｽｹｰﾄﾞ/ﾏﾙﾁ切替") == 0;
         setSplitLines(count, code, area, awChildCaption);
         for (int32_t k = 0; k < count; ++k) {
             const int32_t w = list[static_cast<size_t>(k)];
@@ -348,7 +349,7 @@ int32_t awchgwin(void)
             if (journal) awRec(12, w, payload);
             if (awTileWin(w, now.data(), old[static_cast<size_t>(k)].data()) != 0) return refuse();
         }
-        if (open) S().undoEnd();
+        if (open) kv::shell::api().undoEnd();
         awLayoutCode = code;
     }
     awSetDrawModeSet(0, 0);

@@ -47,12 +47,6 @@ struct FormsServices {
     void (*checkGuidanceItem)(int32_t state);
 
     // ---- the shell (configuration, drawing slots, undo journal) ----
-    // The value of a configuration key (NUL-terminated name) into value (at
-    // most capacity - 1 bytes, terminated); 0 found; missing: 1 (the
-    // key's default applies).
-    int32_t (*configValue)(const char* key, char* value, int32_t capacity, int32_t* length);
-    // b1SetConfigValue; missing: 3 (nothing stored).
-    int32_t (*setConfigValue)(const char* key, int32_t keyLength, const char* value, int32_t valueLength);
     // The slot count; missing: 0 (no slots).
     int32_t (*slotCount)(void);
     // Drawing slot n: 1 in use with its file name (not terminated, at most
