@@ -9,6 +9,7 @@
 #include "edit/redraw.h"
 #include "edit/refmaint.h"
 #include "edit/services.h"
+#include "paramwork.h"
 #include "db/editstate.h"
 #include "editstate.h"
 #include "hlwaz/libreset.h"
@@ -33,6 +34,8 @@ void resetEdit()
     kv::edit::resetKeywordCommands();
     kv::edit::resetCreateCommand();
     b0MemoWinReset();
+    // The figure under parameter edit and its analysis.
+    kv::edit::paramWork() = kv::edit::ParamWork{};
 }
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "db/readsettings.h"
 #include "db/services.h"
 #include "edit/editdialog.h"
+#include "kvtest/fresh.h"
 #include "edit/inputhooks.h"
 #include "edit/paramop.h"
 #include "edit/services.h"
@@ -364,6 +365,16 @@ TEST_F(FigEdit, GivingUpAFigureUnderEditTakesTheTransformHighlightDown)
     EXPECT_EQ(c7FigureUnderEdit(), 0);
 }
 
+// The libraries' reset leaves no figure under edit for the next user.
+TEST_F(FigEdit, TheLibraryResetLeavesNoFigureUnderEdit)
+{
+    const int32_t circle = store(StreamBuilder().circle({500, 0, 0}, {0, 0, 0}, 500, {0, 0, 1}).build());
+    ASSERT_EQ(c7paramop(circle), 0);
+    ASSERT_NE(c7FigureUnderEdit(), 0);
+    kvtest::resetAll();
+    EXPECT_EQ(c7FigureUnderEdit(), 0);
+}
+
 TEST_F(FigEdit, TheEntryPanelIsClosedThroughTheTransformEditor)
 {
     static int32_t closes = 0;
@@ -385,8 +396,7 @@ TEST_F(FigEdit, AnArcTooShortForItsChordTakesHalfTheChordAndKeepsItsSide)
     // A minor arc over the chord (0,0)-(10,0) of radius 8, bulging up (+y):
     // centre below the chord.
     const double c = std::sqrt(64.0 - 25.0);
-    const int32_t minor =
-        store(StreamBuilder().arc({10, 0, 0}, {0, 0, 0}, {5, -c, 0}, 8, {0, 0, 1}).build());
+    const int32_t minor = store(StreamBuilder().arc({10, 0, 0}, {0, 0, 0}, {5, -c, 0}, 8, {0, 0, 1}).build());
     ASSERT_EQ(c7paramop(minor), 0);
     ASSERT_EQ(rows(), (std::vector<int32_t>{35, 40, 41}));
     gValues[35] = 3;
@@ -399,8 +409,7 @@ TEST_F(FigEdit, AnArcTooShortForItsChordTakesHalfTheChordAndKeepsItsSide)
     EXPECT_EQ(caption(), "パラメーター変更");
 
     // A major arc keeps its centre on the arc's side of the chord.
-    const int32_t major =
-        store(StreamBuilder().arc({0, 0, 0}, {10, 0, 0}, {5, -c, 0}, 8, {0, 0, 1}).build());
+    const int32_t major = store(StreamBuilder().arc({0, 0, 0}, {10, 0, 0}, {5, -c, 0}, 8, {0, 0, 1}).build());
     ASSERT_EQ(c7paramop(major), 0);
     gValues[35] = 13;
     EXPECT_EQ(c7pch1(35, &major, 1), 0);
@@ -434,7 +443,7 @@ TEST_F(FigEdit, ARectangleKeepsOrFlipsItsWidthBySign)
         const Words s = read(figure);
         EXPECT_NEAR(s[4], x, 1e-9) << entered;
         EXPECT_NEAR(s[7], x, 1e-9) << entered;  // corner 3 moves with 2
-        EXPECT_NEAR(s[10], 0.0, 1e-9);            // corner 4 stays
+        EXPECT_NEAR(s[10], 0.0, 1e-9);          // corner 4 stays
     }
 }
 
@@ -455,8 +464,7 @@ TEST_F(FigEdit, AColumnIsChangedByRowNumber)
 TEST_F(FigEdit, AFigureOfAnUnlistedKindStopsTheChange)
 {
     const Words circle = StreamBuilder().circle({500, 0, 0}, {0, 0, 0}, 500, {0, 0, 1}).build();
-    const int32_t figures[3] = {store(circle), store(StreamBuilder().seg({0, 0, 0}, {1, 0, 0}).build()),
-                                store(circle)};
+    const int32_t figures[3] = {store(circle), store(StreamBuilder().seg({0, 0, 0}, {1, 0, 0}).build()), store(circle)};
     ASSERT_EQ(c7paramop(figures[0]), 0);
     gValues[35] = 700;
     EXPECT_NE(c7pch1(35, figures, 3), 0);
@@ -562,8 +570,8 @@ TEST_F(FigEdit, ATypedAngleTurnsTheTextAndAListChoiceStartsAtZero)
     h.eventCell = [](int32_t* n, int32_t* p, int32_t* f, int32_t* row, int32_t* column) {
         *n = 234, *p = 1, *f = 1, *row = 1, *column = 1;
     };
-    h.keyNumber = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, int32_t, char* buffer,
-                     int32_t, int32_t* length, int32_t*, int32_t* code) {
+    h.keyNumber = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, int32_t, char* buffer, int32_t,
+                     int32_t* length, int32_t*, int32_t* code) {
         std::memcpy(buffer, "90", 2);
         *length = 2;
         *code = -1;

@@ -13,6 +13,7 @@
 
 #include "db/sheetsettings.h"
 #include "hlwad/stacks.h"
+#include "kvtest/fresh.h"
 #include "services.h"
 #include "input/start.h"
 #include "view/start.h"
@@ -72,7 +73,9 @@ protected:
         klvstart::start();
         kv::view::resetAll();
     }
-    void TearDown() override { kv::view::resetAll(); }
+    // The whole start is taken back: a later test that means the shell's
+    // own start would otherwise pick through the edit commands' pick loop.
+    void TearDown() override { kvtest::resetAll(); }
 };
 
 TEST_F(ScreenBind, ViewRecordsOpenASheetWindowAndPlaceItsSubView)

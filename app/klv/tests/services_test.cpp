@@ -50,6 +50,7 @@
 #include "hlwa4/record.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
+#include "kvtest/fresh.h"
 #include "kvtest/scratchdb.h"
 #include "kvtest/tempdir.h"
 #include "services.h"
@@ -118,6 +119,7 @@ protected:
     {
         bxResetPictureIndex();
         bxSetFormsServices(nullptr);
+        kvtest::resetAll();
     }
     std::string file(const std::string& name, const std::vector<uint8_t>& bytes)
     {
@@ -365,7 +367,9 @@ TEST_F(KlvServices, ListNumbersComeFromTheViewCoreRanges)
 
 namespace klvcurves {
 
-TEST(KlvCurveServices, CurveRoutinesAreBound)
+class KlvCurveServices : public kvtest::Fresh {};
+
+TEST_F(KlvCurveServices, CurveRoutinesAreBound)
 {
     klvstart::start();
     EXPECT_EQ(kv::solid::services().agNurbsRev, &agNurbsElemReverse);
@@ -380,7 +384,9 @@ TEST(KlvCurveServices, CurveRoutinesAreBound)
 
 namespace klvshellbind {
 
-TEST(KlvShellServices, TheShellAnswersTheOtherTables)
+class KlvShellServices : public kvtest::Fresh {};
+
+TEST_F(KlvShellServices, TheShellAnswersTheOtherTables)
 {
     klvstart::start();
     b1ResetConfigTable();
@@ -421,6 +427,7 @@ protected:
         b1ResetConfigTable();
         bxSetFormsServices(nullptr);
         awSetViewServices(nullptr);
+        kvtest::resetAll();
     }
 };
 
@@ -565,7 +572,9 @@ TEST_F(KlvShellToolkit, LeftPressesInViewWindowsCountTowardsTheBackup)
 
 namespace klvshellsettings {
 
-TEST(KlvShellSettings, StartUpFilesAndToolOneTwoFourReachTheSettingsFiles)
+class KlvShellSettings : public kvtest::Fresh {};
+
+TEST_F(KlvShellSettings, StartUpFilesAndToolOneTwoFourReachTheSettingsFiles)
 {
     klvstart::start();
     b1ResetConfigTable();
@@ -607,7 +616,7 @@ TEST(KlvShellSettings, StartUpFilesAndToolOneTwoFourReachTheSettingsFiles)
 // written by the settings writer (b1svsv), and a missing display settings
 // file asks the acceleration question, whose answer goes to record 20018 of
 // the environment file.
-TEST(KlvShellSettings, SystemDefaultsAndTheAccelerationQuestionReachTheirRoutines)
+TEST_F(KlvShellSettings, SystemDefaultsAndTheAccelerationQuestionReachTheirRoutines)
 {
     klvstart::start();
     b1ResetConfigTable();
@@ -645,10 +654,13 @@ TEST(KlvShellSettings, SystemDefaultsAndTheAccelerationQuestionReachTheirRoutine
 
 namespace klvshellupgrade {
 
-TEST(KlvShellUpgrade, ToolOneTwoUpgradesTheDrawingAndToolOneThreeThreeDeletesComments)
+// Every library as at the start of the run: a whole start earlier in the
+// run binds the edit commands' pick loop, which waits for real input.
+class KlvShellUpgrade : public kvtest::Fresh {};
+
+TEST_F(KlvShellUpgrade, ToolOneTwoUpgradesTheDrawingAndToolOneThreeThreeDeletesComments)
 {
-    // The shell's table as its own start leaves it: a whole start earlier in
-    // the run binds the edit commands' pick loop into it.
+    // The shell's table as its own start leaves it.
     setShellServices(nullptr);
     m_adinit();
     kv::shell::start();

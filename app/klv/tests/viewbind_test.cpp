@@ -8,6 +8,7 @@
 
 #include "db/services.h"
 #include "hlwad/stacks.h"
+#include "kvtest/fresh.h"
 #include "menus/services.h"
 #include "services.h"
 #include "input/start.h"
@@ -33,7 +34,11 @@ protected:
         awSetViewServices(nullptr);
         klvstart::start();
     }
-    void TearDown() override { awSetViewServices(nullptr); }
+    void TearDown() override
+    {
+        awSetViewServices(nullptr);
+        kvtest::resetAll();
+    }
 };
 
 TEST_F(KlvViewWindows, TheWindowShareEntriesAreOffTheirDefaults)

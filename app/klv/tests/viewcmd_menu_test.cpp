@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "kvtest/fresh.h"
 #include "kvui/menu.h"
 #include "menus/menudb.h"
 #include "menus/native.h"
@@ -49,6 +50,7 @@ protected:
         kv::view::resetAll();
         klvtest::releaseShippedMenus();
         setShellServices(nullptr);
+        kvtest::resetAll();
     }
     // Window n of function func with its entry added as window creation adds it.
     int32_t window(int32_t n, int32_t func, const char* label)

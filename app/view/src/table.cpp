@@ -15,6 +15,7 @@
 #include "view/attrset.h"
 #include "view/fitzoom.h"
 #include "view/highlight.h"
+#include "view/keyset.h"
 #include "view/pickscope.h"
 #include "view/transform.h"
 
@@ -123,7 +124,8 @@ void clearSlot(WindowTable& t, int i)
     t.workPlaneState[i] = 1;
     t.clipMode[i] = 0;
     t.clipRect[i] = {};
-    t.hideRegion[i].clear();
+    // Freed, not emptied: a window made later in the slot starts without a buffer.
+    std::vector<double>().swap(t.hideRegion[i]);
     t.viewFrame[i] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
     t.viewFrameCs[i] = 1;
     t.viewTarget[i] = {};
@@ -305,6 +307,8 @@ void resetAll()
     // The highlight lists and the attribute overrides.
     kvview::highlightReset();
     kvview::attrSetReset();
+    // The display index: a window's key set left here answers the next window's picks.
+    kvview::keySetResetAll();
 }
 
 }  // namespace kv::view

@@ -40,7 +40,7 @@ protected:
     {
         Drawing::SetUp();
         kindTables();
-        ASSERT_EQ(fake(1, 1, 12, 400, 300), 1);  // the sheet
+        ASSERT_EQ(fake(1, 1, 12, 400, 300), 1);    // the sheet
         ASSERT_EQ(fake(2, 3, 1, 200, 100, 1), 2);  // a view on it
         view_ = figure(20);
         table().viewRecord[1] = view_;
@@ -86,6 +86,19 @@ TEST_F(HideRegions, ARegionLoadsAsA2DFaceInABufferOfAtLeast300Words)
     EXPECT_EQ(awAddHideRegion(2, extra.data()), 0);
     EXPECT_EQ(awClipCount(2), static_cast<int32_t>(before.size() + extra.size()));
     EXPECT_EQ(std::vector<double>(buffer(2).end() - static_cast<std::ptrdiff_t>(extra.size()), buffer(2).end()), extra);
+}
+
+// A window made again in a closed window's slot starts without a buffer,
+// whatever the closed one had loaded.
+TEST_F(HideRegions, AWindowMadeInAClosedWindowsSlotStartsWithoutABuffer)
+{
+    frame(loop(0, 0, 10, 10));
+    ASSERT_EQ(awLoadHideRegions(2), 0);
+    ASSERT_GE(awClipCap(2), 300);
+    ASSERT_EQ(awUnregisterWin(2), 0);
+    ASSERT_EQ(fake(2, 3, 1, 200, 100, 1), 2);
+    EXPECT_EQ(awClipCount(2), 0);
+    EXPECT_EQ(awClipCap(2), 0);
 }
 
 // A figure stored as a whole 2D face loads unwrapped, and the drawing keeps

@@ -6,6 +6,7 @@
 
 #include "hlwa4/keylist.h"
 #include "hlwaz/status.h"
+#include "kvtest/fresh.h"
 #include "view/dispswitch.h"
 #include "view/keyset.h"
 
@@ -61,7 +62,7 @@ TEST_F(KeySets, NumbersRunByBlockAndTheTableRefusesPastItsLimit)
     azerr = 0;
     EXPECT_EQ(alkga(&over), 1);
     EXPECT_EQ(azerr, 1);
-    EXPECT_EQ(aoIdxGet(65, 42, got), 0);   // earlier sets stay usable
+    EXPECT_EQ(aoIdxGet(65, 42, got), 0);  // earlier sets stay usable
     // A block given back is handed out again, zero-filled.
     alkfree(129);
     ASSERT_EQ(alkga(&over), 0);
@@ -112,7 +113,7 @@ TEST_F(KeySets, AtTheCellLimitAPutFailsWithSixAfterOneRetry)
     EXPECT_EQ(azerr, 6);
     EXPECT_EQ(kvview::keySetStats().cellsCommitted, cells);
     int32_t got[11];
-    EXPECT_EQ(aoIdxGet(ks, 2, got), 0);   // what was put stays
+    EXPECT_EQ(aoIdxGet(ks, 2, got), 0);  // what was put stays
     int32_t n = 0;
     aoIdxNext(ks, &n);
     EXPECT_EQ(n, key - 2);
@@ -196,9 +197,11 @@ TEST_F(KeySets, FilterSixPagesThroughNamedSetsWithItsCursor)
 
     // Table of filters over flags.
     makeIndex(5, {{-3, 3}, {10, 1}, {11, 2}, {12, 3}, {13, 0}});
-    struct Case { int32_t filter; std::vector<int32_t> keys; };
-    for (const Case& c : {Case{0, {-3, 10, 11, 12, 13}}, Case{2, {10, 11, 12, 13}},
-                          Case{3, {11, 12}}, Case{4, {12}}}) {
+    struct Case {
+        int32_t filter;
+        std::vector<int32_t> keys;
+    };
+    for (const Case& c : {Case{0, {-3, 10, 11, 12, 13}}, Case{2, {10, 11, 12, 13}}, Case{3, {11, 12}}, Case{4, {12}}}) {
         cursor = 0;
         alesst(1, c.filter, 5, dst.data(), 10, &count, &cursor);
         EXPECT_EQ(std::vector<int32_t>(dst.begin(), dst.begin() + count), c.keys) << c.filter;
@@ -224,14 +227,14 @@ TEST_F(KeySets, AListingResumedAfterARegistrationGivesEveryEntryOnce)
     }
     ASSERT_EQ(aoIdxDelete(ks, last), 0);
     int32_t probe[5], found = 0;
-    aoIdxLookup(6, 200, probe, &found);   // moves the kernel's cursor
+    aoIdxLookup(6, 200, probe, &found);  // moves the kernel's cursor
     while (cursor != 0) {
         alesst(1, 0, 6, dst.data(), 50, &count, &cursor);
         for (int32_t i = 0; i < count; ++i) seen.insert(dst[i]);
     }
     for (auto [key, flags] : entries) EXPECT_EQ(seen.count(key), 1u) << key;
     EXPECT_EQ(seen.count(301), 1u);
-    EXPECT_EQ(seen.count(11), 0u);   // entered behind the cursor
+    EXPECT_EQ(seen.count(11), 0u);  // entered behind the cursor
 }
 
 TEST_F(KeySets, PutOverRewritesTheRecordLastReadAndSetWordSkipsEqualValues)
@@ -315,6 +318,18 @@ TEST_F(KeySets, TheNodeReaderAgreesWithTheKernelsBulkRead)
             EXPECT_EQ(mine, kernel);
         }
     }
+}
+
+// The libraries' reset takes the window indexes back: a window registered
+// after it finds no index of the windows before it.
+TEST_F(KeySets, TheLibraryResetLeavesNoWindowIndexBehind)
+{
+    makeIndex(1, {{5, 0}, {6, 0}});
+    ASSERT_NE(aoIdxWinSet(1), 0);
+    kvtest::resetAll();
+    EXPECT_EQ(aoIdxWinSet(1), 0);
+    EXPECT_EQ(aoIdxWinSize(1), 0);
+    EXPECT_EQ(aoIdxEntryCount(1), 0);
 }
 
 TEST(DispSwitches, StartValuesAndGuardsNest)
