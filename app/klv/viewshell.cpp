@@ -261,6 +261,7 @@ void bindViewShell()
     KV_BIND(shell, aoFreeDisplayBuffers, aoFreeDisplayBuffers);
     KV_BIND(shell, aoSetHlSwitch, aoSetHighlightAppendAll);
     KV_BIND(shell, aoSetDragFlag, aoSetDragFlag);
+    KV_BIND(shell, aoGetDragFlag, aoGetDragFlag);
     KV_BIND(shell, aoIdxMark, [](int32_t window, const int32_t* entry, int32_t key, int32_t mark) {
         aoMarkDispRec(window, entry[0], entry[4], key, mark);
     });

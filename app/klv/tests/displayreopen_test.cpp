@@ -25,6 +25,7 @@
 #include "shell/slots.h"
 #include "shell/viewrecord.h"
 #include "shell/undo.h"
+#include "view/dispswitch.h"
 #include "view/keyset.h"
 #include "view/register.h"
 #include "view/table.h"
@@ -136,6 +137,8 @@ TEST_F(DisplayReopen, IndexEntriesOfTwoWindowsComeBackWithTheScreen)
     ASSERT_EQ(b1OpenByName(target.data(), static_cast<int32_t>(target.size())), 0);
     EXPECT_FALSE(kv::view::exists(1));
     b1DrawingEnvTool();
+    // A drag flag left on after the restore cuts every later repaint short.
+    EXPECT_EQ(aoGetDragFlag(), 0);
     ASSERT_TRUE(kv::view::exists(1));
     ASSERT_TRUE(kv::view::exists(2));
     EXPECT_EQ(entries(1), before1);

@@ -234,9 +234,13 @@ int32_t b1DrawingEnvTool(void)
     // here: the restore below runs it again and reports what it cannot do.
     s.B1DBVE(1);
     if (!shiftAndCtrl()) b1sdld();
+    // The restore's own drawing is never cut short; the flag goes back as it
+    // was, since a drag flag left set makes every later repaint give way to
+    // pending input and stop part drawn.
+    const int32_t drag = s.aoGetDragFlag();
     s.aoSetDragFlag(-1);
     const int32_t r = b1RestoreScreenInfo();
-    s.aoSetDragFlag(1);
+    s.aoSetDragFlag(drag);
     return r;
 }
 

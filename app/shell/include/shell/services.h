@@ -343,6 +343,7 @@ struct WinContents;
     X(int32_t, awWinShown, (int32_t window), 1, 20)                                                                   \
     X(int32_t, awRefitLayout, (void), -1, 29)                                                                         \
     X(void, aoSetDragFlag, (int32_t flag), void(), 21)                                                                \
+    X(int32_t, aoGetDragFlag, (void), 0, 21)                                                                          \
     /* the state the smaller screen blocks fill (nothing while no owner is bound) */                                  \
     X(ViewMemoryTable*, awViewMemoryTable, (void), nullptr, 29)                                                       \
     X(WorkAreaTable*, awWorkAreaTable, (void), nullptr, 29)                                                           \
