@@ -236,12 +236,10 @@ int32_t arNextValue(int32_t record, int32_t* item, void* buffer, int32_t capacit
     if (bytes < 0 || at + 2 + wordsOf(bytes) > w.size()) return kv::fail(2);
     const size_t next = at + 2 + wordsOf(bytes);
     *item = w[at];
-    const int32_t k = std::min(bytes, std::max(capacity, 0));
-    if (k > 0) std::memcpy(buffer, &w[at + 2], static_cast<size_t>(k));
-    *length = k;
     if (next + 1 < w.size()) *cursor = static_cast<int32_t>(next) + 1;
     const int32_t type = itemType(*item);
-    if (type >= 18 && type <= 20) {
+    const bool measurable = type >= 18 && type <= 20;
+    if (measurable) {
         // Measured from the element's figure; the stored bytes stand in when
         // it cannot be measured.
         int32_t got = 0;
@@ -252,10 +250,11 @@ int32_t arNextValue(int32_t record, int32_t* item, void* buffer, int32_t capacit
             *length = 8;
             return 0;
         }
-        if (k > 0) std::memcpy(buffer, &w[at + 2], static_cast<size_t>(k));
-        return kv::fail(1);
     }
-    if (k < bytes) return kv::fail(1);
+    const int32_t k = std::min(bytes, std::max(capacity, 0));
+    if (k > 0) std::memcpy(buffer, &w[at + 2], static_cast<size_t>(k));
+    *length = k;
+    if (k < bytes || measurable) return kv::fail(1);
     return 0;
 }
 

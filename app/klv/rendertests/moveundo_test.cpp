@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,13 +16,12 @@
 #include "edit/selection.h"
 #include "edit/windows.h"
 #include "kvtest/glrecorder.h"
-#include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
 #include "layers/current.h"
 #include "layers/lists.h"
+#include "drawingwindows.h"
 #include "services.h"
 #include "shape/edits.h"
-#include "shell/config.h"
 #include "shell/drawfiles.h"
 #include "shell/slots.h"
 #include "shell/undo.h"
@@ -36,29 +34,18 @@
 namespace klv_moveundo_test {
 namespace {
 
-class MoveUndo : public kvtest::ViewWindows {
+class MoveUndo : public klvrender::DrawingWindows {
 protected:
-    kvtest::TempDir dir;
-
-    void SetUp() override
+    void bindSteps() override
     {
-        kvtest::ViewWindows::SetUp();
-        klvstart::start();
-        const std::string temp = dir.file("TMP") + "/", docs = dir.file("docs") + "/";
-        std::filesystem::create_directory(dir.file("TMP"));
-        std::filesystem::create_directory(dir.file("docs"));
-        b1SetConfigValue("TEMPORARY", 9, temp.data(), static_cast<int32_t>(temp.size()));
-        b1SetConfigValue("DBSERVER", 8, docs.data(), static_cast<int32_t>(docs.size()));
         ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
         ASSERT_EQ(acLoadProgramStore(KV_CMDLANG_STORE, -1), 0);
+    }
+    void SetUp() override
+    {
+        DrawingWindows::SetUp();
         ASSERT_EQ(b1NewDrawing(), 0);
         kvtest::GlRecorder::get().knowLists(1, 100000);
-    }
-    void TearDown() override
-    {
-        if (b1SlotDbId(1) != 0) b1FXCLS(2);
-        b1ResetDrawingFiles();
-        kvtest::ViewWindows::TearDown();
     }
 
     // A segment filed in the current cell; its key, -1 refused.

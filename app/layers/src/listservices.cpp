@@ -58,6 +58,27 @@ int32_t onlyRelated(int32_t a, int32_t rel)
     return n == 1 && valid(ids[0]) ? ids[0] : 0;
 }
 
+// Redraws the record in every view window whose element index holds it,
+// its attribute lists compiled there first when asked.
+void redrawWhereFiled(int32_t record, bool compileLists)
+{
+    int32_t list[100], got = 0, cursor = 0;
+    do {
+        awEnumWins10(list, 100, &got, &cursor);
+        for (int32_t i = 0; i < got; ++i) {
+            int32_t entry[5] = {}, found = 0;
+            aoIdxLookup(list[i], record, entry, &found);
+            if (!found) continue;
+            if (compileLists) {
+                aoAttrListOwn(list[i], entry, 1);
+                const int32_t master = aoMasterFor(list[i], record);
+                if (master > 0 && master != list[i]) aoAttrListMaster(list[i], entry, 1);
+            }
+            awRedrawWin(list[i]);
+        }
+    } while (cursor != 0);
+}
+
 }  // namespace
 
 namespace kv::layers {
@@ -389,33 +410,13 @@ int32_t b0CellWindows(int32_t cell, int32_t* windows, int32_t room, int32_t* n, 
 
 int32_t aoCellAttrListsCompile(int32_t record)
 {
-    int32_t list[100], got = 0, cursor = 0;
-    do {
-        awEnumWins10(list, 100, &got, &cursor);
-        for (int32_t i = 0; i < got; ++i) {
-            int32_t entry[5] = {}, found = 0;
-            aoIdxLookup(list[i], record, entry, &found);
-            if (!found) continue;
-            aoAttrListOwn(list[i], entry, 1);
-            const int32_t master = aoMasterFor(list[i], record);
-            if (master > 0 && master != list[i]) aoAttrListMaster(list[i], entry, 1);
-            awRedrawWin(list[i]);
-        }
-    } while (cursor != 0);
+    redrawWhereFiled(record, true);
     return 0;
 }
 
 int32_t aoCellAttrRedraw(int32_t record)
 {
-    int32_t list[100], got = 0, cursor = 0;
-    do {
-        awEnumWins10(list, 100, &got, &cursor);
-        for (int32_t i = 0; i < got; ++i) {
-            int32_t entry[5] = {}, found = 0;
-            aoIdxLookup(list[i], record, entry, &found);
-            if (found) awRedrawWin(list[i]);
-        }
-    } while (cursor != 0);
+    redrawWhereFiled(record, false);
     return 0;
 }
 

@@ -30,22 +30,6 @@ int32_t menuNamed(const char* name)
     return menu;
 }
 
-// The first item of menu named name (a sheet entry's key text); 0 none.
-int32_t itemNamed(int32_t menu, const char* name)
-{
-    if (menu == 0) return 0;
-    int32_t item = 0, count = 0, more = 0;
-    bnFindItemsByName(menu, name, static_cast<int32_t>(std::strlen(name)), &item, 1, &count, &more);
-    if (more) {
-        // The search keeps its place for the next call: finish it.
-        int32_t rest = 0;
-        more = 0;
-        bnFindItemsByName(0, "", 0, &rest, 1, &count, &more);
-        count = 1;
-    }
-    return count > 0 ? item : 0;
-}
-
 void linkLabel(int32_t item, const char* label)
 {
     int32_t face = 0;
@@ -77,29 +61,30 @@ void startMenuItems()
         ajwStatusText(field, lit != 0 ? 1 : 0, text, length);
     });
     KV_BIND(view, menuItemAdd, menuItemAdd);
-    KV_BIND(view, menuItemFind,
-            [](const char* menu, const char* key) -> int32_t { return itemNamed(menuNamed(menu), key) != 0 ? 1 : 0; });
+    KV_BIND(view, menuItemFind, [](const char* menu, const char* key) -> int32_t {
+        return bnFirstItemNamed(menuNamed(menu), key) != 0 ? 1 : 0;
+    });
     KV_BIND(view, menuItemRemove, [](const char* name, const char* key) {
         const int32_t menu = menuNamed(name);
-        if (const int32_t item = itemNamed(menu, key); item != 0) {
+        if (const int32_t item = bnFirstItemNamed(menu, key); item != 0) {
             bnDeleteMenuItem(menu, item);
             bnRemoveItem(menu, item);
         }
     });
     KV_BIND(view, menuItemCheck, [](const char* name, const char* key, int32_t state) {
         const int32_t menu = menuNamed(name);
-        if (const int32_t item = itemNamed(menu, key); item != 0) bnCheckItem(menu, item, state);
+        if (const int32_t item = bnFirstItemNamed(menu, key); item != 0) bnCheckItem(menu, item, state);
     });
     KV_BIND(view, menuItemRelabel, [](const char* name, const char* key, const char*, int32_t, const char* label) {
         const int32_t menu = menuNamed(name);
-        if (const int32_t item = itemNamed(menu, key); item != 0) {
+        if (const int32_t item = bnFirstItemNamed(menu, key); item != 0) {
             linkLabel(item, label);
             bnPaintItem(menu, item);
         }
     });
     KV_BIND(view, menuItemGrey, [](const char* name, const char* itemName, int32_t grey) {
         const int32_t menu = menuNamed(name);
-        if (const int32_t item = itemNamed(menu, itemName); item != 0) bnSetItemDisabled(menu, item, grey);
+        if (const int32_t item = bnFirstItemNamed(menu, itemName); item != 0) bnSetItemDisabled(menu, item, grey);
     });
     KV_BIND(view, loadViewFromSheet, awLoadViewFromSheet);
     awSetViewServices(&view);

@@ -137,20 +137,6 @@ int32_t displayMenu()
     return menu;
 }
 
-// The first item of the 表示 menu named `name`; 0 none.
-int32_t itemNamed(int32_t menu, const char* name)
-{
-    int32_t item = 0, count = 0, more = 0;
-    bnFindItemsByName(menu, name, static_cast<int32_t>(std::strlen(name)), &item, 1, &count, &more);
-    if (more) {
-        int32_t rest = 0;
-        more = 0;
-        bnFindItemsByName(0, "", 0, &rest, 1, &count, &more);
-        count = 1;
-    }
-    return count > 0 ? item : 0;
-}
-
 int32_t menuAddWinItem(const char* label, const char* text, const char* command, int32_t checked)
 {
     const int32_t menu = displayMenu();
@@ -173,7 +159,7 @@ int32_t menuAddWinItem(const char* label, const char* text, const char* command,
 void menuRemoveWinItem(const char* label)
 {
     const int32_t menu = displayMenu();
-    const int32_t item = menu != 0 ? itemNamed(menu, label) : 0;
+    const int32_t item = bnFirstItemNamed(menu, label);
     if (item == 0) return;
     bnDeleteMenuItem(menu, item);
     bnRemoveItem(menu, item);
@@ -182,7 +168,7 @@ void menuRemoveWinItem(const char* label)
 void menuCheckWinItem(const char* label, int32_t checked)
 {
     const int32_t menu = displayMenu();
-    const int32_t item = menu != 0 ? itemNamed(menu, label) : 0;
+    const int32_t item = bnFirstItemNamed(menu, label);
     if (item != 0) bnCheckItem(menu, item, checked);
 }
 
@@ -191,7 +177,7 @@ void menuGreyArrange(int32_t grey)
     const int32_t menu = displayMenu();
     if (menu == 0) return;
     for (const char* name : {"重ねて表示", "上下に並べて表示", "左右に並べて表示", "アイコンの整列"})
-        if (const int32_t item = itemNamed(menu, name); item != 0) bnSetItemDisabled(menu, item, grey);
+        if (const int32_t item = bnFirstItemNamed(menu, name); item != 0) bnSetItemDisabled(menu, item, grey);
 }
 
 // The tool tips of a window's popup strip: one per button of its

@@ -52,18 +52,10 @@ int32_t runMenuItem(const char* command, const char* itemName)
 {
     if (!command || !itemName) return 0;
     const int32_t saved = azerr;
-    int32_t menu = 0, item = 0, count = 0, more = 0;
+    int32_t menu = 0;
     bnFindCommand(command, static_cast<int32_t>(std::strlen(command)), &menu);
-    if (menu != 0) {
-        bnFindItemsByName(menu, itemName, static_cast<int32_t>(std::strlen(itemName)), &item, 1, &count, &more);
-        if (more) {
-            // End the search so that the next one starts afresh.
-            int32_t rest = 0, n = 0;
-            more = 0;
-            bnFindItemsByName(0, "", 0, &rest, 1, &n, &more);
-        }
-    }
-    const int32_t ran = count > 0 && item != 0 && bnicnd(item, 1) == 0 ? 1 : 0;
+    const int32_t item = bnFirstItemNamed(menu, itemName);
+    const int32_t ran = item != 0 && bnicnd(item, 1) == 0 ? 1 : 0;
     azerr = saved;
     return ran;
 }

@@ -350,6 +350,16 @@ KV_EXPORT void bnFindItemsByName(int32_t menu, const char* name, int32_t length,
     if (*more == 0) menusState().menudb.search = ItemSearch{};
 }
 
+KV_EXPORT int32_t bnFirstItemNamed(int32_t menu, const char* name)
+{
+    if (menu <= 0 || !name) return 0;
+    int32_t item = 0, count = 0, more = 0;
+    bnFindItemsByName(menu, name, static_cast<int32_t>(std::strlen(name)), &item, 1, &count, &more);
+    // A search left open would be taken up by the next call of the same one.
+    if (more) menusState().menudb.search = ItemSearch{};
+    return count > 0 ? item : 0;
+}
+
 KV_EXPORT void bnFindPage(int32_t menu, int32_t value, int32_t* page)
 {
     *page = 0;

@@ -78,6 +78,22 @@ TEST_F(MenusTest, AContinuationOfAnotherSearchStartsThatSearchAfresh)
     EXPECT_EQ(more, 0);
 }
 
+// The first of several items named alike; the search is ended, so that a
+// later search of the same name with "more" set starts from the first again.
+TEST_F(MenusTest, TheFirstItemNamedEndsItsSearch)
+{
+    const int32_t m = menu("TOOLS", 3);
+    const int32_t p = page(m, 1);
+    const int32_t a1 = item(p, "A"), a2 = item(p, "A");
+    (void)a2;
+    EXPECT_EQ(bnFirstItemNamed(m, "A"), a1);
+    int32_t ids[1], count = 0, more = 1;
+    bnFindItemsByName(m, "A", 1, ids, 1, &count, &more);
+    EXPECT_EQ(ids[0], a1);
+    EXPECT_EQ(bnFirstItemNamed(m, "C"), 0);
+    EXPECT_EQ(bnFirstItemNamed(0, "A"), 0);
+}
+
 TEST_F(MenusTest, ClassWordFieldsKeepEachOther)
 {
     const int32_t m = menu("STRIP", 5);

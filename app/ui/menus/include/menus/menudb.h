@@ -31,6 +31,9 @@ KV_EXPORT int32_t bnRegisterName(const char* name, int32_t length, int32_t* id);
 // per call; *more 0 starts a search, 1 continues the same (menu, name) search.
 KV_EXPORT void bnFindItemsByName(int32_t menu, const char* name, int32_t length, int32_t* ids, int32_t capacity,
                                  int32_t* count, int32_t* more);
+// The first item of menu named name (a terminated text), the search ended;
+// 0 when the menu has none.
+KV_EXPORT int32_t bnFirstItemNamed(int32_t menu, const char* name);
 KV_EXPORT void bnSearchItems(int32_t page, int32_t* ids, int32_t max, int32_t* count, int32_t* cursor);
 KV_EXPORT void bnFindPage(int32_t menu, int32_t value, int32_t* page);
 // Name blank-padded to size; *length its length (at most size).
