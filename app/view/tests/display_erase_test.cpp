@@ -288,7 +288,8 @@ TEST_F(Erase, DamageRepaintNeedsWholeBoxesAndDrawsFrontRecordsLast)
 
 // A rectangle over tens of thousands of records: the query is asked again
 // with room for all of them in a few tries (it used to grow by 1,000 a try),
-// every record comes out once, and of many keys given those are left out.
+// every record comes out once, and of many keys given those are left out;
+// the repaint after it asks once.
 TEST_F(Erase, DamageRepaintOverManyRecordsAsksAFewTimesAndLeavesTheKeysGivenOut)
 {
     ASSERT_EQ(make(1, 1), 0);
@@ -324,6 +325,12 @@ TEST_F(Erase, DamageRepaintOverManyRecordsAsksAFewTimesAndLeavesTheKeysGivenOut)
     EXPECT_EQ(count(called, "glCallList(700)"), kRecords / 2);
     EXPECT_EQ(count(called, "glCallList(701)"), 0);
     EXPECT_LE(asked, 7);
+    // The next repaint of as many records starts with room for them all.
+    asked = 0;
+    rec->start();
+    ASSERT_EQ(aopstb(1, boxes, 4, skip.data(), static_cast<int32_t>(skip.size())), 0);
+    EXPECT_EQ(count(calledLists(), "glCallList(700)"), kRecords / 2);
+    EXPECT_EQ(asked, 1);
 }
 
 TEST_F(Erase, DisplayModeFourWithAnOverrideDrawsTwoOverrideClasses)

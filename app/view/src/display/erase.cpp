@@ -151,7 +151,11 @@ struct Collected {
 // holds thousands of records), up to the most records a repaint takes.
 bool collect(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, Collected* c)
 {
-    int32_t capacity = kFirstCapacity;
+    // A repaint starts at the room the last one needed: each try that fills
+    // asks the whole query again, and a repaint of a big box is followed by
+    // others of the same size.
+    static int32_t lastNeed = kFirstCapacity;
+    int32_t capacity = std::clamp(lastNeed, kFirstCapacity, kMaxCapacity);
     for (;;) {
         c->recs.assign(static_cast<size_t>(capacity) * kRecWords, 0);
         c->windows.assign(static_cast<size_t>(capacity), 0);
@@ -160,7 +164,10 @@ bool collect(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, Co
         const int32_t r = awViewServices().aoqdpr(a, box, 4, keys, nKeys, c->recs.data(), c->windows.data(),
                                                    c->flags.data(), capacity, &c->n);
         c->n = std::clamp(c->n, 0, capacity);
-        if (r != 1) return true;
+        if (r != 1) {
+            lastNeed = std::max(kFirstCapacity, c->n + c->n / 4);
+            return true;
+        }
         if (capacity >= kMaxCapacity) return false;
         capacity = std::min(2 * capacity, kMaxCapacity);
     }
