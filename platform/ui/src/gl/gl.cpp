@@ -38,6 +38,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "gdi/gdi_internal.h"
 #include "kvui/gl.h"
@@ -54,7 +55,47 @@ struct ListSpace {
         GLuint name = 0;
         bool defined = false;
     };
+    // Ordered for genLists' search of a free range. Calls and compiles find
+    // their entry through a direct-mapped table first: a walk of the tree of
+    // tens of thousands of lists for every call showed in every repaint.
     std::map<uint32_t, Entry> lists;
+
+    Entry& at(uint32_t list) {
+        Slot& s = slot(list);
+        if (s.entry && s.list == list) return *s.entry;
+        Entry& e = lists[list];
+        s = {list, &e};
+        return e;
+    }
+    Entry* find(uint32_t list) {
+        Slot& s = slot(list);
+        if (s.entry && s.list == list) return s.entry;
+        auto it = lists.find(list);
+        if (it == lists.end()) return nullptr;
+        s = {list, &it->second};
+        return &it->second;
+    }
+    void erase(uint32_t list) {
+        Slot& s = slot(list);
+        if (s.list == list) s = {};
+        lists.erase(list);
+    }
+    void clear() {
+        slots.clear();
+        lists.clear();
+    }
+
+private:
+    struct Slot {
+        uint32_t list = 0;
+        Entry* entry = nullptr;
+    };
+    static constexpr size_t kSlots = size_t{1} << 16;
+    std::vector<Slot> slots;
+    Slot& slot(uint32_t list) {
+        if (slots.empty()) slots.resize(kSlots);
+        return slots[list & (kSlots - 1)];
+    }
 };
 
 struct Fbo {
@@ -653,7 +694,7 @@ void padList() {
 }
 
 GLuint mapList(GlContext* c, uint32_t list, bool define) {
-    auto& e = c->space->lists[list];
+    auto& e = c->space->at(list);
     if (!e.name) e.name = glGenLists(1);
     if (define) e.defined = true;
     return e.name;
@@ -691,7 +732,7 @@ int formatOfDc(HDC dc) {
 void deleteSpaceLists(ListSpace& space) {
     for (auto& [number, e] : space.lists)
         if (e.name) glDeleteLists(e.name, 1);
-    space.lists.clear();
+    space.clear();
 }
 
 }  // namespace
@@ -994,7 +1035,8 @@ uint32_t genLists(int range) {
         first = it->first + 1;
     const GLuint names = glGenLists(range);
     if (!names) return 0;
-    for (int i = 0; i < range; ++i) lists[first + static_cast<uint32_t>(i)] = {names + static_cast<GLuint>(i), true};
+    for (int i = 0; i < range; ++i)
+        c->space->at(first + static_cast<uint32_t>(i)) = {names + static_cast<GLuint>(i), true};
     return first;
 }
 
@@ -1055,17 +1097,17 @@ void listBase(uint32_t base) {
 void deleteLists(uint32_t list, int range) {
     GlContext* c = st().current;
     if (!c || range <= 0) return;
-    auto& lists = c->space->lists;
+    ListSpace& space = *c->space;
     for (int64_t n = list; n < int64_t{list} + range; ++n) {
-        auto it = lists.find(static_cast<uint32_t>(n));
-        if (it == lists.end()) continue;
+        ListSpace::Entry* e = space.find(static_cast<uint32_t>(n));
+        if (!e) continue;
         if (c->compiling) {
-            glDeleteLists(it->second.name, 1);
-            lists.erase(it);
+            glDeleteLists(e->name, 1);
+            space.erase(static_cast<uint32_t>(n));
         } else {
-            glNewList(it->second.name, GL_COMPILE);
+            glNewList(e->name, GL_COMPILE);
             glEndList();
-            it->second.defined = false;
+            e->defined = false;
         }
     }
 }
@@ -1073,8 +1115,8 @@ void deleteLists(uint32_t list, int range) {
 bool isList(uint32_t list) {
     GlContext* c = st().current;
     if (!c) return false;
-    auto it = c->space->lists.find(list);
-    return it != c->space->lists.end() && it->second.defined && glIsList(it->second.name);
+    const ListSpace::Entry* e = c->space->find(list);
+    return e && e->defined && glIsList(e->name);
 }
 
 Hwnd currentWindow() { return st().current ? st().current->target.hwnd : nullptr; }
@@ -1082,8 +1124,8 @@ Hwnd currentWindow() { return st().current ? st().current->target.hwnd : nullptr
 uint32_t sharedListName(uint32_t list) {
     GlContext* c = st().current;
     if (!c) return 0;
-    auto it = c->space->lists.find(list);
-    return it == c->space->lists.end() ? 0 : it->second.name;
+    const ListSpace::Entry* e = c->space->find(list);
+    return e ? e->name : 0;
 }
 
 }  // namespace gl

@@ -2,6 +2,7 @@
 // its own storage in the driver) does what its commands do and nothing
 // else, in every matrix mode, compiled alone or compiled and run; it keeps
 // storage of its own while a state list stays in the driver's small store.
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -102,6 +103,51 @@ TEST_F(GlCanvas, AFigureListGivesTheFeedbackOfItsCommands) {
     ASSERT_EQ(direct.size(), 3u);  // the point token, x, y
     EXPECT_EQ(direct[0], static_cast<GLfloat>(GL_POINT_TOKEN));
     EXPECT_EQ(feedback(true), direct);
+}
+
+// List numbers that fall in one place of the layer's lookup table (65,536
+// apart) keep their own lists: called, deleted while another compiles, and
+// defined again.
+TEST_F(GlCanvas, ListNumbersSharingALookupPlaceKeepTheirOwnLists) {
+    constexpr uint32_t kRed = 3, kGreen = 3 + 65536, kBlue = 3 + 2 * 65536;
+    auto define = [](uint32_t list, GLubyte r, GLubyte g, GLubyte b) {
+        gl::newList(list, GL_COMPILE);
+        glColor3ub(r, g, b);
+        fillRect(0, 0, 8, 8);
+        gl::endList();
+    };
+    auto drawn = [&](uint32_t list) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        gl::callList(list);
+        return picture().at(4, kSize - 1 - 4) & 0xFFFFFF;
+    };
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    define(kRed, 255, 0, 0);
+    define(kGreen, 0, 255, 0);
+    EXPECT_EQ(drawn(kRed), 0xFF0000u);
+    EXPECT_EQ(drawn(kGreen), 0x00FF00u);
+    EXPECT_EQ(drawn(kRed), 0xFF0000u);
+    EXPECT_NE(gl::sharedListName(kRed), gl::sharedListName(kGreen));
+    // Deleted while a list compiles: the number is forgotten, the other kept.
+    gl::newList(kBlue, GL_COMPILE);
+    gl::deleteLists(kRed, 1);
+    gl::endList();
+    EXPECT_FALSE(gl::isList(kRed));
+    EXPECT_EQ(gl::sharedListName(kRed), 0u);
+    EXPECT_TRUE(gl::isList(kGreen));
+    EXPECT_EQ(drawn(kGreen), 0x00FF00u);
+    define(kRed, 0, 0, 255);
+    EXPECT_EQ(drawn(kRed), 0x0000FFu);
+    EXPECT_EQ(drawn(kGreen), 0x00FF00u);
+    // Deleted outside a compile: emptied, its name kept.
+    const GLuint green = gl::sharedListName(kGreen);
+    gl::deleteLists(kGreen, 1);
+    EXPECT_FALSE(gl::isList(kGreen));
+    EXPECT_EQ(gl::sharedListName(kGreen), green);
+    EXPECT_EQ(drawn(kGreen), 0x000000u);
+    EXPECT_EQ(drawn(kRed), 0x0000FFu);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 #ifdef __GLIBC__
