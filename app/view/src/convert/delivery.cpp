@@ -2,6 +2,7 @@
 // larger than the caller's buffer, members through the part-group walk.
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ struct Delivery {
 Delivery gD;
 
 constexpr int32_t kConvertLimit = 1 << 24;
+constexpr size_t kKeptWords = size_t{1} << 16;
 
 bool isAttr(int32_t code) { return code == 137 || code == 138 || (code >= 70 && code <= 99); }
 
@@ -151,7 +153,22 @@ int32_t deliver(int32_t record, const double* src0, int32_t n0, int32_t view, in
     aoGetConvMode(&convMode);
     aoGetStoredForm(&storedForm);
 
-    std::vector<double> work;
+    // One conversion buffer per nesting level, kept between elements: a
+    // fresh one for every element displayed cost its allocation and faults.
+    static std::deque<std::vector<double>> levels;
+    static size_t depth = 0;
+    while (levels.size() <= depth) levels.emplace_back();
+    std::vector<double>& work = levels[depth];
+    struct Level {
+        std::vector<double>& kept;
+        ~Level()
+        {
+            // A rare large conversion does not hold its memory for good.
+            if (kept.capacity() > kKeptWords) std::vector<double>().swap(kept);
+            --depth;
+        }
+    } level{work};
+    ++depth;
     int32_t words = 0;
     int32_t resume = *state == 3 ? gD.hatchResume : 0;
     const int32_t conv = convertSource(window, record, src0, n0, work, words, resume);

@@ -13,6 +13,7 @@
 #include "view/register.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cstring>
 #include <vector>
@@ -42,7 +43,7 @@
 
 namespace {
 
-constexpr int32_t kLimitStart = 700;
+constexpr int32_t kLimitStart = 4;
 constexpr int32_t kBatch = 1000;
 constexpr int32_t kRefBatch = 100;
 
@@ -116,8 +117,10 @@ float asFloat(int32_t w)
 // The limit boxes of w (7 words each), the buffer doubled while too small.
 std::vector<int32_t> limitBoxes(int32_t w)
 {
+    // Asked for every element displayed; a window mostly has few limit
+    // boxes or none, so the room starts small and doubles while it fills.
     std::vector<int32_t> boxes;
-    for (int32_t capacity = kLimitStart / 7; capacity < 1 << 20; capacity *= 2) {
+    for (int32_t capacity = kLimitStart; capacity < 1 << 20; capacity *= 2) {
         boxes.assign(static_cast<size_t>(7 * capacity), 0);
         int32_t count = 0;
         const int32_t saved = azerr;
@@ -225,13 +228,17 @@ int32_t firstRelated(int32_t rec, int32_t rel)
 
 std::vector<int32_t> related(int32_t rec, int32_t rel)
 {
-    std::vector<int32_t> out, batch(kBatch);
+    // Called for every element displayed, which mostly has no such partner:
+    // the batch starts small and doubles while the list goes on.
+    std::vector<int32_t> out, batch(64);
     int32_t cursor = 0;
     do {
         int32_t n = 0;
-        m_a4sf(rec, rel, batch.data(), kBatch, &n, &cursor);
-        out.insert(out.end(), batch.begin(), batch.begin() + std::clamp(n, 0, kBatch));
+        const int32_t room = static_cast<int32_t>(batch.size());
+        m_a4sf(rec, rel, batch.data(), room, &n, &cursor);
+        out.insert(out.end(), batch.begin(), batch.begin() + std::clamp(n, 0, room));
         if (n <= 0) break;
+        if (cursor != 0 && room < kBatch) batch.resize(static_cast<size_t>(std::min(kBatch, 2 * room)));
     } while (cursor != 0);
     return out;
 }
@@ -351,7 +358,7 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
         }
     }
 
-    std::vector<double> part(64);
+    std::array<double, 64> part{};
     int32_t partWords = 0;
     const int32_t mark = displayHooks().missingPart(part.data(), static_cast<int32_t>(part.size()), &partWords);
     if (mark <= 0) {
