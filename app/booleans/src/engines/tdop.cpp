@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "booleans/driver.h"
@@ -97,6 +98,28 @@ bool dropSpikes(std::vector<double>& loop)
     return true;
 }
 
+// A hash of a point, on from h. Every bit of each coordinate is mixed into
+// the low bits the tables index by: round coordinates (a wall's, a door's)
+// differ only in their high bits.
+uint64_t pointHash(uint64_t h, const std::array<double, 3>& q)
+{
+    const auto fmix = [](uint64_t k) {
+        k ^= k >> 33;
+        k *= 0xff51afd7ed558ccdull;
+        k ^= k >> 33;
+        k *= 0xc4ceb9fe1a85ec53ull;
+        k ^= k >> 33;
+        return k;
+    };
+    for (double c : q) {
+        c += 0.0;  // -0 and 0 are one point
+        uint64_t bits;
+        std::memcpy(&bits, &c, sizeof bits);
+        h = fmix(h ^ (bits + 0x9e3779b97f4a7c15ull));
+    }
+    return h;
+}
+
 // The points sorted and each kept once, as std::sort and std::unique leave
 // them, and at[i] the place of the i-th given point among them. A hash finds
 // the repeats first, so that only distinct points are sorted: a face set's
@@ -115,16 +138,7 @@ void sortDistinct(std::vector<std::array<double, 3>>& points, std::vector<size_t
     const size_t n = points.size();
     size_t size = 1;
     while (size < 2 * n) size *= 2;
-    const auto hashOf = [](const P& q) {
-        uint64_t h = 0;
-        for (double c : q) {
-            c += 0.0;  // -0 and 0 are one point
-            uint64_t bits;
-            std::memcpy(&bits, &c, sizeof bits);
-            h ^= bits + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-        }
-        return h * 0xff51afd7ed558ccdull;
-    };
+    const auto hashOf = [](const P& q) { return pointHash(0, q); };
     constexpr size_t kEmpty = std::numeric_limits<size_t>::max();
     std::vector<size_t> slots(size, kEmpty), idOf(n);
     std::vector<std::pair<P, size_t>> distinct;
@@ -402,50 +416,49 @@ template <class Faces>
 bool fewerThanThreeOpen(const Faces& faces)
 {
     using P = std::array<double, 3>;
-    std::vector<const P*> ends;
-    for (const auto& f : faces)
-        for (size_t i = 0; i < f.v.size(); ++i) {
-            for (const double c : f.v[i])
+    // An edge and its way back hash alike from their two points' hashes.
+    struct Edge {
+        uint64_t forth, back;
+        const P *a, *b;
+    };
+    constexpr uint64_t kOdd = 0x9e3779b97f4a7c15ull;
+    std::vector<Edge> edges;
+    std::vector<uint64_t> h;
+    for (const auto& f : faces) {
+        h.clear();
+        for (const P& q : f.v) {
+            for (const double c : q)
                 if (!std::isfinite(c)) return false;
-            ends.push_back(&f.v[i]);
-            ends.push_back(&f.v[(i + 1) % f.v.size()]);
+            h.push_back(pointHash(0, q));
         }
-    const size_t n = ends.size() / 2;
+        for (size_t i = 0; i < f.v.size(); ++i) {
+            const size_t j = (i + 1) % f.v.size();
+            edges.push_back({h[i] ^ (h[j] * kOdd), h[j] ^ (h[i] * kOdd), &f.v[i], &f.v[j]});
+        }
+    }
+    const size_t n = edges.size();
     if (n < 3) return true;
-    const auto mix = [](uint64_t h, double c) {
-        c += 0.0;  // -0 and 0 are one point
-        uint64_t bits;
-        std::memcpy(&bits, &c, sizeof bits);
-        h ^= bits + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-        return h;
-    };
-    const auto hashOf = [&](const P& a, const P& b) {
-        uint64_t h = 0;
-        for (const double c : a) h = mix(h, c);
-        for (const double c : b) h = mix(h, c);
-        return h * 0xff51afd7ed558ccdull;
-    };
     size_t size = 1;
     while (size < 2 * n) size *= 2;
     std::vector<int64_t> slots(size, -1);
     for (size_t k = 0; k < n; ++k) {
-        const P &a = *ends[2 * k], &b = *ends[2 * k + 1];
-        for (size_t s = hashOf(a, b) & (size - 1);; s = (s + 1) & (size - 1)) {
+        const Edge& x = edges[k];
+        for (size_t s = x.forth & (size - 1);; s = (s + 1) & (size - 1)) {
             if (slots[s] < 0) {
                 slots[s] = int64_t(k);
                 break;
             }
-            const size_t o = size_t(slots[s]);
-            if (*ends[2 * o] == a && *ends[2 * o + 1] == b) break;
+            const Edge& o = edges[size_t(slots[s])];
+            if (o.forth == x.forth && *o.a == *x.a && *o.b == *x.b) break;
         }
     }
     size_t open = 0;
     for (size_t k = 0; k < n && open < 3; ++k) {
-        const P &a = *ends[2 * k], &b = *ends[2 * k + 1];
+        const Edge& x = edges[k];
         bool back = false;
-        for (size_t s = hashOf(b, a) & (size - 1); slots[s] >= 0 && !back; s = (s + 1) & (size - 1)) {
-            const size_t o = size_t(slots[s]);
-            back = *ends[2 * o] == b && *ends[2 * o + 1] == a;
+        for (size_t s = x.back & (size - 1); slots[s] >= 0 && !back; s = (s + 1) & (size - 1)) {
+            const Edge& o = edges[size_t(slots[s])];
+            back = o.forth == x.back && *o.a == *x.b && *o.b == *x.a;
         }
         if (!back) ++open;
     }
@@ -995,6 +1008,9 @@ int32_t Engine::run(int32_t* written)
     heap.a.pieceCapacity = static_cast<int32_t>(pieces);
     if (op_ == 4 && classA_ == 3 && classB_ == 2)
         if (int32_t st = holeCheck(); st != 0) return st;
+    // B's tables stay as they are until its faces are split, A's from then
+    // on: each is gridded once for the point tests of both routines.
+    std::optional<FaceBoxIndex> index(std::in_place, &B.set, B.plain, B.boxes);
     if (int32_t st =
             avFaceIntersect(&A.set, A.faces, A.plain, A.boxes, A.contexts, A.frames, &B.set, B.plain, B.boxes, B.frames,
                             desc_, segChain_, segCount_, &heap.storage, touchChain_, touchCount_, &heap.a, tableA_);
@@ -1025,7 +1041,9 @@ int32_t Engine::run(int32_t* written)
         if (st == 30) return -12;
         if (st != 0) return st;
     }
+    index.reset();
     if (op_ == 1 || classA_ == 3) {
+        index.emplace(&A.set, A.plain, A.boxes);
         if (takeAddresses(static_cast<int32_t>(pieces * avPieceWords), &tableB_) != 0) return 2;
         heap.b.pieceCapacity = static_cast<int32_t>(pieces);
         if (int32_t st = avSplitFacesB(&B.set, B.faces, B.plain, B.boxes, B.contexts, B.frames, desc_, segChain_,
@@ -1048,6 +1066,7 @@ int32_t Engine::run(int32_t* written)
     } else {
         B.set.firstUnsettled = B.set.nearEnd = B.set.onSurfaceStart = B.set.faceCount;
     }
+    index.reset();
     if (m_adgwbl(std::max(heap.a.pieceCount, 1), &marksA_) != 0 ||
         m_adgwbl(std::max(heap.b.pieceCount, 1), &marksB_) != 0)
         return 2;
