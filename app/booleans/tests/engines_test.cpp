@@ -224,6 +224,59 @@ TEST_F(Engines, PrismsThroughAndAcross)
     }
 }
 
+// A faceted sphere: rings x rings faces, quads between the rings and
+// triangles at the poles, each with its outward normal.
+Words sphere(const kvtest::P3& c, double r, int rings)
+{
+    const auto at = [&](int i, int j) {
+        if (i == 0) return kvtest::P3{c[0], c[1], c[2] - r};
+        if (i == rings) return kvtest::P3{c[0], c[1], c[2] + r};
+        const double t = std::numbers::pi * i / rings - std::numbers::pi / 2, f = 2 * std::numbers::pi * j / rings;
+        return kvtest::P3{c[0] + r * std::cos(t) * std::cos(f), c[1] + r * std::cos(t) * std::sin(f),
+                          c[2] + r * std::sin(t)};
+    };
+    std::vector<Words> faces;
+    for (int i = 0; i < rings; ++i)
+        for (int j = 0; j < rings; ++j) {
+            const int k = (j + 1) % rings;
+            std::vector<kvtest::P3> q;
+            if (i == 0) q = {at(0, 0), at(1, k), at(1, j)};
+            else if (i == rings - 1) q = {at(i, j), at(i, k), at(rings, 0)};
+            else q = {at(i, j), at(i, k), at(i + 1, k), at(i + 1, j)};
+            const kvtest::P3 u{q[1][0] - q[0][0], q[1][1] - q[0][1], q[1][2] - q[0][2]};
+            const kvtest::P3 v{q[2][0] - q[0][0], q[2][1] - q[0][1], q[2][2] - q[0][2]};
+            kvtest::P3 n{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+            const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            for (double& x : n) x /= l;
+            faces.push_back(kvtest::face25(q, n));
+        }
+    return kvtest::group(39, faces);
+}
+
+// Finely faceted solids keep a whole ring of faces within any x range: the
+// pairs of faces and the classes of the pieces are found through grids of
+// the faces' boxes, and every cut must still be made on both sides.
+TEST_F(Engines, FacetedSpheresInEveryOperation)
+{
+    const Words S = sphere({0, 0, 0}, 10, 24), T = sphere({5, 1, 2}, 10, 24);
+    const double vs = kvtest::checkSolid(S.data(), int32_t(S.size())).volume;
+    const double vt = kvtest::checkSolid(T.data(), int32_t(T.size())).volume;
+    double volumes[5] = {};
+    for (const int32_t op : {1, 3, 2}) {
+        SCOPED_TRACE(op);
+        ASSERT_EQ(run(op, S, T, 400000), 0);
+        const auto parts = bodies();
+        ASSERT_EQ(parts.size(), 1u);
+        EXPECT_TRUE(parts[0].closed) << "unpaired " << parts[0].unpaired << " multi " << parts[0].multiPaired;
+        EXPECT_EQ(parts[0].badNormals, 0);
+        EXPECT_EQ(parts[0].parts, 1);
+        volumes[op] = parts[0].volume;
+    }
+    EXPECT_GT(volumes[3], 0);
+    EXPECT_NEAR(volumes[1] + volumes[3], vs + vt, 1e-6 * vs);
+    EXPECT_NEAR(volumes[2] + volumes[3], vs, 1e-6 * vs);
+}
+
 TEST_F(Engines, TurnedPrismsWithTopsInOnePlane)
 {
     // Turned nearly onto the y axis, a point of B's top beside A's top lay

@@ -24,12 +24,23 @@ public:
             }
         side_ = std::max(1, static_cast<int32_t>(std::sqrt(double(n_))));
         for (int k = 0; k < 2; ++k) step_[k] = n_ > 0 ? std::max((hi[k] - lo_[k]) / side_, 1e-12) : 1;
-        cells_.resize(size_t(side_) * size_t(side_));
+        // The cells' faces in one array, each cell's run in table order: a
+        // list per cell cost an allocation per cell and a pointer per query.
+        start_.assign(size_t(side_) * size_t(side_) + 1, 0);
         for (int32_t f = 0; f < n_; ++f) {
             int32_t c[4];
             range(boxes[f], 0, c);
             for (int32_t x = c[0]; x <= c[2]; ++x)
-                for (int32_t y = c[1]; y <= c[3]; ++y) cells_[size_t(x) * size_t(side_) + size_t(y)].push_back(f);
+                for (int32_t y = c[1]; y <= c[3]; ++y) ++start_[size_t(x) * size_t(side_) + size_t(y) + 1];
+        }
+        for (size_t k = 1; k < start_.size(); ++k) start_[k] += start_[k - 1];
+        faces_.resize(start_.back());
+        std::vector<size_t> at(start_.begin(), start_.end() - 1);
+        for (int32_t f = 0; f < n_; ++f) {
+            int32_t c[4];
+            range(boxes[f], 0, c);
+            for (int32_t x = c[0]; x <= c[2]; ++x)
+                for (int32_t y = c[1]; y <= c[3]; ++y) faces_[at[size_t(x) * size_t(side_) + size_t(y)]++] = f;
         }
         seen_.assign(size_t(n_), 0);
     }
@@ -42,12 +53,15 @@ public:
         range(box, e, c);
         ++stamp_;
         for (int32_t x = c[0]; x <= c[2]; ++x)
-            for (int32_t y = c[1]; y <= c[3]; ++y)
-                for (const int32_t f : cells_[size_t(x) * size_t(side_) + size_t(y)]) {
+            for (int32_t y = c[1]; y <= c[3]; ++y) {
+                const size_t cell = size_t(x) * size_t(side_) + size_t(y);
+                for (size_t k = start_[cell]; k < start_[cell + 1]; ++k) {
+                    const int32_t f = faces_[k];
                     if (seen_[size_t(f)] == stamp_) continue;
                     seen_[size_t(f)] = stamp_;
                     if (meets(box, boxes_[f], e)) out.push_back(f);
                 }
+            }
         std::sort(out.begin(), out.end());
     }
 
@@ -70,7 +84,8 @@ private:
     double* const* boxes_;
     int32_t n_, side_ = 1;
     double lo_[2], step_[2] = {1, 1};
-    std::vector<std::vector<int32_t>> cells_;
+    std::vector<size_t> start_;
+    std::vector<int32_t> faces_;
     std::vector<uint32_t> seen_;
     uint32_t stamp_ = 0;
 };

@@ -8,8 +8,12 @@
 //  - A frame is made at most once per face.
 //  - The working data is the heap's and freed on every exit; the heap
 //    refusing gives 2.
+#include <cmath>
+#include <limits>
+#include <memory>
 #include <vector>
 
+#include "boxgrid.h"
 #include "engines_internal.h"
 #include "hlwa4/sort.h"
 #include "solid/solidtables.h"
@@ -39,6 +43,47 @@ extern "C" KV_EXPORT void avCutStoreFree(int32_t** storage)
 namespace {
 
 enum class Choice { pendingDivision, division, plain };
+
+struct Intersect;
+
+// The candidates of an A face in the order the sweep over x offers them: the
+// B faces open at its start, as they stand in the open list, then those
+// starting within its x range, in event order. The list of open faces is a
+// whole ring on a curved solid, so a grid of B's boxes finds the few that can
+// meet the face and the event indices place them; a pair whose boxes miss in
+// y or z does nothing, so only those need to be found. Where two events of a
+// face cannot be told apart, or the events are out of order, the caller
+// walks the open list.
+struct Sweep {
+    bool indexed = false;
+    const std::vector<double>& keys;
+    int32_t nA = 0;
+    double* const* aBoxes = nullptr;
+    double* const* bBoxes = nullptr;
+    double reach = 0;
+    std::vector<int32_t> startOf, endOf, near;
+    std::vector<std::pair<int32_t, int32_t>> open, ahead;
+    std::unique_ptr<BoxGrid<3>> grid;
+
+    Sweep(const Intersect& x, const std::vector<double>& k, const std::vector<int32_t>& ids);
+
+    void candidates(int32_t i, int32_t ev, const std::vector<int32_t>& slot, std::vector<int32_t>& out)
+    {
+        out.clear();
+        open.clear();
+        ahead.clear();
+        grid->query(aBoxes[i], reach, near);
+        for (const int32_t j : near) {
+            const int32_t s = startOf[size_t(j)];
+            if (s < ev && endOf[size_t(j)] > ev) open.emplace_back(slot[size_t(j)], j);
+            else if (s > ev && keys[size_t(s)] <= aBoxes[i][3]) ahead.emplace_back(s, j);
+        }
+        std::sort(open.begin(), open.end());
+        std::sort(ahead.begin(), ahead.end());
+        for (const auto& [at, j] : open) out.push_back(j);
+        for (const auto& [at, j] : ahead) out.push_back(j);
+    }
+};
 
 struct Intersect {
     avFaceSet* a = nullptr;
@@ -213,6 +258,7 @@ struct Intersect {
         std::vector<double> keys(size_t(std::max(events, 1)));
         std::vector<int32_t> ids(keys.size()), stack(keys.size()), active;
         active.reserve(size_t(std::max(nB, 1)));
+        std::vector<int32_t> slot(size_t(std::max(nB, 1)), -1);
         int32_t k = 0;
         for (int32_t i = 0; i < nA; ++i) {
             keys[size_t(k)] = at.boxes[i][0] - e, ids[size_t(k++)] = i;
@@ -235,24 +281,36 @@ struct Intersect {
             const double* box = id < nA ? at.boxes[id] : bBoxes[id - nA];
             return keys[size_t(ev)] == box[0] - e;
         };
+        Sweep sweep(*this, keys, ids);
         std::vector<const double*> saved;
+        std::vector<int32_t> candidates;
         for (int32_t ev = 0; ev < events; ++ev) {
             const int32_t id = ids[size_t(ev)];
             if (id >= nA) {
                 const int32_t j = id - nA;
                 if (isStart(ev)) {
+                    slot[size_t(j)] = static_cast<int32_t>(active.size());
                     active.push_back(j);
-                } else if (auto it = std::find(active.begin(), active.end(), j); it != active.end()) {
+                } else if (auto it = sweep.indexed
+                                         ? (slot[size_t(j)] < 0 ? active.end() : active.begin() + slot[size_t(j)])
+                                         : std::find(active.begin(), active.end(), j);
+                           it != active.end()) {
                     *it = active.back();
+                    slot[size_t(*it)] = static_cast<int32_t>(it - active.begin());
+                    slot[size_t(j)] = -1;
                     active.pop_back();
                 }
                 continue;
             }
             if (keys[size_t(ev)] == at.boxes[id][3] + e) continue;
             const int32_t i = id;
-            std::vector<int32_t> candidates = active;
-            for (int32_t f = ev + 1; f < events && keys[size_t(f)] <= at.boxes[i][3]; ++f)
-                if (ids[size_t(f)] >= nA && isStart(f)) candidates.push_back(ids[size_t(f)] - nA);
+            if (sweep.indexed) {
+                sweep.candidates(i, ev, slot, candidates);
+            } else {
+                candidates = active;
+                for (int32_t f = ev + 1; f < events && keys[size_t(f)] <= at.boxes[i][3]; ++f)
+                    if (ids[size_t(f)] >= nA && isStart(f)) candidates.push_back(ids[size_t(f)] - nA);
+            }
             used = 0;
             touches.clear();
             int32_t contacts = 0;
@@ -295,6 +353,31 @@ struct Intersect {
         return 0;
     }
 };
+
+Sweep::Sweep(const Intersect& x, const std::vector<double>& k, const std::vector<int32_t>& ids)
+    : keys(k), nA(x.a->nearEnd), aBoxes(x.at.boxes), bBoxes(x.bBoxes)
+{
+    const int32_t nB = x.b->nearEnd, events = 2 * (nA + nB);
+    if (nA <= 0 || nB <= 0) return;
+    for (int32_t ev = 1; ev < events; ++ev)
+        if (!(k[size_t(ev - 1)] <= k[size_t(ev)])) return;
+    startOf.assign(size_t(nB), -1);
+    endOf.assign(size_t(nB), -1);
+    double scale = 0;
+    for (int32_t ev = 0; ev < events; ++ev) {
+        const int32_t id = ids[size_t(ev)];
+        const double* box = id < nA ? aBoxes[id] : bBoxes[id - nA];
+        if (box[0] - x.e == box[3] + x.e) return;
+        for (int c = 0; c < 6; ++c) scale = std::max(scale, std::fabs(box[c]));
+        if (id < nA) continue;
+        (k[size_t(ev)] == box[0] - x.e ? startOf : endOf)[size_t(id - nA)] = ev;
+    }
+    // Wide enough that no rounding of the sweep's keys or the pair's box
+    // test is missed.
+    reach = 2 * x.e + 8 * std::numeric_limits<double>::epsilon() * scale;
+    grid = std::make_unique<BoxGrid<3>>(bBoxes, nB);
+    indexed = true;
+}
 
 }  // namespace
 

@@ -2,10 +2,12 @@
 // faces, plain faces and frame stores.
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <vector>
 
+#include "boxgrid.h"
 #include "engines_internal.h"
 #include "graphics/expand.h"
 #include "hlwad/takes.h"
@@ -41,33 +43,33 @@ Key newell(const double* p, int32_t n)
     return r;
 }
 
-// The pairs of a's and b's near faces whose boxes (grown by eps) meet, by a
-// sweep over x: each pair is visited once.
+// The pairs of a's and b's near faces whose boxes (grown by eps) meet, each
+// visited once. A grid of b's boxes gives the candidates: a sweep over x
+// alone keeps a whole ring of a curved solid's faces open at every step.
+// The grid is asked with a wider reach so that rounding loses no pair; the
+// test itself is the one the pairs are defined by.
 template <class Visit>
 void meetingPairs(const Figure& a, const Figure& b, double e, Visit visit)
 {
-    std::vector<int32_t> as(size_t(std::max(a.set.nearEnd, 0))), bs(size_t(std::max(b.set.nearEnd, 0)));
-    for (size_t i = 0; i < as.size(); ++i) as[i] = int32_t(i);
-    for (size_t j = 0; j < bs.size(); ++j) bs[j] = int32_t(j);
-    std::sort(as.begin(), as.end(), [&](int32_t x, int32_t y) { return a.boxes[x][0] < a.boxes[y][0]; });
-    std::sort(bs.begin(), bs.end(), [&](int32_t x, int32_t y) { return b.boxes[x][0] < b.boxes[y][0]; });
-    std::vector<int32_t> active;
-    size_t next = 0;
-    for (const int32_t i : as) {
+    const int32_t na = std::max(a.set.nearEnd, 0), nb = std::max(b.set.nearEnd, 0);
+    if (na == 0 || nb == 0) return;
+    double scale = 0;
+    for (const Figure* f : {&a, &b})
+        for (int32_t i = 0; i < (f == &a ? na : nb); ++i)
+            for (int k = 0; k < 6; ++k) scale = std::max(scale, std::fabs(f->boxes[i][k]));
+    const double reach = 2 * e + 8 * std::numeric_limits<double>::epsilon() * scale;
+    BoxGrid<3> grid(b.boxes, nb);
+    std::vector<int32_t> near;
+    for (int32_t i = 0; i < na; ++i) {
         const double* bi = a.boxes[i];
-        // b's faces that start before this one: those still open stay.
-        for (; next < bs.size() && b.boxes[bs[next]][0] < bi[0]; ++next) active.push_back(bs[next]);
-        std::erase_if(active, [&](int32_t j) { return b.boxes[j][3] + e < bi[0]; });
-        const auto meets = [&](int32_t j) {
+        grid.query(bi, reach, near);
+        for (const int32_t j : near) {
             const double* bj = b.boxes[j];
-            for (int k = 0; k < 3; ++k)
-                if (bi[k] > bj[k + 3] + e || bj[k] > bi[k + 3] + e) return false;
-            return true;
-        };
-        for (const int32_t j : active)
-            if (meets(j)) visit(i, j);
-        for (size_t f = next; f < bs.size() && b.boxes[bs[f]][0] <= bi[3] + e; ++f)
-            if (meets(bs[f])) visit(i, bs[f]);
+            bool meets = true;
+            for (int k = 0; k < 3 && meets; ++k)
+                if (bi[k] > bj[k + 3] + e || bj[k] > bi[k + 3] + e) meets = false;
+            if (meets) visit(i, j);
+        }
     }
 }
 

@@ -88,6 +88,9 @@ extern "C" KV_EXPORT int32_t avSplitFacesB(avFaceSet* b, const double** bFaces, 
                                            double* const* aBoxes, double** aFrames, avPieceList* list,
                                            const double** table)
 {
+    // Every piece is classed against A: through a grid of A's boxes, as
+    // A's pieces are against B's.
+    const FaceBoxIndex index(a, aPlain, aBoxes);
     try {
         const int32_t st = split(b, {bFaces, bPlain, bBoxes, bContexts, bFrames}, desc, segChain, segCount, storage,
                                  touchChain, touchCount, a, aPlain, aBoxes, aFrames, list, table);

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "booleans/driver.h"
@@ -97,6 +98,73 @@ bool dropSpikes(std::vector<double>& loop)
     return true;
 }
 
+// A hash of a point, on from h. Every bit of each coordinate is mixed into
+// the low bits the tables index by: round coordinates (a wall's, a door's)
+// differ only in their high bits.
+uint64_t pointHash(uint64_t h, const std::array<double, 3>& q)
+{
+    const auto fmix = [](uint64_t k) {
+        k ^= k >> 33;
+        k *= 0xff51afd7ed558ccdull;
+        k ^= k >> 33;
+        k *= 0xc4ceb9fe1a85ec53ull;
+        k ^= k >> 33;
+        return k;
+    };
+    for (double c : q) {
+        c += 0.0;  // -0 and 0 are one point
+        uint64_t bits;
+        std::memcpy(&bits, &c, sizeof bits);
+        h = fmix(h ^ (bits + 0x9e3779b97f4a7c15ull));
+    }
+    return h;
+}
+
+// The points sorted and each kept once, as std::sort and std::unique leave
+// them, and at[i] the place of the i-th given point among them. A hash finds
+// the repeats first, so that only distinct points are sorted: a face set's
+// corners give each point about four times. Where a coordinate is not
+// finite, the plain sort, and no places.
+void sortDistinct(std::vector<std::array<double, 3>>& points, std::vector<size_t>& at)
+{
+    using P = std::array<double, 3>;
+    at.clear();
+    for (const P& q : points)
+        if (!std::isfinite(q[0]) || !std::isfinite(q[1]) || !std::isfinite(q[2])) {
+            std::sort(points.begin(), points.end());
+            points.erase(std::unique(points.begin(), points.end()), points.end());
+            return;
+        }
+    const size_t n = points.size();
+    size_t size = 1;
+    while (size < 2 * n) size *= 2;
+    const auto hashOf = [](const P& q) { return pointHash(0, q); };
+    constexpr size_t kEmpty = std::numeric_limits<size_t>::max();
+    std::vector<size_t> slots(size, kEmpty), idOf(n);
+    std::vector<std::pair<P, size_t>> distinct;
+    for (size_t i = 0; i < n; ++i)
+        for (size_t s = hashOf(points[i]) & (size - 1);; s = (s + 1) & (size - 1)) {
+            if (slots[s] == kEmpty) {
+                slots[s] = idOf[i] = distinct.size();
+                distinct.push_back({points[i], distinct.size()});
+                break;
+            }
+            if (distinct[slots[s]].first == points[i]) {
+                idOf[i] = slots[s];
+                break;
+            }
+        }
+    std::sort(distinct.begin(), distinct.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+    std::vector<size_t> rank(distinct.size());
+    points.clear();
+    for (size_t r = 0; r < distinct.size(); ++r) {
+        rank[distinct[r].second] = r;
+        points.push_back(distinct[r].first);
+    }
+    at.resize(n);
+    for (size_t i = 0; i < n; ++i) at[i] = rank[idOf[i]];
+}
+
 // Welds the vertices of the plain faces of out[from, *end) that lie within
 // sqrt(13) e of each other, and the apex of a notch whose base that closed
 // into the base (a face left with fewer than three corners goes), and puts
@@ -118,8 +186,8 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
             vertices.push_back({out[p + 2 + k], out[p + 3 + k], out[p + 4 + k]});
     }
     if (faces.size() < 2) return 0;
-    std::sort(vertices.begin(), vertices.end());
-    vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
+    std::vector<size_t> cornerAt;
+    sortDistinct(vertices, cornerAt);
     // Vertices within the weld of an earlier one (in x order) become that
     // one in every face: two faces that each snapped a pair of cut points
     // their own way meet again. Each face puts a cut end within e of the
@@ -159,8 +227,11 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
             const int32_t values = kv::db::highInt(out + p + 1);
             for (int32_t k = 0; k + 3 <= values; k += 3) {
                 const P key{out[p + 2 + k], out[p + 3 + k], out[p + 4 + k]};
+                const size_t c = cornerRep.size();
                 cornerRep.push_back(
-                    repOf[size_t(std::lower_bound(vertices.begin(), vertices.end(), key) - vertices.begin())]);
+                    repOf[c < cornerAt.size()
+                              ? cornerAt[c]
+                              : size_t(std::lower_bound(vertices.begin(), vertices.end(), key) - vertices.begin())]);
             }
         }
         firstCorner.push_back(cornerRep.size());
@@ -256,6 +327,8 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
     result.reserve(size_t(*end - from));
     size_t next = 0;
     bool grown = false;
+    std::vector<double> corners, points;
+    std::vector<std::pair<double, P>> inside;
     for (int64_t p = from; p < *end;) {
         const int64_t words = int64_t{headerCount(out + p)} + 1;
         if (next >= faces.size() || faces[next] != p) {
@@ -266,7 +339,7 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
         ++next;
         const double* f = out + p;
         const int32_t values = kv::db::highInt(f + 1);
-        std::vector<double> corners(f + 2, f + 2 + values);
+        corners.assign(f + 2, f + 2 + values);
         if (welded) {
             corners.clear();
             for (int32_t k = 0; k + 3 <= values; k += 3) {
@@ -284,7 +357,7 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
         }
         const bool moved = !std::equal(corners.begin(), corners.end(), f + 2, f + 2 + values);
         const int32_t n = static_cast<int32_t>(corners.size() / 3);
-        std::vector<double> points;
+        points.clear();
         for (int32_t i = 0; i < n; ++i) {
             const double* a = corners.data() + 3 * i;
             const double* b = corners.data() + 3 * ((i + 1) % n);
@@ -292,7 +365,7 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
             const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
             const double len2 = dot3(d, d);
             if (len2 <= e * e) continue;
-            std::vector<std::pair<double, P>> inside;
+            inside.clear();
             const double box[6] = {std::min(a[0], b[0]), std::min(a[1], b[1]), std::min(a[2], b[2]),
                                    std::max(a[0], b[0]), std::max(a[1], b[1]), std::max(a[2], b[2])};
             nearEdge(box);
@@ -334,6 +407,64 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
     return 0;
 }
 
+// Whether fewer than three directed edges of the faces (each face's points
+// in turn, closed) have no edge running back along them, found through a
+// hash of the edges: most results pair every edge, and the sort of all
+// edges that finds the open ones is then wasted. false where a coordinate
+// is not finite (the sort decides).
+template <class Faces>
+bool fewerThanThreeOpen(const Faces& faces)
+{
+    using P = std::array<double, 3>;
+    // An edge and its way back hash alike from their two points' hashes.
+    struct Edge {
+        uint64_t forth, back;
+        const P *a, *b;
+    };
+    constexpr uint64_t kOdd = 0x9e3779b97f4a7c15ull;
+    std::vector<Edge> edges;
+    std::vector<uint64_t> h;
+    for (const auto& f : faces) {
+        h.clear();
+        for (const P& q : f.v) {
+            for (const double c : q)
+                if (!std::isfinite(c)) return false;
+            h.push_back(pointHash(0, q));
+        }
+        for (size_t i = 0; i < f.v.size(); ++i) {
+            const size_t j = (i + 1) % f.v.size();
+            edges.push_back({h[i] ^ (h[j] * kOdd), h[j] ^ (h[i] * kOdd), &f.v[i], &f.v[j]});
+        }
+    }
+    const size_t n = edges.size();
+    if (n < 3) return true;
+    size_t size = 1;
+    while (size < 2 * n) size *= 2;
+    std::vector<int64_t> slots(size, -1);
+    for (size_t k = 0; k < n; ++k) {
+        const Edge& x = edges[k];
+        for (size_t s = x.forth & (size - 1);; s = (s + 1) & (size - 1)) {
+            if (slots[s] < 0) {
+                slots[s] = int64_t(k);
+                break;
+            }
+            const Edge& o = edges[size_t(slots[s])];
+            if (o.forth == x.forth && *o.a == *x.a && *o.b == *x.b) break;
+        }
+    }
+    size_t open = 0;
+    for (size_t k = 0; k < n && open < 3; ++k) {
+        const Edge& x = edges[k];
+        bool back = false;
+        for (size_t s = x.back & (size - 1); slots[s] >= 0 && !back; s = (s + 1) & (size - 1)) {
+            const Edge& o = edges[size_t(slots[s])];
+            back = o.forth == x.back && *o.a == *x.b && *o.b == *x.a;
+        }
+        if (!back) ++open;
+    }
+    return open < 3;
+}
+
 // An edge of a plain face of out[from, *end) that no other face runs back
 // along, where unpaired edges of other faces lead from its end back to its
 // start through vertices within the snap band (3 e) of it, takes those
@@ -357,6 +488,7 @@ int32_t pairAlongChains(double* out, int64_t from, int64_t* end, int64_t room, d
         for (int32_t k = 0; k + 3 <= values; k += 3) f.v.push_back({out[p + 2 + k], out[p + 3 + k], out[p + 4 + k]});
         faces.push_back(std::move(f));
     }
+    if (fewerThanThreeOpen(faces)) return 0;
     // Directed edges: (start, end, face, index of the start).
     struct Edge {
         P a, b;
@@ -876,6 +1008,9 @@ int32_t Engine::run(int32_t* written)
     heap.a.pieceCapacity = static_cast<int32_t>(pieces);
     if (op_ == 4 && classA_ == 3 && classB_ == 2)
         if (int32_t st = holeCheck(); st != 0) return st;
+    // B's tables stay as they are until its faces are split, A's from then
+    // on: each is gridded once for the point tests of both routines.
+    std::optional<FaceBoxIndex> index(std::in_place, &B.set, B.plain, B.boxes);
     if (int32_t st =
             avFaceIntersect(&A.set, A.faces, A.plain, A.boxes, A.contexts, A.frames, &B.set, B.plain, B.boxes, B.frames,
                             desc_, segChain_, segCount_, &heap.storage, touchChain_, touchCount_, &heap.a, tableA_);
@@ -906,7 +1041,9 @@ int32_t Engine::run(int32_t* written)
         if (st == 30) return -12;
         if (st != 0) return st;
     }
+    index.reset();
     if (op_ == 1 || classA_ == 3) {
+        index.emplace(&A.set, A.plain, A.boxes);
         if (takeAddresses(static_cast<int32_t>(pieces * avPieceWords), &tableB_) != 0) return 2;
         heap.b.pieceCapacity = static_cast<int32_t>(pieces);
         if (int32_t st = avSplitFacesB(&B.set, B.faces, B.plain, B.boxes, B.contexts, B.frames, desc_, segChain_,
@@ -929,6 +1066,7 @@ int32_t Engine::run(int32_t* written)
     } else {
         B.set.firstUnsettled = B.set.nearEnd = B.set.onSurfaceStart = B.set.faceCount;
     }
+    index.reset();
     if (m_adgwbl(std::max(heap.a.pieceCount, 1), &marksA_) != 0 ||
         m_adgwbl(std::max(heap.b.pieceCount, 1), &marksB_) != 0)
         return 2;

@@ -353,8 +353,14 @@ FaceBoxIndex::FaceBoxIndex(const avFaceSet* set, const double* const* faces, dou
     outer_ = g_scope;
     // Too few faces to be worth a grid.
     if (set->faceCount < 64) return;
+    const double reach = 4 * eps() + 1e-300;
+    // An enclosing index of these very tables serves: a caller that keeps
+    // them unchanged across several routines has them gridded once.
+    if (const Grids* x = g_index;
+        x && x->set == set && x->faces == faces && x->boxes == boxes && x->count == set->faceCount && x->reach == reach)
+        return;
     try {
-        grids_ = new Grids{set, faces, boxes, set->faceCount, 4 * eps() + 1e-300, {}};
+        grids_ = new Grids{set, faces, boxes, set->faceCount, reach, {}};
     } catch (const std::bad_alloc&) {
         return;
     }
