@@ -536,12 +536,15 @@ std::vector<int32_t> partners(int32_t a, int32_t r)
 {
     std::vector<int32_t> out;
     if (a <= 0) return out;
-    std::vector<int32_t> batch(static_cast<size_t>(std::min(listCapacity(), 4096)));
+    // Most records have a few partners: a small batch on the stack, left
+    // unset (only the words read are used), costs nothing per call.
+    int32_t batch[256];
+    const int32_t size = std::clamp(listCapacity(), 1, 256);
     int32_t cursor = 0;
     do {
         int32_t got = 0;
-        m_a4sf(a, r, batch.data(), static_cast<int32_t>(batch.size()), &got, &cursor);
-        out.insert(out.end(), batch.begin(), batch.begin() + std::max(0, got));
+        m_a4sf(a, r, batch, size, &got, &cursor);
+        out.insert(out.end(), batch, batch + std::clamp(got, 0, size));
         if (got <= 0) break;
     } while (cursor != 0);
     return out;

@@ -13,8 +13,10 @@
 #include "view/register.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "graphics/agoptions.h"
@@ -225,12 +227,15 @@ int32_t firstRelated(int32_t rec, int32_t rel)
 
 std::vector<int32_t> related(int32_t rec, int32_t rel)
 {
-    std::vector<int32_t> out, batch(kBatch);
+    // Asked for every element displayed: the batch is not zeroed (only the
+    // words read are used) and kept between calls.
+    static thread_local std::unique_ptr<int32_t[]> batch(new int32_t[kBatch]);
+    std::vector<int32_t> out;
     int32_t cursor = 0;
     do {
         int32_t n = 0;
-        m_a4sf(rec, rel, batch.data(), kBatch, &n, &cursor);
-        out.insert(out.end(), batch.begin(), batch.begin() + std::clamp(n, 0, kBatch));
+        m_a4sf(rec, rel, batch.get(), kBatch, &n, &cursor);
+        out.insert(out.end(), batch.get(), batch.get() + std::clamp(n, 0, kBatch));
         if (n <= 0) break;
     } while (cursor != 0);
     return out;
@@ -351,7 +356,7 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
         }
     }
 
-    std::vector<double> part(64);
+    std::array<double, 64> part{};
     int32_t partWords = 0;
     const int32_t mark = displayHooks().missingPart(part.data(), static_cast<int32_t>(part.size()), &partWords);
     if (mark <= 0) {

@@ -38,6 +38,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 
 #include "gdi/gdi_internal.h"
 #include "kvui/gl.h"
@@ -54,7 +55,10 @@ struct ListSpace {
         GLuint name = 0;
         bool defined = false;
     };
-    std::map<uint32_t, Entry> lists;
+    // Looked up on every call, compile and test of a list: a figure's
+    // draw is a few microseconds, a tree walk over 100,000 numbers a good
+    // part of that.
+    std::unordered_map<uint32_t, Entry> lists;
 };
 
 struct Fbo {
@@ -200,8 +204,7 @@ bool startEgl() {
     if (!getenv("MALLOC_TRIM_THRESHOLD_")) mallopt(M_TRIM_THRESHOLD, 64 << 20);
     if (!getenv("MALLOC_MMAP_THRESHOLD_")) mallopt(M_MMAP_THRESHOLD, 32 << 20);
 #endif
-    auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-        eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getDisplay) return false;
     s.display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     EGLint major = 0, minor = 0;
@@ -988,10 +991,16 @@ uint32_t genLists(int range) {
     GlContext* c = st().current;
     if (!c || range <= 0) return 0;
     auto& lists = c->space->lists;
+    // The lowest run of `range` numbers none of which is in use.
     uint32_t first = 1;
-    for (auto it = lists.lower_bound(first); it != lists.end() && it->first < first + static_cast<uint32_t>(range);
-         it = lists.lower_bound(first))
-        first = it->first + 1;
+    for (uint32_t i = 0; i < static_cast<uint32_t>(range);) {
+        if (lists.count(first + i) != 0) {
+            first += i + 1;
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
     const GLuint names = glGenLists(range);
     if (!names) return 0;
     for (int i = 0; i < range; ++i) lists[first + static_cast<uint32_t>(i)] = {names + static_cast<GLuint>(i), true};
