@@ -388,7 +388,7 @@ void Tree::rightmostPath()
     }
 }
 
-int32_t Tree::readAtCursor(int32_t* entry)
+int32_t Tree::readAtCursor(int32_t* entry, std::vector<int32_t>* leaf)
 {
     if (w(kRoot) == 0) return 2;
     if (curNode(1) == 0) startPositions();
@@ -402,6 +402,7 @@ int32_t Tree::readAtCursor(int32_t* entry)
         if ((curPos(1) - 3) / E + 1 > words[0] / E) return 1;
     }
     std::copy_n(words.data() + curPos(1) - 1, E, entry);
+    if (leaf) leaf->swap(words);
     return 0;
 }
 
@@ -409,11 +410,11 @@ int32_t Tree::get(const int32_t* key, int32_t count, int32_t* entry)
 {
     if (w(kMode) == kOut) return 2;
     if (count < 0) return 5;
-    int32_t crossed = 0;
     if (count == 0) {
-        const int32_t r = readAtCursor(entry);
+        std::vector<int32_t> leaf;
+        const int32_t r = readAtCursor(entry, &leaf);
         if (r != 0) return r == 1 ? 9 : 10;
-        move(1, 1, &crossed);
+        stepPast(leaf);
         return 0;
     }
     const int32_t type = w(kKeyType), K = w(kKeyWords);
@@ -422,17 +423,21 @@ int32_t Tree::get(const int32_t* key, int32_t count, int32_t* entry)
     const int32_t n = prefixBlanks_ ? count : fullUnits(type, K);
     std::vector<int32_t> leaf;
     if (!search(full.data(), n, 1, 2, false, true, names_.get, &leaf)) return 11;
-    // The search ends on the entry, in the leaf it has just read: read
-    // again only to step past the leaf's last entry.
-    const int32_t E = S(1), at = curPos(1);
-    if ((at - 3) / E + 1 >= leaf[0] / E) {
-        if (readAtCursor(entry) != 0) stop(names_.get, 3);
-        move(1, 1, &crossed);
-        return 0;
-    }
-    std::copy_n(leaf.data() + at - 1, E, entry);
-    setCursor(1, curNode(1), at + E);
+    // The search ends on the entry, in the leaf it has just read.
+    std::copy_n(leaf.data() + curPos(1) - 1, S(1), entry);
+    stepPast(leaf);
     return 0;
+}
+
+void Tree::stepPast(const std::vector<int32_t>& leaf)
+{
+    const int32_t E = S(1);
+    if ((curPos(1) - 3) / E + 1 < leaf[0] / E) {
+        setCursor(1, curNode(1), curPos(1) + E);
+        return;
+    }
+    int32_t crossed = 0;
+    move(1, 1, &crossed);
 }
 
 int32_t Tree::planInsert(int32_t* cellsNeeded)
@@ -591,10 +596,7 @@ int32_t Tree::put(const int32_t* key, int32_t count, int32_t* entry, int32_t dis
             }
             if (found && disposition == kOver) {
                 if (!store_.write(curNode(1), curPos(1), E, entry)) return 6;
-                // Past the entry within the leaf the search read; a step
-                // over its end goes on to the next leaf.
-                if ((curPos(1) - 3) / E + 1 < leaf[0] / E) setCursor(1, curNode(1), curPos(1) + E);
-                else move(1, 1, &crossed);
+                stepPast(leaf);
                 return 0;
             }
         }

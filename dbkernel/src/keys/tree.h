@@ -165,7 +165,12 @@ private:
     bool search(const int32_t* key, int32_t n, int32_t upperMode, int32_t leafMode, bool wholePath, bool walkRun,
                 const char* who, std::vector<int32_t>* leaf = nullptr);
     void carryUp(int32_t level, int32_t nodesPassed);
-    int32_t readAtCursor(int32_t* entry);
+    // The entry at the cursor; leaf, when given, gets the words of the leaf
+    // it was read from.
+    int32_t readAtCursor(int32_t* entry, std::vector<int32_t>* leaf = nullptr);
+    // Moves the cursor past the entry just read from `leaf` (its node's
+    // words), reading no node unless the step leaves the leaf.
+    void stepPast(const std::vector<int32_t>& leaf);
     int32_t planInsert(int32_t* cells);
     int32_t insertAt(int32_t level, std::vector<int32_t> entry);
     void newRoot(std::vector<int32_t> pending);

@@ -124,6 +124,36 @@ bool worthKeeping(const double* out, int32_t n)
     return push && pull;
 }
 
+// Conversion buffers kept between elements (one per level of nesting): a
+// fresh large block for every element displayed made the heap sort its
+// freed small blocks each time. A very large one is let go.
+class PooledBuffer {
+public:
+    PooledBuffer()
+    {
+        auto& p = pool();
+        if (!p.empty()) {
+            v = std::move(p.back());
+            p.pop_back();
+        }
+    }
+    ~PooledBuffer()
+    {
+        if (v.capacity() <= kKeep) pool().push_back(std::move(v));
+    }
+    PooledBuffer(const PooledBuffer&) = delete;
+    PooledBuffer& operator=(const PooledBuffer&) = delete;
+    std::vector<double> v;
+
+private:
+    static constexpr size_t kKeep = size_t(1) << 20;
+    static std::vector<std::vector<double>>& pool()
+    {
+        static thread_local std::vector<std::vector<double>> p;
+        return p;
+    }
+};
+
 // The conversion of the source, in a buffer grown while it reports full.
 int32_t convertSource(int32_t window, int32_t record, const double* source, int32_t n, std::vector<double>& work,
                       int32_t& words, int32_t& resume)
@@ -151,7 +181,8 @@ int32_t deliver(int32_t record, const double* src0, int32_t n0, int32_t view, in
     aoGetConvMode(&convMode);
     aoGetStoredForm(&storedForm);
 
-    std::vector<double> work;
+    PooledBuffer pooled;
+    std::vector<double>& work = pooled.v;
     int32_t words = 0;
     int32_t resume = *state == 3 ? gD.hatchResume : 0;
     const int32_t conv = convertSource(window, record, src0, n0, work, words, resume);

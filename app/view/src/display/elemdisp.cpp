@@ -118,7 +118,10 @@ float asFloat(int32_t w)
 // The limit boxes of w (7 words each), the buffer doubled while too small.
 std::vector<int32_t> limitBoxes(int32_t w)
 {
-    std::vector<int32_t> boxes;
+    // Asked for every element displayed, and mostly empty: the probe is
+    // kept between calls (a fresh one each time, a large block, made the
+    // heap sort its freed small blocks for every element).
+    static thread_local std::vector<int32_t> boxes;
     for (int32_t capacity = kLimitStart / 7; capacity < 1 << 20; capacity *= 2) {
         boxes.assign(static_cast<size_t>(7 * capacity), 0);
         int32_t count = 0;
@@ -126,8 +129,10 @@ std::vector<int32_t> limitBoxes(int32_t w)
         const int32_t r = awGetLimitBoxes(w, boxes.data(), capacity, &count);
         azerr = saved;
         if (r == 1) continue;
-        boxes.resize(r == 0 ? static_cast<size_t>(7 * std::max(count, 0)) : 0);
-        return boxes;
+        const size_t n = r == 0 ? static_cast<size_t>(7 * std::max(count, 0)) : 0;
+        std::vector<int32_t> out(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(std::min(n, boxes.size())));
+        out.resize(n);
+        return out;
     }
     return {};
 }
