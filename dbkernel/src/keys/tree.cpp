@@ -227,6 +227,12 @@ int32_t Tree::findInNode(const std::vector<int32_t>& node, int32_t s, const int3
         else hi = mid;
     }
     const int32_t lower = lo;
+    // Equal keys run from the lower bound: whether there are any is one
+    // comparison; the end of the run is searched only where it is asked for.
+    *equal = lower <= count && compareKey(type, K, key, n, at(lower), prefixBlanks_) == 0;
+    if (mode == 1) return *equal && lower == 1 ? 1 : lower - 1;
+    if (mode == 2) return lower;
+    if (mode == 3 && !*equal) return lower - 1;
     hi = count + 1;
     while (lo < hi) {
         int32_t mid = (lo + hi) / 2;
@@ -234,13 +240,7 @@ int32_t Tree::findInNode(const std::vector<int32_t>& node, int32_t s, const int3
         else hi = mid;
     }
     const int32_t upper = lo;
-    *equal = lower < upper;
-    switch (mode) {
-    case 1: return *equal && lower == 1 ? 1 : lower - 1;
-    case 2: return lower;
-    case 3: return *equal ? upper - 1 : lower - 1;
-    default: return upper;
-    }
+    return mode == 3 ? upper - 1 : upper;
 }
 
 bool Tree::search(const int32_t* key, int32_t n, int32_t upperMode, int32_t leafMode, bool wholePath, bool walkRun,
