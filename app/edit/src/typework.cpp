@@ -536,17 +536,16 @@ std::vector<int32_t> partners(int32_t a, int32_t r)
 {
     std::vector<int32_t> out;
     if (a <= 0) return out;
-    // Most records have a few partners: the batch starts small and doubles
-    // while the list goes on, rather than clearing 4,096 words every call.
-    const size_t most = static_cast<size_t>(std::min(listCapacity(), 4096));
-    std::vector<int32_t> batch(std::min<size_t>(most, 64));
+    // Most records have a few partners: a small batch on the stack, left
+    // unset (only the words read are used), costs nothing per call.
+    int32_t batch[256];
+    const int32_t size = std::clamp(listCapacity(), 1, 256);
     int32_t cursor = 0;
     do {
         int32_t got = 0;
-        m_a4sf(a, r, batch.data(), static_cast<int32_t>(batch.size()), &got, &cursor);
-        out.insert(out.end(), batch.begin(), batch.begin() + std::clamp(got, 0, static_cast<int32_t>(batch.size())));
+        m_a4sf(a, r, batch, size, &got, &cursor);
+        out.insert(out.end(), batch, batch + std::clamp(got, 0, size));
         if (got <= 0) break;
-        if (cursor != 0 && batch.size() < most) batch.resize(std::min(most, 2 * batch.size()));
     } while (cursor != 0);
     return out;
 }

@@ -18,10 +18,18 @@ namespace {
     m_azxxx();
 }
 
-int32_t floatBits(float f) { int32_t v; std::memcpy(&v, &f, 4); return v; }
+int32_t floatBits(float f)
+{
+    int32_t v;
+    std::memcpy(&v, &f, 4);
+    return v;
+}
 
 template <class T>
-int cmpNum(T a, T b) { return a < b ? -1 : (b < a ? 1 : 0); }
+int cmpNum(T a, T b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
 
 }  // namespace
 
@@ -58,8 +66,7 @@ void padKey(int32_t type, int32_t K, const void* key, int32_t count, int32_t* fu
     }
 }
 
-int compareKey(int32_t type, int32_t K, const int32_t* a, int32_t n, const int32_t* b,
-               bool prefixBlanks)
+int compareKey(int32_t type, int32_t K, const int32_t* a, int32_t n, const int32_t* b, bool prefixBlanks)
 {
     n = std::clamp(n, 0, fullUnits(type, K));
     if (type == 1) {
@@ -138,10 +145,7 @@ int32_t Tree::cellsPerNode() const
     return (b_[kNodeWords - 1] + 2 + C - 1) / C;
 }
 
-int32_t Tree::S(int32_t level) const
-{
-    return level == 1 ? b_[kEntryWords - 1] : b_[kKeyWords - 1] + 1;
-}
+int32_t Tree::S(int32_t level) const { return level == 1 ? b_[kEntryWords - 1] : b_[kKeyWords - 1] + 1; }
 
 void Tree::setCursor(int32_t l, int32_t node, int32_t wordPos)
 {
@@ -209,8 +213,8 @@ void Tree::store(int32_t node, const std::vector<int32_t>& words, const char* wh
     if (!store_.write(node, 1, words[0] + 2, words.data())) stop(who, 1);
 }
 
-int32_t Tree::findInNode(const std::vector<int32_t>& node, int32_t s, const int32_t* key, int32_t n,
-                         int32_t mode, bool* equal)
+int32_t Tree::findInNode(const std::vector<int32_t>& node, int32_t s, const int32_t* key, int32_t n, int32_t mode,
+                         bool* equal)
 {
     const int32_t type = w(kKeyType), K = w(kKeyWords);
     const int32_t count = node[0] / s;
@@ -223,6 +227,12 @@ int32_t Tree::findInNode(const std::vector<int32_t>& node, int32_t s, const int3
         else hi = mid;
     }
     const int32_t lower = lo;
+    // Equal keys run from the lower bound: whether there are any is one
+    // comparison; the end of the run is searched only where it is asked for.
+    *equal = lower <= count && compareKey(type, K, key, n, at(lower), prefixBlanks_) == 0;
+    if (mode == 1) return *equal && lower == 1 ? 1 : lower - 1;
+    if (mode == 2) return lower;
+    if (mode == 3 && !*equal) return lower - 1;
     hi = count + 1;
     while (lo < hi) {
         int32_t mid = (lo + hi) / 2;
@@ -230,17 +240,11 @@ int32_t Tree::findInNode(const std::vector<int32_t>& node, int32_t s, const int3
         else hi = mid;
     }
     const int32_t upper = lo;
-    *equal = lower < upper;
-    switch (mode) {
-    case 1: return *equal && lower == 1 ? 1 : lower - 1;
-    case 2: return lower;
-    case 3: return *equal ? upper - 1 : lower - 1;
-    default: return upper;
-    }
+    return mode == 3 ? upper - 1 : upper;
 }
 
-bool Tree::search(const int32_t* key, int32_t n, int32_t upperMode, int32_t leafMode,
-                  bool wholePath, bool walkRun, const char* who)
+bool Tree::search(const int32_t* key, int32_t n, int32_t upperMode, int32_t leafMode, bool wholePath, bool walkRun,
+                  const char* who, std::vector<int32_t>* leaf)
 {
     if (w(kRoot) == 0) return false;
     std::vector<int32_t> words;
@@ -264,7 +268,10 @@ bool Tree::search(const int32_t* key, int32_t n, int32_t upperMode, int32_t leaf
     bool eq = false;
     int32_t i = findInNode(words, E, key, n, leafMode, &eq);
     setCursor(1, node, 3 + (i - 1) * E);
-    if (eq) return true;
+    if (eq) {
+        if (leaf) leaf->swap(words);
+        return true;
+    }
     if (!walkRun || !matchedAbove) return false;
     // The equal run begins in a later leaf than the one the upper levels named.
     for (int32_t passed = 1;; ++passed) {
@@ -275,6 +282,7 @@ bool Tree::search(const int32_t* key, int32_t n, int32_t upperMode, int32_t leaf
         if (eq) {
             setCursor(1, node, 3 + (i - 1) * E);
             if (wholePath) carryUp(2, passed);
+            if (leaf) leaf->swap(words);
             return true;
         }
     }
@@ -380,7 +388,7 @@ void Tree::rightmostPath()
     }
 }
 
-int32_t Tree::readAtCursor(int32_t* entry)
+int32_t Tree::readAtCursor(int32_t* entry, std::vector<int32_t>* leaf)
 {
     if (w(kRoot) == 0) return 2;
     if (curNode(1) == 0) startPositions();
@@ -394,6 +402,7 @@ int32_t Tree::readAtCursor(int32_t* entry)
         if ((curPos(1) - 3) / E + 1 > words[0] / E) return 1;
     }
     std::copy_n(words.data() + curPos(1) - 1, E, entry);
+    if (leaf) leaf->swap(words);
     return 0;
 }
 
@@ -401,21 +410,34 @@ int32_t Tree::get(const int32_t* key, int32_t count, int32_t* entry)
 {
     if (w(kMode) == kOut) return 2;
     if (count < 0) return 5;
-    int32_t crossed = 0;
     if (count == 0) {
-        const int32_t r = readAtCursor(entry);
+        std::vector<int32_t> leaf;
+        const int32_t r = readAtCursor(entry, &leaf);
         if (r != 0) return r == 1 ? 9 : 10;
-        move(1, 1, &crossed);
+        stepPast(leaf);
         return 0;
     }
     const int32_t type = w(kKeyType), K = w(kKeyWords);
     std::vector<int32_t> full(size_t(K) + 1);
     padKey(type, K, key, count, full.data());
     const int32_t n = prefixBlanks_ ? count : fullUnits(type, K);
-    if (!search(full.data(), n, 1, 2, false, true, names_.get)) return 11;
-    if (readAtCursor(entry) != 0) stop(names_.get, 3);
-    move(1, 1, &crossed);
+    std::vector<int32_t> leaf;
+    if (!search(full.data(), n, 1, 2, false, true, names_.get, &leaf)) return 11;
+    // The search ends on the entry, in the leaf it has just read.
+    std::copy_n(leaf.data() + curPos(1) - 1, S(1), entry);
+    stepPast(leaf);
     return 0;
+}
+
+void Tree::stepPast(const std::vector<int32_t>& leaf)
+{
+    const int32_t E = S(1);
+    if ((curPos(1) - 3) / E + 1 < leaf[0] / E) {
+        setCursor(1, curNode(1), curPos(1) + E);
+        return;
+    }
+    int32_t crossed = 0;
+    move(1, 1, &crossed);
 }
 
 int32_t Tree::planInsert(int32_t* cellsNeeded)
@@ -565,16 +587,16 @@ int32_t Tree::put(const int32_t* key, int32_t count, int32_t* entry, int32_t dis
             rightmostPath();
         } else {
             const int32_t n = fullUnits(type, K);
-            const bool found = disposition == kInto
-                                   ? search(entry, n, 3, 4, true, false, names_.ins)
-                                   : search(entry, n, 1, 2, true, true, names_.ins);
+            std::vector<int32_t> leaf;
+            const bool found = disposition == kInto ? search(entry, n, 3, 4, true, false, names_.ins, &leaf)
+                                                    : search(entry, n, 1, 2, true, true, names_.ins, &leaf);
             if (found && disposition == kTo) {
                 move(1, 1, &crossed);
                 return 8;
             }
             if (found && disposition == kOver) {
                 if (!store_.write(curNode(1), curPos(1), E, entry)) return 6;
-                move(1, 1, &crossed);
+                stepPast(leaf);
                 return 0;
             }
         }
@@ -699,8 +721,7 @@ int32_t Tree::findLastRead(int32_t* entry)
     if (const int32_t r = readAtCursor(entry); r != 0) return r == 1 ? 9 : 10;
     const int32_t node = curNode(1), pos = curPos(1);
     const int32_t type = w(kKeyType), K = w(kKeyWords);
-    if (!search(entry, fullUnits(type, K), 1, 2, true, true, names_.lastRead))
-        stop(names_.lastRead, 2);
+    if (!search(entry, fullUnits(type, K), 1, 2, true, true, names_.lastRead)) stop(names_.lastRead, 2);
     // Walk the path forward to the entry that was read among its equals.
     while (curNode(1) != node || curPos(1) != pos) {
         if (move(1, 1, &crossed) == 0 && crossed == 0) stop(names_.lastRead, 1);
@@ -791,8 +812,7 @@ int32_t Tree::checkOrder()
         if (!readNode(node, words)) stop("K2KCHK", 1);
         for (int32_t i = 0; i < words[0] / E; ++i) {
             const int32_t* key = words.data() + 2 + size_t(i) * E;
-            if (!previous.empty() && compareKey(type, K, key, n, previous.data(), false) < 0)
-                return kv::fail(1);
+            if (!previous.empty() && compareKey(type, K, key, n, previous.data(), false) < 0) return kv::fail(1);
             previous.assign(key, key + K);
         }
     }

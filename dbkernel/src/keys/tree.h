@@ -35,7 +35,8 @@ public:
     virtual int32_t newLevel(int32_t cells) = 0;
     // `cells` new cells chained after `last`; the first of them, 0 when none can
     // be had (the cells already chained are given back).
-    int32_t newNodeAfter(int32_t last, int32_t cells) {
+    int32_t newNodeAfter(int32_t last, int32_t cells)
+    {
         int32_t c = last, first = 0;
         for (int32_t i = 0; i < cells; ++i) {
             const int32_t added = chainCellAfter(c);
@@ -48,7 +49,8 @@ public:
         }
         return first;
     }
-    void freeNode(int32_t node, int32_t cells) {
+    void freeNode(int32_t node, int32_t cells)
+    {
         int32_t c = node;
         for (int32_t i = 0; i < cells && c > 0; ++i) {
             const int32_t following = next(c);
@@ -79,9 +81,23 @@ struct StopNames {
 
 // Block word numbers (1-based).
 enum BlockWord : int32_t {
-    kLength = 1, kReserve = 2, kAccess = 3, kMode = 4, kKeyType = 5, kKeyWords = 6,
-    kEntryWords = 7, kCellData = 8, kNodeWords = 9, kReserve1 = 10, kReserveCell = 11,
-    kReserve2 = 12, kStatus = 13, kRoot = 14, kHeightLimit = 15, kEntries = 16, kCursor = 17,
+    kLength = 1,
+    kReserve = 2,
+    kAccess = 3,
+    kMode = 4,
+    kKeyType = 5,
+    kKeyWords = 6,
+    kEntryWords = 7,
+    kCellData = 8,
+    kNodeWords = 9,
+    kReserve1 = 10,
+    kReserveCell = 11,
+    kReserve2 = 12,
+    kStatus = 13,
+    kRoot = 14,
+    kHeightLimit = 15,
+    kEntries = 16,
+    kCursor = 17,
 };
 enum Mode : int32_t { kIn = 0, kOut = 1, kInOut = 2, kOutIn = 3 };
 enum Disposition : int32_t { kTo = 0, kInto = 1, kOver = 2 };
@@ -93,18 +109,19 @@ int32_t fullUnits(int32_t type, int32_t K);
 // Search key a of n units against stored key b (K words). prefixBlanks: the
 // character rule that a shorter search key matches a stored key continuing
 // with blanks; without it n is always the full key.
-int compareKey(int32_t type, int32_t K, const int32_t* a, int32_t n, const int32_t* b,
-               bool prefixBlanks);
+int compareKey(int32_t type, int32_t K, const int32_t* a, int32_t n, const int32_t* b, bool prefixBlanks);
 
 // Reads a mode text: 0-3, or -1. exact: the whole text must match.
 int32_t parseMode(const char* text, bool exact);
-int32_t parseAccess(const char* text, bool exact);     // 0, 1 or -1
-int32_t parseDisposition(const char* text);            // 0-2 or -1
+int32_t parseAccess(const char* text, bool exact);  // 0, 1 or -1
+int32_t parseDisposition(const char* text);         // 0-2 or -1
 
 class Tree {
 public:
     Tree(int32_t* block, NodeStore& store, const StopNames& names, bool prefixBlanks)
-        : b_(block), store_(store), names_(names), prefixBlanks_(prefixBlanks) {}
+        : b_(block), store_(store), names_(names), prefixBlanks_(prefixBlanks)
+    {
+    }
 
     // Operations return the statuses of the key index (0, 1-11); they do not
     // store them in the block or in azerr.
@@ -118,10 +135,10 @@ public:
     // Nothing is written unless it returns 0.
     int32_t fill(const int32_t* entries, int32_t count);
     void deleteAll();
-    int32_t startPositions();                 // 0, or 1 when empty
-    int32_t move(int32_t level, int32_t n, int32_t* crossed);   // entries moved (signed)
+    int32_t startPositions();                                  // 0, or 1 when empty
+    int32_t move(int32_t level, int32_t n, int32_t* crossed);  // entries moved (signed)
     int32_t countEntries();
-    int32_t checkOrder();                     // 0, 1 out of order, 2 node too large
+    int32_t checkOrder();  // 0, 1 out of order, 2 node too large
     // Bulk read of the level-1 entries from a (node, word) position.
     int32_t firstLeaf();
     bool readNode(int32_t node, std::vector<int32_t>& words);
@@ -130,7 +147,9 @@ public:
     int32_t cellsPerNode() const;
 
 private:
-    struct Path { bool found = false; };
+    struct Path {
+        bool found = false;
+    };
     int32_t S(int32_t level) const;
     int32_t& curNode(int32_t l) { return b_[kCursor - 1 + 4 * (l - 1)]; }
     int32_t& curPos(int32_t l) { return b_[kCursor + 4 * (l - 1)]; }
@@ -141,12 +160,17 @@ private:
     int32_t lastCell(int32_t node);
     void load(int32_t node, std::vector<int32_t>& words, const char* who);
     void store(int32_t node, const std::vector<int32_t>& words, const char* who);
-    int32_t findInNode(const std::vector<int32_t>& node, int32_t s, const int32_t* key,
-                       int32_t n, int32_t mode, bool* equal);
-    bool search(const int32_t* key, int32_t n, int32_t upperMode, int32_t leafMode, bool wholePath,
-                bool walkRun, const char* who);
+    int32_t findInNode(const std::vector<int32_t>& node, int32_t s, const int32_t* key, int32_t n, int32_t mode,
+                       bool* equal);
+    bool search(const int32_t* key, int32_t n, int32_t upperMode, int32_t leafMode, bool wholePath, bool walkRun,
+                const char* who, std::vector<int32_t>* leaf = nullptr);
     void carryUp(int32_t level, int32_t nodesPassed);
-    int32_t readAtCursor(int32_t* entry);
+    // The entry at the cursor; leaf, when given, gets the words of the leaf
+    // it was read from.
+    int32_t readAtCursor(int32_t* entry, std::vector<int32_t>* leaf = nullptr);
+    // Moves the cursor past the entry just read from `leaf` (its node's
+    // words), reading no node unless the step leaves the leaf.
+    void stepPast(const std::vector<int32_t>& leaf);
     int32_t planInsert(int32_t* cells);
     int32_t insertAt(int32_t level, std::vector<int32_t> entry);
     void newRoot(std::vector<int32_t> pending);

@@ -13,8 +13,9 @@ namespace {
 
 // A chained area of `cells` cells of `size` words.
 struct Area {
-    Area(int32_t cells, int32_t size)
-        : desc{cells, cells, 0, size, 2, 1, 0, 1}, words(size_t(cells) * size_t(size), 0) {}
+    Area(int32_t cells, int32_t size) : desc{cells, cells, 0, size, 2, 1, 0, 1}, words(size_t(cells) * size_t(size), 0)
+    {
+    }
     int32_t desc[8];
     std::vector<int32_t> words;
     int32_t* d() { return desc; }
@@ -23,15 +24,17 @@ struct Area {
 
 struct List {
     explicit List(Area& area, int32_t length = 50, int32_t perNode = 3, const char* mode = "OUTIN")
-        : area(area), block(size_t(length), 0) {
-        status = m_k0init(area.d(), area.a(), block.data(), length, 0, 0, 0, "DIRECT", mode, 1, 1, 2,
-                          2 * perNode);
+        : area(area), block(size_t(length), 0)
+    {
+        status = m_k0init(area.d(), area.a(), block.data(), length, 0, 0, 0, "DIRECT", mode, 1, 1, 2, 2 * perNode);
     }
-    int32_t put(int32_t key, int32_t data, const char* d = "TO") {
+    int32_t put(int32_t key, int32_t data, const char* d = "TO")
+    {
         int32_t e[2] = {0, data};
         return m_k0fput(area.d(), area.a(), block.data(), &key, 1, e, d);
     }
-    std::vector<std::pair<int32_t, int32_t>> all() {
+    std::vector<std::pair<int32_t, int32_t>> all()
+    {
         std::vector<std::pair<int32_t, int32_t>> out;
         if (m_k0spos(area.d(), area.a(), block.data()) != 0) return out;
         int32_t e[2];
@@ -45,24 +48,27 @@ struct List {
 
 TEST(KeyList, InitComparesWholeTexts)
 {
-    struct Case { int32_t length; const char *access, *mode; int32_t code; };
+    struct Case {
+        int32_t length;
+        const char *access, *mode;
+        int32_t code;
+    };
     const Case cases[] = {
-        {19, "DIRECT", "OUT", 1},   {20, "DIRECT", "OUT", 0},    {20, "DIRECT", "INOUX", 4},
-        {20, "DIRECT", "IO", 4},    {20, "DIRECT", "IN ", 4},    {20, "DIRECT", "OUTX", 4},
-        {20, "DIRECTX", "OUT", 3},  {20, "SEQUEN", "INOUT", 0},  {20, "DIRECT", "IN", 0},
+        {19, "DIRECT", "OUT", 1},  {20, "DIRECT", "OUT", 0},   {20, "DIRECT", "INOUX", 4},
+        {20, "DIRECT", "IO", 4},   {20, "DIRECT", "IN ", 4},   {20, "DIRECT", "OUTX", 4},
+        {20, "DIRECTX", "OUT", 3}, {20, "SEQUEN", "INOUT", 0}, {20, "DIRECT", "IN", 0},
     };
     for (const Case& c : cases) {
         Area area(50, 8);
         std::vector<int32_t> b(50, 0);
-        EXPECT_EQ(m_k0init(area.d(), area.a(), b.data(), c.length, 0, 0, 0, c.access, c.mode, 1, 1, 2, 4),
-                  c.code)
+        EXPECT_EQ(m_k0init(area.d(), area.a(), b.data(), c.length, 0, 0, 0, c.access, c.mode, 1, 1, 2, 4), c.code)
             << c.length << " " << c.access << " " << c.mode;
     }
     Area area(50, 8);
     std::vector<int32_t> b(50, 0);
     ASSERT_EQ(m_k0init(area.d(), area.a(), b.data(), 50, 1, 3, 4, "DIRECT", "OUT", 1, 1, 2, 4), 0);
-    EXPECT_EQ(b[7], 6);          // cell size minus the two links
-    EXPECT_GT(b[10], 0);         // the reserve cell came from the area
+    EXPECT_EQ(b[7], 6);   // cell size minus the two links
+    EXPECT_GT(b[10], 0);  // the reserve cell came from the area
     EXPECT_EQ(area.desc[1], 49);
 }
 
@@ -89,7 +95,9 @@ TEST(KeyList, ShortKeysArePaddedAndComparedWhole)
         int32_t e[4] = {0, 0, 0, i};
         ASSERT_EQ(m_k0fput(area.d(), area.a(), b.data(), keys[i], 3, e, "TO"), 0);
     }
-    struct Case { int32_t first, status, data; };   // data found, or read next after a miss
+    struct Case {
+        int32_t first, status, data;
+    };  // data found, or read next after a miss
     const Case cases[] = {{4, 0, 1}, {5, 11, 2}, {3, 11, 1}};
     for (const Case& c : cases) {
         int32_t e[4] = {0, 0, 0, -1};
@@ -113,7 +121,7 @@ TEST(KeyList, PutThatCannotHaveItsCellsChangesNothing)
     const std::vector<int32_t> descBefore(area.desc, area.desc + 8);
     const auto entries = list.all();
     std::vector<int32_t> blockBefore(list.block.begin(), list.block.begin() + 16);
-    blockBefore[12] = 0;   // the status word, set by the reads
+    blockBefore[12] = 0;  // the status word, set by the reads
     EXPECT_EQ(list.put(8, 8), 6);
     EXPECT_EQ(std::vector<int32_t>(area.desc, area.desc + 8), descBefore);
     EXPECT_EQ(area.words, before);
@@ -139,6 +147,37 @@ TEST(KeyList, RewriteOfTheEntryLastRead)
     EXPECT_EQ(m_k0fput(area.d(), area.a(), list.block.data(), nullptr, -1, replacement, "TO"), 5);
 }
 
+// A read or an overwrite by key leaves the cursor past its entry: the next
+// read in order gives the following entry, within a node, across a node's
+// end and at the list's end, on lists one to four levels high.
+TEST(KeyList, AReadOrAnOverwriteByKeyLeavesTheNextReadOnTheFollowingEntry)
+{
+    for (const int32_t n : {2, 3, 4, 9, 40}) {
+        Area area(400, 8);
+        List list(area);
+        for (int32_t k = 1; k <= n; ++k) ASSERT_EQ(list.put(k, 100 + k), 0);
+        for (const bool overwrite : {false, true})
+            for (int32_t k = 1; k <= n; ++k) {
+                int32_t key = k, e[2] = {0, 500 + k};
+                if (overwrite) ASSERT_EQ(m_k0fput(area.d(), area.a(), list.block.data(), &key, 1, e, "OVER"), 0);
+                else ASSERT_EQ(m_k0fget(area.d(), area.a(), list.block.data(), &key, 1, e), 0);
+                EXPECT_EQ(e[0], k);
+                int32_t next[2] = {0, 0};
+                const int32_t r = m_k0fget(area.d(), area.a(), list.block.data(), nullptr, 0, next);
+                if (k == n) {
+                    EXPECT_NE(r, 0) << n << " " << k;
+                } else {
+                    ASSERT_EQ(r, 0) << n << " " << k;
+                    EXPECT_EQ(next[0], k + 1) << n << " " << k << " " << overwrite;
+                    EXPECT_EQ(next[1], 100 + k + 1) << n << " " << k;
+                }
+            }
+        auto all = list.all();
+        ASSERT_EQ(all.size(), size_t(n));
+        for (auto [k, v] : all) EXPECT_EQ(v, 500 + k);
+    }
+}
+
 TEST(KeyList, BulkReadInPiecesLosesAndRepeatsNothing)
 {
     Area area(200, 8);
@@ -149,8 +188,7 @@ TEST(KeyList, BulkReadInPiecesLosesAndRepeatsNothing)
         int32_t resume = 0, count = 0, calls = 0;
         do {
             std::vector<int32_t> buffer(size_t(capacity), 0);
-            const int32_t n = m_k0aget(area.d(), area.a(), list.block.data(), buffer.data(), capacity,
-                                       &count, &resume);
+            const int32_t n = m_k0aget(area.d(), area.a(), list.block.data(), buffer.data(), capacity, &count, &resume);
             EXPECT_EQ(n, count);
             got.insert(got.end(), buffer.begin(), buffer.begin() + n);
             ASSERT_LT(++calls, 100);
@@ -202,7 +240,9 @@ TEST(KeyList, RandomSequenceAgreesWithAMapAndFreesEveryCell)
 TEST(KeySearch, SortedArrays)
 {
     const int32_t values[] = {1, 2, 2, 2, 3};
-    struct Case { int32_t x, n, result, pos; };
+    struct Case {
+        int32_t x, n, result, pos;
+    };
     const Case cases[] = {{2, 5, 0, 1}, {4, 5, 1, 5}, {0, 5, 1, 0}, {3, 5, 0, 4}, {2, 0, 1, 0}};
     for (const Case& c : cases) {
         int32_t pos = -1;
@@ -221,9 +261,11 @@ TEST(KeySearch, IndexArraysCompareFieldByField)
 {
     // Records of 3 words; fields (2,1) then (1,1).
     const int32_t records[] = {5, 1, 0, 3, 2, 0, 9, 1, 0, 1, 2, 0};
-    const int32_t index[] = {1, 3, 4, 2};   // (1,5) (1,9) (2,1) (2,3)
+    const int32_t index[] = {1, 3, 4, 2};  // (1,5) (1,9) (2,1) (2,3)
     const int32_t fields[] = {2, 1, 1, 1};
-    struct Case { int32_t first, second, result, pos; };
+    struct Case {
+        int32_t first, second, result, pos;
+    };
     const Case cases[] = {{9, 1, 0, 2}, {1, 2, 0, 3}, {6, 1, 1, 2}, {0, 3, 1, 5}, {0, 0, 1, 1}};
     for (const Case& c : cases) {
         const int32_t key[3] = {c.first, c.second, 0};

@@ -39,14 +39,20 @@ constexpr int32_t kChildBatch = 100;
 
 int32_t expandAll(const double* s, int32_t n, std::vector<double>& out)
 {
+    // Every element displayed is expanded: the work area is kept between
+    // calls (a fresh large block each time made the heap sort its freed
+    // small blocks), cleared as before, and only the words written are
+    // handed on.
+    static thread_local std::vector<double> work;
     for (size_t size = size_t(n) * 4 + 1024;; size *= 2) {
-        out.assign(size, 0.0);
+        work.assign(size, 0.0);
         int32_t w = 0;
-        const int32_t st = agExpand(s, n, out.data(), int32_t(size), &w);
+        const int32_t st = agExpand(s, n, work.data(), int32_t(size), &w);
         if (st == 1 && size < (size_t(1) << 24)) continue;
-        if (st != 0) return st;
-        out.resize(size_t(std::clamp(w, 0, int32_t(size))));
-        return 0;
+        if (st != 0) out.assign(work.begin(), work.end());
+        else out.assign(work.begin(), work.begin() + std::clamp(w, 0, int32_t(size)));
+        if (work.capacity() > (size_t(1) << 20)) std::vector<double>().swap(work);
+        return st;
     }
 }
 
@@ -444,7 +450,8 @@ int32_t aogp2b(int32_t group, const double* stream, int32_t nWords, double* out,
     // A stream that is a point member is drawn through its parts, not cut.
     const bool member = nWords > 0 && fold(a7FirstElement(stream, nWords)) == 100;
     for (const Cut& c : member ? std::vector<Cut>{} : cuts) {
-        const int32_t st = cutStep(c.group, stream, nWords, cur, expanded, capacity, changed, c.framed ? &c.frame : nullptr);
+        const int32_t st =
+            cutStep(c.group, stream, nWords, cur, expanded, capacity, changed, c.framed ? &c.frame : nullptr);
         if (st != 0) return fail(st);
         lastGroup = c.group;
     }

@@ -2,7 +2,6 @@
 // larger than the caller's buffer, members through the part-group walk.
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -37,7 +36,6 @@ struct Delivery {
 Delivery gD;
 
 constexpr int32_t kConvertLimit = 1 << 24;
-constexpr size_t kKeptWords = size_t{1} << 16;
 
 bool isAttr(int32_t code) { return code == 137 || code == 138 || (code >= 70 && code <= 99); }
 
@@ -126,6 +124,36 @@ bool worthKeeping(const double* out, int32_t n)
     return push && pull;
 }
 
+// Conversion buffers kept between elements (one per level of nesting): a
+// fresh large block for every element displayed made the heap sort its
+// freed small blocks each time. A very large one is let go.
+class PooledBuffer {
+public:
+    PooledBuffer()
+    {
+        auto& p = pool();
+        if (!p.empty()) {
+            v = std::move(p.back());
+            p.pop_back();
+        }
+    }
+    ~PooledBuffer()
+    {
+        if (v.capacity() <= kKeep) pool().push_back(std::move(v));
+    }
+    PooledBuffer(const PooledBuffer&) = delete;
+    PooledBuffer& operator=(const PooledBuffer&) = delete;
+    std::vector<double> v;
+
+private:
+    static constexpr size_t kKeep = size_t(1) << 20;
+    static std::vector<std::vector<double>>& pool()
+    {
+        static thread_local std::vector<std::vector<double>> p;
+        return p;
+    }
+};
+
 // The conversion of the source, in a buffer grown while it reports full.
 int32_t convertSource(int32_t window, int32_t record, const double* source, int32_t n, std::vector<double>& work,
                       int32_t& words, int32_t& resume)
@@ -153,22 +181,8 @@ int32_t deliver(int32_t record, const double* src0, int32_t n0, int32_t view, in
     aoGetConvMode(&convMode);
     aoGetStoredForm(&storedForm);
 
-    // One conversion buffer per nesting level, kept between elements: a
-    // fresh one for every element displayed cost its allocation and faults.
-    static std::deque<std::vector<double>> levels;
-    static size_t depth = 0;
-    while (levels.size() <= depth) levels.emplace_back();
-    std::vector<double>& work = levels[depth];
-    struct Level {
-        std::vector<double>& kept;
-        ~Level()
-        {
-            // A rare large conversion does not hold its memory for good.
-            if (kept.capacity() > kKeptWords) std::vector<double>().swap(kept);
-            --depth;
-        }
-    } level{work};
-    ++depth;
+    PooledBuffer pooled;
+    std::vector<double>& work = pooled.v;
     int32_t words = 0;
     int32_t resume = *state == 3 ? gD.hatchResume : 0;
     const int32_t conv = convertSource(window, record, src0, n0, work, words, resume);

@@ -43,17 +43,19 @@ bool inFront(int32_t cs, const double* p, int32_t n, double* out) { return awMod
 bool projectBox(int32_t n, int32_t cs, const Box& b, Box& out)
 {
     std::array<std::array<double, 3>, 8> c;
-    for (int i = 0; i < 8; ++i)
-        c[size_t(i)] = {b[(i & 1) ? 3 : 0], b[(i & 2) ? 4 : 1], b[(i & 4) ? 5 : 2]};
+    for (int i = 0; i < 8; ++i) c[size_t(i)] = {b[(i & 1) ? 3 : 0], b[(i & 2) ? 4 : 1], b[(i & 4) ? 5 : 2]};
     std::array<bool, 8> front{};
-    std::vector<std::array<double, 3>> seen;
+    // At most the 8 corners and one point on each of the 12 edges; on the
+    // stack, as every figure's box is projected in every rebuild.
+    std::array<std::array<double, 3>, 20> seen;
+    size_t nSeen = 0;
     const int32_t saved = azerr;
     for (int i = 0; i < 8; ++i) {
         double v[3];
         front[size_t(i)] = inFront(cs, c[size_t(i)].data(), n, v);
-        if (front[size_t(i)]) seen.push_back({v[0], v[1], v[2]});
+        if (front[size_t(i)]) seen[nSeen++] = {v[0], v[1], v[2]};
     }
-    if (seen.size() < 8) {
+    if (nSeen < 8) {
         // Each edge from a corner in front to one behind: its last point in
         // front, found by halving the edge.
         for (int i = 0; i < 8; ++i)
@@ -73,14 +75,15 @@ bool projectBox(int32_t n, int32_t cs, const Box& b, Box& out)
                         hi = t;
                     }
                 }
-                if (lo > 0) seen.push_back({keep[0], keep[1], keep[2]});
+                if (lo > 0) seen[nSeen++] = {keep[0], keep[1], keep[2]};
             }
     }
     azerr = saved;
-    if (seen.empty()) return false;
+    if (nSeen == 0) return false;
     out = {seen[0][0], seen[0][1], seen[0][2], seen[0][0], seen[0][1], seen[0][2]};
-    for (const auto& p : seen)
+    for (size_t i = 1; i < nSeen; ++i)
         for (int k = 0; k < 3; ++k) {
+            const auto& p = seen[i];
             out[size_t(k)] = std::min(out[size_t(k)], p[size_t(k)]);
             out[size_t(k) + 3] = std::max(out[size_t(k) + 3], p[size_t(k)]);
         }
@@ -128,5 +131,4 @@ int32_t aqElemViewBox(int32_t n, const int32_t* entry, float* box)
     for (int k = 0; k < 6; ++k) box[k] = static_cast<float>(out[size_t(k)]);
     return 0;
 }
-
 }

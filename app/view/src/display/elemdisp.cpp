@@ -16,6 +16,7 @@
 #include <array>
 #include <cfloat>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "graphics/agoptions.h"
@@ -43,7 +44,7 @@
 
 namespace {
 
-constexpr int32_t kLimitStart = 4;
+constexpr int32_t kLimitStart = 700;
 constexpr int32_t kBatch = 1000;
 constexpr int32_t kRefBatch = 100;
 
@@ -117,18 +118,21 @@ float asFloat(int32_t w)
 // The limit boxes of w (7 words each), the buffer doubled while too small.
 std::vector<int32_t> limitBoxes(int32_t w)
 {
-    // Asked for every element displayed; a window mostly has few limit
-    // boxes or none, so the room starts small and doubles while it fills.
-    std::vector<int32_t> boxes;
-    for (int32_t capacity = kLimitStart; capacity < 1 << 20; capacity *= 2) {
+    // Asked for every element displayed, and mostly empty: the probe is
+    // kept between calls (a fresh one each time, a large block, made the
+    // heap sort its freed small blocks for every element).
+    static thread_local std::vector<int32_t> boxes;
+    for (int32_t capacity = kLimitStart / 7; capacity < 1 << 20; capacity *= 2) {
         boxes.assign(static_cast<size_t>(7 * capacity), 0);
         int32_t count = 0;
         const int32_t saved = azerr;
         const int32_t r = awGetLimitBoxes(w, boxes.data(), capacity, &count);
         azerr = saved;
         if (r == 1) continue;
-        boxes.resize(r == 0 ? static_cast<size_t>(7 * std::max(count, 0)) : 0);
-        return boxes;
+        const size_t n = r == 0 ? static_cast<size_t>(7 * std::max(count, 0)) : 0;
+        std::vector<int32_t> out(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(std::min(n, boxes.size())));
+        out.resize(n);
+        return out;
     }
     return {};
 }
@@ -228,17 +232,16 @@ int32_t firstRelated(int32_t rec, int32_t rel)
 
 std::vector<int32_t> related(int32_t rec, int32_t rel)
 {
-    // Called for every element displayed, which mostly has no such partner:
-    // the batch starts small and doubles while the list goes on.
-    std::vector<int32_t> out, batch(64);
+    // Asked for every element displayed: the batch is not zeroed (only the
+    // words read are used) and kept between calls.
+    static thread_local std::unique_ptr<int32_t[]> batch(new int32_t[kBatch]);
+    std::vector<int32_t> out;
     int32_t cursor = 0;
     do {
         int32_t n = 0;
-        const int32_t room = static_cast<int32_t>(batch.size());
-        m_a4sf(rec, rel, batch.data(), room, &n, &cursor);
-        out.insert(out.end(), batch.begin(), batch.begin() + std::clamp(n, 0, room));
+        m_a4sf(rec, rel, batch.get(), kBatch, &n, &cursor);
+        out.insert(out.end(), batch.get(), batch.get() + std::clamp(n, 0, kBatch));
         if (n <= 0) break;
-        if (cursor != 0 && room < kBatch) batch.resize(static_cast<size_t>(std::min(kBatch, 2 * room)));
     } while (cursor != 0);
     return out;
 }

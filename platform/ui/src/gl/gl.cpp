@@ -38,7 +38,7 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <vector>
+#include <unordered_map>
 
 #include "gdi/gdi_internal.h"
 #include "kvui/gl.h"
@@ -55,47 +55,10 @@ struct ListSpace {
         GLuint name = 0;
         bool defined = false;
     };
-    // Ordered for genLists' search of a free range. Calls and compiles find
-    // their entry through a direct-mapped table first: a walk of the tree of
-    // tens of thousands of lists for every call showed in every repaint.
-    std::map<uint32_t, Entry> lists;
-
-    Entry& at(uint32_t list) {
-        Slot& s = slot(list);
-        if (s.entry && s.list == list) return *s.entry;
-        Entry& e = lists[list];
-        s = {list, &e};
-        return e;
-    }
-    Entry* find(uint32_t list) {
-        Slot& s = slot(list);
-        if (s.entry && s.list == list) return s.entry;
-        auto it = lists.find(list);
-        if (it == lists.end()) return nullptr;
-        s = {list, &it->second};
-        return &it->second;
-    }
-    void erase(uint32_t list) {
-        Slot& s = slot(list);
-        if (s.list == list) s = {};
-        lists.erase(list);
-    }
-    void clear() {
-        slots.clear();
-        lists.clear();
-    }
-
-private:
-    struct Slot {
-        uint32_t list = 0;
-        Entry* entry = nullptr;
-    };
-    static constexpr size_t kSlots = size_t{1} << 16;
-    std::vector<Slot> slots;
-    Slot& slot(uint32_t list) {
-        if (slots.empty()) slots.resize(kSlots);
-        return slots[list & (kSlots - 1)];
-    }
+    // Looked up on every call, compile and test of a list: a figure's
+    // draw is a few microseconds, a tree walk over 100,000 numbers a good
+    // part of that.
+    std::unordered_map<uint32_t, Entry> lists;
 };
 
 struct Fbo {
@@ -241,8 +204,7 @@ bool startEgl() {
     if (!getenv("MALLOC_TRIM_THRESHOLD_")) mallopt(M_TRIM_THRESHOLD, 64 << 20);
     if (!getenv("MALLOC_MMAP_THRESHOLD_")) mallopt(M_MMAP_THRESHOLD, 32 << 20);
 #endif
-    auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-        eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getDisplay) return false;
     s.display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     EGLint major = 0, minor = 0;
@@ -694,7 +656,7 @@ void padList() {
 }
 
 GLuint mapList(GlContext* c, uint32_t list, bool define) {
-    auto& e = c->space->at(list);
+    auto& e = c->space->lists[list];
     if (!e.name) e.name = glGenLists(1);
     if (define) e.defined = true;
     return e.name;
@@ -732,7 +694,7 @@ int formatOfDc(HDC dc) {
 void deleteSpaceLists(ListSpace& space) {
     for (auto& [number, e] : space.lists)
         if (e.name) glDeleteLists(e.name, 1);
-    space.clear();
+    space.lists.clear();
 }
 
 }  // namespace
@@ -1029,14 +991,19 @@ uint32_t genLists(int range) {
     GlContext* c = st().current;
     if (!c || range <= 0) return 0;
     auto& lists = c->space->lists;
+    // The lowest run of `range` numbers none of which is in use.
     uint32_t first = 1;
-    for (auto it = lists.lower_bound(first); it != lists.end() && it->first < first + static_cast<uint32_t>(range);
-         it = lists.lower_bound(first))
-        first = it->first + 1;
+    for (uint32_t i = 0; i < static_cast<uint32_t>(range);) {
+        if (lists.count(first + i) != 0) {
+            first += i + 1;
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
     const GLuint names = glGenLists(range);
     if (!names) return 0;
-    for (int i = 0; i < range; ++i)
-        c->space->at(first + static_cast<uint32_t>(i)) = {names + static_cast<GLuint>(i), true};
+    for (int i = 0; i < range; ++i) lists[first + static_cast<uint32_t>(i)] = {names + static_cast<GLuint>(i), true};
     return first;
 }
 
@@ -1097,17 +1064,17 @@ void listBase(uint32_t base) {
 void deleteLists(uint32_t list, int range) {
     GlContext* c = st().current;
     if (!c || range <= 0) return;
-    ListSpace& space = *c->space;
+    auto& lists = c->space->lists;
     for (int64_t n = list; n < int64_t{list} + range; ++n) {
-        ListSpace::Entry* e = space.find(static_cast<uint32_t>(n));
-        if (!e) continue;
+        auto it = lists.find(static_cast<uint32_t>(n));
+        if (it == lists.end()) continue;
         if (c->compiling) {
-            glDeleteLists(e->name, 1);
-            space.erase(static_cast<uint32_t>(n));
+            glDeleteLists(it->second.name, 1);
+            lists.erase(it);
         } else {
-            glNewList(e->name, GL_COMPILE);
+            glNewList(it->second.name, GL_COMPILE);
             glEndList();
-            e->defined = false;
+            it->second.defined = false;
         }
     }
 }
@@ -1115,8 +1082,8 @@ void deleteLists(uint32_t list, int range) {
 bool isList(uint32_t list) {
     GlContext* c = st().current;
     if (!c) return false;
-    const ListSpace::Entry* e = c->space->find(list);
-    return e && e->defined && glIsList(e->name);
+    auto it = c->space->lists.find(list);
+    return it != c->space->lists.end() && it->second.defined && glIsList(it->second.name);
 }
 
 Hwnd currentWindow() { return st().current ? st().current->target.hwnd : nullptr; }
@@ -1124,8 +1091,8 @@ Hwnd currentWindow() { return st().current ? st().current->target.hwnd : nullptr
 uint32_t sharedListName(uint32_t list) {
     GlContext* c = st().current;
     if (!c) return 0;
-    const ListSpace::Entry* e = c->space->find(list);
-    return e ? e->name : 0;
+    auto it = c->space->lists.find(list);
+    return it == c->space->lists.end() ? 0 : it->second.name;
 }
 
 }  // namespace gl

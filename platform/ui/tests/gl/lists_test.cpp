@@ -150,6 +150,26 @@ TEST_F(GlCanvas, ListNumbersSharingALookupPlaceKeepTheirOwnLists) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Numbers handed out are the lowest run free of every number in use,
+// whether handed out before, compiled by the program itself or emptied.
+TEST_F(GlCanvas, NewNumbersAreTheLowestRunNoListUses) {
+    for (const uint32_t n : {1u, 2u, 4u, 6u, 7u, 8u}) {
+        gl::newList(n, GL_COMPILE);
+        glColor3ub(1, 2, 3);
+        gl::endList();
+    }
+    gl::deleteLists(7, 1);
+    EXPECT_EQ(gl::genLists(2), 9u);
+    EXPECT_EQ(gl::genLists(1), 3u);
+    EXPECT_EQ(gl::genLists(1), 5u);
+    EXPECT_EQ(gl::genLists(3), 11u);
+    EXPECT_EQ(gl::genLists(1), 14u);
+    EXPECT_TRUE(gl::isList(6));
+    EXPECT_FALSE(gl::isList(7));
+    EXPECT_NE(gl::sharedListName(7), 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 #ifdef __GLIBC__
 // Heap in use, for the driver's storage of lists without vertices (nothing
 // else is allocated for them).
