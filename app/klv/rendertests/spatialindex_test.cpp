@@ -51,6 +51,8 @@
 #include "view/drawmode.h"
 #include "view/fitzoom.h"
 #include "view/rectquery.h"
+#include "view/repaint.h"
+#include "view/services.h"
 #include "view/table.h"
 #include "view/transform.h"
 
@@ -449,6 +451,42 @@ TEST_F(SpatialIndex, EditsAreAnsweredAsByThePlainScansAndByAFreshFill)
     int32_t hits = 0;
     for (const Picked& p : indexed.picks) hits += p.keys.empty() ? 0 : 1;
     EXPECT_GT(hits, 100);
+}
+
+// A fill reads each stored box from the record in hand: the buffer is word
+// for word what the stored-box service, looking each record up again, gives
+// in every fill mode.
+TEST_F(SpatialIndex, AFillTakesTheStoredBoxesTheServiceGives)
+{
+    static int32_t asked = 0;
+    auto state = [](int32_t mode) {
+        aoBoxCacheDrop(0);
+        float box[6] = {};
+        EXPECT_EQ(aoGetDispBox(1, mode, box), 0);
+        int32_t size = 0;
+        aoSelStateGet(nullptr, 0, &size);
+        std::vector<int32_t> words(static_cast<size_t>(-size));
+        EXPECT_EQ(aoSelStateGet(words.data(), -size, &size), 0);
+        words.insert(words.end(), {0, 0, 0, 0, 0, 0});
+        std::memcpy(&words[words.size() - 6], box, sizeof box);
+        return words;
+    };
+    for (const int32_t mode : {0, 1, 3, 4, 5}) {
+        SCOPED_TRACE(mode);
+        const std::vector<int32_t> direct = state(mode);
+        const ViewServices bound = awViewServices();
+        ViewServices lookedUp = bound;
+        lookedUp.elemBoxWin = [](int32_t w, int32_t owner, int32_t key, double* box) {
+            ++asked;
+            return aoStoredBoxWin(w, owner, key, box);
+        };
+        awSetViewServices(&lookedUp);
+        asked = 0;
+        const std::vector<int32_t> service = state(mode);
+        awSetViewServices(&bound);
+        EXPECT_GT(asked, kSegments / 2);
+        EXPECT_EQ(direct, service);
+    }
 }
 
 // A long run of filings with no fill between them (one entry of the box

@@ -38,6 +38,7 @@
 #include "view/drawmode.h"
 #include "view/keyset.h"
 #include "view/register.h"
+#include "view/repaint.h"
 #include "view/services.h"
 #include "view/table.h"
 #include "view/viewkind.h"
@@ -605,7 +606,10 @@ int32_t recordBox(const Fill& fl, int32_t entryKey, int32_t* r, float* vb)
         return awCullBox(1 | flag2, fl.w, r, vb);
     }
     double b[6];
-    if (s.elemBoxWin(fl.w, entryKey, r[0], b) != 0) return -1;
+    // The stored box is read from the record in hand: looked up again through
+    // the window's index and the set, it is this very record.
+    const bool stored = s.elemBoxWin == &aoStoredBoxWin;
+    if (stored ? !kvview::storedRecordBox(fl.w, r, b) : s.elemBoxWin(fl.w, entryKey, r[0], b) != 0) return -1;
     if (fl.dim == 2) {
         // 2D boxes are (x1, y1, x2, y2).
         const float two[6] = {float(b[0]), float(b[1]), float(b[3]), float(b[4]), 0, 0};
