@@ -40,6 +40,7 @@
 #include "db/coordsys.h"
 #include "edit/outline.h"
 #include "edit/selection.h"
+#include "edit/windows.h"
 #include "input/driver.h"
 #include "input/feedback.h"
 #include "input/pick.h"
@@ -49,6 +50,9 @@
 #include "shape/edits.h"
 #include "shell/undo.h"
 #include "view/boxcache.h"
+#include "view/create.h"
+#include "view/fitzoom.h"
+#include "view/keyset.h"
 #include "view/transform.h"
 
 namespace {
@@ -183,6 +187,77 @@ void BM_PickAfterEdit(benchmark::State& state)
     // The drawing as it was, for the next items.
     undo();
     if (!filed.empty()) failed += B0CEE2(filed.data(), static_cast<int32_t>(filed.size())) != 0;
+    state.counters["found"] = found;
+    state.counters["failed"] = failed;
+}
+
+// The first pick after a change that leaves the window's boxes as they
+// are (range 2): 0 a key set of no window made and released, 1 another
+// window opened over the drawing and closed (its index and sets released).
+// The change is untimed; refills counts the fills it caused.
+void BM_PickAfterRelease(benchmark::State& state)
+{
+    kvbench::GridDrawing* d = drawing(state, static_cast<int32_t>(state.range(0)));
+    if (!d) return;
+    const int32_t w = windowOf(state);
+    int32_t keys[100], found = 0, k = 0, failed = 0;
+    auto pick = [&](size_t i) {
+        const auto p = viewMiddle(d->grid(), i, w);
+        aqSnapBuffer()->length = 0;
+        aqgpik(w, p.data(), 1, 100, keys, &found);
+    };
+    const int32_t fills = kvview::boxCacheReads();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (state.range(2) == 0) {
+            pick(spread(d->grid(), k + 1));
+            KeySetNo set = 0;
+            failed += alkga(&set) != 0 || aoIdxCreate(set, 2) != 0;
+            aoIdxRelease(set);
+        } else {
+            constexpr int32_t kOther = 3;
+            const int32_t rect[4] = {0, 300, 400, 0};
+            failed += awCreateWinDefault(kOther, 1, rect, 100) != 0 || B0SKHJ(kOther) != 0;
+            pick(spread(d->grid(), k + 1));
+            failed += awDeleteWin(kOther) != 0;
+        }
+        state.ResumeTiming();
+        pick(spread(d->grid(), k++ % kPoints));
+    }
+    state.counters["refills"] = kvview::boxCacheReads() - fills;
+    state.counters["found"] = found;
+    state.counters["failed"] = failed;
+}
+
+// Picks after a long run of filings with no refill between them: a pick
+// fills the window's box buffer, then range 2 segments (1,000 or 16,000)
+// are filed one by one over the grid, untimed, and each pick after them is
+// timed (the first one, which copies the buffer for the pick, as the
+// counter first_ms; refills counts the fills, 0 when the buffer was kept).
+// The segments filed are deleted after the item.
+void BM_PickAfterFilings(benchmark::State& state)
+{
+    kvbench::GridDrawing* d = drawing(state, static_cast<int32_t>(state.range(0)));
+    if (!d) return;
+    const int32_t w = windowOf(state);
+    int32_t keys[100], found = 0, k = 0, failed = 0;
+    auto pick = [&](size_t i) {
+        const auto p = viewMiddle(d->grid(), i, w);
+        aqSnapBuffer()->length = 0;
+        aqgpik(w, p.data(), 1, 100, keys, &found);
+    };
+    pick(spread(d->grid(), 0));
+    const int32_t fills = kvview::boxCacheReads();
+    std::vector<int32_t> filed(static_cast<size_t>(state.range(2)));
+    for (size_t i = 0; i < filed.size(); ++i)
+        failed += d->fileSegment(d->grid().segments[spread(d->grid(), static_cast<int32_t>(i))], &filed[i]) != 0;
+    const auto t = std::chrono::steady_clock::now();
+    pick(spread(d->grid(), 1));
+    state.counters["first_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+    for (auto _ : state) pick(spread(d->grid(), k++ % kPoints));
+    state.counters["refills"] = kvview::boxCacheReads() - fills;
+    failed += B0CEE2(filed.data(), static_cast<int32_t>(filed.size())) != 0;
     state.counters["found"] = found;
     state.counters["failed"] = failed;
 }
@@ -430,6 +505,18 @@ int main(int argc, char** argv)
                                   BM_PickAfterEdit)
                     ->Args({n, w, edit})
                     ->Unit(benchmark::kMillisecond)
+                    ->MinTime(0.2);
+            for (const int64_t change : {0, 1})
+                RegisterBenchmark(("PickAfterRelease" + sw + (change == 0 ? "/set" : "/window")).c_str(),
+                                  BM_PickAfterRelease)
+                    ->Args({n, w, change})
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(change == 0 ? 200 : 5);
+            for (const int64_t filings : {1000, 16000})
+                RegisterBenchmark(("PickAfterEdit" + sw + "/filed" + std::to_string(filings)).c_str(),
+                                  BM_PickAfterFilings)
+                    ->Args({n, w, filings})
+                    ->Unit(benchmark::kMicrosecond)
                     ->MinTime(0.2);
         }
         RegisterBenchmark(("PickRtreePeer" + s).c_str(), BM_PickRtreePeer)->Arg(n)->Unit(benchmark::kMicrosecond);

@@ -752,8 +752,9 @@ void aqgpik(int32_t n, const double* point, int32_t event, int32_t count, int32_
         const double reach = std::max(aperture, bwSnapAperture / displayScale(pass.window));
         const double square[4] = {pass.point[0] - reach, pass.point[1] - reach, pass.point[0] + reach,
                                   pass.point[1] + reach};
-        std::vector<int32_t> near, which;
-        const bool indexed = kvview::boxCachePickCandidates(words, square, &near);
+        std::vector<int32_t> near, which, appended;
+        int32_t sortedTop = top;
+        const bool indexed = kvview::boxCachePickCandidates(words, square, &near, &sortedTop, &appended);
         int32_t guideEntry = -1;
         auto test = [&](int32_t at) {
             const int32_t* t = words + at;
@@ -777,17 +778,24 @@ void aqgpik(int32_t n, const double* point, int32_t event, int32_t count, int32_
                 taken.push_back({hitKeys[static_cast<size_t>(i)], hitKinds[static_cast<size_t>(i)],
                                  hitDist[static_cast<size_t>(i)], order});
         };
-        for (int32_t at = 0; at + 5 <= top && at + 5 <= length; at += 5) {
+        auto visit = [&](int32_t at) {
             const int32_t* t = words + at;
             const int32_t key = t[0];
-            if (key == 0 || key == -2 || key == -3 || key == -4 || t[4] == 0 || (t[2] & 5) == 0) continue;
-            if (!scopeTests(key)) continue;
+            if (key == 0 || key == -2 || key == -3 || key == -4 || t[4] == 0 || (t[2] & 5) == 0) return;
+            if (!scopeTests(key)) return;
             if (key == -1) {
                 if (aqGetGuidePick() != 0 && guideEntry < 0) guideEntry = at;
-                continue;
+                return;
             }
             test(at);
-        }
+        };
+        // Of the entries filed since the fill (one a record) only those
+        // holding a candidate: the others would test nothing.
+        const int32_t walked = indexed ? std::min(sortedTop, top) : top;
+        for (int32_t at = 0; at + 5 <= walked && at + 5 <= length; at += 5) visit(at);
+        if (indexed)
+            for (const int32_t at : appended)
+                if (at >= walked && at + 5 <= top && at + 5 <= length) visit(at);
         if (guideEntry >= 0) test(guideEntry);
     }
     aoSetInputPolling(0);

@@ -9,8 +9,9 @@
 // On 10,000 segments, 1,000 clicks and 1,000 boxes give the same picks,
 // snaps, area picks and split figures. A split over a grid is shown as a
 // redraw shows it and leaves its pieces to the next click. After figures
-// filed, deleted and moved, the box buffer kept up to date in place answers
-// as the plain scans and as a buffer filled again.
+// filed, deleted and moved, after a long run of filings and after another
+// window closed, the box buffer kept up to date in place answers as the
+// plain scans and as a buffer filled again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,6 +51,8 @@
 #include "view/drawmode.h"
 #include "view/fitzoom.h"
 #include "view/rectquery.h"
+#include "view/repaint.h"
+#include "view/services.h"
 #include "view/table.h"
 #include "view/transform.h"
 
@@ -444,6 +447,79 @@ TEST_F(SpatialIndex, EditsAreAnsweredAsByThePlainScansAndByAFreshFill)
     EXPECT_EQ(indexed.areas, fresh.areas);
     // A record filed into a spare entry of the buffer comes after the
     // entries the fill sorted, where a fill puts it in its cell's order.
+    EXPECT_EQ(unordered(indexed.records), unordered(fresh.records));
+    int32_t hits = 0;
+    for (const Picked& p : indexed.picks) hits += p.keys.empty() ? 0 : 1;
+    EXPECT_GT(hits, 100);
+}
+
+// A fill reads each stored box from the record in hand: the buffer is word
+// for word what the stored-box service, looking each record up again, gives
+// in every fill mode.
+TEST_F(SpatialIndex, AFillTakesTheStoredBoxesTheServiceGives)
+{
+    static int32_t asked = 0;
+    auto state = [](int32_t mode) {
+        aoBoxCacheDrop(0);
+        float box[6] = {};
+        EXPECT_EQ(aoGetDispBox(1, mode, box), 0);
+        int32_t size = 0;
+        aoSelStateGet(nullptr, 0, &size);
+        std::vector<int32_t> words(static_cast<size_t>(-size));
+        EXPECT_EQ(aoSelStateGet(words.data(), -size, &size), 0);
+        words.insert(words.end(), {0, 0, 0, 0, 0, 0});
+        std::memcpy(&words[words.size() - 6], box, sizeof box);
+        return words;
+    };
+    for (const int32_t mode : {0, 1, 3, 4, 5}) {
+        SCOPED_TRACE(mode);
+        const std::vector<int32_t> direct = state(mode);
+        const ViewServices bound = awViewServices();
+        ViewServices lookedUp = bound;
+        lookedUp.elemBoxWin = [](int32_t w, int32_t owner, int32_t key, double* box) {
+            ++asked;
+            return aoStoredBoxWin(w, owner, key, box);
+        };
+        awSetViewServices(&lookedUp);
+        asked = 0;
+        const std::vector<int32_t> service = state(mode);
+        awSetViewServices(&bound);
+        EXPECT_GT(asked, kSegments / 2);
+        EXPECT_EQ(direct, service);
+    }
+}
+
+// A long run of filings with no fill between them (one entry of the box
+// buffer a figure) and another window closed (its key sets released):
+// the buffer is kept, and clicks and boxes are answered through the index
+// as by the plain scans and as by a buffer filled from scratch.
+TEST_F(SpatialIndex, ManyFilingsAndAnotherWindowClosedAreAnsweredAsByAFreshFill)
+{
+    ASSERT_EQ(open(2, 3, 1, 200, 150), 2);
+    ASSERT_EQ(B0SKHJ(2), 0);
+    awFitView(2);
+    awCurWin = 1;
+    pickAt({0, 0, 0}, 1);
+    const int32_t fills = kvview::boxCacheReads(), capacity = kSegments + 400;
+    std::mt19937 rng(1307);
+    std::uniform_real_distribution<double> x(-4000, 4000), y(-3000, 3000), rise(-300, 300);
+    for (int32_t k = 0; k < 300; ++k) {
+        const double ax = x(rng), ay = y(rng);
+        ASSERT_NE(file({{ax, ay, ax + 250, ay + rise(rng)}}), -1);
+    }
+    const auto [filedIndexed, filedPlain] = both([&] { return ask(1308, 150, 40, capacity); });
+    ASSERT_TRUE(filedIndexed == filedPlain);
+    ASSERT_EQ(awDeleteWin(2), 0);
+    const auto [indexed, plain] = both([&] { return ask(1309, 400, 120, capacity); });
+    ASSERT_TRUE(indexed == plain);
+    EXPECT_EQ(kvview::boxCacheReads(), fills);  // kept up to date, never filled again
+
+    aoBoxCacheDrop(0);
+    const Found fresh = ask(1309, 400, 120, capacity);
+    EXPECT_GT(kvview::boxCacheReads(), fills);
+    for (size_t k = 0; k < indexed.picks.size(); ++k)
+        ASSERT_TRUE(samePickAnyOrder(indexed.picks[k], fresh.picks[k])) << "click " << k;
+    EXPECT_EQ(indexed.areas, fresh.areas);
     EXPECT_EQ(unordered(indexed.records), unordered(fresh.records));
     int32_t hits = 0;
     for (const Picked& p : indexed.picks) hits += p.keys.empty() ? 0 : 1;

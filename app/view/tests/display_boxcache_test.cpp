@@ -10,6 +10,7 @@
 #include "db/stream.h"
 #include "hlwaz/status.h"
 #include "view/boxcache.h"
+#include "view/keyremove.h"
 #include "view/keyset.h"
 #include "view/register.h"
 #include "view/table.h"
@@ -432,6 +433,20 @@ TEST_F(BoxCache, ManyFilingsPastTheSpareEntriesKeepTheCacheWhole)
             if (at.first != at.second) expected.push_back(at.second);
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(near, expected);
+        // Of the appended entries, readers given candidates visit those
+        // holding one: exactly the ones a walk of them all finds.
+        size_t met = 0;
+        for (const double x : {0.0, 77.0, 250.0, 520.0, 905.0}) {
+            const double narrow[4] = {x, 0, x + 30, 2};
+            std::vector<int32_t> positions, visited, walked;
+            kvview::boxCacheCandidates(narrow, &positions);
+            kvview::boxCacheAppendedHolding(positions, &visited);
+            for (int32_t q = aoBoxCtl[1] + aoBoxCtl[2]; q < aoBoxCtl[1] + aoBoxCtl[3]; q += 5)
+                if (std::binary_search(positions.begin(), positions.end(), aoBoxBuf[q])) walked.push_back(q);
+            EXPECT_EQ(visited, walked) << x;
+            met += walked.size();
+        }
+        EXPECT_GT(met, 10u);
     };
     for (int32_t k = 0; k < 300; ++k) file(k % 3 == 0 ? set800 : set700, k % 3 == 0 ? 800 : 700, 1000 + k, 2.0f + k);
     answersWhole("300 filed");
@@ -456,6 +471,92 @@ TEST_F(BoxCache, ManyFilingsPastTheSpareEntriesKeepTheCacheWhole)
     keysNear(&fresh);
     EXPECT_EQ(kept, fresh);
     EXPECT_EQ(kept.size(), live.size() - 2);
+}
+
+// Key sets the cached window does not read leave the store and an entry
+// leaves its index: the buffer is kept (no fill), and answers as a fresh
+// fill of the window does. Only a set the window reads drops it.
+TEST_F(BoxCache, SetsAndEntriesGoneKeepTheCacheUnlessTheWindowReadsThem)
+{
+    window(1);
+    window(2);
+    kv::view::table().viewExtents[0] = {0, 0, 2000, 2000};
+    box(700, 10, 10, 20, 20);
+    box(800, 30, 30, 40, 40);
+    box(900, 50, 50, 60, 60);
+    box(750, 70, 70, 80, 80);
+    const KeySetNo set700 = element(1, 700, {700});
+    const KeySetNo set800 = element(1, 800, {800});
+    element(1, 900, {900});
+    element(1, -1, {});
+    element(2, 750, {750});
+    ASSERT_EQ(aoGetDispBox(1, 0, nullptr), 0);
+    const int32_t fills = kvview::boxCacheReads();
+    auto file = [&](KeySetNo set, int32_t key, float x) {
+        int32_t rec[11] = {key};
+        rec[1] = fb(x);
+        rec[2] = fb(100);
+        rec[4] = fb(x + 1);
+        rec[5] = fb(101);
+        box(key, x, 100, x + 1, 101);
+        ASSERT_EQ(aoIdxPutOver(set, rec, 1), 0);
+    };
+    for (int32_t k = 0; k < 60; ++k) file(k % 3 == 0 ? set700 : set800, 1000 + k, 10.0f * k);
+    const double all[4] = {0, 0, 2000, 2000};
+    auto keysNear = [&] {
+        std::vector<int32_t> positions, keys;
+        kvview::boxCacheCandidates(all, &positions);
+        for (const int32_t p : positions) keys.push_back(aoBoxBuf[p - 1]);
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    keysNear();  // the index is built now and kept up to date from here on
+
+    // Window 2's entry with its set, and a set of no window's.
+    const int32_t gone750 = 750;
+    aledst0(2, &gone750, 1, 1);
+    KeySetNo loose = 0;
+    ASSERT_EQ(alkga(&loose), 0);
+    ASSERT_EQ(aoIdxCreate(loose, 2), 0);
+    aoIdxRelease(loose);
+    EXPECT_EQ(BoxCacheWindow, 1);
+
+    // Entry 800 (its records and 40 filed since the fill) leaves window 1.
+    const int32_t gone800 = 800;
+    aledst0(1, &gone800, 1, 1);
+    EXPECT_EQ(BoxCacheWindow, 1);
+    int32_t got[11];
+    EXPECT_EQ(aoBoxCacheGet(800, 800, got), 1);
+    EXPECT_EQ(aoBoxCacheGet(800, 1001, got), 1);
+    EXPECT_EQ(aoBoxCacheGet(700, 1000, got), 0);
+    EXPECT_EQ(cached(700), std::vector<int32_t>{700});
+    EXPECT_EQ(cached(900), std::vector<int32_t>{900});
+    // The entries left take filings, rewrites and deletions as before.
+    for (int32_t k = 60; k < 120; ++k) file(set700, 1000 + k, 10.0f * k);
+    file(set700, 1003, 1500);
+    ASSERT_EQ(aoIdxDelete(set700, 1006), 0);
+    ASSERT_EQ(aoBoxCacheGet(700, 1003, got), 0);
+    EXPECT_EQ(bf(got[1]), 1500.0f);
+    EXPECT_EQ(aoBoxCacheGet(700, 1006, got), 1);
+    EXPECT_EQ(kvview::boxCacheReads(), fills);
+    const std::vector<int32_t> kept = keysNear();
+    EXPECT_EQ(std::count_if(kept.begin(), kept.end(), [](int32_t k) { return k == 800 || k == 1001; }), 0);
+    const double narrow[4] = {95, 0, 405, 2000};
+    std::vector<int32_t> positions, visited, walked;
+    kvview::boxCacheCandidates(narrow, &positions);
+    kvview::boxCacheAppendedHolding(positions, &visited);
+    for (int32_t q = aoBoxCtl[1] + aoBoxCtl[2]; q < aoBoxCtl[1] + aoBoxCtl[3]; q += 5)
+        if (std::binary_search(positions.begin(), positions.end(), aoBoxBuf[q])) walked.push_back(q);
+    EXPECT_EQ(visited, walked);
+    EXPECT_FALSE(walked.empty());
+
+    aoBoxCacheDrop(0);
+    ASSERT_EQ(aoGetDispBox(1, 0, nullptr), 0);
+    EXPECT_EQ(keysNear(), kept);
+
+    // A set the window reads goes: the cache goes with it.
+    alkadt(set700);
+    EXPECT_EQ(BoxCacheWindow, 0);
 }
 
 TEST_F(BoxCache, RefusedGrowthKeepsTheBufferAndFailsTheFill)

@@ -6,8 +6,9 @@
 // Buffer layout (1-based word positions): words 1-400 the records of the
 // entry of key -1 (main fill only); from the directory start (401) the
 // window's index entries (5 words: key, position of the first kept record,
-// flags, depth, record words kept), sorted by key, then up to 10 entries
-// appended after the fill in the 50 spare words; then the records (11
+// flags, depth, record words kept), sorted by key, then the entries
+// appended after the fill in the spare words (50, doubled as they are used
+// up); then the records (11
 // words: display key, six view-box floats, words 7-10) of each entry.
 //
 // Invariants
@@ -104,9 +105,19 @@ void boxCacheCandidates(const double* rect, std::vector<int32_t>* positions);
 // entries from word 0); made again only when the buffer changed. 0; 1 when
 // the fill fails or does not hold w.
 int32_t boxCachePickCopy(int32_t w, const int32_t** words, int32_t* length, int32_t* topWords);
-// boxCacheCandidates with positions counted in that copy; false when words
-// is not the current copy (the caller then tests every record).
-bool boxCachePickCandidates(const int32_t* words, const double* rect, std::vector<int32_t>* positions);
+// The directory entries appended since the fill (past the sorted ones,
+// one per record filed) that hold any of positions: their positions,
+// ascending. A reader that walks the sorted entries whole and of the
+// appended ones only these meets every one of positions, in directory
+// order, without walking every record filed since the fill.
+void boxCacheAppendedHolding(const std::vector<int32_t>& positions, std::vector<int32_t>* entries);
+// boxCacheCandidates with positions counted in that copy, *sortedWords the
+// words of the copy's sorted directory entries and appended the offsets of
+// its appended entries that hold a candidate (boxCacheAppendedHolding);
+// false when words is not the current copy (the caller then tests every
+// record of every entry).
+bool boxCachePickCandidates(const int32_t* words, const double* rect, std::vector<int32_t>* positions,
+                            int32_t* sortedWords, std::vector<int32_t>* appended);
 // While one is alive, the display records the key sets delete leave the
 // buffer together when the last one ends, in one pass per entry, instead of
 // one move of the entry's tail per record. Only for runs of deletions that
@@ -121,6 +132,14 @@ public:
 // Within a batch: the record (entry key, display key) is taken out when the
 // batch ends; true. Outside one: false, nothing done.
 bool boxCacheDeferDelete(int32_t elemKey, int32_t key);
+// A key set leaves the store (released, or its records all deleted): the
+// cache is dropped only when the cached window reads it, as its index or
+// through one of its entries. No other set's records are in the buffer.
+void boxCacheSetGone(int32_t ks);
+// Entry key left window w's index: when w is cached, the entry and its
+// records leave the buffer and its index, the directory then what a fill of
+// w reads; the cache is dropped only where that cannot be done exactly.
+void boxCacheEntryGone(int32_t w, int32_t key);
 // Tests: with the switch on, the spatial indexes of the view core (and the
 // box split's pairing) hand out every record, as the plain scans met them:
 // the old paths, kept as the oracle of the indexed ones.

@@ -54,3 +54,9 @@ extern "C" {
 KV_EXPORT int32_t aoStoredBoxWin(int32_t w, int32_t owner, int32_t key, double* box);
 KV_EXPORT int32_t aoStoredBoxShown(int32_t w, int32_t key, float* box);
 }
+
+namespace kvview {
+// aoStoredBoxWin's box from the display record it finds (rec), for a reader
+// that holds the record already; false where aoStoredBoxWin gives 1.
+bool storedRecordBox(int32_t w, const int32_t rec[11], double* box);
+}  // namespace kvview

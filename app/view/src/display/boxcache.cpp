@@ -38,6 +38,7 @@
 #include "view/drawmode.h"
 #include "view/keyset.h"
 #include "view/register.h"
+#include "view/repaint.h"
 #include "view/services.h"
 #include "view/table.h"
 #include "view/viewkind.h"
@@ -97,6 +98,11 @@ BufferIndex& bufferIndex()
 // whenever the directory changed in any way but through the upkeep.
 struct AppendedEntries {
     std::unordered_map<uint64_t, int32_t> at;  // the pair: the entry's position
+    // By record slot (kRec words apart from the first record position, so a
+    // growth that moves every record keeps them): the appended entry whose
+    // record it is, 0 none. Readers given candidates by the index visit
+    // only the appended entries these name.
+    std::vector<int32_t> bySlot;
     int32_t ctl[6] = {};
     uint64_t layout = 0;
 };
@@ -281,14 +287,43 @@ void appendedInStep()
     a.layout = gLayout;
 }
 
+// The record slot of position p, -1 off the slots.
+int32_t recordSlot(int32_t p)
+{
+    const int32_t d = p - aoBoxCtl[4];
+    return d >= 0 && d % kRec == 0 ? d / kRec : -1;
+}
+
+// The records of the appended entry at q are marked as its (q), or as no
+// entry's (0).
+void markSlots(AppendedEntries& a, int32_t q, int32_t mark)
+{
+    const int32_t first = word(q + 1), n = word(q + 4), cap = aoBoxCtl[0];
+    if (first < 1 || n < kRec || int64_t{first} + n - 1 > cap) return;
+    for (int32_t r = first; r + kRec <= first + n; r += kRec) {
+        const int32_t s = recordSlot(r);
+        if (s < 0) continue;
+        if (mark == 0) {
+            if (s < static_cast<int32_t>(a.bySlot.size())) a.bySlot[static_cast<size_t>(s)] = 0;
+            continue;
+        }
+        if (s >= static_cast<int32_t>(a.bySlot.size())) a.bySlot.resize(static_cast<size_t>(s) + 1, 0);
+        a.bySlot[static_cast<size_t>(s)] = mark;
+    }
+}
+
 AppendedEntries& appendedCurrent()
 {
     AppendedEntries& a = appendedEntries();
     if (a.layout == gLayout && std::equal(aoBoxCtl + 1, aoBoxCtl + 6, a.ctl + 1)) return a;
     a.at.clear();
+    a.bySlot.clear();
     const int32_t cap = aoBoxCtl[0];
     for (int32_t q = aoBoxCtl[1] + aoBoxCtl[2]; q + 4 < aoBoxCtl[1] + aoBoxCtl[3] && q + 4 <= cap; q += 5)
-        if (const int32_t r = word(q + 1); r >= 1 && r <= cap) a.at.emplace(pairOf(word(q), word(r)), q);
+        if (const int32_t r = word(q + 1); r >= 1 && r <= cap) {
+            a.at.emplace(pairOf(word(q), word(r)), q);
+            markSlots(a, q, q);
+        }
     appendedInStep();
     return a;
 }
@@ -571,7 +606,10 @@ int32_t recordBox(const Fill& fl, int32_t entryKey, int32_t* r, float* vb)
         return awCullBox(1 | flag2, fl.w, r, vb);
     }
     double b[6];
-    if (s.elemBoxWin(fl.w, entryKey, r[0], b) != 0) return -1;
+    // The stored box is read from the record in hand: looked up again through
+    // the window's index and the set, it is this very record.
+    const bool stored = s.elemBoxWin == &aoStoredBoxWin;
+    if (stored ? !kvview::storedRecordBox(fl.w, r, b) : s.elemBoxWin(fl.w, entryKey, r[0], b) != 0) return -1;
     if (fl.dim == 2) {
         // 2D boxes are (x1, y1, x2, y2).
         const float two[6] = {float(b[0]), float(b[1]), float(b[3]), float(b[4]), 0, 0};
@@ -803,9 +841,59 @@ bool insertRecord(int32_t p, const int32_t* stored)
     return true;
 }
 
+// Entry key and its appended entries leave the directory, their records
+// the index (the records' words stay behind, read by no entry). False when
+// the entry is not there.
+bool removeEntry(int32_t key)
+{
+    const int32_t p = findEntry(key);
+    const int32_t start = aoBoxCtl[1], tail = start + aoBoxCtl[2], dirEnd = start + aoBoxCtl[3];
+    if (p == 0 || dirEnd > aoBoxCtl[4] || aoBoxCtl[3] < aoBoxCtl[2]) return false;
+    const bool current = indexCurrent();
+    auto forget = [&](int32_t q) {
+        const int32_t first = word(q + 1), n = word(q + 4);
+        if (!current || first < aoBoxCtl[4] || n <= 0) return;
+        for (int32_t r = first; r + kRec <= first + n && r + kRec - 1 <= aoBoxCtl[0]; r += kRec) indexRemove(r);
+    };
+    forget(p);
+    int32_t out = tail;
+    for (int32_t q = tail; q + 4 < dirEnd; q += 5) {
+        if (word(q) == key) {
+            forget(q);
+            continue;
+        }
+        if (out != q) std::memcpy(&word(out), &word(q), sizeof(int32_t) * 5);
+        out += 5;
+    }
+    std::memmove(&word(p), &word(p + 5), sizeof(int32_t) * std::size_t(out - p - 5));
+    aoBoxCtl[2] -= 5;
+    aoBoxCtl[3] = out - 5 - start;
+    appendedEntries().layout = 0;  // the appended entries moved
+    ++gContent;
+    return true;
+}
+
 }  // namespace
 
 namespace kvview {
+
+void boxCacheSetGone(int32_t ks)
+{
+    if (BoxCacheWindow == 0) return;
+    const KeySetNo index = aoIdxWinSet(std::abs(BoxCacheWindow));
+    std::vector<int32_t> entries;
+    bool read = index == 0 || index == ks || !keySetRecords(index, &entries);
+    for (size_t e = 0; !read && e + 5 <= entries.size(); e += 5) read = entries[e + 4] == ks;
+    if (read) drop();
+}
+
+void boxCacheEntryGone(int32_t w, int32_t key)
+{
+    if (w == 0 || BoxCacheWindow == 0 || std::abs(BoxCacheWindow) != w) return;
+    // The low words' entry is rebuilt by a fill; an emptied directory is
+    // what a fill leaves uncached.
+    if (!aoBoxBuf || key == -1 || !removeEntry(key) || aoBoxCtl[2] == 0) drop();
+}
 
 void boxCacheReset()
 {
@@ -842,6 +930,34 @@ void boxCacheCandidates(const double* rect, std::vector<int32_t>* positions)
     positions->erase(std::unique(positions->begin(), positions->end()), positions->end());
 }
 
+void boxCacheAppendedHolding(const std::vector<int32_t>& positions, std::vector<int32_t>* entries)
+{
+    entries->clear();
+    if (!aoBoxBuf || aoBoxCtl[3] <= aoBoxCtl[2]) return;
+    const AppendedEntries& a = appendedCurrent();
+    const int32_t tail = aoBoxCtl[1] + aoBoxCtl[2], dirEnd = aoBoxCtl[1] + aoBoxCtl[3];
+    bool sound = true;
+    for (const int32_t p : positions) {
+        const int32_t s = recordSlot(p);
+        if (s < 0 || s >= static_cast<int32_t>(a.bySlot.size())) continue;
+        const int32_t q = a.bySlot[static_cast<size_t>(s)];
+        if (q == 0) continue;
+        if (q < tail || q + 4 >= dirEnd || (q - tail) % 5 != 0 || p < word(q + 1) || p >= word(q + 1) + word(q + 4)) {
+            sound = false;
+            break;
+        }
+        entries->push_back(q);
+    }
+    if (!sound) {
+        // Not what the words say: every appended entry, as a plain walk.
+        entries->clear();
+        for (int32_t q = tail; q + 4 < dirEnd; q += 5) entries->push_back(q);
+        return;
+    }
+    std::sort(entries->begin(), entries->end());
+    entries->erase(std::unique(entries->begin(), entries->end()), entries->end());
+}
+
 int32_t boxCachePickCopy(int32_t w, const int32_t** words, int32_t* length, int32_t* topWords)
 {
     *words = nullptr;
@@ -865,11 +981,16 @@ int32_t boxCachePickCopy(int32_t w, const int32_t** words, int32_t* length, int3
     return 0;
 }
 
-bool boxCachePickCandidates(const int32_t* words, const double* rect, std::vector<int32_t>* positions)
+bool boxCachePickCandidates(const int32_t* words, const double* rect, std::vector<int32_t>* positions,
+                            int32_t* sortedWords, std::vector<int32_t>* appended)
 {
     const PickCopy& c = pickCopy();
     if (gIndexOff || !words || c.words.empty() || words != c.words.data() || c.content != gContent) return false;
     boxCacheCandidates(rect, positions);
+    boxCacheAppendedHolding(*positions, appended);
+    // The copy's directory starts at its word 0.
+    for (int32_t& q : *appended) q -= aoBoxCtl[1];
+    *sortedWords = std::min(aoBoxCtl[2], c.top);
     for (int32_t& p : *positions) p += c.top;
     return true;
 }
@@ -1085,6 +1206,7 @@ void aoBoxCachePut(int32_t owner, int32_t elemKey, const int32_t rec[11])
         aoBoxCtl[3] += 5;
         if (indexCurrent()) indexAdd(end);
         appendedEntries().at[pairOf(elemKey, rec[0])] = slot;
+        markSlots(appendedEntries(), slot, slot);
         appendedInStep();
         ++gContent;
         return;
@@ -1149,10 +1271,12 @@ void aoBoxCacheDelete(int32_t elemKey, const int32_t* keys, int32_t n)
             for (int32_t q = findAppended(elemKey, keys[i]); q != 0; q = findAppended(elemKey, keys[i])) {
                 if (current) indexRemove(word(q + 1));
                 a.at.erase(pairOf(elemKey, keys[i]));
+                markSlots(a, q, 0);
                 const int32_t last = aoBoxCtl[1] + aoBoxCtl[3] - 5;
                 if (q != last) {
                     std::memcpy(&word(q), &word(last), sizeof(int32_t) * 5);
                     a.at[pairOf(word(q), word(word(q + 1)))] = q;
+                    markSlots(a, q, q);
                 }
                 aoBoxCtl[3] -= 5;
                 appendedInStep();

@@ -53,7 +53,16 @@ bool storedBox(int32_t w, int32_t owner, int32_t key, double* box)
     const int32_t saved = azerr;
     const bool got = aoIdxGet(entry[4], key, rec) == 0;
     azerr = saved;
-    if (!got || (rec[7] & 0x2000) != 0) return false;
+    return got && kvview::storedRecordBox(w, rec, box);
+}
+
+}  // namespace
+
+namespace kvview {
+
+bool storedRecordBox(int32_t w, const int32_t rec[11], double* box)
+{
+    if ((rec[7] & 0x2000) != 0) return false;
     float f[6];
     std::memcpy(f, rec + 1, sizeof f);
     const int s = kv::view::slotOf(w);
@@ -66,7 +75,7 @@ bool storedBox(int32_t w, int32_t owner, int32_t key, double* box)
     return box[0] <= box[3];
 }
 
-}  // namespace
+}  // namespace kvview
 
 extern "C" {
 

@@ -55,13 +55,12 @@ void alkadt(int32_t ks)
     kvview::keySetPool(&desc, &area);
     m_k0adel(desc, area, block);
     kvview::keySetIndexForget(ks);
-    aoBoxCacheDrop(0);
+    kvview::boxCacheSetGone(ks);
 }
 
 void aledst0(int32_t w, const int32_t* items, int32_t n, int32_t stride)
 {
     if (w < 0 || n <= 0 || stride < 1) return;
-    if (w != 0 && std::abs(BoxCacheWindow) == w) aoBoxCacheDrop(0);
     const KeySetNo ks = aoIdxWinSet(w);
     int32_t size = aoIdxWinSize(w);
     if (ks == 0 || size == 0) return;
@@ -147,5 +146,4 @@ int32_t aoDelKeysReplay(int32_t* kind, const int32_t* payload, int32_t n)
     if (r == 0) *kind = 4;
     return r;
 }
-
 }

@@ -418,7 +418,7 @@ void aoIdxRelease(KeySetNo ks)
     if (s.bulkSet == ks) aoIdxBulkEnd(ks);
     m_k0adel(s.poolDesc, s.pool, block(ks));
     kvview::keySetIndexForget(ks);
-    aoBoxCacheDrop(0);
+    kvview::boxCacheSetGone(ks);
     alkfree(ks);
 }
 
@@ -432,7 +432,7 @@ int32_t aoIdxDelete(KeySetNo ks, int32_t key)
     bump(ks);
     // The box cache follows: a window's index entry empties it, a display
     // record leaves it.
-    if (const int32_t w = kvview::keySetWindow(ks); w != 0) aoBoxCacheDrop(w);
+    if (const int32_t w = kvview::keySetWindow(ks); w != 0) kvview::boxCacheEntryGone(w, key);
     else if (!kvview::boxCacheDeferDelete(aoIdxElemKey(ks), key)) aoBoxCacheDelete(aoIdxElemKey(ks), &key, 1);
     return 0;
 }
@@ -463,7 +463,10 @@ int32_t aoIdxBulkTest(KeySetNo ks) { return ks != 0 && st().bulkSet == ks ? 1 : 
 KeySetNo aoIdxWinSet(int32_t w) { return w >= 1 && w <= kWinSlots ? st().winSet[w - 1] : 0; }
 void aoIdxWinSetPut(int32_t w, KeySetNo ks)
 {
-    if (w >= 1 && w <= kWinSlots) st().winSet[w - 1] = ks;
+    if (w < 1 || w > kWinSlots) return;
+    // Another index for the cached window: what it held is not that index's.
+    if (st().winSet[w - 1] != ks) aoBoxCacheDrop(w);
+    st().winSet[w - 1] = ks;
 }
 int32_t aoIdxWinSize(int32_t w) { return w >= 1 && w <= kWinSlots ? st().winSize[w - 1] : 0; }
 void aoIdxWinSizePut(int32_t w, int32_t size)

@@ -103,13 +103,13 @@ bool cachePath(int32_t w, const float* rects, int32_t nRect, const std::vector<i
     // takes its own, in order.
     const std::vector<int32_t> near =
         unionOf(rects, nRect, [](const double* r, std::vector<int32_t>* c) { kvview::boxCacheCandidates(r, c); });
-    for (int32_t d = start; d > 0 && d + 4 < start + words && d + 4 <= cap; d += 5) {
+    auto visit = [&](int32_t d) {
         const int32_t* e = aoBoxBuf + (d - 1);
         const int32_t key = e[0], pos = e[1], flag = e[2], n = e[4];
-        if (key == -1 || key == -2 || key == -6 || (flag & 2) == 0) continue;
-        if (pos < 1 || n <= 0 || int64_t{pos} + n - 1 > std::min(end, cap)) continue;
+        if (key == -1 || key == -2 || key == -6 || (flag & 2) == 0) return true;
+        if (pos < 1 || n <= 0 || int64_t{pos} + n - 1 > std::min(end, cap)) return true;
         auto c = std::lower_bound(near.begin(), near.end(), pos);
-        if (c == near.end() || *c + kRec > pos + n) continue;
+        if (c == near.end() || *c + kRec > pos + n) return true;
         const int32_t owner = threeD && aoClassShown(w, key) == 0 ? aoMasterFor(w, key) : w;
         for (; c != near.end() && *c + kRec <= pos + n; ++c) {
             if ((*c - pos) % kRec != 0) continue;
@@ -119,7 +119,17 @@ bool cachePath(int32_t w, const float* rects, int32_t nRect, const std::vector<i
             if (!meets(rects, nRect, asFloat(rec[1]), asFloat(rec[2]), asFloat(rec[4]), asFloat(rec[5]))) continue;
             if (!out.put(rec, owner, flag)) return false;
         }
-    }
+        return true;
+    };
+    const int32_t sorted = std::min(aoBoxCtl[2], words);
+    for (int32_t d = start; d > 0 && d + 4 < start + sorted && d + 4 <= cap; d += 5)
+        if (!visit(d)) return false;
+    // The entries filed since the fill (one a record) are visited only when
+    // they hold a candidate.
+    std::vector<int32_t> appended;
+    kvview::boxCacheAppendedHolding(near, &appended);
+    for (const int32_t d : appended)
+        if (d > 0 && d + 4 < start + words && d + 4 <= cap && !visit(d)) return false;
     return true;
 }
 
