@@ -12,10 +12,12 @@
 #include "booleans/faceset.h"
 #include "db/attrstack.h"
 #include "graphics/agoptions.h"
+#include "graphics/api.h"
 #include "graphics/boxes.h"
 #include "graphics/shapes.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 #include "solid/kinds.h"
 #include "solid/services.h"
 
@@ -26,8 +28,8 @@ using Words = std::vector<double>;
 void installServices()
 {
     SolidServices s{};
-    s.agBoxElements2 = agBoxElements2;
-    s.agBoxElements3 = agBoxElements3;
+    kv::setLateEntry(&GraphicsApi::agBoxElements2, agBoxElements2);
+    kv::setLateEntry(&GraphicsApi::agBoxElements3, agBoxElements3);
     a8SetSolidServices(&s);
     agStartSolidGenerators();
 }

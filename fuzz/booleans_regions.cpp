@@ -21,6 +21,7 @@
 #include "db/attrstack.h"
 #include "db/kindtables.h"
 #include "graphics/agoptions.h"
+#include "graphics/api.h"
 #include "graphics/boxes.h"
 #include "graphics/expand.h"
 #include "graphics/generators.h"
@@ -28,6 +29,7 @@
 #include "graphics/shapes.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 #include "solid/services.h"
 
 namespace {
@@ -38,9 +40,9 @@ void installServices()
     a7ReadTypeTables(KV_KIND_TABLES, -1);
 #endif
     SolidServices s{};
-    s.agBoxElements2 = agBoxElements2;
-    s.agBoxElements3 = agBoxElements3;
-    s.agExpand = agExpand;
+    kv::setLateEntry(&GraphicsApi::agBoxElements2, agBoxElements2);
+    kv::setLateEntry(&GraphicsApi::agBoxElements3, agBoxElements3);
+    kv::setLateEntry(&GraphicsApi::agExpand, agExpand);
     a8SetSolidServices(&s);
     agStartSolidGenerators();
     kv::booleans::start();
@@ -57,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     agResetEngine();
     AgGenerators g = agGenerators();
     g.agOutlineToPointElement = agOutlineToPointElement;
-    g.agOutlineToPointElement2d = agOutlineToPointElement2d;
+    kv::setLateEntry(&GraphicsApi::agOutlineToPointElement2d, agOutlineToPointElement2d);
     agSetGenerators(&g);
     a7AttrReset();
     m_a6z7es(0.001);

@@ -19,9 +19,11 @@
 #include "dxf/state.h"
 #include "dxf/tables.h"
 #include "graphics/agoptions.h"
+#include "graphics/api.h"
 #include "graphics/expand.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
+#include "hlwaz/lateentry.h"
 #include "parts/api.h"
 #include "shell/undo.h"
 #include "solid/measure.h"
@@ -44,7 +46,7 @@ void bindChecks()
     f.outlineArea2d = a6lgs2;
     f.outlineArea3d = a6lgs3;
     f.planeCheck = a8PlChk;
-    f.expand = agExpand;
+    kv::setLateEntry(&GraphicsApi::agExpand, agExpand);
     f.intOption = agGetIntOption;
     kv::db::setFigureServices(&f);
 }

@@ -14,20 +14,20 @@
 #include "edit/textapply.h"
 #include "figset/services.h"
 #include "figset/settings.h"
+#include "graphics/api.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 
 namespace {
 
 bool setUp()
 {
     m_adinit();
-    FigSetServices f = *apGetFigSetServices();
-    f.agmojnR = [](const double*, double* corners) {
+    kv::setLateEntry(&GraphicsApi::agmojnR, [](const double*, double* corners) {
         const double c[12] = {0, 0, 0, 500, 0, 0, 500, 200, 0, 0, 200, 0};
         std::memcpy(corners, c, sizeof c);
         return int32_t{0};
-    };
-    apSetFigSetServices(&f);
+    });
     return true;
 }
 

@@ -12,12 +12,14 @@
 #include "db/attrstack.h"
 #include "db/kindtables.h"
 #include "graphics/agoptions.h"
+#include "graphics/api.h"
 #include "graphics/boxes.h"
 #include "graphics/expand.h"
 #include "graphics/generators.h"
 #include "graphics/members.h"
 #include "graphics/paths.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 
 namespace {
 
@@ -48,10 +50,11 @@ bool setup()
 {
     m_adinit();
     AgGenerators g{};
-    g.agOutlineToPointElement = g.agOutlineToPointElement2d = g.agpln3 = g.agpln2 = onePointN;
+    g.agOutlineToPointElement = g.agpln3 = g.agpln2 = onePointN;
     g.agslvn = g.agsmv = g.agmojn = g.agDimLinear = onePoint;
     g.agarrow = shorten;
     agSetGenerators(&g);
+    kv::setLateEntry(&GraphicsApi::agOutlineToPointElement2d, onePointN);
     return a7ReadTypeTables(KV_KIND_TABLES, -1) == 0;
 }
 

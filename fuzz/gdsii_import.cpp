@@ -12,9 +12,11 @@
 #include "db/services.h"
 #include "drawing_scene.h"
 #include "graphics/agoptions.h"
+#include "graphics/api.h"
 #include "graphics/expand.h"
 #include "graphics/shapes.h"
 #include "hlwa4/fileio.h"
+#include "hlwaz/lateentry.h"
 #include "layers/lists.h"
 #include "parts/api.h"
 #include "shell/config.h"
@@ -105,7 +107,7 @@ void bindChecks()
     f.outlineArea2d = a6lgs2;
     f.outlineArea3d = a6lgs3;
     f.planeCheck = a8PlChk;
-    f.expand = agExpand;
+    kv::setLateEntry(&GraphicsApi::agExpand, agExpand);
     f.intOption = agGetIntOption;
     kv::db::setFigureServices(&f);
 }

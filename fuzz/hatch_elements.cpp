@@ -13,6 +13,7 @@
 
 #include "db/kindtables.h"
 #include "graphics/agoptions.h"
+#include "graphics/api.h"
 #include "graphics/boxes.h"
 #include "graphics/expand.h"
 #include "graphics/hatching.h"
@@ -21,6 +22,7 @@
 #include "graphics/shapes.h"
 #include "graphics/solids.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 #include "solid/services.h"
 
 namespace {
@@ -45,15 +47,13 @@ bool setup()
     agStartSolidGenerators();
     agStartBandGenerators();
     agStartHatchGenerators();
-    SolidServices s = *a8GetSolidServices();
-    s.agBoxElements2 = agBoxElements2;
-    s.agBoxElements3 = agBoxElements3;
-    s.agOutlineToPolyline = agOutlineToPolyline;
-    s.agOutlineToPolyline2d = agOutlineToPolyline2d;
-    s.agOutlineToPointElement2d = agOutlineToPointElement2d;
-    s.agstol2d = agstol2d;
-    s.agExpand = agExpand;
-    a8SetSolidServices(&s);
+    kv::setLateEntry(&GraphicsApi::agBoxElements2, agBoxElements2);
+    kv::setLateEntry(&GraphicsApi::agBoxElements3, agBoxElements3);
+    kv::setLateEntry(&GraphicsApi::agOutlineToPolyline, agOutlineToPolyline);
+    kv::setLateEntry(&GraphicsApi::agOutlineToPolyline2d, agOutlineToPolyline2d);
+    kv::setLateEntry(&GraphicsApi::agOutlineToPointElement2d, agOutlineToPointElement2d);
+    kv::setLateEntry(&GraphicsApi::agstol2d, agstol2d);
+    kv::setLateEntry(&GraphicsApi::agExpand, agExpand);
     GraphicsServices g = graphicsServices();
     g.awzstop = deviceRecords;
     setGraphicsServices(&g);

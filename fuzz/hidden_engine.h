@@ -10,12 +10,14 @@
 
 #include "db/kindtables.h"
 #include "graphics/agoptions.h"
+#include "graphics/api.h"
 #include "graphics/boxes.h"
 #include "graphics/expand.h"
 #include "graphics/services.h"
 #include "hlwa4/record.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 #include "solid/kinds.h"
 #include "solid/services.h"
 
@@ -29,11 +31,11 @@ inline bool bindHiddenEngine()
     g.a8StrideOf = a8StrideOf;
     setGraphicsServices(&g);
     SolidServices s{};
-    s.agExpand = agExpand;
-    s.agBoxElements2 = agBoxElements2;
-    s.agBoxElements3 = agBoxElements3;
-    s.agGetIntOption = agGetIntOption;
-    s.agSetIntOption = agSetIntOption;
+    kv::setLateEntry(&GraphicsApi::agExpand, agExpand);
+    kv::setLateEntry(&GraphicsApi::agBoxElements2, agBoxElements2);
+    kv::setLateEntry(&GraphicsApi::agBoxElements3, agBoxElements3);
+    kv::setLateEntry(&GraphicsApi::agGetIntOption, agGetIntOption);
+    kv::setLateEntry(&GraphicsApi::agSetIntOption, agSetIntOption);
     a8SetSolidServices(&s);
     m_a6z7es(0.001);
     return true;

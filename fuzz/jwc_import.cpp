@@ -11,10 +11,12 @@
 #include "db/kindstate.h"
 #include "drawing_scene.h"
 #include "graphics/agoptions.h"
+#include "graphics/api.h"
 #include "graphics/expand.h"
 #include "graphics/solids.h"
 #include "hlwa4/fileio.h"
 #include "hlwa4/record.h"
+#include "hlwaz/lateentry.h"
 #include "jww/frame.h"
 #include "jww/jwcimport.h"
 #include "jww/raise.h"
@@ -37,7 +39,7 @@ void bindChecks()
     f.outlineArea2d = a6lgs2;
     f.outlineArea3d = a6lgs3;
     f.planeCheck = a8PlChk;
-    f.expand = agExpand;
+    kv::setLateEntry(&GraphicsApi::agExpand, agExpand);
     f.intOption = agGetIntOption;
     kv::db::setFigureServices(&f);
 }

@@ -15,18 +15,18 @@
 #include "db/stream.h"
 #include "graphics/agoptions.h"
 #include "graphics/annotation.h"
+#include "graphics/api.h"
 #include "graphics/generators.h"
 #include "graphics/outlines.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 
 namespace {
 
 bool setup()
 {
     m_adinit();
-    AgGenerators g = agGenerators();
-    g.agOutlineToPointElement2d = agOutlineToPointElement2d;
-    agSetGenerators(&g);
+    kv::setLateEntry(&GraphicsApi::agOutlineToPointElement2d, agOutlineToPointElement2d);
 #ifdef KV_KIND_TABLES
     a7ReadTypeTables(KV_KIND_TABLES, -1);
 #endif

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ready) {
         m_adinit();
         GraphicsServices s{};
-        kvfuzz::useOptionTable(s);
+        kvfuzz::useOptionTable();
         s.arrayDisplayWords = [] { return &arrayWords; };
         s.a8lTr2b = a8lTr2b;
         s.a8lTr32b = a8lTr32b;

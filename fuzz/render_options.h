@@ -3,23 +3,25 @@
 #pragma once
 #include <cstdint>
 
-#include "graphics/services.h"
+#include "graphics/api.h"
+#include "hlwaz/lateentry.h"
 
 namespace kvfuzz {
 
 inline int32_t renderOptions[38];
 
-inline void useOptionTable(GraphicsServices& s) {
-    s.agGetIntOption = [](int32_t k, int32_t* v) -> int32_t {
+inline void useOptionTable()
+{
+    kv::setLateEntry(&GraphicsApi::agGetIntOption, [](int32_t k, int32_t* v) -> int32_t {
         if (k < 0 || k > 37) return 1;
         *v = renderOptions[k];
         return 0;
-    };
-    s.agSetIntOption = [](int32_t k, int32_t v) -> int32_t {
+    });
+    kv::setLateEntry(&GraphicsApi::agSetIntOption, [](int32_t k, int32_t v) -> int32_t {
         if (k < 0 || k > 37) return 1;
         renderOptions[k] = v;
         return 0;
-    };
+    });
 }
 
 }  // namespace kvfuzz

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ready) {
         m_adinit();
         GraphicsServices s{};
-        kvfuzz::useOptionTable(s);
+        kvfuzz::useOptionTable();
         setGraphicsServices(&s);
         ready = true;
     }

@@ -10,9 +10,11 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/api.h"
 #include "graphics/generators.h"
 #include "graphics/outlines.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 #include "shape/crossings.h"
 #include "view/table.h"
 
@@ -23,7 +25,7 @@ bool setup()
     m_adinit();
     AgGenerators g = agGenerators();
     g.agOutlineToPointElement = agOutlineToPointElement;
-    g.agOutlineToPointElement2d = agOutlineToPointElement2d;
+    kv::setLateEntry(&GraphicsApi::agOutlineToPointElement2d, agOutlineToPointElement2d);
     agSetGenerators(&g);
     ViewWinDesc desc;
     desc.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x1001));

@@ -13,9 +13,11 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/api.h"
 #include "graphics/generators.h"
 #include "graphics/outlines.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 #include "shape/curve.h"
 #include "shape/cut.h"
 #include "shape/trim.h"
@@ -27,7 +29,7 @@ bool setup()
     m_adinit();
     AgGenerators g = agGenerators();
     g.agOutlineToPointElement = agOutlineToPointElement;
-    g.agOutlineToPointElement2d = agOutlineToPointElement2d;
+    kv::setLateEntry(&GraphicsApi::agOutlineToPointElement2d, agOutlineToPointElement2d);
     agSetGenerators(&g);
     return true;
 }

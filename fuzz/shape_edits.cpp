@@ -24,7 +24,9 @@
 #include "drawing_scene.h"
 #include "edit/editcmd.h"
 #include "edit/inputhooks.h"
+#include "graphics/api.h"
 #include "graphics/expand.h"
+#include "hlwaz/lateentry.h"
 #include "shape/crossings.h"
 #include "shape/cut.h"
 #include "shape/edits.h"
@@ -82,7 +84,7 @@ void next(int32_t* window, int32_t* event, double* point, int32_t* keys, int32_t
 void bindEdits()
 {
     FigureServices figures = kv::db::figureServices();
-    figures.expand = agExpand;
+    kv::setLateEntry(&GraphicsApi::agExpand, agExpand);
     figures.outlineArea2d = a6lgs2;
     figures.outlineArea3d = a6lgs3;
     figures.planeCheck = a8PlChk;

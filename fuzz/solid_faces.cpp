@@ -12,7 +12,9 @@
 
 #include "db/attrstack.h"
 #include "db/stream.h"
+#include "graphics/api.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 #include "solid/construct.h"
 #include "solid/facebool.h"
 #include "solid/hidden.h"
@@ -27,12 +29,13 @@ using Words = std::vector<double>;
 void installServices()
 {
     SolidServices s{};
-    s.agExpand = [](const double* in, int32_t words, double* out, int32_t capacity, int32_t* written) {
-        if (words > capacity) return 1;
-        if (words > 0) std::memcpy(out, in, size_t(words) * sizeof(double));
-        *written = words;
-        return 0;
-    };
+    kv::setLateEntry(&GraphicsApi::agExpand,
+                     [](const double* in, int32_t words, double* out, int32_t capacity, int32_t* written) {
+                         if (words > capacity) return 1;
+                         if (words > 0) std::memcpy(out, in, size_t(words) * sizeof(double));
+                         *written = words;
+                         return 0;
+                     });
     a8SetSolidServices(&s);
 }
 

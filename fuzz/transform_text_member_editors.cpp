@@ -12,9 +12,11 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/api.h"
 #include "graphics/expand.h"
 #include "graphics/services.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 #include "input/feedback.h"
 #include "transform/classwalk.h"
 #include "transform/editors.h"
@@ -164,9 +166,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool once = [] {
         // The hit tests expand curves and find base points as the program does.
         static GraphicsServices g{};
-        g.agExpand = [](const void* in, int32_t n, void* out, int32_t capacity, int32_t* written) {
-            return agExpand(static_cast<const double*>(in), n, static_cast<double*>(out), capacity, written);
-        };
+        kv::setLateEntry(
+            &GraphicsApi::agExpand, [](const double* in, int32_t n, double* out, int32_t capacity, int32_t* written) {
+                return agExpand(static_cast<const double*>(in), n, static_cast<double*>(out), capacity, written);
+            });
         g.aegstn = aegstn;
         g.aeMidPoint = aeMidPoint;
         setGraphicsServices(&g);

@@ -12,11 +12,13 @@
 
 #include "db/kindtables.h"
 #include "db/stream.h"
+#include "graphics/api.h"
 #include "graphics/picking.h"
 #include "graphics/pointtest.h"
 #include "graphics/services.h"
 #include "graphics/viewexpand.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 
 namespace {
 
@@ -67,7 +69,7 @@ bool setup()
     m_adinit();
     GraphicsServices s{};
     s.a8StrideOf = strideOf;
-    s.agOutlineToPolyline = outline;
+    kv::setLateEntry(&GraphicsApi::agOutlineToPolyline, outline);
     s.aqSnapStream = [] { return &snap(); };
     s.aqGrowSnapStream = grow;
     setGraphicsServices(&s);

@@ -19,11 +19,13 @@
 #include "db/figurewrite.h"
 #include "db/kindtables.h"
 #include "graphics/agoptions.h"
+#include "graphics/api.h"
 #include "graphics/boxes.h"
 #include "graphics/expand.h"
 #include "graphics/shapes.h"
 #include "hlwa4/relation.h"
 #include "hlwa6/tolerance.h"
+#include "hlwaz/lateentry.h"
 #include "kvtest/booleanfixtures.h"
 #include "kvtest/layerfixture.h"
 #include "layers/model.h"
@@ -80,11 +82,9 @@ public:
         agResetEngine();
         agStartSolidGenerators();
         kv::booleans::start();
-        SolidServices s = kv::solid::services();
-        s.agBoxElements2 = agBoxElements2;
-        s.agBoxElements3 = agBoxElements3;
-        s.agExpand = agExpand;
-        a8SetSolidServices(&s);
+        kv::setLateEntry(&GraphicsApi::agBoxElements2, agBoxElements2);
+        kv::setLateEntry(&GraphicsApi::agBoxElements3, agBoxElements3);
+        kv::setLateEntry(&GraphicsApi::agExpand, agExpand);
         b0FindOrNewCell(3, 2, b0GetLayerId(3, 2), b0GetGroupId(3, 2), &cell_);
         for (int i = 0; i < kWalls; ++i) {
             walls_.push_back(kvtest::BOX(0, 10.0 * i, 0, 10, 10.0 * i + 2, 30));
@@ -99,6 +99,7 @@ public:
     {
         avSetCutInput(nullptr);
         a8SetSolidServices(nullptr);
+        kv::lateTable<GraphicsApi>().install(nullptr);
         agSetGenerators(nullptr);
         agResetEngine();
         TearDown();

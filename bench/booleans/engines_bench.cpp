@@ -29,12 +29,14 @@
 #include "db/attrstack.h"
 #include "db/kindtables.h"
 #include "graphics/agoptions.h"
+#include "graphics/api.h"
 #include "graphics/boxes.h"
 #include "graphics/expand.h"
 #include "graphics/generators.h"
 #include "graphics/shapes.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 #include "solid/services.h"
 
 namespace {
@@ -132,11 +134,9 @@ void installServices()
         agResetEngine();
         agStartSolidGenerators();
         kv::booleans::start();
-        SolidServices s = kv::solid::services();
-        s.agBoxElements2 = agBoxElements2;
-        s.agBoxElements3 = agBoxElements3;
-        s.agExpand = agExpand;
-        a8SetSolidServices(&s);
+        kv::setLateEntry(&GraphicsApi::agBoxElements2, agBoxElements2);
+        kv::setLateEntry(&GraphicsApi::agBoxElements3, agBoxElements3);
+        kv::setLateEntry(&GraphicsApi::agExpand, agExpand);
         return true;
     }();
     (void)done;

@@ -25,6 +25,7 @@
 #include "db/attrstack.h"
 #include "db/kindtables.h"
 #include "graphics/agoptions.h"
+#include "graphics/api.h"
 #include "graphics/boxes.h"
 #include "graphics/expand.h"
 #include "graphics/generators.h"
@@ -33,6 +34,7 @@
 #include "hlwa6/coordsys.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 #include "solid/services.h"
 
 namespace {
@@ -58,14 +60,12 @@ void installServices()
         agStartSolidGenerators();
         AgGenerators g = agGenerators();
         g.agOutlineToPointElement = agOutlineToPointElement;
-        g.agOutlineToPointElement2d = agOutlineToPointElement2d;
+        kv::setLateEntry(&GraphicsApi::agOutlineToPointElement2d, agOutlineToPointElement2d);
         agSetGenerators(&g);
         kv::booleans::start();
-        SolidServices s = kv::solid::services();
-        s.agBoxElements2 = agBoxElements2;
-        s.agBoxElements3 = agBoxElements3;
-        s.agExpand = agExpand;
-        a8SetSolidServices(&s);
+        kv::setLateEntry(&GraphicsApi::agBoxElements2, agBoxElements2);
+        kv::setLateEntry(&GraphicsApi::agBoxElements3, agBoxElements3);
+        kv::setLateEntry(&GraphicsApi::agExpand, agExpand);
         return true;
     }();
     (void)done;

@@ -7,6 +7,7 @@
 
 #include "db/relations.h"
 #include "graphics/agoptions.h"
+#include "graphics/api.h"
 #include "graphics/boxes.h"
 #include "graphics/coordsys.h"
 #include "graphics/expand.h"
@@ -19,6 +20,7 @@
 #include "hlwa4/recmode.h"
 #include "hlwa4/record.h"
 #include "hlwa6/tolerance.h"
+#include "hlwaz/lateentry.h"
 #include "kvui/gdi_window.h"
 #include "kvui/headless.h"
 #include "solid/kinds.h"
@@ -61,11 +63,11 @@ inline void closeDb(int32_t id)
 inline void bindSolidServices()
 {
     SolidServices solid{};
-    solid.agExpand = agExpand;
-    solid.agBoxElements2 = agBoxElements2;
-    solid.agBoxElements3 = agBoxElements3;
-    solid.agGetIntOption = agGetIntOption;
-    solid.agSetIntOption = agSetIntOption;
+    kv::setLateEntry(&GraphicsApi::agExpand, agExpand);
+    kv::setLateEntry(&GraphicsApi::agBoxElements2, agBoxElements2);
+    kv::setLateEntry(&GraphicsApi::agBoxElements3, agBoxElements3);
+    kv::setLateEntry(&GraphicsApi::agGetIntOption, agGetIntOption);
+    kv::setLateEntry(&GraphicsApi::agSetIntOption, agSetIntOption);
     a8SetSolidServices(&solid);
 }
 
@@ -115,8 +117,8 @@ inline ViewServices bindEngine()
     setGraphicsServices(&s);
     AgGenerators g = agGenerators();
     g.agOutlineToPointElement = agOutlineToPointElement;
-    g.agOutlineToPointElement2d = agOutlineToPointElement2d;
-    g.agstol2d = agstol2d;
+    kv::setLateEntry(&GraphicsApi::agOutlineToPointElement2d, agOutlineToPointElement2d);
+    kv::setLateEntry(&GraphicsApi::agstol2d, agstol2d);
     g.agCoordSysAxes3 = agCoordSysAxes3;
     g.agCoordSysAxes2 = agCoordSysAxes2;
     agSetGenerators(&g);

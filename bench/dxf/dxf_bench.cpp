@@ -47,6 +47,7 @@
 #include "dxf/state.h"
 #include "dxf/tables.h"
 #include "graphics/agoptions.h"
+#include "graphics/api.h"
 #include "graphics/expand.h"
 #include "hlwa4/database.h"
 #include "hlwa4/fileio.h"
@@ -55,6 +56,7 @@
 #include "hlwa4/relation.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/diag.h"
+#include "hlwaz/lateentry.h"
 #include "hlwaz/libreset.h"
 #include "hlwaz/status.h"
 #include "kvbench/drawingdb.h"
@@ -414,7 +416,7 @@ public:
         f.outlineArea2d = a6lgs2;
         f.outlineArea3d = a6lgs3;
         f.planeCheck = a8PlChk;
-        f.expand = agExpand;
+        kv::setLateEntry(&GraphicsApi::agExpand, agExpand);
         f.intOption = agGetIntOption;
         kv::db::setFigureServices(&f);
         drawing_ = openDatabase(kvbench::root() + "/drawing", &master_, &work_);

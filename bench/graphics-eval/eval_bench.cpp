@@ -15,11 +15,13 @@
 
 #include "db/kindtables.h"
 #include "db/stream.h"
+#include "graphics/api.h"
 #include "graphics/picking.h"
 #include "graphics/pointtest.h"
 #include "graphics/services.h"
 #include "graphics/viewexpand.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 #include "kvtest/elementtext.h"
 #include "../graphics-render/side_by_side.h"
 
@@ -83,7 +85,7 @@ bool ready()
         m_adinit();
         GraphicsServices s{};
         s.a8StrideOf = strideOf;
-        s.agOutlineToPolyline = arcPolylineOnce;
+        kv::setLateEntry(&GraphicsApi::agOutlineToPolyline, arcPolylineOnce);
         setGraphicsServices(&s);
         return a7ReadTypeTables(KV_KIND_TABLES, -1) == 0;
     }();

@@ -22,12 +22,14 @@
 
 #include "db/stream.h"
 #include "graphics/agoptions.h"
+#include "graphics/api.h"
 #include "graphics/boxes.h"
 #include "graphics/expand.h"
 #include "graphics/hatching.h"
 #include "graphics/outlines.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 #include "solid/services.h"
 
 namespace {
@@ -45,14 +47,12 @@ void setUp()
         m_adinit();
         agResetEngine();
         m_a6z7es(0.001);
-        SolidServices s = *a8GetSolidServices();
-        s.agBoxElements2 = agBoxElements2;
-        s.agBoxElements3 = agBoxElements3;
-        s.agOutlineToPolyline = agOutlineToPolyline;
-        s.agOutlineToPolyline2d = agOutlineToPolyline2d;
-        s.agstol2d = agstol2d;
-        s.agExpand = agExpand;
-        a8SetSolidServices(&s);
+        kv::setLateEntry(&GraphicsApi::agBoxElements2, agBoxElements2);
+        kv::setLateEntry(&GraphicsApi::agBoxElements3, agBoxElements3);
+        kv::setLateEntry(&GraphicsApi::agOutlineToPolyline, agOutlineToPolyline);
+        kv::setLateEntry(&GraphicsApi::agOutlineToPolyline2d, agOutlineToPolyline2d);
+        kv::setLateEntry(&GraphicsApi::agstol2d, agstol2d);
+        kv::setLateEntry(&GraphicsApi::agExpand, agExpand);
         return true;
     }();
     (void)done;

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/api.h"
+#include "hlwaz/lateentry.h"
 #include "kvtest/streambuilder.h"
 #include "materials/api.h"
 #include "render_canvas.h"
@@ -57,11 +59,11 @@ struct Fixture {
         s.a8lTr32b = a8lTr32b;
         s.a8ClipSegment = a8ClipSegment;
         s.arrayDisplayWords = [] { return &arrayWords; };
-        s.agBoxElements3 = [](const double*, int32_t, double* box, int32_t) -> int32_t {
+        kv::setLateEntry(&GraphicsApi::agBoxElements3, [](const double*, int32_t, double* box, int32_t) -> int32_t {
             const double b[6] = {0, 0, 0, 0.5, 0.5, 0};
             std::memcpy(box, b, sizeof b);
             return 0;
-        };
+        });
         s.aoVisibleBox = [] {
             static const double v[6] = {0, 0, 0, 256, 256, 0};
             return static_cast<const double*>(v);

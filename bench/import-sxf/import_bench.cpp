@@ -17,6 +17,7 @@
 #include "db/modelinit.h"
 #include "db/services.h"
 #include "graphics/agoptions.h"
+#include "graphics/api.h"
 #include "graphics/expand.h"
 #include "graphics/shapes.h"
 #include "hlwa4/database.h"
@@ -25,6 +26,7 @@
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 #include "hlwaz/libreset.h"
 #include "hlwaz/status.h"
 #include "jww/frame.h"
@@ -125,7 +127,7 @@ public:
         f.outlineArea2d = a6lgs2;
         f.outlineArea3d = a6lgs3;
         f.planeCheck = a8PlChk;
-        f.expand = agExpand;
+        kv::setLateEntry(&GraphicsApi::agExpand, agExpand);
         f.intOption = agGetIntOption;
         kv::db::setFigureServices(&f);
         agStartSolidGenerators();

@@ -7,11 +7,13 @@
 
 #include "db/kindtables.h"
 #include "graphics/agoptions.h"
+#include "graphics/api.h"
 #include "graphics/boxes.h"
 #include "graphics/render.h"
 #include "graphics/services.h"
 #include "graphics/shapes.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 #include "kvui/gl.h"
 #include "kvui/headless.h"
 #include "output/offscreen.h"
@@ -53,7 +55,7 @@ bool start()
     static GraphicsServices g{};
     g = graphicsServices();
     g.a8StrideOf = a8StrideOf;
-    g.agBoxElements2 = agBoxElements2;
+    kv::setLateEntry(&GraphicsApi::agBoxElements2, agBoxElements2);
     setGraphicsServices(&g);
     gMain = nullptr;
     if (myRegisterClasses(1, 0, "", kvui::SW_SHOWNORMAL, nullptr) == 1)
@@ -85,6 +87,7 @@ void BM_Swatch(benchmark::State& state)
         }
     state.SetItemsProcessed(state.iterations() * kPictures);
     setGraphicsServices(nullptr);
+    kv::lateTable<GraphicsApi>().install(nullptr);
     kv::view::resetAll();
 }
 BENCHMARK(BM_Swatch)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -109,6 +112,7 @@ void BM_CloneCaptureRelease(benchmark::State& state)
         }
     state.SetItemsProcessed(state.iterations() * kPictures);
     setGraphicsServices(nullptr);
+    kv::lateTable<GraphicsApi>().install(nullptr);
     kv::view::resetAll();
 }
 BENCHMARK(BM_CloneCaptureRelease)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -21,8 +21,10 @@
 #include "figset/records.h"
 #include "figset/services.h"
 #include "figset/settings.h"
+#include "graphics/api.h"
 #include "graphics/curves.h"
 #include "hlwa4/record.h"
+#include "hlwaz/lateentry.h"
 #include "input/feedback.h"
 #include "hlwad/stacks.h"
 #include "kvtest/scratchdb.h"
@@ -508,7 +510,7 @@ struct TextStream {
         m_adinit();
         static FigSetServices services = [] {
             FigSetServices f = *apGetFigSetServices();
-            f.agmojnR = boxCorners;
+            kv::setLateEntry(&GraphicsApi::agmojnR, boxCorners);
             f.aoConvert = [](const double*, int32_t, double*, int32_t, int32_t*) { return int32_t{-1}; };
             return f;
         }();

@@ -11,9 +11,11 @@
 #include <random>
 #include <vector>
 
+#include "graphics/api.h"
 #include "graphics/boxes.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 #include "kvtest/streambuilder.h"
 #include "solid/services.h"
 #include "view/boxcache.h"
@@ -135,10 +137,8 @@ void BM_OverlapCheck(benchmark::State& state)
 {
     m_adinit();
     m_a6z7es(0.001);
-    SolidServices solid = kv::solid::services();
-    solid.agBoxElements2 = agBoxElements2;
-    solid.agBoxElements3 = agBoxElements3;
-    a8SetSolidServices(&solid);
+    kv::setLateEntry(&GraphicsApi::agBoxElements2, agBoxElements2);
+    kv::setLateEntry(&GraphicsApi::agBoxElements3, agBoxElements3);
     const kvview::OverlapSource src{primitives, [](int32_t) { return 1; }};
     kvview::overlapSetSource(&src);
     outlines()[1] = kvtest::StreamBuilder().seg({0, 0, 0}, {1000, 0, 0}).build();
@@ -155,6 +155,7 @@ void BM_OverlapCheck(benchmark::State& state)
     }
     kvview::overlapSetSource(nullptr);
     a8SetSolidServices(nullptr);
+    kv::lateTable<GraphicsApi>().install(nullptr);
 }
 BENCHMARK(BM_OverlapCheck)->Unit(benchmark::kMillisecond);
 

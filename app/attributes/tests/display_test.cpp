@@ -21,6 +21,7 @@
 #include "forms/pictures.h"
 #include "forms/pool.h"
 #include "forms/services.h"
+#include "graphics/api.h"
 #include "graphics/agoptions.h"
 #include "graphics/expand.h"
 #include "graphics/generators.h"
@@ -73,24 +74,24 @@ protected:
         kv::attributes::refuseKeyFiles(true);
         kv::attributes::start();
         // Solids are measured through the expansion as the program binds it.
-        SolidServices solid = *a8GetSolidServices();
-        KV_BIND(solid, agExpand, agExpand);
-        KV_BIND(solid, agGetIntOption, agGetIntOption);
-        KV_BIND(solid, agSetIntOption, agSetIntOption);
-        KV_BIND(solid, agGetRealOption, [](int32_t number) {
+        GraphicsApi engine = kv::graphics::api();
+        KV_BIND(engine, agExpand, agExpand);
+        KV_BIND(engine, agGetIntOption, agGetIntOption);
+        KV_BIND(engine, agSetIntOption, agSetIntOption);
+        KV_BIND(engine, agGetRealOption, [](int32_t number) {
             double v = 0;
             agGetRealOption(number, &v);
             return v;
         });
-        KV_BIND(solid, agSetRealOption, [](int32_t number, double value) { agSetRealOption(number, value); });
-        a8SetSolidServices(&solid);
+        KV_BIND(engine, agSetRealOption, [](int32_t number, double value) { agSetRealOption(number, value); });
+        KV_BIND(engine, agOutlineToPointElement2d, agOutlineToPointElement2d);
+        kv::lateTable<GraphicsApi>().install(&engine);
         agStartSolidGenerators();
         agStartPathSweepGenerators();
         agStartBandGenerators();
         agStartOutline2dGenerators();
         AgGenerators generators = agGenerators();
         KV_BIND(generators, agOutlineToPointElement, agOutlineToPointElement);
-        KV_BIND(generators, agOutlineToPointElement2d, agOutlineToPointElement2d);
         agSetGenerators(&generators);
         ASSERT_NO_FATAL_FAILURE(windows_.open(dir_, KV_WINDOWS_SHIPPED));
         int32_t previous = 0;
@@ -108,6 +109,7 @@ protected:
         kv::lateTable<AttributesApi>().install(nullptr);
         b0SetLayerServices(nullptr);
         a8SetSolidServices(nullptr);
+        kv::lateTable<GraphicsApi>().install(nullptr);
         agSetGenerators(nullptr);
         LayerDrawing::TearDown();
     }

@@ -24,6 +24,7 @@
 #include "attributes/listview.h"
 #include "attributes/start.h"
 #include "attributes/values.h"
+#include "graphics/api.h"
 #include "graphics/agoptions.h"
 #include "graphics/expand.h"
 #include "graphics/generators.h"
@@ -55,17 +56,17 @@ protected:
         kv::attributes::refuseKeyFiles(true);
         kv::attributes::start();
         // Faces are measured through the expansion as the program binds it.
-        SolidServices solid = *a8GetSolidServices();
-        KV_BIND(solid, agExpand, agExpand);
-        KV_BIND(solid, agGetIntOption, agGetIntOption);
-        KV_BIND(solid, agSetIntOption, agSetIntOption);
-        KV_BIND(solid, agGetRealOption, [](int32_t number) {
+        GraphicsApi engine = kv::graphics::api();
+        KV_BIND(engine, agExpand, agExpand);
+        KV_BIND(engine, agGetIntOption, agGetIntOption);
+        KV_BIND(engine, agSetIntOption, agSetIntOption);
+        KV_BIND(engine, agGetRealOption, [](int32_t number) {
             double v = 0;
             agGetRealOption(number, &v);
             return v;
         });
-        KV_BIND(solid, agSetRealOption, [](int32_t number, double value) { agSetRealOption(number, value); });
-        a8SetSolidServices(&solid);
+        KV_BIND(engine, agSetRealOption, [](int32_t number, double value) { agSetRealOption(number, value); });
+        kv::lateTable<GraphicsApi>().install(&engine);
         agStartSolidGenerators();
         agStartPathSweepGenerators();
         agStartBandGenerators();
@@ -79,6 +80,7 @@ protected:
         arListGroupSetReader(nullptr);
         b0SetLayerServices(nullptr);
         a8SetSolidServices(nullptr);
+        kv::lateTable<GraphicsApi>().install(nullptr);
         agSetGenerators(nullptr);
         LayerDrawing::TearDown();
     }

@@ -10,12 +10,14 @@
 #include "db/attrstack.h"
 #include "db/kindtables.h"
 #include "graphics/agoptions.h"
+#include "graphics/api.h"
 #include "graphics/boxes.h"
 #include "graphics/expand.h"
 #include "graphics/generators.h"
 #include "graphics/shapes.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 #include "kvtest/fresh.h"
 #include "kvtest/worklevels.h"
 #include "solid/services.h"
@@ -35,11 +37,9 @@ protected:
         agResetEngine();
         agStartSolidGenerators();
         kv::booleans::start();
-        SolidServices s = kv::solid::services();
-        s.agBoxElements2 = agBoxElements2;
-        s.agBoxElements3 = agBoxElements3;
-        s.agExpand = agExpand;
-        a8SetSolidServices(&s);
+        kv::setLateEntry(&GraphicsApi::agBoxElements2, agBoxElements2);
+        kv::setLateEntry(&GraphicsApi::agBoxElements3, agBoxElements3);
+        kv::setLateEntry(&GraphicsApi::agExpand, agExpand);
     }
     void TearDown() override
     {
@@ -48,6 +48,7 @@ protected:
         m_a6z7eg(&eps);
         EXPECT_EQ(eps, 0.001) << "a routine left the kernel tolerance changed";
         a8SetSolidServices(nullptr);
+        kv::lateTable<GraphicsApi>().install(nullptr);
         agSetGenerators(nullptr);
         agResetEngine();
         m_adterm();

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "booleans/start.h"
+#include "graphics/api.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 #include "hlwaz/status.h"
 #include "kvtest/booleanfixtures.h"
 #include "kvtest/fresh.h"
@@ -56,14 +58,13 @@ protected:
         m_adinit();
         m_a6z7es(0.001);
         kv::booleans::start();
-        SolidServices s = kv::solid::services();
-        s.agBoxElements3 = faceBox;
-        s.agExpand = identityExpansion;
-        a8SetSolidServices(&s);
+        kv::setLateEntry(&GraphicsApi::agBoxElements3, faceBox);
+        kv::setLateEntry(&GraphicsApi::agExpand, identityExpansion);
     }
     void TearDown() override
     {
         a8SetSolidServices(nullptr);
+        kv::lateTable<GraphicsApi>().install(nullptr);
         a8SetHiddenViewState(1, 1);
         m_adterm();
         kvtest::Fresh::TearDown();

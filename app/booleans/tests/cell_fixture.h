@@ -10,12 +10,14 @@
 #include "booleans/start.h"
 #include "db/kindtables.h"
 #include "graphics/agoptions.h"
+#include "graphics/api.h"
 #include "graphics/boxes.h"
 #include "graphics/expand.h"
 #include "graphics/generators.h"
 #include "graphics/shapes.h"
 #include "hlwa4/relation.h"
 #include "hlwa6/tolerance.h"
+#include "hlwaz/lateentry.h"
 #include "kvtest/booleanfixtures.h"
 #include "kvtest/layerfixture.h"
 #include "layers/lists.h"
@@ -35,17 +37,16 @@ protected:
         agResetEngine();
         agStartSolidGenerators();
         kv::booleans::start();
-        SolidServices s = kv::solid::services();
-        s.agBoxElements2 = agBoxElements2;
-        s.agBoxElements3 = agBoxElements3;
-        s.agExpand = agExpand;
-        a8SetSolidServices(&s);
+        kv::setLateEntry(&GraphicsApi::agBoxElements2, agBoxElements2);
+        kv::setLateEntry(&GraphicsApi::agBoxElements3, agBoxElements3);
+        kv::setLateEntry(&GraphicsApi::agExpand, agExpand);
         const int32_t r = b0FindOrNewCell(3, 2, b0GetLayerId(3, 2), b0GetGroupId(3, 2), &cell_);
         ASSERT_TRUE(r == 0 || r == 10);
     }
     void TearDown() override
     {
         a8SetSolidServices(nullptr);
+        kv::lateTable<GraphicsApi>().install(nullptr);
         agSetGenerators(nullptr);
         agResetEngine();
         LayerDrawing::TearDown();

@@ -8,11 +8,13 @@
 #include "booleans/engines.h"
 #include "booleans_fixture.h"
 #include "graphics/agoptions.h"
+#include "graphics/api.h"
 #include "graphics/generators.h"
 #include "graphics/outlines.h"
 #include "hlwa6/arc.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
+#include "hlwaz/lateentry.h"
 #include "kvtest/booleanfixtures.h"
 
 namespace booleans_tests {
@@ -81,7 +83,7 @@ protected:
         BooleansTest::SetUp();
         AgGenerators g = agGenerators();
         g.agOutlineToPointElement = agOutlineToPointElement;
-        g.agOutlineToPointElement2d = agOutlineToPointElement2d;
+        kv::setLateEntry(&GraphicsApi::agOutlineToPointElement2d, agOutlineToPointElement2d);
         agSetGenerators(&g);
     }
     int32_t run(int32_t op, const Words& a, const Words& b, int32_t capacity = 100000)

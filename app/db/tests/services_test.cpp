@@ -18,7 +18,6 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
                                                "currentDrawingSlot",
                                                "viewFrame",
                                                "dropViewMatrices",
-                                               "expand",
                                                "planeCheck",
                                                "outlineArea2d",
                                                "outlineArea3d",
@@ -168,7 +167,7 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
     FigureServices s{};
     s.sessionWorkDb = [] { return int32_t{7}; };
     kv::db::setFigureServices(&s);
-    EXPECT_EQ(kv::unboundEntries(kv::db::figureServices()).size(), 87u);
+    EXPECT_EQ(kv::unboundEntries(kv::db::figureServices()).size(), 86u);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 7);
     kv::db::setFigureServices(nullptr);
 }

@@ -103,13 +103,12 @@ TEST(FigureServicesEntries, EveryEntryStartsOnItsDefault)
     const FigureServices& s = kv::db::figureServices();
     // Every entry is still on its default until its owner lands.
     const void* entries[] = {
-        reinterpret_cast<const void*>(s.textCorners),         reinterpret_cast<const void*>(s.intOption),
-        reinterpret_cast<const void*>(s.currentDrawingSlot),  reinterpret_cast<const void*>(s.viewFrame),
-        reinterpret_cast<const void*>(s.dropViewMatrices),    reinterpret_cast<const void*>(s.expand),
-        reinterpret_cast<const void*>(s.planeCheck),          reinterpret_cast<const void*>(s.outlineArea2d),
-        reinterpret_cast<const void*>(s.outlineArea3d),       reinterpret_cast<const void*>(s.convertOldText),
-        reinterpret_cast<const void*>(s.convertOldDimension), reinterpret_cast<const void*>(s.deleteTree),
-        reinterpret_cast<const void*>(s.markedOwner),
+        reinterpret_cast<const void*>(s.textCorners),        reinterpret_cast<const void*>(s.intOption),
+        reinterpret_cast<const void*>(s.currentDrawingSlot), reinterpret_cast<const void*>(s.viewFrame),
+        reinterpret_cast<const void*>(s.dropViewMatrices),   reinterpret_cast<const void*>(s.planeCheck),
+        reinterpret_cast<const void*>(s.outlineArea2d),      reinterpret_cast<const void*>(s.outlineArea3d),
+        reinterpret_cast<const void*>(s.convertOldText),     reinterpret_cast<const void*>(s.convertOldDimension),
+        reinterpret_cast<const void*>(s.deleteTree),         reinterpret_cast<const void*>(s.markedOwner),
     };
     for (const void* e : entries) EXPECT_EQ(e, nullptr);
     double d[12];

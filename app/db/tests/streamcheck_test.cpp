@@ -8,7 +8,9 @@
 #include "db/streamcheck.h"
 #include "db/transform.h"
 #include "figurestore.h"
+#include "graphics/api.h"
 #include "hlwa6/tolerance.h"
+#include "hlwaz/lateentry.h"
 
 namespace kvdb_streamcheck_test {
 
@@ -70,7 +72,7 @@ protected:
         s.outlineArea2d = area2d;
         s.outlineArea3d = area3d;
         s.planeCheck = planeDouble;
-        s.expand = expandDouble;
+        kv::setLateEntry(&GraphicsApi::agExpand, expandDouble);
         kv::db::setFigureServices(&s);
         gNotPlanar = 0;
         gExpandCalls = 0;

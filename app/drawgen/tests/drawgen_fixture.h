@@ -18,6 +18,7 @@
 #include "db/relations.h"
 #include "db/stream.h"
 #include "graphics/agoptions.h"
+#include "graphics/api.h"
 #include "graphics/boxes.h"
 #include "graphics/coordsys.h"
 #include "graphics/expand.h"
@@ -31,6 +32,7 @@
 #include "hlwa4/relation.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 #include "hlwaz/status.h"
 #include "kvtest/database.h"
 #include "kvtest/fresh.h"
@@ -99,8 +101,8 @@ inline void bindEngine()
     setGraphicsServices(&s);
     AgGenerators g = agGenerators();
     g.agOutlineToPointElement = agOutlineToPointElement;
-    g.agOutlineToPointElement2d = agOutlineToPointElement2d;
-    g.agstol2d = agstol2d;
+    kv::setLateEntry(&GraphicsApi::agOutlineToPointElement2d, agOutlineToPointElement2d);
+    kv::setLateEntry(&GraphicsApi::agstol2d, agstol2d);
     g.agCoordSysAxes3 = agCoordSysAxes3;
     g.agCoordSysAxes2 = agCoordSysAxes2;
     g.agPolygonToPoints = [](const double* e, int32_t n, double* out, int32_t room, int32_t* written) {
@@ -110,18 +112,20 @@ inline void bindEngine()
     agSetGenerators(&g);
     agStartSolidGenerators();
     SolidServices solid{};
-    solid.agExpand = agExpand;
-    solid.agBoxElements2 = agBoxElements2;
-    solid.agBoxElements3 = agBoxElements3;
-    solid.agGetIntOption = agGetIntOption;
-    solid.agSetIntOption = agSetIntOption;
+    kv::setLateEntry(&GraphicsApi::agExpand, agExpand);
+    kv::setLateEntry(&GraphicsApi::agBoxElements2, agBoxElements2);
+    kv::setLateEntry(&GraphicsApi::agBoxElements3, agBoxElements3);
+    kv::setLateEntry(&GraphicsApi::agGetIntOption, agGetIntOption);
+    kv::setLateEntry(&GraphicsApi::agSetIntOption, agSetIntOption);
     a8SetSolidServices(&solid);
     m_a6z7es(0.001);
 }
 inline void unbindEngine()
 {
     a8SetSolidServices(nullptr);
+    kv::lateTable<GraphicsApi>().install(nullptr);
     agSetGenerators(nullptr);
+    kv::lateTable<GraphicsApi>().install(nullptr);
     setGraphicsServices(nullptr);
 }
 

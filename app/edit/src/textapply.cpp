@@ -18,6 +18,7 @@
 #include "figset/records.h"
 #include "figset/services.h"
 #include "figset/settings.h"
+#include "graphics/api.h"
 #include "hlwa6/distance.h"
 #include "hlwa6/matrix.h"
 #include "hlwa6/pointgroup.h"
@@ -305,7 +306,7 @@ int32_t measureBox(double* e, double* buffer, int32_t capacity)
     if (st == 0) measured = buffer;
     else if (st != -1) return st;
     double corners[12] = {};
-    if (s.agmojnR(measured, corners) != 0) return 2;
+    if (kv::graphics::api().agmojnR(measured, corners) != 0) return 2;
     double width = 0, height = 0;
     m_a6bdpp(l.D, corners, corners + l.D, &width);
     m_a6bdpp(l.D, corners + l.D, corners + 2 * l.D, &height);

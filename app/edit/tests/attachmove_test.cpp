@@ -12,12 +12,14 @@
 
 #include "edit/notice.h"
 #include "edit/services.h"
+#include "graphics/api.h"
 #include "graphics/boxes.h"
 #include "editcmd_fixture.h"
 #include "hlwa4/recmode.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwa6/tolerance.h"
+#include "hlwaz/lateentry.h"
 #include "layers/lists.h"
 #include "layers/model.h"
 #include "shell/undo.h"
@@ -235,10 +237,8 @@ protected:
                                            },
                                            nullptr};
         kvview::overlapSetSource(&source);
-        SolidServices solid = kv::solid::services();
-        solid.agBoxElements2 = agBoxElements2;
-        solid.agBoxElements3 = agBoxElements3;
-        a8SetSolidServices(&solid);
+        kv::setLateEntry(&GraphicsApi::agBoxElements2, agBoxElements2);
+        kv::setLateEntry(&GraphicsApi::agBoxElements3, agBoxElements3);
         EditServices s = b0EditServices();
         // The outlines meet where the boxes do; the checks for the openings
         // (not the recheck of the walls they hang from) recorded.
@@ -258,6 +258,7 @@ protected:
     {
         kvview::overlapSetSource(nullptr);
         a8SetSolidServices(nullptr);
+        kv::lateTable<GraphicsApi>().install(nullptr);
         AttachMove::TearDown();
     }
     std::vector<int32_t> walls_;

@@ -14,6 +14,8 @@
 #include "db/readsettings.h"
 #include "db/services.h"
 #include "edit/editdialog.h"
+#include "graphics/api.h"
+#include "hlwaz/lateentry.h"
 #include "kvtest/fresh.h"
 #include "edit/inputhooks.h"
 #include "edit/paramop.h"
@@ -113,11 +115,11 @@ protected:
             *more = 0;
             panels().keyStates45 = gStates[45];
         };
-        f.agmojnR = [](const double*, double* c) {
+        kv::setLateEntry(&GraphicsApi::agmojnR, [](const double*, double* c) {
             const double corners[12] = {0, 0, 0, 600, 0, 0, 600, 200, 0, 0, 200, 0};
             std::memcpy(c, corners, sizeof corners);
             return int32_t{0};
-        };
+        });
         apSetFigSetServices(&f);
         TransformApi transform{};
         transform.bqStructList = topLevelList;
@@ -173,6 +175,7 @@ protected:
         kv::edit::setDialogHooks(nullptr);
         kv::edit::setDialogListInput(nullptr);
         apSetFigSetServices(nullptr);
+        kv::lateTable<GraphicsApi>().install(nullptr);
         kv::lateTable<AttributesApi>().install(nullptr);
         kv::lateTable<TransformApi>().install(nullptr);
         kv::db::setFigureServices(nullptr);

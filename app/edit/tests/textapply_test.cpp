@@ -12,7 +12,9 @@
 #include "edit/textapply.h"
 #include "figset/services.h"
 #include "figset/settings.h"
+#include "graphics/api.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 #include "hlwaz/status.h"
 #include "kvtest/fresh.h"
 
@@ -126,14 +128,12 @@ protected:
     {
         Fresh::SetUp();
         m_adinit();
-        FigSetServices f = *apGetFigSetServices();
         // A frame 900 wide and 300 high, whatever the settings say.
-        f.agmojnR = [](const double*, double* c) {
+        kv::setLateEntry(&GraphicsApi::agmojnR, [](const double*, double* c) {
             const double corners[12] = {0, 0, 0, 900, 0, 0, 900, 300, 0, 0, 300, 0};
             std::memcpy(c, corners, sizeof corners);
             return int32_t{0};
-        };
-        apSetFigSetServices(&f);
+        });
         TextSettings.charHeight = 300;
         TextSettings.charWidth = 250;
         TextSettings.charSpacing = 30;
@@ -154,6 +154,7 @@ protected:
     void TearDown() override
     {
         apSetFigSetServices(nullptr);
+        kv::lateTable<GraphicsApi>().install(nullptr);
         Fresh::TearDown();
     }
 

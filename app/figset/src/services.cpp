@@ -9,8 +9,6 @@
 
 namespace {
 
-int32_t notMeasurable(const double*, double*) { return 1; }
-
 const char* startFace()
 {
     // A NUL-padded 64-byte field, as the text display keeps it.
@@ -49,7 +47,6 @@ void renderModeKept(int32_t) {}
 FigSetServices makeDefaults()
 {
     FigSetServices d{};
-    d.agmojnR = notMeasurable;
     d.TextDefaultFace = startFace;
     d.aoConvert = nothingToConvert;
     d.aqPoint = inputEnded;
@@ -61,7 +58,6 @@ FigSetServices makeDefaults()
 }
 
 #define KV_FIGSET_ENTRIES(X) \
-    X(agmojnR, 27)           \
     X(TextDefaultFace, 27)   \
     X(aoConvert, 21)         \
     X(aqPoint, 23)           \

@@ -10,6 +10,7 @@
 #include "figset/records.h"
 #include "figset/services.h"
 #include "figset/settings.h"
+#include "graphics/api.h"
 #include "hlwa6/distance.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
@@ -135,7 +136,7 @@ int32_t boxedText(const double* frame, double* out, int32_t capacity, int32_t* w
     if (st == 0) measured = display;
     else if (st != -1) return kv::fail(st);
     double corners[12] = {};
-    if (s.agmojnR(measured, corners) != 0) return kv::fail(2);
+    if (kv::graphics::api().agmojnR(measured, corners) != 0) return kv::fail(2);
     double width = 0, height = 0;
     m_a6bdpp(D, corners, corners + D, &width);
     m_a6bdpp(D, corners + D, corners + 2 * D, &height);

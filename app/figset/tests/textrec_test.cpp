@@ -8,6 +8,8 @@
 #include "figset/services.h"
 #include "figset/settings.h"
 #include "figset_fixture.h"
+#include "graphics/api.h"
+#include "hlwaz/lateentry.h"
 
 using namespace figtest;
 
@@ -19,7 +21,7 @@ protected:
     {
         FigSet::SetUp();
         FigSetServices s{};
-        s.agmojnR = measureFromSizes;
+        kv::setLateEntry(&GraphicsApi::agmojnR, measureFromSizes);
         apSetFigSetServices(&s);
         setText(TextSettings.textBuffer, TextSettings.textLength, "ABC");
     }
@@ -76,6 +78,7 @@ TEST_F(TextRecords, RefusalsLeaveTheOutputAndFlags)
     setText(TextSettings.textBuffer, TextSettings.textLength, "ABC");
     EXPECT_EQ(apmjbbf(frame_, out.data(), 23, &words), 1);
     apSetFigSetServices(nullptr);  // nothing can be measured
+    kv::lateTable<GraphicsApi>().install(nullptr);
     EXPECT_EQ(apmjbbf(frame_, out.data(), 40, &words), 2);
     for (double v : out) EXPECT_EQ(v, 7.0);
     EXPECT_EQ(TextSettings.flags, 1);
@@ -90,11 +93,11 @@ TEST_F(TextRecords, AttributeReferences)
     TextSettings.flags |= 8;  // Unicode text: not for references
     TextSettings.textLength = 0;
     FigSetServices s{};
-    s.agmojnR = [](const double*, double* c) {
+    kv::setLateEntry(&GraphicsApi::agmojnR, [](const double*, double* c) {
         const double frame[12] = {0, 0, 0, 10, 0, 0, 10, 5, 0, 0, 5, 0};
         std::memcpy(c, frame, sizeof frame);
         return int32_t{0};
-    };
+    });
     apSetFigSetServices(&s);
     std::vector<double> out(40, 0);
     int32_t words = 0;

@@ -13,8 +13,10 @@
 #include "db/readsettings.h"
 #include "db/streamcheck.h"
 #include "db/services.h"
+#include "graphics/api.h"
 #include "graphics/expand.h"
 #include "graphics/shapes.h"
+#include "hlwaz/lateentry.h"
 #include "solid/measure.h"
 #include "solid/solidtables.h"
 #include "hlwad/stacks.h"
@@ -82,7 +84,7 @@ protected:
         // Faces measured as the program's geometry measures them.
         services_ = kv::db::figureServices();
         FigureServices f = services_;
-        f.expand = agExpand;
+        kv::setLateEntry(&GraphicsApi::agExpand, agExpand);
         f.planeCheck = a8PlChk;
         f.outlineArea2d = a6lgs2;
         f.outlineArea3d = a6lgs3;

@@ -18,18 +18,6 @@ namespace {
 
 // ---- defaults -------------------------------------------------------------------
 
-int32_t noExpansion(const void*, int32_t, void*, int32_t, int32_t* wordsOut) {
-    if (wordsOut) *wordsOut = 0;
-    return kv::fail(2);
-}
-int32_t readIntOption(int32_t number, int32_t* value) {
-    if (number < 0 || number > 37) return 1;
-    if (value) *value = number == 2 ? 2 : 0;
-    return 0;
-}
-int32_t writeIntOption(int32_t number, int32_t) { return number < 0 || number > 37 ? 1 : 0; }
-double readRealOption(int32_t) { return 0.0; }
-void writeRealOption(int32_t, double) {}
 void ignoreDimValue(float) {}
 int32_t writeVectorOption(int32_t number, const double*) { return number == 200 || number == 201 ? 0 : 1; }
 int32_t noStartPoint(const double*, int32_t, double*) { return kv::fail(2); }
@@ -43,7 +31,6 @@ int32_t noPointList(const double*, int32_t, int32_t, double*, int32_t, int32_t* 
     if (written) *written = 0;
     return kv::fail(2);
 }
-int32_t noTextCorners(const double*, double*) { return kv::fail(1); }
 double markerOff() { return 0.0; }
 
 SnapStream* ownSnapStream() {
@@ -87,10 +74,6 @@ void ownIds(int32_t* numbers, int32_t n) {
 void noWeld(void*, int32_t) {}
 int32_t noFaceCheck(void*, int32_t, int32_t*) { return kv::fail(1); }
 
-int32_t noSolid(const void*, void*, int32_t, int32_t* wordsOut) {
-    if (wordsOut) *wordsOut = 0;
-    return 0;
-}
 void upNormals(const double*, int32_t m, int32_t n, double* normals) {
     for (int64_t k = 0; normals && m > 0 && n > 0 && k < int64_t{m} * n; ++k) {
         normals[3 * k] = normals[3 * k + 1] = 0;
@@ -180,19 +163,11 @@ int32_t noClip(int32_t, const double*, const double*, int32_t, const double*, do
 
 GraphicsServices makeDefaults() {
     GraphicsServices d{};
-    d.agExpand = noExpansion;
-    d.agGetIntOption = readIntOption;
-    d.agSetIntOption = writeIntOption;
-    d.agGetRealOption = readRealOption;
-    d.agSetRealOption = writeRealOption;
     d.agSetDimAttrValue = ignoreDimValue;
     d.agSetVectorOption = writeVectorOption;
     d.aegstn = noStartPoint;
     d.aeMidPoint = noMidPoint;
-    d.agBoxElements2 = d.agBoxElements3 = noBox;
-    d.agOutlineToPolyline = noOutline;
     d.flattenOutlineWords = noPointList;
-    d.agmojnR = noTextCorners;
     d.apMarkerLength = markerOff;
     d.aqSnapStream = ownSnapStream;
     d.aqGrowSnapStream = snapStreamCannotGrow;
@@ -206,9 +181,7 @@ GraphicsServices makeDefaults() {
     d.awAllocRingIds = ownIds;
     d.agFaceWeldVertices = noWeld;
     d.agpchkEntry = noFaceCheck;
-    d.agOutlineToPolyline2d = noOutline;
     d.a8gtl = noOutline;
-    d.agslvn = d.agsmv = d.agsmv1 = d.agsmvj = d.agsphe = d.agsrv = noSolid;
     d.agmeshv = upNormals;
     d.arrayDisplayWords = ownArrayWords;
     d.drawFigureBufferStub = ignoreFigureBuffer;
@@ -220,7 +193,7 @@ GraphicsServices makeDefaults() {
     d.ajdTextBitmap = d.ajDrawPointMember = d.ajdSetPointMark = doNothing;
     d.agmtz = noArray;
     d.ajArrayLevelLists = noLevelLists;
-    d.agmojn = d.agmojnH = noTextGeometry;
+    d.agmojnH = noTextGeometry;
     d.agMarkerExtent = noMarkerExtent;
     d.agPolyCutLength = pointsUncut;
     d.agArrowShape = noArrowShape;
@@ -231,7 +204,6 @@ GraphicsServices makeDefaults() {
     d.agBoxAddPoints3 = noRunningBox;
     d.agArraySteps = ajArraySteps;
     d.agdhatu = noUserHatching;
-    d.agdhatu2s = d.agWorkPlaneGrid = d.agWorkPlaneGrid2d = noSolid;
     d.aoVisibleBox = emptyVisibleBox;
     d.a8lTr2b = d.a8lTr32b = noLocalStream;
     d.a8ClipSegment = noClip;
@@ -244,20 +216,11 @@ GraphicsServices makeDefaults() {
 
 // Each entry with the subsystem that fills it.
 #define KV_GRAPHICS_ENTRIES(X)    \
-    X(agExpand, 16)               \
-    X(agGetIntOption, 16)         \
-    X(agSetIntOption, 16)         \
-    X(agGetRealOption, 16)        \
-    X(agSetRealOption, 16)        \
     X(agSetDimAttrValue, 16)      \
     X(agSetVectorOption, 16)      \
     X(aegstn, 16)                 \
     X(aeMidPoint, 16)             \
-    X(agBoxElements2, 16)         \
-    X(agBoxElements3, 16)         \
-    X(agOutlineToPolyline, 16)    \
     X(flattenOutlineWords, 16)    \
-    X(agmojnR, 27)                \
     X(apMarkerLength, 24)         \
     X(aqSnapStream, 23)           \
     X(aqGrowSnapStream, 23)       \
@@ -271,14 +234,7 @@ GraphicsServices makeDefaults() {
     X(awAllocRingIds, 20)         \
     X(agFaceWeldVertices, 15)     \
     X(agpchkEntry, 15)            \
-    X(agOutlineToPolyline2d, 15)  \
     X(a8gtl, 19)                  \
-    X(agslvn, 28)                 \
-    X(agsmv, 28)                  \
-    X(agsmv1, 28)                 \
-    X(agsmvj, 28)                 \
-    X(agsphe, 28)                 \
-    X(agsrv, 28)                  \
     X(agmeshv, 28)                \
     X(arrayDisplayWords, 22)      \
     X(drawFigureBufferStub, 7)    \
@@ -311,7 +267,6 @@ GraphicsServices makeDefaults() {
     X(ajdSetPointMark, 17)        \
     X(agmtz, 16)                  \
     X(ajArrayLevelLists, 17)      \
-    X(agmojn, 27)                 \
     X(agmojnH, 27)                \
     X(agMarkerExtent, 27)         \
     X(agPolyCutLength, 27)        \
@@ -323,9 +278,6 @@ GraphicsServices makeDefaults() {
     X(agBoxAddPoints3, 16)        \
     X(agArraySteps, 16)           \
     X(agdhatu, 28)                \
-    X(agdhatu2s, 28)              \
-    X(agWorkPlaneGrid, 29)        \
-    X(agWorkPlaneGrid2d, 29)      \
     X(aoVisibleBox, 21)           \
     X(a8lTr2b, 19)                \
     X(a8lTr32b, 19)               \

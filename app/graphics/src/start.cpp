@@ -1,5 +1,6 @@
 // The start of the graphics library: the renderer first, then the figure
-// generators into their slots of the engine's tables, then the engine's and
+// generators into their slots of the engine's tables, then the engine's own
+// table, which the libraries below reach it through, and the engine's and
 // the planar loops' routines into the tables of the graphics, the solid
 // kernels, the figure store and the window layer, which it links.
 #include "graphics/start.h"
@@ -16,6 +17,7 @@
 #include "graphics/solids.h"
 
 #include "db/services.h"
+#include "graphics/api.h"
 #include "graphics/agoptions.h"
 #include "graphics/boxes.h"
 #include "graphics/coordsys.h"
@@ -27,6 +29,7 @@
 #include "graphics/outlines.h"
 #include "graphics/paths.h"
 #include "graphics/services.h"
+#include "graphics/text.h"
 #include "graphics/textfont.h"
 #include "graphics/viewexpand.h"
 #include "graphics/viewproject.h"
@@ -67,10 +70,6 @@ double realOption(int32_t number)
 }
 void setRealOption(int32_t number, double value) { agSetRealOption(number, value); }
 void setDimValue(float value) { agSetDimAttrValue(300, value); }
-int32_t expandWords(const void* in, int32_t n, void* out, int32_t capacity, int32_t* written)
-{
-    return agExpand(static_cast<const double*>(in), n, static_cast<double*>(out), capacity, written);
-}
 int32_t hatchMode() { return agHatchMode; }
 void dropEmptyLevels(const double* stream, int32_t words, double* out, int32_t* wordsOut)
 {
@@ -90,14 +89,6 @@ double glRealOption(int32_t number, int32_t set, double value)
 {
     if (set) agSetRealOption(number, value);
     return realOption(number);
-}
-int32_t glExpand(const int32_t* elements, int32_t length, int32_t* out, int32_t room, int32_t* outLength)
-{
-    int32_t words = 0;
-    const int32_t s = agExpand(reinterpret_cast<const double*>(elements), length / 2, reinterpret_cast<double*>(out),
-                               room / 2, &words);
-    if (s == 0 && outLength) *outLength = 2 * words;
-    return s;
 }
 
 // The flattener in the shapes its callers' tables speak: a width fixed by
@@ -148,8 +139,22 @@ int32_t projectForSolid(const double* system, double d, const float* range, cons
 // engine in the tables of the libraries below it.
 void bindEngine()
 {
+    // The engine's own table, which the libraries below reach it through.
+    GraphicsApi api = kv::graphics::api();
+    KV_BIND(api, agExpand, agExpand);
+    KV_BIND(api, agGetIntOption, agGetIntOption);
+    KV_BIND(api, agSetIntOption, agSetIntOption);
+    KV_BIND(api, agGetRealOption, realOption);
+    KV_BIND(api, agSetRealOption, setRealOption);
+    KV_BIND(api, agBoxElements2, agBoxElements2);
+    KV_BIND(api, agBoxElements3, agBoxElements3);
+    KV_BIND(api, agOutlineToPolyline, agOutlineToPolyline);
+    KV_BIND(api, agOutlineToPolyline2d, agOutlineToPolyline2d);
+    KV_BIND(api, agOutlineToPointElement2d, agOutlineToPointElement2d);
+    KV_BIND(api, agstol2d, agstol2d);
+    kv::lateTable<GraphicsApi>().install(&api);
+
     FigureServices figures = kv::db::figureServices();
-    KV_BIND(figures, expand, agExpand);
     KV_BIND(figures, intOption, agGetIntOption);
     kv::db::setFigureServices(&figures);
 
@@ -158,26 +163,17 @@ void bindEngine()
     KV_BIND(graphics, a8ampvv, a8ampvv);
     KV_BIND(graphics, a8gtl, a8gtl);
     KV_BIND(graphics, a8lglp2, a8lglp2);
-    KV_BIND(graphics, agExpand, expandWords);
     // Outline walks widen the engine's own running box.
     KV_BIND(graphics, agBoxAddPoints3, agBoxAddPoints3);
-    KV_BIND(graphics, agGetIntOption, agGetIntOption);
-    KV_BIND(graphics, agSetIntOption, agSetIntOption);
-    KV_BIND(graphics, agGetRealOption, realOption);
-    KV_BIND(graphics, agSetRealOption, setRealOption);
     KV_BIND(graphics, agSetDimAttrValue, setDimValue);
     KV_BIND(graphics, agSetVectorOption, agSetVectorOption);
     KV_BIND(graphics, aegstn, aegstn);
     KV_BIND(graphics, aeMidPoint, aeMidPoint);
-    KV_BIND(graphics, agBoxElements2, agBoxElements2);
-    KV_BIND(graphics, agBoxElements3, agBoxElements3);
     KV_BIND(graphics, a8lTr2b, a8lTr2b);
     KV_BIND(graphics, a8lTr32b, a8lTr32b);
     KV_BIND(graphics, a8ClipSegment, a8ClipSegment);
     KV_BIND(graphics, agSetCurveTol, agSetCurveTol);
     KV_BIND(graphics, agBezMidSpeed, agBezMidSpeed);
-    KV_BIND(graphics, agOutlineToPolyline, agOutlineToPolyline);
-    KV_BIND(graphics, agOutlineToPolyline2d, agOutlineToPolyline2d);
     KV_BIND(graphics, flattenOutlineWords, flattenFixedWidth);
     KV_BIND(graphics, flattenOutline2dPoints, flatten2dCountingPoints);
     KV_BIND(graphics, a8FaceToView, a8FaceToFrame);
@@ -198,9 +194,7 @@ void bindEngine()
     // The expansion engine's own outline converters.
     AgGenerators generators = agGenerators();
     KV_BIND(generators, agOutlineToPointElement, agOutlineToPointElement);
-    KV_BIND(generators, agOutlineToPointElement2d, agOutlineToPointElement2d);
     KV_BIND(generators, agPolygonToPoints, polygonToPoints);
-    KV_BIND(generators, agstol2d, agstol2d);
     KV_BIND(generators, agCoordSysAxes3, agCoordSysAxes3);
     KV_BIND(generators, agCoordSysAxes2, agCoordSysAxes2);
     KV_BIND(generators, agHatchRegion, agHatchRegion);
@@ -209,19 +203,8 @@ void bindEngine()
     agSetGenerators(&generators);
 
     SolidServices solid = kv::solid::services();
-    KV_BIND(solid, agExpand, agExpand);
-    KV_BIND(solid, agBoxElements2, agBoxElements2);
-    KV_BIND(solid, agBoxElements3, agBoxElements3);
-    KV_BIND(solid, agGetIntOption, agGetIntOption);
-    KV_BIND(solid, agSetIntOption, agSetIntOption);
-    KV_BIND(solid, agGetRealOption, realOption);
-    KV_BIND(solid, agSetRealOption, setRealOption);
     KV_BIND(solid, agGetHatchMode, hatchMode);
     KV_BIND(solid, agSetHatchMode, setHatchMode);
-    KV_BIND(solid, agOutlineToPolyline, agOutlineToPolyline);
-    KV_BIND(solid, agOutlineToPolyline2d, agOutlineToPolyline2d);
-    KV_BIND(solid, agOutlineToPointElement2d, agOutlineToPointElement2d);
-    KV_BIND(solid, agstol2d, agstol2d);
     KV_BIND(solid, flattenOutlinePoints, flattenCountingPoints);
     KV_BIND(solid, agrdGetSETwin, pathEnds2d);
     // NURBS reversal and Bezier lengths for the loops.
@@ -237,7 +220,6 @@ void bindEngine()
     GlServices gl = ajwGlServices();
     KV_BIND(gl, intOption, glIntOption);
     KV_BIND(gl, realOption, glRealOption);
-    KV_BIND(gl, expand, glExpand);
     ajwSetGlServices(&gl);
 
     // The main frame's text fonts.

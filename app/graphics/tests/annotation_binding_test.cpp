@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "db/services.h"
+#include "graphics/api.h"
 #include "graphics/annotation.h"
 #include "graphics/generators.h"
 #include "graphics/services.h"
@@ -28,14 +29,14 @@ TEST(AnnotationBinding, TextEntriesAreFilled)
     EXPECT_EQ(g.agrdmoj, agrdmoj);
     EXPECT_EQ(g.agrdmojTwin, agrdmojTwin);
     for (const auto& name : kv::lateNames(kv::unboundEntries(graphicsServices()))) {
-        EXPECT_NE(name, "agmojn");
         EXPECT_NE(name, "agmojnH");
-        EXPECT_NE(name, "agmojnR");
     }
-    EXPECT_EQ(graphicsServices().agmojnR, agmojnR);
+    EXPECT_EQ(agGenerators().agmojn, agmojn);
+    EXPECT_EQ(kv::graphics::api().agmojnR, agmojnR);
     EXPECT_EQ(kv::db::figureServices().textCorners, agmojnR);
     agSetGenerators(nullptr);
     setGraphicsServices(nullptr);
+    kv::lateTable<GraphicsApi>().install(nullptr);
     kv::db::setFigureServices(nullptr);
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "db/kindtables.h"
+#include "graphics/api.h"
+#include "hlwaz/lateentry.h"
 #include "render_fixture.h"
 
 namespace rendertest {
@@ -36,10 +38,10 @@ protected:
         std::copy(std::begin(kBox), std::end(kBox), ArrayFakes::box);
         std::copy(std::begin(kVisible), std::end(kVisible), ArrayFakes::visible);
         GraphicsServices s = graphicsServices();
-        s.agBoxElements3 = [](const double*, int32_t, double* box, int32_t) -> int32_t {
+        kv::setLateEntry(&GraphicsApi::agBoxElements3, [](const double*, int32_t, double* box, int32_t) -> int32_t {
             std::copy(ArrayFakes::box, ArrayFakes::box + 6, box);
             return 0;
-        };
+        });
         s.aoVisibleBox = [] { return static_cast<const double*>(ArrayFakes::visible); };
         s.agmtz = agmtz;
         s.ajArrayLevelLists = ajArrayLevelLists;

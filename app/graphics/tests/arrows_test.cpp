@@ -11,10 +11,12 @@
 #include "db/stream.h"
 #include "graphics/agoptions.h"
 #include "graphics/annotation.h"
+#include "graphics/api.h"
 #include "graphics/curves.h"
 #include "graphics/generators.h"
 #include "graphics/outlines.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 #include "hlwaz/status.h"
 #include "kvtest/fresh.h"
 #include "kvtest/streambuilder.h"
@@ -52,9 +54,7 @@ protected:
         // Curves kept, so round shapes come out as circles and arcs.
         agSetIntOption(8, 2);
         agSetRealOption(111, 1.0);
-        AgGenerators g = agGenerators();
-        g.agOutlineToPointElement2d = agOutlineToPointElement2d;
-        agSetGenerators(&g);
+        kv::setLateEntry(&GraphicsApi::agOutlineToPointElement2d, agOutlineToPointElement2d);
     }
 
     // The shape at tip (0, 0) toward (10, 0) in drawing units.

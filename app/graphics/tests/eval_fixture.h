@@ -11,11 +11,13 @@
 
 #include "db/kindtables.h"
 #include "db/stream.h"
+#include "graphics/api.h"
 #include "graphics/services.h"
 #include "graphics/viewexpand.h"
 #include "graphics/viewproject.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 #include "hlwaz/status.h"
 #include "kvtest/elementtext.h"
 
@@ -239,9 +241,7 @@ protected:
     void SetUp() override
     {
         EvalTest::SetUp();
-        GraphicsServices s = graphicsServices();
-        s.agOutlineToPolyline = curveAsPolyline;
-        setGraphicsServices(&s);
+        kv::setLateEntry(&GraphicsApi::agOutlineToPolyline, curveAsPolyline);
     }
 };
 

@@ -3,6 +3,8 @@
 #include <random>
 
 #include "eval_fixture.h"
+#include "graphics/api.h"
+#include "hlwaz/lateentry.h"
 
 namespace {
 
@@ -56,14 +58,12 @@ TEST_F(Expanders, PerspectiveCirclesAndArcsBecomePolylines)
     EXPECT_EQ(codes(out), std::vector<int32_t>{10006});
     EXPECT_DOUBLE_EQ(out[1], 4);  // 2 × 10 / 5
     const Words ring = parse("( 10 2 0 -5 0 2 -5 0 0 -5 2 0 0 1 0.01 )");  // the double gives three points
-    GraphicsServices s = graphicsServices();
-    s.agOutlineToPolyline = [](const double* e, int32_t, double* o, int32_t, int32_t* len) {
+    kv::setLateEntry(&GraphicsApi::agOutlineToPolyline, [](const double* e, int32_t, double* o, int32_t, int32_t* len) {
         o[0] = kv::db::makeHeader(8, 9);
         std::memcpy(o + 1, e + 1, 9 * sizeof(double));
         *len = 10;
         return 0;
-    };
-    setGraphicsServices(&s);
+    });
     out = run([&](double* o, int32_t n, int32_t* len) { return aearc(kPlan, 10, &range, ring.data(), o, n, len); });
     EXPECT_EQ(codes(out), std::vector<int32_t>{10008});
 }

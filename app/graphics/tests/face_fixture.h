@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "graphics/agoptions.h"
+#include "graphics/api.h"
 #include "graphics/outlines.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/takes.h"
+#include "hlwaz/lateentry.h"
 #include "render_fixture.h"
 
 namespace rendertest {
@@ -127,10 +129,8 @@ protected:
     // view tolerance of a twentieth of a pixel (given back by TearDown).
     void useRealOutlines()
     {
-        services([](GraphicsServices& s) {
-            s.agOutlineToPolyline = agOutlineToPolyline;
-            s.agOutlineToPolyline2d = agOutlineToPolyline2d;
-        });
+        kv::setLateEntry(&GraphicsApi::agOutlineToPolyline, agOutlineToPolyline);
+        kv::setLateEntry(&GraphicsApi::agOutlineToPolyline2d, agOutlineToPolyline2d);
         keptViewTolerance_ = agOptions.reals[1];
         agOptions.reals[1] = 0.05;
     }

@@ -5,6 +5,7 @@
 #include <GL/glu.h>
 
 #include "face_fixture.h"
+#include "hlwaz/lateentry.h"
 #include "solid/outline.h"
 
 namespace rendertest {
@@ -304,17 +305,16 @@ TEST_F(Faces, TwoDimensionalRepairsWorkOnCopies) {
 
 // Circles and ellipses become polylines; a stored normal is kept.
 TEST_F(Faces, FacesBoundedByCirclesAreDrawnAsTheirPolylines) {
-    services([](GraphicsServices& g) {
-        g.agOutlineToPolyline = [](const double*, int32_t, double* out, int32_t, int32_t* count) -> int32_t {
+    kv::setLateEntry(
+        &GraphicsApi::agOutlineToPolyline, [](const double*, int32_t, double* out, int32_t, int32_t* count) -> int32_t {
             StreamBuilder p;
-            p.element(8, {W::real(0), W::real(0), W::real(0), W::real(1), W::real(0), W::real(0), W::real(1),
-                          W::real(1), W::real(0), W::real(0), W::real(1), W::real(0), W::real(0), W::real(0),
-                          W::real(0)});
+            p.element(8,
+                      {W::real(0), W::real(0), W::real(0), W::real(1), W::real(0), W::real(0), W::real(1), W::real(1),
+                       W::real(0), W::real(0), W::real(1), W::real(0), W::real(0), W::real(0), W::real(0)});
             std::memcpy(out, p.data(), p.size() * 8);
             *count = p.size();
             return 0;
-        };
-    });
+        });
     const Values circleValues{1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0};
     StreamBuilder s;
     addFace(s, 65, 10, circleValues, {0, 0, -1});

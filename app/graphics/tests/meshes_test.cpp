@@ -1,6 +1,7 @@
 // Grid meshes: codes 53 and 54 (ajdmsh) and code 64 (ajdmeshvt).
 #include "graphics/agoptions.h"
 #include "face_fixture.h"
+#include "hlwaz/lateentry.h"
 
 namespace rendertest {
 namespace {
@@ -264,11 +265,9 @@ TEST_F(Meshes, VertexArrayMeshesByFillModeAndWireOption) {
 TEST_F(Meshes, InBoxModeTheMeshWidensTheRunningBox) {
     static int boxes = 0;
     boxes = 0;
-    services([](GraphicsServices& s) {
-        s.agBoxElements3 = [](const double*, int32_t words, double*, int32_t mode) {
-            boxes += words == 15 && mode == 1;
-            return 0;
-        };
+    kv::setLateEntry(&GraphicsApi::agBoxElements3, [](const double*, int32_t words, double*, int32_t mode) {
+        boxes += words == 15 && mode == 1;
+        return 0;
     });
     GraphicsFakes::get().intOptions[12] = 1;
     EXPECT_EQ(ajdmsh(mesh53(2, 2).data()), 0);

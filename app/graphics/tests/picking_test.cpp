@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "eval_fixture.h"
+#include "graphics/api.h"
 #include "graphics/picking.h"
 #include "hlwad/takes.h"
+#include "hlwaz/lateentry.h"
 #include "transform/api.h"
 
 namespace {
@@ -230,14 +232,13 @@ TEST_F(EditorPicks, AGroupGivesTheMemberUnderThePoint)
     t.stream = parse("( 35 ( 40 ( 8 0 0 0 1 0 0 1 1 0 ) 0 0 1 ) ( 40 ( 8 5 5 0 6 5 0 6 6 0 ) 0 0 1 ) )");
     t.ids = {3, 0, 0}, t.offsets = {0, 1, 15}, t.levels = {1, 2, 2}, t.codes = {35, 40, 40};
     t.fill(1);
-    GraphicsServices s = graphicsServices();
-    s.agExpand = [](const void* e, int32_t, void* out, int32_t, int32_t* len) {  // the profile stands for it
-        const double* el = static_cast<const double*>(e);
-        std::memcpy(out, el + 1, sizeof(double) * (count(el + 1) + 1));
-        *len = count(el + 1) + 1;
-        return 0;
-    };
-    setGraphicsServices(&s);
+    kv::setLateEntry(&GraphicsApi::agExpand,
+                     [](const double* e, int32_t, double* out, int32_t, int32_t* len) {  // the profile stands for it
+                         const double* el = static_cast<const double*>(e);
+                         std::memcpy(out, el + 1, sizeof(double) * (count(el + 1) + 1));
+                         *len = count(el + 1) + 1;
+                         return 0;
+                     });
     const double p[3] = {5.5, 5, 0};
     Words out(64);
     int32_t written = 0;
@@ -403,14 +404,12 @@ TEST_F(EvalTest, OverlappingCollinearSegmentsMerge)
 
 TEST_F(EvalTest, EndPointsOfFirstElements)
 {
-    GraphicsServices s = graphicsServices();
-    s.agExpand = [](const void*, int32_t, void* out, int32_t, int32_t* len) {
+    kv::setLateEntry(&GraphicsApi::agExpand, [](const double*, int32_t, double* out, int32_t, int32_t* len) {
         const Words w = parse("( 8 2 0 0 0 2 0 -2 0 0 0 -2 0 2 0.5 0 )");
         std::memcpy(out, w.data(), sizeof(double) * w.size());
         *len = static_cast<int32_t>(w.size());
         return 0;
-    };
-    setGraphicsServices(&s);
+    });
     struct Case {
         const char* element;
         double x, y, z;
@@ -432,6 +431,7 @@ TEST_F(EvalTest, EndPointsOfFirstElements)
     double p[3];
     EXPECT_EQ(aegetn(nullptr, 0, p), 1);
     setGraphicsServices(nullptr);
+    kv::lateTable<GraphicsApi>().install(nullptr);
     const Words circle = parse("( 10 2 0 0 0 0 0 2 0 0 1 0.01 )");
     EXPECT_EQ(aegetn(circle.data(), 12, p), 2) << "the expansion is not there";
 }

@@ -1,8 +1,10 @@
 // The primitive-stream player: flags, dispatch, attribute elements, nesting,
 // interruption and the error ends.
+#include "graphics/api.h"
 #include "hlwad/stacks.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
+#include "hlwaz/lateentry.h"
 #include "render_fixture.h"
 
 namespace rendertest {
@@ -334,15 +336,15 @@ TEST_F(Player, ExpansionBuffersAreAlignedForDoubles)
     static int32_t calls;
     misses.clear();
     calls = 0;
-    GraphicsServices s = graphicsServices();
-    static decltype(s.agExpand) fake;
-    fake = s.agExpand;
-    s.agExpand = [](const void* e, int32_t n, void* out, int32_t capacity, int32_t* words) -> int32_t {
-        ++calls;
-        if (reinterpret_cast<uintptr_t>(out) % alignof(double) != 0) misses.push_back(reinterpret_cast<uintptr_t>(out));
-        return fake(e, n, out, capacity, words);
-    };
-    setGraphicsServices(&s);
+    static decltype(GraphicsApi::agExpand) fake;
+    fake = kv::graphics::api().agExpand;
+    kv::setLateEntry(&GraphicsApi::agExpand,
+                     [](const double* e, int32_t n, double* out, int32_t capacity, int32_t* words) -> int32_t {
+                         ++calls;
+                         if (reinterpret_cast<uintptr_t>(out) % alignof(double) != 0)
+                             misses.push_back(reinterpret_cast<uintptr_t>(out));
+                         return fake(e, n, out, capacity, words);
+                     });
     state().ShadingMode = 2;
     for (int32_t pad = 1; pad <= 2; ++pad) {
         SCOPED_TRACE(pad);

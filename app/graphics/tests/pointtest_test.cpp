@@ -5,8 +5,10 @@
 #include "cmdlang/programs.h"
 #include "cmdlang/programstack.h"
 #include "eval_fixture.h"
+#include "graphics/api.h"
 #include "graphics/evalutil.h"
 #include "graphics/pointtest.h"
+#include "hlwaz/lateentry.h"
 #include "kvtest/tempdir.h"
 
 namespace {
@@ -83,16 +85,14 @@ TEST_F(PointTest, BezierExpansionsThatNeedMoreGetTwiceTheRoom)
 {
     static std::vector<int32_t> capacities;
     capacities.clear();
-    GraphicsServices s = graphicsServices();
-    s.agExpand = [](const void*, int32_t, void* out, int32_t capacity, int32_t* len) {
+    kv::setLateEntry(&GraphicsApi::agExpand, [](const double*, int32_t, double* out, int32_t capacity, int32_t* len) {
         capacities.push_back(capacity);
         if (capacity <= 300000) return kv::fail(1);
         const Words w = parse("( 6 0 0 0 1 1 0 2 1 0 3 0 0 )");
         std::memcpy(out, w.data(), sizeof(double) * w.size());
         *len = static_cast<int32_t>(w.size());
         return 0;
-    };
-    setGraphicsServices(&s);
+    });
     const Answer a = test("( 16 0.01 i:1:0 0 0 0 1 1 0 2 1 0 3 0 0 )", 1.5, 1);
     EXPECT_EQ(capacities, (std::vector<int32_t>{300000, 600000}));
     EXPECT_EQ(a.status, 0);
@@ -102,6 +102,7 @@ TEST_F(PointTest, BezierExpansionsThatNeedMoreGetTwiceTheRoom)
     // the second one about the first is the tangent handle before the start.
     EXPECT_EQ(test("( 16 0.01 i:1:0 0 0 0 1 1 0 2 1 0 3 0 0 )", -1, -1).kind, 3);
     setGraphicsServices(nullptr);
+    kv::lateTable<GraphicsApi>().install(nullptr);
     EvalTest::SetUp();
     EXPECT_EQ(test("( 16 0.01 i:1:0 0 0 0 1 1 0 2 1 0 3 0 0 )", 1.5, 1).status, 2) << "no expansion: its status";
 }
@@ -136,10 +137,10 @@ TEST_F(PointTest, HandlesOfFramesTextsSolidsLightsAndDimensions)
         for (int i = 0; i < 3; ++i) p[i] = (e[1 + i] + e[4 + i]) / 2;
         return 0;
     };
-    s.agmojnR = [](const double*, double* c) {
+    kv::setLateEntry(&GraphicsApi::agmojnR, [](const double*, double* c) {
         const double corners[12] = {0, 0, 0, 4, 0, 0, 4, 1, 0, 0, 1, 0};
         return std::memcpy(c, corners, sizeof corners), 0;
-    };
+    });
     setGraphicsServices(&s);
     const std::string attr = "( 46 if:0:2.5 f:2.5:0.5 f:0:0 i:0:4 s:GOTH ) ";
     const std::string boxed = "( 44 " + attr + "0 0 0 1 0 0 0 1 0 0 0 1 4 1 ";
@@ -216,6 +217,7 @@ TEST_F(PointTest, HandlesOfFramesTextsSolidsLightsAndDimensions)
         EXPECT_EQ(a.word, c.word) << c.what;
     }
     setGraphicsServices(nullptr);
+    kv::lateTable<GraphicsApi>().install(nullptr);
 }
 
 // ---- the small utilities ----

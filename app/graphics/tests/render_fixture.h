@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "graphics/generators.h"
 #include "graphics/render.h"
 #include "graphics/services.h"
 #include "hlwad/stacks.h"
@@ -89,6 +90,8 @@ protected:
         GlRecorder::get().stop();
         GlRecorder::get().injectErrors({});
         setGraphicsServices(nullptr);
+        kv::lateTable<GraphicsApi>().install(nullptr);
+        agSetGenerators(nullptr);
         kv::lateTable<MaterialsApi>().install(nullptr);
         ajwSetGlServices(nullptr);
         kvtest::GlCanvas::TearDown();

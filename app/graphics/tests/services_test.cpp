@@ -27,40 +27,25 @@ TEST_F(GraphicsEntries, ListsTheEntriesStillOnTheirDefaults) {
     std::string list;
     for (auto n : names) list += std::string(n) + " ";
     std::printf("entries on their defaults: %s\n", list.c_str());
-    EXPECT_EQ(names.size(), 91u);
-    EXPECT_EQ(names.front(), "agExpand");
+    EXPECT_EQ(names.size(), 71u);
+    EXPECT_EQ(names.front(), "agSetDimAttrValue");
     EXPECT_EQ(names.back(), "awGdiPolyline");
 
     GraphicsServices s{};
     s.awAllocRingIds = [](int32_t* numbers, int32_t) { numbers[0] = 7; };
     setGraphicsServices(&s);
     EXPECT_THAT(kv::lateNames(kv::unboundEntries(graphicsServices())), Not(Contains("awAllocRingIds")));
-    EXPECT_EQ(kv::lateNames(kv::unboundEntries(graphicsServices())).size(), 90u);
+    EXPECT_EQ(kv::lateNames(kv::unboundEntries(graphicsServices())).size(), 70u);
     int32_t number = 0;
     graphicsServices().awAllocRingIds(&number, 1);
     EXPECT_EQ(number, 7);
-    EXPECT_NE(graphicsServices().agExpand, nullptr);  // the rest keep their defaults
+    EXPECT_NE(graphicsServices().agSetDimAttrValue, nullptr);  // the rest keep their defaults
 }
 
 TEST_F(GraphicsEntries, DefaultsAreNeutral) {
     const GraphicsServices& g = graphicsServices();
-    azerr = 0;
     int64_t out[4];
     int32_t words = 9;
-    EXPECT_EQ(g.agExpand(out, 1, out, 4, &words), 2);
-    EXPECT_EQ(azerr, 2);
-    EXPECT_EQ(words, 0);
-
-    // Options read 0 but the curve tolerance mode, which reads 2; writes change nothing.
-    int32_t v = -1;
-    EXPECT_EQ(g.agGetIntOption(17, &v), 0);
-    EXPECT_EQ(v, 0);
-    EXPECT_EQ(g.agSetIntOption(2, 5), 0);
-    EXPECT_EQ(g.agGetIntOption(2, &v), 0);
-    EXPECT_EQ(v, 2);
-    EXPECT_EQ(g.agGetIntOption(38, &v), 1);
-    g.agSetRealOption(101, 3.0);
-    EXPECT_EQ(g.agGetRealOption(101), 0.0);
 
     // One sequence of list numbers for both ranges, from 2000000001 on.
     int32_t a[2], b[1];
@@ -89,19 +74,12 @@ TEST_F(GraphicsEntries, DefaultsAreNeutral) {
     EXPECT_EQ(cells[0], 1);  // solid
     EXPECT_EQ(g.arrayDisplayWords()->ArrayListNo, 0);
 
-    // The face repair fails, outlines cannot be converted, generators write
-    // nothing, mesh normals point up and texture coordinates are 0.
+    // The face repair fails, outlines cannot be traced, mesh normals point
+    // up and texture coordinates are 0.
     int64_t face[4] = {};
     words = 4;
     EXPECT_EQ(g.agpchkEntry(face, 4, &words), 1);
-    EXPECT_NE(g.agOutlineToPolyline(reinterpret_cast<const double*>(face), 1, reinterpret_cast<double*>(out), 4, &words), 0);
-    double box[6] = {1, 2, 3, 4, 5, 6};
-    EXPECT_EQ(g.agBoxElements3(reinterpret_cast<const double*>(face), 1, box, 1), 2);
-    EXPECT_EQ(box[5], 6);
     EXPECT_NE(g.a8gtl(reinterpret_cast<const double*>(face), 1, reinterpret_cast<double*>(out), 4, &words), 0);
-    words = 9;
-    EXPECT_EQ(g.agslvn(face, out, 4, &words), 0);
-    EXPECT_EQ(words, 0);
     double normals[6] = {};
     g.agmeshv(nullptr, 1, 2, normals);
     EXPECT_THAT(std::vector<double>(normals, normals + 6), ::testing::ElementsAre(0, 0, 1, 0, 0, 1));
@@ -136,10 +114,7 @@ TEST_F(GraphicsEntries, EvaluationNeighboursAnswerWithTheirFailures)
     EXPECT_EQ(g.a8FaceToView(words, words, out), 5);
     double box[6] = {9, 9, 9, 9, 9, 9};
     EXPECT_EQ(g.a8StreamBox(words, 4, box, 0), 2);
-    EXPECT_EQ(g.agBoxElements3(words, 4, box, 0), 2);
     EXPECT_EQ(box[0], 9);
-    EXPECT_EQ(g.agOutlineToPolyline(words, 4, out, 4, &n), 2);
-    EXPECT_EQ(g.agmojnR(words, out), 1);
     EXPECT_EQ(g.aegstn(words, 4, out), 2);
     EXPECT_EQ(g.apMarkerLength(), 0);
     EXPECT_EQ(g.aqSnapStream()->length, 0);

@@ -3,11 +3,13 @@
 // engine's boxes and outlines (as klv binds them), hatch mode 1, no source
 // tag, the view scale 1 and the print switch off.
 #pragma once
+#include "graphics/api.h"
 #include "graphics/boxes.h"
 #include "graphics/expand.h"
 #include "graphics/hatching.h"
 #include "graphics/outlines.h"
 #include "graphics/services.h"
+#include "hlwaz/lateentry.h"
 #include "solid/services.h"
 #include "solidgen_gens_fixture.h"
 
@@ -34,13 +36,13 @@ protected:
         Generators::SetUp();
         savedSolid_ = kv::solid::services();
         SolidServices s = savedSolid_;
-        s.agExpand = agExpand;
-        s.agBoxElements2 = agBoxElements2;
-        s.agBoxElements3 = agBoxElements3;
-        s.agOutlineToPolyline = agOutlineToPolyline;
-        s.agOutlineToPolyline2d = agOutlineToPolyline2d;
-        s.agOutlineToPointElement2d = agOutlineToPointElement2d;
-        s.agstol2d = agstol2d;
+        kv::setLateEntry(&GraphicsApi::agExpand, agExpand);
+        kv::setLateEntry(&GraphicsApi::agBoxElements2, agBoxElements2);
+        kv::setLateEntry(&GraphicsApi::agBoxElements3, agBoxElements3);
+        kv::setLateEntry(&GraphicsApi::agOutlineToPolyline, agOutlineToPolyline);
+        kv::setLateEntry(&GraphicsApi::agOutlineToPolyline2d, agOutlineToPolyline2d);
+        kv::setLateEntry(&GraphicsApi::agOutlineToPointElement2d, agOutlineToPointElement2d);
+        kv::setLateEntry(&GraphicsApi::agstol2d, agstol2d);
         a8SetSolidServices(&s);
         agHatchMode = 1;
         agSourceTag = 0;

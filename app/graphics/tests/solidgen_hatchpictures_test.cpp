@@ -6,10 +6,12 @@
 #include "db/kindtables.h"
 #include "face_fixture.h"
 #include "graphics/agoptions.h"
+#include "graphics/api.h"
 #include "graphics/boxes.h"
 #include "graphics/expand.h"
 #include "graphics/hatching.h"
 #include "graphics/outlines.h"
+#include "hlwaz/lateentry.h"
 #include "solid/services.h"
 
 namespace rendertest {
@@ -60,12 +62,12 @@ protected:
         ASSERT_TRUE(tables);
         saved_ = *a8GetSolidServices();
         SolidServices s = saved_;
-        s.agBoxElements2 = agBoxElements2;
-        s.agBoxElements3 = agBoxElements3;
-        s.agOutlineToPolyline = agOutlineToPolyline;
-        s.agOutlineToPolyline2d = agOutlineToPolyline2d;
-        s.agstol2d = agstol2d;
-        s.agExpand = agExpand;
+        kv::setLateEntry(&GraphicsApi::agBoxElements2, agBoxElements2);
+        kv::setLateEntry(&GraphicsApi::agBoxElements3, agBoxElements3);
+        kv::setLateEntry(&GraphicsApi::agOutlineToPolyline, agOutlineToPolyline);
+        kv::setLateEntry(&GraphicsApi::agOutlineToPolyline2d, agOutlineToPolyline2d);
+        kv::setLateEntry(&GraphicsApi::agstol2d, agstol2d);
+        kv::setLateEntry(&GraphicsApi::agExpand, agExpand);
         a8SetSolidServices(&s);
         agStartHatchGenerators();
         agHatchMode = 1;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "graphics/generators.h"
 #include "graphics/texcoords.h"
 #include "graphics/services.h"
 #include "graphics/solids.h"
+#include "hlwaz/lateentry.h"
 #include "solidgen_fixture.h"
 
 namespace solidgen_shapes_test {
@@ -184,7 +186,7 @@ TEST_F(Shapes, GeneratorsByClassAndTheirOptionTwo)
 {
     seen().clear();
     ShapeGenerators g{};
-    g.agsmv = fake<kSmv>;
+    kv::setLateEntry(&AgGenerators::agsmv, fake<kSmv>);
     g.agswim = fake<kSwim>;
     g.agsbz = fakeN<kSbz>;
     g.agfsr = fake<kFsr>;
@@ -286,19 +288,18 @@ TEST_F(Shapes, StartUpInstallsTheDispatchersAndListsWhatIsLeft)
     EXPECT_EQ(agGenerators().agpln2, &agpln2);
     std::vector<std::string> left;
     for (const kv::LateEntry& e : kv::unboundEntries(agShapeGenerators())) left.emplace_back(e.name);
-    EXPECT_EQ(left.size(), 14u);
-    EXPECT_EQ(agShapeGenerators().agsmv, &agsmv);
-    EXPECT_EQ(agShapeGenerators().agsrv, &agsrv);
+    EXPECT_EQ(left.size(), 11u);
+    EXPECT_EQ(agGenerators().agsmv, &agsmv);
+    EXPECT_EQ(agGenerators().agsrv, &agsrv);
     EXPECT_EQ(agShapeGenerators().agsmr, &agsmr);
     EXPECT_EQ(agShapeGenerators().agsVertexList, &agsVertexList);
     EXPECT_EQ(agGenerators().agsphe, &agsphe);
     EXPECT_EQ(agGenerators().agsmrv, &agsmrv);
     EXPECT_EQ(agGenerators().agsmrc, &agsmrc);
-    EXPECT_EQ(agShapeGenerators().agsmsh, &agsmsh);
     EXPECT_EQ(agShapeGenerators().agsMesh64, &agsMesh64);
     EXPECT_EQ(agShapeGenerators().agsSectionFace, &agsSectionFace);
     EXPECT_EQ(agGenerators().agsmsh, &agsmsh);
-    EXPECT_EQ(left.front(), "agslvn");
+    EXPECT_EQ(left.front(), "agshim");
     std::vector<std::string> engine;
     for (const kv::LateEntry& e : kv::unboundEntries(agGenerators())) engine.emplace_back(e.name);
     EXPECT_EQ(std::count(engine.begin(), engine.end(), "agpln3"), 0);
@@ -307,8 +308,8 @@ TEST_F(Shapes, StartUpInstallsTheDispatchersAndListsWhatIsLeft)
     std::vector<std::string> services;
     for (const kv::LateEntry& e : kv::unboundEntries(graphicsServices())) services.emplace_back(e.name);
     EXPECT_EQ(std::count(services.begin(), services.end(), "agmeshv"), 0);
-    EXPECT_EQ(std::count(services.begin(), services.end(), "agsphe"), 0);
-    EXPECT_EQ(std::count(services.begin(), services.end(), "agsmv1"), 1);
+    EXPECT_EQ(std::count(engine.begin(), engine.end(), "agsphe"), 0);
+    EXPECT_EQ(std::count(engine.begin(), engine.end(), "agsmv1"), 1);
     setGraphicsServices(nullptr);
 }
 

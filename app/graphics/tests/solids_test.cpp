@@ -1,6 +1,7 @@
 // Solids through their generators, point members, vertex-list points, and
 // the renderer's drawers in the player and the window layer.
 #include "face_fixture.h"
+#include "hlwaz/lateentry.h"
 
 namespace rendertest {
 namespace {
@@ -14,7 +15,8 @@ struct GeneratorRun {
 };
 GeneratorRun generator;
 
-int32_t fakeGenerator(const void*, void* buffer, int32_t capacity, int32_t* words) {
+int32_t fakeGenerator(const double*, double* buffer, int32_t capacity, int32_t* words)
+{
     ++generator.calls;
     generator.directPlay = *GlDirectDraw();
     generator.option0 = GraphicsFakes::get().intOptions[0];
@@ -31,9 +33,9 @@ protected:
     void SetUp() override {
         Drawers::SetUp();
         generator = GeneratorRun{};
-        services([](GraphicsServices& s) {
-            s.agslvn = s.agsmv = s.agsmv1 = s.agsmvj = s.agsphe = s.agsrv = fakeGenerator;
-        });
+        for (AgGen AgGenerators::*g : {&AgGenerators::agslvn, &AgGenerators::agsmv, &AgGenerators::agsmv1,
+                                       &AgGenerators::agsmvj, &AgGenerators::agsphe, &AgGenerators::agsrv})
+            kv::setLateEntry(g, fakeGenerator);
     }
 };
 

@@ -1,5 +1,7 @@
 // Texts and bitmaps: text boxes, old texts as screen bitmaps, memo
 // pictures and the picture stretch.
+#include "graphics/generators.h"
+#include "hlwaz/lateentry.h"
 #include "kvui/gdi.h"
 #include "materials/api.h"
 #include "render_fixture.h"
@@ -230,16 +232,14 @@ TEST_F(Texts, ABoxInTheTextColourLeavesColourNumberZeroForTheText) {
 
 TEST_F(Texts, TextsGoToTheBuilderWithTheEngineSetForThem) {
     static int32_t seen[3];
-    GraphicsServices s = graphicsServices();
-    s.agmojn = [](const void*, void*, int32_t capacity, int32_t* words) -> int32_t {
+    kv::setLateEntry(&AgGenerators::agmojn, [](const double*, double*, int32_t capacity, int32_t* words) -> int32_t {
         int32_t mode = 0, option34 = 0;
-        graphicsServices().agGetIntOption(0, &mode);
-        graphicsServices().agGetIntOption(34, &option34);
+        kv::graphics::api().agGetIntOption(0, &mode);
+        kv::graphics::api().agGetIntOption(34, &option34);
         seen[0] = mode, seen[1] = option34, seen[2] = ajState()->DirectPlay;
         *words = 0;
         return capacity >= 250000 ? 0 : 10;
-    };
-    setGraphicsServices(&s);
+    });
     fakes().intOptions[34] = 7;
     EXPECT_EQ(ajdsmvj(StreamBuilder().element(44, {W::ints(0), W::ints(0)}).data()), 0);
     EXPECT_EQ(seen[0], 1);

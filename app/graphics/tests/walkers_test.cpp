@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "eval_fixture.h"
+#include "graphics/api.h"
+#include "hlwaz/lateentry.h"
 
 namespace {
 
@@ -232,16 +234,14 @@ TEST_F(Walkers, SourceTextsSeenEdgeOnVanishWithTheirContents)
 
 TEST_F(Walkers, BoxWidensByTheProjection)
 {
-    GraphicsServices s = graphicsServices();
-    s.agBoxElements2 = [](const double* st, int32_t n, double* box, int32_t) {
+    kv::setLateEntry(&GraphicsApi::agBoxElements2, [](const double* st, int32_t n, double* box, int32_t) {
         for (int32_t p = 0; p < n; p += count(st + p) + 1)
             for (int32_t i = 0; i < count(st + p) / 2; ++i) {
                 box[0] = std::min(box[0], st[p + 1 + 2 * i]), box[1] = std::min(box[1], st[p + 2 + 2 * i]);
                 box[3] = std::max(box[3], st[p + 1 + 2 * i]), box[4] = std::max(box[4], st[p + 2 + 2 * i]);
             }
         return 0;
-    };
-    setGraphicsServices(&s);
+    });
     const Words in = parse("( 5 -1 2 0 3 4 0 )");
     const ViewOptions o = options();
     Words out(50);

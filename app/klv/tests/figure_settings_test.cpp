@@ -58,7 +58,6 @@ TEST_F(FigureSettingsBinding, EntriesAreFilled)
     EXPECT_EQ(graphicsServices().apMarkerLength, apMarkerLength);
     EXPECT_EQ(kv::solid::services().apmcnv, apmcnv);
     EXPECT_EQ(kv::solid::services().apDimCnv, apDimCnv);
-    EXPECT_EQ(apGetFigSetServices()->agmojnR, agmojnR);
     // The view core's window switch sets the mode the solid kinds read.
     awViewServices().setFigDimMode(2);
     EXPECT_EQ(kv::solid::services().figDimMode(), 2);

@@ -18,6 +18,7 @@
 #include "forms/imageread.h"
 #include "forms/pictures.h"
 #include "forms/services.h"
+#include "graphics/api.h"
 #include "graphics/agoptions.h"
 #include "graphics/boxes.h"
 #include "graphics/curves.h"
@@ -27,6 +28,7 @@
 #include "graphics/outlines.h"
 #include "graphics/services.h"
 #include "graphics/nurbs.h"
+#include "graphics/text.h"
 #include "graphics/textfont.h"
 #include "window/services.h"
 #include "menus/menuwin.h"
@@ -198,38 +200,44 @@ TEST_F(KlvServices, ExpansionEngineEntriesReachTheEngine)
 {
     agResetEngine();
     klvstart::start();
-    EXPECT_EQ(kv::db::figureServices().expand, &agExpand);
+    const GraphicsApi& engine = kv::graphics::api();
+    EXPECT_EQ(engine.agExpand, &agExpand);
     EXPECT_EQ(kv::db::figureServices().intOption, &agGetIntOption);
     EXPECT_EQ(graphicsServices().aegstn, &aegstn);
-    EXPECT_EQ(graphicsServices().agBoxElements3, &agBoxElements3);
-    EXPECT_EQ(kv::solid::services().agBoxElements2, &agBoxElements2);
+    EXPECT_EQ(engine.agBoxElements3, &agBoxElements3);
+    EXPECT_EQ(engine.agBoxElements2, &agBoxElements2);
+    EXPECT_EQ(engine.agGetIntOption, &agGetIntOption);
+    EXPECT_EQ(engine.agSetIntOption, &agSetIntOption);
+    EXPECT_EQ(engine.agOutlineToPolyline, &agOutlineToPolyline);
+    EXPECT_EQ(engine.agOutlineToPointElement2d, &agOutlineToPointElement2d);
+    EXPECT_EQ(engine.agstol2d, &agstol2d);
+    EXPECT_EQ(engine.agmojnR, &agmojnR);
+    EXPECT_TRUE(kv::lateTable<GraphicsApi>().unbound().empty());
 
     // Options set through one table read back through the others.
-    graphicsServices().agSetIntOption(21, 1);
+    engine.agSetIntOption(21, 1);
     int32_t v = 0;
-    EXPECT_EQ(kv::solid::services().agGetIntOption(21, &v), 0);
+    EXPECT_EQ(engine.agGetIntOption(21, &v), 0);
     EXPECT_EQ(v, 1);
     EXPECT_EQ(ajwGlServices().intOption(21, 0, 0), 1);
     ajwGlServices().realOption(101, 1, 5.0);
-    EXPECT_EQ(graphicsServices().agGetRealOption(101), 5.0);
+    EXPECT_EQ(engine.agGetRealOption(101), 5.0);
     kv::solid::services().agSetHatchMode(2);
     EXPECT_EQ(agHatchMode, 2);
 
-    // A point element expands unchanged through every table, lengths in their own units.
+    // A point element expands unchanged, through the figure store's call too.
     const int32_t point[8] = {2, 3, 0, 0, 0, 0, 0, 0};
     double in[4];
     std::memcpy(in, point, sizeof point);
     in[1] = 1, in[2] = 2, in[3] = 3;
     double out[8] = {};
     int32_t n = 0;
-    EXPECT_EQ(graphicsServices().agExpand(in, 4, out, 8, &n), 0);
+    EXPECT_EQ(engine.agExpand(in, 4, out, 8, &n), 0);
     EXPECT_EQ(n, 4);
-    EXPECT_EQ(kv::solid::services().agExpand(in, 4, out, 8, &n), 0);
+    EXPECT_EQ(std::memcmp(out, in, sizeof in), 0);
+    n = 0;
+    EXPECT_EQ(kv::db::serviceExpand(in, 4, out, 8, &n), 0);
     EXPECT_EQ(n, 4);
-    int32_t halves[16] = {};
-    EXPECT_EQ(ajwGlServices().expand(reinterpret_cast<const int32_t*>(in), 8, halves, 16, &n), 0);
-    EXPECT_EQ(n, 8);
-    EXPECT_EQ(std::memcmp(halves, in, sizeof in), 0);
     agResetEngine();
 }
 
@@ -255,8 +263,8 @@ TEST_F(KlvServices, OutlineFlatteningIsBoundInEveryTable)
     agSetGenerators(nullptr);
     klvstart::start();
     EXPECT_EQ(agGenerators().agOutlineToPointElement, &agOutlineToPointElement);
-    EXPECT_EQ(a8GetSolidServices()->agOutlineToPolyline, &agOutlineToPolyline);
-    EXPECT_EQ(graphicsServices().agOutlineToPolyline2d, &agOutlineToPolyline2d);
+    EXPECT_EQ(kv::graphics::api().agOutlineToPolyline, &agOutlineToPolyline);
+    EXPECT_EQ(kv::graphics::api().agOutlineToPolyline2d, &agOutlineToPolyline2d);
     // Tables that count points get points; the renderer's fixes the width.
     const double seg[] = {kv::db::makeHeader(5, 6), 0, 0, 0, 3, 0, 0};
     double out[16] = {};

@@ -72,13 +72,10 @@ TEST(StartUpTables, NoNewEntryNameStandsInTwoTables)
 {
     // clang-format off
     const std::set<std::string> known = {
-        "agBoxElements2", "agBoxElements3", "agExpand", "agGetIntOption", "agGetRealOption",
-        "agOutlineToPointElement2d", "agOutlineToPolyline", "agOutlineToPolyline2d", "agSetIntOption",
-        "agSetRealOption", "agWorkPlaneGrid", "agWorkPlaneGrid2d", "agdhatu", "agdhatu2s", "agmojn", "agmojnR",
-        "agslvn", "agsmsh", "agsmv", "agsmv1", "agsmvj", "agsphe", "agsrv", "agstol2d", "aoGetOverlayMode",
+        "aoGetOverlayMode",
         "aoOverlayAdd", "aoOverlayErase", "aohlrd", "aosdmd", "aqPoint",
         "aqWorkPlanePoint", "awAddLimitBox",
-        "cwReadSheetView", "elemBoxWin", "expand", "inputTextBox", "intOption",
+        "cwReadSheetView", "elemBoxWin", "inputTextBox", "intOption",
         "paneRecord", "queueCommand", "readFigure", "readKeyinLine", "runMenuItem",
         "showError", "updateClientRect"};
     // clang-format on

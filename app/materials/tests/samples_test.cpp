@@ -13,6 +13,7 @@
 #include "figset/hatching.h"
 #include "forms/install.h"
 #include "forms/pool.h"
+#include "graphics/api.h"
 #include "graphics/boxes.h"
 #include "graphics/hatching.h"
 #include "graphics/pathsweep.h"
@@ -20,6 +21,7 @@
 #include "graphics/shapes.h"
 #include "graphics/render.h"
 #include "hlwa4/database.h"
+#include "hlwaz/lateentry.h"
 #include "hlwaz/status.h"
 #include "kvimage/codec.h"
 #include "kvimage/pixels.h"
@@ -130,7 +132,7 @@ protected:
         agStartPathSweepGenerators();
         GraphicsServices g = graphicsServices();
         g.a8StrideOf = a8StrideOf;
-        g.agBoxElements2 = agBoxElements2;
+        kv::setLateEntry(&GraphicsApi::agBoxElements2, agBoxElements2);
         setGraphicsServices(&g);
         ASSERT_EQ(open(1, 3, 5, 160, 120), 1);
         bcInitTables();
@@ -142,6 +144,7 @@ protected:
         for (int32_t n = 1; n <= kv::view::kWindows; ++n)
             if (awIsOffscreenWin(n) != 0) awOffscreenClose(n);
         setGraphicsServices(nullptr);
+        kv::lateTable<GraphicsApi>().install(nullptr);
         kvtest::ViewWindows::TearDown();
     }
     // The picture of a bitmap element, top row first.

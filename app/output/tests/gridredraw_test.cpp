@@ -13,11 +13,13 @@
 #include "forms/defining.h"
 #include "forms/pool.h"
 #include "graphics/agoptions.h"
+#include "graphics/api.h"
 #include "graphics/render.h"
 #include "graphics/shapes.h"
 #include "graphics/boxes.h"
 #include "graphics/curves.h"
 #include "graphics/services.h"
+#include "hlwaz/lateentry.h"
 #include "kvtest/glrecorder.h"
 #include "kvtest/scratchdb.h"
 #include "kvtest/viewwindow.h"
@@ -83,7 +85,7 @@ protected:
         agSetGridDivision(1);
         GraphicsServices g = graphicsServices();
         g.a8StrideOf = a8StrideOf;
-        g.agBoxElements2 = agBoxElements2;
+        kv::setLateEntry(&GraphicsApi::agBoxElements2, agBoxElements2);
         setGraphicsServices(&g);
         // Faces are expanded by the solid generators, as at the program's start.
         agStartSolidGenerators();
@@ -94,6 +96,7 @@ protected:
         agSetGridDivision(1);
         kv::output::failOffscreenStep(0);
         setGraphicsServices(nullptr);
+        kv::lateTable<GraphicsApi>().install(nullptr);
         kvtest::ViewWindows::TearDown();
     }
     int32_t savedSwitch = 1;

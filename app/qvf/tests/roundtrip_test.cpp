@@ -23,11 +23,13 @@
 #include "db/kindtables.h"
 #include "db/modelinit.h"
 #include "db/services.h"
+#include "graphics/api.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/diag.h"
+#include "hlwaz/lateentry.h"
 #include "hlwcn/qvf.h"
 #include "hlwcn/qvfbuild.h"
 #include "hlwcn/qvt.h"
@@ -347,7 +349,7 @@ TEST_F(RoundTrip, ATexturedFaceBringsItsTextureAndPictureIntoTheFreshDrawing)
     // A face read from a stream is checked as a face: planar, enclosing an
     // area, as the program's geometry measures it.
     FigureServices f = kv::db::figureServices();
-    f.expand = agExpand;
+    kv::setLateEntry(&GraphicsApi::agExpand, agExpand);
     f.planeCheck = a8PlChk;
     f.outlineArea2d = a6lgs2;
     f.outlineArea3d = a6lgs3;

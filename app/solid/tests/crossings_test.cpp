@@ -94,7 +94,7 @@ protected:
     void SetUp() override
     {
         SolidTest::SetUp();
-        services_.agExpand = identityExpansion;
+        graphics_.agExpand = identityExpansion;
         booleans_.avpcll = lineInBoxes;
         options().ints[6] = 3;
         options().ints[7] = 4;
@@ -199,7 +199,7 @@ TEST_F(FaceCrossings, FailuresArePassedOn)
     StreamBuilder flat;
     flat.record(26, {kv::db::makeHeader(8, 9), 0, 0, 0, 1, 0, 0, 2, 0, 0});
     EXPECT_EQ(run(flat.build(), out, w), 5);
-    services_.agExpand = [](const double*, int32_t, double*, int32_t, int32_t*) { return 2; };
+    graphics_.agExpand = [](const double*, int32_t, double*, int32_t, int32_t*) { return 2; };
     install();
     EXPECT_EQ(run(walls, out, w), 2);
 }

@@ -173,9 +173,9 @@ protected:
     void SetUp() override
     {
         SolidTest::SetUp();
-        services_.agExpand = fakeExpand;
-        services_.agBoxElements3 = fakeTextBox;
-        services_.agBoxElements2 = fakeTextBox;
+        graphics_.agExpand = fakeExpand;
+        graphics_.agBoxElements3 = fakeTextBox;
+        graphics_.agBoxElements2 = fakeTextBox;
         install();
     }
 };
@@ -217,7 +217,7 @@ TEST_F(TextCentres, OtherKindsAndFailures)
 
     const Words seg = StreamBuilder().seg(0, 0, 1, 1).build();
     EXPECT_EQ(a8SunM(seg.data(), pts.data(), 4, &count), 2);
-    services_.agExpand = nullptr;
+    graphics_.agExpand = nullptr;
     install();
     EXPECT_EQ(a8SunM(radius.data(), pts.data(), 1, &count), 4);
     EXPECT_EQ(count, 0);

@@ -208,6 +208,7 @@ TEST_F(Kinds, ReversalRefusesDamageAndWantsItsCopy)
 TEST_F(Kinds, ServicesStartOnTheirDefaults)
 {
     a8SetSolidServices(nullptr);
+    kv::lateTable<GraphicsApi>().install(nullptr);
     const auto names = kv::unboundEntries(*a8GetSolidServices());
     const size_t entries = sizeof(SolidServices) / sizeof(void (*)());
     EXPECT_EQ(names.size(), entries);
@@ -216,10 +217,13 @@ TEST_F(Kinds, ServicesStartOnTheirDefaults)
     EXPECT_EQ(a8GetSolidServices()->a8lGPILTwin(nullptr, nullptr, 0, nullptr, out, 4, &written), 2);
     EXPECT_EQ(written, 0);
     int32_t value = 9;
-    EXPECT_EQ(a8GetSolidServices()->agGetIntOption(17, &value), 0);
+    EXPECT_EQ(kv::graphics::api().agGetIntOption(17, &value), 0);
     EXPECT_EQ(value, 0);
     install();
-    EXPECT_EQ(kv::unboundEntries(*a8GetSolidServices()).size(), entries - 8);  // options, hatch mode, boxes, snap, converters
+    EXPECT_EQ(kv::unboundEntries(*a8GetSolidServices()).size(), entries - 2);  // the hatch mode
+    // The options and the boxes are the engine's own table.
+    const auto& engine = kv::lateTable<GraphicsApi>();
+    EXPECT_EQ(engine.unbound().size(), engine.size() - 6);
 }
 
 }  // namespace kinds_tests

@@ -98,7 +98,7 @@ Seen& seen()
 TEST_F(Length, OtherCurvesThroughAPolylineWithOptionsRestored)
 {
     seen() = Seen{};
-    services_.agOutlineToPolyline = [](const double* h, int32_t length, double* out, int32_t capacity,
+    graphics_.agOutlineToPolyline = [](const double* h, int32_t length, double* out, int32_t capacity,
                                        int32_t* written) {
         seen().option0 = options().ints[0];
         seen().option101 = options().reals[101];
@@ -288,7 +288,7 @@ TEST_F(Volume, CurvesHaveLengthButNoCentroid)
 TEST_F(Volume, SurfacesThroughTheirExpansion)
 {
     // The expansion double turns any record into the unit cube.
-    services_.agExpand = [](const double*, int32_t, double* out, int32_t capacity, int32_t* written) {
+    graphics_.agExpand = [](const double*, int32_t, double* out, int32_t capacity, int32_t* written) {
         options().ints[900] = static_cast<int32_t>(options().reals[101]);
         const Words c = cube();
         if (capacity < size32(c)) return kv::fail(1);

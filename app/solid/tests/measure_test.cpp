@@ -72,7 +72,7 @@ TEST_F(Measure, AreaVectorsInThreeD)
     // Another record is expanded with option 6 cleared and option 101 at
     // most 10; both are back after a failing expansion.
     static int32_t seen6 = -1;
-    services_.agOutlineToPolyline = [](const double*, int32_t, double*, int32_t, int32_t*) {
+    graphics_.agOutlineToPolyline = [](const double*, int32_t, double*, int32_t, int32_t*) {
         seen6 = options().ints[6];
         return kv::fail(4);
     };
@@ -89,7 +89,7 @@ TEST_F(Measure, AreaVectorsInThreeD)
 TEST_F(Measure, ExpandedOutlinesWithTheChordToleranceLimited)
 {
     static double seenChord = -1;
-    services_.agOutlineToPolyline2d = [](const double*, int32_t, double* out, int32_t capacity, int32_t* words) {
+    graphics_.agOutlineToPolyline2d = [](const double*, int32_t, double* out, int32_t capacity, int32_t* words) {
         seenChord = options().reals[101];
         if (capacity < 400000) return kv::fail(1);  // asks for one growth
         const Words poly = StreamBuilder().poly(10008, {0, 0, 2, 0, 2, 2, 0, 2}).build();
@@ -106,7 +106,7 @@ TEST_F(Measure, ExpandedOutlinesWithTheChordToleranceLimited)
     EXPECT_EQ(seenChord, 10);
     EXPECT_EQ(options().reals[101], 25);
     // A failing expansion ends the routine with its status; the option is back.
-    services_.agOutlineToPolyline2d = nullptr;
+    graphics_.agOutlineToPolyline2d = nullptr;
     install();
     EXPECT_EQ(a6lgs2(bezier.data(), size32(bezier), &area), 2);
     EXPECT_EQ(options().reals[101], 25);
@@ -133,7 +133,7 @@ TEST_F(Measure, FaceAreas)
     // back) and a solid measured by its first member.
     static int32_t option6 = -1;
     static double chord = -1;
-    services_.agExpand = [](const double*, int32_t, double* out, int32_t, int32_t* words) {
+    graphics_.agExpand = [](const double*, int32_t, double* out, int32_t, int32_t* words) {
         option6 = options().ints[6];
         chord = options().reals[101];
         const Words face = StreamBuilder().face2({0, 0, 3, 0, 3, 1, 0, 1}).build();
@@ -154,13 +154,13 @@ TEST_F(Measure, FaceAreas)
     EXPECT_EQ(chord, 10);
     EXPECT_EQ(options().ints[6], 1);
     EXPECT_EQ(options().reals[101], 50);
-    services_.agExpand = [](const double*, int32_t, double*, int32_t, int32_t*) { return kv::fail(6); };
+    graphics_.agExpand = [](const double*, int32_t, double*, int32_t, int32_t*) { return kv::fail(6); };
     install();
     EXPECT_EQ(a8area(surfaceAndSolid.data(), size32(surfaceAndSolid), &area), 6);
     EXPECT_EQ(options().ints[6], 1);
     EXPECT_EQ(options().reals[101], 50);
     // An expansion that never fits grows the buffer to the work-buffer limit: 10.
-    services_.agExpand = [](const double*, int32_t, double*, int32_t, int32_t*) { return kv::fail(1); };
+    graphics_.agExpand = [](const double*, int32_t, double*, int32_t, int32_t*) { return kv::fail(1); };
     install();
     {
         ExhaustedWords nearlyFull(2 * 300000 + 2 * 10000 * 3 + 16);
@@ -207,7 +207,7 @@ int32_t projectAlongZ(const double*, double, const float*, const int32_t*, doubl
 TEST_F(Measure, FacingAndSilhouetteAreas)
 {
     static int32_t flags = 0;
-    services_.agExpand = copyExpansion;
+    graphics_.agExpand = copyExpansion;
     services_.aegp = projectAlongZ;
     services_.aeSetProjFlag = [](int32_t v) { flags = flags * 10 + v; };
     install();
@@ -230,7 +230,7 @@ TEST_F(Measure, FacingAndSilhouetteAreas)
     options().ints[16] = 5;
     options().hatchMode = 1;
     options().reals[101] = 3;
-    services_.agExpand = [](const double*, int32_t, double*, int32_t, int32_t*) {
+    graphics_.agExpand = [](const double*, int32_t, double*, int32_t, int32_t*) {
         EXPECT_EQ(options().ints[16], 2);
         EXPECT_EQ(options().hatchMode, 2);
         EXPECT_EQ(options().reals[101], 20);
@@ -241,7 +241,7 @@ TEST_F(Measure, FacingAndSilhouetteAreas)
     EXPECT_EQ(options().ints[16], 5);
     EXPECT_EQ(options().hatchMode, 1);
     EXPECT_EQ(options().reals[101], 3);
-    services_.agExpand = copyExpansion;
+    graphics_.agExpand = copyExpansion;
     services_.aegp = nullptr;  // no projection: 3
     install();
     EXPECT_EQ(a8care(cube.data(), size32(cube), up, &facing, &silhouette), 3);

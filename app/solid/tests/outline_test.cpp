@@ -152,7 +152,7 @@ TEST_F(Outline, VertexUseFallsBackOnTheExpansion)
 {
     // A face of another vertex kind: the whole stream is expanded first.
     static int expansions = 0;
-    services_.agExpand = [](const double*, int32_t, double* out, int32_t capacity, int32_t* words) {
+    graphics_.agExpand = [](const double*, int32_t, double* out, int32_t capacity, int32_t* words) {
         ++expansions;
         const Words two = squares2({{0, 0}, {1, 0}});
         if (size32(two) > capacity) return kv::fail(1);
@@ -168,7 +168,7 @@ TEST_F(Outline, VertexUseFallsBackOnTheExpansion)
     ASSERT_EQ(loops.records.size(), 1u);
     EXPECT_EQ(pointsOf(loops.records[0], 2), 7u);
     // An expansion that still holds such a face ends with 4; one that fails, with its status.
-    services_.agExpand = [](const double*, int32_t, double* out, int32_t, int32_t* words) {
+    graphics_.agExpand = [](const double*, int32_t, double* out, int32_t, int32_t* words) {
         const Words still = StreamBuilder().group(10026, [](auto& b) { b.poly(10003, {0, 0}); }).build();
         std::copy(still.begin(), still.end(), out);
         *words = size32(still);
@@ -176,7 +176,7 @@ TEST_F(Outline, VertexUseFallsBackOnTheExpansion)
     };
     install();
     EXPECT_EQ(run(a8gtl, bad).status, 4);
-    services_.agExpand = nullptr;
+    graphics_.agExpand = nullptr;
     install();
     EXPECT_EQ(run(a8gtl, bad).status, 2);
 }

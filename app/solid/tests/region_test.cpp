@@ -225,7 +225,7 @@ TEST_F(Region, TexturedPointLists)
 TEST_F(Region, OutlinesThroughTheExpansionEngine)
 {
     static int calls = 0;
-    services_.agOutlineToPolyline = [](const double*, int32_t, double* out, int32_t capacity, int32_t* written) {
+    graphics_.agOutlineToPolyline = [](const double*, int32_t, double* out, int32_t capacity, int32_t* written) {
         ++calls;
         EXPECT_EQ(capacity, 10000);
         const Words poly = StreamBuilder().poly(6, {0, 0, 0, 1, 0, 0, 1, 1, 7}).build();
@@ -233,7 +233,7 @@ TEST_F(Region, OutlinesThroughTheExpansionEngine)
         *written = size32(poly);
         return 0;
     };
-    services_.agstol2d = [](const double*, int32_t, double* out, int32_t, int32_t* doubles) {
+    graphics_.agstol2d = [](const double*, int32_t, double* out, int32_t, int32_t* doubles) {
         const double pts[6] = {0, 0, 2, 0, 2, 2};
         std::copy(pts, pts + 6, out);
         *doubles = 6;
@@ -252,10 +252,10 @@ TEST_F(Region, OutlinesThroughTheExpansionEngine)
     const Words circle = StreamBuilder().circle(1, 0, 0, 0, 1).build();
     ASSERT_EQ(a8lTr2b(kIdentity2, circle.data(), size32(circle), out.data(), 40, &written), 0);
     EXPECT_EQ(records(out, written).size(), 2u);
-    services_.agstol2d = [](const double*, int32_t, double*, int32_t, int32_t*) { return kv::fail(7); };
+    graphics_.agstol2d = [](const double*, int32_t, double*, int32_t, int32_t*) { return kv::fail(7); };
     install();
     EXPECT_EQ(a8lTr2b(kIdentity2, circle.data(), size32(circle), out.data(), 40, &written), 7);
-    services_.agOutlineToPolyline = nullptr;  // the defaults fail: status 1
+    graphics_.agOutlineToPolyline = nullptr;  // the defaults fail: status 1
     install();
     EXPECT_EQ(a8lTr32b(kIdentity3, circle.data(), size32(circle), out.data(), 40, &written), 1);
     const Words arc3 = StreamBuilder().arc({1, 0, 0}, {0, 1, 0}, {0, 0, 0}, 1, {0, 0, 1}).build();

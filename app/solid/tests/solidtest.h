@@ -12,6 +12,7 @@
 
 #include "booleans/api.h"
 #include "db/stream.h"
+#include "graphics/api.h"
 #include "hlwa6/arc.h"
 #include "hlwa6/box.h"
 #include "hlwa6/circle.h"
@@ -19,6 +20,7 @@
 #include "hlwa6/tolerance.h"
 #include "hlwad/stacks.h"
 #include "hlwad/takes.h"
+#include "hlwaz/lateentry.h"
 #include "hlwaz/status.h"
 #include "kvtest/streambuilder.h"
 #include "solid/kinds.h"
@@ -207,20 +209,20 @@ inline int32_t fakeBox3(const double* s, int32_t words, double* box, int32_t mod
 inline SolidServices engineDoubles()
 {
     SolidServices s{};
-    s.agGetIntOption = [](int32_t n, int32_t* v) {
+    kv::setLateEntry(&GraphicsApi::agGetIntOption, [](int32_t n, int32_t* v) {
         *v = options().ints[n];
         return 0;
-    };
-    s.agSetIntOption = [](int32_t n, int32_t v) {
+    });
+    kv::setLateEntry(&GraphicsApi::agSetIntOption, [](int32_t n, int32_t v) {
         options().ints[n] = v;
         return 0;
-    };
-    s.agGetRealOption = [](int32_t n) { return options().reals[n]; };
-    s.agSetRealOption = [](int32_t n, double v) { options().reals[n] = v; };
+    });
+    kv::setLateEntry(&GraphicsApi::agGetRealOption, [](int32_t n) { return options().reals[n]; });
+    kv::setLateEntry(&GraphicsApi::agSetRealOption, [](int32_t n, double v) { options().reals[n] = v; });
     s.agGetHatchMode = [] { return options().hatchMode; };
     s.agSetHatchMode = [](int32_t m) { options().hatchMode = m; };
-    s.agBoxElements2 = fakeBox2;
-    s.agBoxElements3 = fakeBox3;
+    kv::setLateEntry(&GraphicsApi::agBoxElements2, fakeBox2);
+    kv::setLateEntry(&GraphicsApi::agBoxElements3, fakeBox3);
     return s;
 }
 
@@ -242,6 +244,7 @@ protected:
         options() = OptionStore{};
         services_ = engineDoubles();
         a8SetSolidServices(&services_);
+        graphics_ = kv::graphics::api();
         booleans_ = kv::booleans::api();
         m_a6z7es(0.001);
     }
@@ -251,17 +254,20 @@ protected:
         EXPECT_EQ(tolerance(), 0.001) << "a routine left the kernel tolerance changed";
         m_adterm();
         a8SetSolidServices(nullptr);
+        kv::lateTable<GraphicsApi>().install(nullptr);
         kv::lateTable<BooleansApi>().install(nullptr);
         m_a6z7es(0.001);
     }
-    // Installs services_ and booleans_ after a test changed them.
+    // Installs services_, graphics_ and booleans_ after a test changed them.
     void install()
     {
         a8SetSolidServices(&services_);
+        kv::lateTable<GraphicsApi>().install(&graphics_);
         kv::lateTable<BooleansApi>().install(&booleans_);
     }
 
     SolidServices services_{};
+    GraphicsApi graphics_{};
     BooleansApi booleans_{};
 };
 

@@ -36,7 +36,7 @@ protected:
         SolidTest::SetUp();
         ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
         dbs_.open("terrain");
-        services_.agExpand = collectingExpansion;
+        graphics_.agExpand = collectingExpansion;
         install();
         options().ints[17] = 5;
         gCollectModes.clear();
@@ -104,7 +104,7 @@ TEST_F(TerrainFigures, GridSurfaceIsExpandedUnlessCompoundRecordsAreKept)
     // Option 0 off: the mesh goes through the engine (the double hands it
     // back as it is) into out.
     options().ints[17] = 5;
-    services_.agExpand = [](const double* s, int32_t words, double* out, int32_t capacity, int32_t* w) {
+    graphics_.agExpand = [](const double* s, int32_t words, double* out, int32_t capacity, int32_t* w) {
         if (codeOf(s) != 53 || words != 3 + 12) return 2;
         if (words + 1 > capacity) return 1;
         std::copy(s, s + words, out);
@@ -118,7 +118,7 @@ TEST_F(TerrainFigures, GridSurfaceIsExpandedUnlessCompoundRecordsAreKept)
     EXPECT_EQ(codeOf(surface.data()), 53);
     EXPECT_EQ(codeOf(&surface[15]), 1);
     // The failure of the expansion is passed on.
-    services_.agExpand = [](const double*, int32_t, double*, int32_t, int32_t*) { return 5; };
+    graphics_.agExpand = [](const double*, int32_t, double*, int32_t, int32_t*) { return 5; };
     install();
     Words out(4000);
     int32_t w = 0;

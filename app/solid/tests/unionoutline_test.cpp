@@ -29,7 +29,7 @@ protected:
     {
         SolidTest::SetUp();
         // The expansion of a primitive stream is the stream itself.
-        services_.agExpand = identityExpansion;
+        graphics_.agExpand = identityExpansion;
         options().ints[6] = 3;
         options().ints[7] = 4;
         install();
@@ -107,7 +107,7 @@ TEST_F(OutlineByUnion, JoinedLoopsAndFailures)
     EXPECT_NEAR(joined.areas[1], 175, 1e-9);
     EXPECT_EQ(run(two, false, 12).status, 1);
     // The expansion's failure is passed on, options restored.
-    services_.agExpand = [](const double*, int32_t, double*, int32_t, int32_t*) { return 2; };
+    graphics_.agExpand = [](const double*, int32_t, double*, int32_t, int32_t*) { return 2; };
     install();
     EXPECT_EQ(run(two).status, 2);
 }

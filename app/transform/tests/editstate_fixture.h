@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/api.h"
+#include "hlwaz/lateentry.h"
 #include "kvtest/elementtext.h"
 #include "db/kindtables.h"
 #include "graphics/coordsys.h"
@@ -29,8 +31,8 @@ inline void bindEngineGenerators()
 {
     AgGenerators g = agGenerators();
     g.agOutlineToPointElement = agOutlineToPointElement;
-    g.agOutlineToPointElement2d = agOutlineToPointElement2d;
-    g.agstol2d = agstol2d;
+    kv::setLateEntry(&GraphicsApi::agOutlineToPointElement2d, agOutlineToPointElement2d);
+    kv::setLateEntry(&GraphicsApi::agstol2d, agstol2d);
     g.agCoordSysAxes3 = agCoordSysAxes3;
     g.agCoordSysAxes2 = agCoordSysAxes2;
     g.agHatchRegion = agHatchRegion;

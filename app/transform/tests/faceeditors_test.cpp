@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "graphics/agoptions.h"
+#include "graphics/api.h"
 #include "graphics/expand.h"
 #include "graphics/services.h"
 #include "hlwa6/plane.h"
+#include "hlwaz/lateentry.h"
 #include "hlwaz/status.h"
 #include "input/feedback.h"
 #include "mode_fixture.h"
@@ -81,9 +83,10 @@ protected:
     {
         ModeTest::SetUp();
         GraphicsServices g{};
-        g.agExpand = [](const void* in, int32_t n, void* out, int32_t capacity, int32_t* written) {
-            return agExpand(static_cast<const double*>(in), n, static_cast<double*>(out), capacity, written);
-        };
+        kv::setLateEntry(
+            &GraphicsApi::agExpand, [](const double* in, int32_t n, double* out, int32_t capacity, int32_t* written) {
+                return agExpand(static_cast<const double*>(in), n, static_cast<double*>(out), capacity, written);
+            });
         // The face under a point is looked for inside the box of its outline.
         g.a8StreamBox = [](const double* st, int32_t, double* box, int32_t) {
             const int32_t n = highWord(st) / 3;
@@ -114,6 +117,7 @@ protected:
         aqSetLastSnapKind(0);
         agSetIntOption(18, option18_);
         setGraphicsServices(nullptr);
+        kv::lateTable<GraphicsApi>().install(nullptr);
         ModeTest::TearDown();
     }
     static Event at(int32_t ev, const P& p, int32_t row = -1)

@@ -10,9 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/api.h"
 #include "graphics/curves.h"
 #include "graphics/expand.h"
 #include "graphics/services.h"
+#include "hlwaz/lateentry.h"
 #include "input/feedback.h"
 #include "input/height.h"
 #include "mode_fixture.h"
@@ -49,9 +51,10 @@ protected:
         aqSetLastSnapKind(1);
         // The hit test on a curve expands it as the program does.
         GraphicsServices g{};
-        g.agExpand = [](const void* in, int32_t n, void* out, int32_t capacity, int32_t* written) {
-            return agExpand(static_cast<const double*>(in), n, static_cast<double*>(out), capacity, written);
-        };
+        kv::setLateEntry(
+            &GraphicsApi::agExpand, [](const double* in, int32_t n, double* out, int32_t capacity, int32_t* written) {
+                return agExpand(static_cast<const double*>(in), n, static_cast<double*>(out), capacity, written);
+            });
         // The height handles are measured from the base's start.
         g.aegstn = aegstn;
         setGraphicsServices(&g);
@@ -60,6 +63,7 @@ protected:
     {
         aqSetLastSnapKind(0);
         setGraphicsServices(nullptr);
+        kv::lateTable<GraphicsApi>().install(nullptr);
         ModeTest::TearDown();
     }
     // The editor entered by a press at p on the element at word 0.

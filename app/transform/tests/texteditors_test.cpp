@@ -15,10 +15,12 @@
 #include "figset/services.h"
 #include "figset/settings.h"
 #include "db/figurewrite.h"
+#include "graphics/api.h"
 #include "graphics/services.h"
 #include "hlwaz/codepage.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
+#include "hlwaz/lateentry.h"
 #include "hlwaz/providerapi.h"
 #include "kvtest/database.h"
 #include "kvtest/elementtext.h"
@@ -101,11 +103,11 @@ protected:
         seen = &state;
         GraphicsServices g = graphicsServices();
         savedGraphics_ = g;
-        g.agmojnR = boxCorners;
+        kv::setLateEntry(&GraphicsApi::agmojnR, boxCorners);
         setGraphicsServices(&g);
         savedFigSet_ = *apGetFigSetServices();
         FigSetServices f = savedFigSet_;
-        f.agmojnR = boxCorners;
+        kv::setLateEntry(&GraphicsApi::agmojnR, boxCorners);
         f.aoConvert = [](const double*, int32_t, double*, int32_t, int32_t*) { return int32_t{-1}; };
         apSetFigSetServices(&f);
         attributes = AttributesApi{};

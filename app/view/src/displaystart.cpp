@@ -307,7 +307,7 @@ void startDisplay()
     // The display conversion's colours, user hatching, member layouts,
     // world boxes, work boxes and override data.
     KV_BIND(view, aoElemColour, aoElemColour);
-    KV_BIND(view, agdhatu, userHatching);
+    KV_BIND(view, userHatching, userHatching);
     KV_BIND(view, member2Dto3D, member3d);
     KV_BIND(view, boxToWorld, boxToWorld);
     KV_BIND(view, algwbo, algwbo);

@@ -269,7 +269,7 @@ ViewServices defaults()
         if (words) *words = 0;
         return 1;
     };
-    d.agdhatu = [](const double*, double*, int32_t, int32_t* words, int32_t*) -> int32_t {
+    d.userHatching = [](const double*, double*, int32_t, int32_t* words, int32_t*) -> int32_t {
         if (words) *words = 0;
         return 1;
     };
@@ -666,7 +666,7 @@ ViewServices defaults()
     X(aoAttrSetGet, 22)                                                            \
     X(attrSetRead, 22)                                                             \
     X(hatchListEntry, 35)                                                          \
-    X(agdhatu, 28)                                                                 \
+    X(userHatching, 28)                                                            \
     X(bggbx0, 22)                                                                  \
     X(partViewBox, 23)                                                             \
     X(aoCutMembers, 22)                                                            \

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "booleans/api.h"
+#include "graphics/api.h"
 #include "graphics/boxes.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 #include "hlwaz/status.h"
 #include "kvtest/streambuilder.h"
 #include "solid/services.h"
@@ -108,15 +110,14 @@ protected:
         booleans.avvcpt = halfSpaces;
         booleans.avPlainFaces = sameFaces;
         kv::lateTable<BooleansApi>().install(&booleans);
-        SolidServices solid = kv::solid::services();
-        solid.agBoxElements2 = agBoxElements2;
-        solid.agBoxElements3 = agBoxElements3;
-        a8SetSolidServices(&solid);
+        kv::setLateEntry(&GraphicsApi::agBoxElements2, agBoxElements2);
+        kv::setLateEntry(&GraphicsApi::agBoxElements3, agBoxElements3);
     }
     void TearDown() override
     {
         kvview::overlapSetSource(nullptr);
         a8SetSolidServices(nullptr);
+        kv::lateTable<GraphicsApi>().install(nullptr);
         kv::lateTable<BooleansApi>().install(nullptr);
     }
     static std::vector<int32_t> check(int32_t element, std::vector<int32_t> candidates, int32_t status = 0)

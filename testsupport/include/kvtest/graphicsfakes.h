@@ -17,7 +17,9 @@
 #include <map>
 #include <vector>
 
+#include "graphics/api.h"
 #include "graphics/services.h"
+#include "hlwaz/lateentry.h"
 #include "hlwaz/status.h"
 #include "kvui/gl.h"
 #include "materials/api.h"
@@ -76,30 +78,32 @@ public:
 
     void install() {
         GraphicsServices s{};
-        s.agExpand = [](const void*, int32_t, void* out, int32_t capacity, int32_t* words) -> int32_t {
-            GraphicsFakes& f = get();
-            ++f.expandCalls;
-            if (f.duringExpand) f.duringExpand();
-            if (f.expansions.empty()) return kv::fail(2);
-            std::vector<uint64_t> next = std::move(f.expansions.front());
-            f.expansions.pop_front();
-            if (static_cast<int32_t>(next.size()) > capacity) return kv::fail(1);
-            if (!next.empty()) std::memcpy(out, next.data(), next.size() * 8);
-            *words = static_cast<int32_t>(next.size());
-            return 0;
-        };
-        s.agGetIntOption = [](int32_t n, int32_t* v) -> int32_t {
+        ::kv::lateTable<GraphicsApi>().install(nullptr);
+        kv::setLateEntry(&GraphicsApi::agExpand,
+                         [](const double*, int32_t, double* out, int32_t capacity, int32_t* words) -> int32_t {
+                             GraphicsFakes& f = get();
+                             ++f.expandCalls;
+                             if (f.duringExpand) f.duringExpand();
+                             if (f.expansions.empty()) return kv::fail(2);
+                             std::vector<uint64_t> next = std::move(f.expansions.front());
+                             f.expansions.pop_front();
+                             if (static_cast<int32_t>(next.size()) > capacity) return kv::fail(1);
+                             if (!next.empty()) std::memcpy(out, next.data(), next.size() * 8);
+                             *words = static_cast<int32_t>(next.size());
+                             return 0;
+                         });
+        kv::setLateEntry(&GraphicsApi::agGetIntOption, [](int32_t n, int32_t* v) -> int32_t {
             if (n < 0 || n > 37) return 1;
             *v = get().intOptions[static_cast<size_t>(n)];
             return 0;
-        };
-        s.agSetIntOption = [](int32_t n, int32_t v) -> int32_t {
+        });
+        kv::setLateEntry(&GraphicsApi::agSetIntOption, [](int32_t n, int32_t v) -> int32_t {
             if (n < 0 || n > 37) return 1;
             get().intOptions[static_cast<size_t>(n)] = v;
             return 0;
-        };
-        s.agGetRealOption = [](int32_t n) { return get().realOptions[n]; };
-        s.agSetRealOption = [](int32_t n, double v) { get().realOptions[n] = v; };
+        });
+        kv::setLateEntry(&GraphicsApi::agGetRealOption, [](int32_t n) { return get().realOptions[n]; });
+        kv::setLateEntry(&GraphicsApi::agSetRealOption, [](int32_t n, double v) { get().realOptions[n] = v; });
         s.agSetDimAttrValue = [](float v) { get().dimValue = v; };
         s.agSetVectorOption = [](int32_t n, const double* v) -> int32_t {
             if (n != 201) return n == 200 ? 0 : 1;

@@ -35,9 +35,6 @@ struct FigureServices {
     // awDropMatrixCache(n, cs): drops cached view matrices; (0, 0) all.
     // Missing: nothing to drop.
     void (*dropViewMatrices)(int32_t window, int32_t system);
-    // agExpand: an element stream expanded into a primitive stream; 0, 1 the
-    // buffer is too small, other values other failures. Missing: 2.
-    int32_t (*expand)(const double* stream, int32_t length, double* buffer, int32_t capacity, int32_t* outLength);
     // a8PlChk: plane check of a face; 0 when it ran, *notPlanar non-zero for
     // a face that is not planar. Missing: 1 (it cannot run).
     int32_t (*planeCheck)(const double* face, int32_t* notPlanar);

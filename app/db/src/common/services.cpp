@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "db/modelinit.h"
+#include "graphics/api.h"
 
 #include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
@@ -25,7 +26,6 @@ namespace {
     X(currentDrawingSlot, 7)                                                                   \
     X(viewFrame, 20)                                                                           \
     X(dropViewMatrices, 20)                                                                    \
-    X(expand, 16)                                                                              \
     X(planeCheck, 18)                                                                          \
     X(outlineArea2d, 14)                                                                       \
     X(outlineArea3d, 14)                                                                       \
@@ -146,7 +146,7 @@ void serviceDropViewMatrices(int32_t window, int32_t system)
 
 int32_t serviceExpand(const double* stream, int32_t length, double* buffer, int32_t capacity, int32_t* outLength)
 {
-    return S().expand ? S().expand(stream, length, buffer, capacity, outLength) : 2;
+    return kv::graphics::api().agExpand(stream, length, buffer, capacity, outLength);
 }
 
 int32_t servicePlaneCheck(const double* face, int32_t* notPlanar)

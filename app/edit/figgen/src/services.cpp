@@ -20,11 +20,10 @@ FigGenServices defaults()
     FigGenServices d{};
     auto* slots = reinterpret_cast<ApGenerator*>(&d);
     // The generator slots lead the table: every entry before the first
-    // service (agmojnR) is one.
-    const size_t n = offsetof(FigGenServices, agmojnR) / sizeof(ApGenerator);
+    // service (agDimSegLengths2d) is one.
+    const size_t n = offsetof(FigGenServices, agDimSegLengths2d) / sizeof(ApGenerator);
     for (size_t i = 0; i < n; ++i) slots[i] = kv::figgen::refusedGenerator;
     d.apSegment = segmentSlot;
-    d.agmojnR = [](const double*, double*) { return int32_t{1}; };
     d.agDimSegLengths2d = [](double*) { return int32_t{5}; };
     d.awGetViewScale = [](int32_t) { return 1.0; };
     d.awWorkPlaneVecToCoordSys = [](int32_t, const double* vectors, int32_t n, int32_t, double* out) {

@@ -34,7 +34,6 @@ void start()
 {
     FigGenServices table = apFigGenServices();
     fillGeneratorSlots(table);
-    KV_BIND(table, agmojnR, agmojnR);
     KV_BIND(table, agDimSegLengths2d, agDimSegLengths2d);
     KV_BIND(table, awGetViewScale, awGetViewScale);
     KV_BIND(table, bwGetGuideTrack, [] {

@@ -16,6 +16,7 @@
 #include "figset/settings.h"
 #include "genframe.h"
 #include "leaderpanel.h"
+#include "graphics/api.h"
 #include "hlwa6/tolerance.h"
 #include "hlwa6/transform.h"
 #include "hlwaz/status.h"
@@ -219,7 +220,7 @@ private:
         const int32_t dims = FigDimMode == 3 ? 3 : 2;
         double* frame = work_.data() + words_;
         frame[0] = makeHeader(dims == 3 ? 8 : 10008, dims * 4);
-        if (apFigGenServices().agmojnR(work_.data(), frame + 1) != 0) return false;
+        if (kv::graphics::api().agmojnR(work_.data(), frame + 1) != 0) return false;
         preview_.show(work_.data(), int32_t(work_.size()), 0);
         return true;
     }

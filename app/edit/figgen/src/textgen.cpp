@@ -12,6 +12,7 @@
 #include "figgen/hooks.h"
 #include "figgen/services.h"
 #include "figset/settings.h"
+#include "graphics/api.h"
 #include "hlwaz/status.h"
 #include "leaderpanel.h"
 #include "window/events.h"
@@ -55,7 +56,7 @@ int32_t outline(double* buffer, int32_t w, int32_t capacity)
     if (w <= 0 || capacity < w + kOutlineWords) return 0;
     const bool solid = FigDimMode == 3;
     double corners[12] = {};
-    if (apFigGenServices().agmojnR(buffer, corners) != 0) return -1;
+    if (kv::graphics::api().agmojnR(buffer, corners) != 0) return -1;
     const int32_t n = solid ? 12 : 8;
     buffer[w] = kv::db::makeHeader(solid ? 8 : 10008, n);
     std::copy(corners, corners + n, buffer + w + 1);

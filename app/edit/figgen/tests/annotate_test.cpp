@@ -21,6 +21,8 @@
 #include "figset/hatchpanel.h"
 #include "figset/hatchset.h"
 #include "genharness.h"
+#include "graphics/api.h"
+#include "hlwaz/lateentry.h"
 #include "kvtest/tempdir.h"
 
 namespace annotate_cases {
@@ -312,10 +314,10 @@ protected:
         kv::figgen::setHooks(&h);
         services_ = apFigGenServices();
         FigGenServices f = services_;
-        f.agmojnR = [](const double*, double* corners) {
+        kv::setLateEntry(&GraphicsApi::agmojnR, [](const double*, double* corners) {
             for (int i = 0; i < 12; ++i) corners[i] = i + 1;
             return int32_t{0};
-        };
+        });
         apSetFigGenServices(&f);
     }
     void TearDown() override
@@ -381,9 +383,7 @@ TEST_F(FramedTexts, NoRoomForTheOutlinePlacesTheTextAloneAndAnUnmeasuredTextEnds
     EXPECT_EQ(FramedPlacement::at().figure.size(), 9u) << "9 + 13 words do not fit 21";
     EXPECT_EQ(words_, 9);
 
-    FigGenServices f = apFigGenServices();
-    f.agmojnR = [](const double*, double*) { return int32_t{1}; };
-    apSetFigGenServices(&f);
+    kv::setLateEntry(&GraphicsApi::agmojnR, [](const double*, double*) { return int32_t{1}; });
     FramedPlacement::at() = FramedPlacement{};
     ASSERT_EQ(run(apmojbs, 100, {{-1, 1}}), 0);
     EXPECT_EQ(FramedPlacement::at().calls, 0);
@@ -787,6 +787,7 @@ protected:
     void TearDown() override
     {
         apSetFigGenServices(nullptr);
+        kv::lateTable<GraphicsApi>().install(nullptr);
         GenHarness::TearDown();
     }
 };

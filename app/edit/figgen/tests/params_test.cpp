@@ -178,7 +178,7 @@ TEST_F(ParamTable, AGridButtonChoosesThePointOfTheVariantShown)
 TEST_F(ParamTable, EveryGeneratorSlotStartsOnItsDefaultButTheSegment)
 {
     const std::vector<std::string> names = kv::lateNames(kv::unboundEntries(apFigGenServices()));
-    EXPECT_EQ(names.size(), 70u) << "62 generator slots and eight services";
+    EXPECT_EQ(names.size(), 69u) << "62 generator slots and seven services";
     EXPECT_EQ(std::count(names.begin(), names.end(), "apSegment"), 0);
     EXPECT_EQ(names.front(), "appnt1");
     EXPECT_EQ(names.back(), "agblbv");
@@ -187,9 +187,6 @@ TEST_F(ParamTable, EveryGeneratorSlotStartsOnItsDefaultButTheSegment)
 TEST_F(ParamTable, TheServicesStartOnTheirNeutralDefaults)
 {
     const FigGenServices& s = apFigGenServices();
-    double corners[12] = {};
-    const double text[2] = {};
-    EXPECT_EQ(s.agmojnR(text, corners), 1) << "the text frame cannot be measured";
     double dim[4] = {1, 2, 3, 4};
     EXPECT_EQ(s.agDimSegLengths2d(dim), 5);
     EXPECT_EQ(dim[3], 4) << "nothing written";

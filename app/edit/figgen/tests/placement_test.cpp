@@ -14,6 +14,8 @@
 #include "figgen/services.h"
 #include "figset/settings.h"
 #include "genharness.h"
+#include "graphics/api.h"
+#include "hlwaz/lateentry.h"
 
 namespace {
 
@@ -332,6 +334,7 @@ protected:
     void TearDown() override
     {
         apSetFigGenServices(nullptr);
+        kv::lateTable<GraphicsApi>().install(nullptr);
         Placement::TearDown();
     }
 };
@@ -399,16 +402,14 @@ TEST_F(Placement, TheTextBoxSpansTheFirstAndThirdPoints)
 TEST_F(Placement, ABoxedTextIsPlacedByThreePoints)
 {
     TextSettings.boxWidthMode = TextSettings.boxHeightMode = 2;
-    FigGenServices f = apFigGenServices();
-    f.agmojnR = [](const double* text, double* corners) {
+    kv::setLateEntry(&GraphicsApi::agmojnR, [](const double* text, double* corners) {
         const double* o = text + 6;
         const double w = text[18], h = text[19];
         const double c[12] = {o[0] - w / 2, o[1] - h / 2, 0, o[0] + w / 2, o[1] - h / 2, 0,
                               o[0] + w / 2, o[1] + h / 2, 0, o[0] - w / 2, o[1] + h / 2, 0};
         std::copy(c, c + 12, corners);
         return int32_t{0};
-    };
-    apSetFigGenServices(&f);
+    });
     Words t = boxedText(5);
     rec().events.assign({{-1, 1, 0, 0, 0}, {-1, 10, 5, 0, 0}, {-1, 10, 10, 0, 0}, {-1, 4, 10, 0, 0},
                          {-1, 10, 30, 10, 0}, {-1, 1, 40, 20, 0}});
@@ -430,6 +431,7 @@ TEST_F(Placement, ABoxedTextIsPlacedByThreePoints)
     EXPECT_EQ(event_, 3);
     EXPECT_EQ(u, boxedText(5));
     apSetFigGenServices(nullptr);
+    kv::lateTable<GraphicsApi>().install(nullptr);
 }
 
 }  // namespace

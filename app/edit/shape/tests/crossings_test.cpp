@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "db/stream.h"
+#include "graphics/api.h"
 #include "graphics/generators.h"
 #include "graphics/outlines.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 #include "kvtest/streambuilder.h"
 #include "kvtest/viewwindow.h"
 #include "shape/crossings.h"
@@ -87,7 +89,7 @@ protected:
         // Bezier curves are followed through the outline converters.
         AgGenerators g = agGenerators();
         g.agOutlineToPointElement = agOutlineToPointElement;
-        g.agOutlineToPointElement2d = agOutlineToPointElement2d;
+        kv::setLateEntry(&GraphicsApi::agOutlineToPointElement2d, agOutlineToPointElement2d);
         agSetGenerators(&g);
         ASSERT_EQ(fake(1, 3, 1), 1);
         kv::view::table().viewFrame[0] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};

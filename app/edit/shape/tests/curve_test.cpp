@@ -9,10 +9,12 @@
 #include <random>
 #include <vector>
 
+#include "graphics/api.h"
 #include "graphics/generators.h"
 #include "graphics/outlines.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 #include "hlwaz/status.h"
 #include "kvtest/fresh.h"
 #include "kvtest/streambuilder.h"
@@ -47,7 +49,7 @@ protected:
         // Bezier curves are followed through the outline converters.
         AgGenerators g = agGenerators();
         g.agOutlineToPointElement = agOutlineToPointElement;
-        g.agOutlineToPointElement2d = agOutlineToPointElement2d;
+        kv::setLateEntry(&GraphicsApi::agOutlineToPointElement2d, agOutlineToPointElement2d);
         agSetGenerators(&g);
     }
 };

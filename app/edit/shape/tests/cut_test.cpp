@@ -11,9 +11,11 @@
 
 #include "db/kindtables.h"
 #include "db/stream.h"
+#include "graphics/api.h"
 #include "graphics/generators.h"
 #include "graphics/outlines.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 #include "kvtest/fresh.h"
 #include "kvtest/streambuilder.h"
 #include "shape/cut.h"
@@ -51,7 +53,7 @@ protected:
         ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
         AgGenerators g = agGenerators();
         g.agOutlineToPointElement = agOutlineToPointElement;
-        g.agOutlineToPointElement2d = agOutlineToPointElement2d;
+        kv::setLateEntry(&GraphicsApi::agOutlineToPointElement2d, agOutlineToPointElement2d);
         agSetGenerators(&g);
     }
     void TearDown() override

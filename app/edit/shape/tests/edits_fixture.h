@@ -15,7 +15,9 @@
 #include "db/locate.h"
 #include "db/stream.h"
 #include "editcmd_fixture.h"
+#include "graphics/api.h"
 #include "graphics/expand.h"
+#include "hlwaz/lateentry.h"
 #include "solid/measure.h"
 #include "solid/solidtables.h"
 #include "edit/inputhooks.h"
@@ -118,7 +120,7 @@ protected:
         ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
         // The stream check measures faces through the engine, as in klv.
         FigureServices figures = kv::db::figureServices();
-        figures.expand = agExpand;
+        kv::setLateEntry(&GraphicsApi::agExpand, agExpand);
         figures.outlineArea2d = a6lgs2;
         figures.outlineArea3d = a6lgs3;
         figures.planeCheck = a8PlChk;

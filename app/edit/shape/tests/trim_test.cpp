@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "db/stream.h"
+#include "graphics/api.h"
 #include "graphics/generators.h"
 #include "graphics/outlines.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 #include "kvtest/fresh.h"
 #include "kvtest/streambuilder.h"
 #include "shape/trim.h"
@@ -35,7 +37,7 @@ protected:
         m_adinit();
         AgGenerators g = agGenerators();
         g.agOutlineToPointElement = agOutlineToPointElement;
-        g.agOutlineToPointElement2d = agOutlineToPointElement2d;
+        kv::setLateEntry(&GraphicsApi::agOutlineToPointElement2d, agOutlineToPointElement2d);
         agSetGenerators(&g);
     }
     static Trim trim(Words e, int32_t mode, Words cutter, std::array<double, 3> pick, int32_t picked = 1)

@@ -53,9 +53,6 @@ struct ParamTableRecord {
 };
 
 struct FigSetServices {
-    // agmojnR: the four corners of a text element's frame (12 doubles 3D, 8
-    // 2D); 0. Default: 1 (the text cannot be measured).
-    int32_t (*agmojnR)(const double* text, double* corners);
     // TextDefaultFace: the default TrueType face, a NUL-padded 64-byte
     // Shift-JIS field. Default: "ＭＳ ゴシック".
     const char* (*TextDefaultFace)(void);

@@ -22,9 +22,9 @@ typedef int32_t (*AgGenN)(const double* element, int32_t words, double* out, int
 
 struct AgGenerators {
     // ---- the engine's own later converters ----
-    AgGenN agOutlineToPointElement, agOutlineToPointElement2d, agPolygonToPoints;
-    // 2D outline stream to a bare list of 2D points; *written doubles.
-    AgGenN agstol2d;
+    // (the 2D point element and the 2D point list of an outline are the
+    // engine's own table, graphics/api.h)
+    AgGenN agOutlineToPointElement, agPolygonToPoints;
     AgGen agCoordSysAxes3, agCoordSysAxes2, agHatchRegion;
     // The running box widened by a 2D memo bitmap (10051).
     int32_t (*agBoxBitmap2)(const double* element);

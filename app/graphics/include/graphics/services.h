@@ -52,7 +52,7 @@ using AjRunFlagsDrawer = int32_t (*)(const void* stream, int32_t words, int32_t*
 using AjElementDrawer = int32_t (*)(const void* element);
 using AjElementAction = void (*)(const void* element);
 
-// A solid generator: one element into faces (see agslvn below).
+// A generator of one element into primitives (the text-box builder below).
 using AjGenerator = int32_t (*)(const void* element, void* buffer, int32_t capacity, int32_t* wordsOut);
 
 // The point input's growable snap stream: groups opened by marker records
@@ -89,16 +89,8 @@ struct StructureTable {
 // and the current pen's width and colour.
 struct GraphicsServices {
     // ---- graphics expansion engine ----------------------------------------
-    // agExpand: expands stream into a primitive stream of at most capacity
-    // words at out, *wordsOut its length; default: fails with 2 (azerr 2).
-    int32_t (*agExpand)(const void* stream, int32_t words, void* out, int32_t capacity, int32_t* wordsOut);
-    // Integer options 0-37: 0, or 1 for another number. Default: every option
-    // reads 0 but option 2 (curve tolerance mode), which reads 2; writes are ignored.
-    int32_t (*agGetIntOption)(int32_t number, int32_t* value);
-    int32_t (*agSetIntOption)(int32_t number, int32_t value);
-    // Real options (101 base chord tolerance, 108 text lift); default: 0, writes ignored.
-    double (*agGetRealOption)(int32_t number);
-    void (*agSetRealOption)(int32_t number, double value);
+    // (the expansion, the options, the boxes, the outline converters and a
+    // text's frame are the engine's own table, graphics/api.h)
     // Option 300, the width the dimension generators write; default: ignored.
     void (*agSetDimAttrValue)(float value);
     // Vector option 200 (three doubles) or 201 (two); 0, or 1 for another
@@ -111,24 +103,10 @@ struct GraphicsServices {
     // The point dividing the element's first span in two; 0, 1 a 2D
     // element, 2 the division gives nothing. Default: 2.
     int32_t (*aeMidPoint)(const double* element, double* point);
-    // Widen a box (x min, y min, z min, x max, y max, z max) by a 2D / 3D
-    // stream's elements (mode 0: the engine's running box is left alone); 0
-    // or a status. Default: 2, the box unchanged.
-    int32_t (*agBoxElements2)(const double* stream, int32_t length, double* box, int32_t mode);
-    int32_t (*agBoxElements3)(const double* stream, int32_t length, double* box, int32_t mode);
-    // One 3D polyline (8 closed, 6 open) from a curve element at the chord
-    // tolerance; 0, 1 (azerr 1) the buffer is too small. Default: 2.
-    int32_t (*agOutlineToPolyline)(const double* element, int32_t length, double* buffer, int32_t capacity,
-                                   int32_t* lengthOut);
     // agstol0 at a stride the caller fixes: an outline as one list of points
     // without header, stride values a point; *written counts doubles. Default: 2.
     int32_t (*flattenOutlineWords)(const double* outline, int32_t length, int32_t stride, double* out, int32_t capacity,
                        int32_t* written);
-
-    // ---- annotation and text geometry -------------------------------------------
-    // agmojnR: the four corners of a text's frame (12 doubles 3D, 8 2D), in
-    // order around the frame; 0 or a status. Default: 1.
-    int32_t (*agmojnR)(const double* text, double* corners);
 
     // ---- figure settings ------------------------------------------------------------
     // apMarkerLength: the line-end marker length setting. Default: 0 (off).
@@ -181,12 +159,6 @@ struct GraphicsServices {
     // *words: the stream's length in, its new length out (on a failure the
     // offset of the element where it stopped). 0, or 1-8. Default: 1.
     int32_t (*agpchkEntry)(void* stream, int32_t capacity, int32_t* words);
-    // The 2D form of agOutlineToPolyline: one 2D polyline record (10008
-    // closed, 10006 open; first point repeated at the end of a closed one)
-    // from a 2D circle or ellipse. 0, or non-zero also when capacity is too
-    // small. Default: 2.
-    int32_t (*agOutlineToPolyline2d)(const double* element, int32_t length, double* buffer, int32_t capacity,
-                                     int32_t* lengthOut);
 
     // ---- planar loops ------------------------------------------------------------
     // The outline of a run of faces: edges used twice dropped, the rest chained
@@ -195,11 +167,7 @@ struct GraphicsServices {
     int32_t (*a8gtl)(const double* faces, int32_t words, double* out, int32_t capacity, int32_t* count);
 
     // ---- solid and surface generators --------------------------------------------
-    // One solid element expanded into faces in buffer (at most capacity words,
-    // *wordsOut written); while DirectPlay is 1 a generator may play parts
-    // straight into the open list. 0, or a status also in azerr. Default: 0
-    // words, 0.
-    AjGenerator agslvn, agsmv, agsmv1, agsmvj, agsphe, agsrv;
+    // (the solid generators are the engine's, graphics/generators.h)
     // Vertex normals (3 doubles each) of an m x n grid of points. Default: (0, 0, 1).
     void (*agmeshv)(const double* points, int32_t m, int32_t n, double* normals);
 
@@ -231,10 +199,9 @@ struct GraphicsServices {
     void (*ajArrayLevelLists)(void);
 
     // ---- lines, marks, curves, texts, hatching and arrays of the renderer ------------
-    // The text builder (a text as strokes or outlines; while DirectPlay is 1
-    // it plays them straight into the open list) and the text-box builder;
+    // The text-box builder (the text builder is the engine's generator);
     // 0 or a status. Default: 2, nothing written.
-    AjGenerator agmojn, agmojnH;
+    AjGenerator agmojnH;
     // How far a line-end mark (int32 kind, float size, float third) reaches
     // back along its line, in paper mm. Default: 0.
     void (*agMarkerExtent)(const void* mark, double* length);
@@ -266,11 +233,10 @@ struct GraphicsServices {
     // array record; 0, or 2 a record too short. Default: computed here.
     int32_t (*agArraySteps)(const void* array, double* offset, double* columnStep, double* rowStep);
     // User-pattern hatching in batches (*cell in: the cell to start at, 0
-    // fresh; out: where the batch stopped, 0 when all cells are written) and
-    // in one go; the grid of a work plane in 3D and 2D (played straight into
-    // the open list while DirectPlay is 1). 0 or a status. Default: 0 words, 0.
+    // fresh; out: where the batch stopped, 0 when all cells are written; in
+    // one go and the work-plane grids are the engine's generators). 0 or a
+    // status. Default: 0 words, 0.
     int32_t (*agdhatu)(const void* record, void* buffer, int32_t capacity, int32_t* wordsOut, int32_t* cell);
-    AjGenerator agdhatu2s, agWorkPlaneGrid, agWorkPlaneGrid2d;
     // The visible area (x, y, z min, x, y, z max) of the window being drawn.
     // Default: an empty box.
     const double* (*aoVisibleBox)(void);

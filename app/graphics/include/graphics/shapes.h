@@ -26,10 +26,11 @@
 
 // The generators the dispatchers call, filled by their owners; an empty
 // entry writes nothing and returns 5. agsbz and agsMesh64 take the
-// element's length too.
+// element's length too. The ruled, sweep, revolution, axis-fixed and
+// rotating sweeps and the mesh faces are the engine's own generators
+// (AgGenerators), which the dispatchers call too.
 struct ShapeGenerators {
-    AgGen agslvn, agsmv, agsrv, agsmr, agsmvj, agsmv1, agsmsh, agshim, agswim, agsSectionFace, agsgfsv,
-        agsVertexList;
+    AgGen agsmr, agshim, agswim, agsSectionFace, agsgfsv, agsVertexList;
     AgGenN agsbz, agsMesh64;
     AgGen agfRuledOutline, agfSweepSurface, agfsr, agfsmj, agfbov, agfswim, agfsgfsv;
 };

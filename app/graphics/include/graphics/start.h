@@ -8,12 +8,13 @@ namespace kv::graphics {
 // shape-list dispatchers and the solid generators (sweeps along paths, ruled
 // and width solids, free-form, height and polyface surfaces), the hatch
 // entries with user hatching and work-plane grids, the 2D outline
-// generators, and the text geometry, dimensions and markers, in that order;
-// then the expansion engine's options, expansion, boxes, flattening and
-// outline converters and the planar loops' strides, clips and boxes in the
-// graphics' own tables, and the engine in the tables of the solid kernels,
-// the figure store (expansion, options) and the window layer (options,
-// expansion, the main frame's text fonts).
+// generators, and the text geometry, dimensions and markers (a text's frame
+// in the engine's own table, graphics/api.h), in that order; then the
+// engine's own table (expansion, options, boxes, outline converters), its
+// flattening and the planar loops' strides, clips and boxes in the
+// graphics' tables, and the engine in the tables of the solid kernels
+// (hatch mode, flattening), the figure store (options) and the window layer
+// (options, the main frame's text fonts).
 void start();
 
 }  // namespace kv::graphics

@@ -5,6 +5,7 @@
 
 #include "db/services.h"
 #include "graphics/annotation.h"
+#include "graphics/api.h"
 #include "graphics/generators.h"
 #include "graphics/services.h"
 #include "graphics/text.h"
@@ -12,10 +13,6 @@
 
 namespace {
 
-int32_t textWords(const void* element, void* out, int32_t room, int32_t* written)
-{
-    return agmojn(static_cast<const double*>(element), static_cast<double*>(out), room, written);
-}
 int32_t textBackground(const void* element, void* out, int32_t room, int32_t* written)
 {
     return agmojnH(static_cast<const double*>(element), static_cast<double*>(out), room, written);
@@ -61,10 +58,13 @@ extern "C" KV_EXPORT void agStartAnnotationGenerators(void)
     KV_BIND(generators, agLightSymbol, agLightSymbol);
     agSetGenerators(&generators);
 
+    // A text's frame, which the figure settings and commands measure with.
+    GraphicsApi api = kv::graphics::api();
+    KV_BIND(api, agmojnR, agmojnR);
+    kv::lateTable<GraphicsApi>().install(&api);
+
     GraphicsServices graphics = graphicsServices();
-    KV_BIND(graphics, agmojn, textWords);
     KV_BIND(graphics, agmojnH, textBackground);
-    KV_BIND(graphics, agmojnR, agmojnR);
     KV_BIND(graphics, agArrowShape, agArrowShape);
     KV_BIND(graphics, agMarkerExtent, agMarkerExtent);
     KV_BIND(graphics, agPolyCutLength, agPolyCutLength);

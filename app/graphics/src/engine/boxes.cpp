@@ -271,7 +271,7 @@ int32_t Walk::run(const double* s, int64_t n)
                     const int64_t m = static_cast<int64_t>(nd);
                     std::vector<double> scratch(static_cast<size_t>(2 * m + 2));
                     int32_t got = 0;
-                    if (gen().agstol2d(e, static_cast<int32_t>(words), scratch.data(),
+                    if (own().agstol2d(e, static_cast<int32_t>(words), scratch.data(),
                                        static_cast<int32_t>(scratch.size()), &got) == 0 &&
                         got > 0 && got <= static_cast<int32_t>(scratch.size()))
                         points(scratch.data(), got, 2);

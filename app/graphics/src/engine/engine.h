@@ -11,6 +11,7 @@
 
 #include "db/stream.h"
 #include "graphics/agoptions.h"
+#include "graphics/api.h"
 #include "graphics/boxes.h"
 #include "graphics/expand.h"
 #include "graphics/generators.h"
@@ -39,6 +40,8 @@ inline bool fits(const double* in, int64_t pos, int64_t end)
 }
 
 inline const AgGenerators& gen() { return agGenerators(); }
+// The engine's own table, which its callers reach too.
+inline const GraphicsApi& own() { return kv::graphics::api(); }
 
 // The empty box: azdmax minima, azdmin maxima.
 void setEmptyBox(double* box);

@@ -45,84 +45,82 @@ int32_t noValueText(double, int32_t, int32_t, void*, int32_t, int32_t* length)
 int32_t noStrokeStart(const double*, double*, double*) { return kv::fail(5); }
 
 // Each entry with the subsystem that fills it.
-#define KV_GENERATOR_ENTRIES(X)      \
-    X(agOutlineToPointElement, 16)   \
-    X(agOutlineToPointElement2d, 16) \
-    X(agPolygonToPoints, 16)         \
-    X(agstol2d, 16)                  \
-    X(agCoordSysAxes3, 16)           \
-    X(agCoordSysAxes2, 16)           \
-    X(agHatchRegion, 16)             \
-    X(agBoxBitmap2, 16)              \
-    X(agTextureAttr, 16)             \
-    X(agpln3, 28)                    \
-    X(agpln2, 28)                    \
-    X(agLineMember, 28)              \
-    X(agslvn, 28)                    \
-    X(agsmv, 28)                     \
-    X(agsrv, 28)                     \
-    X(agsmv1, 28)                    \
-    X(agsmvj, 28)                    \
-    X(agsphe, 28)                    \
-    X(agsmrv, 28)                    \
-    X(agsmrc, 28)                    \
-    X(agsbv2, 28)                    \
-    X(agsgsp, 28)                    \
-    X(agshat, 28)                    \
-    X(agshatTwin, 28)                \
-    X(agUserHatch3, 28)              \
-    X(agUserHatch2, 28)              \
-    X(agHatchRegion2, 28)            \
-    X(agWorkPlaneGrid, 28)           \
-    X(agWorkPlaneGrid2d, 28)         \
-    X(agOldText3, 27)                \
-    X(agfmoj, 27)                    \
-    X(agmojnTwin, 27)                \
-    X(agfmjn, 27)                    \
-    X(agmojn, 27)                    \
-    X(agLightSymbol, 27)             \
-    X(agcsrb, 27)                    \
-    X(agfcsrb, 27)                   \
-    X(aghan, 27)                     \
-    X(aghir, 27)                     \
-    X(aghbr, 27)                     \
-    X(agDimLinear, 27)               \
-    X(aghsua, 27)                    \
-    X(agDimCircle, 27)               \
-    X(agDimCircle2d, 27)             \
-    X(agDimOldLinear, 27)            \
-    X(aghvgl, 27)                    \
-    X(agDimOldDiameter, 27)          \
-    X(agDimLinear2d, 27)             \
-    X(agfhsa, 27)                    \
-    X(agDimOldLinear2d, 27)          \
-    X(agDimOldAngle2d, 27)           \
-    X(agDimOldDiameter2d, 27)        \
-    X(agarrow, 27)                   \
-    X(agTextBox, 27)                 \
-    X(aqgdvn, 23)                    \
-    X(amcds3, "")                    \
-    X(amcds5, "")                    \
-    X(agTrueTypeFontSet, 27)         \
-    X(agDimValueText, 27)            \
-    X(agDimValueTextW, 27)           \
-    X(agdhatu2s, 28)                 \
-    X(agrdRuled, "")                 \
-    X(agrdsmv, "")                   \
-    X(agrdsr, "")                    \
-    X(agrdsmj, "")                   \
-    X(agrdsm1, "")                   \
-    X(agrdExtr, "")                  \
-    X(agrdwim, "")                   \
-    X(agrdmoj, 27)                   \
-    X(agrdmojTwin, 27)               \
-    X(agrdPath2d, 28)                \
+#define KV_GENERATOR_ENTRIES(X)    \
+    X(agOutlineToPointElement, 16) \
+    X(agPolygonToPoints, 16)       \
+    X(agCoordSysAxes3, 16)         \
+    X(agCoordSysAxes2, 16)         \
+    X(agHatchRegion, 16)           \
+    X(agBoxBitmap2, 16)            \
+    X(agTextureAttr, 16)           \
+    X(agpln3, 28)                  \
+    X(agpln2, 28)                  \
+    X(agLineMember, 28)            \
+    X(agslvn, 28)                  \
+    X(agsmv, 28)                   \
+    X(agsrv, 28)                   \
+    X(agsmv1, 28)                  \
+    X(agsmvj, 28)                  \
+    X(agsphe, 28)                  \
+    X(agsmrv, 28)                  \
+    X(agsmrc, 28)                  \
+    X(agsbv2, 28)                  \
+    X(agsgsp, 28)                  \
+    X(agshat, 28)                  \
+    X(agshatTwin, 28)              \
+    X(agUserHatch3, 28)            \
+    X(agUserHatch2, 28)            \
+    X(agHatchRegion2, 28)          \
+    X(agWorkPlaneGrid, 28)         \
+    X(agWorkPlaneGrid2d, 28)       \
+    X(agOldText3, 27)              \
+    X(agfmoj, 27)                  \
+    X(agmojnTwin, 27)              \
+    X(agfmjn, 27)                  \
+    X(agmojn, 27)                  \
+    X(agLightSymbol, 27)           \
+    X(agcsrb, 27)                  \
+    X(agfcsrb, 27)                 \
+    X(aghan, 27)                   \
+    X(aghir, 27)                   \
+    X(aghbr, 27)                   \
+    X(agDimLinear, 27)             \
+    X(aghsua, 27)                  \
+    X(agDimCircle, 27)             \
+    X(agDimCircle2d, 27)           \
+    X(agDimOldLinear, 27)          \
+    X(aghvgl, 27)                  \
+    X(agDimOldDiameter, 27)        \
+    X(agDimLinear2d, 27)           \
+    X(agfhsa, 27)                  \
+    X(agDimOldLinear2d, 27)        \
+    X(agDimOldAngle2d, 27)         \
+    X(agDimOldDiameter2d, 27)      \
+    X(agarrow, 27)                 \
+    X(agTextBox, 27)               \
+    X(aqgdvn, 23)                  \
+    X(amcds3, "")                  \
+    X(amcds5, "")                  \
+    X(agTrueTypeFontSet, 27)       \
+    X(agDimValueText, 27)          \
+    X(agDimValueTextW, 27)         \
+    X(agdhatu2s, 28)               \
+    X(agrdRuled, "")               \
+    X(agrdsmv, "")                 \
+    X(agrdsr, "")                  \
+    X(agrdsmj, "")                 \
+    X(agrdsm1, "")                 \
+    X(agrdExtr, "")                \
+    X(agrdwim, "")                 \
+    X(agrdmoj, 27)                 \
+    X(agrdmojTwin, 27)             \
+    X(agrdPath2d, 28)              \
     X(agsmsh, 28)
 
 AgGenerators makeDefaults()
 {
     AgGenerators d{};
-    d.agOutlineToPointElement = d.agOutlineToPointElement2d = d.agPolygonToPoints = d.agstol2d = noneN;
+    d.agOutlineToPointElement = d.agPolygonToPoints = noneN;
     d.agCoordSysAxes3 = d.agCoordSysAxes2 = d.agHatchRegion = none;
     d.agBoxBitmap2 = d.agTextureAttr = noneOne;
     d.agpln3 = d.agpln2 = d.agLineMember = noneN;

@@ -366,7 +366,7 @@ int32_t Run::curve(const double* e, int64_t n, int dim, bool nurbs)
         return copy(e, n);
     }
     const int64_t start = o_;
-    if (const int32_t s = callN(dim == 3 ? gen().agOutlineToPointElement : gen().agOutlineToPointElement2d, e, n))
+    if (const int32_t s = callN(dim == 3 ? gen().agOutlineToPointElement : own().agOutlineToPointElement2d, e, n))
         return s;
     if (marks && o_ > start) return withMarks(start);
     if (boxMode() == 2) o_ = start;
@@ -535,7 +535,7 @@ int32_t Run::element(const double* e, int64_t n, int32_t code, Cls cls)
         const int64_t start = o_;
         const AgGenN conv = cls == Cls::Polygon ? g.agPolygonToPoints
                             : dim == 3          ? g.agOutlineToPointElement
-                                                : g.agOutlineToPointElement2d;
+                                                : own().agOutlineToPointElement2d;
         if (const int32_t s = callN(conv, e, n)) return s;
         boxWords(out_ + start, o_ - start, dim);
         if (boxMode() == 2) o_ = start;

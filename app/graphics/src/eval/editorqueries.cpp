@@ -215,10 +215,10 @@ KV_EXPORT int32_t aefnls(const double* point, const double* stream, int32_t leng
             int32_t n = o.n;
             if (o.kind != EC::ClosedPolyline) {  // any other outline as one list of points
                 int32_t option = 0, written = 0;
-                G().agGetIntOption(17, &option);
-                G().agSetIntOption(17, 1);
+                kv::graphics::api().agGetIntOption(17, &option);
+                kv::graphics::api().agSetIntOption(17, 1);
                 const int32_t s = G().flattenOutlineWords(e + 1, countOf(e + 1) + 1, 3, work, std::max(length, 2), &written);
-                G().agSetIntOption(17, option);
+                kv::graphics::api().agSetIntOption(17, option);
                 if (s != 0) return true;
                 pts = work;
                 n = written / 3;

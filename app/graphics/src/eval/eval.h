@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "db/stream.h"
+#include "graphics/api.h"
 #include "graphics/services.h"
 #include "graphics/viewproject.h"
 #include "hlwa6/tolerance.h"

@@ -160,7 +160,7 @@ KV_EXPORT int32_t aearc(const double* frame, double d, const DepthRange* range, 
     {
         double onStack[kStep];
         int32_t len = 0;
-        const int32_t s = G().agOutlineToPolyline(element, k + 1, onStack, kStep, &len);
+        const int32_t s = kv::graphics::api().agOutlineToPolyline(element, k + 1, onStack, kStep, &len);
         if (s != 0 && s != 1) return kv::fail(s);
         if (s == 0) {
             if (std::clamp(len, 0, kStep) == 0) return 0;
@@ -172,7 +172,7 @@ KV_EXPORT int32_t aearc(const double* frame, double d, const DepthRange* range, 
     if (!takeDoubles(kStep, &polyline)) return kv::fail(10);
     int32_t room = kStep, len = 0;
     for (;;) {
-        const int32_t s = G().agOutlineToPolyline(element, k + 1, polyline, room, &len);
+        const int32_t s = kv::graphics::api().agOutlineToPolyline(element, k + 1, polyline, room, &len);
         if (s == 0) break;
         if (s != 1) return kv::fail(s);
         double* more = nullptr;

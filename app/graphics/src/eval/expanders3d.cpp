@@ -196,7 +196,8 @@ KV_EXPORT int32_t ae3arc(const double* frame, double d, const DepthRange* range,
     double* polyline = nullptr;
     if (!takeDoubles(kWords, &polyline)) return kv::fail(10);
     int32_t len = 0;
-    if (const int32_t s = G().agOutlineToPolyline(element, k + 1, polyline, kWords, &len)) return kv::fail(s);
+    if (const int32_t s = kv::graphics::api().agOutlineToPolyline(element, k + 1, polyline, kWords, &len))
+        return kv::fail(s);
     if (len <= 0) return 0;
     return ae3l(frame, d, range, polyline, out, capacity, outLength);
 }

@@ -78,7 +78,7 @@ KV_EXPORT int32_t bqaqec(const double* point, const int32_t* ids, int32_t count,
         const double* e = entryElement(t, j);
         if (e == nullptr) continue;
         int32_t len = 0;
-        if (G().agExpand(e, countOf(e) + 1, expansion, kGroupBuffer, &len) != 0) return 0;
+        if (kv::graphics::api().agExpand(e, countOf(e) + 1, expansion, kGroupBuffer, &len) != 0) return 0;
         if (len == countOf(e) + 1) continue;
         int32_t kind = 0, offset = 0;
         aexnl3(point, expansion, len, &kind, &offset);

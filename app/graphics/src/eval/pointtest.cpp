@@ -433,7 +433,7 @@ private:
         std::memcpy(bytes, at(flagWord), 8);
         if (bytes[2] != 1) {
             double corners[12];
-            if (const int32_t s = G().agmojnR(e_, corners)) return kv::fail(s);
+            if (const int32_t s = kv::graphics::api().agmojnR(e_, corners)) return kv::fail(s);
             for (int32_t c = 0; c < 4; ++c)
                 if (within(corners + dim_ * c)) return hit(19 + c, 0), 0;
             for (int32_t c = 0; c < 4; ++c) {
@@ -758,7 +758,7 @@ KV_EXPORT int32_t aefnpb(const double* point, const double* element, int32_t* wo
     int32_t room = kStep, len = 0;
     const int32_t k = countOf(element);
     for (;;) {
-        const int32_t s = G().agExpand(element, k + 1, expansion, room, &len);
+        const int32_t s = kv::graphics::api().agExpand(element, k + 1, expansion, room, &len);
         if (s == 0) break;
         if (s != 1) return kv::fail(s);
         double* more = nullptr;

@@ -365,7 +365,7 @@ KV_EXPORT int32_t aegp(const double* frame, double d, const DepthRange* range, c
 KV_EXPORT void aeWidenBox2(const double* stream, int32_t length, double* box)
 {
     double b[6] = {box[0], box[1], azdmax, box[2], box[3], azdmin};
-    G().agBoxElements2(stream, length, b, 0);
+    kv::graphics::api().agBoxElements2(stream, length, b, 0);
     box[0] = std::min(box[0], b[0]);
     box[1] = std::min(box[1], b[1]);
     box[2] = std::max(box[2], b[3]);

@@ -58,7 +58,8 @@ KV_EXPORT int32_t aegetn(const double* stream, int32_t length, double* point)
         double* expansion = nullptr;
         if (!takeDoubles(kWords, &expansion)) return kv::fail(10);
         int32_t len = 0;
-        if (G().agExpand(stream, k + 1, expansion, kWords, &len) != 0 || len < dim || len > kWords) return kv::fail(2);
+        if (kv::graphics::api().agExpand(stream, k + 1, expansion, kWords, &len) != 0 || len < dim || len > kWords)
+            return kv::fail(2);
         std::memcpy(end, expansion + len - dim, sizeof(double) * dim);
     } else {
         std::memcpy(end, from, sizeof(double) * dim);
@@ -69,7 +70,7 @@ KV_EXPORT int32_t aegetn(const double* stream, int32_t length, double* point)
 
 KV_EXPORT int32_t aeBoxElements(const double* stream, int32_t length, double* box)
 {
-    return G().agBoxElements3(stream, length, box, 0);
+    return kv::graphics::api().agBoxElements3(stream, length, box, 0);
 }
 
 }  // extern "C"

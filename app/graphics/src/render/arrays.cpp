@@ -193,7 +193,7 @@ int32_t ArrayDraw::simplified() {
     const ArrayDisplayWords* w = G().arrayDisplayWords();
     const double p = w->ArrayPixelLength;
     double box[6] = {0, 0, 0, 0, 0, 0};
-    const int32_t boxStatus = (a_.twoD ? G().agBoxElements2 : G().agBoxElements3)(item(), a_.itemWords, box, 0);
+    const int32_t boxStatus = (a_.twoD ? E().agBoxElements2 : E().agBoxElements3)(item(), a_.itemWords, box, 0);
     *flags_ |= 0x40;
     if (boxStatus != 0 || !(p > 0)) {
         const int32_t status = plain();

@@ -178,7 +178,7 @@ int32_t flattenBoundary(const Face& f, bool twoD, int32_t room, int32_t tail, Gr
     const int32_t base = f.kind - (twoD ? 10000 : 0);
     const bool grows = base == 22 || base == 23;
     if (grows) room = std::max(room, area.room - 1 - tail);
-    const auto convert = twoD ? G().agOutlineToPolyline2d : G().agOutlineToPolyline;
+    const auto convert = twoD ? E().agOutlineToPolyline2d : E().agOutlineToPolyline;
     const int32_t kept = azerr;
     int32_t result = 0;
     for (;;) {

@@ -450,7 +450,7 @@ KV_EXPORT int32_t ajdhatTwin2(const void* record) {
     double* buffer = nullptr;
     if (m_adgwbd(kUserHatchRoom, &buffer) != 0) return kv::fail(1);
     int32_t words = 0;
-    if (G().agdhatu2s(record, buffer, kUserHatchRoom, &words) != 0) return azerr ? azerr : kv::fail(2);
+    if (generate(Gen().agdhatu2s, record, buffer, kUserHatchRoom, &words) != 0) return azerr ? azerr : kv::fail(2);
     words = std::clamp(words, 0, kUserHatchRoom);
     m_adfwb(2 * (kUserHatchRoom - words));
     return playWords(buffer, words);
@@ -465,7 +465,8 @@ KV_EXPORT int32_t ajsagy(const void* record) {
     int32_t words = 0, status;
     {
         WordScope<int32_t> direct(R().DirectPlay, 1);
-        status = (twoD ? G().agWorkPlaneGrid2d : G().agWorkPlaneGrid)(record, buffer, kWorkPlaneRoom, &words);
+        status =
+            generate(twoD ? Gen().agWorkPlaneGrid2d : Gen().agWorkPlaneGrid, record, buffer, kWorkPlaneRoom, &words);
     }
     return status ? (azerr ? azerr : kv::fail(status)) : 0;
 }

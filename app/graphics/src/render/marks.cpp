@@ -273,7 +273,7 @@ KV_EXPORT int32_t ajdLineEndMark(int32_t dim, const double* end, const double* n
             return kv::fail(1);
         if (intOption(12) > 0) {
             double box[6];
-            G().agBoxElements2(shape, words, box, 1);
+            E().agBoxElements2(shape, words, box, 1);
         }
     } else {
         double frame[12], inv[12];
@@ -291,7 +291,7 @@ KV_EXPORT int32_t ajdLineEndMark(int32_t dim, const double* end, const double* n
         if (a7Transform2d(inv, flat, flatWords, shape, kShapeWords, &words) != 0) return kv::fail(1);
         if (intOption(12) > 0) {
             double box[6];
-            G().agBoxElements3(shape, words, box, 1);
+            E().agBoxElements3(shape, words, box, 1);
         }
     }
     ajPushAttrs(3, 0);

@@ -349,7 +349,7 @@ KV_EXPORT int32_t ajdmsh(const void* element) {
     const int32_t code = c[0] % 10000;
     if (intOption(12) > 0) {
         double box[6] = {};
-        G().agBoxElements3(static_cast<const double*>(element), c.count() + 1, box, 1);
+        E().agBoxElements3(static_cast<const double*>(element), c.count() + 1, box, 1);
     }
     int32_t m = 0, n = 0;
     int64_t vertices = 0;

@@ -41,8 +41,8 @@ struct TexCoordEntry {
 // at screen scale plays.
 class ScaledChord {
 public:
-    ScaledChord() : value_(G().agGetRealOption(101)) { G().agSetRealOption(101, value_ * R().DisplayScale); }
-    ~ScaledChord() { G().agSetRealOption(101, value_); }
+    ScaledChord() : value_(E().agGetRealOption(101)) { E().agSetRealOption(101, value_ * R().DisplayScale); }
+    ~ScaledChord() { E().agSetRealOption(101, value_); }
     ScaledChord(const ScaledChord&) = delete;
     ScaledChord& operator=(const ScaledChord&) = delete;
 
@@ -276,9 +276,9 @@ End Player::attribute(int32_t code, int32_t count) {
     case 88: case 89: case 90: case 91: case 92: case 93: {
         // The engine keeps dimension colours and widths for the dimensions it expands.
         OptionScope option0(0, 0);
-        int64_t discard[3];
+        double discard[3];
         int32_t words = 0;
-        G().agExpand(rec, count + 1, discard, 3, &words);
+        E().agExpand(static_cast<const double*>(rec), count + 1, discard, 3, &words);
         break;
     }
     default:
@@ -473,7 +473,7 @@ bool Player::expandHere(int32_t count, double** buffer, int32_t* words)
     // The engine writes doubles: the area must be 8-byte aligned, which a
     // take of 4-byte words is not when the stack top is odd.
     if (m_adgwbd(kExpansionRoom, buffer) != 0) return false;
-    return G().agExpand(here(), count + 1, *buffer, kExpansionRoom, words) == 0;
+    return E().agExpand(static_cast<const double*>(here()), count + 1, *buffer, kExpansionRoom, words) == 0;
 }
 
 End Player::texts(int32_t code, int32_t count) {
@@ -557,7 +557,7 @@ End Player::sourceText(bool twoD, int32_t count) {
         WordScope<int32_t> pattern(r.ContinuousPattern, faces ? r.ContinuousPattern : 1);
         WordScope<int32_t> textFaces(r.TextFaceMode, 1);
         const double depth = ajwGetDrawDepth();
-        if (r.TextLift == 1) ajwSetDrawDepth(depth + G().agGetRealOption(108));
+        if (r.TextLift == 1) ajwSetDrawDepth(depth + E().agGetRealOption(108));
         status = G().ajdTextFaces(here());
         ajwSetDrawDepth(depth);
     }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "graphics/api.h"
+#include "graphics/generators.h"
 #include "graphics/render.h"
 #include "graphics/services.h"
 #include "kvui/gl.h"
@@ -44,6 +46,14 @@ inline void callOverrideList() { callList(kOverrideList); }
 inline AjRenderer& R() { return *ajState(); }
 inline GlAttrState& D() { return ajwAttrState(); }
 inline const GraphicsServices& G() { return graphicsServices(); }
+// The expansion engine's table and its generators.
+inline const GraphicsApi& E() { return kv::graphics::api(); }
+inline const AgGenerators& Gen() { return agGenerators(); }
+// A generator of the engine run on a record the renderer holds untyped.
+inline int32_t generate(AgGen g, const void* element, void* out, int32_t capacity, int32_t* words)
+{
+    return g(static_cast<const double*>(element), static_cast<double*>(out), capacity, words);
+}
 
 inline int32_t& ListOpen() { return R().Window.recording; }
 inline int32_t& LineWidthZoom() { return R().Window.lineWidthMode; }

@@ -23,7 +23,8 @@ namespace {
 
 constexpr int32_t kSolidRoom = 250000;  // words of one expansion
 
-int32_t playSolid(const char* level, AjGenerator generator, const void* element, bool texturing) {
+int32_t playSolid(const char* level, AgGen generator, const void* element, bool texturing)
+{
     kv::WorkLevel scope(level);
     double* buffer = nullptr;
     if (m_adgwbd(kSolidRoom, &buffer) != 0) return kv::fail(10);
@@ -35,7 +36,7 @@ int32_t playSolid(const char* level, AjGenerator generator, const void* element,
         WordScope<int32_t> direct(R().DirectPlay, whole ? 0 : 1);
         const bool textured = texturing && D().textureOn != 0;
         if (textured) ajTextureOn();
-        status = generator(element, buffer, kSolidRoom, &length);
+        status = generate(generator, element, buffer, kSolidRoom, &length);
         if (textured && status == 0) ajTextureOff();
     }
     if (status != 0) return kv::fail(status);
@@ -70,12 +71,12 @@ bool vertexList(int32_t code, VertexList* v) {
 
 extern "C" {
 
-KV_EXPORT int32_t ajdslv(const void* element) { return playSolid("ajdslv", G().agslvn, element, true); }
-KV_EXPORT int32_t ajdsmv(const void* element) { return playSolid("ajdsmv", G().agsmv, element, false); }
-KV_EXPORT int32_t ajdsmv1(const void* element) { return playSolid("ajdsmv1", G().agsmv1, element, false); }
-KV_EXPORT int32_t ajdsmvjTwin(const void* element) { return playSolid("ajdsmvjTwin", G().agsmvj, element, false); }
-KV_EXPORT int32_t ajdsph(const void* element) { return playSolid("ajdsph", G().agsphe, element, false); }
-KV_EXPORT int32_t ajdsrv(const void* element) { return playSolid("ajdsrv", G().agsrv, element, false); }
+KV_EXPORT int32_t ajdslv(const void* element) { return playSolid("ajdslv", Gen().agslvn, element, true); }
+KV_EXPORT int32_t ajdsmv(const void* element) { return playSolid("ajdsmv", Gen().agsmv, element, false); }
+KV_EXPORT int32_t ajdsmv1(const void* element) { return playSolid("ajdsmv1", Gen().agsmv1, element, false); }
+KV_EXPORT int32_t ajdsmvjTwin(const void* element) { return playSolid("ajdsmvjTwin", Gen().agsmvj, element, false); }
+KV_EXPORT int32_t ajdsph(const void* element) { return playSolid("ajdsph", Gen().agsphe, element, false); }
+KV_EXPORT int32_t ajdsrv(const void* element) { return playSolid("ajdsrv", Gen().agsrv, element, false); }
 
 KV_EXPORT void ajDrawPointMember(const void* element) {
     const Word head = word(element, 0);

@@ -17,10 +17,10 @@ namespace kvrender {
 
 int32_t intOption(int32_t number) {
     int32_t value = 0;
-    G().agGetIntOption(number, &value);
+    E().agGetIntOption(number, &value);
     return value;
 }
-void setIntOption(int32_t number, int32_t value) { G().agSetIntOption(number, value); }
+void setIntOption(int32_t number, int32_t value) { E().agSetIntOption(number, value); }
 
 }  // namespace kvrender
 

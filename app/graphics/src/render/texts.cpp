@@ -143,7 +143,7 @@ KV_EXPORT int32_t ajdsmvj(const void* record) {
         colourNumberZero();
     }
     int32_t words = 0;
-    const int32_t status = G().agmojn(record, buffer, kTextRoom, &words);
+    const int32_t status = generate(Gen().agmojn, record, buffer, kTextRoom, &words);
     if (boxColour) ajSetMaterialColour(saved);
     return status ? (azerr ? azerr : kv::fail(status)) : 0;
 }

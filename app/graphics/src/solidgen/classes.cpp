@@ -53,13 +53,7 @@ int32_t noneN(const double*, int32_t, double*, int32_t, int32_t* written)
 }
 
 #define KV_SHAPE_GENERATOR_ENTRIES(X) \
-    X(agslvn, 28)                     \
-    X(agsmv, 28)                      \
-    X(agsrv, 28)                      \
     X(agsmr, 28)                      \
-    X(agsmvj, 28)                     \
-    X(agsmv1, 28)                     \
-    X(agsmsh, 28)                     \
     X(agshim, 28)                     \
     X(agswim, 28)                     \
     X(agsSectionFace, 28)             \
@@ -78,7 +72,7 @@ int32_t noneN(const double*, int32_t, double*, int32_t, int32_t* written)
 ShapeGenerators makeDefaults()
 {
     ShapeGenerators d{};
-    d.agslvn = d.agsmv = d.agsrv = d.agsmr = d.agsmvj = d.agsmv1 = d.agsmsh = none;
+    d.agsmr = none;
     d.agshim = d.agswim = d.agsSectionFace = d.agsgfsv = d.agsVertexList = none;
     d.agsbz = d.agsMesh64 = noneN;
     d.agfRuledOutline = d.agfSweepSurface = d.agfsr = d.agfsmj = d.agfbov = d.agfswim = d.agfsgfsv = none;

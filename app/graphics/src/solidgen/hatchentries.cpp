@@ -468,11 +468,6 @@ int32_t rendererGrid(const void* record, void* buffer, int32_t capacity, int32_t
     return agdhatu(static_cast<const double*>(record), static_cast<double*>(buffer), capacity, words,
                    cell ? cell : &none);
 }
-template <AgGen G>
-int32_t rendererEntry(const void* element, void* buffer, int32_t capacity, int32_t* words)
-{
-    return G(static_cast<const double*>(element), static_cast<double*>(buffer), capacity, words);
-}
 
 }  // namespace
 }  // namespace kv::solidgen
@@ -558,9 +553,6 @@ KV_EXPORT void agStartHatchGenerators(void)
     agSetGenerators(&g);
     GraphicsServices s = graphicsServices();
     KV_BIND(s, agdhatu, rendererGrid);
-    KV_BIND(s, agdhatu2s, rendererEntry<agdhatu2s>);
-    KV_BIND(s, agWorkPlaneGrid, rendererEntry<agWorkPlaneGrid>);
-    KV_BIND(s, agWorkPlaneGrid2d, rendererEntry<agWorkPlaneGrid2d>);
     setGraphicsServices(&s);
 }
 

@@ -428,15 +428,6 @@ extern "C" KV_EXPORT int32_t agsbv2(const double* element, double* out, int32_t 
     return agsmv1(w, out, capacity, written);
 }
 
-namespace {
-// The renderer's sweep entries run a generator on its own buffer.
-template <AgGen G>
-int32_t drawingMode(const void* element, void* buffer, int32_t capacity, int32_t* written)
-{
-    return G(static_cast<const double*>(element), static_cast<double*>(buffer), capacity, written);
-}
-}  // namespace
-
 extern "C" KV_EXPORT void agStartPathSweepGenerators(void)
 {
     AgGenerators g = agGenerators();
@@ -444,12 +435,4 @@ extern "C" KV_EXPORT void agStartPathSweepGenerators(void)
     KV_BIND(g, agsmvj, agsmvj);
     KV_BIND(g, agsbv2, agsbv2);
     agSetGenerators(&g);
-    ShapeGenerators shapes = agShapeGenerators();
-    KV_BIND(shapes, agsmv1, agsmv1);
-    KV_BIND(shapes, agsmvj, agsmvj);
-    agSetShapeGenerators(&shapes);
-    GraphicsServices services = graphicsServices();
-    KV_BIND(services, agsmv1, drawingMode<agsmv1>);
-    KV_BIND(services, agsmvj, drawingMode<agsmvj>);
-    setGraphicsServices(&services);
 }

@@ -184,6 +184,7 @@ private:
             return copy(e, n);
         }
         const ShapeGenerators& g = agShapeGenerators();
+        const AgGenerators& engine = agGenerators();
         const uint8_t cls = code == 26 ? 25 : ShapeClassTable[static_cast<size_t>(code)];
         switch (cls) {
         case 35:
@@ -198,17 +199,17 @@ private:
         case 2: return copy(e, n);
         case 25: return face3(e, n);
         case 47: return text(e, n);
-        case 27: return callWithOption2(g.agslvn, e);
-        case 28: return callWithOption2(g.agsmv, e);
-        case 29: return callWithOption2(g.agsrv, e);
+        case 27: return callWithOption2(engine.agslvn, e);
+        case 28: return callWithOption2(engine.agsmv, e);
+        case 29: return callWithOption2(engine.agsrv, e);
         case 30: return callWithOption2(g.agsmr, e);
-        case 36: return callWithOption2(g.agsmvj, e);
-        case 40: return callWithOption2(g.agsmv1, e);
+        case 36: return callWithOption2(engine.agsmvj, e);
+        case 40: return callWithOption2(engine.agsmv1, e);
         case 104: return callWithOption2(g.agshim, e);
         case 191: return callWithOption2(g.agsSectionFace, e);
         case 113:
             if (opt(10) == 1) return copy(e, n);
-            return callWithOption2(g.agsmsh, e);
+            return callWithOption2(engine.agsmsh, e);
         case 64:
             if (opt(10) == 1) return copy(e, n);
             opt(2) = 2;
@@ -487,12 +488,6 @@ void rendererMeshNormals(const double* points, int32_t m, int32_t n, double* nor
     if (agmeshv(points, m, n, normals) != 0 && m > 0 && n > 0)
         std::fill(normals, normals + 3 * int64_t{m} * n, 0.0);
 }
-// The renderer's solid entries run a generator on its own buffer.
-template <AgGen G>
-int32_t drawingMode(const void* element, void* buffer, int32_t capacity, int32_t* written)
-{
-    return G(static_cast<const double*>(element), static_cast<double*>(buffer), capacity, written);
-}
 }  // namespace
 
 extern "C" KV_EXPORT void agStartSolidGenerators(void)
@@ -508,18 +503,12 @@ extern "C" KV_EXPORT void agStartSolidGenerators(void)
     KV_BIND(g, agsmrc, agsmrc);
     agSetGenerators(&g);
     ShapeGenerators shapes = agShapeGenerators();
-    KV_BIND(shapes, agsmsh, agsmsh);
     KV_BIND(shapes, agsMesh64, agsMesh64);
     KV_BIND(shapes, agsSectionFace, agsSectionFace);
-    KV_BIND(shapes, agsmv, agsmv);
-    KV_BIND(shapes, agsrv, agsrv);
     KV_BIND(shapes, agsmr, agsmr);
     KV_BIND(shapes, agsVertexList, agsVertexList);
     agSetShapeGenerators(&shapes);
     GraphicsServices services = graphicsServices();
     KV_BIND(services, agmeshv, rendererMeshNormals);
-    KV_BIND(services, agsmv, drawingMode<agsmv>);
-    KV_BIND(services, agsrv, drawingMode<agsrv>);
-    KV_BIND(services, agsphe, drawingMode<agsphe>);
     setGraphicsServices(&services);
 }

@@ -129,7 +129,7 @@ int32_t width(const double* e, double* out, int32_t capacity, int32_t* written)
     for (int k = 0; k < 3; ++k) a[k] = p0[k] + w1 * s.d[k], b[k] = p0[k] - w2 * s.d[k];
     segment(a, b, w + 1);
     std::copy_n(s.path, s.words, w + 8);
-    return agShapeGenerators().agsmvj(w, out, capacity, written);
+    return agGenerators().agsmvj(w, out, capacity, written);
 }
 
 // ---- vertex polyfaces ----
@@ -322,13 +322,6 @@ private:
     int64_t available_ = 0;
 };
 
-// The renderer's solid entries run a generator on its own buffer.
-template <AgGen G>
-int32_t drawingMode(const void* element, void* buffer, int32_t capacity, int32_t* written)
-{
-    return G(static_cast<const double*>(element), static_cast<double*>(buffer), capacity, written);
-}
-
 int32_t finish(int32_t s, int32_t* written)
 {
     if (s) {
@@ -367,21 +360,16 @@ KV_EXPORT int32_t agsgfsv(const double* element, double* out, int32_t capacity, 
 
 KV_EXPORT void agStartBandGenerators(void)
 {
-    using kv::solidgen::drawingMode;
     AgGenerators g = agGenerators();
     KV_BIND(g, agslvn, agslvn);
     KV_BIND(g, agsgsp, agsgsp);
     agSetGenerators(&g);
     ShapeGenerators shapes = agShapeGenerators();
-    KV_BIND(shapes, agslvn, agslvn);
     KV_BIND(shapes, agsbz, agsbz);
     KV_BIND(shapes, agshim, agshim);
     KV_BIND(shapes, agswim, agswim);
     KV_BIND(shapes, agsgfsv, agsgfsv);
     agSetShapeGenerators(&shapes);
-    GraphicsServices services = graphicsServices();
-    KV_BIND(services, agslvn, drawingMode<agslvn>);
-    setGraphicsServices(&services);
 }
 
 }  // extern "C"

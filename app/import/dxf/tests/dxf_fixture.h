@@ -16,8 +16,10 @@
 #include "dxf/state.h"
 #include "dxf/tables.h"
 #include "graphics/agoptions.h"
+#include "graphics/api.h"
 #include "graphics/expand.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/lateentry.h"
 #include "solid/measure.h"
 #include "solid/solidtables.h"
 
@@ -66,7 +68,7 @@ inline bool figureChecks()
     f.outlineArea2d = a6lgs2;
     f.outlineArea3d = a6lgs3;
     f.planeCheck = a8PlChk;
-    f.expand = agExpand;
+    kv::setLateEntry(&GraphicsApi::agExpand, agExpand);
     f.intOption = agGetIntOption;
     kv::db::setFigureServices(&f);
     return tables;

@@ -18,6 +18,7 @@
 #include "db/services.h"
 #include "forms/guidance.h"
 #include "graphics/agoptions.h"
+#include "graphics/api.h"
 #include "graphics/expand.h"
 #include "graphics/hatching.h"
 #include "graphics/outline2d.h"
@@ -27,6 +28,7 @@
 #include "hlwa4/fileio.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
+#include "hlwaz/lateentry.h"
 #include "hlwaz/status.h"
 #include "jww/frame.h"
 #include "jww/mpxhatch.h"
@@ -78,7 +80,7 @@ protected:
         kv::lateTable<PartsApi>().install(&api);
         // Faces are checked as the program's geometry measures them.
         FigureServices f = kv::db::figureServices();
-        f.expand = agExpand;
+        kv::setLateEntry(&GraphicsApi::agExpand, agExpand);
         f.planeCheck = a8PlChk;
         f.outlineArea2d = a6lgs2;
         f.outlineArea3d = a6lgs3;

@@ -15,8 +15,10 @@
 #include "db/readsettings.h"
 #include "db/services.h"
 #include "graphics/agoptions.h"
+#include "graphics/api.h"
 #include "graphics/expand.h"
 #include "hlwa4/relation.h"
+#include "hlwaz/lateentry.h"
 #include "hlwaz/log.h"
 #include "hlwaz/status.h"
 #include "kvtest/layerfixture.h"
@@ -43,7 +45,7 @@ inline void installFigureChecks()
     f.outlineArea2d = a6lgs2;
     f.outlineArea3d = a6lgs3;
     f.planeCheck = a8PlChk;
-    f.expand = agExpand;
+    kv::setLateEntry(&GraphicsApi::agExpand, agExpand);
     f.intOption = agGetIntOption;
     kv::db::setFigureServices(&f);
 }

@@ -29,37 +29,8 @@ KV_BEGIN_C
 
 struct SolidServices {
     // ---- graphics expansion engine -------------------------------------------
-    // agExpand: the stream expanded into a primitive stream of at most
-    // capacity words; *wordsOut its length. 1 when the capacity is too small.
-    // Default: 2 (azerr 2), nothing written.
-    int32_t (*agExpand)(const double* stream, int32_t words, double* out, int32_t capacity, int32_t* wordsOut);
-    // agOutlineToPolyline: one 3D polyline record (8 closed, 6 open) for an
-    // outline record of `length` words. Default: 2.
-    int32_t (*agOutlineToPolyline)(const double* record, int32_t length, double* out, int32_t capacity,
-                                   int32_t* written);
-    // agOutlineToPolyline2d: one 2D polyline element (10008, 10006) for a 2D
-    // outline stream; *wordsOut 0 when nothing came out. Default: 2.
-    int32_t (*agOutlineToPolyline2d)(const double* stream, int32_t words, double* out, int32_t capacity,
-                                     int32_t* wordsOut);
-    // agOutlineToPointElement2d: one 2D point element for a 2D outline record.
-    // Default: 2.
-    int32_t (*agOutlineToPointElement2d)(const double* record, int32_t length, double* out, int32_t capacity,
-                                         int32_t* written);
-    // agstol2d: a bare list of 2D points (no header) for a 2D outline record;
-    // *doubles the number of doubles written. Default: 2.
-    int32_t (*agstol2d)(const double* record, int32_t length, double* out, int32_t capacity, int32_t* doubles);
-    // agBoxElements2 / agBoxElements3: the box (xmin, ymin, zmin, xmax, ymax,
-    // zmax) of a 2D / 3D stream, written only when something was boxed; flag
-    // or mode 0 starts afresh, else widens. Default: 2, nothing boxed.
-    int32_t (*agBoxElements2)(const double* stream, int32_t words, double* box, int32_t flag);
-    int32_t (*agBoxElements3)(const double* stream, int32_t words, double* box, int32_t mode);
-    // Integer options (0 compound records kept, 6, 7, 16, 17, 21, ...): 0, or
-    // 1 for an unknown number. Default: every option reads 0, writes ignored.
-    int32_t (*agGetIntOption)(int32_t number, int32_t* value);
-    int32_t (*agSetIntOption)(int32_t number, int32_t value);
-    // Real options (101 the base chord tolerance). Default: 0, writes ignored.
-    double (*agGetRealOption)(int32_t number);
-    void (*agSetRealOption)(int32_t number, double value);
+    // (the expansion, the options, the boxes and the outline converters are
+    // the engine's own table, graphics/api.h)
     // The engine's hatch mode (0 filled, 1 hatch lines, 2 records with their
     // outline flattened). Default: reads 0, writes ignored.
     int32_t (*agGetHatchMode)(void);

@@ -15,25 +15,11 @@
 
 namespace {
 
-int32_t noExpansion(const double*, int32_t, double*, int32_t, int32_t* wordsOut)
-{
-    if (wordsOut) *wordsOut = 0;
-    return kv::fail(2);
-}
 int32_t noOutline(const double*, int32_t, double*, int32_t, int32_t* written)
 {
     if (written) *written = 0;
     return kv::fail(2);
 }
-int32_t noBox(const double*, int32_t, double*, int32_t) { return kv::fail(2); }
-int32_t readIntOption(int32_t, int32_t* value)
-{
-    if (value) *value = 0;
-    return 0;
-}
-int32_t writeIntOption(int32_t, int32_t) { return 0; }
-double readRealOption(int32_t) { return 0.0; }
-void writeRealOption(int32_t, double) {}
 int32_t readHatchMode() { return 0; }
 void writeHatchMode(int32_t) {}
 int32_t noNurbsReversal(const double*, int32_t, double*) { return kv::fail(5); }
@@ -106,17 +92,6 @@ int32_t noDisplayGeometry(int32_t, int32_t, double*, int32_t, int32_t* words)
 SolidServices makeDefaults()
 {
     SolidServices d{};
-    d.agExpand = noExpansion;
-    d.agOutlineToPolyline = noOutline;
-    d.agOutlineToPolyline2d = noOutline;
-    d.agOutlineToPointElement2d = noOutline;
-    d.agstol2d = noOutline;
-    d.agBoxElements2 = noBox;
-    d.agBoxElements3 = noBox;
-    d.agGetIntOption = readIntOption;
-    d.agSetIntOption = writeIntOption;
-    d.agGetRealOption = readRealOption;
-    d.agSetRealOption = writeRealOption;
     d.agGetHatchMode = readHatchMode;
     d.agSetHatchMode = writeHatchMode;
     d.agampv = noOutline;
@@ -145,41 +120,30 @@ SolidServices makeDefaults()
 }
 
 // Each entry with the subsystem that fills it.
-#define KV_SOLID_ENTRIES(X)          \
-    X(agExpand, 16)                  \
-    X(agOutlineToPolyline, 16)       \
-    X(agOutlineToPolyline2d, 16)     \
-    X(agOutlineToPointElement2d, 16) \
-    X(agstol2d, 16)                  \
-    X(agBoxElements2, 16)            \
-    X(agBoxElements3, 16)            \
-    X(agGetIntOption, 16)            \
-    X(agSetIntOption, 16)            \
-    X(agGetRealOption, 16)           \
-    X(agSetRealOption, 16)           \
-    X(agGetHatchMode, 16)            \
-    X(agSetHatchMode, 16)            \
-    X(agampv, 16)                    \
-    X(agNurbsRev, 16)                \
-    X(agBezElemLength, 16)           \
-    X(aegp, 14)                      \
-    X(aeSetProjFlag, 14)             \
-    X(a8lGPILTwin, 18)               \
-    X(a8lGPIL, 18)                   \
-    X(flattenOutlinePoints, 16)      \
-    X(agrdGetSETwin, 16)             \
-    X(figPointsAdmitted, 26)         \
-    X(figDimMode, 26)                \
-    X(aqSnapProj, 23)                \
-    X(apmcnv, 24)                    \
-    X(apDimCnv, 24)                  \
-    X(groupCount, 30)                \
-    X(groupsByName, 30)              \
-    X(awGetWorkPlane, 20)            \
-    X(aqWorkPlanePoint, 23)          \
-    X(alesst, 21)                    \
-    X(aoIdxListAll, 21)              \
-    X(aoElemRecordByView, 21)        \
+#define KV_SOLID_ENTRIES(X)     \
+    X(agGetHatchMode, 16)       \
+    X(agSetHatchMode, 16)       \
+    X(agampv, 16)               \
+    X(agNurbsRev, 16)           \
+    X(agBezElemLength, 16)      \
+    X(aegp, 14)                 \
+    X(aeSetProjFlag, 14)        \
+    X(a8lGPILTwin, 18)          \
+    X(a8lGPIL, 18)              \
+    X(flattenOutlinePoints, 16) \
+    X(agrdGetSETwin, 16)        \
+    X(figPointsAdmitted, 26)    \
+    X(figDimMode, 26)           \
+    X(aqSnapProj, 23)           \
+    X(apmcnv, 24)               \
+    X(apDimCnv, 24)             \
+    X(groupCount, 30)           \
+    X(groupsByName, 30)         \
+    X(awGetWorkPlane, 20)       \
+    X(aqWorkPlanePoint, 23)     \
+    X(alesst, 21)               \
+    X(aoIdxListAll, 21)         \
+    X(aoElemRecordByView, 21)   \
     X(aoElemGeomByView, 21)
 }  // namespace
 

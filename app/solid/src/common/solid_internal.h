@@ -20,6 +20,7 @@
 #include "hlwad/takes.h"
 #include "hlwaz/status.h"
 #include "solid/services.h"
+#include "graphics/api.h"
 
 namespace kv::solid {
 
@@ -124,13 +125,13 @@ private:
 // An integer expansion option, put back as found when the scope ends.
 class IntOptionScope {
 public:
-    explicit IntOptionScope(int32_t number) : number_(number) { services().agGetIntOption(number, &saved_); }
+    explicit IntOptionScope(int32_t number) : number_(number) { kv::graphics::api().agGetIntOption(number, &saved_); }
     IntOptionScope(int32_t number, int32_t value) : IntOptionScope(number) { set(value); }
-    ~IntOptionScope() { services().agSetIntOption(number_, saved_); }
+    ~IntOptionScope() { kv::graphics::api().agSetIntOption(number_, saved_); }
     IntOptionScope(const IntOptionScope&) = delete;
     IntOptionScope& operator=(const IntOptionScope&) = delete;
     int32_t found() const { return saved_; }
-    void set(int32_t value) { services().agSetIntOption(number_, value); }
+    void set(int32_t value) { kv::graphics::api().agSetIntOption(number_, value); }
 
 private:
     int32_t number_;
@@ -140,13 +141,13 @@ private:
 // A real expansion option, put back as found when the scope ends.
 class RealOptionScope {
 public:
-    explicit RealOptionScope(int32_t number) : number_(number), saved_(services().agGetRealOption(number)) {}
+    explicit RealOptionScope(int32_t number) : number_(number), saved_(kv::graphics::api().agGetRealOption(number)) {}
     RealOptionScope(int32_t number, double value) : RealOptionScope(number) { set(value); }
-    ~RealOptionScope() { services().agSetRealOption(number_, saved_); }
+    ~RealOptionScope() { kv::graphics::api().agSetRealOption(number_, saved_); }
     RealOptionScope(const RealOptionScope&) = delete;
     RealOptionScope& operator=(const RealOptionScope&) = delete;
     double found() const { return saved_; }
-    void set(double value) { services().agSetRealOption(number_, value); }
+    void set(double value) { kv::graphics::api().agSetRealOption(number_, value); }
     // Lowers the option to limit when it is larger.
     void atMost(double limit)
     {

@@ -26,6 +26,7 @@
 #include "hlwad/worklevel.h"
 #include "solid/contact.h"
 #include "solid/snap.h"
+#include "graphics/api.h"
 
 namespace kv::solid::contact {
 namespace {
@@ -430,8 +431,8 @@ extern "C" KV_EXPORT int32_t a8phxx(const double* cursor, double tolerance2, con
             const int32_t length = static_cast<int32_t>(recordWords(h));
             const int32_t st = quiet([&] {
                 return expandGrowing(grow, kCurveBuffer, written, [&](double* o, int32_t cap, int32_t* w) {
-                    return dim == 3 ? services().agOutlineToPolyline(h, length, o, cap, w)
-                                    : services().agOutlineToPolyline2d(h, length, o, cap, w);
+                    return dim == 3 ? kv::graphics::api().agOutlineToPolyline(h, length, o, cap, w)
+                                    : kv::graphics::api().agOutlineToPolyline2d(h, length, o, cap, w);
                 });
             });
             if (st == 10) return kv::fail(10);

@@ -18,6 +18,7 @@
 #include "hlwa6/plane.h"
 #include "hlwad/worklevel.h"
 #include "solid/contact.h"
+#include "graphics/api.h"
 
 namespace kv::solid::contact {
 namespace {
@@ -84,7 +85,8 @@ const double* outlinePoints(const double* outline, int32_t& n)
     double* area = nullptr;
     if (takeDoubles(kOutlinePoints, &area) != 0) return nullptr;
     int32_t doubles = 0;
-    if (quiet([&] { return services().agstol2d(outline, count + 1, area, kOutlinePoints, &doubles); }) != 0) return nullptr;
+    if (quiet([&] { return kv::graphics::api().agstol2d(outline, count + 1, area, kOutlinePoints, &doubles); }) != 0)
+        return nullptr;
     n = doubles / 2;
     return area;
 }

@@ -14,6 +14,7 @@
 #include "hlwa6/transform.h"
 #include "hlwad/worklevel.h"
 #include "solid/dimension.h"
+#include "graphics/api.h"
 
 namespace kv::solid::dimension {
 namespace {
@@ -57,7 +58,7 @@ int32_t textCentres(const double* record, double* points, int32_t capacity, int3
     int32_t produced = 0;
     {
         IntOptionScope textRecords(16, 1);
-        if (quiet([&] { return services().agExpand(copy, words, prim, kPrimitiveWords, &produced); }) != 0)
+        if (quiet([&] { return kv::graphics::api().agExpand(copy, words, prim, kPrimitiveWords, &produced); }) != 0)
             return kv::fail(4);
     }
     const int frameWords = dim == 3 ? 12 : 6;

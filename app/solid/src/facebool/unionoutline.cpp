@@ -17,6 +17,7 @@
 #include "hlwa6/loopbool.h"
 #include "hlwad/worklevel.h"
 #include "solid/facebool.h"
+#include "graphics/api.h"
 
 namespace kv::solid {
 namespace {
@@ -73,9 +74,9 @@ void grownBox(const double* p, int32_t n, double eps, double* box)
 int32_t expandForFaces(const double* stream, int32_t words, GrowingBuffer& buffer, int32_t& expanded)
 {
     if (buffer.start(int64_t(std::max(words, 0)) + kExpansionSlack) != 0) return kv::fail(10);
-    if (const int32_t st = expandGrowing(buffer, kExpansionSlack, expanded, [&](double* o, int32_t cap, int32_t* w) {
-            return services().agExpand(stream, words, o, cap, w);
-        });
+    if (const int32_t st = expandGrowing(
+            buffer, kExpansionSlack, expanded,
+            [&](double* o, int32_t cap, int32_t* w) { return kv::graphics::api().agExpand(stream, words, o, cap, w); });
         st != 0)
         return kv::fail(st);
     expanded = std::clamp(expanded, 0, buffer.capacity());

@@ -8,6 +8,7 @@
 #include "common/solid_internal.h"
 #include "hlwaz/status.h"
 #include "solid/kinds.h"
+#include "graphics/api.h"
 
 namespace kv::solid {
 namespace {
@@ -87,13 +88,13 @@ int32_t boxOfRecord(const double* record, int64_t words, double* box)
     const double big = azdmax;
     const double fresh[6] = {big, big, big, -big, -big, -big};
     std::memcpy(box, fresh, sizeof fresh);
-    const SolidServices& sv = services();
+    const GraphicsApi& engine = kv::graphics::api();
     if (is2D(codeAt(record))) {
-        const int32_t status = sv.agBoxElements2(record, static_cast<int32_t>(words), box, 0);
+        const int32_t status = engine.agBoxElements2(record, static_cast<int32_t>(words), box, 0);
         box[2] = box[5] = 0;
         return status;
     }
-    return sv.agBoxElements3(record, static_cast<int32_t>(words), box, 0);
+    return engine.agBoxElements3(record, static_cast<int32_t>(words), box, 0);
 }
 
 }  // namespace kv::solid

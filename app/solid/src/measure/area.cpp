@@ -17,6 +17,7 @@
 #include "hlwa6/vector.h"
 #include "hlwad/worklevel.h"
 #include "solid/measure.h"
+#include "graphics/api.h"
 
 namespace kv::solid {
 namespace {
@@ -65,9 +66,9 @@ public:
                 RealOptionScope chord(101);
                 chord.atMost(kLargestChordTolerance);
                 const int32_t length = static_cast<int32_t>(recordWords(h));
-                if (!threeD) return services().agOutlineToPolyline2d(h, length, o, capacity, words);
+                if (!threeD) return kv::graphics::api().agOutlineToPolyline2d(h, length, o, capacity, words);
                 IntOptionScope option6(6, 0);
-                return services().agOutlineToPolyline(h, length, o, capacity, words);
+                return kv::graphics::api().agOutlineToPolyline(h, length, o, capacity, words);
             },
             out);
     }

@@ -14,6 +14,7 @@
 #include "hlwad/worklevel.h"
 #include "solid/kinds.h"
 #include "solid/measure.h"
+#include "graphics/api.h"
 
 namespace kv::solid {
 namespace {
@@ -92,7 +93,7 @@ private:
             IntOptionScope option6(6, 0);
             RealOptionScope chord(101);
             chord.atMost(kAreaChordLimit);
-            return services().agExpand(h, static_cast<int32_t>(recordWords(h)), out, capacity, w);
+            return kv::graphics::api().agExpand(h, static_cast<int32_t>(recordWords(h)), out, capacity, w);
         });
         if (status != 0) return kv::fail(status);
         double sub = 0;
@@ -278,7 +279,7 @@ int32_t care(const double* stream, int32_t words, const double* direction, doubl
             IntOptionScope option16(16, 2);
             HatchModeScope hatches(2);
             RealOptionScope chord(101, kCareChordTolerance);
-            return sv.agExpand(stream, words, out, capacity, w);
+            return kv::graphics::api().agExpand(stream, words, out, capacity, w);
         });
         if (st == 10) return kv::fail(10);  // the growth reached the work-buffer limit
         if (st != 0) return kv::fail(2);

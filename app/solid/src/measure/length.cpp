@@ -14,6 +14,7 @@
 #include "solid/measure.h"
 #include "solid/solidtables.h"
 #include "../common/solid_internal.h"
+#include "graphics/api.h"
 
 namespace kv::solid {
 namespace {
@@ -58,10 +59,11 @@ int32_t convertedLength(const double* h, double& sum, int depth)
         chord.atMost(10.0);
         const int32_t length = static_cast<int32_t>(recordWords(h));
         const bool flat = is2D(codeAt(h));
-        const int32_t status = expandGrowing(buffer, kConversionStep, written, [&](double* out, int32_t cap, int32_t* w) {
-            return flat ? services().agOutlineToPolyline2d(h, length, out, cap, w)
-                        : services().agOutlineToPolyline(h, length, out, cap, w);
-        });
+        const int32_t status =
+            expandGrowing(buffer, kConversionStep, written, [&](double* out, int32_t cap, int32_t* w) {
+                return flat ? kv::graphics::api().agOutlineToPolyline2d(h, length, out, cap, w)
+                            : kv::graphics::api().agOutlineToPolyline(h, length, out, cap, w);
+            });
         if (status != 0) return status;
     }
     if (written <= 0) return 0;

@@ -18,6 +18,7 @@
 #include "hlwad/worklevel.h"
 #include "solid/measure.h"
 #include "../common/solid_internal.h"
+#include "graphics/api.h"
 
 namespace kv::solid {
 namespace {
@@ -140,8 +141,8 @@ int32_t measureExpansion(const double* h, Measure measure)
         RealOptionScope chord(101);
         chord.atMost(10.0);
         status = quiet([&] {
-            return services().agExpand(h, static_cast<int32_t>(recordWords(h)), buffer,
-                                       static_cast<int32_t>(kExpansionBuffer), &written);
+            return kv::graphics::api().agExpand(h, static_cast<int32_t>(recordWords(h)), buffer,
+                                                static_cast<int32_t>(kExpansionBuffer), &written);
         });
     }
     if (status != 0 || written <= 0) return 0;

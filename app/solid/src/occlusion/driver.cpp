@@ -13,6 +13,7 @@
 #include "hlwa6/box.h"
 #include "hlwad/worklevel.h"
 #include "occlusion_internal.h"
+#include "graphics/api.h"
 
 namespace kv::solid::occlusion {
 namespace {
@@ -136,7 +137,7 @@ int32_t occlude(const double* s, int32_t n, const double* own, const double* g, 
                                    const double big = azdmax;
                                    const double fresh[6] = {big, big, big, -big, -big, -big};
                                    std::copy(fresh, fresh + 6, box);
-                                   return services().agBoxElements3(h + 1, count, box, 0);
+                                   return kv::graphics::api().agBoxElements3(h + 1, count, box, 0);
                                }) == 0 &&
                                box[0] <= box[3];
             if (!boxed || boxesMeet(box, gBox)) {

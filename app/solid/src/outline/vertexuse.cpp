@@ -10,6 +10,7 @@
 #include "hlwad/worklevel.h"
 #include "outline/faces_internal.h"
 #include "solid/outline.h"
+#include "graphics/api.h"
 
 namespace kv::solid {
 namespace {
@@ -52,7 +53,7 @@ int32_t outline(const double* s, int64_t words, double* out, int32_t capacity, i
         if (expansion->start(kExpansionStart) != 0) return kv::fail(1);
         int32_t expanded = 0;
         status = expandGrowing(*expansion, kExpansionGrowth, expanded, [&](double* o, int32_t cap, int32_t* w) {
-            return services().agExpand(s, static_cast<int32_t>(words), o, cap, w);
+            return kv::graphics::api().agExpand(s, static_cast<int32_t>(words), o, cap, w);
         });
         if (status != 0) return kv::fail(status);  // 10 when the growth reaches the work-buffer limit
         s = expansion->data();

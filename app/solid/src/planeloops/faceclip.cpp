@@ -15,6 +15,7 @@
 #include "solid/outline.h"
 #include "solid/planeloops.h"
 #include "solid/region.h"
+#include "graphics/api.h"
 
 namespace kv::solid::loops {
 namespace {
@@ -501,7 +502,7 @@ extern "C" KV_EXPORT int32_t a8lRslv2(const double* region, int32_t words, doubl
             int32_t pw = 0;
             for (;;) {
                 pw = 0;
-                if (services().agOutlineToPolyline2d(h, n + 1, buf.data(), buf.capacity(), &pw) == 0) break;
+                if (kv::graphics::api().agOutlineToPolyline2d(h, n + 1, buf.data(), buf.capacity(), &pw) == 0) break;
                 if (buf.capacity() > 1000000 || buf.grow(10000)) {
                     pw = 0;
                     break;

@@ -12,6 +12,7 @@
 #include "hlwa6/transform.h"
 #include "hlwad/worklevel.h"
 #include "solid/region.h"
+#include "graphics/api.h"
 
 namespace kv::solid {
 namespace {
@@ -179,7 +180,8 @@ private:
         double* buffer = nullptr;
         if (int32_t st = scratch(&buffer); st != 0) return st;
         int32_t got = 0;
-        if (services().agOutlineToPolyline(h, static_cast<int32_t>(recordWords(h)), buffer, kScratchDoubles, &got) != 0 ||
+        if (kv::graphics::api().agOutlineToPolyline(h, static_cast<int32_t>(recordWords(h)), buffer, kScratchDoubles,
+                                                    &got) != 0 ||
             got < 1 || !fits(buffer, got, 0))
             return kv::fail(1);
         return segments3(buffer + 1, countAt(buffer) / 3, 3, false);
@@ -191,12 +193,12 @@ private:
         const int32_t length = static_cast<int32_t>(recordWords(h));
         int32_t got = 0;
         if (form_ == Form::Tr2b) {
-            const int32_t status = services().agstol2d(h, length, buffer, kScratchDoubles, &got);
+            const int32_t status = kv::graphics::api().agstol2d(h, length, buffer, kScratchDoubles, &got);
             if (status != 0) return kv::fail(status);
             if (got < 0 || got > kScratchDoubles) return kv::fail(2);
             return segments2(buffer, got / 2, false);
         }
-        if (services().agOutlineToPointElement2d(h, length, buffer, kScratchDoubles, &got) != 0 || got < 1 ||
+        if (kv::graphics::api().agOutlineToPointElement2d(h, length, buffer, kScratchDoubles, &got) != 0 || got < 1 ||
             !fits(buffer, got, 0))
             return kv::fail(1);
         return segments2(buffer + 1, countAt(buffer) / 2, false);
@@ -371,7 +373,7 @@ extern "C" KV_EXPORT void a8Box2D(const double* stream, int32_t words, double* b
 {
     const double big = azdmax;
     double b[6] = {big, big, 0, -big, -big, 0};
-    services().agBoxElements2(stream, words, b, 0);
+    kv::graphics::api().agBoxElements2(stream, words, b, 0);
     const bool boxed = b[0] <= b[3] && b[1] <= b[4];
     if (mode == 0) {
         if (boxed) box[0] = b[0], box[1] = b[1], box[2] = b[3], box[3] = b[4];

@@ -14,6 +14,7 @@
 #include "solid/region.h"
 #include "solid/streamtools.h"
 #include "../common/solid_internal.h"
+#include "graphics/api.h"
 
 namespace kv::solid {
 namespace {
@@ -117,9 +118,9 @@ extern "C" KV_EXPORT int32_t a8FaceToFrame(const double* frame, const double* fa
 extern "C" KV_EXPORT int32_t a8StreamBox3(const double* stream, int32_t words, double* box, int32_t widen)
 {
     using namespace kv::solid;
-    if (widen == 0) return services().agBoxElements3(stream, words, box, 0);
+    if (widen == 0) return kv::graphics::api().agBoxElements3(stream, words, box, 0);
     double own[6] = {1, 1, 1, -1, -1, -1};
-    if (const int32_t st = services().agBoxElements3(stream, words, own, 0); st != 0) return st;
+    if (const int32_t st = kv::graphics::api().agBoxElements3(stream, words, own, 0); st != 0) return st;
     if (own[0] > own[3]) return 0;  // nothing boxed
     m_a6box3(own, 2, box, 1);
     return 0;

@@ -19,6 +19,7 @@
 #include "solid/outline.h"
 #include "solid/solidtables.h"
 #include "solid/terrain.h"
+#include "graphics/api.h"
 
 extern "C" {
 KV_EXPORT int32_t TerrainVertexNormals = 0;
@@ -140,13 +141,14 @@ extern "C" KV_EXPORT int32_t a8g001(const double* points, int32_t n, double* out
     double* scratch = nullptr;
     if (takeDoubles(capacity, &scratch)) return kv::fail(10);
     int32_t keep = 0;
-    services().agGetIntOption(kKeepCompound, &keep);
+    kv::graphics::api().agGetIntOption(kKeepCompound, &keep);
     int32_t surface = 0;
     if (keep == 0) {
         if (const int32_t st = triangulate(out, capacity, &surface); st != 0) return st;
         int32_t grid = 0;
         if (const int32_t st = a8gbzs(out, surface, box, scratch, capacity, &grid); st != 0) return st;
-        if (const int32_t st = services().agExpand(scratch, grid, out, capacity, written); st != 0) return kv::fail(st);
+        if (const int32_t st = kv::graphics::api().agExpand(scratch, grid, out, capacity, written); st != 0)
+            return kv::fail(st);
         return 0;
     }
     if (const int32_t st = triangulate(scratch, capacity, &surface); st != 0) return st;

@@ -15,6 +15,7 @@
 #include "hlwad/worklevel.h"
 #include "solid/kinds.h"
 #include "solid/terrain.h"
+#include "graphics/api.h"
 
 namespace kv::solid {
 namespace {
@@ -36,7 +37,7 @@ int32_t readExpanded(int32_t figure, double* buffer, double* to, int32_t room, i
 {
     int32_t length = 0, cursor = 0;
     if (quiet([&] { return a7ReadFigure(figure, buffer, kFigureReadWords, &length, &cursor); }) != 0) return 2;
-    const int32_t st = quiet([&] { return services().agExpand(buffer, length, to, room, words); });
+    const int32_t st = quiet([&] { return kv::graphics::api().agExpand(buffer, length, to, room, words); });
     return st == 1 ? 1 : st != 0 ? 2 : 0;
 }
 

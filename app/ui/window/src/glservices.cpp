@@ -22,7 +22,6 @@ namespace {
     X(viewCopy, 29)          \
     X(intOption, 16)         \
     X(realOption, 16)        \
-    X(expand, 16)            \
     X(stream2Back, 18)       \
     X(backFigure, "none: no view draws a background figure; a window's background is its clear colour")
 }  // namespace

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 
+#include "graphics/api.h"
 #include "hlwaz/status.h"
 #include "kvui/gl.h"
 #include "materials/api.h"
@@ -723,14 +724,18 @@ KV_EXPORT void ajwDrawXorPreview(int32_t xorOn, const double* frame, const int32
     glPushMatrix();
     glLoadIdentity();
 
+    // The window layer counts in 32-bit units, the engine in 8-byte words.
     constexpr int32_t kRoom = 1000;
-    int32_t stream[kRoom];
+    alignas(double) int32_t stream[kRoom];
     int32_t streamLength = 0;
     int32_t failed = 1;
-    if (sv.expand) {
+    {
         const double chord = sv.realOption ? sv.realOption(101, 0, 0.0) : 0.0;
         if (sv.realOption) sv.realOption(101, 1, chord * w.scaleFactor);
-        failed = sv.expand(elements, length, stream, kRoom, &streamLength);
+        int32_t words = 0;
+        failed = kv::graphics::api().agExpand(reinterpret_cast<const double*>(elements), length / 2,
+                                              reinterpret_cast<double*>(stream), kRoom / 2, &words);
+        if (failed == 0) streamLength = 2 * words;
         if (sv.realOption) sv.realOption(101, 1, chord);
     }
     if (failed == 0 && streamLength > 0 && streamLength <= kRoom) {

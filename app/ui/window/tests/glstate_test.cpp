@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "gl_fixture.h"
+#include "graphics/api.h"
+#include "hlwaz/lateentry.h"
 
 namespace gltest {
 namespace {
@@ -534,6 +536,7 @@ protected:
         seen = Seen{};
         option17 = 0;
         GlServices s{};
+        kv::lateTable<GraphicsApi>().install(nullptr);
         s.playStream = &playTest;
         s.intOption = [](int32_t number, int32_t set, int32_t value) -> int32_t {
             if (number == 17 && set) option17 = value;
@@ -557,6 +560,10 @@ protected:
         ajwClearColor(1, 1, 1);
         ajwClearBuffers();
         SwapBuffers(dc_);
+    }
+    void TearDown() override {
+        kv::lateTable<GraphicsApi>().install(nullptr);
+        GlLayer::TearDown();
     }
     uint32_t pixel(int x, int y) {
         Point o = clientOrigin(w_);
@@ -686,13 +693,14 @@ TEST_F(Overlay, LeavesColourLightingWidthAndPolygonModeAsTheyWere) {
 
 TEST_F(Overlay, XorPreviewTwiceRestoresTheFront) {
     GlServices s = ajwGlServices();
-    s.expand = [](const int32_t*, int32_t, int32_t* out, int32_t room, int32_t* length) -> int32_t {
-        const int32_t rect[] = {1000, -1, -1, 0, 0};  // lower-left quarter in unit coordinates
-        if (room < 5) return 1;
+    // The engine writes 8-byte words: the record and one unused half.
+    kv::setLateEntry(&GraphicsApi::agExpand, [](const double*, int32_t, double* out, int32_t room, int32_t* words) {
+        const int32_t rect[] = {1000, -1, -1, 0, 0, 0};  // lower-left quarter in unit coordinates
+        if (room < 3) return 1;
         std::memcpy(out, rect, sizeof rect);
-        *length = 5;
+        *words = 3;
         return 0;
-    };
+    });
     static double chordSeen;
     s.realOption = [](int32_t number, int32_t set, double value) -> double {
         static double chord = 0.5;
@@ -743,13 +751,13 @@ TEST_F(Overlay, XorPreviewTwiceRestoresTheFront) {
 // the whole window.
 TEST_F(Overlay, XorPreviewReadsBackOnlyWhereItsFigureCanReach) {
     GlServices s = ajwGlServices();
-    s.expand = [](const int32_t*, int32_t, int32_t* out, int32_t room, int32_t* length) -> int32_t {
-        const int32_t all[] = {1000, -1, -1, 1, 1};
-        if (room < 5) return 1;
+    kv::setLateEntry(&GraphicsApi::agExpand, [](const double*, int32_t, double* out, int32_t room, int32_t* words) {
+        const int32_t all[] = {1000, -1, -1, 1, 1, 0};
+        if (room < 3) return 1;
         std::memcpy(out, all, sizeof all);
-        *length = 5;
+        *words = 3;
         return 0;
-    };
+    });
     s.stream2Back = [](const double*, int32_t*, int32_t) {};
     ajwSetGlServices(&s);
     auto figure = [](int32_t type) {

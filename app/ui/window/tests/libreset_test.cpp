@@ -12,7 +12,7 @@
 TEST(LibraryResets, EachLibraryOfTheProgramIsResetFromTheTopLayerDown)
 {
     // The provider tables (layer 0) put their doubles back last.
-    const std::vector<std::string> expected = {"kvwindow", "hlwcn", "kvui", "MaterialsApi", "OutputApi"};
+    const std::vector<std::string> expected = {"kvwindow", "hlwcn", "kvui", "GraphicsApi", "MaterialsApi", "OutputApi"};
     EXPECT_EQ(kv::registeredLibraries(), expected);
 
     kvui::WndClass c;

@@ -592,9 +592,9 @@ struct ViewServices {
     // bcHatchListEntry: the line definitions of a hatch-list entry (8-byte
     // words, at most capacity); 0. Missing: 1 (absent).
     int32_t (*hatchListEntry)(int32_t entry, double* out, int32_t capacity, int32_t* words);
-    // agdhatu: a user hatching expanded into lines (*resume in and out); 0.
-    // Missing: 1.
-    int32_t (*agdhatu)(const double* element, double* out, int32_t capacity, int32_t* words, int32_t* resume);
+    // userHatching: a user hatching expanded into lines (*resume in and out);
+    // 0. Missing: 1.
+    int32_t (*userHatching)(const double* element, double* out, int32_t capacity, int32_t* words, int32_t* resume);
     // bggbx0 (figure, mode): the figure's box (min xyz, max xyz); 0.
     // Missing: 1 (no box).
     int32_t (*bggbx0)(int32_t figure, int32_t mode, double* box);

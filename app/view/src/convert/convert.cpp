@@ -486,7 +486,7 @@ private:
         const int32_t savedLine = gHatchLine;
         gHatchLine = hatch == 2 ? 0 : 1;
         int32_t got = 0;
-        const int32_t r = awViewServices().agdhatu(work.data(), out_ + pos_, cap_ - pos_ - 1, &got, resume_);
+        const int32_t r = awViewServices().userHatching(work.data(), out_ + pos_, cap_ - pos_ - 1, &got, resume_);
         gHatchLine = savedLine;
         if (r != 0) return passUp(r, 6);
         if (got < 0 || got > cap_ - pos_ - 1) return kv::fail(1);

@@ -94,7 +94,6 @@ typedef int32_t (*ApGenerator)(const struct ApGenCall* call);
     X(apLeader, 26)                 \
     X(apdist, 26)                   \
     X(apcloop, 26)                  \
-    X(agmojnR, 27)                  \
     X(agDimSegLengths2d, 27)        \
     X(awGetViewScale, 29)           \
     X(awWorkPlaneVecToCoordSys, 29) \
@@ -105,8 +104,6 @@ typedef int32_t (*ApGenerator)(const struct ApGenCall* call);
 
 // Generator slots default to the refusal of an unknown number: 1 with no
 // words, which apip reports with message 10025 before it waits for input.
-// agmojnR (text element, corners: 12 doubles 3D, 8 2D): the text's frame;
-// 0. Default: 1, the frame cannot be measured.
 // agDimSegLengths2d (2D dimension element): its measured lengths stored;
 // 0. Default: 5, nothing written.
 // awGetViewScale (window): the display scale value (shown as 1/x). Default:
@@ -186,7 +183,6 @@ struct FigGenServices {
     ApGenerator apLeader;
     ApGenerator apdist;
     ApGenerator apcloop;
-    int32_t (*agmojnR)(const double* text, double* corners);
     int32_t (*agDimSegLengths2d)(double* element);
     double (*awGetViewScale)(int32_t window);
     void (*awWorkPlaneVecToCoordSys)(int32_t window, const double* vectors, int32_t n, int32_t system, double* out);

@@ -52,11 +52,10 @@ struct GlServices {
     // The view-copy flag of the view commands; missing: 0.
     int32_t (*viewCopy)(void);
 
-    // Expansion options (integer 17, real 101) and agExpand into a primitive
-    // stream of at most room words; missing: options 0, expansion fails (non-zero).
+    // Expansion options (integer 17, real 101); missing: options 0. (The
+    // expansion itself is the engine's own table, graphics/api.h.)
     int32_t (*intOption)(int32_t number, int32_t set, int32_t value);
     double (*realOption)(int32_t number, int32_t set, double value);
-    int32_t (*expand)(const int32_t* elements, int32_t length, int32_t* out, int32_t room, int32_t* outLength);
     // a8Stream2Back: maps a primitive stream in a local 2D frame back to world
     // coordinates in place; missing: left as it is.
     void (*stream2Back)(const double* frame, int32_t* stream, int32_t length);
