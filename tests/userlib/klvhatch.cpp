@@ -11,6 +11,7 @@
 #include "figset/hatchpanel.h"
 #include "figset/hatchset.h"
 #include "figset/services.h"
+#include "input/api.h"
 #include "materials/api.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
@@ -119,7 +120,7 @@ EXPORT int kvhatchPanel(int* events, int* status, int* pattern)
     *status = apHatchPanelOpen(nullptr, 0);
     for (int32_t handled = 0; *status == 0 && handled < *events;) {
         int32_t window = 0, event = 0, changed = 0;
-        if (apGetFigSetServices()->aqPoint(&window, &event) != 0 || event == 999) break;
+        if (kv::input::nextEvent(&window, &event) != 0 || event == 999) break;
         if (event == -1 || (window != 52 && window != -52)) continue;
         ++handled;
         if (apHatchPanelEvent(&window, &event, &changed) == 1) break;

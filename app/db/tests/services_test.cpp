@@ -99,8 +99,7 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
                                                "currentViewWindow",
                                                "currentCell",
                                                "elementCreated",
-                                               "runMenuItem",
-                                               "queueCommand"}));
+                                               "runMenuItem"}));
     EXPECT_EQ(kv::db::serviceUndoBegin("x"), 1);
     EXPECT_EQ(kv::db::serviceUndoIsOpen(), 0);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 0);
@@ -168,7 +167,7 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
     FigureServices s{};
     s.sessionWorkDb = [] { return int32_t{7}; };
     kv::db::setFigureServices(&s);
-    EXPECT_EQ(kv::unboundEntries(kv::db::figureServices()).size(), 87u);
+    EXPECT_EQ(kv::unboundEntries(kv::db::figureServices()).size(), 86u);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 7);
     kv::db::setFigureServices(nullptr);
 }

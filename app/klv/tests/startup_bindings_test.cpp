@@ -76,10 +76,10 @@ TEST(StartUpTables, NoNewEntryNameStandsInTwoTables)
         "agOutlineToPointElement2d", "agOutlineToPolyline", "agOutlineToPolyline2d", "agSetIntOption",
         "agSetRealOption", "agWorkPlaneGrid", "agWorkPlaneGrid2d", "agdhatu", "agdhatu2s", "agmojn", "agmojnR",
         "agslvn", "agsmsh", "agsmv", "agsmv1", "agsmvj", "agsphe", "agsrv", "agstol2d", "aoGetOverlayMode",
-        "aoOverlayAdd", "aoOverlayErase", "aohlrd", "aosdmd", "aqPoint",
-        "aqWorkPlanePoint", "awAddLimitBox",
-        "cwReadSheetView", "elemBoxWin", "expand", "inputTextBox", "intOption",
-        "paneRecord", "queueCommand", "readFigure", "readKeyinLine", "runMenuItem",
+        "aoOverlayAdd", "aoOverlayErase", "aohlrd", "aosdmd",
+        "awAddLimitBox",
+        "cwReadSheetView", "elemBoxWin", "expand", "intOption",
+        "paneRecord", "readFigure", "runMenuItem",
         "showError", "updateClientRect"};
     // clang-format on
     std::map<std::string, std::vector<std::string>> tablesOf;
