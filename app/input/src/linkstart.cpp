@@ -262,8 +262,6 @@ void startLinked()
         int32_t before = 0;
         aqAuxLineKind(kind, on, &before);
     });
-    // The coordinate toolbar; its origin mark is drawn plainly, not XOR.
-    KV_BIND(input, aoOverlayAdd, aoOverlayAdd);
     aqSetInputServices(&input);
 
     // Point elements and line members divide through the point input.

@@ -79,16 +79,9 @@ void coordToolbarCell(int32_t cell, const char* text, int32_t length)
 void startOverlays()
 {
     InputServices overlays = aqInputServices();
-    KV_BIND(overlays, aoGetOverlayMode, [] {
-        int32_t mode = 0;
-        aoGetOverlayMode(&mode);
-        return mode;
-    });
-    KV_BIND(overlays, aosdmd, [](int32_t mode) { aosdmd(mode); });
     KV_BIND(overlays, aoOverlayAddXor, [](int32_t window, const double* stream, int32_t words, int32_t* id) -> int32_t {
         return window == 0 ? aoOverlayAddXor(stream, words, id) : aoOverlayAddXorWin(window, stream, words, id);
     });
-    KV_BIND(overlays, aoOverlayErase, aoOverlayErase);
     aqSetInputServices(&overlays);
 }
 
