@@ -14,9 +14,6 @@ namespace klvstart {
 
 namespace {
 
-// The dialogs wait through the shell's point input.
-int32_t waitPoint(int32_t* window, int32_t* event) { return shellServices().aqPoint(window, event); }
-
 // The figure settings' tools: the sweep pick switch, the fitting text
 // options and the line-end marker settings.
 int32_t settingsTool(int32_t sub, int32_t* event, int32_t* pick, int32_t, void**, const int32_t*)
@@ -38,10 +35,6 @@ void bindFigsetShell()
     KV_BIND(shell, apFigureSettingsLoad, apFigureSettingsLoad);
     KV_BIND(shell, apFreeHatches, apHatchTableFree);
     setShellServices(&shell);
-
-    FigSetServices own = *apGetFigSetServices();
-    KV_BIND(own, aqPoint, waitPoint);
-    apSetFigSetServices(&own);
 
     for (const int32_t sub : {117, 118, 234}) kv::shell::registerTool(sub, settingsTool);
 }

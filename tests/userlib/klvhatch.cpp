@@ -11,6 +11,7 @@
 #include "figset/hatchpanel.h"
 #include "figset/hatchset.h"
 #include "figset/services.h"
+#include "input/api.h"
 #include "materials/api.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
@@ -58,8 +59,8 @@ bool drawn(const double* l, double x, double y, double pixel)
 
 // The pattern's lines in black on white, 4 pixels a millimetre, as a
 // bitmap element (code 110) of a 24-bit DIB.
-int32_t sampleImage(const double* pattern, int32_t words, int32_t width, int32_t height, double* out,
-                    int32_t capacity, int32_t* info)
+int32_t sampleImage(const double* pattern, int32_t words, int32_t width, int32_t height, double* out, int32_t capacity,
+                    int32_t* info)
 {
     if (info) *info = 0;
     const int32_t row = (width * 3 + 3) / 4 * 4;
@@ -91,6 +92,24 @@ int32_t sampleImage(const double* pattern, int32_t words, int32_t width, int32_t
     return 0;
 }
 
+// The point input's next event, as the figure settings' dialogs wait: the
+// input table is found by name among the registered tables, the input's
+// end read as the end code.
+int32_t nextEvent(int32_t* window, int32_t* event)
+{
+    for (const kv::LateTableBase* t : kv::lateTables()) {
+        if (t->name() != "InputApi") continue;
+        double point[3];
+        const int32_t r = static_cast<const kv::LateTable<InputApi>*>(t)->get().aqPoint(window, event, point);
+        if (r != 2 && r != 4) return r;
+        *window = 0;
+        *event = 999;
+        return 0;
+    }
+    *event = 999;
+    return 0;
+}
+
 }  // namespace
 
 // HATCHPIC: the sample images drawn by the stand-in from now on.
@@ -119,7 +138,7 @@ EXPORT int kvhatchPanel(int* events, int* status, int* pattern)
     *status = apHatchPanelOpen(nullptr, 0);
     for (int32_t handled = 0; *status == 0 && handled < *events;) {
         int32_t window = 0, event = 0, changed = 0;
-        if (apGetFigSetServices()->aqPoint(&window, &event) != 0 || event == 999) break;
+        if (nextEvent(&window, &event) != 0 || event == 999) break;
         if (event == -1 || (window != 52 && window != -52)) continue;
         ++handled;
         if (apHatchPanelEvent(&window, &event, &changed) == 1) break;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "cmdlang/levels.h"
 #include "db/editstate.h"
 #include "db/imagefigure.h"
 #include "figurestore.h"
@@ -22,6 +23,20 @@ struct Pictures {
     std::string storedName, storedFile;
 };
 Pictures gPics;
+
+// A command text queued on the command language's levels since the last look
+// goes into the log, so the log keeps the order of the steps.
+void noteQueued()
+{
+    static int32_t seen = 0;
+    if (acLevelCount() == 0) seen = 0;
+    if (acLevelCount() <= seen) return;
+    seen = acLevelCount();
+    char text[256];
+    int32_t kind = 0, length = 0;
+    if (acCurrentLevelText(&kind, text, sizeof text, &length) == 0 && kind == 1)
+        gPics.log.push_back("queue " + std::string(text, static_cast<size_t>(length)));
+}
 
 FigureServices doubles()
 {
@@ -54,13 +69,13 @@ FigureServices doubles()
     s.currentViewWindow = [] { return gPics.window; };
     s.drawMode = [](int32_t) { return gPics.drawMode; };
     s.setDrawMode = [](int32_t w, int32_t m) {
+        noteQueued();
         gPics.drawMode = m;
         gPics.log.push_back("mode " + std::to_string(w) + "=" + std::to_string(m));
     };
     s.currentCell = [] { return gPics.cell; };
     s.elementCreated = [](int32_t) { gPics.log.push_back("created"); };
     s.runMenuItem = [](const char*, const char*) { return gPics.menuRuns; };
-    s.queueCommand = [](const char* text) { gPics.log.push_back(std::string("queue ") + text); };
     return s;
 }
 
@@ -116,6 +131,8 @@ protected:
     void SetUp() override
     {
         FigureStore::SetUp();
+        acResetLevels();
+        noteQueued();
         gPics = Pictures{};
         const FigureServices s = doubles();
         kv::db::setFigureServices(&s);
@@ -136,6 +153,7 @@ protected:
     void TearDown() override
     {
         SelectionList.count = 0;
+        acResetLevels();
         FigureStore::TearDown();
     }
     static std::vector<int32_t> cellMembers()
@@ -230,7 +248,9 @@ TEST_F(ImageFigures, TheClipboardPictureIsPlacedWithoutAFileName)
     EXPECT_EQ(b0gimgTwin(), 0);
     EXPECT_EQ(gPics.storedFile, "");
     EXPECT_EQ(gPics.log.front(), "read image") << "a depth other than 24 goes through the image reader";
+    noteQueued();
     EXPECT_EQ(std::count(gPics.log.begin(), gPics.log.end(), "queue B0EDIT 26 0;"), 0) << "the menu item ran";
+    EXPECT_EQ(acLevelCount(), 0) << "nothing queued";
     EXPECT_EQ(cellMembers().size(), 1u);
 }
 

@@ -98,8 +98,7 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
                                                "currentViewWindow",
                                                "currentCell",
                                                "elementCreated",
-                                               "runMenuItem",
-                                               "queueCommand"}));
+                                               "runMenuItem"}));
     EXPECT_EQ(kv::db::serviceUndoBegin("x"), 1);
     EXPECT_EQ(kv::db::serviceUndoIsOpen(), 0);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 0);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "edit/outlines.h"
 #include "booleans/api.h"
 #include "cmdlang/external.h"
 #include "db/attrchange.h"
@@ -214,13 +215,13 @@ void workState()
 {
     mySetCursorShape(1);
     awSetDrawModeCur(1);
-    b0EditInputServices().aosdmd(1);
+    aosdmd(1);
 }
 
 void idleState()
 {
     awSetDrawModeCur(0);
-    b0EditInputServices().aosdmd(0);
+    aosdmd(0);
     mySetCursorShape(0);
 }
 
@@ -632,7 +633,7 @@ Next transformEditorLoop(EditCommand& c)
             saveLast();
             workState();
         }
-        b0EditInputServices().aosdmd(0);
+        aosdmd(0);
         int32_t edited = 0;
         kv::transform::api().bqedit(number, c.window, c.event, c.point, &edited);
         idleState();

@@ -17,6 +17,7 @@
 
 #include "db/helpers.h"
 #include "db/transform.h"
+#include "edit/outlines.h"
 #include "edit/inputhooks.h"
 #include "edit/inputservices.h"
 #include "edit/outline.h"
@@ -96,7 +97,6 @@ void InputFrame::band(int32_t type, const double* at)
 
 bool InputFrame::buildOutline()
 {
-    const EditInputServices& s = b0EditInputServices();
     words_ = 0;
     if (a_.hint == -1) {
         double box[6];
@@ -111,7 +111,7 @@ bool InputFrame::buildOutline()
     }
     if (words_ <= 0) return false;
     int32_t id = 0;
-    if (s.aoOverlayAdd(buf1_, words_, &id) == 0) {
+    if (b0OutlineAdd(buf1_, words_, &id) == 0) {
         overlay_ = id;
         return true;
     }
@@ -120,27 +120,26 @@ bool InputFrame::buildOutline()
     int32_t boxes = 0;
     b0rbbcBox(buf2_, words_, buf1_, kWorkRoom, &boxes);
     words_ = boxes;
-    if (words_ > 0 && s.aoOverlayAdd(buf1_, words_, &id) == 0) overlay_ = id;
+    if (words_ > 0 && b0OutlineAdd(buf1_, words_, &id) == 0) overlay_ = id;
     return overlay_ != 0;
 }
 
 void InputFrame::testOutline()
 {
     if (buildOutline() && overlay_ != 0) {
-        b0EditInputServices().aoOverlayErase(overlay_);
+        b0OutlineErase(overlay_);
         overlay_ = 0;
     }
 }
 
 void InputFrame::showTransformed(const double* stream, int32_t words)
 {
-    const EditInputServices& s = b0EditInputServices();
     if (overlay_ != 0) {
-        s.aoOverlayErase(overlay_);
+        b0OutlineErase(overlay_);
         overlay_ = 0;
     }
     int32_t id = 0;
-    if (words > 0 && s.aoOverlayAdd(stream, words, &id) == 0) overlay_ = id;
+    if (words > 0 && b0OutlineAdd(stream, words, &id) == 0) overlay_ = id;
 }
 
 void InputFrame::moveOutline(const double* vector)
@@ -184,7 +183,7 @@ void InputFrame::takeDown(bool keepTemp)
     if (overlay_ != 0) {
         s.aordel(overlay_);
         s.aoOverlayFree(overlay_);
-        s.aoOverlayErase(overlay_);
+        b0OutlineErase(overlay_);
         overlay_ = 0;
     }
     if (!keepTemp) dropTemp();
@@ -208,7 +207,7 @@ int32_t InputFrame::finish(int32_t code)
     takeDown(false);
     aqSetHeightMode(1);
     aqSetHeightState(1, nullptr);
-    b0EditInputServices().aosdmd(overlayMode_);
+    aosdmd(overlayMode_);
     aqSetHoldFlag(hold_);
     azmGuideClear();
     mySetMotionEvents(motion_);
@@ -226,10 +225,9 @@ int32_t InputFrame::fail(int32_t factor)
 int32_t InputFrame::run()
 {
     *a_.pickedCount = 0;
-    const EditInputServices& s = b0EditInputServices();
     aqGetHoldFlag(&hold_);
-    overlayMode_ = s.aoGetOverlayMode();
-    s.aosdmd(0);
+    overlayMode_ = kv::edit::overlayMode();
+    aosdmd(0);
     aqSetHeightMode(1);
     aqSetHeightState(1, nullptr);
     myGetMotionEvents(&motion_);
@@ -295,7 +293,7 @@ int32_t InputFrame::run()
         pressed(candidates, found);
         aqSetHoldFlag(selection() || grabbed() ? 1 : 0);
         resetFields();
-        s.aosdmd(1);
+        aosdmd(1);
         moved_ = false;
         int32_t next = kBackToWaiting;
         bool drop = false;
@@ -309,22 +307,22 @@ int32_t InputFrame::run()
                 takeDown(false);
                 aqSetHeightMode(1);
                 aqSetHeightState(1, nullptr);
-                s.aosdmd(0);
+                aosdmd(0);
                 resetFields();
                 break;
             }
             if (d == -1) continue;
             if (d == 30) {
-                s.aosdmd(0);
-                s.aosdmd(1);
+                aosdmd(0);
+                aosdmd(1);
                 continue;
             }
             if ((d == 10 && src < 0) || d == 31) {
                 if (src < 0) source_ = src;
                 update();
                 moved_ = true;
-                s.aosdmd(0);
-                s.aosdmd(1);
+                aosdmd(0);
+                aosdmd(1);
                 if (d == 10) {
                     int32_t down = 0;
                     in.myEventLButton(&down);
@@ -332,7 +330,7 @@ int32_t InputFrame::run()
                         takeDown(false);
                         aqSetHeightMode(1);
                         aqSetHeightState(1, nullptr);
-                        s.aosdmd(0);
+                        aosdmd(0);
                         resetFields();
                         break;
                     }
@@ -348,7 +346,7 @@ int32_t InputFrame::run()
             takeDown(d == 4);
             aqSetHeightMode(1);
             aqSetHeightState(1, nullptr);
-            s.aosdmd(0);
+            aosdmd(0);
             if (d == 4) {
                 source_ = src;
                 drop = true;

@@ -24,13 +24,6 @@ EditInputServices defaults()
     };
     d.aoTempReplacePreview = [](int32_t, const double*, int32_t) { return int32_t{1}; };
     d.aodelp = [](const int32_t*, int32_t) {};
-    d.aoGetOverlayMode = [] { return int32_t{0}; };
-    d.aosdmd = [](int32_t) {};
-    d.aoOverlayAdd = [](const double*, int32_t, int32_t* id) {
-        if (id) *id = 0;
-        return int32_t{1};
-    };
-    d.aoOverlayErase = [](int32_t) {};
     d.aoOverlayFree = [](int32_t) {};
     d.aordel = [](int32_t) {};
     d.aormv = [](int32_t, const double*) { return int32_t{1}; };
@@ -58,10 +51,6 @@ EditInputServices defaults()
     X(aoTempShowPreview, 21)     \
     X(aoTempReplacePreview, 21)  \
     X(aodelp, 21)                \
-    X(aoGetOverlayMode, 21)      \
-    X(aosdmd, 21)                \
-    X(aoOverlayAdd, 21)          \
-    X(aoOverlayErase, 21)        \
     X(aoOverlayFree, 21)         \
     X(aordel, 21)                \
     X(aormv, 21)                 \

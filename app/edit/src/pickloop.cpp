@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "edit/outlines.h"
 #include "edit/inputhooks.h"
 #include "edit/inputservices.h"
 #include "edit/outline.h"
@@ -26,15 +27,14 @@ class PickLoopGuard {
 public:
     PickLoopGuard()
     {
-        const EditInputServices& s = b0EditInputServices();
         aqGetHoldFlag(&hold_);
-        overlay_ = s.aoGetOverlayMode();
+        overlay_ = kv::edit::overlayMode();
         myGetMotionEvents(&motion_);
         myGetButtonUpEvents(&buttonUp_);
         aqSetHeightMode(1);
         aqSetHeightState(1, nullptr);
         aqSetHoldFlag(0);
-        s.aosdmd(0);
+        aosdmd(0);
         mySetMotionEvents(1);
         mySetButtonUpEvents(1);
     }
@@ -44,7 +44,7 @@ public:
         aqSetHeightMode(1);
         aqSetHeightState(1, nullptr);
         aqSetHoldFlag(hold_);
-        b0EditInputServices().aosdmd(overlay_);
+        aosdmd(overlay_);
         mySetMotionEvents(motion_);
         mySetButtonUpEvents(buttonUp_);
     }
@@ -67,7 +67,6 @@ int32_t b0PickLoop(int32_t* window, int32_t* event, int32_t* buffer, int32_t cap
 {
     *count = 0;
     PickLoopGuard guard;
-    const EditInputServices& s = b0EditInputServices();
     const kv::edit::InputHooks& in = kv::edit::inputHooks();
     double point[3] = {};
     for (;;) {
@@ -92,7 +91,7 @@ int32_t b0PickLoop(int32_t* window, int32_t* event, int32_t* buffer, int32_t cap
         // Drag phase from the press point.
         const double corner[3] = {point[0], point[1], point[2]};
         const int32_t first = found > 0 ? candidates[0] : 0;
-        s.aosdmd(1);
+        aosdmd(1);
         bool moved = false;
         bool released = false;
         for (;;) {
@@ -106,8 +105,8 @@ int32_t b0PickLoop(int32_t* window, int32_t* event, int32_t* buffer, int32_t cap
                     guard.band = true;
                     moved = true;
                 }
-                s.aosdmd(0);
-                s.aosdmd(1);
+                aosdmd(0);
+                aosdmd(1);
                 if (d == 31) continue;
                 int32_t down = 0;
                 in.myEventLButton(&down);
@@ -121,7 +120,7 @@ int32_t b0PickLoop(int32_t* window, int32_t* event, int32_t* buffer, int32_t cap
             aqSetRubberBand(0, nullptr, 0);
             guard.band = false;
         }
-        s.aosdmd(0);
+        aosdmd(0);
         if (!released) continue;
 
         // Release: a box when the points lie apart, else a click.

@@ -11,6 +11,7 @@
 
 #include "db/stream.h"
 #include "db/transform.h"
+#include "edit/outlines.h"
 #include "edit/editinput.h"
 #include "edit/inputservices.h"
 #include "editinput_internal.h"
@@ -76,7 +77,7 @@ protected:
             b0AxisHandleLines(EditInputState.selectedAxis, EditInputState.handleFrame, EditInputState.handleRadius,
                               buf1_, 300000, &words_);
             int32_t id = 0;
-            if (words_ > 0 && b0EditInputServices().aoOverlayAdd(buf1_, words_, &id) == 0) overlay_ = id;
+            if (words_ > 0 && b0OutlineAdd(buf1_, words_, &id) == 0) overlay_ = id;
         }
         moveOutline(v);
     }

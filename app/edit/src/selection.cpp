@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "edit/outlines.h"
 #include "db/altsets.h"
 #include "db/editstate.h"
 #include "db/helpers.h"
@@ -81,13 +82,11 @@ void showOutline()
 void highlight(int32_t flag, const int32_t* rgb, const int32_t* numbers, int32_t n)
 {
     const EditInputServices& s = b0EditInputServices();
-    const int32_t mode = s.aoGetOverlayMode();
-    if (mode != 1) s.aosdmd(1);
-    if (flag == 1 && rgb)
-        s.aohlsdColour(rgb, numbers, n);
-    else
-        s.aohlsd(numbers, n);
-    if (mode != 1) s.aosdmd(mode);
+    const int32_t mode = kv::edit::overlayMode();
+    if (mode != 1) aosdmd(1);
+    if (flag == 1 && rgb) s.aohlsdColour(rgb, numbers, n);
+    else s.aohlsd(numbers, n);
+    if (mode != 1) aosdmd(mode);
 }
 
 void clearWith(int32_t mode)

@@ -1,6 +1,7 @@
 // The start of the edit commands: what kvedit provides to other subsystems'
 // tables.
 #include "attributes/api.h"
+#include "edit/outlines.h"
 #include "edit/api.h"
 #include "edit/start.h"
 
@@ -117,19 +118,6 @@ std::map<int32_t, std::vector<double>>& outlines()
 {
     static std::map<int32_t, std::vector<double>> kept;
     return kept;
-}
-
-int32_t addOutline(const double* stream, int32_t words, int32_t* id)
-{
-    const int32_t st = aoOverlayAdd(stream, words, id);
-    if (st == 0 && *id != 0 && stream && words > 0) outlines()[*id].assign(stream, stream + words);
-    return st;
-}
-
-void eraseOutline(int32_t id)
-{
-    outlines().erase(id);
-    aoOverlayErase(id);
 }
 
 void moveOutlineAnew(int32_t id, const double* vector)
@@ -380,14 +368,6 @@ void start()
         return aoTempReplacePreview(stream, words, &id);
     });
     KV_BIND(displayShown, aodelp, aodelp);
-    KV_BIND(displayShown, aoGetOverlayMode, [] {
-        int32_t mode = 0;
-        aoGetOverlayMode(&mode);
-        return mode;
-    });
-    KV_BIND(displayShown, aosdmd, [](int32_t mode) { aosdmd(mode); });
-    KV_BIND(displayShown, aoOverlayAdd, addOutline);
-    KV_BIND(displayShown, aoOverlayErase, eraseOutline);
     KV_BIND(displayShown, aordp2, moveOutlineAnew);
     // The items of an overlay already taken off the screen.
     KV_BIND(displayShown, aoOverlayFree, [](int32_t id) {
@@ -417,3 +397,16 @@ int32_t figureChangeTool(int32_t* pick, int32_t* event)
 }
 
 }  // namespace kv::edit
+
+int32_t b0OutlineAdd(const double* stream, int32_t words, int32_t* id)
+{
+    const int32_t st = aoOverlayAdd(stream, words, id);
+    if (st == 0 && *id != 0 && stream && words > 0) kv::edit::outlines()[*id].assign(stream, stream + words);
+    return st;
+}
+
+void b0OutlineErase(int32_t id)
+{
+    kv::edit::outlines().erase(id);
+    aoOverlayErase(id);
+}

@@ -14,6 +14,7 @@
 #include "figset/dialogs.h"
 #include "figset/services.h"
 #include "figset/settings.h"
+#include "input/api.h"
 #include "forms/cells.h"
 #include "forms/events.h"
 #include "forms/images.h"
@@ -358,9 +359,8 @@ void listChosen(int32_t p)
 
 int32_t run(int32_t* window, int32_t* event)
 {
-    const FigSetServices& s = *apGetFigSetServices();
     for (bool pending = false;;) {
-        if (!pending && s.aqPoint(window, event) != 0) return kv::fail(2);
+        if (!pending && kv::input::nextEvent(window, event) != 0) return kv::fail(2);
         pending = false;
         bxEscapeAsCancel(*window, event);
         const int32_t n = *window, code = *event;

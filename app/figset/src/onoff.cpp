@@ -5,6 +5,7 @@
 #include "figset/dialogs.h"
 #include "figset/services.h"
 #include "figset/settings.h"
+#include "input/api.h"
 #include "forms/cells.h"
 #include "forms/events.h"
 #include "forms/opening.h"
@@ -59,10 +60,9 @@ KV_EXPORT int32_t apOnOffSwitch(int32_t* window, int32_t* event)
     if (bxMoveWindow(kWindow, x, y) != 0 || bxOpenWindow(kWindow) != 0) return kv::fail(4);
     draw();
     if (bxhdsp(kWindow) != 0) return kv::fail(4);
-    const FigSetServices& s = *apGetFigSetServices();
     for (;;) {
         int32_t n = 0, code = 0;
-        if (s.aqPoint(&n, &code) != 0) continue;  // a failed wait is asked again
+        if (kv::input::nextEvent(&n, &code) != 0) continue;  // a failed wait is asked again
         bxEscapeAsCancel(n, &code);
         if (code == 999) {
             *window = n;

@@ -22,13 +22,6 @@ int32_t nothingToConvert(const double*, int32_t, double*, int32_t, int32_t* writ
     return -1;
 }
 
-int32_t inputEnded(int32_t* window, int32_t* event)
-{
-    *window = 0;
-    *event = 999;
-    return 0;
-}
-
 ParamTableRecord settingsParamTable()
 {
     static int32_t types[50] = {};
@@ -49,7 +42,6 @@ FigSetServices makeDefaults()
     FigSetServices d{};
     d.TextDefaultFace = startFace;
     d.aoConvert = nothingToConvert;
-    d.aqPoint = inputEnded;
     d.ParamTable = settingsParamTable;
     d.APPMNT = noParamChange;
     d.ajRenderModeGet = renderModeZero;
@@ -60,7 +52,6 @@ FigSetServices makeDefaults()
 #define KV_FIGSET_ENTRIES(X) \
     X(TextDefaultFace, 27)   \
     X(aoConvert, 21)         \
-    X(aqPoint, 23)           \
     X(ParamTable, 25)        \
     X(APPMNT, 35)            \
     X(ajRenderModeGet, 17)   \

@@ -14,6 +14,7 @@
 #include "figset/dialogs.h"
 #include "figset/services.h"
 #include "figset/settings.h"
+#include "input/api.h"
 #include "forms/cells.h"
 #include "forms/defining.h"
 #include "forms/events.h"
@@ -299,12 +300,11 @@ KV_EXPORT int32_t apmcop(void)
     myAddTipWindow(control(3, 1), 3, "フォント");
     if (bxhdsp(kWin) != 0) return finish(2);
 
-    const FigSetServices& services = *apGetFigSetServices();
     int32_t pendingWindow = 0, pendingEvent = 0;
     for (bool pending = false;;) {
         int32_t n = 0, code = 0;
         if (!pending) {
-            while (services.aqPoint(&n, &code) != 0) {
+            while (kv::input::nextEvent(&n, &code) != 0) {
             }
             bxEscapeAsCancel(n, &code);
         } else {

@@ -15,6 +15,7 @@
 #include "forms/keyin.h"
 #include "forms/script.h"
 #include "hlwa4/namedset.h"
+#include "input/api.h"
 #include "kvtest/shippedwindows.h"
 #include "kvui/headless.h"
 #include "kvui/winconst.h"
@@ -49,9 +50,9 @@ protected:
         acResetLevels();
         acResetProgramStack();
         ASSERT_EQ(actset(KV_FIGSET_PROGRAM_SOURCE, -1), 0);
-        FigSetServices s{};
-        s.aqPoint = waitEvent;
-        apSetFigSetServices(&s);
+        InputApi input = kv::input::api();
+        input.aqPoint = [](int32_t* window, int32_t* event, double*) { return waitEvent(window, event); };
+        kv::lateTable<InputApi>().install(&input);
         bxNumPadSwitch = 0;  // numbers typed into the cell, not on the pad
         kvui::headless::setIdleHandler(
             [this] { return kvtest::answerMessageBox(boxes) || kvtest::runNextStep(steps); });
@@ -60,6 +61,7 @@ protected:
     {
         kvui::headless::setIdleHandler({});
         apSetFigSetServices(nullptr);
+        kv::lateTable<InputApi>().install(nullptr);
         kv::lateTable<MaterialsApi>().install(nullptr);
         acResetLevels();
         acResetProgramStack();

@@ -19,6 +19,7 @@
 #include "menus/scripts.h"
 #include "shell/driver.h"
 #include "shell/timemarks.h"
+#include "view/dispoverlay.h"
 #include "view/table.h"
 #include "window/gditext.h"
 
@@ -553,19 +554,19 @@ KV_EXPORT void aqOriginMarkShow(void)
         aqOriginMarkErase();
         return;
     }
-    if (k.originMark != 0) IS().aoOverlayErase(k.originMark);
+    if (k.originMark != 0) aoOverlayErase(k.originMark);
     k.originMark = 0;
     double s[kMarkWords];
     aqOriginMarkStream(s);
     int32_t id = 0;
-    if (IS().aoOverlayAdd(s, kMarkWords, &id) == 0) k.originMark = id;
+    if (aoOverlayAdd(s, kMarkWords, &id) == 0) k.originMark = id;
 }
 
 KV_EXPORT void aqOriginMarkErase(void)
 {
     using namespace kv::input;
     auto& k = K();
-    if (k.originMark != 0) IS().aoOverlayErase(k.originMark);
+    if (k.originMark != 0) aoOverlayErase(k.originMark);
     k.originMark = 0;
 }
 

@@ -30,6 +30,7 @@
 #include "shell/hooks.h"
 #include "shell/script.h"
 #include "shell/undo.h"
+#include "view/dispoverlay.h"
 #include "view/drawmode.h"
 #include "view/function.h"
 #include "view/gesture.h"
@@ -253,7 +254,8 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
     myGetButtonUpEvents(&release);
     mySetMotionEvents(1);
     mySetButtonUpEvents(1);
-    const int32_t overlay = s.aoGetOverlayMode();
+    int32_t overlay = 0;
+    aoGetOverlayMode(&overlay);
     if (gD.program == 0) findProgram("AQPNTA", &gD.program);
     const bool pushed = gD.program != 0 && pushProgram(gD.program) == 0;
     int32_t coreResult = 0;
@@ -264,7 +266,7 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
         s.aqKeypadClose();
         mySetButtonUpEvents(release);
         mySetMotionEvents(motion);
-        s.aosdmd(overlay);
+        aosdmd(overlay);
     };
     auto errorExit = [&](int32_t status) {
         s.aqKeypadClose();
@@ -272,7 +274,7 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
         if (coreResult == 3 && ev == 1) azmShowError("aqpnt0", 30, status);
         mySetButtonUpEvents(release);
         mySetMotionEvents(motion);
-        s.aosdmd(overlay);
+        aosdmd(overlay);
         aqFeedbackClear();
         if (pushed) pullProgram();
         return kv::fail(status);
@@ -318,10 +320,10 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
         ev = 10;
         return finish();
     }
-    if (overlay == 0) s.aosdmd(1);
+    if (overlay == 0) aosdmd(1);
     auto nextCycle = [&] {
-        s.aosdmd(0);
-        s.aosdmd(overlay != 0 ? overlay : 1);
+        aosdmd(0);
+        aosdmd(overlay != 0 ? overlay : 1);
     };
     for (;;) {
         // 5. One event.

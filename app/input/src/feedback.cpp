@@ -121,10 +121,12 @@ void aqSetRubberBand(int32_t type, const double* anchors, int32_t n)
     if (redraw && gBand.type >= 1 && gBand.type <= 4 && gBand.count > 0) {
         // Outside the driver's batch the overlay is shown by ending one, as
         // the driver's cycle shows it.
-        const bool batch = IS().aoGetOverlayMode() == 0;
-        if (batch) IS().aosdmd(1);
+        int32_t mode = 0;
+        aoGetOverlayMode(&mode);
+        const bool batch = mode == 0;
+        if (batch) aosdmd(1);
         aqrbb(window, cursor);
-        if (batch) IS().aosdmd(0);
+        if (batch) aosdmd(0);
     }
 }
 
@@ -208,7 +210,7 @@ void aqrbb(int32_t window, const double* cursor)
 void aqRubberBandErase(void)
 {
     if (!gBand.drawn) return;
-    if (gBand.id != 0) IS().aoOverlayErase(gBand.id);
+    if (gBand.id != 0) aoOverlayErase(gBand.id);
     gBand.id = 0;
     gBand.drawn = 0;
 }
@@ -264,7 +266,7 @@ int32_t aqProjGuideDraw(const double* point)
 void aqProjGuideErase(void)
 {
     for (int32_t& id : gGuides.ids) {
-        if (id != 0) IS().aoOverlayErase(id);
+        if (id != 0) aoOverlayErase(id);
         id = 0;
     }
 }
@@ -312,7 +314,7 @@ void aqSnapFeedback(int32_t window, int32_t kind, const double* point)
     if (kind == 6) awViewToModel(window, point, 1, currentCs(), model);
     if (aoSnapMarkWin(SnapSettings[7] == 1 ? 0 : window, model, figure, &id) == 0) gF.image = id;
     // 5. The trace.
-    if (gF.trace != 0) IS().aoOverlayErase(gF.trace);
+    if (gF.trace != 0) aoOverlayErase(gF.trace);
     gF.trace = 0;
     if (SnapSettings[9] > 0) {
         std::vector<double> s;
@@ -345,7 +347,7 @@ void aqFeedbackClear(void)
     }
     if (gF.image != 0) aoimgc(gF.image);
     gF.image = 0;
-    if (gF.trace != 0) IS().aoOverlayErase(gF.trace);
+    if (gF.trace != 0) aoOverlayErase(gF.trace);
     gF.trace = 0;
     SnapSettings[9] = 0;
     SnapSettings[11] = 0;

@@ -78,21 +78,6 @@ int32_t canvasView(kvui::Hwnd window, int32_t x, int32_t y, int32_t* left, int32
     return owner != 0 ? owner : first;
 }
 
-// The shell's waits give (source, event): the point is dropped. Without an
-// input channel or the driver's program the input cannot go on: it ends.
-int32_t shellPoint(int32_t* source, int32_t* event)
-{
-    double point[3];
-    const int32_t r = aqPoint(source, event, point);
-    if (r == 2 || r == 4) {
-        b1RequestEnd();
-        *source = 0;
-        *event = 999;
-        return 0;
-    }
-    return r;
-}
-
 // The points of the face the last snap took (state 5 or 8), from the trace.
 void pickedPoints(double* out, int32_t capacity, int32_t* words)
 {
@@ -186,7 +171,6 @@ void posThroughCanvas(int32_t sub, int32_t* pane, int32_t* x, int32_t* y)
 void startLinked()
 {
     ShellServices shell = shellServices();
-    KV_BIND(shell, aqPoint, shellPoint);
     KV_BIND(shell, aqPointSnap, aqPointSnap);
     KV_BIND(shell, aqPick, aqPick);
     KV_BIND(shell, aqSetRubberBand,
@@ -278,8 +262,6 @@ void startLinked()
         int32_t before = 0;
         aqAuxLineKind(kind, on, &before);
     });
-    // The coordinate toolbar; its origin mark is drawn plainly, not XOR.
-    KV_BIND(input, aoOverlayAdd, aoOverlayAdd);
     aqSetInputServices(&input);
 
     // Point elements and line members divide through the point input.
@@ -294,7 +276,6 @@ void startLinked()
 
     SolidServices solid = kv::solid::services();
     KV_BIND(solid, aqSnapProj, aqSnapProj);
-    KV_BIND(solid, aqWorkPlanePoint, aqWorkPlanePoint);
     a8SetSolidServices(&solid);
 
     FormsServices forms = bxFormsServices();

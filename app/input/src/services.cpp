@@ -62,14 +62,7 @@ InputServices makeDefaults()
         *words = 0;
         return 2;
     };
-    d.aoGetOverlayMode = [] { return 0; };
-    d.aosdmd = [](int32_t) {};
     d.aoOverlayAddXor = [](int32_t, const double*, int32_t, int32_t* id) {
-        *id = 0;
-        return 1;
-    };
-    d.aoOverlayErase = [](int32_t) {};
-    d.aoOverlayAdd = [](const double*, int32_t, int32_t* id) {
         *id = 0;
         return 1;
     };
@@ -108,11 +101,7 @@ InputServices makeDefaults()
     X(aqAuxLineKind, 23)                                                \
     X(guideEntry, 23)                                                   \
     X(guideFigure, 23)                                                  \
-    X(aoGetOverlayMode, 21)                                             \
-    X(aosdmd, 21)                                                       \
     X(aoOverlayAddXor, 21)                                              \
-    X(aoOverlayErase, 21)                                               \
-    X(aoOverlayAdd, 21)                                                 \
     X(aoBoxBuffer, 21)                                                  \
     X(aoElemGeometry, 21)                                               \
     /* the display gives no member-by-member reading with frames yet */ \

@@ -10,6 +10,7 @@
 #include "forms/events.h"
 #include "forms/painting.h"
 #include "hlwaz/latebound.h"
+#include "input/api.h"
 #include "input/coordbar.h"
 #include "input/core.h"
 #include "input/coordkeyin.h"
@@ -78,16 +79,9 @@ void coordToolbarCell(int32_t cell, const char* text, int32_t length)
 void startOverlays()
 {
     InputServices overlays = aqInputServices();
-    KV_BIND(overlays, aoGetOverlayMode, [] {
-        int32_t mode = 0;
-        aoGetOverlayMode(&mode);
-        return mode;
-    });
-    KV_BIND(overlays, aosdmd, [](int32_t mode) { aosdmd(mode); });
     KV_BIND(overlays, aoOverlayAddXor, [](int32_t window, const double* stream, int32_t words, int32_t* id) -> int32_t {
         return window == 0 ? aoOverlayAddXor(stream, words, id) : aoOverlayAddXorWin(window, stream, words, id);
     });
-    KV_BIND(overlays, aoOverlayErase, aoOverlayErase);
     aqSetInputServices(&overlays);
 }
 
@@ -106,6 +100,13 @@ int32_t boxBuffer(int32_t w, const int32_t** words, int32_t* length, int32_t* to
 
 void start()
 {
+    // The driver's next event and the work plane's points, for the libraries
+    // below the input.
+    InputApi answers = kv::input::api();
+    KV_BIND(answers, aqPoint, aqPoint);
+    KV_BIND(answers, aqWorkPlanePoint, aqWorkPlanePoint);
+    kv::lateTable<InputApi>().install(&answers);
+
     ViewServices view = awViewServices();
     KV_BIND(view, setRubberBand, aqSetRubberBand);
     KV_BIND(view, rubberBand, [](int32_t* type, double* anchors, int32_t max, int32_t* count) {
@@ -142,12 +143,6 @@ void start()
     });
     KV_BIND(view, clearInputAidFlags, [] { aqGuideRefSlots() = GuideRefSlots{}; });
     KV_BIND(view, coordToolbarCell, coordToolbarCell);
-    // The work plane's points of a view window.
-    KV_BIND(view, aqWorkPlanePoint, [](int32_t n, double* points, int32_t count) {
-        if (count <= 0) return;
-        const std::vector<double> in(points, points + 3 * count);
-        aqWorkPlanePoint(n, in.data(), count, points);
-    });
     // The point input's key-in state: the locks, typed values and relative
     // origin cleared, the hover timer stopped.
     KV_BIND(view, inputResetState, [] {

@@ -11,35 +11,35 @@
 #include "input/coordkeyin.h"
 #include "input/snaprecord.h"
 #include "toolkit_fixture.h"
+#include "view/dispoverlay.h"
 
 namespace {
 
 using namespace kvui;
 using inputtest::gReports;
 
-std::vector<double> gMark;  // the last origin mark added
-int32_t gMarks = 0;         // marks added and not erased
+// The overlay items the view window shows (one a mark).
+int32_t shownItems()
+{
+    int32_t n = 0;
+    for (const DisplayOverlayItem& item : kvview::overlayItems())
+        if (item.window != 0) ++n;
+    return n;
+}
 
 class CoordBar : public inputtest::Toolkit {
 protected:
     void SetUp() override
     {
         Toolkit::SetUp();
-        kv::view::table().drawScale[0] = 2.0;
         aqCoordKeyIn() = CoordKeyInState{};
-        gMark.clear();
-        gMarks = 0;
-        InputServices s = aqInputServices();
-        s.aoOverlayAdd = [](const double* stream, int32_t words, int32_t* id) {
-            gMark.assign(stream, stream + words);
-            ++gMarks;
-            *id = 77;
-            return 0;
-        };
-        s.aoOverlayErase = [](int32_t id) {
-            if (id == 77) --gMarks;
-        };
-        aqSetInputServices(&s);
+        kvview::overlayReset();
+        // The origin mark is drawn over the one view window, in a frame of
+        // its own (the toolkit registered the window classes already).
+        myCreateFrame(&main_, 0, 0, 900, 700, -1, 1, 1, 1, 1, 0, 0);
+        ASSERT_NE(main_, nullptr);
+        ASSERT_EQ(open(1, 3, 1, 200, 100), 1);
+        kv::view::table().drawScale[0] = 2.0;
         aqCoordToolbar();
         drain();
         ASSERT_EQ(aqCoordKeyIn().toolbarShown, 1);
@@ -185,7 +185,7 @@ TEST_F(CoordBar, VariantSwitchKeepsThePositionAndTheOriginIsEditedOrFollowed)
     // "原点" down, then Enter: the origin is set and no point returned.
     press(kOriginX, kTopY);
     EXPECT_EQ(aqCoordKeyIn().originEdit, 1);
-    EXPECT_EQ(gMarks, 1) << "the mark shows while the origin is edited";
+    EXPECT_EQ(shownItems(), 1) << "the mark shows while the origin is edited";
     setEdit(0, "2");
     setEdit(1, "4");
     setEdit(2, "6");
@@ -194,19 +194,21 @@ TEST_F(CoordBar, VariantSwitchKeepsThePositionAndTheOriginIsEditedOrFollowed)
     EXPECT_EQ(enter.source, 12);
     EXPECT_EQ(aqCoordKeyIn().originEdit, 0);
     EXPECT_EQ(std::vector<double>(aqCoordKeyIn().origin, aqCoordKeyIn().origin + 3), (std::vector<double>{1, 2, 3}));
-    EXPECT_EQ(gMarks, 0) << "absolute and not editing: erased";
+    EXPECT_EQ(shownItems(), 0) << "absolute and not editing: erased";
 
     // Following: a left press in a view window becomes the origin, so
     // the point reads 0, 0, 0 relative.
     press(8, kTopY);  // relative on
     ASSERT_EQ(aqCoordKeyIn().toolbarRelative, 1);
-    EXPECT_EQ(gMarks, 1);
+    EXPECT_EQ(shownItems(), 1);
     const double at[3] = {7, 8, 9};
     EXPECT_EQ(event(-1, 1, at).r, 0);
     for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(at[i] - aqCoordKeyIn().origin[i], 0);
-    ASSERT_EQ(gMark.size(), 13u);
-    EXPECT_EQ(snapLow(gMark[7]), 2);
-    EXPECT_EQ(std::vector<double>(gMark.begin() + 8, gMark.begin() + 11), (std::vector<double>{7, 8, 9}));
+    ASSERT_NE(aqCoordKeyIn().originMark, 0);
+    double mark[13];
+    aqOriginMarkStream(mark);
+    EXPECT_EQ(snapLow(mark[7]), 2);
+    EXPECT_EQ(std::vector<double>(mark + 8, mark + 11), (std::vector<double>{7, 8, 9}));
 
     // "しない": the origin stays.
     press(kFollowNoX, kTopY);
@@ -222,9 +224,9 @@ TEST_F(CoordBar, CloseBoxHidesAndErasesTheMark)
 {
     aqCoordKeyIn().toolbarRelative = 1;
     aqOriginMarkShow();
-    EXPECT_EQ(gMarks, 1);
+    EXPECT_EQ(shownItems(), 1);
     EXPECT_EQ(event(11, 15).r, 1);
-    EXPECT_EQ(gMarks, 0);
+    EXPECT_EQ(shownItems(), 0);
     EXPECT_EQ(aqCoordKeyIn().toolbarShown, 0);
     int32_t open = 0;
     bxWindowOpenState(11, &open);

@@ -272,24 +272,13 @@ TEST_F(Driver, AnInputEndedByARightPressTakesItsProjectionGuidesAway)
 {
     // A click leaves the guides at its point; a right press that then ends
     // the command (after a rectangle's last corner) must take them away.
-    static std::vector<int32_t> shown;
-    static int32_t next = 0;
-    shown.clear();
-    next = 0;
-    InputServices s = aqInputServices();
-    s.aoOverlayAddXor = [](int32_t, const double*, int32_t words, int32_t* id) {
-        *id = ++next;
-        if (words == 34) shown.push_back(*id);
-        return int32_t{0};
-    };
-    s.aoOverlayErase = [](int32_t id) { std::erase(shown, id); };
-    aqSetInputServices(&s);
+    drawOverlays();
     gEvents = {{401, 1, 30, 30}};
     ASSERT_EQ(call().code, 1);
-    EXPECT_FALSE(shown.empty()) << "the guides stand at the clicked point";
+    EXPECT_GT(shownOverlays(), 0) << "the guides stand at the clicked point";
     gEvents = {{401, 3, 30, 30}};
     ASSERT_EQ(call().code, 3);
-    EXPECT_TRUE(shown.empty()) << "the ending press leaves no guide drawn";
+    EXPECT_EQ(shownOverlays(), 0) << "the ending press leaves no guide drawn";
 }
 
 }  // namespace inputdriver_test

@@ -74,32 +74,21 @@ TEST_F(Feedback, ABandSetAgainWhileDrawnStaysOnTheScreen)
 {
     // A command that sets its band again after each move (the distance
     // tool) keeps it shown while the mouse rests; type 0 takes it away.
-    static std::vector<int32_t> shown;
-    static int32_t next = 0;
-    shown.clear();
-    next = 0;
-    InputServices s = aqInputServices();
-    s.aoOverlayAddXor = [](int32_t, const double*, int32_t, int32_t* id) {
-        *id = ++next;
-        shown.push_back(*id);
-        return int32_t{0};
-    };
-    s.aoOverlayErase = [](int32_t id) { std::erase(shown, id); };
-    aqSetInputServices(&s);
+    drawOverlays();
     const double anchor[3] = {0, 0, 0}, cursor[3] = {3, 4, 0};
     aqSetRubberBand(1, anchor, 1);
-    EXPECT_TRUE(shown.empty()) << "nothing to draw before a cursor event";
-    aqrbb(1, cursor);
-    aqrbb(1, cursor);
-    EXPECT_EQ(shown.size(), 1u) << "a second draw replaces the first";
+    EXPECT_EQ(shownOverlays(), 0) << "nothing to draw before a cursor event";
+    aqrbb(2, cursor);
+    aqrbb(2, cursor);
+    EXPECT_EQ(shownOverlays(), 1) << "a second draw replaces the first";
     aqSetRubberBand(1, anchor, 1);
-    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shownOverlays(), 1);
     const std::vector<double> b = band();
     ASSERT_EQ(b.size(), 7u);
     EXPECT_NEAR(b[4], 3, 1e-9);
     EXPECT_NEAR(b[5], 4, 1e-9);
     aqSetRubberBand(0, nullptr, 0);
-    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(shownOverlays(), 0);
 }
 
 TEST_F(Feedback, TheProjectionGuideStreamHasItsThirtyFourWords)

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,13 @@
 #include "input/services.h"
 #include "input/snaprecord.h"
 #include "input/snapsearch.h"
+#include "input/start.h"
 #include "hlwa4/record.h"
 #include "kvtest/scratchdb.h"
 #include "kvtest/tempdir.h"
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
+#include "view/dispoverlay.h"
 #include "view/transform.h"
 
 namespace inputtest {
@@ -85,6 +88,24 @@ protected:
         aqSetInputServices(nullptr);
         setGraphicsServices(nullptr);
         ViewWindows::TearDown();
+    }
+
+    // The overlays (ids) the view windows show now.
+    static int32_t shownOverlays()
+    {
+        std::set<int32_t> ids;
+        for (const DisplayOverlayItem& item : kvview::overlayItems())
+            if (item.window != 0) ids.insert(item.id);
+        return static_cast<int32_t>(ids.size());
+    }
+    // The point input's XOR overlays drawn by the view core while window 1
+    // is current, over a real view window 2 as well as window 1's slot.
+    void drawOverlays()
+    {
+        kvview::overlayReset();
+        kv::input::startOverlays();
+        ASSERT_EQ(open(2, 3, 1, 200, 100), 2);
+        awCurWin = 1;
     }
 
     // Model point p in window n's view.

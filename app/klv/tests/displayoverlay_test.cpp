@@ -61,9 +61,7 @@ TEST(ModelDisplay3Binding, EntriesLeaveTheirDefaults)
                              "aodpt1"})
         EXPECT_FALSE(onDefault(view, name)) << name;
     const auto input = kv::lateNames(kv::unboundEntries(aqInputServices()));
-    for (const char* name :
-         {"aoGetOverlayMode", "aosdmd", "aoOverlayAddXor", "aoOverlayErase", "aoSnapFigure", "aoimgc"})
-        EXPECT_FALSE(onDefault(input, name)) << name;
+    for (const char* name : {"aoOverlayAddXor", "aoSnapFigure", "aoimgc"}) EXPECT_FALSE(onDefault(input, name)) << name;
 }
 
 // The start-up step reads the figures shipped beside the program.

@@ -30,6 +30,7 @@
 #include "graphics/nurbs.h"
 #include "graphics/text.h"
 #include "graphics/textfont.h"
+#include "input/api.h"
 #include "window/services.h"
 #include "menus/menuwin.h"
 #include "solid/construct.h"
@@ -68,6 +69,7 @@
 #include "shell/dialogs.h"
 #include "shell/drawfiles.h"
 #include "shell/displayfile.h"
+#include "shell/driver.h"
 #include "view/rotate.h"
 #include "shell/envrec.h"
 #include "shell/services.h"
@@ -442,21 +444,23 @@ protected:
 TEST_F(KlvShellToolkit, ShellEntriesOfTheToolkitAndTheViewCoreAreBound)
 {
     const std::vector<std::string> forms = kv::lateNames(kv::unboundEntries(bxFormsServices()));
-    for (const char* bound : {"openFileDialog", "slotCount", "slotFile", "inputTextBox"})
+    for (const char* bound : {"openFileDialog", "slotCount", "slotFile"})
         EXPECT_EQ(std::find(forms.begin(), forms.end(), bound), forms.end()) << bound;
     EXPECT_EQ(myWindowServices().rebuildingStatusBar, &b1StatusBarRebuilding);
     EXPECT_EQ(myStatusLineServices().rebuildStatusBar, &b1RebuildStatusBar);
     EXPECT_EQ(kv::shell::api().configValue, &system_file_path);
     EXPECT_EQ(kv::shell::api().setConfigValue, &b1SetConfigValue);
+    EXPECT_EQ(kv::shell::api().readKeyinLine, &keyin_read_line);
+    EXPECT_NE(kv::lateTable<ShellApi>().get().inputTextBox, kv::lateTable<ShellApi>().defaults().inputTextBox);
     EXPECT_EQ(kv::shell::api().undoBegin, &undo_begin);
     EXPECT_EQ(kv::shell::api().undoEnd, &undo_end_plain);
     EXPECT_EQ(kv::shell::api().undoAbort, &undo_abort);
     const std::vector<std::string> view = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* bound :
-         {"switchDrawingSlot", "slotRootWindow", "undoPause", "undoRestoreRecord", "showError",    "setIntVariable",
-          "hostFind",          "hostPush",       "hostPull",  "hostNext",          "queueCommand", "runMenuCommand",
-          "refreshCycle",      "guideText",      "guideShow", "stripPane",         "stripButton",  "itemPicture",
-          "statePicture",      "runMenuItem",    "findMenu",  "trackPopup"})
+         {"switchDrawingSlot", "slotRootWindow", "undoPause", "undoRestoreRecord", "showError",      "setIntVariable",
+          "hostFind",          "hostPush",       "hostPull",  "hostNext",          "runMenuCommand", "refreshCycle",
+          "guideText",         "guideShow",      "stripPane", "stripButton",       "itemPicture",    "statePicture",
+          "runMenuItem",       "findMenu",       "trackPopup"})
         EXPECT_EQ(std::find(view.begin(), view.end(), bound), view.end()) << bound;
     EXPECT_EQ(myWindowServices().getDragMarks, &awGetMouseFlags);
     EXPECT_EQ(myWindowServices().setDragMarks, &awSetMouseFlags);
@@ -692,15 +696,16 @@ TEST_F(KlvShellUpgrade, ToolOneTwoUpgradesTheDrawingAndToolOneThreeThreeDeletesC
     int32_t set = 0;
     m_a5cs("@@コメント", -1, 2, &set);
     ASSERT_NE(set, 0);
-    ShellServices ended = shellServices();
-    ended.aqPoint = [](int32_t* source, int32_t* code) {
+    InputApi ended = kv::input::api();
+    ended.aqPoint = [](int32_t* source, int32_t* code, double*) {
         *source = 0;
         *code = 999;
         return int32_t{0};
     };
-    setShellServices(&ended);
+    kv::lateTable<InputApi>().install(&ended);
     EXPECT_EQ(shellServices().runTool(133, &event, &pick, 0, nullptr, nullptr), 0);
     EXPECT_EQ(event, 999);
+    kv::lateTable<InputApi>().install(nullptr);
     setShellServices(nullptr);
 }
 

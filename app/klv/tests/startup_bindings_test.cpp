@@ -72,11 +72,10 @@ TEST(StartUpTables, NoNewEntryNameStandsInTwoTables)
 {
     // clang-format off
     const std::set<std::string> known = {
-        "aoGetOverlayMode",
-        "aoOverlayAdd", "aoOverlayErase", "aohlrd", "aosdmd", "aqPoint",
-        "aqWorkPlanePoint", "awAddLimitBox",
-        "cwReadSheetView", "elemBoxWin", "inputTextBox", "intOption",
-        "paneRecord", "queueCommand", "readFigure", "readKeyinLine", "runMenuItem",
+        "aohlrd",
+        "awAddLimitBox",
+        "cwReadSheetView", "elemBoxWin", "intOption",
+        "paneRecord", "readFigure", "runMenuItem",
         "showError", "updateClientRect"};
     // clang-format on
     std::map<std::string, std::vector<std::string>> tablesOf;

@@ -56,10 +56,10 @@ TEST_F(KlvTidyBindings, TheEntriesAreOffTheirDefaults)
         const std::vector<std::string> names = kv::lateNames(list);
         return std::find(names.begin(), names.end(), name) != names.end();
     };
-    for (const char* name : {"nextViewWindow", "openViewWindow", "windowIs3D", "windowViewOption", "redrawWindow",
-                             "currentViewWindow", "isPartnerMaster", "drawMode", "setDrawMode", "clearCommandItems",
-                             "runMenuItem", "queueCommand", "showMessage", "currentDrawingSlot", "slotDatabase",
-                             "clipboardBitmap", "clipboardCopy", "waitCursor", "pixelMillimetres"})
+    for (const char* name :
+         {"nextViewWindow", "openViewWindow", "windowIs3D", "windowViewOption", "redrawWindow", "currentViewWindow",
+          "isPartnerMaster", "drawMode", "setDrawMode", "clearCommandItems", "runMenuItem", "showMessage",
+          "currentDrawingSlot", "slotDatabase", "clipboardBitmap", "clipboardCopy", "waitCursor", "pixelMillimetres"})
         EXPECT_FALSE(missing(kv::unboundEntries(kv::db::figureServices()), name)) << name;
     for (const char* name : {"panelEventCell", "panelScrollEvent", "panelApplyScroll", "panelKeyIn", "readFigure",
                              "workFramePoints", "wheelPending"})

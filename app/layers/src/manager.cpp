@@ -28,6 +28,7 @@
 #include "forms/messages.h"
 #include "forms/opening.h"
 #include "hlwa4/recmode.h"
+#include "input/api.h"
 #include "input/driver.h"
 #include "input/feedback.h"
 #include "input/height.h"
@@ -98,7 +99,7 @@ void readPointEventSnap(ManagerEvent* e, bool snap)
     }
     int32_t source = 0, code = -1;
     if (snap) aqPointSnap(&source, &code, e->point);
-    else services().aqPoint(&source, &code, e->point);
+    else kv::input::api().aqPoint(&source, &code, e->point);
     bxEscapeAsCancel(source, &code);
     e->window = source;
     e->code = code;

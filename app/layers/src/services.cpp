@@ -93,7 +93,6 @@ LayerServices defaults()
     d.cwSynMskCreate = [](int32_t*, int32_t*) { return int32_t{1}; };
     d.cwSynMskDelete = [](int32_t*, int32_t*) { return int32_t{1}; };
     d.cwSynMskEdit = [](int32_t*, int32_t*) { return int32_t{1}; };
-    d.aqPoint = aqPoint;
     d.b0PickInBox = [](int32_t, const double*, int32_t*, int32_t, int32_t* count) {
         if (count) *count = 0;
         return int32_t{0};
@@ -148,7 +147,6 @@ LayerServices defaults()
     X(cwSynMskCreate, 30)         \
     X(cwSynMskDelete, 30)         \
     X(cwSynMskEdit, 30)           \
-    X(aqPoint, "")                \
     X(b0SelInBox, 25)             \
     X(b0SelAddNums, 25)           \
     X(b0SelRemoveNum, 25)         \

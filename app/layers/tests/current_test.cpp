@@ -261,7 +261,6 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
     EXPECT_EQ(s.cwSynMskCreate(&window, &event), 1);
     EXPECT_EQ(s.cwSynMskDelete(&window, &event), 1);
     EXPECT_EQ(s.cwSynMskEdit(&window, &event), 1);
-    EXPECT_EQ(s.aqPoint, &aqPoint);
     // No light sources.
     LightPlacement light{};
     EXPECT_EQ(m.lightCount(), 0);

@@ -35,6 +35,7 @@
 #include "hlwaz/codepage.h"
 #include "hlwa4/relation.h"
 #include "hlwa4/namedset.h"
+#include "input/api.h"
 #include "kvtest/layerfixture.h"
 #include "kvui/controls.h"
 #include "kvui/headless.h"
@@ -140,6 +141,7 @@ protected:
         window_.reset();
         current();
         kv::lateTable<PartsApi>().install(nullptr);
+        kv::lateTable<InputApi>().install(nullptr);
         LayerDrawing::TearDown();
     }
     void current()
@@ -171,7 +173,6 @@ protected:
         awSetViewServices(&v);
         LayerServices l = b0LayerServices();
         EditApi edit = kv::edit::api();
-        l.aqPoint = waitEvent;
         l.b0ceCreated = [](const int32_t* keys, int32_t n) {
             seen().created.insert(seen().created.end(), keys, keys + n);
             return int32_t{0};
@@ -198,6 +199,9 @@ protected:
         };
         b0SetLayerServices(&l);
         kv::lateTable<EditApi>().install(&edit);
+        InputApi input = kv::input::api();
+        input.aqPoint = waitEvent;
+        kv::lateTable<InputApi>().install(&input);
         PartsApi parts{};
         parts.abSlotFileName = [](int32_t slot, char* name, int32_t capacity, int32_t* length) {
             seen().slotCalls.push_back("name " + std::to_string(slot));

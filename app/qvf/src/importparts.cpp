@@ -27,6 +27,7 @@
 #include "materials/api.h"
 #include "parts/api.h"
 #include "qvf/worklists.h"
+#include "shell/api.h"
 #include "shell/services.h"
 
 namespace kv::qvf {
@@ -308,8 +309,8 @@ int32_t ceImportPart(const char* name, int32_t length, int32_t* part)
         char line[81] = {};
         int32_t got = 0;
         const int32_t r =
-            shellServices().readKeyinLine("部品名を入力してください", "COMMAND>", tried.data(),
-                                          static_cast<int32_t>(std::min<size_t>(tried.size(), 80)), line, 80, &got);
+            kv::shell::api().readKeyinLine("部品名を入力してください", "COMMAND>", tried.data(),
+                                           static_cast<int32_t>(std::min<size_t>(tried.size(), 80)), line, 80, &got);
         if (r != 0 || got <= 0) return kv::fail(1);
         tried.assign(line, static_cast<size_t>(std::min(got, 80)));
         if (registerName(tried, &id) == 0) {

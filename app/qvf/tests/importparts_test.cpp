@@ -33,6 +33,7 @@
 #include "qvf/importparts.h"
 #include "qvf_fixture.h"
 #include "qvf_stream.h"
+#include "shell/api.h"
 #include "shell/services.h"
 
 namespace importparts_test {
@@ -169,7 +170,7 @@ protected:
         m.BCZBDP = [] { ++gTex.refreshes; };
         kv::lateTable<MaterialsApi>().install(&m);
 
-        ShellServices shell = shellServices();
+        ShellApi shell = kv::shell::api();
         shell.readKeyinLine = [](const char*, const char*, const char*, int32_t, char* buffer, int32_t capacity,
                                  int32_t* length) {
             ++gPrompts;
@@ -183,7 +184,7 @@ protected:
             std::memcpy(buffer, a.data(), static_cast<size_t>(*length));
             return 0;
         };
-        setShellServices(&shell);
+        kv::lateTable<ShellApi>().install(&shell);
 
         ceRefreshFrameIds();
         kv::qvf::importState().kind = 3;
@@ -194,6 +195,7 @@ protected:
     {
         m_azsoflg(previousChannel_);
         setShellServices(nullptr);
+        kv::lateTable<ShellApi>().install(nullptr);
         kv::lateTable<MaterialsApi>().install(nullptr);
         kv::lateTable<PartsApi>().install(nullptr);
         ExchangeDrawing::TearDown();

@@ -66,6 +66,7 @@
 #include "menus/menuwin.h"
 #include "menus/paint.h"
 #include "hlwa4/namedset.h"
+#include "shell/api.h"
 #include "shell/captions.h"
 #include "shell/config.h"
 #include "shell/displayfile.h"
@@ -1286,7 +1287,7 @@ int32_t mainDriver(void)
             if (b1MenuMode() == 1) {
                 if (gMenuShown != 1 && openIdleMenus(version)) break;
                 const ScriptBetweenCommands between;
-                if (s.aqPoint(&event, &pick) != 0) continue;
+                if (b1PointWait(&event, &pick) != 0) continue;
                 b1MenuWaitPress(event, pick);
                 arrived = pick == 999 || event > 0;
                 continue;
@@ -1294,7 +1295,8 @@ int32_t mainDriver(void)
             azmGuideSet(316);
             char line[kTextBuffer];
             int32_t length = 0;
-            const int32_t r = s.readKeyinLine("NORIX CAD KEYIN WINDOW", "COMMAND>", "", 0, line, 80, &length);
+            const int32_t r =
+                kv::shell::api().readKeyinLine("NORIX CAD KEYIN WINDOW", "COMMAND>", "", 0, line, 80, &length);
             azmGuideClear();
             if (r != 0) continue;  // no line: wait again in the same mode
             if (length == 0) {

@@ -128,7 +128,7 @@ void scroll(int32_t count, int32_t* top, const Layers* redraw)
 
 void waitPoint(int32_t* window, int32_t* event)
 {
-    while (shellServices().aqPoint(window, event) != 0)
+    while (b1PointWait(window, event) != 0)
         if (b1InputEnded()) {
             *event = 999;
             return;
@@ -215,7 +215,7 @@ KV_EXPORT int32_t B0BULH(int32_t* window, int32_t* event)
     bool pending = false;
     for (;;) {
         if (!pending) {
-            if (const int32_t r = s.aqPoint(window, event); r != 0) return close(r);
+            if (const int32_t r = b1PointWait(window, event); r != 0) return close(r);
         }
         pending = false;
         bxEscapeAsCancel(*window, event);

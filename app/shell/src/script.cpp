@@ -28,6 +28,7 @@
 #include "hlwaz/codepage.h"
 #include "hlwaz/sjis.h"
 #include "hlwaz/status.h"
+#include "input/api.h"
 #include "kvsys/clock.h"
 #include "kvsys/debugout.h"
 #include "kvsys/path.h"
@@ -46,6 +47,7 @@
 #include "menus/paint.h"
 #include "menus/scripts.h"
 #include "menus/shortcuts.h"
+#include "shell/api.h"
 #include "shell/dialogs.h"
 #include "shell/driver.h"
 #include "shell/services.h"
@@ -139,7 +141,7 @@ int32_t scriptedPick(int32_t* event, int32_t* pick);
 // Whether the point input fills the shell's wait (it asks the script itself).
 bool pointInputBound()
 {
-    for (const kv::LateEntry& e : kv::unboundEntries(shellServices()))
+    for (const kv::LateEntry& e : kv::lateTable<InputApi>().unbound())
         if (e.name == "aqPoint") return false;
     return true;
 }
@@ -1007,8 +1009,16 @@ int32_t scriptPointTurn(int32_t* source, int32_t* code)
     return 0;
 }
 
-int32_t scriptedTextBox(int32_t, const char*, char* buffer, int32_t capacity, int32_t* length)
+// The box the script replaced: the shell's own asks of a guidance message
+// are scripted, a caller's box with its own guidance text is not.
+int32_t (*gShownTextBox)(int32_t, int32_t, int32_t, const char*, const char*, const char*, char*, int32_t,
+                         int32_t*) = nullptr;
+
+int32_t scriptedTextBox(int32_t x, int32_t y, int32_t guidance, const char* guideText, const char* prompt,
+                        const char* defaultText, char* buffer, int32_t capacity, int32_t* length)
 {
+    if (guidance < 0 && gShownTextBox)
+        return gShownTextBox(x, y, guidance, guideText, prompt, defaultText, buffer, capacity, length);
     return scriptedKeyin(nullptr, nullptr, nullptr, 0, buffer, capacity, length) == 0 ? 0 : -1;
 }
 
@@ -1197,12 +1207,22 @@ void install()
     for (const auto& c : gScript.colours) ajwScriptColour(c.data());
     for (int a : gScript.prompts) kvsys::pushScriptedAnswer(a);
     if (!gScript.fullFolder.empty()) m_aiTestDiskFull(gScript.fullFolder.c_str());
-    ShellServices s = shellServices();
-    s.readKeyinLine = scriptedKeyin;
+    ShellApi waits = kv::shell::api();
+    if (waits.inputTextBox != scriptedTextBox) gShownTextBox = waits.inputTextBox;
+    waits.readKeyinLine = scriptedKeyin;
+    waits.inputTextBox = scriptedTextBox;
+    kv::lateTable<ShellApi>().install(&waits);
     // With point input bound the waits go through it, which asks the script
-    // first (b1ScriptPointTurn); the shell's own entry stays a plain wait.
-    if (!pointInputBound()) s.aqPoint = scriptedPick;
-    s.inputTextBox = scriptedTextBox;
+    // first (b1ScriptPointTurn); without it the script answers them itself.
+    if (!pointInputBound()) {
+        InputApi input = kv::input::api();
+        input.aqPoint = [](int32_t* source, int32_t* code, double* point) {
+            point[0] = point[1] = point[2] = 0.0;
+            return scriptedPick(source, code);
+        };
+        kv::lateTable<InputApi>().install(&input);
+    }
+    ShellServices s = shellServices();
     s.droppedFileCount = [] { return static_cast<int32_t>(gScript.drops.size()); };
     s.droppedFile = [](int32_t n, char* buffer, int32_t capacity, int32_t* length) {
         *length = 0;

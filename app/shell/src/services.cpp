@@ -1,6 +1,7 @@
 #include "shell/services.h"
 
 #include "edit/api.h"
+#include "input/api.h"
 
 #include "shell/driver.h"
 #include "shell/screenblocks.h"
@@ -46,5 +47,13 @@ int32_t shellPickLoop(int32_t* window, int32_t* event, int32_t* keys, int32_t ro
 {
     if (const auto pick = kv::edit::api().b0PickLoop) return pick(window, event, keys, room, n);
     *n = 0;
-    return shellServices().aqPoint(window, event);
+    return b1PointWait(window, event);
+}
+
+int32_t b1PointWait(int32_t* source, int32_t* code)
+{
+    bool ended = false;
+    const int32_t r = kv::input::nextEvent(source, code, &ended);
+    if (ended) b1RequestEnd();
+    return r;
 }

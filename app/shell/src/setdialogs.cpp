@@ -360,7 +360,7 @@ KV_EXPORT int32_t b1sete(int32_t* window, int32_t* event)
         *event = -1;
     };
     const int32_t result = formLoop(
-        kEnv, window, event, Step::Finish, [&] { return s.aqPoint(window, event); }, cancel,
+        kEnv, window, event, Step::Finish, [&] { return b1PointWait(window, event); }, cancel,
         [&](int32_t field, int32_t column, int32_t row) {
             if (field >= 2 && field <= 8) {
                 const Choice* c = chosen(kEnvChoices[size_t(field)], column);

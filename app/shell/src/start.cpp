@@ -120,12 +120,14 @@ int32_t formsSlotFile(int32_t slot, char* name, int32_t capacity, int32_t* lengt
     return 1;
 }
 
-// The toolkit's input box; without a title the prompt goes on the guidance line.
-void formsInputTextBox(int32_t x, int32_t y, const char* prompt, const char* defaultText, const char* title, int32_t,
-                       char* text, int32_t maximum, int32_t* length)
+// The modal input box, with a guidance message or the caller's guidance text.
+int32_t inputTextBox(int32_t x, int32_t y, int32_t guidance, const char* guideText, const char* prompt,
+                     const char* defaultText, char* buffer, int32_t capacity, int32_t* length)
 {
-    const char* guide = title && *title ? title : prompt;
-    b1InputTextBox(x, y, guide, prompt, defaultText, -1, text, maximum, length);
+    const char* shown = defaultText ? defaultText : "";
+    const int32_t defaultLength = *shown ? -1 : 0;
+    if (guidance >= 0) return b1InputTextBoxMsg(x, y, guidance, prompt, shown, defaultLength, buffer, capacity, length);
+    return b1InputTextBox(x, y, guideText ? guideText : prompt, prompt, shown, defaultLength, buffer, capacity, length);
 }
 
 // A popup made for an entry of a shown native menu (the external commands'
@@ -281,7 +283,6 @@ void bindLinked()
     KV_BIND(forms, openFileDialog, formsOpenFileDialog);
     KV_BIND(forms, slotCount, formsSlotCount);
     KV_BIND(forms, slotFile, formsSlotFile);
-    KV_BIND(forms, inputTextBox, formsInputTextBox);
     bxSetFormsServices(&forms);
 
     // The status bar's rebuild and read-out mode.
@@ -290,15 +291,9 @@ void bindLinked()
     KV_BIND(line, coordMode, b1CoordMode);
     mySetStatusLineServices(&line);
 
-    // The key setup program's key-in line, picks and input mode are the
-    // shell's; the shell's tools 201, 716 and 222 are the menus' programs.
+    // The key setup program's input mode is the shell's; the shell's tools
+    // 201, 716 and 222 are the menus' programs.
     MenusServices menus = bnMenusServices();
-    KV_BIND(menus, readKeyinLine,
-            [](const char* title, const char* prompt, const char* def, int32_t defLength, char* buffer,
-               int32_t capacity, int32_t* length) {
-                return shellServices().readKeyinLine(title, prompt, def, defLength, buffer, capacity, length);
-            });
-    KV_BIND(menus, aqPoint, [](int32_t* event, int32_t* pick) { return shellServices().aqPoint(event, pick); });
     KV_BIND(menus, inputMode, b1MenuMode);
     KV_BIND(menus, toggleInputMode, b1ToggleMenuMode);
     bnSetMenusServices(&menus);
@@ -431,6 +426,9 @@ void start()
     ShellApi answers = kv::shell::api();
     KV_BIND(answers, configValue, system_file_path);
     KV_BIND(answers, setConfigValue, b1SetConfigValue);
+    // The key-in line and the input box, which the headless script replaces.
+    KV_BIND(answers, readKeyinLine, keyin_read_line);
+    KV_BIND(answers, inputTextBox, inputTextBox);
     kv::lateTable<ShellApi>().install(&answers);
     bindLinked();
     startWindowEntries();

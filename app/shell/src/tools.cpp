@@ -19,6 +19,7 @@
 #include "hlwaz/status.h"
 #include "kvsys/debugout.h"
 #include "kvsys/path.h"
+#include "shell/api.h"
 #include "shell/script.h"
 #include "shell/config.h"
 #include "shell/driver.h"
@@ -163,7 +164,7 @@ bool pickElement(int32_t* event, int32_t* pick)
     azmGuideSet(83);
     for (;;) {
         if (b1InputEnded()) return false;
-        if (shellServices().aqPoint(event, pick) != 0) continue;
+        if (b1PointWait(event, pick) != 0) continue;
         if (*pick == 999 || *pick == 3) return false;
         if (*event > 0 || *pick == 1) return true;
     }
@@ -266,14 +267,15 @@ int32_t B1TOOL(int32_t* event, int32_t* spare, int32_t* pick)
             if (b1MenuMode() == 1) {
                 const ScriptBetweenCommands between;
                 do {
-                    if (s.aqPoint(event, pick) == 0) b1MenuWaitPress(*event, *pick);
+                    if (b1PointWait(event, pick) == 0) b1MenuWaitPress(*event, *pick);
                 } while (*pick != 999 && !b1InputEnded());
                 continue;
             }
             azmGuideSet(316);
             char line[1024];
             int32_t length = 0;
-            const int32_t r = s.readKeyinLine("B1TOOL SUBMAIN  Key in WINDOW", "COMMAND>", "", 0, line, 80, &length);
+            const int32_t r =
+                kv::shell::api().readKeyinLine("B1TOOL SUBMAIN  Key in WINDOW", "COMMAND>", "", 0, line, 80, &length);
             azmGuideClear();
             if (r != 0) continue;  // no line: wait again in the same mode
             if (length == 0 || line[0] == ' ') {
@@ -349,7 +351,8 @@ int32_t B1TOOL(int32_t* event, int32_t* spare, int32_t* pick)
                     if (*event == 7) {
                         char text[16];
                         int32_t n = 0;
-                        if (s.inputTextBox(803, "INPUT ID?", text, 10, &n) != 0) continue;
+                        if (kv::shell::api().inputTextBox(-1, -1, 803, nullptr, "INPUT ID?", "", text, 10, &n) != 0)
+                            continue;
                         if (acTextToInt(text, n, &element) != 0) continue;
                     }
                 }
@@ -379,7 +382,6 @@ void B1AUEX(int32_t* event, int32_t* pick)
         report("B1AUEX", 2, 2);
         return;
     }
-    const ShellServices& s = shellServices();
     for (;;) {
         int32_t number = 0, count = 0, kinds[56] = {};
         void* addresses[56] = {};
@@ -418,7 +420,7 @@ void B1AUEX(int32_t* event, int32_t* pick)
                 pullProgram();
                 return;
             }
-            if (s.aqPoint(event, pick) != 0) continue;
+            if (b1PointWait(event, pick) != 0) continue;
             if (*pick == 999) break;
             if (*event > 0) {
                 pullProgram();

@@ -1,5 +1,6 @@
 // ShellApi: what the libraries below the shell take of it answers as a key
-// that is not configured until the shell starts.
+// that is not configured, a journal that is not there and a wait that gets
+// nothing until the shell starts.
 #include <gtest/gtest.h>
 
 #include "kvtest/fresh.h"
@@ -22,6 +23,14 @@ TEST_F(ShellApiTable, EveryEntryIsNeutralUntilTheShellStarts)
     EXPECT_EQ(s.undoBegin("step"), 1) << "no journal";
     EXPECT_EQ(s.undoEnd(), 1);
     EXPECT_EQ(s.undoAbort(), 1);
+    char line[8] = "kept";
+    length = 3;
+    EXPECT_EQ(s.readKeyinLine("title", "COMMAND>", "", 0, line, 8, &length), 1) << "no line";
+    EXPECT_EQ(length, 0);
+    length = 3;
+    EXPECT_EQ(s.inputTextBox(-1, -1, 803, nullptr, "INPUT ID?", "", line, 8, &length), 1) << "nothing entered";
+    EXPECT_EQ(length, 0);
+    EXPECT_STREQ(line, "kept");
 
     const auto& table = kv::lateTable<ShellApi>();
     EXPECT_EQ(table.unbound().size(), table.size());

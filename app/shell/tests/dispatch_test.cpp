@@ -220,7 +220,7 @@ TEST_F(Dispatch, EntriesStillOnTheirDefaultAreListed)
     setShellServices(nullptr);
     const std::vector<std::string> all = kv::lateNames(kv::unboundEntries(shellServices()));
     EXPECT_NE(std::find(all.begin(), all.end(), "b1NewDrawing"), all.end());
-    EXPECT_NE(std::find(all.begin(), all.end(), "aqPoint"), all.end());
+    EXPECT_NE(std::find(all.begin(), all.end(), "aqPick"), all.end());
     ShellServices one{};
     one.b1NewDrawing = [] { return 0; };
     setShellServices(&one);

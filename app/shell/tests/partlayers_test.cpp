@@ -7,6 +7,7 @@
 #include "edit/api.h"
 #include "forms/lists.h"
 #include "hlwa4/record.h"
+#include "input/api.h"
 #include "kvui/scrollbar.h"
 #include "materials/api.h"
 #include "shell/config.h"
@@ -215,8 +216,8 @@ TEST_F(Tools, ALongListIsReadInBatchesAndScrolls)
     std::vector<int32_t> flags(105, 7);
     for (int32_t f : flags) layers({f});
     // The scroll bar to the bottom: rows 1-10 show layers 96-105.
-    ShellServices s = shellServices();
-    s.aqPoint = [](int32_t* window, int32_t* event) {
+    InputApi s = kv::input::api();
+    s.aqPoint = [](int32_t* window, int32_t* event, double*) {
         const Input in = nextInput(window, event);
         if (in.event == 306) {
             bxControlHandle(69, 2, 2, &myEventState().control);
@@ -224,7 +225,7 @@ TEST_F(Tools, ALongListIsReadInBatchesAndScrolls)
         }
         return int32_t{0};
     };
-    setShellServices(&s);
+    kv::lateTable<InputApi>().install(&s);
     event(69, 306);
     click(69, 1, 1, 10);
     event(69, 999);
@@ -315,13 +316,13 @@ TEST_F(Tools, TheTemporaryMaterialModeAsksForASelectionAndEndsWithItsWindow)
     event(69, 999);
     int32_t e = 0;
     // The view window changes while the mode waits after the release.
-    ShellServices u = shellServices();
-    u.aqPoint = [](int32_t* window, int32_t* event) {
+    InputApi u = kv::input::api();
+    u.aqPoint = [](int32_t* window, int32_t* event, double*) {
         if (script().inputs.size() == 2) current = -4;
         nextInput(window, event);
         return int32_t{0};
     };
-    setShellServices(&u);
+    kv::lateTable<InputApi>().install(&u);
     EXPECT_EQ(run(&e), 0);
     EXPECT_EQ(panels, 1);
     ASSERT_EQ(script().boxes.size(), 1u);

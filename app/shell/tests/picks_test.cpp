@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "edit/api.h"
+#include "input/api.h"
 #include "shell/services.h"
 #include "shell_fixture.h"
 
@@ -14,13 +15,13 @@ class Picks : public ShellTest {};
 
 TEST_F(Picks, WithoutTheEditCommandsThePointInputAnswersWithNothingPicked)
 {
-    ShellServices s = shellServices();
-    s.aqPoint = [](int32_t* window, int32_t* event) {
+    InputApi input = kv::input::api();
+    input.aqPoint = [](int32_t* window, int32_t* event, double*) {
         *window = 4;
         *event = 999;
         return int32_t{7};
     };
-    setShellServices(&s);
+    kv::lateTable<InputApi>().install(&input);
     int32_t window = 0, event = 0, keys[4] = {}, n = 3;
     EXPECT_EQ(shellPickLoop(&window, &event, keys, 4, &n), 7);
     EXPECT_EQ(n, 0);

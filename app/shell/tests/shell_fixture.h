@@ -14,7 +14,9 @@
 #include "dxf/api.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
+#include "input/api.h"
 #include "materials/api.h"
+#include "shell/api.h"
 #include "shell/captions.h"
 #include "shell/config.h"
 #include "shell/driver.h"
@@ -66,6 +68,8 @@ inline void resetProviderTables()
     kv::lateTable<AttributesApi>().install(nullptr);
     kv::lateTable<MaterialsApi>().install(nullptr);
     kv::lateTable<EditApi>().install(nullptr);
+    kv::lateTable<InputApi>().install(nullptr);
+    kv::lateTable<ShellApi>().install(nullptr);
 }
 
 class ShellTest : public ::testing::Test {

@@ -20,6 +20,7 @@
 #include "hlwa4/database.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/recmode.h"
+#include "input/api.h"
 #include "kvui/headless.h"
 #include "kvui/winconst.h"
 #include "shell/driver.h"
@@ -166,10 +167,13 @@ protected:
     // The point input answered by the script, for every entry a tool waits with.
     static void scriptInput(ShellServices& s)
     {
-        s.aqPoint = [](int32_t* window, int32_t* event) {
-            nextInput(window, event);
+        InputApi input = kv::input::api();
+        input.aqPoint = [](int32_t* window, int32_t* event, double* point) {
+            const Input in = nextInput(window, event);
+            std::copy(in.point, in.point + 3, point);
             return 0;
         };
+        kv::lateTable<InputApi>().install(&input);
         s.aqPointSnap = [](int32_t* window, int32_t* event, double* point) {
             const Input in = nextInput(window, event);
             std::copy(in.point, in.point + 3, point);

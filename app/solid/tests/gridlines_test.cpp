@@ -7,6 +7,7 @@
 #include "db/readsettings.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
+#include "input/api.h"
 #include "kvtest/scratchdb.h"
 #include "solid/construct.h"
 
@@ -110,11 +111,14 @@ protected:
             const double p[12] = {0, 0, 5, 1, 0, 0, 0, 1, 0, 0, 0, 1};
             std::copy(p, p + 12, plane);
         };
-        services_.aqWorkPlanePoint = [](int32_t window, const double* points, int32_t n, double* out) {
+        InputApi input = kv::input::api();
+        input.aqWorkPlanePoint = [](int32_t window, const double* points, int32_t n, double* out) -> int32_t {
             if (window != kWindow) return 2;
-            for (int32_t i = 0; i < n; ++i) out[3 * i] = points[3 * i], out[3 * i + 1] = points[3 * i + 1], out[3 * i + 2] = 5;
+            for (int32_t i = 0; i < n; ++i)
+                out[3 * i] = points[3 * i], out[3 * i + 1] = points[3 * i + 1], out[3 * i + 2] = 5;
             return 0;
         };
+        kv::lateTable<InputApi>().install(&input);
         services_.alesst = indexEntries;
         services_.aoIdxListAll = listElements;
         services_.aoElemRecordByView = displayRecord;
@@ -128,6 +132,7 @@ protected:
         a7GetAttrMode(&mode);
         EXPECT_EQ(mode, 3) << "attribute mode not restored";
         a7SetAttrMode(-1);
+        kv::lateTable<InputApi>().install(nullptr);
         SolidTest::TearDown();
     }
     // A set of the drawing whose members show the given geometries.
@@ -250,6 +255,7 @@ TEST_F(GridLines, ExistenceTestAndMissingGrids)
     EXPECT_EQ(run(1, 0, kAll, 0).status, 2);
     // Without a view core and point input, no group and no plane.
     a8SetSolidServices(nullptr);
+    kv::lateTable<InputApi>().install(nullptr);
     EXPECT_EQ(run(1, 0, kAll, 0).status, 2);
 }
 

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cmdlang/levels.h"
 #include "internal.h"
 #include "kvui/window.h"
 #include "menus/menuwin.h"
@@ -115,7 +116,7 @@ bool runGesture(int32_t n, int32_t d, kvui::Point at, int32_t dx, int32_t dy)
     S().setIntVariable("AWWID", gestureWindowNumber(n));
     bnSetNextPopupPos(at.x + dx, at.y + dy);
     bnUseNextPopupPos(1);
-    S().queueCommand(g.text, g.length);
+    acQueueCommandText(g.text, g.length);
     return S().runMenuCommand() != 0;
 }
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cmdlang/levels.h"
 #include "forms/guidance.h"
 #include "hlwa4/recmode.h"
 #include "internal.h"
@@ -444,7 +445,7 @@ Step command(Loop& l, int32_t n)
     case 36:
         if (!open || T().func[n - 1] != 12) return Step::Fetch;
         cmdTargetWin = n;
-        S().queueCommand("B1TOOL;AWSKZS", 13);
+        acQueueCommandText("B1TOOL;AWSKZS", 13);
         *l.event = 999;
         return Step::Return;
     case 102:

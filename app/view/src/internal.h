@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "input/api.h"
 
 #include "view/drawmode.h"
 #include "view/services.h"
@@ -24,6 +27,15 @@ void startDisplay();
 
 inline const ViewServices& S() { return awViewServices(); }
 inline WindowTable& T() { return table(); }
+
+// count points of window n brought onto its work plane in place; they stay
+// as they are while the point input is not built.
+inline void toWorkPlane(int32_t n, double* points, int32_t count)
+{
+    if (count <= 0) return;
+    const std::vector<double> given(points, points + 3 * count);
+    kv::input::api().aqWorkPlanePoint(n, given.data(), count, points);
+}
 
 // The damage list of a window: up to 100 boxes of 4 floats in its view
 // coordinates; state = words in use (a multiple of 4), or negative for a

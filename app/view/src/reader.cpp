@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "cmdlang/levels.h"
 #include "cmdlang/varstore.h"
 #include "forms/opening.h"
 #include "hlwaz/numtext.h"
@@ -92,7 +93,7 @@ Next arrowKey(int32_t key, int32_t* event)
     std::string text = kPrefix[key - 431];
     text.append(field, std::clamp<int32_t>(count, 0, 10));
     text += ';';
-    S().queueCommand(text.data(), static_cast<int32_t>(text.size()));
+    acQueueCommandText(text.data(), static_cast<int32_t>(text.size()));
     arrowRepeat = 1;
     *event = 999;
     return Next::Done;
@@ -152,7 +153,7 @@ Next wheelEvent(int32_t n, int32_t* source, int32_t* event)
             }
         }
     } else if (rotation != 0 && mode == 2 && length > 0) {
-        S().queueCommand(text, std::min<int32_t>(length, 60));
+        acQueueCommandText(text, std::min<int32_t>(length, 60));
         if (S().runMenuCommand() != 0) {
             *source = 400 + n;
             *event = 999;
@@ -346,7 +347,7 @@ void awReadEvent(int32_t mode, int32_t setOnly, int32_t* source, int32_t* event,
         } else if (e == 999) {
             next = Next::Done;
         } else if (e == 20) {
-            S().queueCommand("FDROP;", 6);
+            acQueueCommandText("FDROP;", 6);
             *event = 999;
             next = Next::Done;
         } else if (e == 19 && viewSource(*source)) {

@@ -65,7 +65,6 @@ ViewServices defaults()
 
     // view window core II
     d.showError = [](const char*, int32_t, int32_t) {};
-    d.queueCommand = [](const char*, int32_t) -> int32_t { return 1; };
     d.runMenuCommand = [] () -> int32_t { return 0; };
     d.setIntVariable = [](const char*, int32_t) -> int32_t { return 1; };
     d.setCommandMode = d.greyFileImports = noInt;
@@ -316,7 +315,6 @@ ViewServices defaults()
     d.storedBox = [](int32_t, double*) -> int32_t { return 1; };
     d.member2Dto3D = [](const double*, int32_t, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 1; };
     d.boxToWorld = [](int32_t, const double*, const float*, float*) -> int32_t { return 1; };
-    d.aqWorkPlanePoint = [](int32_t, double*, int32_t) {};
     d.arGetAttrValue = [](int32_t, int32_t, void*, int32_t, int32_t*) -> int32_t { return 1; };
     d.cwsprm = [](int32_t) {};
     d.drawingOpen = []() -> int32_t { return a7CurrentCoordSystem() != 0 ? 1 : 0; };
@@ -461,7 +459,6 @@ ViewServices defaults()
     X(slotRootWindow, 7)                                                           \
     X(clipItem, 29)                                                                \
     X(showError, 10)                                                               \
-    X(queueCommand, 29)                                                            \
     X(runMenuCommand, 11)                                                          \
     X(setIntVariable, 20)                                                          \
     X(setCommandMode, 11)                                                          \
@@ -672,7 +669,6 @@ ViewServices defaults()
     X(aoCutMembers, 22)                                                            \
     X(aoCutMembersB, 22)                                                           \
     X(algwbo, 22)                                                                  \
-    X(aqWorkPlanePoint, 23)                                                        \
     X(arGetAttrValue, 25)                                                          \
     X(progressBegin, 7)                                                            \
     X(progressStep, 7)                                                             \

@@ -339,7 +339,6 @@ void bindLinked()
     KV_BIND(view, hostPush, pushProgram);
     KV_BIND(view, hostPull, [] { pullProgram(); });
     KV_BIND(view, hostNext, nextCommand);
-    KV_BIND(view, queueCommand, acQueueCommandText);
     KV_BIND(view, runMenuCommand, BNACMD);
     KV_BIND(view, guideText, azmGuideText);
     KV_BIND(view, guideShow, azmGuideSetShow);

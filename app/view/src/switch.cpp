@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "cmdlang/levels.h"
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "kvui/window.h"
@@ -170,7 +171,7 @@ int32_t AWXWIDX(int32_t mode, int32_t n)
         pendingWin = record;
         pendingKind = oldKind;
         gQueued = true;
-        S().queueCommand("AWXWIDX", 7);
+        acQueueCommandText("AWXWIDX", 7);
     }
     return kv::fail(1);
 }

@@ -8,6 +8,7 @@
 
 #include "creation_fixture.h"
 #include "hlwaz/status.h"
+#include "queued_texts.h"
 #include "kvtest/viewevents.h"
 #include "view/awmain.h"
 #include "view/layout.h"
@@ -31,8 +32,9 @@ struct Step {
 struct Host {
     std::deque<Step> steps;
     std::deque<std::vector<int32_t>> held;  // the arguments of each command handed out
-    std::deque<std::string> lines;           // typed lines; an empty deque fails the read
-    std::vector<std::string> queued, titles;
+    std::deque<std::string> lines;          // typed lines; an empty deque fails the read
+    kvview_test::QueuedTexts queued;
+    std::vector<std::string> titles;
     std::vector<int32_t> errors;
     int32_t pushes = 0, pulls = 0, toggles = 0, mode = 0, found = 1, inputEnded = 0, guidance = 0;
 };
@@ -43,6 +45,7 @@ protected:
     void install() override
     {
         gHost = Host{};
+        gHost.queued.clear();
         kvtest::ScriptedEvents::reset();
         ViewServices s = services();
         kvtest::ScriptedEvents::install(s);
@@ -85,10 +88,6 @@ protected:
             gHost.lines.pop_front();
             *length = std::min(static_cast<int32_t>(line.size()), capacity);
             std::copy(line.begin(), line.begin() + *length, buffer);
-            return 0;
-        };
-        s.queueCommand = [](const char* text, int32_t length) -> int32_t {
-            gHost.queued.emplace_back(text, static_cast<size_t>(length));
             return 0;
         };
         s.inputEnded = [] { return gHost.inputEnded; };
@@ -146,6 +145,7 @@ TEST_F(AwMain, CommandsWriteTheirResultsIntoTheirArguments)
     };
     for (const Case& c : cases) {
         gHost = Host{};
+        gHost.queued.clear();
         gHost.steps = {c.step};
         const Out o = run();
         EXPECT_EQ(o.result, 0) << c.name;
@@ -161,6 +161,7 @@ TEST_F(AwMain, CommandsWriteTheirResultsIntoTheirArguments)
     // Without a current window 104 marks the second argument.
     awCurWin = 0;
     gHost = Host{};
+    gHost.queued.clear();
     gHost.steps = {{0, 104, {5, 5}}};
     run();
     EXPECT_EQ(gHost.held[0], (std::vector<int32_t>{0, -1}));
@@ -176,11 +177,13 @@ TEST_F(AwMain, WindowsArePickedOpenedAndClosed)
     EXPECT_NE(gHost.guidance, 903);
     // 4 closes a window.
     gHost = Host{};
+    gHost.queued.clear();
     gHost.steps = {{0, 4, {3}}};
     run();
     EXPECT_FALSE(exists(3));
     // 3 opens a layout; with two arguments the second gets the first window.
     gHost = Host{};
+    gHost.queued.clear();
     gHost.steps = {{0, 3, {10003, 9}}};
     run();
     ASSERT_TRUE(exists(gHost.held[0][1])) << gHost.held[0][1];
@@ -189,6 +192,7 @@ TEST_F(AwMain, WindowsArePickedOpenedAndClosed)
     s.drawingOpen = []() -> int32_t { return 0; };
     awSetViewServices(&s);
     gHost = Host{};
+    gHost.queued.clear();
     gHost.steps = {{0, 3, {10003, 9}}};
     run();
     EXPECT_EQ(gHost.held[0][1], 0);
@@ -207,12 +211,14 @@ TEST_F(AwMain, TheLoopWaitsByTypedLinesOrPicks)
     EXPECT_EQ(gHost.titles[0], "ＡＷＭＡＩＮ  Key in WINDOW|COMMAND>");
     // In pick mode the wait asks for a point until 999; the input ends.
     gHost = Host{};
+    gHost.queued.clear();
     gHost.mode = 1;
     o = run();
     EXPECT_EQ(o.result, 0);
     EXPECT_TRUE(gHost.titles.empty());
     // A line that cannot be read ends the loop.
     gHost = Host{};
+    gHost.queued.clear();
     o = run();
     EXPECT_EQ(o.result, 0);
     EXPECT_EQ(gHost.titles.size(), 1u);
@@ -239,6 +245,7 @@ TEST_F(AwMain, InterpreterStatesAndTooManyArguments)
     };
     for (const Case& c : cases) {
         gHost = Host{};
+        gHost.queued.clear();
         gHost.steps = c.steps;
         gHost.found = c.found;
         azerr = 0;

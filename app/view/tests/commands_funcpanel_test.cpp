@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hlwaz/status.h"
+#include "queued_texts.h"
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
 #include "view/funcpanel.h"
@@ -20,7 +21,8 @@ using kv::view::table;
 auto& gEvents = kvtest::ScriptedEvents::queue;
 
 struct Seen {
-    std::vector<std::string> queued, boxes;
+    kvview_test::QueuedTexts queued;
+    std::vector<std::string> boxes;
     std::vector<int32_t> inverted;
     std::deque<int32_t> cells;  // the item of each panel click
     int32_t guidance = 0, opens = 0, closes = 0;
@@ -36,6 +38,7 @@ protected:
         ViewWindows::SetUp();
         kvtest::ScriptedEvents::reset();
         gSeen = Seen{};
+        gSeen.queued.clear();
         ViewServices s{};
         kvtest::ScriptedEvents::install(s);
         s.guideShow = [](int32_t n) { gSeen.guidance = n; };
@@ -53,10 +56,6 @@ protected:
             *pane = *row = *column = 1;
             *field = gSeen.cells.empty() ? 0 : gSeen.cells.front();
             if (!gSeen.cells.empty()) gSeen.cells.pop_front();
-        };
-        s.queueCommand = [](const char* text, int32_t length) -> int32_t {
-            gSeen.queued.emplace_back(text, static_cast<size_t>(length));
-            return 0;
         };
         s.askBox = [](const char* text, int32_t length, int32_t, int32_t) -> int32_t {
             gSeen.boxes.emplace_back(text, static_cast<size_t>(length));
@@ -158,6 +157,7 @@ TEST_F(FuncPanel, AClickedItemQueuesTheFunctionChange)
     };
     for (const Case& c : cases) {
         gSeen = Seen{};
+        gSeen.queued.clear();
         gEvents = c.events;
         gSeen.cells = c.cells;
         gSeen.listStatus = c.listStatus;
@@ -199,6 +199,7 @@ TEST_F(FuncPanel, APanelThatCannotBePlacedOrOpenedChangesNothing)
     const Case cases[] = {{1, 0, 0, 2}, {0, 1, 0, 3}, {0, 0, 298, 3}};
     for (const Case& c : cases) {
         gSeen = Seen{};
+        gSeen.queued.clear();
         gSeen.refuseMove = c.refuseMove;
         gSeen.refuseOpen = c.refuseOpen;
         gSeen.otherCell = c.otherCell;
@@ -213,6 +214,7 @@ TEST_F(FuncPanel, APanelThatCannotBePlacedOrOpenedChangesNothing)
     }
     // A window that is not open gets no panel.
     gSeen = Seen{};
+    gSeen.queued.clear();
     int32_t source = 9, event = 0;
     double point[3] = {};
     EXPECT_EQ(awFuncPanel(&source, &event, point), 0);

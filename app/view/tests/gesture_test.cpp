@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kvtest/viewevents.h"
+#include "queued_texts.h"
 #include "kvtest/viewwindow.h"
 #include "view/gesture.h"
 #include "view/reader.h"
@@ -18,17 +19,12 @@ namespace viewgesture_test {
 using kv::view::table;
 using kvui::MouseButton;
 
-std::vector<std::string> gQueued;
+kvview_test::QueuedTexts gQueued;
 std::vector<std::pair<std::string, int32_t>> gVariables;
 std::vector<std::pair<int32_t, int32_t>> gScrolls;
 int gRepaints = 0;
 auto& gEvents = kvtest::ScriptedEvents::queue;
 
-int32_t queue(const char* text, int32_t length)
-{
-    gQueued.emplace_back(text, length);
-    return 0;
-}
 int32_t setVariable(const char* name, int32_t value)
 {
     gVariables.emplace_back(name, value);
@@ -47,7 +43,6 @@ protected:
         gRepaints = 0;
         kvtest::ScriptedEvents::reset();
         ViewServices s{};
-        s.queueCommand = queue;
         s.setIntVariable = setVariable;
         s.scrollPixels = scroll;
         s.repaint = repaint;
@@ -182,7 +177,7 @@ TEST_F(Gestures, TheUndoAndRedoDirectionsFollowTheirButtons)
         kvui::Msg m;
         while (kvui::peekMessage(&m, nullptr, 0, 0, kvui::PM_REMOVE)) {
         }
-        return gQueued;
+        return gQueued.texts();
     };
     using Queued = std::vector<std::string>;
     EXPECT_EQ(drag(160, 50), Queued{}) << "redo starts switched off";

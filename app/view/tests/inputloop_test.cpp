@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kvtest/viewevents.h"
+#include "queued_texts.h"
 #include "kvtest/viewwindow.h"
 #include "view/inputloop.h"
 #include "view/movedialog.h"
@@ -276,22 +277,15 @@ TEST_F(InputLoop, SheetToolCommandOnlyForSheets)
     fake(1, 3, 1);
     fake(2, 1, 12);
     awCurWin = 1;
-    std::vector<std::string> queued;
-    ViewServices s = awViewServices();
-    static std::vector<std::string>* q = nullptr;
-    q = &queued;
-    s.queueCommand = [](const char* text, int32_t length) -> int32_t {
-        q->emplace_back(text, length);
-        return 0;
-    };
-    awSetViewServices(&s);
+    const kvview_test::QueuedTexts queued;
+    queued.clear();
     gEvents = {{151, 999}, {401, 1, 5, 5}};
     gCommands = {{36, {}}};
     EXPECT_EQ(wait().second, 1);  // window 1 is no sheet: the loop read on
     gEvents = {{402, 999}};
     gCommands = {{36, {}}};
     EXPECT_EQ(wait().second, 999);
-    EXPECT_EQ(queued, std::vector<std::string>{"B1TOOL;AWSKZS"});
+    EXPECT_EQ(queued, std::vector<std::string>{"B1TOOL;AWSKZS;"});
     EXPECT_EQ(cmdTargetWin, 2);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kvtest/viewevents.h"
+#include "queued_texts.h"
 #include "kvtest/viewwindow.h"
 #include "view/gesture.h"
 #include "view/reader.h"
@@ -16,15 +17,11 @@ using kv::view::table;
 
 using Event = kvtest::ScriptedEvent;
 auto& gEvents = kvtest::ScriptedEvents::queue;
-std::vector<std::string> gQueued, gMenuItems;
+kvview_test::QueuedTexts gQueued;
+std::vector<std::string> gMenuItems;
 std::vector<double> gZooms;
 int gShortcuts = 0;
 
-int32_t queue(const char* text, int32_t length)
-{
-    gQueued.emplace_back(text, length);
-    return 0;
-}
 int32_t runMenuItem(const char* menu, int32_t ml, const char* item, int32_t il)
 {
     gMenuItems.push_back(std::string(menu, ml) + "/" + std::string(item, il));
@@ -64,7 +61,6 @@ protected:
         gShortcuts = 0;
         ViewServices s{};
         kvtest::ScriptedEvents::install(s);
-        s.queueCommand = queue;
         s.runMenuItem = runMenuItem;
         s.zoomAt = zoomAt;
         s.paneRecord = paneRecord;

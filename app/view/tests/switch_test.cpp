@@ -6,21 +6,17 @@
 #include <vector>
 
 #include "kvtest/viewwindow.h"
+#include "queued_texts.h"
 #include "view/switch.h"
 
 namespace viewswitch_test {
 
 using kv::view::table;
 
-std::vector<std::string> gQueued;
+kvview_test::QueuedTexts gQueued;
 std::vector<int32_t> gModes;
 std::vector<double> gFactors;
 std::vector<int32_t> gScales(101, 1);
-int32_t queue(const char* text, int32_t length)
-{
-    gQueued.emplace_back(text, length);
-    return 0;
-}
 void commandMode(int32_t mode) { gModes.push_back(mode); }
 void zoomAt(int32_t, double factor, int32_t, int32_t) { gFactors.push_back(factor); }
 int32_t sheetScale(int32_t n) { return gScales[n]; }
@@ -35,7 +31,6 @@ protected:
         gFactors.clear();
         gScales.assign(101, 1);
         ViewServices s{};
-        s.queueCommand = queue;
         s.setCommandMode = commandMode;
         s.zoomAt = zoomAt;
         s.sheetDrawScale = sheetScale;
@@ -57,8 +52,9 @@ TEST_F(Switch, KindChangeQueuesOneRefresh)
         EXPECT_EQ(awCurWin, 2);
         AWXWIDX(1, 1);
     }
-    EXPECT_EQ(gQueued, std::vector<std::string>{"AWXWIDX"});
-    EXPECT_EQ(gQueued[0].size(), 7u);
+    // The seven bytes given, ended by the command language's terminator.
+    EXPECT_EQ(gQueued, std::vector<std::string>{"AWXWIDX;"});
+    EXPECT_EQ(gQueued[0].size(), 8u);
     EXPECT_EQ(pendingWin, 1);
     awRefreshWinState();
     EXPECT_EQ(pendingWin, 0);

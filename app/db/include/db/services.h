@@ -281,8 +281,6 @@ struct FigureServices {
     void (*elementCreated)(int32_t element);
     // Runs menu command `command`'s item `item`: 1 when it ran. Missing: 0.
     int32_t (*runMenuItem)(const char* command, const char* item);
-    // Queues a command text for the command interpreter. Missing: nothing.
-    void (*queueCommand)(const char* text);
 };
 }
 

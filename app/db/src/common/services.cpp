@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cmdlang/levels.h"
 #include "db/modelinit.h"
 #include "graphics/api.h"
 
@@ -107,8 +108,7 @@ namespace {
     X(currentViewWindow, 20)                                                                   \
     X(currentCell, 30)                                                                         \
     X(elementCreated, 30)                                                                      \
-    X(runMenuItem, 11)                                                                         \
-    X(queueCommand, 8)
+    X(runMenuItem, 11)
 }  // namespace
 }  // namespace kv::db
 
@@ -672,7 +672,7 @@ int32_t serviceRunMenuItem(const char* command, const char* item)
 
 void serviceQueueCommand(const char* text)
 {
-    if (S().queueCommand) S().queueCommand(text);
+    if (text) acQueueCommandText(text, static_cast<int32_t>(std::strlen(text)));
 }
 
 }  // namespace kv::db

@@ -20,7 +20,6 @@
 #include "menus/services.h"
 #include "shell/driver.h"
 #include "shell/services.h"
-#include "input/services.h"
 #include "forms/events.h"
 #include "figset/params.h"
 #include "figset/records.h"
@@ -92,12 +91,14 @@ Hooks realHooks()
         aqSetHeightState(mode, record);
     };
     h.rubberBand = [](int32_t on, const double* anchor) { aqSetRubberBand(on, anchor, on ? 1 : 0); };
-    h.overlayMode = [] { return aqInputServices().aoGetOverlayMode(); };
-    h.setOverlayMode = [](int32_t mode) { shellServices().aosdmd(mode); };
-    h.overlayAdd = [](const double* stream, int32_t words, int32_t* id) {
-        return shellServices().aoOverlayAdd(stream, words, id);
+    h.overlayMode = [] {
+        int32_t mode = 0;
+        aoGetOverlayMode(&mode);
+        return mode;
     };
-    h.overlayErase = [](int32_t id) { shellServices().aoOverlayErase(id); };
+    h.setOverlayMode = [](int32_t mode) { aosdmd(mode); };
+    h.overlayAdd = [](const double* stream, int32_t words, int32_t* id) { return aoOverlayAdd(stream, words, id); };
+    h.overlayErase = [](int32_t id) { aoOverlayErase(id); };
     h.escapeAsCancel = ::bxEscapeAsCancel;
     h.workPlane = ::awGetWorkPlane;
     h.windowUnderCursor = [] {

@@ -33,16 +33,9 @@ struct EditInputServices {
     int32_t (*aoTempReplacePreview)(int32_t id, const double* stream, int32_t words);
     // aodelp: deletes temporary previews. Missing: nothing.
     void (*aodelp)(const int32_t* ids, int32_t n);
-    // ---- overlays ----
-    // aoGetOverlayMode (0 off, 1 on) and aosdmd (sets it). Missing: 0, nothing.
-    int32_t (*aoGetOverlayMode)(void);
-    void (*aosdmd)(int32_t mode);
-    // aoOverlayAdd: a stream as overlay of the current window, *id out; 0.
-    // Missing: 1, id 0.
-    int32_t (*aoOverlayAdd)(const double* stream, int32_t words, int32_t* id);
-    // aoOverlayErase (erase and forget), aoOverlayFree (its stored items),
-    // aordel (takes the last frame off). Missing: nothing.
-    void (*aoOverlayErase)(int32_t id);
+    // ---- overlays (added, erased and batched through edit/outlines.h) ----
+    // aoOverlayFree (its stored items), aordel (takes the last frame off).
+    // Missing: nothing.
     void (*aoOverlayFree)(int32_t id);
     void (*aordel)(int32_t id);
     // aormv: moves the overlay by a vector; 0. Missing: 1. aordp2: redraws

@@ -30,10 +30,8 @@ struct Record {
     std::deque<Step> steps;
     std::vector<std::string> calls;
     std::vector<std::vector<int32_t>> highlighted;
-    int32_t overlayMode = 0;
     int32_t lbutton = 0, shift = 0, ctrl = 0, key = 0;
     int32_t nextId = 100;
-    bool refuseOverlay = false;
     std::vector<std::vector<double>> placements;
     std::vector<int32_t> dragCountsSeen;  // the drag set's count at each snapped point
 };
@@ -110,15 +108,6 @@ inline void installDoubles()
     e.aodelp = [](const int32_t* ids, int32_t n) {
         for (int32_t i = 0; i < n; ++i) rec().calls.push_back("aodelp " + std::to_string(ids[i]));
     };
-    e.aoGetOverlayMode = [] { return rec().overlayMode; };
-    e.aosdmd = [](int32_t mode) { rec().overlayMode = mode; };
-    e.aoOverlayAdd = [](const double*, int32_t words, int32_t* id) {
-        rec().calls.push_back("aoOverlayAdd " + std::to_string(words));
-        if (rec().refuseOverlay) return int32_t{1};
-        *id = rec().nextId++;
-        return int32_t{0};
-    };
-    e.aoOverlayErase = [](int32_t id) { rec().calls.push_back("aoOverlayErase " + std::to_string(id)); };
     e.aormv = [](int32_t, const double*) { return int32_t{0}; };
     e.aodptzAll = [](const double* placement, const int32_t*, int32_t, int32_t* id) {
         rec().placements.emplace_back(placement, placement + 15);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "edit/outlines.h"
 #include "edit/selection.h"
 #include "editinput_fixture.h"
 #include "input/height.h"
@@ -96,7 +97,7 @@ TEST_F(PickLoopTest, EveryExitPutsTheSwitchesBack)
     };
     for (const auto& script : scripts) {
         aqSetHoldFlag(1);
-        rec().overlayMode = 1;
+        aosdmd(1);
         mySetMotionEvents(0);
         mySetButtonUpEvents(0);
         run(script);
@@ -105,7 +106,8 @@ TEST_F(PickLoopTest, EveryExitPutsTheSwitchesBack)
         myGetMotionEvents(&motion);
         myGetButtonUpEvents(&buttonUp);
         EXPECT_EQ(hold, 1);
-        EXPECT_EQ(rec().overlayMode, 1);
+        EXPECT_EQ(kv::edit::overlayMode(), 1);
+        aosdmd(0);
         EXPECT_EQ(motion, 0);
         EXPECT_EQ(buttonUp, 0);
     }

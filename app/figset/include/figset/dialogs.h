@@ -1,5 +1,5 @@
 // The figure settings' dialogs and panels: each waits through the point
-// input (FigSetServices.aqPoint) or is fed the events of the running
+// input (InputApi.aqPoint) or is fed the events of the running
 // command, and writes the settings (figset/settings.h) as they change.
 //
 // window and event are the in/out words of the point input: the sub-window

@@ -61,10 +61,6 @@ struct FigSetServices {
     // to convert (the records stand as they are), else a failure code.
     // Default: -1.
     int32_t (*aoConvert)(const double* records, int32_t words, double* buffer, int32_t capacity, int32_t* written);
-    // aqPoint: the next event of the point input, its window (-n view window
-    // n, a sub-window number, 0 none) and code; 0, or a failure of the wait.
-    // Default: 0 with event 999 (the input has ended), so a dialog closes.
-    int32_t (*aqPoint)(int32_t* window, int32_t* event);
     // ParamTable: the parameter table of the figure commands. Default: the
     // 50 keys kept with the settings records, all empty.
     struct ParamTableRecord (*ParamTable)(void);

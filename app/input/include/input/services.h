@@ -62,16 +62,10 @@ struct InputServices {
     int32_t (*guideFigure)(int32_t entry, double* out, int32_t room, int32_t* words);
 
     // ---- model display ----------------------------------------------------------------
-    // aoGetOverlayMode and aosdmd. Missing: 0, nothing.
-    int32_t (*aoGetOverlayMode)(void);
-    void (*aosdmd)(int32_t mode);
     // aoOverlayAddXor (window 0: every view window): a stream as an XOR
-    // overlay, *id out; 0. Missing: 1 (nothing shown). aoOverlayErase.
+    // overlay, *id out; 0. Missing: 1 (nothing shown). The overlay mode, the
+    // erase and the plain overlays are the view core's own (view/dispoverlay.h).
     int32_t (*aoOverlayAddXor)(int32_t window, const double* stream, int32_t words, int32_t* id);
-    void (*aoOverlayErase)(int32_t id);
-    // aoOverlayAdd: a stream drawn plainly over every view window, *id out;
-    // 0. Missing: 1 (nothing shown).
-    int32_t (*aoOverlayAdd)(const double* stream, int32_t words, int32_t* id);
     // The display box buffer holding window n's boxes (aoEnsureBoxCache):
     // the buffer's words (32-bit) and the words of its top-level area; 0.
     // Missing: 1 (the pass is skipped).

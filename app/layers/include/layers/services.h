@@ -135,10 +135,6 @@ struct LayerServices {
     int32_t (*cwSynMskCreate)(int32_t* window, int32_t* event);
     int32_t (*cwSynMskDelete)(int32_t* window, int32_t* event);
     int32_t (*cwSynMskEdit)(int32_t* window, int32_t* event);
-    // ---- point input ----
-    // One event of the point-input driver (source, code, point). Default:
-    // the driver's aqPoint; tests put doubles in.
-    int32_t (*aqPoint)(int32_t* source, int32_t* code, double* point);
     // ---- edit commands: picked figures (layer manager) ----
     // The figures of window n inside the box of two points (6 doubles),
     // at most capacity; their number. Missing: 0 found.

@@ -23,6 +23,7 @@
 #include "forms/events.h"
 #include "forms/keyin.h"
 #include "forms/lists.h"
+#include "input/api.h"
 #include "forms/messages.h"
 #include "forms/opening.h"
 #include "forms/painting.h"
@@ -476,7 +477,7 @@ int32_t Dialog::loop()
             drawFields();
             int32_t source = 0, code = -1;
             double point[3] = {};
-            const int32_t r = services().aqPoint(&source, &code, point);
+            const int32_t r = kv::input::api().aqPoint(&source, &code, point);
             // Without input the dialog would wait for ever.
             if (r != 0 && r != 3) return 1;
             bxEscapeAsCancel(source, &code);

@@ -20,6 +20,7 @@
 #include "forms/scrolling.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
+#include "input/api.h"
 #include "internal.h"
 #include "sheetsinternal.h"
 #include "layers/sheet.h"
@@ -125,7 +126,7 @@ int32_t runSheetList(int32_t* window, int32_t* event, int32_t* sheet)
     if (!rebuild()) return 1;
     for (;;) {
         double point[3] = {};
-        const int32_t r = services().aqPoint(window, event, point);
+        const int32_t r = kv::input::api().aqPoint(window, event, point);
         if (r != 0 && r != 3) return 0;  // no more input: closed without a choice
         bxEscapeAsCancel(*window, event);
         const int32_t code = *event;

@@ -1,7 +1,8 @@
 // What the shell (subsystem 7) answers the libraries below it: the
-// configuration keys and the undo journal's steps. The forms, the menus, the text display, the image
-// server's client and the view read and set them through this one table,
-// which the shell's start fills.
+// configuration keys, the undo journal's steps and the waits for typed text.
+// The forms, the menus, the text display, the image server's client, the
+// view and the parts import reach them through this one table, which the
+// shell's start fills (the headless script replaces the waits).
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,21 @@
     X(int32_t, undoBegin, (const char* caption), 1,                                                                \
       "opens an undoable step with a caption; 0 opened; 1 (no journal) while not built")                           \
     X(int32_t, undoEnd, (void), 1, "closes the open step; 0; 1 (no journal) while not built")                      \
-    X(int32_t, undoAbort, (void), 1, "drops the open step; 0; 1 (no journal) while not built")
+    X(int32_t, undoAbort, (void), 1, "drops the open step; 0; 1 (no journal) while not built")                     \
+    /* ---- the waits for typed text, which the headless script answers ---- */                                    \
+    X(int32_t, readKeyinLine,                                                                                      \
+      (const char* title, const char* prompt, const char* def, int32_t defLength, char* buffer, int32_t capacity,  \
+       int32_t* length),                                                                                           \
+      (length ? * length = 0 : 0, 1),                                                                              \
+      "a line typed in the key-in window (its title, prompt and a default of defLength bytes), at most capacity "  \
+      "bytes and *length; 0 with the line, non-zero when no line can come; 1 with length 0 while not built")       \
+    X(int32_t, inputTextBox,                                                                                       \
+      (int32_t x, int32_t y, int32_t guidance, const char* guideText, const char* prompt, const char* defaultText, \
+       char* buffer, int32_t capacity, int32_t* length),                                                           \
+      (length ? * length = 0 : 0, 1),                                                                              \
+      "one line typed into the modal input box at (x, y) (-1 centres), opened with defaultText, with guidance "    \
+      "message `guidance` on the guidance line or, when it is negative, guideText; 0 with *length (0 closed "      \
+      "without confirming), -1 cancelled; 1 with length 0 while not built")
 
 KV_PROVIDER_API(ShellApi, KV_SHELL_API);
 

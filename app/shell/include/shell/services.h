@@ -110,8 +110,7 @@ struct WinContents;
     X(void, aoFreeSnapFigures, (void), void(), 21)                                                                    \
     X(void, aoFreeDisplayBuffers, (void), void(), 21)                                                                 \
     X(void, agFreeBuffer, (void), void(), 16)                                                                         \
-    /* ---- point input (without it the input ends) */                                                                \
-    X(int32_t, aqPoint, (int32_t * event, int32_t * pick), (b1RequestEnd(), *pick = 999, 0), 23)                      \
+    /* ---- point input ---- */                                                                                       \
     X(void, aqSnapBufferInit, (void), void(), 23)                                                                     \
     X(void, aqSnapBufferFree, (void), void(), 23)                                                                     \
     X(void, aqToggleOption, (int32_t option, int32_t value), void(), 23)                                              \
@@ -144,12 +143,6 @@ struct WinContents;
       (int32_t sub, int32_t * event, int32_t * pick, int32_t count, void** addresses, const int32_t* kinds), 0, 7)    \
     X(void, elementInfo, (int32_t element), void(), "none: the element information is an absent feature")             \
     /* ---- waits and windows the headless test script answers ---- */                                                \
-    X(int32_t, readKeyinLine,                                                                                         \
-      (const char* title, const char* prompt, const char* def, int32_t defLength, char* buffer, int32_t capacity,     \
-       int32_t* length),                                                                                              \
-      keyin_read_line(title, prompt, def, defLength, buffer, capacity, length), "")                                   \
-    X(int32_t, inputTextBox, (int32_t guidance, const char* prompt, char* buffer, int32_t capacity, int32_t* length), \
-      b1InputTextBoxMsg(-1, -1, guidance, prompt, "", 0, buffer, capacity, length), "")                               \
     X(int32_t, droppedFileCount, (void), 0, 9)                                                                        \
     X(int32_t, droppedFile, (int32_t n, char* buffer, int32_t capacity, int32_t* length), (*length = 0, 0), 9)        \
     X(void, droppedFilesFree, (void), void(), 9)                                                                      \
@@ -249,9 +242,9 @@ struct WinContents;
     X(int32_t*, awCursorOverlayColour, (void), b1KeptOverlayColour(), 29)                                             \
     /* point input with snapping and picks (absent: the plain wait, with no point and nothing picked) */              \
     X(int32_t, aqPointSnap, (int32_t * window, int32_t * event, double* point),                                       \
-      (point[0] = point[1] = point[2] = 0.0, shellServices().aqPoint(window, event)), 23)                             \
+      (point[0] = point[1] = point[2] = 0.0, b1PointWait(window, event)), 23)                                         \
     X(int32_t, aqPick, (int32_t * window, int32_t * event, double* point, int32_t* key, int32_t room, int32_t* n),    \
-      (point[0] = point[1] = point[2] = 0.0, *key = 0, *n = 0, shellServices().aqPoint(window, event)), 23)           \
+      (point[0] = point[1] = point[2] = 0.0, *key = 0, *n = 0, b1PointWait(window, event)), 23)                       \
     X(void, aqSetRubberBand, (int32_t type, const double* anchor), void(), 23)                                        \
     X(double, awGetDrawScale, (int32_t window), 1.0, 20)                                                              \
     X(int32_t, awModelToView, (int32_t window, const double* model, double* view),                                    \
@@ -414,6 +407,10 @@ const ShellServices& shellServices();
 void setShellServices(const ShellServices* services);
 // The table with every entry on its default.
 ShellServices defaultShellServices();
+// The next event of the point input (InputApi.aqPoint) for the shell's
+// waits, without its point; where the input cannot go on (not built, no
+// input, no program) the run ends: the end code 999 and a request to end.
+int32_t b1PointWait(int32_t* source, int32_t* code);
 // The edit commands' pick loop (EditApi.b0PickLoop); until they start, the
 // shell's point input answers with nothing picked.
 int32_t shellPickLoop(int32_t* window, int32_t* event, int32_t* keys, int32_t room, int32_t* n);

@@ -110,9 +110,6 @@ struct SolidServices {
     // awGetWorkPlane: window n's work plane in the current coordinate system
     // (origin and the axes X, Y, Z: 12 doubles). Default: the world XY plane.
     void (*awGetWorkPlane)(int32_t window, double* plane);
-    // aqWorkPlanePoint: n points given in the window's view (3 doubles each)
-    // brought onto its work plane (3D). Default: 2, nothing written.
-    int32_t (*aqWorkPlanePoint)(int32_t window, const double* points, int32_t n, double* out);
     // alesst: entries of the window's element index of one mode and kind, 5
     // int32 each (record, its type code, the group owning it, a reserved
     // word, the element list), in portions: *cursor 0 starts and is 0 after

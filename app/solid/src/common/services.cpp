@@ -69,7 +69,6 @@ void worldPlane(int32_t, double* plane)
     static constexpr double kWorld[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
     if (plane) std::memcpy(plane, kWorld, sizeof kWorld);
 }
-int32_t noWorkPlanePoint(int32_t, const double*, int32_t, double*) { return kv::fail(2); }
 int32_t noIndexEntries(int32_t, int32_t, int32_t, int32_t*, int32_t, int32_t* count, int32_t* cursor)
 {
     if (count) *count = 0;
@@ -111,7 +110,6 @@ SolidServices makeDefaults()
     d.groupCount = noGroups;
     d.groupsByName = noGroupByName;
     d.awGetWorkPlane = worldPlane;
-    d.aqWorkPlanePoint = noWorkPlanePoint;
     d.alesst = noIndexEntries;
     d.aoIdxListAll = noListElements;
     d.aoElemRecordByView = noDisplayRecord;
@@ -140,7 +138,6 @@ SolidServices makeDefaults()
     X(groupCount, 30)           \
     X(groupsByName, 30)         \
     X(awGetWorkPlane, 20)       \
-    X(aqWorkPlanePoint, 23)     \
     X(alesst, 21)               \
     X(aoIdxListAll, 21)         \
     X(aoElemRecordByView, 21)   \

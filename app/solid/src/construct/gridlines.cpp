@@ -20,6 +20,7 @@
 #include "hlwa6/segset.h"
 #include "hlwa6/transform.h"
 #include "hlwad/worklevel.h"
+#include "input/api.h"
 #include "solid/construct.h"
 
 namespace kv::solid {
@@ -106,7 +107,8 @@ int32_t gridPoints(int32_t type, int32_t existing, int32_t window, const double*
     if (capacity <= 0) return kv::fail(1);  // the grid exists
 
     double corners[6], c2[4];
-    if (const int32_t st = services().aqWorkPlanePoint(window, rectangle, 2, corners); st != 0) return kv::fail(st);
+    if (const int32_t st = kv::input::api().aqWorkPlanePoint(window, rectangle, 2, corners); st != 0)
+        return kv::fail(st);
     m_a6tr32(plane, corners, 2, c2);
     const double box[4] = {std::min(c2[0], c2[2]), std::min(c2[1], c2[3]), std::max(c2[0], c2[2]),
                            std::max(c2[1], c2[3])};

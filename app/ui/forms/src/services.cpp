@@ -15,7 +15,6 @@ namespace {
     X(setWindowStyleFull, 10) \
     X(pointWait, 23)          \
     X(openFileDialog, 7)      \
-    X(inputTextBox, 7)        \
     X(checkGuidanceItem, 11)  \
     X(slotCount, 7)           \
     X(slotFile, 7)            \

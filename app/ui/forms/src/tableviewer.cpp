@@ -14,6 +14,7 @@
 #include "forms/services.h"
 #include "hlwa4/fileutil.h"
 #include "hlwaz/numtext.h"
+#include "shell/api.h"
 #include "toolkit.h"
 #include "window/events.h"
 
@@ -243,9 +244,8 @@ KV_EXPORT int32_t bxTableInspector(int32_t* eventWindow, int32_t* eventCode) {
                 bxControlRect(t, 1, 3, &bx, &by, &bw, &bh, nullptr, nullptr, nullptr);
                 char answer[8] = {};
                 int32_t length = 0;
-                if (const auto ask = bxFormsServices().inputTextBox)
-                    ask(wx + bx + bw, wy + by + bh, "定義済みの表番号を入力してください", "", "", 0, answer, 4,
-                        &length);
+                const char* prompt = "定義済みの表番号を入力してください";
+                kv::shell::api().inputTextBox(wx + bx + bw, wy + by + bh, -1, prompt, prompt, "", answer, 4, &length);
                 length = std::clamp(length, 0, 4);
                 if (length == 0) continue;
                 int32_t number = 0;

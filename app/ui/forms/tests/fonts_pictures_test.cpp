@@ -298,8 +298,8 @@ TEST_F(Pictures, MissingServicesAreListed) {
     EXPECT_EQ(kv::lateNames(kv::unboundEntries(bxFormsServices())),
               (std::vector<std::string>{"readFigure", "checkStream", "replaceStream", "dbInit", "dbTerm",
                                         "deleteRecordTree", "viewCopying", "setWindowStyleFull", "pointWait",
-                                        "openFileDialog", "inputTextBox", "checkGuidanceItem", "slotCount", "slotFile",
-                                        "undoJournal", "readWinClick", "getKeyinFlag", "setKeyinFlag"}));
+                                        "openFileDialog", "checkGuidanceItem", "slotCount", "slotFile", "undoJournal",
+                                        "readWinClick", "getKeyinFlag", "setKeyinFlag"}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "cmdlang/programs.h"
 #include "cmdlang/programstack.h"
 #include "kvui/headless.h"
+#include "shell/api.h"
 #include "toolkit_fixture.h"
 
 namespace kvforms_test {
@@ -19,10 +20,18 @@ int32_t cancelDialog(int32_t, int32_t, const char*, char*, int32_t, int32_t*) {
     ++gCancelled;
     return 1;
 }
-void answerFifty(int32_t, int32_t, const char*, const char*, const char*, int32_t, char* text, int32_t maximum,
-                 int32_t* length) {
+int32_t answerFifty(int32_t, int32_t, int32_t, const char*, const char*, const char*, char* text, int32_t maximum,
+                    int32_t* length) {
     std::strncpy(text, "50", static_cast<size_t>(maximum));
     *length = 2;
+    return 0;
+}
+
+// The input box of the shell's table answers 50.
+void answerBoxesWithFifty() {
+    ShellApi shell = kv::shell::api();
+    shell.inputTextBox = answerFifty;
+    kv::lateTable<ShellApi>().install(&shell);
 }
 
 class Inspector : public ToolkitTest {
@@ -40,6 +49,7 @@ protected:
     }
     void TearDown() override {
         headless::setIdleHandler({});
+        kv::lateTable<ShellApi>().install(nullptr);
         ToolkitTest::TearDown();
     }
     static std::string text(int32_t t, int32_t p, int32_t f) {
@@ -53,8 +63,8 @@ protected:
 TEST_F(Inspector, AClickInACellShowsWhereItLiesAndCancellingAFileGoesOn) {
     FormsServices s{};
     s.openFileDialog = cancelDialog;
-    s.inputTextBox = answerFifty;
     bxSetFormsServices(&s);
+    answerBoxesWithFifty();
     const int32_t t = bxFreeWindowNumber();
     ASSERT_GT(t, 0);
     std::vector<std::string> values, distances;
@@ -94,8 +104,8 @@ TEST_F(Inspector, AClickInACellShowsWhereItLiesAndCancellingAFileGoesOn) {
 
 TEST_F(Inspector, AClickOutsideAnyFieldShowsThePane) {
     FormsServices s{};
-    s.inputTextBox = answerFifty;
     bxSetFormsServices(&s);
+    answerBoxesWithFifty();
     const int32_t t = bxFreeWindowNumber();
     std::vector<std::string> values;
     int step = 0;

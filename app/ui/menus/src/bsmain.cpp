@@ -19,6 +19,7 @@
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
+#include "input/api.h"
 #include "internal.h"
 #include "menus/menudb.h"
 #include "menus/scripts.h"
@@ -77,19 +78,19 @@ enum class Step { Input, Run, End };
 // One turn of input; Step::End when no input can come any more.
 Step readInput()
 {
-    const MenusServices& s = bnMenusServices();
     if (inputMode() == 1) {
         for (;;) {
-            int32_t event = 0, pick = 0;
-            if (!s.aqPoint || s.aqPoint(&event, &pick) != 0) return Step::End;
-            if (pick == 999) return Step::Run;
+            int32_t source = 0, code = 0;
+            if (kv::input::nextEvent(&source, &code) != 0) return Step::End;
+            if (code == 999) return Step::Run;
         }
     }
     for (;;) {
         char line[kLine + 1] = {};
         int32_t length = 0;
         azmGuideSet(316);
-        const int32_t r = s.readKeyinLine("ＢＮＭＡＩＮ  Key in WINDOW", "BSMAIN>", "", 0, line, kLine, &length);
+        const int32_t r =
+            kv::shell::api().readKeyinLine("ＢＮＭＡＩＮ  Key in WINDOW", "BSMAIN>", "", 0, line, kLine, &length);
         azmGuideClear();
         if (r != 0) return Step::End;
         length = std::max(0, std::min(length, kLine));

@@ -34,22 +34,6 @@ void defaultToggleInputMode(void) { kv::menus::menusState().services.inputMode =
 
 void defaultRootList(int32_t*, int32_t, int32_t* count) { *count = 0; }
 
-int32_t defaultReadKeyinLine(const char*, const char*, const char*, int32_t, char*, int32_t, int32_t* length)
-{
-    if (length) *length = 0;
-    return 1;
-}
-
-int32_t defaultAqPoint(int32_t* event, int32_t* pick)
-{
-    int32_t n = 0, code = 0;
-    *pick = 0;
-    if (kv::menus::waitEvent(&n, &code) != 0) return 1;
-    *event = code;
-    if (code == 999) *pick = 999;
-    return 0;
-}
-
 // The strips' own routines behind the entries the menu events call.
 void dockStrip(int32_t entry, int32_t type)
 {
@@ -112,11 +96,9 @@ MenusServices defaults()
     s.closeTreeWindow = closeTreeWindow;
     s.frameMetrics = defaultFrameMetrics;
     s.screenSize = defaultScreenSize;
-    s.aqPoint = defaultAqPoint;
     s.inputMode = defaultInputMode;
     s.toggleInputMode = defaultToggleInputMode;
     s.rootList = defaultRootList;
-    s.readKeyinLine = defaultReadKeyinLine;
     s.viewWindowCount = [] { return int32_t{0}; };
     s.updateClientRect = [] {};
     s.restoreLayerPanel = [](int32_t, int32_t, const int32_t*, int32_t) {};
@@ -136,8 +118,6 @@ MenusServices defaults()
     X(customizeStrip, "")   \
     X(dockStrip, "")        \
     X(screenSize, "")       \
-    X(readKeyinLine, 7)     \
-    X(aqPoint, 23)          \
     X(inputMode, 7)         \
     X(toggleInputMode, 7)   \
     X(rootList, 7)          \

@@ -12,6 +12,7 @@
 #include "hlwa4/database.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/recordlayer.h"
+#include "input/api.h"
 #include "kvtest/tempdir.h"
 #include "menus_fixture.h"
 #include "menus/shortcuts.h"
@@ -190,7 +191,7 @@ TEST_F(Table, FirstEntryWithAKeyWinsWhateverItsKind)
 TEST_F(Table, LateBoundEntriesStartOnTheirDefaults)
 {
     const std::vector<std::string> missing = kv::lateNames(kv::unboundEntries(bnMenusServices()));
-    for (const char* name : {"readKeyinLine", "aqPoint", "inputMode", "rootList"})
+    for (const char* name : {"inputMode", "rootList"})
         EXPECT_NE(std::find(missing.begin(), missing.end(), name), missing.end()) << name;
     const MenusServices& s = bnMenusServices();
     int32_t ids[2] = {7, 7}, count = -1;
@@ -316,9 +317,9 @@ protected:
         acResetProgramStack();
         ASSERT_EQ(actset(KV_PROGRAM_SOURCE_SHIPPED, -1), 0);
         current = this;
-        MenusServices s = bnMenusServices();
-        s.readKeyinLine = [](const char*, const char* prompt, const char*, int32_t, char* buffer, int32_t capacity,
-                             int32_t* length) -> int32_t {
+        ShellApi shell = kv::shell::api();
+        shell.readKeyinLine = [](const char*, const char* prompt, const char*, int32_t, char* buffer, int32_t capacity,
+                                 int32_t* length) -> int32_t {
             EXPECT_STREQ(prompt, "BSMAIN>");
             if (current->lines.empty()) return 1;
             const std::string l = current->lines.front();
@@ -327,12 +328,12 @@ protected:
             std::memcpy(buffer, l.data(), static_cast<size_t>(*length));
             return 0;
         };
-        s.aqPoint = [](int32_t*, int32_t*) -> int32_t {
+        InputApi input = kv::input::api();
+        input.aqPoint = [](int32_t*, int32_t*, double*) -> int32_t {
             ++current->picks;
             return 1;
         };
-        bnSetMenusServices(&s);
-        ShellApi shell = kv::shell::api();
+        kv::lateTable<InputApi>().install(&input);
         shell.configValue = [](const char* k, int32_t n, char* value, int32_t capacity, int32_t* length) -> int32_t {
             *length = 0;
             if (std::string(k, static_cast<size_t>(n)) != "SHORTCUT") return 0;
@@ -347,6 +348,7 @@ protected:
     void TearDown() override
     {
         kv::lateTable<ShellApi>().install(nullptr);
+        kv::lateTable<InputApi>().install(nullptr);
         acResetLevels();
         acResetProgramStack();
         forgetPrograms();

@@ -106,8 +106,6 @@ struct ViewServices {
     // ---- messages, menus and the command language ---------------------------------------
     // azmShowError (routine, catalogue number, value); missing: nothing shown.
     void (*showError)(const char* routine, int32_t code, int32_t value);
-    // Queues a command text for the command language; 0. Missing: 1 (not queued).
-    int32_t (*queueCommand)(const char* text, int32_t length);
     // BNACMD after a gesture's text was queued: non-zero when it ends the
     // input. Missing: 0.
     int32_t (*runMenuCommand)(void);
@@ -609,11 +607,9 @@ struct ViewServices {
     // as window w shows it; 0. Missing: -1 (no display records).
     int32_t (*algwbo)(int32_t w, int32_t key, int32_t rec, double* box);
     // ---- view commands II -----------------------------------------------------------------------
-    // aqWorkPlanePoint (count points of window n projected along its view
-    // onto its work plane, in place); arGetAttrValue (item of a record's
-    // attribute record into value, at most capacity bytes, *length its size;
-    // 0 found, never making a record). Missing: points unchanged, 1 (no value).
-    void (*aqWorkPlanePoint)(int32_t n, double* points, int32_t count);
+    // arGetAttrValue (item of a record's attribute record into value, at
+    // most capacity bytes, *length its size; 0 found, never making a record).
+    // Missing: 1 (no value).
     int32_t (*arGetAttrValue)(int32_t record, int32_t item, void* value, int32_t capacity, int32_t* length);
 
     // ---- Model display II: the shell's progress ----

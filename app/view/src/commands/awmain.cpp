@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cmdlang/levels.h"
 #include "../internal.h"
 #include "forms/guidance.h"
 #include "hlwaz/status.h"
@@ -204,7 +205,7 @@ int32_t AWMAIN(int32_t* source, int32_t* value, int32_t* event)
             continue;
         }
         azmGuideClear();
-        if (const int32_t q = S().queueCommand(line, length); q >= 1 && q <= 3) report(10019 + q, q);
+        if (const int32_t q = acQueueCommandText(line, length); q >= 1 && q <= 3) report(10019 + q, q);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cmdlang/levels.h"
 #include "../internal.h"
 #include "forms/guidance.h"
 #include "graphics/render.h"
@@ -220,7 +221,7 @@ int32_t awFuncPanel(int32_t* source, int32_t* event, double* point)
     char text[64];
     const int length = std::snprintf(text, sizeof text, "AWCFID %ld, %ld, %ld;", static_cast<long>(n),
                                      static_cast<long>(func), static_cast<long>(sheet));
-    S().queueCommand(text, length);
+    acQueueCommandText(text, length);
     *event = 999;
     return close(0);
 }

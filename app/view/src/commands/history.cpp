@@ -381,7 +381,7 @@ int32_t awPartnerRectStream(int32_t n, double* out, int32_t capacity, int32_t* c
     const double z = -T().perspDistance[i];
     const double corners[12] = {b[0], b[1], z, b[2], b[1], z, b[2], b[3], z, b[0], b[3], z};
     awViewToModel(n, corners, 4, a7CurrentCoordSystem(), out + 6);
-    S().aqWorkPlanePoint(n, out + 6, 4);
+    kv::view::toWorkPlane(n, out + 6, 4);
     if (count) *count = 18;
     return 0;
 }

@@ -133,7 +133,7 @@ int32_t dragRange(int32_t v, const double* press, double* values, int32_t* ended
     const int32_t cs = T().viewFrameCs[v - 1];
     double first[3];
     awViewToModel(v, press, 1, cs, first);
-    S().aqWorkPlanePoint(v, first, 1);
+    toWorkPlane(v, first, 1);
     double a[3];
     awModelToPlanePts(cs, first, 1, v, a);
     int32_t motion = 0, buttonUp = 0;
@@ -165,7 +165,7 @@ int32_t dragRange(int32_t v, const double* press, double* values, int32_t* ended
         if (from != -v || (e != 10 && e != 4)) continue;
         double model[3], b[3];
         awViewToModel(v, p, 1, cs, model);
-        S().aqWorkPlanePoint(v, model, 1);
+        toWorkPlane(v, model, 1);
         awModelToPlanePts(cs, model, 1, v, b);
         if (e == 4) {
             values[0] = std::min(a[0], b[0]);

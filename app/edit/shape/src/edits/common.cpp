@@ -5,6 +5,7 @@
 #include "db/importhelpers.h"
 #include "db/locate.h"
 #include "db/stream.h"
+#include "edit/outlines.h"
 #include "edit/editcmd.h"
 #include "edit/inputhooks.h"
 #include "edit/inputservices.h"
@@ -100,12 +101,11 @@ bool leftButtonHeld()
 
 DragEnd trackDrag(int32_t* window, int32_t* event, const double* corner, double* second, int32_t* status)
 {
-    const EditInputServices& s = b0EditInputServices();
     bool band = false;
     const auto bandOff = [&] {
         if (band) aqSetRubberBand(0, nullptr, 0);
         band = false;
-        s.aosdmd(0);
+        aosdmd(0);
     };
     // A quick click whose release came before the press was handled is a
     // click, not a drag that was lost.
@@ -113,7 +113,7 @@ DragEnd trackDrag(int32_t* window, int32_t* event, const double* corner, double*
         std::copy(corner, corner + 3, second);
         return DragEnd::Click;
     }
-    s.aosdmd(1);
+    aosdmd(1);
     for (;;) {
         if (const int32_t st = pointSnap(window, event, second); st != 0) {
             *status = st;
@@ -135,8 +135,8 @@ DragEnd trackDrag(int32_t* window, int32_t* event, const double* corner, double*
                 aqSetRubberBand(3, corner, 1);
                 band = true;
             }
-            s.aosdmd(0);
-            s.aosdmd(1);
+            aosdmd(0);
+            aosdmd(1);
             if (!leftButtonHeld()) {
                 bandOff();
                 return DragEnd::Lost;
@@ -144,8 +144,8 @@ DragEnd trackDrag(int32_t* window, int32_t* event, const double* corner, double*
             continue;
         }
         if (e != 4 || *window >= 0) {
-            s.aosdmd(0);
-            s.aosdmd(1);
+            aosdmd(0);
+            aosdmd(1);
             continue;
         }
         bandOff();
@@ -159,7 +159,7 @@ DragEnd trackDrag(int32_t* window, int32_t* event, const double* corner, double*
 void drawBracket(bool on)
 {
     awSetDrawModeCur(on ? 1 : 0);
-    b0EditInputServices().aosdmd(on ? 1 : 0);
+    aosdmd(on ? 1 : 0);
 }
 
 void guide(int32_t number) { kv::edit::commandHooks().guideSet(number); }
@@ -173,13 +173,13 @@ SavedInputState::SavedInputState()
 {
     myGetMotionEvents(&motion_);
     myGetButtonUpEvents(&buttonUp_);
-    overlay_ = b0EditInputServices().aoGetOverlayMode();
+    overlay_ = kv::edit::overlayMode();
     myGetCursorShape(&cursor_);
 }
 
 SavedInputState::~SavedInputState()
 {
-    b0EditInputServices().aosdmd(overlay_);
+    aosdmd(overlay_);
     mySetMotionEvents(motion_);
     mySetButtonUpEvents(buttonUp_);
     mySetCursorShape(cursor_);

@@ -15,6 +15,7 @@
 #include "db/figurewrite.h"
 #include "db/readsettings.h"
 #include "db/stream.h"
+#include "edit/outlines.h"
 #include "edit/inputservices.h"
 #include "edit/notice.h"
 #include "edit/selection.h"
@@ -345,7 +346,7 @@ private:
     }
     void removeRubber()
     {
-        if (rubberId_ != 0) b0EditInputServices().aoOverlayErase(rubberId_);
+        if (rubberId_ != 0) b0OutlineErase(rubberId_);
         rubberId_ = 0;
     }
     // The preview step taken back.

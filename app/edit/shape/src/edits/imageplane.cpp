@@ -20,6 +20,7 @@
 #include "db/readsettings.h"
 #include "db/stream.h"
 #include "db/transform.h"
+#include "edit/outlines.h"
 #include "edit/inputhooks.h"
 #include "edit/inputservices.h"
 #include "edit/notice.h"
@@ -152,7 +153,7 @@ public:
         *picked_ = 0;
         mySetMotionEvents(1);
         mySetButtonUpEvents(1);
-        b0EditInputServices().aosdmd(0);
+        aosdmd(0);
         aqGetHeightMode(&heightMode_);
         aqGetHeightState(&heightState_, heightRecord_);
         freeHeight();
@@ -214,11 +215,11 @@ private:
     void showOverlay(const std::vector<double>& s)
     {
         removeOverlay();
-        b0EditInputServices().aoOverlayAdd(s.data(), static_cast<int32_t>(s.size()), &overlay_);
+        b0OutlineAdd(s.data(), static_cast<int32_t>(s.size()), &overlay_);
     }
     void removeOverlay()
     {
-        if (overlay_ != 0) b0EditInputServices().aoOverlayErase(overlay_);
+        if (overlay_ != 0) b0OutlineErase(overlay_);
         overlay_ = 0;
     }
     // A model point onto the plane along the window's view ray.

@@ -6,6 +6,7 @@
 
 #include "db/locate.h"
 #include "db/services.h"
+#include "edit/outlines.h"
 #include "edit/inputservices.h"
 #include "graphics/boxes.h"
 #include "edit/notice.h"
@@ -116,7 +117,7 @@ extern "C" int32_t B0LNK(int32_t* window, int32_t* keys, int32_t capacity, int32
     SavedInputState saved;
     mySetMotionEvents(1);
     mySetButtonUpEvents(1);
-    b0EditInputServices().aosdmd(0);
+    aosdmd(0);
     struct GuideOff {
         ~GuideOff() { guideClear(); }
     } guideOff;

@@ -23,6 +23,7 @@
 #include "db/delete.h"
 #include "db/locate.h"
 #include "db/stream.h"
+#include "edit/outlines.h"
 #include "edit/inputservices.h"
 #include "edit/notice.h"
 #include "edit/selection.h"
@@ -372,7 +373,7 @@ extern "C" int32_t b0cut(int32_t* window, int32_t* keys, int32_t capacity, int32
     SavedInputState saved;
     mySetMotionEvents(1);
     mySetButtonUpEvents(1);
-    b0EditInputServices().aosdmd(0);
+    aosdmd(0);
     struct GuideOff {
         ~GuideOff() { guideClear(); }
     } guideOff;
@@ -382,9 +383,9 @@ extern "C" int32_t b0cut(int32_t* window, int32_t* keys, int32_t capacity, int32
     if (*count > 0) {
         WaitCursor wait;
         awSetDrawModeCur(1);
-        b0EditInputServices().aosdmd(1);
+        aosdmd(1);
         b0SelClear();
-        b0EditInputServices().aosdmd(0);
+        aosdmd(0);
         splitSelected(keys, count);
         awSetDrawModeCur(0);
     }

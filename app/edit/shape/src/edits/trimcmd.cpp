@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "db/stream.h"
+#include "edit/outlines.h"
 #include "edit/inputservices.h"
 #include "edit/outline.h"
 #include "edit/selection.h"
@@ -321,17 +322,16 @@ private:
             return;
         }
         if (shown_ != 0) return;
-        b0EditInputServices().aoOverlayAdd(cutter_.highlight.data(), static_cast<int32_t>(cutter_.highlight.size()),
-                                           &shown_);
+        b0OutlineAdd(cutter_.highlight.data(), static_cast<int32_t>(cutter_.highlight.size()), &shown_);
     }
     void eraseShown()
     {
-        if (shown_ != 0) b0EditInputServices().aoOverlayErase(shown_);
+        if (shown_ != 0) b0OutlineErase(shown_);
         shown_ = 0;
     }
     void eraseHover()
     {
-        if (hover_ != 0) b0EditInputServices().aoOverlayErase(hover_);
+        if (hover_ != 0) b0OutlineErase(hover_);
         hover_ = 0;
     }
 

@@ -39,9 +39,6 @@ struct FormsServices {
     // openFileDialogDefault: 0 when a file was chosen; missing: 1 (cancelled).
     int32_t (*openFileDialog)(int32_t kind, int32_t flags, const char* defaultName, char* path, int32_t capacity,
                               int32_t* length);
-    // b1InputTextBox: one line at a screen point; missing: length 0 (nothing entered).
-    void (*inputTextBox)(int32_t x, int32_t y, const char* prompt, const char* defaultText, const char* title,
-                         int32_t option, char* text, int32_t maximum, int32_t* length);
     // The check mark of the menu item "ガイダンスメッセージ" of the menu "表示"
     // (bnFindCommand, bnFindItemsByName, bnCheckItem); missing: nothing.
     void (*checkGuidanceItem)(int32_t state);

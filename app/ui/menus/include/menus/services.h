@@ -32,13 +32,6 @@ struct MenusServices {
     void (*dockStrip)(int32_t entry, int32_t type);
     // The screen size for popups; missing: the window layer's usable area.
     void (*screenSize)(int32_t* width, int32_t* height);
-    // keyin_read_line: a line typed in the key-in window; 0 with the line.
-    // Missing: 1 (no line).
-    int32_t (*readKeyinLine)(const char* title, const char* prompt, const char* def, int32_t defLength,
-                             char* buffer, int32_t capacity, int32_t* length);
-    // aqPoint: the next pick (*pick 999 the end code); 0 when one came.
-    // Missing: the next event through bxWaitEvent, picking nothing.
-    int32_t (*aqPoint)(int32_t* event, int32_t* pick);
     // The input mode shared with the shell's main loop (1 pick, 0 key-in)
     // and its flip; missing: a switch of the menus' own, starting at 1.
     int32_t (*inputMode)(void);
