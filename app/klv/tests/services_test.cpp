@@ -209,7 +209,7 @@ TEST_F(KlvServices, ExpansionEngineEntriesReachTheEngine)
     int32_t v = 0;
     EXPECT_EQ(kv::solid::services().agGetIntOption(21, &v), 0);
     EXPECT_EQ(v, 1);
-    EXPECT_EQ(ajwGlServices().intOption(21, 0, 0), 1);
+    EXPECT_EQ(ajwGlServices().expandIntOption(21, 0, 0), 1);
     ajwGlServices().realOption(101, 1, 5.0);
     EXPECT_EQ(graphicsServices().agGetRealOption(101), 5.0);
     kv::solid::services().agSetHatchMode(2);
@@ -313,7 +313,7 @@ TEST_F(KlvServices, ViewCoreEntriesAreBound)
     EXPECT_EQ(kv::db::figureServices().viewFrame, &awGetViewFrame);
     EXPECT_EQ(kv::db::figureServices().dropViewMatrices, &awDropMatrixCache);
     const std::vector<std::string> missing = kv::lateNames(kv::unboundEntries(awViewServices()));
-    for (const char* bound : {"setMarkScale", "setDisplayScale", "drawFlags", "setRealOption", "intOption"})
+    for (const char* bound : {"setMarkScale", "setDisplayScale", "drawFlags", "setRealOption"})
         EXPECT_EQ(std::find(missing.begin(), missing.end(), bound), missing.end()) << bound;
     awSetViewServices(nullptr);
 }

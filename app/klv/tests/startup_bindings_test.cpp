@@ -76,11 +76,11 @@ TEST(StartUpTables, NoNewEntryNameStandsInTwoTables)
         "agOutlineToPointElement2d", "agOutlineToPolyline", "agOutlineToPolyline2d", "agSetIntOption",
         "agSetRealOption", "agWorkPlaneGrid", "agWorkPlaneGrid2d", "agdhatu", "agdhatu2s", "agmojn", "agmojnR",
         "agslvn", "agsmsh", "agsmv", "agsmv1", "agsmvj", "agsphe", "agsrv", "agstol2d", "aoGetOverlayMode",
-        "aoOverlayAdd", "aoOverlayErase", "aohlrd", "aosdmd", "aqPoint",
-        "aqWorkPlanePoint", "awAddLimitBox",
-        "cwReadSheetView", "elemBoxWin", "expand", "inputTextBox", "intOption",
+        "aoOverlayAdd", "aoOverlayErase", "aosdmd", "aqPoint",
+        "aqWorkPlanePoint",
+        "elemBoxWin", "expand", "inputTextBox",
         "paneRecord", "queueCommand", "readFigure", "readKeyinLine", "runMenuItem",
-        "showError", "updateClientRect"};
+        "showError"};
     // clang-format on
     std::map<std::string, std::vector<std::string>> tablesOf;
     for (const kv::LateTableBase* t : kv::lateTables())

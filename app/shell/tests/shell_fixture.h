@@ -22,6 +22,7 @@
 #include "shell/services.h"
 #include "shell/slots.h"
 #include "jww/api.h"
+#include "layers/api.h"
 #include "parts/api.h"
 #include "sxf/api.h"
 
@@ -66,6 +67,7 @@ inline void resetProviderTables()
     kv::lateTable<AttributesApi>().install(nullptr);
     kv::lateTable<MaterialsApi>().install(nullptr);
     kv::lateTable<EditApi>().install(nullptr);
+    kv::lateTable<LayersApi>().install(nullptr);
 }
 
 class ShellTest : public ::testing::Test {

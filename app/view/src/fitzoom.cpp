@@ -8,6 +8,7 @@
 #include "view/fitzoom.h"
 #include "view/dispjournal.h"
 #include "view/dispoverlay.h"
+#include "view/limits.h"
 #include "view/dispswitch.h"
 #include "view/gesture2.h"
 
@@ -343,13 +344,13 @@ int32_t awRestoreLimitBox(int32_t n)
                have.size() < (1u << 20))
             have.resize(have.size() * 2);
         if (count == 0) {
-            S().awAddLimitBox(0, n, words);
+            awAddLimitBox(0, n, words);
             result = 0;
         } else if (count == 1 && have[0] == 2 && std::memcmp(have.data() + 1, words + 1, 24) == 0) {
             result = kv::fail(1);
         } else if (count == 1 && have[0] == 2) {
             awDropSubViewBoxes(n);
-            S().awAddLimitBox(0, n, words);
+            awAddLimitBox(0, n, words);
             result = 0;
         } else {
             awDropSubViewBoxes(n);

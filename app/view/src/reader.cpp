@@ -225,7 +225,7 @@ Next mainWindowEvent(int32_t* event)
     if (e == 13) return Next::Wait;
     if (e == 11 || e == 12) {
         if (mainFrameKind > 0) return Next::Wait;
-        S().updateClientRect();
+        awUpdateClientRect();
     }
     return Next::Done;
 }

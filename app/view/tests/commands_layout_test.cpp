@@ -73,7 +73,6 @@ protected:
         s.drawingOpen = [] { return watch().drawing; };
         s.windowReserved = [](int32_t n) -> int32_t { return watch().reserved.count(n) ? 1 : 0; };
         s.showError = [](const char*, int32_t code, int32_t) { watch().errors.push_back(code); };
-        s.updateClientRect = awUpdateClientRect;
         s.openFrame = [](int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, kvui::Hwnd* f, kvui::Hwnd* c) {
             if (++watch().frames == watch().failFrameAt) return int32_t{1};
             return coreOpen()(n, x, y, w, h, f, c);

@@ -14,6 +14,7 @@
 #include "graphics/generators.h"
 #include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
+#include "view/highlight.h"
 #include "view/movedialog.h"
 #include "view/walkpath.h"
 
@@ -25,9 +26,20 @@ struct PickStep {
 
 struct Spy {
     std::deque<PickStep> picks;
-    std::vector<int32_t> errors, guidance, unlit;
+    std::vector<int32_t> errors, guidance;
+    std::vector<std::vector<int32_t>> litAtPick;  // the lit elements at each pick
 };
 Spy spy;
+
+// The elements of the every-window highlight list.
+std::vector<int32_t> lit()
+{
+    int32_t words[64], n = 0;
+    EXPECT_EQ(aoHighlightList(0, words, 64, &n), 0);
+    std::vector<int32_t> out;
+    for (int32_t i = 0; i + 1 < n; i += 2) out.push_back(words[i]);
+    return out;
+}
 
 double header(int32_t code, int32_t count)
 {
@@ -82,6 +94,7 @@ protected:
         walkWorkFile[0] = '\0';
         ViewServices s{};
         s.pointPick = [](int32_t* source, int32_t* event, double*, int32_t* keys, int32_t, int32_t* count) -> int32_t {
+            spy.litAtPick.push_back(lit());
             if (spy.picks.empty()) {
                 *source = 0, *event = 999, *count = 0;
                 return 0;
@@ -102,7 +115,6 @@ protected:
         };
         s.showError = [](const char*, int32_t code, int32_t) { spy.errors.push_back(code); };
         s.guideShow = [](int32_t number) { spy.guidance.push_back(number); };
-        s.aohlrd = [](int32_t key) { spy.unlit.push_back(key); };
         s.temporaryFolder = [](char* folder, int32_t capacity) -> int32_t {
             std::snprintf(folder, capacity, "%s/", gDir.c_str());
             return 0;
@@ -147,7 +159,10 @@ TEST_F(WalkPath, SegmentEyeAndPointTarget)
     EXPECT_EQ(w[0], (std::array<double, 6>{0, 0, 0, 7, 8, 9}));
     EXPECT_EQ(w[249], (std::array<double, 6>{2490, 0, 0, 7, 8, 9}));
     EXPECT_EQ(spy.guidance, (std::vector<int32_t>{3118, 3119}));
-    EXPECT_EQ(spy.unlit, (std::vector<int32_t>{1, 2}));
+    // The eye is lit while the target is picked; both are unlit at the end.
+    ASSERT_EQ(spy.litAtPick.size(), 2u);
+    EXPECT_EQ(spy.litAtPick[1], std::vector<int32_t>{1});
+    EXPECT_TRUE(lit().empty());
     EXPECT_EQ(event, -1);  // the last event was the view window's
 }
 
@@ -177,7 +192,11 @@ TEST_F(WalkPath, CancelAtTheTargetGoesBackToTheEye)
     spy.picks = {{-1, 1, 1}, {-1, 3, 0}, {0, 999, 0}};
     EXPECT_EQ(awmvdo(&source, &event), 0);
     EXPECT_EQ(spy.guidance, (std::vector<int32_t>{3118, 3119, 3118}));
-    EXPECT_EQ(spy.unlit, (std::vector<int32_t>{1}));
+    // Back at the eye, the first eye is no longer lit.
+    ASSERT_EQ(spy.litAtPick.size(), 3u);
+    EXPECT_EQ(spy.litAtPick[1], std::vector<int32_t>{1});
+    EXPECT_TRUE(spy.litAtPick[2].empty());
+    EXPECT_TRUE(lit().empty());
     EXPECT_TRUE(written().empty());
     EXPECT_EQ(event, 999);
 }
@@ -195,7 +214,8 @@ TEST_F(WalkPath, EndsAndFailures)
     azerr = 0;
     EXPECT_EQ(awmvdo(&source, &event), 1);
     EXPECT_EQ(azerr, 1);
-    EXPECT_EQ(spy.unlit, (std::vector<int32_t>{1}));
+    EXPECT_EQ(spy.litAtPick.at(1), std::vector<int32_t>{1});
+    EXPECT_TRUE(lit().empty());
     EXPECT_TRUE(written().empty());
 }
 

@@ -20,7 +20,7 @@ namespace {
     X(forgetCachedWords, 17) \
     X(allocFixedId, 20)      \
     X(viewCopy, 29)          \
-    X(intOption, 16)         \
+    X(expandIntOption, 16)   \
     X(realOption, 16)        \
     X(expand, 16)            \
     X(stream2Back, 18)       \

@@ -24,6 +24,7 @@
 #include "hlwaz/status.h"
 #include "view/dispoverlay.h"
 #include "view/highlight.h"
+#include "view/hlremove.h"
 #include "view/movedialog.h"
 #include "view/walkpath.h"
 #include "window/events.h"
@@ -128,7 +129,7 @@ Pick pickPath(bool second, const Path* other, Path* path, std::vector<double>& b
 
 void unlight(Path& path)
 {
-    if (path.lit) S().aohlrd(path.key);
+    if (path.lit) aohlrd(&path.key, 1);
     path.lit = false;
 }
 

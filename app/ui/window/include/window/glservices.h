@@ -54,7 +54,7 @@ struct GlServices {
 
     // Expansion options (integer 17, real 101) and agExpand into a primitive
     // stream of at most room words; missing: options 0, expansion fails (non-zero).
-    int32_t (*intOption)(int32_t number, int32_t set, int32_t value);
+    int32_t (*expandIntOption)(int32_t number, int32_t set, int32_t value);
     double (*realOption)(int32_t number, int32_t set, double value);
     int32_t (*expand)(const int32_t* elements, int32_t length, int32_t* out, int32_t room, int32_t* outLength);
     // a8Stream2Back: maps a primitive stream in a local 2D frame back to world
