@@ -448,7 +448,7 @@ TEST_F(KlvShellToolkit, ShellEntriesOfTheToolkitAndTheViewCoreAreBound)
          {"switchDrawingSlot", "slotRootWindow", "undoPause", "undoRestoreRecord", "showError",    "setIntVariable",
           "hostFind",          "hostPush",       "hostPull",  "hostNext",          "queueCommand", "runMenuCommand",
           "refreshCycle",      "guideText",      "guideShow", "stripPane",         "stripButton",  "itemPicture",
-          "statePicture",      "runMenuItem",    "findMenu",  "trackPopup"})
+          "statePicture",      "findMenu",       "trackPopup"})
         EXPECT_EQ(std::find(view.begin(), view.end(), bound), view.end()) << bound;
     EXPECT_EQ(myWindowServices().getDragMarks, &awGetMouseFlags);
     EXPECT_EQ(myWindowServices().setDragMarks, &awSetMouseFlags);

@@ -78,8 +78,8 @@ TEST(StartUpTables, NoNewEntryNameStandsInTwoTables)
         "agslvn", "agsmsh", "agsmv", "agsmv1", "agsmvj", "agsphe", "agsrv", "agstol2d", "aoGetOverlayMode",
         "aoOverlayAdd", "aoOverlayErase", "aosdmd", "aqPoint",
         "aqWorkPlanePoint",
-        "elemBoxWin", "expand", "inputTextBox",
-        "paneRecord", "queueCommand", "readFigure", "readKeyinLine", "runMenuItem",
+        "expand", "inputTextBox",
+        "paneRecord", "queueCommand", "readFigure", "readKeyinLine",
         "showError"};
     // clang-format on
     std::map<std::string, std::vector<std::string>> tablesOf;

@@ -20,6 +20,7 @@
 #include "kvui/window.h"
 #include "materials/api.h"
 #include "menus/menuwin.h"
+#include "menus/scripts.h"
 #include "view/gesture.h"
 #include "view/placeswitch.h"
 #include "view/strip2.h"
@@ -65,7 +66,7 @@ void runCloseItem()
     std::string menu = textVariable("ZMENUE1"), item = textVariable("ZMENUE2");
     if (menu.empty()) menu = "ファイル";
     if (item.empty()) item = "終了";
-    S().runMenuItem(menu.data(), static_cast<int32_t>(menu.size()), item.data(), static_cast<int32_t>(item.size()));
+    bnRunItemNamed(menu.data(), static_cast<int32_t>(menu.size()), item.data(), static_cast<int32_t>(item.size()));
 }
 
 void moveNoticeToAll()

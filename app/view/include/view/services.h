@@ -227,9 +227,6 @@ struct ViewServices {
     int32_t (*shortcutKey)(int32_t key, int32_t modifiers);
     // bxPaneRecord: the sub-window and pane of a window handle; missing: 0, 0.
     void (*paneRecord)(kvui::Hwnd window, int32_t* subWindow, int32_t* pane);
-    // Runs the first item bound to the name in the named menu (bnFindItemsByName,
-    // bnicnd); 0. Missing: 1 (no such item).
-    int32_t (*runMenuItem)(const char* menu, int32_t menuLength, const char* item, int32_t itemLength);
     // One more left press for the automatic backup's click counter; missing: nothing.
     void (*countClick)(void);
     // Wheel entry k (1 forward, 2 backward) of the mouse-button table: mode
