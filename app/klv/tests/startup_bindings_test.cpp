@@ -79,7 +79,7 @@ TEST(StartUpTables, NoNewEntryNameStandsInTwoTables)
         "aoOverlayAdd", "aoOverlayErase", "aosdmd", "aqPoint",
         "aqWorkPlanePoint",
         "expand", "inputTextBox",
-        "paneRecord", "queueCommand", "readFigure", "readKeyinLine",
+        "paneRecord", "queueCommand", "readKeyinLine",
         "showError"};
     // clang-format on
     std::map<std::string, std::vector<std::string>> tablesOf;

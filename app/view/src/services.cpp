@@ -168,7 +168,6 @@ ViewServices defaults()
     };
     d.lastPointState = [] { return 0; };
     d.pickedPoints = [](double*, int32_t, int32_t* words) { *words = 0; };
-    d.readFigure = [](int32_t, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 2; };
     d.settingInt = [](const char*, int32_t*) -> int32_t { return 1; };
     d.setSettingInt = [](const char*, int32_t) {};
     d.tempShowB = [](int32_t, const double*, int32_t, int32_t*) -> int32_t { return 1; };
@@ -548,7 +547,6 @@ ViewServices defaults()
     X(pointPick, 23)                                                               \
     X(lastPointState, 23)                                                          \
     X(pickedPoints, 23)                                                            \
-    X(readFigure, 13)                                                              \
     X(settingInt, 29)                                                              \
     X(setSettingInt, 29)                                                           \
     X(tempShowB, 21)                                                               \

@@ -1,5 +1,5 @@
 // The path command: walk-throughs from two picked figures appended to the
-// work file, over scripted picks, figures and divisions.
+// work file, over scripted picks of stored figures and scripted divisions.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "graphics/generators.h"
+#include "convert_fixture.h"
+#include "db/figurewrite.h"
 #include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
 #include "view/highlight.h"
@@ -31,13 +33,27 @@ struct Spy {
 };
 Spy spy;
 
-// The elements of the every-window highlight list.
+// The stored figures of the figures below by their number; a number of
+// none is a record that does not exist.
+std::map<int32_t, int32_t> gRecords;
+int32_t recordOf(int32_t number)
+{
+    const auto it = gRecords.find(number);
+    return it != gRecords.end() ? it->second : 999999;
+}
+
+// The figures of the every-window highlight list, by their number.
 std::vector<int32_t> lit()
 {
     int32_t words[64], n = 0;
     EXPECT_EQ(aoHighlightList(0, words, 64, &n), 0);
     std::vector<int32_t> out;
-    for (int32_t i = 0; i + 1 < n; i += 2) out.push_back(words[i]);
+    for (int32_t i = 0; i + 1 < n; i += 2) {
+        int32_t number = words[i];
+        for (const auto& [k, record] : gRecords)
+            if (record == words[i]) number = k;
+        out.push_back(number);
+    }
     return out;
 }
 
@@ -49,7 +65,7 @@ double header(int32_t code, int32_t count)
     return d;
 }
 
-// Figures by key: 1 and 4 segments, 2 a point, 3 a circle, 5 a text.
+// Figures by number: 1 and 4 segments, 2 a point, 3 a circle, 5 a text.
 const std::map<int32_t, std::vector<double>>& figures()
 {
     static const std::map<int32_t, std::vector<double>> f = {
@@ -84,11 +100,18 @@ int32_t divide(const double* element, int32_t n, double* points, double* pitch, 
     return *count ? 0 : 1;
 }
 
-class WalkPath : public kvtest::ViewWindows {
+class WalkPath : public convert_fixture::Drawing {
 protected:
     void SetUp() override
     {
-        ViewWindows::SetUp();
+        Drawing::SetUp();
+        gRecords.clear();
+        for (const auto& [number, stream] : figures()) {
+            std::vector<double> words = stream;
+            int32_t record = 0, position = 0;
+            ASSERT_EQ(a7WriteFigure(&record, words.data(), static_cast<int32_t>(words.size()), &position), 0) << number;
+            gRecords[number] = record;
+        }
         spy = Spy{};
         gDir = dir.path().string();
         walkWorkFile[0] = '\0';
@@ -102,16 +125,9 @@ protected:
             const PickStep p = spy.picks.front();
             spy.picks.pop_front();
             *source = p.source, *event = p.event;
-            keys[0] = p.key;
+            keys[0] = p.key > 0 ? recordOf(p.key) : p.key;
             *count = p.key != 0 ? 1 : 0;
             return p.key < 0 ? 1 : 0;
-        };
-        s.readFigure = [](int32_t key, double* buffer, int32_t capacity, int32_t* words) -> int32_t {
-            const auto it = figures().find(key);
-            if (it == figures().end() || static_cast<int32_t>(it->second.size()) > capacity) return 2;
-            std::memcpy(buffer, it->second.data(), it->second.size() * sizeof(double));
-            *words = static_cast<int32_t>(it->second.size());
-            return 0;
         };
         s.showError = [](const char*, int32_t code, int32_t) { spy.errors.push_back(code); };
         s.guideShow = [](int32_t number) { spy.guidance.push_back(number); };
@@ -128,7 +144,7 @@ protected:
     {
         agSetGenerators(nullptr);
         walkWorkFile[0] = '\0';
-        ViewWindows::TearDown();
+        Drawing::TearDown();
     }
     // The camera records of the work file: eye and target.
     std::vector<std::array<double, 6>> written() const

@@ -313,8 +313,6 @@ struct ViewServices {
     // those points (at most capacity doubles); missing: 0, none.
     int32_t (*lastPointState)(void);
     void (*pickedPoints)(double* out, int32_t capacity, int32_t* words);
-    // a7ReadFigure: 0, 1 more room needed, else failure. Missing: 2.
-    int32_t (*readFigure)(int32_t key, double* buffer, int32_t capacity, int32_t* words);
     // An integer of the display settings file: read (0 found) and write back;
     // missing: 1 (not found), nothing.
     int32_t (*settingInt)(const char* key, int32_t* value);

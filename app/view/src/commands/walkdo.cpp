@@ -26,6 +26,7 @@
 #include "view/highlight.h"
 #include "view/hlremove.h"
 #include "view/movedialog.h"
+#include "view/readfigure.h"
 #include "view/walkpath.h"
 #include "window/events.h"
 #include "window/modal.h"
@@ -101,7 +102,7 @@ Pick pickPath(bool second, const Path* other, Path* path, std::vector<double>& b
     int32_t target = 0, attributes = 0, words = 0;
     a7GetReadFrame(&target, &attributes);
     a7SetReadFrame(workFrame, 0);
-    const int32_t read = S().readFigure(keys[0], buffer.data(), kFigureWords, &words);
+    const int32_t read = kv::view::readFigure(keys[0], buffer.data(), kFigureWords, &words);
     a7SetReadFrame(target, attributes);
     if (read != 0 || words < 1) return Pick::Fail;
     const int32_t kind = kindOf(buffer.data());
