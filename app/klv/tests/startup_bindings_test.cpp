@@ -79,8 +79,7 @@ TEST(StartUpTables, NoNewEntryNameStandsInTwoTables)
         "aoOverlayAdd", "aoOverlayErase", "aosdmd", "aqPoint",
         "aqWorkPlanePoint",
         "expand", "inputTextBox",
-        "paneRecord", "queueCommand", "readKeyinLine",
-        "showError"};
+        "paneRecord", "queueCommand", "readKeyinLine"};
     // clang-format on
     std::map<std::string, std::vector<std::string>> tablesOf;
     for (const kv::LateTableBase* t : kv::lateTables())

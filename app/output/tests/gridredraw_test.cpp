@@ -11,6 +11,7 @@
 #include "db/kindtables.h"
 #include "db/stream.h"
 #include "forms/defining.h"
+#include "forms/messages.h"
 #include "forms/pool.h"
 #include "graphics/agoptions.h"
 #include "graphics/render.h"
@@ -248,7 +249,7 @@ TEST_F(GridRedraw, SwatchPicture)
     ajStartRenderer();
     ViewServices s{};
     s.drawingOpen = drawingOpen;
-    s.showError = showError;
+    azmSetErrorSink(showError);
     awSetViewServices(&s);
     gDrawingOpen = 1;
     gMessages.clear();

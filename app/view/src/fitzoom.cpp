@@ -5,6 +5,7 @@
 //    camera steps excepted).
 //  - A deleted window leaves nothing behind in the table, the property
 //    store, the menus or the overlays, and its number's reuse counter rises.
+#include "forms/messages.h"
 #include "view/fitzoom.h"
 #include "view/dispjournal.h"
 #include "view/dispoverlay.h"
@@ -207,7 +208,7 @@ int32_t awZoomAt(int32_t n, double k, int32_t x, int32_t y)
     int32_t result = 0;
     if ((k > 1 && awZoomUpperLimit != 0 && scale * k > awZoomUpperLimit) ||
         (k <= 1 && awZoomLowerLimit != 0 && scale * k < awZoomLowerLimit)) {
-        S().showError("awpbai4", 10036, 0);
+        azmShowError("awpbai4", 10036, 0);
         result = kv::fail(1);
     } else {
         double cx = p[0], cy = p[1];

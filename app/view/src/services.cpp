@@ -62,7 +62,6 @@ ViewServices defaults()
     d.clipItem = noClip;
 
     // view window core II
-    d.showError = [](const char*, int32_t, int32_t) {};
     d.queueCommand = [](const char*, int32_t) -> int32_t { return 1; };
     d.runMenuCommand = [] () -> int32_t { return 0; };
     d.setIntVariable = [](const char*, int32_t) -> int32_t { return 1; };
@@ -452,7 +451,6 @@ ViewServices defaults()
     X(switchDrawingSlot, 29)                                                       \
     X(slotRootWindow, 7)                                                           \
     X(clipItem, 29)                                                                \
-    X(showError, 10)                                                               \
     X(queueCommand, 29)                                                            \
     X(runMenuCommand, 11)                                                          \
     X(setIntVariable, 20)                                                          \

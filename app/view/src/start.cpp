@@ -318,9 +318,7 @@ void bindLinked()
         int32_t n = 0;
         bxEventPos(&n, pane, x, y);
     });
-    // The view core's messages and command-language variables.
-    KV_BIND(view, showError,
-            [](const char* routine, int32_t code, int32_t value) { azmShowError(routine, code, value); });
+    // The view core's command-language variables.
     KV_BIND(view, setIntVariable, [](const char* name, int32_t value) -> int32_t {
         void* address = nullptr;
         if (acVariableAddress(name, &address) != 0 || !address) return 1;

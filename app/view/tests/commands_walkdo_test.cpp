@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/messages.h"
 #include "graphics/generators.h"
 #include "convert_fixture.h"
 #include "db/figurewrite.h"
@@ -129,7 +130,7 @@ protected:
             *count = p.key != 0 ? 1 : 0;
             return p.key < 0 ? 1 : 0;
         };
-        s.showError = [](const char*, int32_t code, int32_t) { spy.errors.push_back(code); };
+        azmSetErrorSink([](const char*, int32_t code, int32_t) { spy.errors.push_back(code); });
         s.guideShow = [](int32_t number) { spy.guidance.push_back(number); };
         s.temporaryFolder = [](char* folder, int32_t capacity) -> int32_t {
             std::snprintf(folder, capacity, "%s/", gDir.c_str());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/messages.h"
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
 #include "view/inputloop.h"
@@ -85,7 +86,7 @@ protected:
         s.hostPush = hostPush;
         s.hostPull = hostPull;
         s.hostNext = hostNext;
-        s.showError = showError;
+        azmSetErrorSink(showError);
         s.viewCommand = viewCommand;
         s.closeHook = closeHook;
         s.deleteWindow = deleteWindow;

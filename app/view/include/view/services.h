@@ -102,8 +102,6 @@ struct ViewServices {
     int32_t (*clipItem)(int32_t window, int32_t* item, int32_t capacity);
 
     // ---- messages, menus and the command language ---------------------------------------
-    // azmShowError (routine, catalogue number, value); missing: nothing shown.
-    void (*showError)(const char* routine, int32_t code, int32_t value);
     // Queues a command text for the command language; 0. Missing: 1 (not queued).
     int32_t (*queueCommand)(const char* text, int32_t length);
     // BNACMD after a gesture's text was queued: non-zero when it ends the

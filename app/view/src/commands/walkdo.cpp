@@ -18,6 +18,7 @@
 #include "db/coordsys.h"
 #include "db/readsettings.h"
 #include "forms/guidance.h"
+#include "forms/messages.h"
 #include "graphics/generators.h"
 #include "hlwa4/fileutil.h"
 #include "hlwad/worklevel.h"
@@ -96,7 +97,7 @@ Pick pickPath(bool second, const Path* other, Path* path, std::vector<double>& b
     if (e == 3) return second ? Pick::Back : Pick::End;
     if (e != 1 || count < 1 || keys[0] == 0) return Pick::Again;
     if (second && other && keys[0] == other->key) {
-        S().showError(kRoutine, 4103, 1);
+        azmShowError(kRoutine, 4103, 1);
         return Pick::Again;
     }
     int32_t target = 0, attributes = 0, words = 0;
@@ -107,7 +108,7 @@ Pick pickPath(bool second, const Path* other, Path* path, std::vector<double>& b
     if (read != 0 || words < 1) return Pick::Fail;
     const int32_t kind = kindOf(buffer.data());
     if (!acceptedKind(kind)) {
-        S().showError(kRoutine, 4102, 1);
+        azmShowError(kRoutine, 4102, 1);
         return Pick::Again;
     }
     path->key = keys[0];
