@@ -47,7 +47,6 @@ void start()
     s.mainFrame = [] { return gMain; };
     s.drawingOpen = []() -> int32_t { return 1; };
     s.windowReserved = [](int32_t) -> int32_t { return 0; };
-    s.updateClientRect = awUpdateClientRect;
     ShellApi undoSteps = kv::shell::api();
     undoSteps.undoBegin = [](const char*) -> int32_t {
         if (gDepth++ == 0) gStep.clear();

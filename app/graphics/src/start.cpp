@@ -218,7 +218,7 @@ void bindEngine()
     a8SetSolidServices(&solid);
 
     GlServices gl = ajwGlServices();
-    KV_BIND(gl, intOption, glIntOption);
+    KV_BIND(gl, expandIntOption, glIntOption);
     KV_BIND(gl, realOption, glRealOption);
     ajwSetGlServices(&gl);
 

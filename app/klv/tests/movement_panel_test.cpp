@@ -19,6 +19,7 @@
 #include "forms/events.h"
 #include "forms/install.h"
 #include "forms/lists.h"
+#include "forms/messages.h"
 #include "forms/opening.h"
 #include "forms/pool.h"
 #include "forms/script.h"
@@ -79,7 +80,7 @@ protected:
             bxWaitEventCore(0, source, code);
             if (*code == -1 && gIdle) *source = 0, *code = 999;
         };
-        s.showError = [](const char*, int32_t code, int32_t) { gErrors.push_back(code); };
+        azmSetErrorSink([](const char*, int32_t code, int32_t) { gErrors.push_back(code); });
         s.temporaryFolder = [](char* folder, int32_t capacity) -> int32_t {
             std::snprintf(folder, capacity, "%s/", gTemp.c_str());
             return 0;

@@ -221,7 +221,7 @@ TEST_F(KlvServices, ExpansionEngineEntriesReachTheEngine)
     int32_t v = 0;
     EXPECT_EQ(engine.agGetIntOption(21, &v), 0);
     EXPECT_EQ(v, 1);
-    EXPECT_EQ(ajwGlServices().intOption(21, 0, 0), 1);
+    EXPECT_EQ(ajwGlServices().expandIntOption(21, 0, 0), 1);
     ajwGlServices().realOption(101, 1, 5.0);
     EXPECT_EQ(engine.agGetRealOption(101), 5.0);
     kv::solid::services().agSetHatchMode(2);
@@ -323,7 +323,7 @@ TEST_F(KlvServices, ViewCoreEntriesAreBound)
     EXPECT_EQ(kv::db::figureServices().viewFrame, &awGetViewFrame);
     EXPECT_EQ(kv::db::figureServices().dropViewMatrices, &awDropMatrixCache);
     const std::vector<std::string> missing = kv::lateNames(kv::unboundEntries(awViewServices()));
-    for (const char* bound : {"setMarkScale", "setDisplayScale", "drawFlags", "setRealOption", "intOption"})
+    for (const char* bound : {"setMarkScale", "setDisplayScale", "drawFlags", "setRealOption"})
         EXPECT_EQ(std::find(missing.begin(), missing.end(), bound), missing.end()) << bound;
     awSetViewServices(nullptr);
 }
@@ -457,10 +457,10 @@ TEST_F(KlvShellToolkit, ShellEntriesOfTheToolkitAndTheViewCoreAreBound)
     EXPECT_EQ(kv::shell::api().undoAbort, &undo_abort);
     const std::vector<std::string> view = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* bound :
-         {"switchDrawingSlot", "slotRootWindow", "undoPause", "undoRestoreRecord", "showError",      "setIntVariable",
-          "hostFind",          "hostPush",       "hostPull",  "hostNext",          "runMenuCommand", "refreshCycle",
-          "guideText",         "guideShow",      "stripPane", "stripButton",       "itemPicture",    "statePicture",
-          "runMenuItem",       "findMenu",       "trackPopup"})
+         {"switchDrawingSlot", "slotRootWindow", "undoPause",    "undoRestoreRecord", "setIntVariable",
+          "hostFind",          "hostPush",       "hostPull",     "hostNext",          "runMenuCommand",
+          "refreshCycle",      "guideText",      "guideShow",    "stripPane",         "stripButton",
+          "itemPicture",       "statePicture",   "findMenu",     "trackPopup"})
         EXPECT_EQ(std::find(view.begin(), view.end(), bound), view.end()) << bound;
     EXPECT_EQ(myWindowServices().getDragMarks, &awGetMouseFlags);
     EXPECT_EQ(myWindowServices().setDragMarks, &awSetMouseFlags);

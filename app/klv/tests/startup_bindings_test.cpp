@@ -72,11 +72,7 @@ TEST(StartUpTables, NoNewEntryNameStandsInTwoTables)
 {
     // clang-format off
     const std::set<std::string> known = {
-        "aohlrd",
-        "awAddLimitBox",
-        "cwReadSheetView", "elemBoxWin", "intOption",
-        "paneRecord", "readFigure", "runMenuItem",
-        "showError", "updateClientRect"};
+        "paneRecord"};
     // clang-format on
     std::map<std::string, std::vector<std::string>> tablesOf;
     for (const kv::LateTableBase* t : kv::lateTables())

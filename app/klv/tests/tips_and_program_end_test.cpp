@@ -19,7 +19,9 @@
 #include "figset/start.h"
 #include "shell/start.h"
 #include "view/cursor.h"
+#include "view/checks.h"
 #include "view/fitzoom.h"
+#include "view/limits.h"
 #include "view/function.h"
 #include "view/resize.h"
 #include "view/strip2.h"
@@ -43,16 +45,21 @@ struct Seen {
     std::vector<std::pair<int32_t, int32_t>> tips;  // (window, add)
     std::vector<int32_t> erased;
     int32_t nextId = 0;
-    struct Box {
-        int32_t mode, n, suspended;
-        std::vector<int32_t> words;
-    };
-    std::vector<Box> boxes;
 };
 Seen& seen()
 {
     static Seen s;
     return s;
+}
+
+// The display-limit boxes of window n as stored, 7 words each.
+std::vector<int32_t> limitBoxes(int32_t n)
+{
+    std::vector<int32_t> words(7 * 16);
+    int32_t count = 0;
+    EXPECT_EQ(awgboxx(1, n, words.data(), static_cast<int32_t>(words.size()), &count), 0);
+    words.resize(7 * static_cast<size_t>(count));
+    return words;
 }
 
 class KlvTidyBindings5 : public kvtest::ViewWindows {
@@ -67,10 +74,6 @@ protected:
         s.overlayAddWin = [](int32_t, const double*, int32_t, int32_t* id) { return *id = ++seen().nextId, 0; };
         s.overlayErase = [](int32_t id) { seen().erased.push_back(id); };
         s.viewLimitOn = [] { return int32_t{1}; };
-        s.awAddLimitBox = [](int32_t mode, int32_t n, const int32_t* box) {
-            seen().boxes.push_back({mode, n, winJournalSuspend, std::vector<int32_t>(box, box + 7)});
-            return int32_t{0};
-        };
         s.setupWin = [](int32_t n) {
             table().frameWnd[n - 1] = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x2000 + n));
             return int32_t{0};
@@ -135,17 +138,15 @@ TEST_F(KlvTidyBindings5, LiftingASubViewFirstBringsItsAutomaticBoxUpToDate)
     ASSERT_EQ(awLimitBoxOfView(7, box), 0);
 
     ASSERT_EQ(awBeginSubViewResize(5), 0);
-    ASSERT_EQ(seen().boxes.size(), 1u);
-    const Seen::Box& added = seen().boxes[0];
-    EXPECT_EQ(added.mode, 0);
-    EXPECT_EQ(added.n, 5);
-    EXPECT_EQ(added.suspended, 1) << "journalling suspended while the box is prepared";
-    EXPECT_EQ(added.words[0], 2);
+    const std::vector<int32_t> added = limitBoxes(5);
+    ASSERT_EQ(added.size(), 7u) << "one box";
+    EXPECT_EQ(added[0], 2) << "the view record's box";
     for (int k = 0; k < 6; ++k) {
         float v = 0;
-        std::memcpy(&v, &added.words[1 + k], 4);
+        std::memcpy(&v, &added[1 + k], 4);
         EXPECT_EQ(v, static_cast<float>(box[k])) << k;
     }
+    EXPECT_TRUE(limitBoxes(1).empty());
     EXPECT_EQ(winJournalSuspend, 0);
 
     // Put back: the view's tips are made again for its strip.
@@ -153,10 +154,10 @@ TEST_F(KlvTidyBindings5, LiftingASubViewFirstBringsItsAutomaticBoxUpToDate)
     EXPECT_EQ(seen().tips, (std::vector<std::pair<int32_t, int32_t>>{{5, 0}, {5, 1}}));
 
     // A window showing no view record has no box to prepare.
-    seen().boxes.clear();
+    ASSERT_EQ(awdboxx(2, 5, nullptr), 0);
     table().viewRecord[4] = 0;
     awPrepareLimitBox(5);
-    EXPECT_TRUE(seen().boxes.empty());
+    EXPECT_TRUE(limitBoxes(5).empty());
 }
 
 TEST_F(KlvTidyBindings5, TheFigureSettingsSetAndReadTheRenderersModeWord)

@@ -9,6 +9,7 @@
 
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
+#include "menus/scripts.h"
 #include "menus/services.h"
 #include "shipped_menus.h"
 #include "view/menuentries.h"
@@ -107,9 +108,9 @@ TEST_F(ShippedViewMenus, GesturePopupsAndTheCloseItem)
         ASSERT_NE(menu, 0) << name;
         EXPECT_EQ(bnKind(menu), 2) << name;
     }
-    EXPECT_EQ(view.runMenuItem("ファイル", 8, "終了", 4), 0);
-    EXPECT_EQ(view.runMenuItem("ファイル", 8, "END", 3), 1);
-    EXPECT_EQ(view.runMenuItem("NOMENU", 6, "終了", 4), 1);
+    EXPECT_EQ(bnRunItemNamed("ファイル", 8, "終了", 4), 0);
+    EXPECT_EQ(bnRunItemNamed("ファイル", 8, "END", 3), 1);
+    EXPECT_EQ(bnRunItemNamed("NOMENU", 6, "終了", 4), 1);
 }
 
 // A strip button's tool tip names what it does, as its item's tip says

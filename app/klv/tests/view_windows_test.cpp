@@ -17,7 +17,9 @@
 #include "../../view/tests/creation_fixture.h"
 #include "kvtest/viewwindow.h"
 #include "layers/limitbox.h"
+#include "view/checks.h"
 #include "view/cursor.h"
+#include "view/limits.h"
 #include "view/fitzoom.h"
 #include "view/gesture.h"
 #include "edit/notice.h"
@@ -95,7 +97,6 @@ protected:
     struct Seen {
         std::vector<std::pair<int32_t, std::string>> fields;
         std::vector<std::vector<int32_t>> flagsWhileScrolling;
-        std::vector<int32_t> boxesAdded;
     };
     static Seen& seen()
     {
@@ -116,12 +117,6 @@ protected:
             std::vector<int32_t> words;
             for (int i = 0; i < 9; ++i) words.push_back(table().moveFlags[i]);
             seen().flagsWhileScrolling.push_back(words);
-        };
-        s.awAddLimitBox = [](int32_t mode, int32_t n, const int32_t* box) -> int32_t {
-            seen().boxesAdded.push_back(n);
-            EXPECT_EQ(mode, 0);
-            EXPECT_EQ(box[0], 2) << "a kind-2 box";
-            return 0;
         };
         awSetViewServices(&s);
         bindSheetWindows();
@@ -189,17 +184,29 @@ TEST_F(Windows14, AViewRecordsBoxIsRestoredOnlyWhileAutomaticBoxesAreOn)
     ASSERT_EQ(fake(6, 3, 4, 100, 100, 1), 6);  // a perspective
     table().viewRecord[4] = 7;
     table().viewRecord[5] = 8;
+    // The kinds of window n's display-limit boxes as stored.
+    auto kinds = [](int32_t n) {
+        std::vector<int32_t> words(7 * 16);
+        int32_t count = 0;
+        EXPECT_EQ(awgboxx(1, n, words.data(), static_cast<int32_t>(words.size()), &count), 0);
+        std::vector<int32_t> out;
+        for (int32_t i = 0; i < count; ++i) out.push_back(words[7 * static_cast<size_t>(i)]);
+        return out;
+    };
     AutoLimitBoxOn = 0;
     EXPECT_EQ(awRestoreLimitBox(5), 1);
     awRestoreSheetLimitBoxes(1);
-    EXPECT_TRUE(seen().boxesAdded.empty());
+    EXPECT_TRUE(kinds(5).empty());
+    EXPECT_TRUE(kinds(6).empty());
 
     AutoLimitBoxOn = 1;
     EXPECT_EQ(awRestoreLimitBox(5), 0);
+    EXPECT_EQ(kinds(5), std::vector<int32_t>{2}) << "a kind-2 box";
     EXPECT_EQ(awRestoreLimitBox(6), 1) << "never for a perspective";
-    seen().boxesAdded.clear();
+    ASSERT_EQ(awdboxx(2, 5, nullptr), 0);
     awRestoreSheetLimitBoxes(1);
-    EXPECT_EQ(seen().boxesAdded, std::vector<int32_t>{5});
+    EXPECT_EQ(kinds(5), std::vector<int32_t>{2});
+    EXPECT_TRUE(kinds(6).empty());
 }
 
 // A middle press and release at one pixel: the view is centred there with

@@ -14,6 +14,7 @@
 #include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 #include "input/services.h"
+#include "layers/api.h"
 #include "layers/current.h"
 #include "layers/deletes.h"
 #include "layers/gridlights.h"
@@ -257,8 +258,10 @@ void start()
     // driver's command 807. The parts-library slots of the frame database
     // and the view and mask routines stay on their defaults until their
     // subsystems land.
+    LayersApi api = kv::layers::api();
+    KV_BIND(api, cwReadSheetView, cwReadSheetView);
+    kv::lateTable<LayersApi>().install(&api);
     ShellServices shell = shellServices();
-    KV_BIND(shell, cwReadSheetView, cwReadSheetView);
     KV_BIND(shell, cwSheetByName, [](const char* name, int32_t length) {
         int32_t sheet = 0;
         const int32_t saved = azerr;
@@ -301,7 +304,6 @@ void start()
     // redraw and the window lights.
     ViewServices view = awViewServices();
     KV_BIND(view, brPaperSize, brPaperSize);
-    KV_BIND(view, cwReadSheetView, cwReadSheetView);
     KV_BIND(view, cwEnumSheets, [](int32_t* list, int32_t capacity, int32_t* count, int32_t* cursor) {
         return b0GroupListNext(1, list, capacity, count, cursor);
     });

@@ -11,6 +11,7 @@
 #include "db/kindtables.h"
 #include "db/stream.h"
 #include "forms/defining.h"
+#include "forms/messages.h"
 #include "forms/pool.h"
 #include "graphics/agoptions.h"
 #include "graphics/api.h"
@@ -251,7 +252,7 @@ TEST_F(GridRedraw, SwatchPicture)
     ajStartRenderer();
     ViewServices s{};
     s.drawingOpen = drawingOpen;
-    s.showError = showError;
+    azmSetErrorSink(showError);
     awSetViewServices(&s);
     gDrawingOpen = 1;
     gMessages.clear();

@@ -29,6 +29,7 @@
 #include "hlwa4/variable.h"
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
+#include "layers/api.h"
 #include "shell/drawfiles.h"
 #include "shell/driver.h"
 #include "shell/services.h"
@@ -219,7 +220,7 @@ float sheetScaleOf(int32_t figure)
     if (n < 1 || m_a4sfn(first, 7) != 1) return 200.0f;
     const int32_t sheet = m_a4sf1(first, 7);
     int32_t view[7] = {};
-    if (sheet <= 0 || s.cwReadSheetView(sheet, view) != 0) return 200.0f;
+    if (sheet <= 0 || kv::layers::api().cwReadSheetView(sheet, view) != 0) return 200.0f;
     return static_cast<float>(view[0]);
 }
 

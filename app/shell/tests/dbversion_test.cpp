@@ -24,6 +24,7 @@
 #include "kvtest/diagnostics.h"
 #include "kvtest/elementtext.h"
 #include "kvtest/scratchdb.h"
+#include "layers/api.h"
 #include "shell/dbversion.h"
 #include "shell/screeninfo.h"
 #include "drawfiles_fixture.h"
@@ -392,12 +393,14 @@ TEST_F(Versions, AFigureOnASheetTakesTheScaleOfItsSheetView)
     gSheet = sheet;
     ShellServices s = shellServices();
     s.b1CellPlace = [](int32_t record) { return record == gPlaced ? 1 : 0; };
-    s.cwReadSheetView = [](int32_t item, int32_t* view) {
+    setShellServices(&s);
+    LayersApi layers = kv::layers::api();
+    layers.cwReadSheetView = [](int32_t item, int32_t* view) {
         if (item != gSheet) return int32_t{1};
         view[0] = 50;
         return int32_t{0};
     };
-    setShellServices(&s);
+    kv::lateTable<LayersApi>().install(&layers);
     Words flat = sample("10140 linear dimension");
     setMarker(&flat[15], 3, 10, 20);
     int32_t length = static_cast<int32_t>(flat.size()), changed = 0;

@@ -24,6 +24,7 @@
 #include "shell/services.h"
 #include "shell/slots.h"
 #include "jww/api.h"
+#include "layers/api.h"
 #include "parts/api.h"
 #include "sxf/api.h"
 
@@ -70,6 +71,7 @@ inline void resetProviderTables()
     kv::lateTable<EditApi>().install(nullptr);
     kv::lateTable<InputApi>().install(nullptr);
     kv::lateTable<ShellApi>().install(nullptr);
+    kv::lateTable<LayersApi>().install(nullptr);
 }
 
 class ShellTest : public ::testing::Test {

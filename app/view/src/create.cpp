@@ -25,6 +25,7 @@
 #include "view/journal.h"
 #include "view/projection.h"
 #include "view/strip.h"
+#include "view/strip2.h"
 #include "view/switch.h"
 #include "view/tempdisp.h"
 #include "view/transform.h"
@@ -393,7 +394,7 @@ void awSetMultiMode(int32_t flag)
     awMultiMode = mode;
     if (mode == 0) awLayoutCode = 0;
     S().menuGreyArrange(mode);
-    S().updateClientRect();
+    awUpdateClientRect();
 }
 
 void awGetMultiMode(int32_t* flag) { *flag = awMultiMode; }

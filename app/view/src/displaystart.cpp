@@ -298,7 +298,6 @@ void startDisplay()
     // Window rebuilds, highlight removal, registered temporaries, the
     // highlight overlay and the split of a cut group.
     KV_BIND(view, aordw, [](int32_t n) { aordw(n); });
-    KV_BIND(view, aohlrd, [](int32_t key) { aohlrd(&key, 1); });
     KV_BIND(view, tempFigure, AODPP1);
     KV_BIND(view, tempFigureDown, [](int32_t id) { aoDelRegTemp(&id, 1); });
     KV_BIND(view, hlOverlay,

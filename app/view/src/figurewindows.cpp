@@ -15,6 +15,7 @@
 #include "hlwaz/status.h"
 #include "view/drawmode.h"
 #include "view/movepanel.h"
+#include "view/readfigure.h"
 #include "view/services.h"
 #include "view/start.h"
 #include "view/table.h"
@@ -90,29 +91,7 @@ int32_t currentViewWindow()
     return window;
 }
 
-// ---- what the view core reads of figures and frames ----
-
-// 1 asks the caller for a larger buffer: a composite cut short or a full one.
-int32_t readFigure(int32_t key, double* buffer, int32_t capacity, int32_t* words)
-{
-    int32_t cursor = 0;
-    const int32_t saved = azerr;
-    int32_t r = a7ReadFigure(key, buffer, capacity, words, &cursor);
-    if (r == 0 && cursor != 0) {
-        // Read to the end so that the reader's attribute state is whole again.
-        std::vector<double> rest(static_cast<size_t>(std::max(capacity, 64)));
-        int32_t n = 0;
-        for (int round = 0; round < 100000 && cursor != 0; ++round)
-            if (a7ReadFigure(key, rest.data(), static_cast<int32_t>(rest.size()), &n, &cursor) != 0) break;
-        *words = 0;
-        r = 1;
-    } else if (r == 2) {
-        *words = 0;
-        r = 1;
-    }
-    azerr = saved;
-    return r;
-}
+// ---- what the view core reads of frames ----
 
 // toWork 1: from the system of the window's frame into the document's work frame.
 void workFramePoints(int32_t window, double* points, int32_t count, int32_t toWork)
@@ -137,6 +116,28 @@ int32_t panelKeyIn(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_
 
 }  // namespace
 
+// Read to the end when cut short, so that the reader's attribute state is whole.
+int32_t readFigure(int32_t key, double* buffer, int32_t capacity, int32_t* words)
+{
+    int32_t cursor = 0;
+    const int32_t saved = azerr;
+    int32_t r = a7ReadFigure(key, buffer, capacity, words, &cursor);
+    if (r == 0 && cursor != 0) {
+        // Read to the end so that the reader's attribute state is whole again.
+        std::vector<double> rest(static_cast<size_t>(std::max(capacity, 64)));
+        int32_t n = 0;
+        for (int round = 0; round < 100000 && cursor != 0; ++round)
+            if (a7ReadFigure(key, rest.data(), static_cast<int32_t>(rest.size()), &n, &cursor) != 0) break;
+        *words = 0;
+        r = 1;
+    } else if (r == 2) {
+        *words = 0;
+        r = 1;
+    }
+    azerr = saved;
+    return r;
+}
+
 void startFigureWindows()
 {
     FigureServices figures = kv::db::figureServices();
@@ -157,7 +158,6 @@ void startFigureWindows()
     KV_BIND(view, panelScrollEvent, bxScrollEvent);
     KV_BIND(view, panelApplyScroll, bxApplyScroll);
     KV_BIND(view, panelKeyIn, panelKeyIn);
-    KV_BIND(view, readFigure, readFigure);
     KV_BIND(view, workFramePoints, workFramePoints);
     // Command 107: cascade, tile either way, arrange icons.
     KV_BIND(view, arrangeFrames, ajwArrangeMdi);

@@ -5,9 +5,11 @@
 //    camera steps excepted).
 //  - A deleted window leaves nothing behind in the table, the property
 //    store, the menus or the overlays, and its number's reuse counter rises.
+#include "forms/messages.h"
 #include "view/fitzoom.h"
 #include "view/dispjournal.h"
 #include "view/dispoverlay.h"
+#include "view/limits.h"
 #include "view/dispswitch.h"
 #include "view/gesture2.h"
 
@@ -206,7 +208,7 @@ int32_t awZoomAt(int32_t n, double k, int32_t x, int32_t y)
     int32_t result = 0;
     if ((k > 1 && awZoomUpperLimit != 0 && scale * k > awZoomUpperLimit) ||
         (k <= 1 && awZoomLowerLimit != 0 && scale * k < awZoomLowerLimit)) {
-        S().showError("awpbai4", 10036, 0);
+        azmShowError("awpbai4", 10036, 0);
         result = kv::fail(1);
     } else {
         double cx = p[0], cy = p[1];
@@ -343,13 +345,13 @@ int32_t awRestoreLimitBox(int32_t n)
                have.size() < (1u << 20))
             have.resize(have.size() * 2);
         if (count == 0) {
-            S().awAddLimitBox(0, n, words);
+            awAddLimitBox(0, n, words);
             result = 0;
         } else if (count == 1 && have[0] == 2 && std::memcmp(have.data() + 1, words + 1, 24) == 0) {
             result = kv::fail(1);
         } else if (count == 1 && have[0] == 2) {
             awDropSubViewBoxes(n);
-            S().awAddLimitBox(0, n, words);
+            awAddLimitBox(0, n, words);
             result = 0;
         } else {
             awDropSubViewBoxes(n);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "db/coordsys.h"
+#include "graphics/agoptions.h"
 #include "hlwa6/matrix.h"
 #include "hlwa6/transform.h"
 #include "hlwaz/status.h"
@@ -171,7 +172,9 @@ void awBuildGrid(int32_t mode, int32_t n, double* out, int32_t capacity, int32_t
         else if (t.workPlaneState[i] == -1 || axis == 1) number = kAxisColourZ;
         else if (axis == 2) number = kAxisColourX;
         colourOf(number, rgb);
-        if (S().intOption(21) == 1) {
+        int32_t gridStyle = 0;
+        agGetIntOption(21, &gridStyle);
+        if (gridStyle == 1) {
             s.push(7);
             s.lineType(1);
             s.colour(rgb);

@@ -8,6 +8,7 @@
 //    open, option words within the nine of viewOptions, texts within their
 //    259 bytes.
 //  - A release reaches only a caller that had release or motion events on.
+#include "forms/messages.h"
 #include "view/inputloop.h"
 
 #include <algorithm>
@@ -509,7 +510,7 @@ Step command(Loop& l, int32_t n)
         if (ViewNavOff == 0) awWheelZoom(argInt(l, 0), argInt(l, 1), argInt(l, 2));
         return Step::Fetch;
     default:
-        S().showError(l.routine, 10025, 0);
+        azmShowError(l.routine, 10025, 0);
         azmGuideClear();
         return Step::Fetch;
     }
@@ -530,7 +531,7 @@ Step fetch(Loop& l)
             return Step::Return;
         }
         if (status == 2 || status == 4) {
-            S().showError(l.routine, status == 2 ? 10018 : 10019, status);
+            azmShowError(l.routine, status == 2 ? 10018 : 10019, status);
             azmGuideClear();
             continue;
         }
@@ -606,7 +607,7 @@ int32_t AWINPX(const char* routine, int32_t entry, int32_t* source, int32_t* eve
     Step step = Step::Read;
     const bool pushed = S().hostPush(gProgram) == 0;
     if (!pushed) {
-        S().showError(routine, 10023, 0);
+        azmShowError(routine, 10023, 0);
         azmGuideClear();
         step = Step::Fetch;
     }

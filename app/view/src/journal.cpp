@@ -17,6 +17,7 @@
 #include "schedule/api.h"
 #include "view/create.h"
 #include "view/dispjournal.h"
+#include "view/limits.h"
 #include "view/fitzoom.h"
 #include "view/function.h"
 #include "view/hideregion.h"
@@ -233,7 +234,7 @@ struct Replay {
             S().awdboxx(3, p[0], box);  // only the box the addition added
             rec[0] = 11;
         } else {
-            S().awAddLimitBox(0, p[0], p + 1);
+            awAddLimitBox(0, p[0], p + 1);
             rec[0] = 10;
         }
     }

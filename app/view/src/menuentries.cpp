@@ -112,24 +112,6 @@ int32_t stripPane(int32_t n, kvui::Hwnd* pane, int32_t* width, int32_t* height)
     return *pane && *width > 0 && *height > 0 ? 0 : 1;
 }
 
-int32_t runMenuItem(const char* menuName, int32_t menuLength, const char* itemName, int32_t itemLength)
-{
-    int32_t menu = 0;
-    bnFindCommand(menuName, menuLength, &menu);
-    if (menu == 0) return 1;
-    int32_t item = 0, count = 0, more = 0;
-    bnFindItemsByName(menu, itemName, itemLength, &item, 1, &count, &more);
-    if (more) {
-        // End the search so that the next one starts afresh.
-        int32_t rest = 0;
-        more = 0;
-        bnFindItemsByName(0, "", 0, &rest, 1, &count, &more);
-        count = 1;
-    }
-    if (count == 0 || item == 0) return 1;
-    return bnicnd(item, 1) == 0 ? 0 : 1;
-}
-
 }  // namespace
 
 void bindMenuEntries(ViewServices& view)
@@ -138,7 +120,6 @@ void bindMenuEntries(ViewServices& view)
     KV_BIND(view, itemPicture, itemPicture);
     KV_BIND(view, statePicture, statePicture);
     KV_BIND(view, stripPane, stripPane);
-    KV_BIND(view, runMenuItem, runMenuItem);
     KV_BIND(view, findMenu, menuNamed);
     KV_BIND(view, trackPopup, bnPopupMenuMode);
 }

@@ -1,4 +1,5 @@
 // The view movement dialog.
+#include "forms/messages.h"
 #include "view/movedialog.h"
 
 #include <algorithm>
@@ -231,10 +232,7 @@ void fillFields(int32_t n)
     if (awGetProjection(n) == 2) cellText(6, 3, awMoveViewAngle(n), 2);
 }
 
-void refuse()
-{
-    S().showError("awmviw_", kRefused, 1);
-}
+void refuse() { azmShowError("awmviw_", kRefused, 1); }
 
 // Eye and target in the work frame become the window's view.
 int32_t takePoints(int32_t n, double* eyeW, double* targetW)

@@ -21,6 +21,7 @@
 #include "kvui/window.h"
 #include "materials/api.h"
 #include "menus/menuwin.h"
+#include "menus/scripts.h"
 #include "view/gesture.h"
 #include "view/placeswitch.h"
 #include "view/strip2.h"
@@ -66,7 +67,7 @@ void runCloseItem()
     std::string menu = textVariable("ZMENUE1"), item = textVariable("ZMENUE2");
     if (menu.empty()) menu = "ファイル";
     if (item.empty()) item = "終了";
-    S().runMenuItem(menu.data(), static_cast<int32_t>(menu.size()), item.data(), static_cast<int32_t>(item.size()));
+    bnRunItemNamed(menu.data(), static_cast<int32_t>(menu.size()), item.data(), static_cast<int32_t>(item.size()));
 }
 
 void moveNoticeToAll()
@@ -226,7 +227,7 @@ Next mainWindowEvent(int32_t* event)
     if (e == 13) return Next::Wait;
     if (e == 11 || e == 12) {
         if (mainFrameKind > 0) return Next::Wait;
-        S().updateClientRect();
+        awUpdateClientRect();
     }
     return Next::Done;
 }

@@ -8,6 +8,7 @@
 //    pixels; put back, they are the sheet window's again.
 //  - An unchanged sub-view leaves no undo step; a changed one leaves exactly
 //    one, whose restore record puts the old placement back.
+#include "forms/messages.h"
 #include "view/resize.h"
 
 #include <climits>
@@ -117,7 +118,7 @@ int32_t awsdchk(int32_t n)
             code = 21020;
         }
     }
-    if (result) S().showError("awsdchk", code, 0);
+    if (result) azmShowError("awsdchk", code, 0);
     return result;
 }
 

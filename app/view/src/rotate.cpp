@@ -16,6 +16,7 @@
 #include "view/elembox.h"
 #include "view/history.h"
 #include "view/placement.h"
+#include "view/readfigure.h"
 #include "view/reader.h"
 #include "view/viewgeom.h"
 #include "view/transform.h"
@@ -641,7 +642,7 @@ bool pickedElement(int32_t key, bool pointInput, double* axis, double* distance,
     // A figure larger than this is no element anyone picks.
     constexpr size_t kMaxFigure = 100 * kBufferStep;
     int32_t st;
-    while ((st = S().readFigure(key, buffer.data(), static_cast<int32_t>(buffer.size()), &words)) == 1 &&
+    while ((st = kv::view::readFigure(key, buffer.data(), static_cast<int32_t>(buffer.size()), &words)) == 1 &&
            buffer.size() < kMaxFigure)
         buffer.resize(buffer.size() + kBufferStep);
     if (st != 0 || words < 0 || static_cast<size_t>(words) > buffer.size()) return false;

@@ -25,7 +25,6 @@ void noScale(double) {}
 int32_t zero() { return 0; }
 int32_t zeroOf(int32_t) { return 0; }
 void noRealOption(int32_t, double) {}
-int32_t intOptionDefault(int32_t number) { return number == 21 ? 2 : 0; }
 int32_t noViewBox(int32_t, const int32_t*, float*) { return 1; }
 int32_t noTempShow(int32_t, const double*, int32_t, int32_t*) { return 1; }
 void noTempDelete(const int32_t*, const int32_t*, int32_t) {}
@@ -51,7 +50,6 @@ ViewServices defaults()
     d.setDisplayScale = noScale;
     d.drawFlags = d.wheelPending = zero;
     d.setRealOption = noRealOption;
-    d.intOption = intOptionDefault;
     d.repaint = d.overlaysOffScreen = d.markOverlays = noInt;
     d.flushPending = zeroOf;
     d.elemViewBox = noViewBox;
@@ -64,7 +62,6 @@ ViewServices defaults()
     d.clipItem = noClip;
 
     // view window core II
-    d.showError = [](const char*, int32_t, int32_t) {};
     d.runMenuCommand = [] () -> int32_t { return 0; };
     d.setIntVariable = [](const char*, int32_t) -> int32_t { return 1; };
     d.setCommandMode = d.greyFileImports = noInt;
@@ -119,8 +116,7 @@ ViewServices defaults()
     d.markStripButton = [](int32_t, int32_t) {};
     d.shortcutKey = [](int32_t, int32_t) -> int32_t { return 1; };
     d.paneRecord = [](kvui::Hwnd, int32_t* sub, int32_t* pane) { *sub = *pane = 0; };
-    d.runMenuItem = [](const char*, int32_t, const char*, int32_t) -> int32_t { return 1; };
-    d.updateClientRect = d.countClick = noVoid;
+    d.countClick = noVoid;
     d.wheelEntry = [](int32_t, int32_t* mode, char*, int32_t, int32_t* length) { *mode = *length = 0; };
     d.hostFind = [](const char*, int32_t* index) -> int32_t { return *index = 0, 1; };
     d.hostPush = one;
@@ -170,7 +166,6 @@ ViewServices defaults()
     };
     d.lastPointState = [] { return 0; };
     d.pickedPoints = [](double*, int32_t, int32_t* words) { *words = 0; };
-    d.readFigure = [](int32_t, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 2; };
     d.settingInt = [](const char*, int32_t*) -> int32_t { return 1; };
     d.setSettingInt = [](const char*, int32_t) {};
     d.tempShowB = [](int32_t, const double*, int32_t, int32_t*) -> int32_t { return 1; };
@@ -211,7 +206,6 @@ ViewServices defaults()
     d.aopstb = one;
     d.awDeleteSynonymWin = one;
     d.awSaveViewRecords = [](int32_t, int64_t*, int32_t, int32_t* count) -> int32_t { return *count = 0, 2; };
-    d.awAddLimitBox = [](int32_t, int32_t, const int32_t*) -> int32_t { return 1; };
     d.awdboxx = [](int32_t, int32_t, const float*) -> int32_t { return 1; };
     d.awRefitPanes = noVoid;
     d.awDropSlotLinks = noInt;
@@ -341,7 +335,6 @@ ViewServices defaults()
         *count = 0, *cursor = 0;
         return 0;
     };
-    d.cwReadSheetView = [](int32_t, int32_t*) -> int32_t { return 1; };
     d.cwSheetMemberViews = [](int32_t, int32_t*, int32_t) -> int32_t { return 0; };
     d.cwAddMemberSubView = [](int32_t, int32_t) -> int32_t { return 1; };
     d.cwReleaseSheetWin = noInt;
@@ -368,7 +361,6 @@ ViewServices defaults()
     d.walkFocus = [](int32_t) {};
     d.walkFocusPane = []() -> int32_t { return 0; };
     d.walkPause = [](int32_t) -> int32_t { return 0; };
-    d.aohlrd = [](int32_t) {};
     d.setRubberBand = [](int32_t, const double*, int32_t) {};
     d.rubberBand = [](int32_t* type, double*, int32_t, int32_t* count) { *type = 0, *count = 0; };
     d.heightState = [](double*) -> int32_t { return 1; };
@@ -443,7 +435,6 @@ ViewServices defaults()
     X(reapplyLights, 30)                                                           \
     X(drawFlags, 17)                                                               \
     X(setRealOption, 16)                                                           \
-    X(intOption, 16)                                                               \
     X(wheelPending, 17)                                                            \
     X(repaint, 21)                                                                 \
     X(overlaysOffScreen, 29)                                                       \
@@ -458,7 +449,6 @@ ViewServices defaults()
     X(switchDrawingSlot, 29)                                                       \
     X(slotRootWindow, 7)                                                           \
     X(clipItem, 29)                                                                \
-    X(showError, 10)                                                               \
     X(runMenuCommand, 11)                                                          \
     X(setIntVariable, 20)                                                          \
     X(setCommandMode, 11)                                                          \
@@ -512,8 +502,6 @@ ViewServices defaults()
     X(markStripButton, 29)                                                         \
     X(shortcutKey, 29)                                                             \
     X(paneRecord, 10)                                                              \
-    X(runMenuItem, 11)                                                             \
-    X(updateClientRect, 29)                                                        \
     X(countClick, 29)                                                              \
     X(wheelEntry, "none: the wheel has no command assignment; it zooms")           \
     X(hostFind, 29)                                                                \
@@ -554,7 +542,6 @@ ViewServices defaults()
     X(pointPick, 23)                                                               \
     X(lastPointState, 23)                                                          \
     X(pickedPoints, 23)                                                            \
-    X(readFigure, 13)                                                              \
     X(settingInt, 29)                                                              \
     X(setSettingInt, 29)                                                           \
     X(tempShowB, 21)                                                               \
@@ -600,7 +587,6 @@ ViewServices defaults()
     X(aopstb, 21)                                                                  \
     X(awDeleteSynonymWin, 29)                                                      \
     X(awSaveViewRecords, 29)                                                       \
-    X(awAddLimitBox, 29)                                                           \
     X(awdboxx, 29)                                                                 \
     X(awRefitPanes, 29)                                                            \
     X(awDropSlotLinks, "none: a drawing keeps its slot's master windows reserved") \
@@ -703,7 +689,6 @@ ViewServices defaults()
     X(statusField, 7)                                                              \
     X(sheetViewName, 30)                                                           \
     X(cwEnumSheets, 30)                                                            \
-    X(cwReadSheetView, 30)                                                         \
     X(cwSheetMemberViews, 30)                                                      \
     X(cwAddMemberSubView, 30)                                                      \
     X(cwReleaseSheetWin, 30)                                                       \
@@ -730,7 +715,6 @@ ViewServices defaults()
     X(walkFocus, 10)                                                               \
     X(walkFocusPane, 10)                                                           \
     X(walkPause, 9)                                                                \
-    X(aohlrd, 21)                                                                  \
     X(setRubberBand, 23)                                                           \
     X(rubberBand, 23)                                                              \
     X(heightState, 23)                                                             \

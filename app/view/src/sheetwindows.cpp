@@ -9,9 +9,7 @@
 #include <array>
 
 #include "hlwaz/latebound.h"
-#include "view/geometry.h"
 #include "view/inputsettings.h"
-#include "view/partial.h"
 #include "view/services.h"
 #include "view/sheetmenu.h"
 #include "view/table.h"
@@ -87,17 +85,6 @@ void cursorSettings(ViewCursorSettings* settings)
     settings->ruler = awCursorGuide != 0 ? 1 : 0;
 }
 
-// The element display keeps an element in a window with display-limit boxes
-// only when its box there passes one of them.
-int32_t elemBoxWin(int32_t w, int32_t listKey, int32_t key, float* box)
-{
-    double b[6];
-    const int32_t r = algwbo(w, listKey, key, b);
-    if (r != 0) return r;
-    for (int k = 0; k < 6; ++k) box[k] = static_cast<float>(b[k]);
-    return 0;
-}
-
 }  // namespace
 
 void startSheetWindows()
@@ -110,11 +97,6 @@ void startSheetWindows()
     // A window turned into a sheet's window shows the sheet's views.
     KV_BIND(view, attachSheetViews, awAttachSheetViews);
     awSetViewServices(&view);
-
-    AoDisplayHooks hooks{};
-    aoGetDisplayHooks(&hooks);
-    KV_BIND(hooks, elemBoxWin, elemBoxWin);
-    aoSetDisplayHooks(&hooks);
 }
 
 }  // namespace kv::view

@@ -242,12 +242,6 @@ int32_t renderDrawFlags()
     ajGetDrawFlags(&flags);
     return flags;
 }
-int32_t viewIntOption(int32_t number)
-{
-    int32_t value = 0;
-    agGetIntOption(number, &value);
-    return value;
-}
 void setRealOption(int32_t number, double value) { agSetRealOption(number, value); }
 
 // The view core hands out list numbers as a first number of a run; the
@@ -317,7 +311,6 @@ void bindLinked()
     KV_BIND(view, setDisplayScale, ajSetDisplayScale);
     KV_BIND(view, drawFlags, renderDrawFlags);
     KV_BIND(view, setRealOption, setRealOption);
-    KV_BIND(view, intOption, viewIntOption);
     KV_BIND(view, setEvalProjection, aeSetProjFlag);
     // The view core's event reader is the toolkit's.
     KV_BIND(view, readEvent, [](int32_t* source, int32_t* code) { bxWaitEventCore(0, source, code); });
@@ -325,9 +318,7 @@ void bindLinked()
         int32_t n = 0;
         bxEventPos(&n, pane, x, y);
     });
-    // The view core's messages and command-language variables.
-    KV_BIND(view, showError,
-            [](const char* routine, int32_t code, int32_t value) { azmShowError(routine, code, value); });
+    // The view core's command-language variables.
     KV_BIND(view, setIntVariable, [](const char* name, int32_t value) -> int32_t {
         void* address = nullptr;
         if (acVariableAddress(name, &address) != 0 || !address) return 1;
@@ -466,7 +457,6 @@ void start()
 
     // Limit boxes and clips; the journal's re-tiling (kinds 7 and 8) and the
     // layout's refit.
-    KV_BIND(view, awAddLimitBox, awAddLimitBox);
     KV_BIND(view, awdboxx, awdboxx);
     KV_BIND(view, getWinClip, [](int32_t n, int32_t* kind, int32_t* data) { awGetWinClip(n, kind, data); });
     KV_BIND(view, setWinClip, [](int32_t n, int32_t kind, const int32_t* data) { awSetWinClip(n, kind, data); });
@@ -511,7 +501,6 @@ void start()
     KV_BIND(view, popupMenu, awPopupMenu);
     KV_BIND(view, markStripButton, awPressStripItem);
     KV_BIND(view, prepareWinMenu, [](int32_t n) { awSelectStripMenu(n); });
-    KV_BIND(view, updateClientRect, awUpdateClientRect);
     KV_BIND(view, drawingOpen, []() -> int32_t { return a7CurrentCoordSystem() != 0 ? 1 : 0; });
     // The view panels' scroll bars (the orbit panel's slider).
     KV_BIND(view, panelScrollBar,

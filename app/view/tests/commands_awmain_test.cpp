@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "creation_fixture.h"
+#include "forms/messages.h"
 #include "hlwaz/status.h"
 #include "queued_texts.h"
 #include "kvtest/viewevents.h"
@@ -75,9 +76,9 @@ protected:
             }
             return 0;
         };
-        s.showError = [](const char* routine, int32_t code, int32_t) {
+        azmSetErrorSink([](const char* routine, int32_t code, int32_t) {
             if (std::string(routine) == "AWMAIN") gHost.errors.push_back(code);
-        };
+        });
         s.menuInputMode = [] { return gHost.mode; };
         s.toggleMenuInputMode = [] { ++gHost.toggles; };
         s.keyinLine = [](const char* title, const char* prompt, char* buffer, int32_t capacity,

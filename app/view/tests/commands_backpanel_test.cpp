@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/messages.h"
 #include "hlwaz/status.h"
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
@@ -64,7 +65,7 @@ protected:
             std::copy_n(c.data(), *length, path);
             return 0;
         };
-        s.showError = [](const char*, int32_t code, int32_t) { gSpy->errors.push_back(code); };
+        azmSetErrorSink([](const char*, int32_t code, int32_t) { gSpy->errors.push_back(code); });
         MaterialsApi m = kv::materials::api();
         m.bcSelectTexDb = [] { return int32_t{0}; };
         m.bcTexRecordByName = [](const char* name, int32_t length, int32_t create, int32_t* record) -> int32_t {

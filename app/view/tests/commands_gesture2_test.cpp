@@ -9,6 +9,7 @@
 #include <deque>
 #include <vector>
 
+#include "forms/messages.h"
 #include "kvtest/reference.h"
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
@@ -61,7 +62,7 @@ protected:
         ViewServices s = awViewServices();
         kvtest::ScriptedEvents::install(s);
         s.readEvent = readEvent;
-        s.showError = [](const char*, int32_t code, int32_t) { spy.errors.push_back(code); };
+        azmSetErrorSink([](const char*, int32_t code, int32_t) { spy.errors.push_back(code); });
         s.repaint = [](int32_t n) {
             ++spy.repaints;
             std::array<double, 15> v{};

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/messages.h"
 #include "graphics/agoptions.h"
 #include "kvtest/viewwindow.h"
 #include "view/griddialog.h"
@@ -70,7 +71,7 @@ protected:
             return 0;
         };
         s.panelClose = [](int32_t sub) { gSpy->calls.push_back("close " + std::to_string(sub)); };
-        s.showError = [](const char*, int32_t code, int32_t) { gSpy->errors.push_back(code); };
+        azmSetErrorSink([](const char*, int32_t code, int32_t) { gSpy->errors.push_back(code); });
         const auto next = [](int32_t* source, int32_t* event, double*) -> int32_t {
             if (gSpy->inputs.empty()) {
                 *source = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "creation_fixture.h"
+#include "forms/messages.h"
 #include "view/history.h"
 #include "view/transform.h"
 #include "view/journal.h"
@@ -72,8 +73,7 @@ protected:
         ViewServices s = services();
         s.drawingOpen = [] { return watch().drawing; };
         s.windowReserved = [](int32_t n) -> int32_t { return watch().reserved.count(n) ? 1 : 0; };
-        s.showError = [](const char*, int32_t code, int32_t) { watch().errors.push_back(code); };
-        s.updateClientRect = awUpdateClientRect;
+        azmSetErrorSink([](const char*, int32_t code, int32_t) { watch().errors.push_back(code); });
         s.openFrame = [](int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, kvui::Hwnd* f, kvui::Hwnd* c) {
             if (++watch().frames == watch().failFrameAt) return int32_t{1};
             return coreOpen()(n, x, y, w, h, f, c);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/messages.h"
 #include "kvtest/viewwindow.h"
 #include "view/pickview.h"
 #include "view/planeinput.h"
@@ -95,10 +96,10 @@ protected:
             *sub = gSpy->cell[0], *pane = gSpy->cell[1], *field = gSpy->cell[2], *row = gSpy->cell[3],
             *column = gSpy->cell[4];
         };
-        s.showError = [](const char* routine, int32_t code, int32_t) {
+        azmSetErrorSink([](const char* routine, int32_t code, int32_t) {
             gSpy->errors.push_back(code);
             gSpy->calls.push_back(std::string("error ") + routine);
-        };
+        });
         s.setRubberBand = [](int32_t type, const double* anchors, int32_t n) {
             V3 a{};
             if (anchors && n > 0) a = {anchors[0], anchors[1], anchors[2]};

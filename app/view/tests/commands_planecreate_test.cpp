@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "db/coordsys.h"
+#include "forms/messages.h"
 #include "hlwa6/transform.h"
 #include "kvtest/viewwindow.h"
 #include "view/inputsettings.h"
@@ -124,7 +125,7 @@ protected:
             return 0;
         };
         s.guideShow = [](int32_t number) { gSpy->guidance.push_back(number); };
-        s.showError = [](const char*, int32_t code, int32_t) { gSpy->errors.push_back(code); };
+        azmSetErrorSink([](const char*, int32_t code, int32_t) { gSpy->errors.push_back(code); });
         s.tempShow = [](int32_t, const double*, int32_t, int32_t* id) -> int32_t {
             if (*id == 0) {
                 *id = 700 + ++gSpy->nextTemp;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "forms/cells.h"
+#include "forms/messages.h"
 #include "forms/plainfigures.h"
 #include "forms/events.h"
 #include "forms/install.h"
@@ -81,7 +82,7 @@ protected:
             gSteps.pop_front();
             std::tie(*source, *code) = step();
         };
-        s.showError = [](const char*, int32_t code, int32_t) { gErrors.push_back(code); };
+        azmSetErrorSink([](const char*, int32_t code, int32_t) { gErrors.push_back(code); });
         awSetViewServices(&s);
         ASSERT_EQ(fake(1, 3, 1), 1);
         table().viewOptions[0][1] = 3;

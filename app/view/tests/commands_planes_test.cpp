@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/messages.h"
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
 #include "view/planelist.h"
@@ -256,10 +257,10 @@ protected:
             return 0;
         };
         s.aoDrawKeyList = [](int32_t, const int32_t*, int32_t) {};
-        s.showError = [](const char* routine, int32_t code, int32_t) {
+        azmSetErrorSink([](const char* routine, int32_t code, int32_t) {
             gSpy->errors.push_back(code);
             gSpy->calls.push_back(std::string("error ") + routine);
-        };
+        });
         s.awGetScopeAll = [] { return gSpy->scopeAll; };
         s.panelMove = [](int32_t, int32_t, int32_t) { return gSpy->moveStatus; };
         s.panelOpen = [](int32_t sub) {

@@ -12,6 +12,7 @@
 
 #include "creation_fixture.h"
 #include "drawgen/api.h"
+#include "forms/messages.h"
 #include "hlwa4/record.h"
 #include "hlwa4/recmode.h"
 #include "hlwaz/status.h"
@@ -139,7 +140,7 @@ protected:
             *event = -1;
             return 0;
         };
-        s.showError = [](const char*, int32_t code, int32_t value) { gSpy->errors.push_back({code, value}); };
+        azmSetErrorSink([](const char*, int32_t code, int32_t value) { gSpy->errors.push_back({code, value}); });
         s.pointInput = [](int32_t* source, int32_t* event, double*) -> int32_t {
             ScriptedEvents::readEvent(source, event);
             return 0;

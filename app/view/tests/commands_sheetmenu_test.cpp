@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kvtest/viewwindow.h"
+#include "layers/api.h"
 #include "view/props.h"
 #include "view/sheetmenu.h"
 
@@ -64,12 +65,6 @@ protected:
             std::copy_n(n.data(), length, out);
             return length;
         };
-        s.cwReadSheetView = [](int32_t sheet, int32_t* record) -> int32_t {
-            auto d = fx().denominators.find(sheet);
-            if (d == fx().denominators.end()) return 1;
-            record[0] = d->second;
-            return 0;
-        };
         s.cwEnumSheets = [](int32_t* list, int32_t, int32_t* count, int32_t* cursor) -> int32_t {
             *count = 0;
             for (const auto& [id, name] : fx().names) list[(*count)++] = id;
@@ -92,7 +87,20 @@ protected:
         };
         s.progressStep = [](int32_t) -> int32_t { return ++fx().progressSteps, 0; };
         awSetViewServices(&s);
+        LayersApi layers = kv::layers::api();
+        layers.cwReadSheetView = [](int32_t sheet, int32_t* record) -> int32_t {
+            auto d = fx().denominators.find(sheet);
+            if (d == fx().denominators.end()) return 1;
+            record[0] = d->second;
+            return 0;
+        };
+        kv::lateTable<LayersApi>().install(&layers);
         awSheetEntryCount = 0;
+    }
+    void TearDown() override
+    {
+        kv::lateTable<LayersApi>().install(nullptr);
+        kvtest::ViewWindows::TearDown();
     }
 };
 

@@ -175,7 +175,6 @@ protected:
         ViewServices s = services();
         s.drawingOpen = []() -> int32_t { return 1; };
         s.windowReserved = [](int32_t) -> int32_t { return 0; };
-        s.updateClientRect = awUpdateClientRect;
         s.masterResizeHook = [](int32_t event) { hooks().push_back(event); };
         awSetViewServices(&s);
         hooks().clear();

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "forms/messages.h"
 #include "kvtest/viewwindow.h"
 #include "kvui/headless.h"
 #include "view/history.h"
@@ -38,7 +39,7 @@ protected:
         s.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
             *sub = 112, *pane = spy.cell[0], *field = spy.cell[1], *row = spy.cell[2], *column = spy.cell[3];
         };
-        s.showError = [](const char*, int32_t code, int32_t) { spy.errors.push_back(code); };
+        azmSetErrorSink([](const char*, int32_t code, int32_t) { spy.errors.push_back(code); });
         s.panelCell = [](int32_t, int32_t, int32_t field, int32_t, int32_t, int32_t swapped, const char*, int32_t) {
             if (field == 7) spy.deleteCell.emplace_back(swapped, field);
         };

@@ -1,5 +1,5 @@
 // The path command: walk-throughs from two picked figures appended to the
-// work file, over scripted picks, figures and divisions.
+// work file, over scripted picks of stored figures and scripted divisions.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,9 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "forms/messages.h"
 #include "graphics/generators.h"
+#include "convert_fixture.h"
+#include "db/figurewrite.h"
 #include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
+#include "view/highlight.h"
 #include "view/movedialog.h"
 #include "view/walkpath.h"
 
@@ -25,9 +29,34 @@ struct PickStep {
 
 struct Spy {
     std::deque<PickStep> picks;
-    std::vector<int32_t> errors, guidance, unlit;
+    std::vector<int32_t> errors, guidance;
+    std::vector<std::vector<int32_t>> litAtPick;  // the lit elements at each pick
 };
 Spy spy;
+
+// The stored figures of the figures below by their number; a number of
+// none is a record that does not exist.
+std::map<int32_t, int32_t> gRecords;
+int32_t recordOf(int32_t number)
+{
+    const auto it = gRecords.find(number);
+    return it != gRecords.end() ? it->second : 999999;
+}
+
+// The figures of the every-window highlight list, by their number.
+std::vector<int32_t> lit()
+{
+    int32_t words[64], n = 0;
+    EXPECT_EQ(aoHighlightList(0, words, 64, &n), 0);
+    std::vector<int32_t> out;
+    for (int32_t i = 0; i + 1 < n; i += 2) {
+        int32_t number = words[i];
+        for (const auto& [k, record] : gRecords)
+            if (record == words[i]) number = k;
+        out.push_back(number);
+    }
+    return out;
+}
 
 double header(int32_t code, int32_t count)
 {
@@ -37,7 +66,7 @@ double header(int32_t code, int32_t count)
     return d;
 }
 
-// Figures by key: 1 and 4 segments, 2 a point, 3 a circle, 5 a text.
+// Figures by number: 1 and 4 segments, 2 a point, 3 a circle, 5 a text.
 const std::map<int32_t, std::vector<double>>& figures()
 {
     static const std::map<int32_t, std::vector<double>> f = {
@@ -72,16 +101,24 @@ int32_t divide(const double* element, int32_t n, double* points, double* pitch, 
     return *count ? 0 : 1;
 }
 
-class WalkPath : public kvtest::ViewWindows {
+class WalkPath : public convert_fixture::Drawing {
 protected:
     void SetUp() override
     {
-        ViewWindows::SetUp();
+        Drawing::SetUp();
+        gRecords.clear();
+        for (const auto& [number, stream] : figures()) {
+            std::vector<double> words = stream;
+            int32_t record = 0, position = 0;
+            ASSERT_EQ(a7WriteFigure(&record, words.data(), static_cast<int32_t>(words.size()), &position), 0) << number;
+            gRecords[number] = record;
+        }
         spy = Spy{};
         gDir = dir.path().string();
         walkWorkFile[0] = '\0';
         ViewServices s{};
         s.pointPick = [](int32_t* source, int32_t* event, double*, int32_t* keys, int32_t, int32_t* count) -> int32_t {
+            spy.litAtPick.push_back(lit());
             if (spy.picks.empty()) {
                 *source = 0, *event = 999, *count = 0;
                 return 0;
@@ -89,20 +126,12 @@ protected:
             const PickStep p = spy.picks.front();
             spy.picks.pop_front();
             *source = p.source, *event = p.event;
-            keys[0] = p.key;
+            keys[0] = p.key > 0 ? recordOf(p.key) : p.key;
             *count = p.key != 0 ? 1 : 0;
             return p.key < 0 ? 1 : 0;
         };
-        s.readFigure = [](int32_t key, double* buffer, int32_t capacity, int32_t* words) -> int32_t {
-            const auto it = figures().find(key);
-            if (it == figures().end() || static_cast<int32_t>(it->second.size()) > capacity) return 2;
-            std::memcpy(buffer, it->second.data(), it->second.size() * sizeof(double));
-            *words = static_cast<int32_t>(it->second.size());
-            return 0;
-        };
-        s.showError = [](const char*, int32_t code, int32_t) { spy.errors.push_back(code); };
+        azmSetErrorSink([](const char*, int32_t code, int32_t) { spy.errors.push_back(code); });
         s.guideShow = [](int32_t number) { spy.guidance.push_back(number); };
-        s.aohlrd = [](int32_t key) { spy.unlit.push_back(key); };
         s.temporaryFolder = [](char* folder, int32_t capacity) -> int32_t {
             std::snprintf(folder, capacity, "%s/", gDir.c_str());
             return 0;
@@ -116,7 +145,7 @@ protected:
     {
         agSetGenerators(nullptr);
         walkWorkFile[0] = '\0';
-        ViewWindows::TearDown();
+        Drawing::TearDown();
     }
     // The camera records of the work file: eye and target.
     std::vector<std::array<double, 6>> written() const
@@ -147,7 +176,10 @@ TEST_F(WalkPath, SegmentEyeAndPointTarget)
     EXPECT_EQ(w[0], (std::array<double, 6>{0, 0, 0, 7, 8, 9}));
     EXPECT_EQ(w[249], (std::array<double, 6>{2490, 0, 0, 7, 8, 9}));
     EXPECT_EQ(spy.guidance, (std::vector<int32_t>{3118, 3119}));
-    EXPECT_EQ(spy.unlit, (std::vector<int32_t>{1, 2}));
+    // The eye is lit while the target is picked; both are unlit at the end.
+    ASSERT_EQ(spy.litAtPick.size(), 2u);
+    EXPECT_EQ(spy.litAtPick[1], std::vector<int32_t>{1});
+    EXPECT_TRUE(lit().empty());
     EXPECT_EQ(event, -1);  // the last event was the view window's
 }
 
@@ -177,7 +209,11 @@ TEST_F(WalkPath, CancelAtTheTargetGoesBackToTheEye)
     spy.picks = {{-1, 1, 1}, {-1, 3, 0}, {0, 999, 0}};
     EXPECT_EQ(awmvdo(&source, &event), 0);
     EXPECT_EQ(spy.guidance, (std::vector<int32_t>{3118, 3119, 3118}));
-    EXPECT_EQ(spy.unlit, (std::vector<int32_t>{1}));
+    // Back at the eye, the first eye is no longer lit.
+    ASSERT_EQ(spy.litAtPick.size(), 3u);
+    EXPECT_EQ(spy.litAtPick[1], std::vector<int32_t>{1});
+    EXPECT_TRUE(spy.litAtPick[2].empty());
+    EXPECT_TRUE(lit().empty());
     EXPECT_TRUE(written().empty());
     EXPECT_EQ(event, 999);
 }
@@ -195,7 +231,8 @@ TEST_F(WalkPath, EndsAndFailures)
     azerr = 0;
     EXPECT_EQ(awmvdo(&source, &event), 1);
     EXPECT_EQ(azerr, 1);
-    EXPECT_EQ(spy.unlit, (std::vector<int32_t>{1}));
+    EXPECT_EQ(spy.litAtPick.at(1), std::vector<int32_t>{1});
+    EXPECT_TRUE(lit().empty());
     EXPECT_TRUE(written().empty());
 }
 

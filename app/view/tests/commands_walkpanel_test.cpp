@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/messages.h"
 #include "kvtest/tempdir.h"
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
@@ -117,7 +118,7 @@ protected:
             return spy.focus;
         };
         s.walkPause = [](int32_t) -> int32_t { return ++spy.pauses == spy.stopAt ? 1 : 0; };
-        s.showError = [](const char*, int32_t code, int32_t) { spy.errors.push_back(code); };
+        azmSetErrorSink([](const char*, int32_t code, int32_t) { spy.errors.push_back(code); });
         s.walkFileDialog = [](int32_t, const char*, const char*, char* path, int32_t capacity,
                               int32_t* length) -> int32_t {
             if (spy.dialog.empty() || spy.dialog.front().empty()) {

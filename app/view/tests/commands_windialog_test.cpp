@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/messages.h"
 #include "kvtest/viewwindow.h"
 #include "view/inputpanels.h"
 #include "view/inputsettings.h"
@@ -59,7 +60,7 @@ protected:
             return 0;
         };
         s.panelClose = [](int32_t sub) { gSpy->calls.push_back("close " + std::to_string(sub)); };
-        s.showError = [](const char*, int32_t code, int32_t) { gSpy->errors.push_back(code); };
+        azmSetErrorSink([](const char*, int32_t code, int32_t) { gSpy->errors.push_back(code); });
         s.pointInput = [](int32_t* source, int32_t* event, double*) -> int32_t {
             if (gSpy->inputs.empty()) {
                 *source = 0;

@@ -39,7 +39,6 @@ protected:
         ViewServices s = services();
         s.drawingOpen = []() -> int32_t { return 1; };
         s.windowReserved = [](int32_t) -> int32_t { return 0; };
-        s.updateClientRect = awUpdateClientRect;
         s.openHook = [](int32_t n) { gOpened.push_back(n); };
         s.aohlsw = [](int32_t n, int32_t) { gHighlighted.push_back(n); };
         awSetViewServices(&s);

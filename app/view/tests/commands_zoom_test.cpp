@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "forms/messages.h"
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
 #include "view/history.h"
@@ -43,7 +44,7 @@ protected:
         ASSERT_EQ(fake(1, 3, 1, 400, 300), 1);
         ViewServices s = awViewServices();
         kvtest::ScriptedEvents::install(s);
-        s.showError = [](const char*, int32_t code, int32_t) { spy.errors.push_back(code); };
+        azmSetErrorSink([](const char*, int32_t code, int32_t) { spy.errors.push_back(code); });
         s.repaint = [](int32_t) { ++spy.refreshes; };
         s.awGetScopeAll = []() -> int32_t { return spy.scopeAll; };
         s.al3get = [](int32_t, double* box) -> int32_t {

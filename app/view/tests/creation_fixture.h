@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/messages.h"
 #include "kvtest/viewwindow.h"
 #include "view/create.h"
 #include "view/fitzoom.h"
@@ -76,7 +77,7 @@ protected:
         s.menuCheckWinItem = [](const char* label, int32_t on) { seen().checked.emplace_back(label, on); };
         s.menuGreyArrange = [](int32_t grey) { seen().greys.push_back(grey); };
         s.aodet1 = [](int32_t n) { seen().overlayDrops.push_back(n); };
-        s.showError = [](const char*, int32_t code, int32_t) { seen().errors.push_back(code); };
+        azmSetErrorSink([](const char*, int32_t code, int32_t) { seen().errors.push_back(code); });
         s.getIntVariable = [](const char*, int32_t* value) -> int32_t {
             if (seen().version < 0) return 1;
             *value = seen().version;

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "creation_fixture.h"
+#include "db/figurewrite.h"
 #include "db/stream.h"
 #include "hlwaz/status.h"
+#include "kvtest/database.h"
+#include "kvtest/tempdir.h"
 #include "view/boxcache.h"
 #include "view/keyremove.h"
 #include "view/keyset.h"
@@ -586,6 +589,18 @@ TEST_F(BoxCache, RefusedGrowthKeepsTheBufferAndFailsTheFill)
 TEST_F(BoxCache, Mode1PlacesMembersInTheirOwnFrameByTheirStoredBox)
 {
     window(1);
+    // The member record: a stored figure placing its one figure at (0, 10, 10)
+    // with axes of length 2 and scale 2.
+    kvtest::TempDir dir;
+    kvtest::ScratchDatabase drawing(dir.file("d"));
+    std::vector<double> placed(17, 0.0);
+    placed[0] = kv::db::makeHeader(kv::db::EC::PointMember, 16);
+    placed[2] = 10;
+    placed[3] = 10;
+    placed[5] = placed[9] = placed[13] = 2;
+    placed[14] = placed[15] = placed[16] = 2;
+    int32_t member = 0, position = 0;
+    ASSERT_EQ(a7WriteFigure(&member, placed.data(), 17, &position), 0);
     ViewServices s = awViewServices();
     s.memberRefs = [](int32_t, int32_t* out, int32_t, int32_t* n, int32_t* more) {
         *more = 0;
@@ -598,17 +613,6 @@ TEST_F(BoxCache, Mode1PlacesMembersInTheirOwnFrameByTheirStoredBox)
         std::copy(b, b + 6, box);
         return 0;
     };
-    s.readFigure = [](int32_t, double* buffer, int32_t capacity, int32_t* words) -> int32_t {
-        if (capacity < 17) return 1;
-        std::fill(buffer, buffer + 17, 0.0);
-        buffer[0] = kv::db::makeHeader(100, 16);
-        buffer[2] = 10;
-        buffer[3] = 10;
-        buffer[5] = buffer[9] = buffer[13] = 2;  // axes of length 2 with scale 2
-        buffer[14] = buffer[15] = buffer[16] = 2;
-        *words = 17;
-        return 0;
-    };
     // Carries the box by the inverted frame's origin only (axes are unit here).
     s.boxToWorld = [](int32_t, const double* cs, const float* in, float* out) -> int32_t {
         for (int k = 0; k < 6; ++k) out[k] = in[k] - float(cs[k % 3]);
@@ -616,12 +620,12 @@ TEST_F(BoxCache, Mode1PlacesMembersInTheirOwnFrameByTheirStoredBox)
     };
     awSetViewServices(&s);
     box(1000, 5, 5, 6, 6);
-    box(2000, 200, 200, 210, 210);          // the element's own box, outside
+    box(member, 200, 200, 210, 210);        // the element's own box, outside
     const int32_t base[4] = {-2, 0, 3, 1};  // depth word 1: members in frames are placed
     int32_t set[1];
     ASSERT_EQ(alect2(1, base, set, 1), 0);
     const KeySetNo s1000 = element(1, 1000, {});
-    put(s1000, 2000, 0x60);
+    put(s1000, member, 0x60);
     boxes()[-77] = {};  // the member refers to exactly one figure
     float b[6];
     ASSERT_EQ(aoGetDispBox(1, 1, b), 0);

@@ -14,6 +14,7 @@
 
 #include "convert_fixture.h"
 #include "db/coordsys.h"
+#include "forms/messages.h"
 #include "hlwa4/database.h"
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
@@ -360,10 +361,10 @@ protected:
         };
         s.overlayErase = [](int32_t) { --script().standing; };
         s.guideShow = [](int32_t n) { script().guides.push_back(n); };
-        s.showError = [](const char* routine, int32_t code, int32_t) {
+        azmSetErrorSink([](const char* routine, int32_t code, int32_t) {
             EXPECT_STREQ(routine, "b0inpnn");
             script().messages.push_back(code);
-        };
+        });
         s.setOverlayMode = [](int32_t on) {
             const int32_t was = script().overlayMode;
             script().overlayMode = on;

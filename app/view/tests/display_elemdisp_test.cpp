@@ -56,10 +56,6 @@ protected:
         log() = Log{};
         creation_fixture::Windows::SetUp();
         AoDisplayHooks h{};
-        h.elemBoxWin = [](int32_t, int32_t, int32_t, float* box) -> int32_t {
-            std::memcpy(box, log().elemBox, sizeof log().elemBox);
-            return 0;
-        };
         h.elemDisplay = [](int32_t, int32_t, int32_t, double*, int32_t, double*, int32_t, double*, int32_t, float* box,
                            int32_t* flags) -> int32_t {
             ++log().displays;
@@ -104,12 +100,11 @@ protected:
         awSetLimitBoxPool(desc_.data(), cells_.data());
     }
     // Target 1: element 700 of window 1.
-    static void target()
+    void target()
     {
         aoOwnSetsForAll(1);
         const int32_t in[4] = {700, 0, 3, bits(0.65f)};
-        int32_t set = 0;
-        EXPECT_EQ(alect2(1, in, &set, 1), 0);
+        EXPECT_EQ(alect2(1, in, &set_, 1), 0);
         aoOwnSetsForAll(0);
         ASSERT_EQ(aoDispPrepare(700), 0);
         awMakeCurrent(1, 0);
@@ -119,7 +114,18 @@ protected:
         std::vector<double> raw(16), recs(16), proj(16);
         return aopdsp(1, 0, 700, raw.data(), 16, recs.data(), 16, proj.data(), 16, out);
     }
+    // Element 700's box in window 1 as its display set keeps it, which the
+    // limit boxes are checked against.
+    void storedBox(const float box[6])
+    {
+        int32_t rec[11] = {700};
+        for (int k = 0; k < 6; ++k) rec[1 + k] = bits(box[k]);
+        rec[7] = 3;
+        rec[8] = 1;
+        ASSERT_EQ(aoIdxPutOver(set_, rec, 1), 0);
+    }
     std::vector<int32_t> desc_, cells_;
+    int32_t set_ = 0;
 };
 
 TEST_F(ElemDisplay, LimitBoxesOfKindZeroTakeWhatLiesInsideWithinTheTolerance)
@@ -139,7 +145,7 @@ TEST_F(ElemDisplay, LimitBoxesOfKindZeroTakeWhatLiesInsideWithinTheTolerance)
     };
     for (const Case& c : cases) {
         limitBox(c.kind);
-        std::memcpy(log().elemBox, c.box, sizeof c.box);
+        storedBox(c.box);
         float out[7] = {};
         EXPECT_EQ(show(out), c.result) << c.kind << " " << c.box[3];
         if (c.result == -1) {

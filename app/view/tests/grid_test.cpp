@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/agoptions.h"
 #include "kvtest/viewwindow.h"
 #include "view/grid.h"
 
@@ -34,7 +35,17 @@ std::vector<std::pair<int32_t, int32_t>> records(const double* s, int32_t words)
 }
 
 int32_t lineLines() { return 0; }
-int32_t gridOfLines(int32_t number) { return number == 21 ? 1 : 0; }
+
+// The renderer's grid option 21 at 1 (a grid of lines) while it lives.
+struct LinesGrid {
+    int32_t kept = 0;
+    LinesGrid()
+    {
+        agGetIntOption(21, &kept);
+        agSetIntOption(21, 1);
+    }
+    ~LinesGrid() { agSetIntOption(21, kept); }
+};
 
 class Grid : public kvtest::ViewWindows {};
 
@@ -80,9 +91,7 @@ TEST_F(Grid, OnlyTheRangeThatHoldsZeroGetsAxes)
     table().gridXMax[0] = 5000;
     table().gridYMin[0] = -2000;
     table().gridYMax[0] = 2000;
-    ViewServices v{};
-    v.intOption = gridOfLines;
-    awSetViewServices(&v);
+    const LinesGrid lines;
     double s[100];
     int32_t count = 0;
     awBuildGrid(1, 1, s, 100, &count);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/messages.h"
 #include "kvtest/viewevents.h"
 #include "queued_texts.h"
 #include "kvtest/viewwindow.h"
@@ -86,7 +87,7 @@ protected:
         s.hostPush = hostPush;
         s.hostPull = hostPull;
         s.hostNext = hostNext;
-        s.showError = showError;
+        azmSetErrorSink(showError);
         s.viewCommand = viewCommand;
         s.closeHook = closeHook;
         s.deleteWindow = deleteWindow;

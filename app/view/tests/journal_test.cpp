@@ -4,6 +4,7 @@
 
 #include "creation_fixture.h"
 #include "view/drawmode.h"
+#include "view/layout.h"
 #include "view/movewin.h"
 #include "view/switch.h"
 
@@ -97,6 +98,13 @@ TEST_F(Journal, AFunctionChangeAlternatesBetweenTheTwoFunctions)
 TEST_F(Journal, APaneOnTheRightEdgeStaysThereAfterTheMainWindowGrew)
 {
     ASSERT_EQ(make(1, 11, 300, 200), 0);
+    // The main window grew until its drawing area reaches x = 1200.
+    kvui::Rect outer;
+    kvui::getWindowRect(mainFrame(), &outer);
+    int32_t area[4];
+    awGetDrawArea(area);
+    ASSERT_TRUE(
+        kvui::moveWindow(mainFrame(), 0, 0, outer.width() + 1200 - area[2], outer.height() + 800 - area[1], false));
     awClientRight = 1200;
     awClientBottom = 800;
     awSplitX = 500;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "db/stream.h"
+#include "forms/messages.h"
 #include "kvtest/tempdir.h"
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
@@ -49,7 +50,7 @@ protected:
         kvtest::ScriptedEvents::install(s);
         s.panelOpen = [](int32_t) -> int32_t { return 0; };
         s.panelCell = cell;
-        s.showError = [](const char*, int32_t code, int32_t) { gErrors.push_back(code); };
+        azmSetErrorSink([](const char*, int32_t code, int32_t) { gErrors.push_back(code); });
         s.temporaryFolder = [](char* folder, int32_t capacity) -> int32_t {
             std::snprintf(folder, capacity, "%s/", gTemp.c_str());
             return 0;

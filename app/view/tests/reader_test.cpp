@@ -5,11 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "cmdlang/levels.h"
+#include "kvtest/scratchdb.h"
 #include "kvtest/viewevents.h"
 #include "queued_texts.h"
 #include "kvtest/viewwindow.h"
 #include "view/gesture.h"
 #include "view/reader.h"
+#include "menus/menudb.h"
+#include "menus/scripts.h"
 
 namespace viewreader_test {
 
@@ -18,15 +22,9 @@ using kv::view::table;
 using Event = kvtest::ScriptedEvent;
 auto& gEvents = kvtest::ScriptedEvents::queue;
 kvview_test::QueuedTexts gQueued;
-std::vector<std::string> gMenuItems;
 std::vector<double> gZooms;
 int gShortcuts = 0;
 
-int32_t runMenuItem(const char* menu, int32_t ml, const char* item, int32_t il)
-{
-    gMenuItems.push_back(std::string(menu, ml) + "/" + std::string(item, il));
-    return 0;
-}
 struct Zoom {
     int32_t window, x, y;
 };
@@ -54,14 +52,12 @@ protected:
         ViewWindows::SetUp();
         kvtest::ScriptedEvents::reset();
         gQueued.clear();
-        gMenuItems.clear();
         gZooms.clear();
         gZoomedAt.clear();
         gPane = nullptr;
         gShortcuts = 0;
         ViewServices s{};
         kvtest::ScriptedEvents::install(s);
-        s.runMenuItem = runMenuItem;
         s.zoomAt = zoomAt;
         s.paneRecord = paneRecord;
         s.shortcutKey = shortcut;
@@ -80,14 +76,47 @@ protected:
     }
 };
 
+// A menu database whose "ファイル" holds "終了" with a script of three code words.
+struct CloseItemMenu {
+    kvtest::ScratchDatabases dbs;
+    const int32_t code[3] = {7, 8, 9};
+    CloseItemMenu()
+    {
+        acResetLevels();
+        EXPECT_EQ(bnOpenMenuDb(dbs.open("menu").id), 0);
+        int32_t menu = 0, page = 0, item = 0;
+        EXPECT_EQ(bnRegisterName("ファイル", 8, &menu), 0);
+        bnSetKind(menu, 2);
+        EXPECT_EQ(bnAddPage(menu, 1, &page), 0);
+        EXPECT_EQ(bnAddNamedItem(page, "終了", 4, &item), 0);
+        EXPECT_EQ(bnWriteItemCode(item, 1, code, 3), 0);
+    }
+    ~CloseItemMenu()
+    {
+        bnCloseMenuDb();
+        acResetLevels();
+    }
+    // The code words queued for the command language, if any.
+    static std::vector<int32_t> queued()
+    {
+        int32_t kind = -1, length = 0;
+        int32_t words[16] = {};
+        if (acCurrentLevelText(&kind, reinterpret_cast<char*>(words), sizeof words, &length) != 0 || kind != 0)
+            return {};
+        return std::vector<int32_t>(words, words + length / 4);
+    }
+};
+
 TEST_F(Reader, DroppedFilesAndTheMainCloseButton)
 {
+    const CloseItemMenu menus;
     gEvents = {{151, 20}};
     EXPECT_EQ(read().second, 999);
     EXPECT_EQ(gQueued, std::vector<std::string>{"FDROP;"});
+    EXPECT_TRUE(CloseItemMenu::queued().empty());
     gEvents = {{151, 15}};
     EXPECT_EQ(read().second, 999);
-    EXPECT_EQ(gMenuItems, std::vector<std::string>{"ファイル/終了"});
+    EXPECT_EQ(CloseItemMenu::queued(), std::vector<int32_t>(menus.code, menus.code + 3)) << "the close item's script";
     gEvents = {{151, 13}, {151, 1300}};
     EXPECT_EQ(read(), (std::pair<int32_t, int32_t>{151, 1300}));  // 13 is read past
 }

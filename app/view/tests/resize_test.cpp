@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "forms/messages.h"
 #include "kvtest/viewwindow.h"
 #include "view/resize.h"
 #include "view/switch.h"
@@ -45,7 +46,7 @@ protected:
         gBegins = gEnds = gAborts = 0;
         gRestore.clear();
         ViewServices s{};
-        s.showError = showError;
+        azmSetErrorSink(showError);
         s.setupWin = setupWin;
         ShellApi undoSteps = kv::shell::api();
         undoSteps.undoBegin = undoBegin;

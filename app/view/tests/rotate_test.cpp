@@ -9,6 +9,9 @@
 #include "db/stream.h"
 #include "graphics/generators.h"
 #include "graphics/outlines.h"
+#include "db/figurewrite.h"
+#include "kvtest/database.h"
+#include "kvtest/tempdir.h"
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
 #include "kvui/window.h"
@@ -405,12 +408,20 @@ TEST_F(Rotate, ALeftPressPicksAnElementAndTheCommandKeepsTheIndexMode)
     EXPECT_EQ(guides[1].find(" or "), std::string::npos);
 }
 
-// An element picked by a press during the display is read as a figure: the
-// points the earlier point input took belong to another pick.
+// An element picked by a press during the display (a stored segment) is read
+// as a figure: the points the earlier point input took belong to another
+// pick and are not asked for.
 TEST_F(Rotate, ARestartReadsTheElementPickedDuringTheDisplay)
 {
     static std::vector<std::string> calls;
+    static int32_t picked = 0;
     calls.clear();
+    kvtest::TempDir dir;
+    kvtest::ScratchDatabase drawing(dir.file("d"));
+    std::vector<double> segment;
+    put(segment, Code::Segment, {0, 0, 0, 3000, 0, 0});
+    int32_t position = 0;
+    ASSERT_EQ(a7WriteFigure(&picked, segment.data(), static_cast<int32_t>(segment.size()), &position), 0);
     ViewServices s = awViewServices();
     s.pointPick = [](int32_t* source, int32_t* event, double*, int32_t*, int32_t, int32_t* count) -> int32_t {
         *source = -1;
@@ -420,23 +431,19 @@ TEST_F(Rotate, ARestartReadsTheElementPickedDuringTheDisplay)
     };
     s.pickElements = [](int32_t, const double*, int32_t, int32_t* keys, int32_t, int32_t* count) {
         *count = 1;
-        keys[0] = 42;
+        keys[0] = picked;
     };
     s.lastPointState = [] { return int32_t{5}; };
     s.pickedPoints = [](double*, int32_t, int32_t* words) {
         calls.push_back("points");
         *words = 0;
     };
-    s.readFigure = [](int32_t key, double*, int32_t, int32_t* words) -> int32_t {
-        calls.push_back("read " + std::to_string(key));
-        return *words = 0, 2;
-    };
     awSetViewServices(&s);
     awCloseRotateTable();
     gEvents = {{401, 1, 100, 50}};
     int32_t w = 1, event = 0;
     awRotateCommand(&w, &event, 0);
-    EXPECT_EQ(calls, (std::vector<std::string>{"read 42"}));
+    EXPECT_TRUE(calls.empty()) << "the earlier pick's points are not asked for";
 }
 
 }  // namespace viewrotate_test

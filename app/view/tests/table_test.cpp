@@ -142,7 +142,6 @@ TEST_F(Table, ServicesOnTheirDefaults)
     const std::vector<std::string> all = kv::lateNames(kv::unboundEntries(awViewServices()));
     EXPECT_EQ(all.size(), sizeof(ViewServices) / sizeof(void*));
     EXPECT_EQ(awViewServices().snapPixels(), 1.0);
-    EXPECT_EQ(awViewServices().intOption(21), 2);
     ViewServices s{};
     s.snapPixels = twoPixels;
     awSetViewServices(&s);

@@ -31,6 +31,7 @@
 #include "layers/model.h"
 #include "layers/current.h"
 #include "layers/sheet.h"
+#include "layers/api.h"
 #include "parts/api.h"
 #include "parts/content.h"
 #include "shell/config.h"
@@ -537,8 +538,10 @@ protected:
         JwwImport::SetUp();
         ViewServices v{};
         v.brPaperSize = brPaperSize;
-        v.cwReadSheetView = cwReadSheetView;
         awSetViewServices(&v);
+        LayersApi layers = kv::layers::api();
+        layers.cwReadSheetView = cwReadSheetView;
+        kv::lateTable<LayersApi>().install(&layers);
         ViewWinDesc desc;
         desc.kind = 1;
         desc.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x1001));
@@ -550,6 +553,7 @@ protected:
         awCurWin = 0;
         awUnregisterWin(1);
         awSetViewServices(nullptr);
+        kv::lateTable<LayersApi>().install(nullptr);
         JwwImport::TearDown();
     }
     // A sheet of that scale and paper (landscape, no margins) made current.

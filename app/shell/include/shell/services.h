@@ -379,7 +379,6 @@ struct WinContents;
     /* a table set counts as found, a marker as not converted, a sheet view as missing) */                            \
     X(int32_t, agMarkerToNew, (int32_t kind, float size1, float size2, void* marker), 1, 27)                          \
     X(int32_t, agMarkerToOld, (int32_t kind, float size1, float size2, void* marker), 1, 27)                          \
-    X(int32_t, cwReadSheetView, (int32_t sheet, int32_t * view), 1, 30)                                               \
     X(int32_t, b1CellPlace, (int32_t record), 0, 7)                                                                   \
     /* comment delete: the pick loop, the delete notice, the windows' element indexes (absent: */                     \
     /* the picks end at once, a delete fails, no window shows anything) */                                            \

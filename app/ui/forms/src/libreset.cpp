@@ -2,6 +2,7 @@
 // progress poll and guidance line back at their start-of-run values.
 #include "forms/fonts.h"
 #include "forms/guidance.h"
+#include "forms/messages.h"
 #include "forms/pictures.h"
 #include "forms/pool.h"
 #include "forms/target.h"
@@ -17,6 +18,7 @@ void resetLibrary()
     bxResetTarget();
     bxResetProgressPoll();
     azmResetGuideLine();
+    azmSetErrorSink(nullptr);
 }
 
 }  // namespace kv::forms

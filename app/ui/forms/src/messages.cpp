@@ -71,9 +71,13 @@ int32_t lookup(int32_t table, int32_t width, int32_t number, char* buffer, int32
 
 void showErrorForHost(const char* routine, int32_t number, int32_t value) { azmShowError(routine, number, value); }
 
+void (*gErrorSink)(const char*, int32_t, int32_t) = nullptr;
+
 }  // namespace
 
 MessageCatalog& azmCatalog() { return kv::forms::formsState().catalog; }
+
+void azmSetErrorSink(void (*sink)(const char*, int32_t, int32_t)) { gErrorSink = sink; }
 
 void azmInstallHostReporter() {
     ClHostServices services{};
@@ -203,6 +207,10 @@ KV_EXPORT void azmFormatError(const char* routine, int32_t nameLength, int32_t v
 }
 
 KV_EXPORT int32_t azmShowError(const char* routine, int32_t number, int32_t value) {
+    if (gErrorSink) {
+        gErrorSink(routine, number, value);
+        return 0;
+    }
     const int32_t nameLength = routine ? static_cast<int32_t>(strnlen(routine, 64)) : 0;
     int32_t kind = 2;
     char entry[kEntryCapacity];

@@ -12,6 +12,8 @@
 #include "cmdlang/host.h"
 #include "forms/catalogue.h"
 #include "forms/guidance.h"
+#include "kvtest/fresh.h"
+#include "forms/messages.h"
 #include "forms_fixture.h"
 #include "hlwaz/codepage.h"
 
@@ -101,6 +103,25 @@ TEST_F(Messages, TheReporterComposesTextsAndDetailLines) {
         EXPECT_EQ(s.icon, c.icon) << c.number;
     }
     EXPECT_EQ(report("bxkeyi", 32, 1).text, "bxkeyi 32\nメッセージ 32 の文はありません（値 1）。");
+}
+
+// A test's sink takes what the reporter would show, in place of the box,
+// until the toolkit is reset.
+TEST_F(Messages, ASinkTakesWhatWouldBeShownUntilTheToolkitsReset) {
+    static std::vector<std::string> taken;
+    taken.clear();
+    auto sink = [](const char* routine, int32_t number, int32_t value) {
+        taken.push_back(std::string(routine) + " " + std::to_string(number) + " " + std::to_string(value));
+    };
+    azmSetErrorSink(sink);
+    EXPECT_EQ(report("bxhopn", 4001, 7).boxes, 0);
+    EXPECT_EQ(taken, std::vector<std::string>{"bxhopn 4001 7"});
+    azmSetErrorSink(nullptr);
+    EXPECT_EQ(report("bxhopn", 4001, 7).boxes, 1);
+    azmSetErrorSink(sink);
+    kvtest::resetAll();
+    report("bxhopn", 4002, 7);
+    EXPECT_EQ(taken.size(), 1u) << "the reset dropped the sink";
 }
 
 TEST_F(Messages, LongEntriesAndBrokenTablesShowNothing) {

@@ -52,10 +52,7 @@ int32_t runMenuItem(const char* command, const char* itemName)
 {
     if (!command || !itemName) return 0;
     const int32_t saved = azerr;
-    int32_t menu = 0;
-    bnFindCommand(command, static_cast<int32_t>(std::strlen(command)), &menu);
-    const int32_t item = bnFirstItemNamed(menu, itemName);
-    const int32_t ran = item != 0 && bnicnd(item, 1) == 0 ? 1 : 0;
+    const int32_t ran = bnRunItemNamed(command, -1, itemName, static_cast<int32_t>(std::strlen(itemName))) == 0 ? 1 : 0;
     azerr = saved;
     return ran;
 }

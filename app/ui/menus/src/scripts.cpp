@@ -204,6 +204,16 @@ KV_EXPORT int32_t bnicnd(int32_t item, int32_t mode)
     return r;
 }
 
+KV_EXPORT int32_t bnRunItemNamed(const char* menu, int32_t menuLength, const char* item, int32_t itemLength)
+{
+    if (!menu || !item || itemLength < 0) return 1;
+    int32_t id = 0;
+    bnFindCommand(menu, menuLength, &id);
+    const int32_t found = bnFirstItemNamed(id, std::string(item, static_cast<size_t>(itemLength)).c_str());
+    if (found == 0) return 1;
+    return bnicnd(found, 1) == 0 ? 0 : 1;
+}
+
 KV_EXPORT void bnReadOnList(int32_t menu, int32_t* buffer, int32_t capacity, int32_t* count, int32_t* cursor)
 {
     *count = 0;

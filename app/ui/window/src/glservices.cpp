@@ -20,7 +20,7 @@ namespace {
     X(forgetCachedWords, 17) \
     X(allocFixedId, 20)      \
     X(viewCopy, 29)          \
-    X(intOption, 16)         \
+    X(expandIntOption, 16)   \
     X(realOption, 16)        \
     X(stream2Back, 18)       \
     X(backFigure, "none: no view draws a background figure; a window's background is its clear colour")

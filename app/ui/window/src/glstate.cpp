@@ -610,13 +610,13 @@ KV_EXPORT void ajwDrawOverlay(int32_t flags, int32_t unitMatrix, const int32_t* 
     if (listOne) closeList();
     if (interruptible) w.overlayMode = 2;
     const auto& sv = ajwGlServices();
-    const int32_t option17 = sv.intOption ? sv.intOption(17, 0, 0) : 0;
-    if (!keepDepth && sv.intOption) sv.intOption(17, 1, 1);
+    const int32_t option17 = sv.expandIntOption ? sv.expandIntOption(17, 0, 0) : 0;
+    if (!keepDepth && sv.expandIntOption) sv.expandIntOption(17, 1, 1);
     OverlayLineBox box;
     const bool boxed = !interruptible && box.begin(stream, length);
     playStream(stream, length);
     if (boxed) box.tell();
-    if (sv.intOption) sv.intOption(17, 1, option17);
+    if (sv.expandIntOption) sv.expandIntOption(17, 1, option17);
     kvui::gl::flush();
     if (listOne) deleteList(kOverrideList);
     attr.fill[0] = savedFill;

@@ -538,7 +538,7 @@ protected:
         GlServices s{};
         kv::lateTable<GraphicsApi>().install(nullptr);
         s.playStream = &playTest;
-        s.intOption = [](int32_t number, int32_t set, int32_t value) -> int32_t {
+        s.expandIntOption = [](int32_t number, int32_t set, int32_t value) -> int32_t {
             if (number == 17 && set) option17 = value;
             return number == 17 ? option17 : 0;
         };

@@ -8,9 +8,8 @@
 namespace kv::view {
 
 // Strip buttons (page f of "ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ" or "ｼﾉﾆﾑﾒﾆｭｰ"), their pictures, the
-// state pictures of the window database, the strip pane and the menu item
-// run by name, into the table given (the view core's start binds them into
-// its own).
+// state pictures of the window database and the strip pane, into the table
+// given (the view core's start binds them into its own).
 void bindMenuEntries(ViewServices& view);
 
 // The tool tip of a strip button: the tip its item carries (the name of

@@ -18,9 +18,6 @@ struct AoDisplayHooks {
     // aocdp3 (mode, i, group, key, 0, buffers, out: box and flags); default: -1.
     int32_t (*groupDisplay)(int32_t mode, int32_t i, int32_t group, int32_t key, double* raw, int32_t rawCap,
                             double* recs, int32_t recsCap, double* proj, int32_t projCap, float* out);
-    // algwbo: the element's box in w (6 floats); 0, -1 nothing shown, else a
-    // failure. Default: -1.
-    int32_t (*elemBoxWin)(int32_t w, int32_t listKey, int32_t key, float* box);
     // The missing-part mark left by the last box (0 none) with its element
     // (8-byte words); default: 0.
     int32_t (*missingPart)(double* element, int32_t capacity, int32_t* words);

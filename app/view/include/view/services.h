@@ -58,10 +58,8 @@ struct ViewServices {
     void (*reapplyLights)(void);
     // ajGetDrawFlags; missing: 0.
     int32_t (*drawFlags)(void);
-    // Expansion options: agSetRealOption and agGetIntOption; missing: nothing
-    // set, integer option 21 is 2 (dots), others 0.
+    // Expansion options: agSetRealOption; missing: nothing set.
     void (*setRealOption)(int32_t number, double value);
-    int32_t (*intOption)(int32_t number);
     // ajPeekWheel: 1 when such a message waits; missing: 0.
     int32_t (*wheelPending)(void);
 
@@ -104,8 +102,6 @@ struct ViewServices {
     int32_t (*clipItem)(int32_t window, int32_t* item, int32_t capacity);
 
     // ---- messages, menus and the command language ---------------------------------------
-    // azmShowError (routine, catalogue number, value); missing: nothing shown.
-    void (*showError)(const char* routine, int32_t code, int32_t value);
     // BNACMD after a gesture's text was queued: non-zero when it ends the
     // input. Missing: 0.
     int32_t (*runMenuCommand)(void);
@@ -227,11 +223,6 @@ struct ViewServices {
     int32_t (*shortcutKey)(int32_t key, int32_t modifiers);
     // bxPaneRecord: the sub-window and pane of a window handle; missing: 0, 0.
     void (*paneRecord)(kvui::Hwnd window, int32_t* subWindow, int32_t* pane);
-    // Runs the first item bound to the name in the named menu (bnFindItemsByName,
-    // bnicnd); 0. Missing: 1 (no such item).
-    int32_t (*runMenuItem)(const char* menu, int32_t menuLength, const char* item, int32_t itemLength);
-    // awUpdateClientRect; missing: nothing.
-    void (*updateClientRect)(void);
     // One more left press for the automatic backup's click counter; missing: nothing.
     void (*countClick)(void);
     // Wheel entry k (1 forward, 2 backward) of the mouse-button table: mode
@@ -318,8 +309,6 @@ struct ViewServices {
     // those points (at most capacity doubles); missing: 0, none.
     int32_t (*lastPointState)(void);
     void (*pickedPoints)(double* out, int32_t capacity, int32_t* words);
-    // a7ReadFigure: 0, 1 more room needed, else failure. Missing: 2.
-    int32_t (*readFigure)(int32_t key, double* buffer, int32_t capacity, int32_t* words);
     // An integer of the display settings file: read (0 found) and write back;
     // missing: 1 (not found), nothing.
     int32_t (*settingInt)(const char* key, int32_t* value);
@@ -419,13 +408,11 @@ struct ViewServices {
     void (*aoDrawKeyList)(int32_t n, const int32_t* records, int32_t words);
     int32_t (*aopstb)(int32_t n);
     // View commands: awDeleteSynonymWin (0 deleted), awWriteViewRecords (n's
-    // view records into words of 8 bytes; 0, 1 too small, 2 none),
-    // awAddLimitBox (mode, n, kind and 6 floats), awdboxx (mode, n, 6
-    // floats; mode 1 all kind-2 boxes, 2 every box, 3 the last box equal to
-    // the given one); missing: 1, 2, 1, 1 (nothing changed).
+    // view records into words of 8 bytes; 0, 1 too small, 2 none), awdboxx
+    // (mode, n, 6 floats; mode 1 all kind-2 boxes, 2 every box, 3 the last
+    // box equal to the given one); missing: 1, 2, 1 (nothing changed).
     int32_t (*awDeleteSynonymWin)(int32_t n);
     int32_t (*awSaveViewRecords)(int32_t n, int64_t* words, int32_t capacity, int32_t* count);
-    int32_t (*awAddLimitBox)(int32_t mode, int32_t n, const int32_t* box);
     int32_t (*awdboxx)(int32_t mode, int32_t n, const float* box);
     // awRefitPanes, awDropSlotLinks (the window's drawing-slot links);
     // missing: nothing.
@@ -702,14 +689,12 @@ struct ViewServices {
     // 0. Missing: 1 (not read).
     int32_t (*sheetViewName)(int32_t sheet, char* name, int32_t capacity, int32_t* length);
     // Sheets: cwEnumSheets (the current drawing's sheets from *cursor, at
-    // most capacity; *cursor 0 at the end; 0), cwReadSheetView (the
-    // SheetViewRecord's 7 ints of sheet view a; 0), cwSheetMemberViews (at
+    // most capacity; *cursor 0 at the end; 0), cwSheetMemberViews (at
     // most capacity; their count), cwAddMemberSubView (member view into
     // window n; 0), cwReleaseSheetWin, the sheet's name (at most capacity
     // bytes; its length) and drawing scale (element 49011); missing: none
-    // (cursor 0), 1, none, 1, nothing, 0 (empty), 1.
+    // (cursor 0), none, 1, nothing, 0 (empty), 1.
     int32_t (*cwEnumSheets)(int32_t* list, int32_t capacity, int32_t* count, int32_t* cursor);
-    int32_t (*cwReadSheetView)(int32_t sheet, int32_t* record);
     int32_t (*cwSheetMemberViews)(int32_t sheet, int32_t* list, int32_t capacity);
     int32_t (*cwAddMemberSubView)(int32_t member, int32_t n);
     void (*cwReleaseSheetWin)(int32_t sheet);
@@ -762,8 +747,6 @@ struct ViewServices {
     // Between two played frames: waits the milliseconds, then takes one
     // pending left press; 1 when it lay on the stop cell. Missing: 0 at once.
     int32_t (*walkPause)(int32_t milliseconds);
-    // aohlrd: the highlight of one element removed; missing: nothing.
-    void (*aohlrd)(int32_t key);
 
     // ---- View commands X: views by picked points and the section depth ----
     // aqSetRubberBand (type 0 off, 1 lines from the anchors; anchors in the

@@ -4,6 +4,7 @@
 //  - The program AWMAIN pushed is pulled on every way out of the loop.
 //  - The loop never waits for input that cannot come: once the shell's
 //    input has ended, or no line can be read, the loop ends.
+#include "forms/messages.h"
 #include "view/awmain.h"
 
 #include <algorithm>
@@ -76,7 +77,7 @@ struct Args {
 
 void report(int32_t number, int32_t value)
 {
-    S().showError("AWMAIN", number, value);
+    azmShowError("AWMAIN", number, value);
     azmGuideClear();
 }
 

@@ -6,6 +6,7 @@
 //  - A background that cannot be built leaves no list and no texture.
 //  - The expansion's option 26 and the renderer's fill are put back.
 //  - An image record is read only within the words its header gives.
+#include "forms/messages.h"
 #include "view/background.h"
 
 #include <GL/gl.h>
@@ -421,7 +422,7 @@ void chooseFile(Panel& p, bool onRadio)
     length = 0;
     if (S().imageFileDialog(folder, path, 260, &length) == 0 && length > 0 && length <= 259) {
         if (!imageExtension(path, length)) {
-            S().showError("awbtst", 3001, 1);
+            azmShowError("awbtst", 3001, 1);
         } else {
             int32_t cut = length;
             while (cut > 0 && path[cut - 1] != '\\' && path[cut - 1] != '/') --cut;
@@ -467,7 +468,7 @@ void registerTexture(Panel& p)
     const bool step = kv::shell::api().undoBegin("テクスチャー登録") == 0;
     const auto abort = [&](int32_t message) {
         if (step) kv::shell::api().undoAbort();
-        S().showError("awbtst", message, 1);
+        azmShowError("awbtst", message, 1);
         mySetCursorShape(cursor);
     };
     if (!p.listOpened && kv::materials::api().bcSelectTexDb() != 0) return abort(13001);

@@ -6,6 +6,7 @@
 //    one millisecond after each empty look, so the clock moves.
 //  - A zoom-box side shorter than the length tolerance never sizes the
 //    zoom; a limit of 0 is off and never divided by.
+#include "forms/messages.h"
 #include "output/api.h"
 #include "view/gesture2.h"
 
@@ -202,7 +203,7 @@ int32_t awGestureZoomBox(int32_t n, int32_t state, const double* s, const double
     const double scale = k * T().viewScale[i];
     if (!(k > 0) || !std::isfinite(scale) || (awScaleMax != 0 && scale > awScaleMax) ||
         (awScaleMin != 0 && scale < awScaleMin)) {
-        S().showError("awscmn", 10036, 1);
+        azmShowError("awscmn", 10036, 1);
         return 1;
     }
     const double c[2] = {(s[0] + r[0]) / 2, (s[1] + r[1]) / 2};

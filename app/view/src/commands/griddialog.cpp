@@ -3,6 +3,7 @@
 // Invariants
 //  - Cancel, Esc, the right button and the close box store nothing.
 //  - The range stored at OK is a whole number of pitches wide in X and Y.
+#include "forms/messages.h"
 #include "view/griddialog.h"
 
 #include <algorithm>
@@ -177,7 +178,7 @@ void rebuildGrids()
     mySetCursorShape(cursor);
     awRedrawAllA();
     m_a4hflg(1);
-    if (failed) S().showError("bwnspr", 60, 0);
+    if (failed) azmShowError("bwnspr", 60, 0);
 }
 
 void planesToOrigin()
@@ -256,7 +257,7 @@ int32_t bwnspr(int32_t* source, int32_t* event)
         x[3] = snapToPitch(x[3], p, false, tol);
         for (int32_t axis = 0; axis < 2; ++axis) {
             if (x[axis] < x[axis + 2]) continue;
-            S().showError("bwnspr", 4016, 1);
+            azmShowError("bwnspr", 4016, 1);
             drawNumber(8 + axis, x[axis] * f, 5);
             drawNumber(10 + axis, x[axis + 2] * f, 5);
             return false;
@@ -353,9 +354,9 @@ int32_t bwnspr(int32_t* source, int32_t* event)
                 double number = 0;
                 if (m_aaatof(typed.data(), static_cast<int32_t>(typed.size()), &number) != 0 ||
                     !std::isfinite(number)) {
-                    S().showError("bwnspr", 4001, 1);
+                    azmShowError("bwnspr", 4001, 1);
                 } else if (field == 12 && !(number > 0)) {
-                    S().showError("bwnspr", 4001, 1);
+                    azmShowError("bwnspr", 4001, 1);
                 } else {
                     value = number / f;
                 }

@@ -6,6 +6,7 @@
 //  - awjviwTwin gives back the "軸角" buttons of "TOOLJ" on every way out.
 //  - Unusable picks (coincident points, a third point on the line of the
 //    first two, an eye on its target) change nothing and are asked again.
+#include "forms/messages.h"
 #include "view/pickview.h"
 
 #include <algorithm>
@@ -144,7 +145,7 @@ Picks pickPoints(Loop& loop, double pts[3][3], int32_t* window, int32_t* event)
                     // The window of the first pick decides how many follow.
                     const int32_t c = exists(loop.window) ? awViewClass(loop.window) : 0;
                     if (c != 2 && c != 3) {
-                        S().showError("awjviw", 3101, 0);
+                        azmShowError("awjviw", 3101, 0);
                         *event = -1;
                         return Picks::End;
                     }
@@ -230,7 +231,7 @@ void applyEyeHeight(EyeBox& box)
     length = std::clamp<int32_t>(length, 0, sizeof text - 1);
     double h = 0;
     if (length == 0 || m_aaatof(text, length, &h) != 0 || !std::isfinite(h)) {
-        S().showError("awjviw", 4001, 1);
+        azmShowError("awjviw", 4001, 1);
         S().selectFieldText(kEyeBox, 2, 1);
         return;
     }
@@ -303,7 +304,7 @@ int32_t viewByPoints(int32_t* window, int32_t* event, double* point, bool twin)
     }
     const int32_t cls = awViewClass(start);
     if (twin && cls != 2 && cls != 3) {
-        S().showError("awjviw", 3101, 0);
+        azmShowError("awjviw", 3101, 0);
         *event = -1;
         releaseTwinButtons();
         return 0;

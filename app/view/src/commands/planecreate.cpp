@@ -7,6 +7,7 @@
 //  - Every way out of the dialog puts back the height mode and state (when
 //    it held them), the overlay mode and the move and release switches,
 //    takes down the four handles and the outline and closes sub-window 79.
+#include "forms/messages.h"
 #include "view/planecreate.h"
 
 #include <algorithm>
@@ -397,7 +398,7 @@ private:
             std::string t(text, static_cast<size_t>(std::clamp(length, 0, size)));
             if (t.find_first_not_of(' ') == std::string::npos) t = start;
             if (m_aaatof(t.data(), static_cast<int32_t>(t.size()), value) != 0 || !std::isfinite(*value)) {
-                S().showError("bwtcre", 4002, 1);
+                azmShowError("bwtcre", 4002, 1);
                 continue;
             }
             if (e != -1 && s != 0) {

@@ -6,6 +6,7 @@
 //    overlay mode and the guidance line, and take down their tips and
 //    overlays, on every way out.
 //  - A span outside 1..4 changes nothing: the grid divides its pitch by it.
+#include "forms/messages.h"
 #include "view/planemenu.h"
 
 #include <algorithm>
@@ -201,7 +202,7 @@ bool applyRange(int32_t w, double k)
     const int32_t r = awGridRangeRead(texts, lengths, k, values, &field);
     if (r != 4002 && !(r == 4016 && field == 6)) showRange(values, k);
     if (r != 0) {
-        S().showError("bweri", r, 1);
+        azmShowError("bweri", r, 1);
         bxFocusControl(kRange, field, 1, 1);
         return false;
     }
@@ -221,7 +222,7 @@ bool applyRange(int32_t w, double k)
     awSetDrawModeCur(-1);
     mySetCursorShape(cursor);
     awRedrawWin(w);
-    if (status != 0) S().showError("bweri", 60, 0);
+    if (status != 0) azmShowError("bweri", 60, 0);
     return true;
 }
 
@@ -395,7 +396,7 @@ void bwnzch(int32_t w)
         const int32_t next = std::abs(T().workPlaneAxis[w - 1]) % 3 + 1;
         if (awSwitchPlane(w, T().workPlaneState[w - 1] != 1 ? 1 : 0, next) == 0) return;
     }
-    S().showError("bwnzch", 61, 1);
+    azmShowError("bwnzch", 61, 1);
 }
 
 int32_t awWorkPlaneMenu(int32_t* w, int32_t* event, double* point)

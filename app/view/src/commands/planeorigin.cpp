@@ -5,6 +5,7 @@
 //  - Cancel, Esc, the right button and the close box change nothing.
 //  - The panel, its guidance and the TOOLJ buttons that started it are given
 //    back on every way out.
+#include "forms/messages.h"
 #include "view/planeorigin.h"
 
 #include <algorithm>
@@ -282,10 +283,10 @@ int32_t bwjspr(int32_t* window, int32_t* event)
             if ((code == -1 || code == 1 || tabbed) && length > 0) {
                 double typed = 0;
                 if (m_aaatof(text, std::min(length, kEntryBytes), &typed) != 0 || !std::isfinite(typed)) {
-                    S().showError("bwjspr", 4001, 1);
+                    azmShowError("bwjspr", 4001, 1);
                 } else if (field == 4 && !(typed > 0)) {
                     // A grid pitch divides the grid: none at or below 0.
-                    S().showError("bwjspr", 4016, 1);
+                    azmShowError("bwjspr", 4016, 1);
                 } else {
                     value = typed;
                     (field == 3 ? v.originChanged : v.pitchChanged) = true;

@@ -7,6 +7,7 @@
 //  - Every way out closes the sub-window it opened and gives back viewBusy;
 //    a re-display that cannot have its work buffer puts back the window's
 //    kind, draw mode and cursor.
+#include "forms/messages.h"
 #include "view/rendersettings.h"
 
 #include <algorithm>
@@ -79,9 +80,9 @@ bool numberEntry(int32_t sub, int32_t pane, int32_t field, double* value, const 
         double typed = 0;
         const int32_t status = m_aaatof(text, length, &typed);
         if (status != 0 || !std::isfinite(typed)) {
-            S().showError(routine, 32, status != 0 ? status : 1);
+            azmShowError(routine, 32, status != 0 ? status : 1);
         } else if (!(typed > 0)) {
-            S().showError(routine, 4001, 1);
+            azmShowError(routine, 4001, 1);
         } else {
             *value = typed;
             drawNumber(sub, pane, field, *value);

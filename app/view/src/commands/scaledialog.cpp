@@ -1,4 +1,5 @@
 // The aperture dialog.
+#include "forms/messages.h"
 #include "view/scaledialog.h"
 
 #include <algorithm>
@@ -101,7 +102,7 @@ int32_t awsper(int32_t* source, int32_t* event)
             double value = 0;
             const int32_t got = readEdit(pane, &value);
             if (got == 2) {
-                S().showError("awsper", 4001, 1);
+                azmShowError("awsper", 4001, 1);
                 S().editSelect(kApertures, pane);
                 continue;
             }
@@ -119,7 +120,7 @@ int32_t awsper(int32_t* source, int32_t* event)
                     return close(0);
                 }
                 if (got == 2) {
-                    S().showError("awsper", 4001, 1);
+                    azmShowError("awsper", 4001, 1);
                     S().editSelect(kApertures, pane);
                     bad = true;
                 }

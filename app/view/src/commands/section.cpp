@@ -4,6 +4,7 @@
 //  - The commands leave the point input, overlays and motion events as they
 //    found them, clear awViewCommandBusy and close panel 127 on every way out.
 //  - A depth option chosen again records no view-history entry.
+#include "forms/messages.h"
 #include "view/section.h"
 
 #include <algorithm>
@@ -99,7 +100,7 @@ bool enterDistance(int32_t w, int32_t* event)
         if (code != -1 || length <= 0) return true;
         double value = 0;
         if (awSectionFarDistance(text, std::min(length, kDistanceBytes), &value) != 0) {
-            S().showError("awmviwd", 4001, 1);
+            azmShowError("awmviwd", 4001, 1);
             continue;
         }
         awPushViewHistory(w);
@@ -237,7 +238,7 @@ int32_t awviwp(int32_t* window, int32_t* event, double* point)
         return 0;
     }
     default:
-        S().showError("awviwp", 10038, 0);
+        azmShowError("awviwp", 10038, 0);
         *event = -1;
         return 0;
     }

@@ -11,6 +11,7 @@
 #include "db/sheetunits.h"
 #include "../internal.h"
 #include "hlwaz/status.h"
+#include "layers/api.h"
 #include "view/drawmode.h"
 #include "view/fitzoom.h"
 #include "view/history.h"
@@ -87,7 +88,7 @@ void awAddSheetItem(const char* menu, const char* command, int32_t value, int32_
     const std::string name = nameOf(sheet);
     if (name.empty()) return;
     int32_t record[7] = {};
-    if (S().cwReadSheetView(sheet, record) != 0) return;
+    if (kv::layers::api().cwReadSheetView(sheet, record) != 0) return;
     char text[64];
     std::snprintf(text, sizeof text, "%s %2d %2d;", command, value, sheet);
     const std::string cmd = std::string(text).substr(0, 49);
@@ -106,7 +107,7 @@ void awRenameSheetItem(int32_t, const char*, int32_t, const char* menu, int32_t 
 {
     const std::string name = nameOf(sheet);
     int32_t record[7] = {};
-    if (name.empty() || S().cwReadSheetView(sheet, record) != 0) return;
+    if (name.empty() || kv::layers::api().cwReadSheetView(sheet, record) != 0) return;
     S().menuItemRelabel(menu, key(sheet).c_str(), name.data(), static_cast<int32_t>(name.size()),
                         labelOf(name, record[0]).c_str());
 }
@@ -164,7 +165,7 @@ void awSetSheetWinTitle(int32_t n)
 int32_t awLoadViewFromSheet(int32_t a, int32_t b)
 {
     int32_t record[7] = {};
-    if (S().cwReadSheetView(a, record) != 0) return kv::fail(2);
+    if (kv::layers::api().cwReadSheetView(a, record) != 0) return kv::fail(2);
     if (awBindSheetView(b, record, a) != 0) return kv::fail(3);
     return 0;
 }
@@ -181,7 +182,7 @@ int32_t awOpenSheetViewWinAt(int32_t a, const int32_t* placement, int32_t b, int
         azerr = saved;
     }
     int32_t record[7] = {};
-    if (S().cwReadSheetView(a, record) != 0) return kv::fail(2);
+    if (kv::layers::api().cwReadSheetView(a, record) != 0) return kv::fail(2);
     const bool viewScale = cwGetSheetUnits() != 0;
     if (b == 1 && !viewScale && placement) awSetPendingPlace(placement, 1);
     const double scale = viewScale && record[0] > 0 ? 1.0 / record[0] : 1.0;
@@ -261,7 +262,7 @@ int32_t awSheetEntryUndo(int32_t* context, int32_t event)
             if (shown != 0) {
                 int32_t record[7] = {};
                 const double scale = S().sheetDrawScale49011(sheet);
-                if (S().cwReadSheetView(sheet, record) == 0) awBindSheetView(shown, record, sheet);
+                if (kv::layers::api().cwReadSheetView(sheet, record) == 0) awBindSheetView(shown, record, sheet);
                 awSetWinDouble(shown, scale);
                 awSetSheetWinTitle(shown);
             }

@@ -249,11 +249,11 @@ int32_t awViewMemoryPress(int32_t n, int32_t row, int32_t column)
         return 0;
     }
     if (awStripMode == 3) {
-        S().showError("awrhip", 51, 0);
+        azmShowError("awrhip", 51, 0);
         return 0;
     }
     if (freeSlot < 0) {
-        S().showError("awrhip", 10040, 0);
+        azmShowError("awrhip", 10040, 0);
         return 0;
     }
     return awViewMemoryStore(n, freeSlot, row, column);

@@ -18,13 +18,16 @@
 #include "db/coordsys.h"
 #include "db/readsettings.h"
 #include "forms/guidance.h"
+#include "forms/messages.h"
 #include "graphics/generators.h"
 #include "hlwa4/fileutil.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "view/dispoverlay.h"
 #include "view/highlight.h"
+#include "view/hlremove.h"
 #include "view/movedialog.h"
+#include "view/readfigure.h"
 #include "view/walkpath.h"
 #include "window/events.h"
 #include "window/modal.h"
@@ -94,18 +97,18 @@ Pick pickPath(bool second, const Path* other, Path* path, std::vector<double>& b
     if (e == 3) return second ? Pick::Back : Pick::End;
     if (e != 1 || count < 1 || keys[0] == 0) return Pick::Again;
     if (second && other && keys[0] == other->key) {
-        S().showError(kRoutine, 4103, 1);
+        azmShowError(kRoutine, 4103, 1);
         return Pick::Again;
     }
     int32_t target = 0, attributes = 0, words = 0;
     a7GetReadFrame(&target, &attributes);
     a7SetReadFrame(workFrame, 0);
-    const int32_t read = S().readFigure(keys[0], buffer.data(), kFigureWords, &words);
+    const int32_t read = kv::view::readFigure(keys[0], buffer.data(), kFigureWords, &words);
     a7SetReadFrame(target, attributes);
     if (read != 0 || words < 1) return Pick::Fail;
     const int32_t kind = kindOf(buffer.data());
     if (!acceptedKind(kind)) {
-        S().showError(kRoutine, 4102, 1);
+        azmShowError(kRoutine, 4102, 1);
         return Pick::Again;
     }
     path->key = keys[0];
@@ -128,7 +131,7 @@ Pick pickPath(bool second, const Path* other, Path* path, std::vector<double>& b
 
 void unlight(Path& path)
 {
-    if (path.lit) S().aohlrd(path.key);
+    if (path.lit) aohlrd(&path.key, 1);
     path.lit = false;
 }
 

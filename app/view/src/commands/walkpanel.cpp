@@ -28,6 +28,7 @@
 
 #include "../internal.h"
 #include "forms/guidance.h"
+#include "forms/messages.h"
 #include "forms/scrolling.h"
 #include "hlwa4/fileio.h"
 #include "hlwa4/fileutil.h"
@@ -139,7 +140,7 @@ void setInt(int32_t pane, const char* format, int64_t value, int32_t limit)
 
 void refuse(int32_t pane)
 {
-    S().showError(kRoutine, 32, 1);
+    azmShowError(kRoutine, 32, 1);
     S().walkFocus(pane);
 }
 
@@ -320,7 +321,7 @@ Go fileButton(Panel& p, int32_t column)
         if (S().walkFileDialog(0, folder, "", path, sizeof path - 1, &length) != 0) return Go::On;
         path[std::clamp(length, 0, static_cast<int32_t>(sizeof path) - 1)] = '\0';
         if (awWalkCopyFile(path, walkWorkFile) != 0) {
-            S().showError(kRoutine, 10041, 1);
+            azmShowError(kRoutine, 10041, 1);
             return Go::On;
         }
         closeLevel(p);
@@ -335,7 +336,7 @@ Go fileButton(Panel& p, int32_t column)
         if (S().walkFileDialog(1, folder, "*.avb", path, sizeof path - 1, &length) != 0) return Go::On;
         path[std::clamp(length, 0, static_cast<int32_t>(sizeof path) - 1)] = '\0';
         if (std::strcmp(path, walkWorkFile) != 0 && awWalkCopyFile(walkWorkFile, path) != 0)
-            S().showError(kRoutine, 10041, 1);
+            azmShowError(kRoutine, 10041, 1);
         return Go::On;
     default: return Go::On;
     }
@@ -565,7 +566,7 @@ int32_t awmvsc(int32_t window, const char* fileName, int32_t nameLength, int32_t
     // The file named becomes the work file's content (a failed copy keeps it).
     std::string name(fileName ? fileName : "", static_cast<size_t>(std::clamp(nameLength, 0, 259)));
     if (!name.empty() && name != walkWorkFile && awWalkCopyFile(name.c_str(), walkWorkFile) != 0)
-        S().showError(kRoutine, 10041, 1);
+        azmShowError(kRoutine, 10041, 1);
     Panel p;
     p.window = window;
     p.source = sourceOut;

@@ -4,6 +4,7 @@
 //  - Every way out closes sub-window 291 and clears the guidance line; the
 //    strips change in the open windows once, at the end, and only when the
 //    strip setting differs from the one the dialog started with.
+#include "forms/messages.h"
 #include "view/windialog.h"
 
 #include <algorithm>
@@ -124,7 +125,7 @@ bool parseReal(const std::string& t, double* value)
 
 void refuse(int32_t pane)
 {
-    S().showError("awwset", 4001, 1);
+    azmShowError("awwset", 4001, 1);
     S().editSelect(kDialog, pane);
 }
 

@@ -5,6 +5,7 @@
 //  - No free number reads as a failure with number 0, never as window 0.
 //  - The switch's undo step is ended or aborted on every exit, and
 //    back-buffer drawing it began is ended.
+#include "forms/messages.h"
 #include "view/winslots.h"
 
 #include <algorithm>
@@ -45,14 +46,14 @@ int32_t findFree(int32_t* n, bool limited, const char* routine)
     if (!n) return kv::fail(2);
     *n = 0;
     if (S().drawingOpen() == 0) {
-        S().showError(routine, 10035, 1);
+        azmShowError(routine, 10035, 1);
         return kv::fail(1);
     }
     if (limited) {
         int32_t open = 0;
         for (int32_t w = 1; w <= kWindows; ++w) open += exists(w) ? 1 : 0;
         if (open >= kMostOpen) {
-            S().showError(routine, 10034, 1);
+            azmShowError(routine, 10034, 1);
             return kv::fail(2);
         }
     }
@@ -62,7 +63,7 @@ int32_t findFree(int32_t* n, bool limited, const char* routine)
             return 0;
         }
     // Every number taken: a failure, so that no caller makes a window 0.
-    S().showError(routine, 10034, 1);
+    azmShowError(routine, 10034, 1);
     return kv::fail(2);
 }
 
@@ -288,7 +289,7 @@ int32_t awchgwin(void)
     awEnumWins13(list.data(), kMostOpen + 1, &count, &cursor);
     if (count > kMostOpen) return kv::fail(3);
     if (count < 1 || count > 4) {
-        S().showError("awchgwin", 21022, 1);
+        azmShowError("awchgwin", 21022, 1);
         return kv::fail(1);
     }
     if (!exists(awCurWin)) return kv::fail(2);

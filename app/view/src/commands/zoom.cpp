@@ -5,6 +5,7 @@
 //  - Window numbers outside 1..100 are never indexes.
 //  - Every zoom pushes the view history before it changes the view.
 //  - A limit of 0 is off: it is never divided by.
+#include "forms/messages.h"
 #include "view/zoom.h"
 
 #include <algorithm>
@@ -77,7 +78,7 @@ void awpbai2(int32_t n, double x)
     AliasSlot slot;
     const double scale = T().viewScale[i];
     if ((x <= 1 && awScaleMin != 0 && awScaleMin > scale * x) || (x > 1 && awScaleMax != 0 && scale * x > awScaleMax)) {
-        S().showError("awpbai2", 10036, 0);
+        azmShowError("awpbai2", 10036, 0);
         return;
     }
     const auto& b = T().parentWin[i] != 0 ? T().subViewArea[i] : T().viewExtents[i];

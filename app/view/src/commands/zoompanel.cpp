@@ -16,6 +16,7 @@
 #include "../internal.h"
 #include "viewstate.h"
 #include "forms/guidance.h"
+#include "forms/messages.h"
 #include "graphics/render.h"
 #include "hlwa6/tolerance.h"
 #include "kvui/window.h"
@@ -162,7 +163,7 @@ bool typeScale(int32_t n, int32_t f)
             return false;
         double d = 0;
         if (!parseDenominator(text, length, &d)) {
-            S().showError("awpbai", 32, 0);
+            azmShowError("awpbai", 32, 0);
             continue;
         }
         const auto& b = T().viewExtents[i];
@@ -333,7 +334,7 @@ void awpbai(int32_t* window, int32_t* event, double* point)
             if (!zoomIn) f = 1 / f;
             const double scale = T().viewScale[i] * f;
             if ((zoomIn && awScaleMax != 0 && scale > awScaleMax) || (!zoomIn && awScaleMin != 0 && scale < awScaleMin)) {
-                S().showError("awpbai", 10036, 0);
+                azmShowError("awpbai", 10036, 0);
                 break;
             }
             const double x0 = a[0] - (mid[0] - vb[0]) / f, y0 = a[1] - (mid[1] - vb[1]) / f;

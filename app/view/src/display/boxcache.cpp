@@ -17,6 +17,7 @@
 //    overlap test would keep (boxes it cannot hold, inverted or not finite,
 //    are always candidates).
 #include "view/boxcache.h"
+#include "view/readfigure.h"
 
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
@@ -563,7 +564,7 @@ bool memberFrameBox(const Fill& fl, int32_t* r)
     if (s.storedBox(refs[0], stored) != 0) return false;
     double member[100];
     int32_t words = 0;
-    if (s.readFigure(r[0], member, 100, &words) != 0 || words < 1 || words > 100) return false;
+    if (kv::view::readFigure(r[0], member, 100, &words) != 0 || words < 1 || words > 100) return false;
     if (kv::db::headerCode16(member) > 10000) {
         double layout[100];
         int32_t w3 = 0;

@@ -6,6 +6,7 @@
 //    or record that reaches past them is passed over.
 //  - b0inpnn leaves the hold flag, the overlay mode, the motion switch and
 //    no rubber band behind, on every way out.
+#include "forms/messages.h"
 #include "view/boxquery.h"
 
 #include <algorithm>
@@ -329,7 +330,7 @@ int32_t b0inpnn(int32_t* window, int32_t* event, double* points, int32_t capacit
                 if (w > 0) break;
                 // The last place is kept for the closing point.
                 if (int32_t(pts.size() / 3) >= capacity - 1) {
-                    S().showError("b0inpnn", 31, 0);
+                    azmShowError("b0inpnn", 31, 0);
                     break;
                 }
                 if (dist2(p, &pts[pts.size() - 3]) < eps2) break;

@@ -9,6 +9,7 @@
 //  - A shared set's lists are compiled once, under its positive owner.
 //  - An owner whose build failed is skipped for the rest of the batch and
 //    none of its elements is journaled.
+#include "forms/messages.h"
 #include "view/listbuild.h"
 #include "view/tempdisp.h"
 
@@ -416,7 +417,7 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
     if (result == 0) return 0;
     azerr = result;
     if (result == 9999 && gMemMsg != 0) {
-        awViewServices().showError("表示", 66, 9999);
+        azmShowError("表示", 66, 9999);
         azerr = 9999;
     }
     return result;

@@ -58,7 +58,6 @@ int32_t noGroupDisplay(int32_t, int32_t, int32_t, int32_t, double*, int32_t, dou
 {
     return -1;
 }
-int32_t noElemBox(int32_t, int32_t, int32_t, float*) { return -1; }
 int32_t noMissingPart(double*, int32_t, int32_t* words) { return *words = 0, 0; }
 int32_t noBrepx(int32_t, int32_t, int32_t) { return 1; }
 
@@ -96,13 +95,12 @@ void plainLine()
     a.lineType = 0;
 }
 
-const AoDisplayHooks kNoHooks{noElemDisplay, noGroupDisplay, noElemBox, noMissingPart, noBrepx};
+const AoDisplayHooks kNoHooks{noElemDisplay, noGroupDisplay, noMissingPart, noBrepx};
 
 // Each entry with the subsystem that fills it.
 #define KV_DISPLAY_HOOK_ENTRIES(X) \
     X(elemDisplay, 21)             \
     X(groupDisplay, 22)            \
-    X(elemBoxWin, 22)              \
     X(missingPart, 22)             \
     X(brepx, 22)
 
@@ -298,10 +296,12 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
 
     const std::vector<int32_t> boxes = limitBoxes(w);
     if (!boxes.empty()) {
-        float e[6] = {};
+        double b[6] = {};
         aoSetConvMode(0);
-        const int32_t r = displayHooks().elemBoxWin(w, list.key, key, e);
+        const int32_t r = algwbo(w, list.key, key, b);
         aoSetConvMode(conv);
+        float e[6];
+        for (int k = 0; k < 6; ++k) e[k] = static_cast<float>(b[k]);
         if (r == -1) return kv::fail(-1);
         if (r != 0) return kv::fail(16);
         if (!accepted(boxes, e)) return kv::fail(-1);

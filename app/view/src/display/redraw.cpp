@@ -7,6 +7,7 @@
 //    flat-figure depth are put back on every way out.
 //  - A failing element keeps neither list nor record, and its owner is
 //    reported once however many windows it failed in.
+#include "forms/messages.h"
 #include "view/redraw.h"
 
 #include <algorithm>
@@ -375,7 +376,7 @@ int32_t aordk0(int32_t w0, int32_t mode, const int32_t* keys, const int32_t* key
     }
     if (outOfMemory) {
         for (int32_t i = oomAt; i < n; ++i) addFailed(keyElems[i]);
-        sv.showError("表示", 66, 9999);
+        azmShowError("表示", 66, 9999);
         result = 9999;
     }
     if (result != 0) return kv::fail(result);

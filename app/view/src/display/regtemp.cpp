@@ -22,6 +22,7 @@
 #include "db/readsettings.h"
 #include "db/services.h"
 #include "db/transform.h"
+#include "forms/messages.h"
 #include "graphics/agoptions.h"
 #include "graphics/boxes.h"
 #include "graphics/render.h"
@@ -418,7 +419,7 @@ int32_t aodptz(int32_t w, const double* frame, const int32_t* lists, int32_t cou
     }
     if (failed) {
         if (outOfMemory) {
-            if (aodpkdMemMsg() != 0) awViewServices().showError("表示", 66, 9999);
+            if (aodpkdMemMsg() != 0) azmShowError("表示", 66, 9999);
             return kv::fail(9999);
         }
         return kv::fail(15);

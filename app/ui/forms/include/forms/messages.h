@@ -29,6 +29,9 @@ MessageCatalog& azmCatalog();
 
 // Installs the reporter as the command language's AZEMSG.
 void azmInstallHostReporter();
+// Tests: what azmShowError is asked to show goes to sink in place of the
+// message box; nullptr (and the toolkit's reset) puts the box back.
+void azmSetErrorSink(void (*sink)(const char* routine, int32_t number, int32_t value));
 
 extern "C" {
 // Names (at most 260 bytes each) and numbers of the two files; the catalogue is closed.

@@ -10,6 +10,10 @@ KV_BEGIN_C
 // 0 queued (or nothing to run); 1 no script; azerr * 1000 + 2 the text did not
 // compile; azerr * 1000 + 3 the command language refused the code.
 KV_EXPORT int32_t bnicnd(int32_t item, int32_t mode);
+// Queues the mode-1 script of the first item named item (itemLength bytes) of
+// the menu named menu (menuLength bytes; -1 up to its terminator): 0 queued;
+// 1 no such menu or item, or its script could not be queued.
+KV_EXPORT int32_t bnRunItemNamed(const char* menu, int32_t menuLength, const char* item, int32_t itemLength);
 KV_EXPORT int32_t bnReadItemCode(int32_t item, int32_t mode, int32_t* code, int32_t capacity, int32_t* length);
 KV_EXPORT int32_t bnWriteItemCode(int32_t item, int32_t mode, const int32_t* code, int32_t length);
 // How many texts bnicnd has compiled (for checks of the cache).

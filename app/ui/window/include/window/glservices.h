@@ -54,7 +54,7 @@ struct GlServices {
 
     // Expansion options (integer 17, real 101); missing: options 0. (The
     // expansion itself is the engine's own table, graphics/api.h.)
-    int32_t (*intOption)(int32_t number, int32_t set, int32_t value);
+    int32_t (*expandIntOption)(int32_t number, int32_t set, int32_t value);
     double (*realOption)(int32_t number, int32_t set, double value);
     // a8Stream2Back: maps a primitive stream in a local 2D frame back to world
     // coordinates in place; missing: left as it is.
