@@ -1144,7 +1144,12 @@ void install()
             // Pictures asked for above the next queue line show what the
             // lines before it did.
             takeBarriers();
-            while (queueDue()) {
+            // One queued text at a time: a wait that goes on after taking one
+            // (a message box's loop inside the command running) takes the
+            // next only once the loop has fetched it. Each text queued is a
+            // level above the one before and runs first: an END queued from
+            // the box of the MESSAGE above it ran before the text between.
+            while (queueDue() && !gQueuedWait) {
                 letGoHeldKeys();
                 gQueuedWait = takeQueued();
                 if (gQueuedWait) return false;

@@ -103,6 +103,8 @@ void resetCreation();
 void resetJournal();
 void resetMoveWin();
 void resetLimitBoxes();
+// The window settings back to their start values (resetAll).
+void resetScroll();
 
 // The view commands: a slot's property item given back to the area, and
 // their globals back to their start values (resetAll).

@@ -13,6 +13,7 @@
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "view/attrset.h"
+#include "view/dispoverlay.h"
 #include "view/fitzoom.h"
 #include "view/highlight.h"
 #include "view/keyset.h"
@@ -304,10 +305,14 @@ void resetAll()
     resetViewPanel();
     resetViewCommands();
     resetLimitBoxes();
+    resetScroll();
     // The highlight lists and the attribute overrides.
     kvview::highlightReset();
     kvview::attrSetReset();
-    // The display index: a window's key set left here answers the next window's picks.
+    // The overlay list lives in the key sets' pool: kept, it would name a
+    // cell of the next pool. The display index: a window's key set left here
+    // answers the next window's picks.
+    kvview::overlayReset();
     kvview::keySetResetAll();
 }
 

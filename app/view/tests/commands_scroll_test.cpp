@@ -5,6 +5,7 @@
 #include <deque>
 #include <vector>
 
+#include "kvtest/fresh.h"
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
 #include "kvui/headless.h"
@@ -84,20 +85,35 @@ TEST_F(Scroll, ClicksDragsAndZoomDrags)
     };
     const Case cases[] = {
         {"click", {{401, 1, 100, 50, 0, 0, kLeft}, {401, 4, 100, 50}}, {100, 100}, 0.01, 1},
-        {"shift click", {{401, 1, 100, 50, 0, 0, kLeft | kShift}, {401, 4, 100, 50, 0, 0, kShift}}, {0, 0}, 0.01, 0,
+        {"shift click",
+         {{401, 1, 100, 50, 0, 0, kLeft | kShift}, {401, 4, 100, 50, 0, 0, kShift}},
+         {0, 0},
+         0.01,
+         0,
          false},
         {"pan drag",
-         {{401, 1, 100, 100, 0, 0, kLeft}, {401, 10, 120, 100, 0, 0, kLeft}, {401, 10, 130, 90, 0, 0, kLeft},
+         {{401, 1, 100, 100, 0, 0, kLeft},
+          {401, 10, 120, 100, 0, 0, kLeft},
+          {401, 10, 130, 90, 0, 0, kLeft},
           {401, 4, 130, 90}},
-         {30, -10}, 0.01, 0},
-        {"zoom up", {{401, 1, 200, 150, 0, 0, kLeft | kShift}, {401, 10, 200, 120, 0, 0, kLeft | kShift}, {401, 4, 200, 120}},
-         {0, 0}, 0.02, 0},
+         {30, -10},
+         0.01,
+         0},
+        {"zoom up",
+         {{401, 1, 200, 150, 0, 0, kLeft | kShift}, {401, 10, 200, 120, 0, 0, kLeft | kShift}, {401, 4, 200, 120}},
+         {0, 0},
+         0.02,
+         0},
         {"zoom down",
          {{401, 1, 200, 150, 0, 0, kLeft | kShift}, {401, 10, 200, 180, 0, 0, kLeft | kShift}, {401, 4, 200, 180}},
-         {0, 0}, 0.005, 0},
+         {0, 0},
+         0.005,
+         0},
         {"sideways",
          {{401, 1, 200, 150, 0, 0, kLeft | kShift}, {401, 10, 240, 145, 0, 0, kLeft | kShift}, {401, 4, 240, 145}},
-         {0, 0}, 0.01, 0},
+         {0, 0},
+         0.01,
+         0},
     };
     for (const Case& c : cases) {
         flat(1);
@@ -165,12 +181,9 @@ TEST_F(Scroll, StepScroll)
         std::array<double, 2> pan;
     };
     const Case cases[] = {
-        {400, 40, 1, 0.02, {0, 1}},    // 0.8 truncates to 0, raised to 1
-        {400, 40, 2, 0.02, {0, -1}},
-        {1000, 300, 3, 0.02, {-20, 0}},
-        {1000, 300, 4, 0.02, {20, 0}},
-        {1000, 300, 7, 0.02, {20, 0}},
-        {400, 300, 2, 0.1, {0, -30}},
+        {400, 40, 1, 0.02, {0, 1}},  // 0.8 truncates to 0, raised to 1
+        {400, 40, 2, 0.02, {0, -1}},   {1000, 300, 3, 0.02, {-20, 0}}, {1000, 300, 4, 0.02, {20, 0}},
+        {1000, 300, 7, 0.02, {20, 0}}, {400, 300, 2, 0.1, {0, -30}},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(fake(2, 3, 1, c.width, c.height), 2);
@@ -271,6 +284,23 @@ TEST_F(Scroll, APressThatLeavesTheEdgeBeforeATickIsGivenBack)
     EXPECT_EQ(event, 10);
     EXPECT_EQ(awTakeHeldInput(&heldSource, &heldEvent, held), 0);
     EXPECT_GT(-t.viewExtents[1][0], 0);
+}
+
+// The libraries' reset puts the window settings back: a test after one
+// that switched the auto-scroll off starts as the program does.
+TEST_F(Scroll, TheLibraryResetTakesBackTheWindowSettings)
+{
+    awAutoScroll = 0, awWheelZoomDir = 3, awWinCaptionOff = 1, awWinCaptionHeight = 0;
+    awNewWinScale = 50, awNewWinWidth = 11, awPlanEyeHeight = 1, awWinFillFrame = 1;
+    kvtest::resetAll();
+    EXPECT_EQ(awAutoScroll, 1);
+    EXPECT_EQ(awWheelZoomDir, -1);
+    EXPECT_EQ(awWinCaptionOff, 0);
+    EXPECT_EQ(awWinCaptionHeight, 18);
+    EXPECT_EQ(awNewWinScale, 200);
+    EXPECT_EQ(awNewWinWidth, 800);
+    EXPECT_EQ(awPlanEyeHeight, 100000);
+    EXPECT_EQ(awWinFillFrame, 0);
 }
 
 }  // namespace viewscroll_test

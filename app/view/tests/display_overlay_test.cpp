@@ -12,6 +12,7 @@
 #include "db/services.h"
 #include "graphics/agoptions.h"
 #include "hlwaz/status.h"
+#include "kvtest/fresh.h"
 #include "kvtest/glrecorder.h"
 #include "kvui/window.h"
 #include "kvui/winconst.h"
@@ -105,7 +106,7 @@ TEST_F(DisplayOverlays, IdsFollowAndErasingOneLeavesTheOther)
     ASSERT_GT(a, 0);
     EXPECT_EQ(b, a + 1);
     const auto first = itemsOf(a);
-    ASSERT_EQ(first.size(), 2u);  // one item per window
+    ASSERT_EQ(first.size(), 2u);           // one item per window
     EXPECT_EQ(first[0].flags, 0x1 | 0x4);  // drawn, owner of the block
     EXPECT_EQ(first[1].flags, 0x1);        // the later window shares it
     EXPECT_EQ(first[0].handle, first[1].handle);
@@ -121,6 +122,19 @@ TEST_F(DisplayOverlays, IdsFollowAndErasingOneLeavesTheOther)
     const auto before = kvview::overlayItems();
     aoOverlayErase(0);  // ids start at 1
     EXPECT_EQ(kvview::overlayItems().size(), before.size());
+}
+
+// The item list lives in the key sets' cell pool: the libraries' reset,
+// which gives that pool back, forgets the list too. A list left behind named
+// a cell of the next pool, which the next overlay wrote into (a window's
+// index tree, say).
+TEST_F(DisplayOverlays, TheLibraryResetForgetsTheListWithThePoolItLivesIn)
+{
+    ASSERT_GT(add(), 0);
+    ASSERT_FALSE(kvview::overlayItems().empty());
+    kvtest::resetAll();
+    ASSERT_EQ(kvview::overlayBlocks(), 0);
+    EXPECT_TRUE(kvview::overlayItems().empty());
 }
 
 TEST_F(DisplayOverlays, BatchingMarksThenSwapsOnce)
@@ -295,7 +309,7 @@ TEST_F(DisplayOverlays, ScreenBackEndRebuildsPerspectiveDrags)
     int32_t x = 0;
     ASSERT_EQ(aoOverlayAddXor(kLine.data(), static_cast<int32_t>(kLine.size()), &x), 0);
     for (const auto& it : itemsOf(x)) EXPECT_EQ(it.flags & 0x5, 0x5);  // drawn, type 2
-    EXPECT_EQ(kvview::overlayBlocks(), 2);  // a screen record per window
+    EXPECT_EQ(kvview::overlayBlocks(), 2);                             // a screen record per window
 
     // A parallel drag shifts the records.
     const double v[3] = {1, 1, 0};

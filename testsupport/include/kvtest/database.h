@@ -1,7 +1,7 @@
 // Test helper: a fresh drawing database on two files of a test folder, open
 // and current while the object lives, its record 1 the work record; closed
-// with CANCEL. Several may live at once (a drawing and a scratch database);
-// the last one to go releases the kernel's tables.
+// with CANCEL, its key files with it. Several may live at once (a drawing
+// and a scratch database); the last one to go releases the kernel's tables.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "hlwa4/fileio.h"
 #include "hlwa4/recmode.h"
 #include "hlwa4/record.h"
+#include "hlwa4/recordlayer.h"
 
 namespace kvtest {
 
@@ -40,8 +41,11 @@ public:
         int32_t previous = 0;
         m_a2xvcb(id_, &previous);
         m_a4rtrm();
-        m_a2clos(id_, "CANCEL", nullptr, 0, nullptr);
-        m_a2term(id_);
+        // Through the record layer, as the program drops a drawing: its key
+        // files and schema go with it. Left in the kernel's table they would
+        // be swapped out, later, into a drawing given the same number.
+        m_a4clos("CANCEL", nullptr, 0, nullptr);
+        m_a4term(id_);
         if (--live() > 0) return;
         m_aiterm();
         m_a1term();

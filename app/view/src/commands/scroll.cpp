@@ -71,9 +71,25 @@ HeldInput gHeld;
 
 // The view window an event of the input loop belongs to: source -n for a
 // press or move in n's picture; 0 for others.
-int32_t viewOf(int32_t source) { return source <= -1 && source >= -kv::view::kWindows && exists(-source) ? -source : 0; }
+int32_t viewOf(int32_t source)
+{
+    return source <= -1 && source >= -kv::view::kWindows && exists(-source) ? -source : 0;
+}
 
 }  // namespace
+
+namespace kv::view {
+
+void resetScroll()
+{
+    awNewWinScale = 200, awNewWinScaleMode = awNewWinSizeMode = 0;
+    awNewWinWidth = 800, awNewWinHeight = 600, awNewWinLayers = 1;
+    awPlanEyeHeight = 100000;
+    awWinCaptionOff = 0, awWinCaptionHeight = 18;
+    awAutoScroll = 1, awWheelZoomDir = -1, awWinFillFrame = 0;
+}
+
+}  // namespace kv::view
 
 void awScrollStep(int32_t n, int32_t d, double fraction)
 {
@@ -120,8 +136,8 @@ int32_t awFastScroll(int32_t n, const void* picture, int32_t bytes, int32_t dx, 
     if (ax < width && ay < height) {
         // Only the part that stays inside the picture is drawn.
         const int32_t sx = dx > 0 ? 0 : ax, sy = dy > 0 ? 0 : ay;
-        myStretchDib(canvas, dx > 0 ? ax : 0, dy > 0 ? ay : 0, width - ax, height - ay, sx, sy, width - ax,
-                     height - ay, picture, 0);
+        myStretchDib(canvas, dx > 0 ? ax : 0, dy > 0 ? ay : 0, width - ax, height - ay, sx, sy, width - ax, height - ay,
+                     picture, 0);
     }
     return 0;
 }
@@ -170,8 +186,14 @@ void awascl(int32_t* source, int32_t* event, double* point, int32_t* used)
             dx = x < kEdge ? ceilDiv(W) : x > W - kEdge ? -ceilDiv(W) : 0;
             dy = y < kEdge ? ceilDiv(H) : y > H - kEdge ? -ceilDiv(H) : 0;
             // Arrows 21 left, 22 right, 23 up, 24 down, 25-28 the corners.
-            const int32_t shape = dx > 0 ? (dy > 0 ? 25 : dy < 0 ? 26 : 21)
-                                         : dx < 0 ? (dy > 0 ? 27 : dy < 0 ? 28 : 22) : dy > 0 ? 23 : 24;
+            const int32_t shape = dx > 0   ? (dy > 0   ? 25
+                                              : dy < 0 ? 26
+                                                       : 21)
+                                  : dx < 0 ? (dy > 0   ? 27
+                                              : dy < 0 ? 28
+                                                       : 22)
+                                  : dy > 0 ? 23
+                                           : 24;
             mySetCursorShape(shape);
             arrow = true;
             int32_t left = 0;
