@@ -455,6 +455,10 @@ TEST_F(Oracle, PairsFoundBefore)
         // face, 7 eps along.
         {kvtest::BOX(0, 4, 5, 3, 9, 6), kvtest::BOX(1, 1, 4, 5, 9, 9), 0x1.0c0bfb6164b6ep+1, 0x1.095b7c1c3ad7cp+1,
          "a cut along a shallow edge to its crossing inside the other face, turned apart", true},
+        // The caps touch in one plane and partly overlap; a corner of their
+        // union lies 3.4 eps off a side edge of B.
+        {kvtest::PRISM(56, 3, 0, {4, 2, 1}, 6, 13), kvtest::PRISM(38, 1, 0, {9, 5, 2}, 8, 18), 0x1.ef7c16e53853p-3,
+         0x1.37e94518e0182p+1, "caps in one plane, a corner of their union past the snap off a side edge, turned"},
     };
     for (const auto& p : kPairs) {
         const Words ra = turnedWords(p.a, p.ta, p.tb),
@@ -501,7 +505,11 @@ TEST_F(Oracle, PairsFoundBefore)
 // moved by eps), or where a corner of A's cap lies a fraction of eps above
 // B's face, the cap's edges from it shallow to that face, which runs on
 // into A: the cap is cut where its edges cross it, as A's sides are (55/28
-// with B moved by -eps). Pairs of a
+// with B moved by -eps), or where B's bottom ridge lies exactly eps above
+// A's bottom corner, so that A's cap keeps a sliver under the ridge: B's
+// face beside the ridge takes the corner into its edge as the sliver's
+// edge along the ridge does (48/24 and 12/48 with B moved by eps in z).
+// Pairs of a
 // seeded search (sides 3 to 64, radii 1 to 3, B moved by -1, 0 or 1 eps in
 // x and z) that came out open.
 TEST_F(Oracle, PrismsCrossingAtACap)
@@ -521,6 +529,7 @@ TEST_F(Oracle, PrismsCrossingAtACap)
         {18, 1, 35, 1},       {26, 1, 49, 1},         {62, 1, 48, 1, 0, 1},  {58, 1, 50, 1, 1, 1},
         {58, 1, 50, 1, 0, 1}, {54, 1, 29, 1, -1, -1}, {52, 1, 53, 1, 0, -1}, {4, 1, 21, 1, -1, -1},
         {4, 1, 34, 1, 1, -1}, {13, 1, 51, 1},         {9, 1, 55, 1, 1, 1},   {55, 1, 28, 1, -1, -1},
+        {48, 3, 24, 3, 0, 1}, {12, 3, 48, 3, 0, 1},
     };
     for (const auto& p : kPairs) {
         const Words a = kvtest::PRISM(p.nA, p.rA, 0, {10, 8, 4}, 0, 10);

@@ -414,6 +414,60 @@ TEST_F(Engines, ACapCornerJustAboveAShallowFaceIsCutWhereItsSidesAre)
     }
 }
 
+// The two prisms along x touch in the plane x = 17, their caps partly
+// overlapping (turned off the axes). A's cap edge from its corner P crosses
+// B's bottom side edge 3.4 eps from P: the caps' cut ends there, which the
+// weld takes onto P, so B's side face through that edge must go through P
+// as well, though P lies more than eps off the edge. Volume from CGAL's
+// exact Nef polyhedra of the turned pair.
+TEST_F(Engines, AnEdgeThroughACutEndWeldedOntoACornerGoesThroughTheCorner)
+{
+    const auto turned = [](Words s) {
+        for (size_t p = 0; p < s.size();) {
+            const int32_t code = kvtest::lowHalf(s[p]) & 0xffff, count = kvtest::highHalf(s[p]);
+            if (code == 39) {
+                ++p;
+                continue;
+            }
+            for (int32_t k = 0; k <= kvtest::highHalf(s[p + 1]); k += 3) {
+                double* q = s.data() + p + 2 + k;
+                const kvtest::P3 r = kvtest::turn({q[0], q[1], q[2]}, 0x1.ef7c16e53853p-3, 0x1.37e94518e0182p+1);
+                std::copy(r.begin(), r.end(), q);
+            }
+            p += size_t(count) + 1;
+        }
+        return s;
+    };
+    const Words a = turned(PRISM(56, 3, 0, {4, 2, 1}, 6, 13)), b = turned(PRISM(38, 1, 0, {9, 5, 2}, 8, 18));
+    ASSERT_EQ(run(1, a, b), 0);
+    EXPECT_EQ(report().unpaired, 0);
+    EXPECT_EQ(report().multiPaired, 0);
+    EXPECT_NEAR(report().volume, 228.778308, 1e-2);
+}
+
+// B's bottom ridge lies in A's cap plane exactly eps above A's bottom
+// corner, crossing A's two bottom edges a few eps either side of it: A's
+// cap keeps the sliver under the ridge, and B's face beside the ridge takes
+// the corner into its edge or leaves it out as that sliver's edge along the
+// ridge does, not by its own line, which rounding puts a little off the
+// sliver's (1 unpaired and 2 doubled edges before). Volumes from CGAL's
+// exact Nef polyhedra.
+TEST_F(Engines, ACornerEpsUnderARidgeInTheCapsPlaneIsTakenAlikeByBothFaces)
+{
+    const struct {
+        int nA, nB;
+        double volume;
+    } cases[] = {{48, 24, 378.423913054}, {12, 48, 369.826038881}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nA << "/" << c.nB);
+        const Words a = PRISM(c.nA, 3, 0, {10, 8, 4}, 0, 10), b = PRISM(c.nB, 3, 1, {10, 1, 4.001}, 4, 10);
+        ASSERT_EQ(run(1, a, b), 0);
+        EXPECT_EQ(report().unpaired, 0);
+        EXPECT_EQ(report().multiPaired, 0);
+        EXPECT_NEAR(report().volume, c.volume, 1e-2);
+    }
+}
+
 // A figure whose faces hold a coordinate that is not finite is refused as
 // damaged (4), in either place and by both engines, and nothing is written.
 TEST_F(Engines, FiguresThatAreNotFiniteAreRefused)
