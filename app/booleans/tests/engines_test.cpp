@@ -468,6 +468,41 @@ TEST_F(Engines, ACornerEpsUnderARidgeInTheCapsPlaneIsTakenAlikeByBothFaces)
     }
 }
 
+// B's top ridge runs eps before and eps under A's top corner in A's cap
+// plane (B moved by -eps in x and z), so A's cap keeps a sliver over B's
+// face beside the ridge, its base on that face's line in the cap, its tip
+// 1.4 eps in front of that face. The sliver's test points lie within eps of
+// both faces at the ridge; the one the test meets first has the sliver's
+// base just behind it (or, B square, as far behind as the tip is in front
+// of the other), so that face alone took it inside (the intersection and
+// the division kept it: 2 unpaired edges and a doubled one). The ridge is
+// convex: in front of either face is outside. Volumes from CGAL's exact Nef
+// polyhedra.
+TEST_F(Engines, ASliverByAConvexRidgeInFrontOfEitherFaceIsOutside)
+{
+    const struct {
+        int nA, rA, nB, rB;
+        double common, aMinusB;
+    } cases[] = {{8, 1, 6, 1, 2.118712372, 26.165558875},
+                 {12, 2, 5, 2, 16.407214999, 103.592785001},
+                 {12, 3, 4, 3, 47.384536742, 222.615463258}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nA << "/" << c.nB);
+        const Words a = PRISM(c.nA, c.rA, 0, {10, 8, 4}, 0, 10), b = PRISM(c.nB, c.rB, 1, {9.999, 1, 3.999}, 4, 10);
+        ASSERT_EQ(run(3, a, b), 0);
+        EXPECT_EQ(report().unpaired, 0);
+        EXPECT_EQ(report().multiPaired, 0);
+        EXPECT_NEAR(report().volume, c.common, 1e-2);
+        ASSERT_EQ(run(4, a, b), 0);
+        double total = 0;
+        for (const auto& part : bodies()) {
+            EXPECT_TRUE(part.closed);
+            total += part.volume;
+        }
+        EXPECT_NEAR(total, c.common + c.aMinusB, 1e-2);
+    }
+}
+
 // A figure whose faces hold a coordinate that is not finite is refused as
 // damaged (4), in either place and by both engines, and nothing is written.
 TEST_F(Engines, FiguresThatAreNotFiniteAreRefused)
