@@ -503,6 +503,39 @@ TEST_F(Engines, ASliverByAConvexRidgeInFrontOfEitherFaceIsOutside)
     }
 }
 
+// B's top ridge runs eps before A's cap at the height of A's top ridge (B
+// moved by eps in x), so that A's top corner lies 2.3 eps from each of the
+// two points where B's face beside the ridge crosses A's top faces in the
+// cap, which lie 4.6 eps apart: the weld took the corner onto the one and
+// left the other apart, and the faces through the corner met the one while
+// those through the other cut end met the other (2 unpaired edges, one
+// doubled). The corner joins the two. Likewise where B's bottom ridge runs
+// eps before A's cap eps above A's bottom faces (47/4 with B moved by eps in
+// x and z, 49/23 with B moved by eps in x and -eps in z). Volumes from
+// CGAL's exact Nef polyhedra.
+TEST_F(Engines, ACornerWithinTheWeldOfTwoCutEndsJoinsThem)
+{
+    const struct {
+        int nA, rA, nB, rB, dz;
+        int32_t op;
+        bool swap;
+        double volume;
+    } cases[] = {{20, 1, 9, 1, 0, 1, false, 45.783616462},
+                 {20, 1, 9, 1, 0, 2, true, 14.881917025},
+                 {47, 3, 4, 3, 1, 1, false, 341.142592801},
+                 {49, 2, 23, 2, -1, 1, false, 178.681134445},
+                 {49, 2, 23, 2, -1, 2, true, 53.361515994}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nA << "/" << c.nB << " op " << c.op << (c.swap ? " B - A" : ""));
+        const Words a = PRISM(c.nA, c.rA, 0, {10, 8, 4}, 0, 10),
+                    b = PRISM(c.nB, c.rB, 1, {10.001, 1, 4 + 0.001 * c.dz}, 4, 10);
+        ASSERT_EQ(c.swap ? run(c.op, b, a) : run(c.op, a, b), 0);
+        EXPECT_EQ(report().unpaired, 0);
+        EXPECT_EQ(report().multiPaired, 0);
+        EXPECT_NEAR(report().volume, c.volume, 1e-2);
+    }
+}
+
 // A figure whose faces hold a coordinate that is not finite is refused as
 // damaged (4), in either place and by both engines, and nothing is written.
 TEST_F(Engines, FiguresThatAreNotFiniteAreRefused)

@@ -167,6 +167,20 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
         while (joined[r] != r) r = joined[r] = joined[joined[r]];
         return r;
     };
+    // A point welded away within the weld of a later weld point too (a
+    // corner between two cut ends, each 2.3 e from it and 4.6 e from each
+    // other) joins them: else the faces through that corner met the one
+    // point and the faces through the other cut end the other.
+    for (size_t v = 0; welded && v < vertices.size(); ++v) {
+        const P& q = vertices[v];
+        if (reps[repOf[v]] == q) continue;
+        for (size_t r = repOf[v] + 1; r < reps.size() && reps[r][0] <= q[0] + weld; ++r) {
+            const double d[3] = {q[0] - reps[r][0], q[1] - reps[r][1], q[2] - reps[r][2]};
+            if (dot3(d, d) > weld * weld) continue;
+            const size_t x = root(repOf[v]), y = root(r);
+            if (x != y) joined[std::max(x, y)] = std::min(x, y);
+        }
+    }
     // The weld's point of each face's corners in turn, looked up once.
     std::vector<size_t> cornerRep;
     std::vector<size_t> firstCorner;
