@@ -515,7 +515,11 @@ TEST_F(Oracle, PairsFoundBefore)
 // moved by -eps), or where B's ridge runs eps before A's cap at the height
 // of A's ridge, A's corner in the cap within the weld of two cut ends that
 // are not within it of each other: the corner joins them (20/9, 16/6 with B
-// moved by eps in x, 47/4, 49/23 moved in x and z). Pairs of a
+// moved by eps in x, 47/4, 49/23 moved in x and z), or where B's ridge runs
+// eps before A's cap and eps over A's top edge, so that the cut ends on the
+// cap edge and inside A's top face lie exactly eps apart: the one on the
+// edge stands for both (36/13, 64/52 moved by eps in x and -eps in z, 28/3
+// by eps in x and z). Pairs of a
 // seeded search (sides 3 to 64, radii 1 to 3, B moved by -1, 0 or 1 eps in
 // x and z) that came out open.
 TEST_F(Oracle, PrismsCrossingAtACap)
@@ -537,7 +541,7 @@ TEST_F(Oracle, PrismsCrossingAtACap)
         {4, 1, 34, 1, 1, -1},  {13, 1, 51, 1},         {9, 1, 55, 1, 1, 1},   {55, 1, 28, 1, -1, -1},
         {48, 3, 24, 3, 0, 1},  {12, 3, 48, 3, 0, 1},   {8, 1, 6, 1, -1, -1},  {12, 2, 5, 2, -1, -1},
         {12, 3, 4, 3, -1, -1}, {20, 1, 9, 1, 1, 0},    {16, 1, 6, 1, 1, 0},   {47, 3, 4, 3, 1, 1},
-        {49, 2, 23, 2, 1, -1},
+        {49, 2, 23, 2, 1, -1}, {36, 2, 13, 2, 1, -1},  {64, 2, 52, 2, 1, -1}, {28, 3, 3, 2, 1, 1},
     };
     for (const auto& p : kPairs) {
         const Words a = kvtest::PRISM(p.nA, p.rA, 0, {10, 8, 4}, 0, 10);

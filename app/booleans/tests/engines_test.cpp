@@ -536,6 +536,32 @@ TEST_F(Engines, ACornerWithinTheWeldOfTwoCutEndsJoinsThem)
     }
 }
 
+// B's top ridge runs eps before A's cap and eps over A's top edge (B moved
+// by eps in x, -eps in z: 36/13; 28/3 moved by eps in x and z): the cut of
+// B's face ends on A's cap edge in the cap, and inside A's top face within
+// eps of that edge, exactly eps apart. The top face snapped the end on its
+// edge onto the one inside, off the edge the cap keeps it on (3 unpaired
+// in every operation). The end nearest the outline now stands for both.
+// Volumes from CGAL's exact Nef polyhedra.
+TEST_F(Engines, CutEndsSnappedTogetherOnAnEdgeKeepTheOneOnIt)
+{
+    const Words a36 = PRISM(36, 2, 0, {10, 8, 4}, 0, 10), b13 = PRISM(13, 2, 1, {10.001, 1, 3.999}, 4, 10);
+    const Words a28 = PRISM(28, 3, 0, {10, 8, 4}, 0, 10), b3 = PRISM(3, 2, 1, {10.001, 1, 4.001}, 4, 10);
+    const struct {
+        const Words &a, &b;
+        int32_t op;
+        double volume;
+    } cases[] = {{a36, b13, 1, 176.888458965}, {a36, b13, 3, 20.635043794}, {a36, b13, 2, 104.391644126},
+                 {a28, b3, 1, 296.465083602},  {a28, b3, 3, 15.088207719},  {a28, b3, 2, 265.288169066}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.op << " " << c.volume);
+        ASSERT_EQ(run(c.op, c.a, c.b), 0);
+        EXPECT_EQ(report().unpaired, 0);
+        EXPECT_EQ(report().multiPaired, 0);
+        EXPECT_NEAR(report().volume, c.volume, 2e-2);
+    }
+}
+
 // A figure whose faces hold a coordinate that is not finite is refused as
 // damaged (4), in either place and by both engines, and nothing is written.
 TEST_F(Engines, FiguresThatAreNotFiniteAreRefused)
