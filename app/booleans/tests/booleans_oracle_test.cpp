@@ -455,6 +455,10 @@ TEST_F(Oracle, PairsFoundBefore)
         // face, 7 eps along.
         {kvtest::BOX(0, 4, 5, 3, 9, 6), kvtest::BOX(1, 1, 4, 5, 9, 9), 0x1.0c0bfb6164b6ep+1, 0x1.095b7c1c3ad7cp+1,
          "a cut along a shallow edge to its crossing inside the other face, turned apart", true},
+        // The caps touch in one plane and partly overlap; a corner of their
+        // union lies 3.4 eps off a side edge of B.
+        {kvtest::PRISM(56, 3, 0, {4, 2, 1}, 6, 13), kvtest::PRISM(38, 1, 0, {9, 5, 2}, 8, 18), 0x1.ef7c16e53853p-3,
+         0x1.37e94518e0182p+1, "caps in one plane, a corner of their union past the snap off a side edge, turned"},
     };
     for (const auto& p : kPairs) {
         const Words ra = turnedWords(p.a, p.ta, p.tb),
@@ -501,7 +505,21 @@ TEST_F(Oracle, PairsFoundBefore)
 // moved by eps), or where a corner of A's cap lies a fraction of eps above
 // B's face, the cap's edges from it shallow to that face, which runs on
 // into A: the cap is cut where its edges cross it, as A's sides are (55/28
-// with B moved by -eps). Pairs of a
+// with B moved by -eps), or where B's bottom ridge lies exactly eps above
+// A's bottom corner, so that A's cap keeps a sliver under the ridge: B's
+// face beside the ridge takes the corner into its edge as the sliver's
+// edge along the ridge does (48/24 and 12/48 with B moved by eps in z),
+// or where B's top ridge runs eps before and eps under A's top corner, so
+// that A's cap keeps a sliver whose test points lie on both faces at the
+// ridge: in front of either, it is outside (8/6, 12/5 and 12/4 with B
+// moved by -eps), or where B's ridge runs eps before A's cap at the height
+// of A's ridge, A's corner in the cap within the weld of two cut ends that
+// are not within it of each other: the corner joins them (20/9, 16/6 with B
+// moved by eps in x, 47/4, 49/23 moved in x and z), or where B's ridge runs
+// eps before A's cap and eps over A's top edge, so that the cut ends on the
+// cap edge and inside A's top face lie exactly eps apart: the one on the
+// edge stands for both (36/13, 64/52 moved by eps in x and -eps in z, 28/3
+// by eps in x and z). Pairs of a
 // seeded search (sides 3 to 64, radii 1 to 3, B moved by -1, 0 or 1 eps in
 // x and z) that came out open.
 TEST_F(Oracle, PrismsCrossingAtACap)
@@ -509,18 +527,21 @@ TEST_F(Oracle, PrismsCrossingAtACap)
     const struct {
         int nA, rA, nB, rB, dx = 0, dz = 0;
     } kPairs[] = {
-        {53, 1, 27, 1},       {46, 1, 63, 1},         {59, 1, 64, 1},        {59, 1, 31, 1},
-        {50, 1, 39, 1},       {37, 1, 39, 1},         {38, 1, 47, 1},        {12, 1, 31, 2},
-        {49, 1, 49, 3},       {38, 2, 33, 1},         {64, 1, 47, 1},        {51, 2, 38, 3},
-        {41, 2, 62, 2},       {25, 2, 31, 1},         {13, 3, 53, 1},        {50, 2, 38, 3},
-        {62, 1, 41, 3},       {51, 3, 44, 1},         {51, 3, 51, 2},        {21, 1, 53, 2},
-        {63, 1, 62, 1},       {59, 1, 55, 1},         {54, 1, 53, 1},        {59, 1, 53, 1},
-        {63, 1, 55, 1},       {63, 1, 31, 1},         {57, 1, 29, 1},        {55, 1, 43, 1},
-        {46, 1, 43, 1},       {62, 1, 4, 1},          {50, 1, 3, 1},         {35, 1, 4, 1},
-        {39, 1, 41, 1},       {49, 2, 3, 2},          {61, 1, 36, 1, 1, 1},  {49, 1, 34, 1, 1, 1},
-        {18, 1, 35, 1},       {26, 1, 49, 1},         {62, 1, 48, 1, 0, 1},  {58, 1, 50, 1, 1, 1},
-        {58, 1, 50, 1, 0, 1}, {54, 1, 29, 1, -1, -1}, {52, 1, 53, 1, 0, -1}, {4, 1, 21, 1, -1, -1},
-        {4, 1, 34, 1, 1, -1}, {13, 1, 51, 1},         {9, 1, 55, 1, 1, 1},   {55, 1, 28, 1, -1, -1},
+        {53, 1, 27, 1},        {46, 1, 63, 1},         {59, 1, 64, 1},        {59, 1, 31, 1},
+        {50, 1, 39, 1},        {37, 1, 39, 1},         {38, 1, 47, 1},        {12, 1, 31, 2},
+        {49, 1, 49, 3},        {38, 2, 33, 1},         {64, 1, 47, 1},        {51, 2, 38, 3},
+        {41, 2, 62, 2},        {25, 2, 31, 1},         {13, 3, 53, 1},        {50, 2, 38, 3},
+        {62, 1, 41, 3},        {51, 3, 44, 1},         {51, 3, 51, 2},        {21, 1, 53, 2},
+        {63, 1, 62, 1},        {59, 1, 55, 1},         {54, 1, 53, 1},        {59, 1, 53, 1},
+        {63, 1, 55, 1},        {63, 1, 31, 1},         {57, 1, 29, 1},        {55, 1, 43, 1},
+        {46, 1, 43, 1},        {62, 1, 4, 1},          {50, 1, 3, 1},         {35, 1, 4, 1},
+        {39, 1, 41, 1},        {49, 2, 3, 2},          {61, 1, 36, 1, 1, 1},  {49, 1, 34, 1, 1, 1},
+        {18, 1, 35, 1},        {26, 1, 49, 1},         {62, 1, 48, 1, 0, 1},  {58, 1, 50, 1, 1, 1},
+        {58, 1, 50, 1, 0, 1},  {54, 1, 29, 1, -1, -1}, {52, 1, 53, 1, 0, -1}, {4, 1, 21, 1, -1, -1},
+        {4, 1, 34, 1, 1, -1},  {13, 1, 51, 1},         {9, 1, 55, 1, 1, 1},   {55, 1, 28, 1, -1, -1},
+        {48, 3, 24, 3, 0, 1},  {12, 3, 48, 3, 0, 1},   {8, 1, 6, 1, -1, -1},  {12, 2, 5, 2, -1, -1},
+        {12, 3, 4, 3, -1, -1}, {20, 1, 9, 1, 1, 0},    {16, 1, 6, 1, 1, 0},   {47, 3, 4, 3, 1, 1},
+        {49, 2, 23, 2, 1, -1}, {36, 2, 13, 2, 1, -1},  {64, 2, 52, 2, 1, -1}, {28, 3, 3, 2, 1, 1},
     };
     for (const auto& p : kPairs) {
         const Words a = kvtest::PRISM(p.nA, p.rA, 0, {10, 8, 4}, 0, 10);

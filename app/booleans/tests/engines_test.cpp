@@ -467,6 +467,154 @@ TEST_F(Engines, ACapCornerJustAboveAShallowFaceIsCutWhereItsSidesAre)
     }
 }
 
+// The two prisms along x touch in the plane x = 17, their caps partly
+// overlapping (turned off the axes). A's cap edge from its corner P crosses
+// B's bottom side edge 3.4 eps from P: the caps' cut ends there, which the
+// weld takes onto P, so B's side face through that edge must go through P
+// as well, though P lies more than eps off the edge. Volume from CGAL's
+// exact Nef polyhedra of the turned pair.
+TEST_F(Engines, AnEdgeThroughACutEndWeldedOntoACornerGoesThroughTheCorner)
+{
+    const auto turned = [](Words s) {
+        for (size_t p = 0; p < s.size();) {
+            const int32_t code = kvtest::lowHalf(s[p]) & 0xffff, count = kvtest::highHalf(s[p]);
+            if (code == 39) {
+                ++p;
+                continue;
+            }
+            for (int32_t k = 0; k <= kvtest::highHalf(s[p + 1]); k += 3) {
+                double* q = s.data() + p + 2 + k;
+                const kvtest::P3 r = kvtest::turn({q[0], q[1], q[2]}, 0x1.ef7c16e53853p-3, 0x1.37e94518e0182p+1);
+                std::copy(r.begin(), r.end(), q);
+            }
+            p += size_t(count) + 1;
+        }
+        return s;
+    };
+    const Words a = turned(PRISM(56, 3, 0, {4, 2, 1}, 6, 13)), b = turned(PRISM(38, 1, 0, {9, 5, 2}, 8, 18));
+    ASSERT_EQ(run(1, a, b), 0);
+    EXPECT_EQ(report().unpaired, 0);
+    EXPECT_EQ(report().multiPaired, 0);
+    EXPECT_NEAR(report().volume, 228.778308, 1e-2);
+}
+
+// B's bottom ridge lies in A's cap plane exactly eps above A's bottom
+// corner, crossing A's two bottom edges a few eps either side of it: A's
+// cap keeps the sliver under the ridge, and B's face beside the ridge takes
+// the corner into its edge or leaves it out as that sliver's edge along the
+// ridge does, not by its own line, which rounding puts a little off the
+// sliver's (1 unpaired and 2 doubled edges before). Volumes from CGAL's
+// exact Nef polyhedra.
+TEST_F(Engines, ACornerEpsUnderARidgeInTheCapsPlaneIsTakenAlikeByBothFaces)
+{
+    const struct {
+        int nA, nB;
+        double volume;
+    } cases[] = {{48, 24, 378.423913054}, {12, 48, 369.826038881}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nA << "/" << c.nB);
+        const Words a = PRISM(c.nA, 3, 0, {10, 8, 4}, 0, 10), b = PRISM(c.nB, 3, 1, {10, 1, 4.001}, 4, 10);
+        ASSERT_EQ(run(1, a, b), 0);
+        EXPECT_EQ(report().unpaired, 0);
+        EXPECT_EQ(report().multiPaired, 0);
+        EXPECT_NEAR(report().volume, c.volume, 1e-2);
+    }
+}
+
+// B's top ridge runs eps before and eps under A's top corner in A's cap
+// plane (B moved by -eps in x and z), so A's cap keeps a sliver over B's
+// face beside the ridge, its base on that face's line in the cap, its tip
+// 1.4 eps in front of that face. The sliver's test points lie within eps of
+// both faces at the ridge; the one the test meets first has the sliver's
+// base just behind it (or, B square, as far behind as the tip is in front
+// of the other), so that face alone took it inside (the intersection and
+// the division kept it: 2 unpaired edges and a doubled one). The ridge is
+// convex: in front of either face is outside. Volumes from CGAL's exact Nef
+// polyhedra.
+TEST_F(Engines, ASliverByAConvexRidgeInFrontOfEitherFaceIsOutside)
+{
+    const struct {
+        int nA, rA, nB, rB;
+        double common, aMinusB;
+    } cases[] = {{8, 1, 6, 1, 2.118712372, 26.165558875},
+                 {12, 2, 5, 2, 16.407214999, 103.592785001},
+                 {12, 3, 4, 3, 47.384536742, 222.615463258}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nA << "/" << c.nB);
+        const Words a = PRISM(c.nA, c.rA, 0, {10, 8, 4}, 0, 10), b = PRISM(c.nB, c.rB, 1, {9.999, 1, 3.999}, 4, 10);
+        ASSERT_EQ(run(3, a, b), 0);
+        EXPECT_EQ(report().unpaired, 0);
+        EXPECT_EQ(report().multiPaired, 0);
+        EXPECT_NEAR(report().volume, c.common, 1e-2);
+        ASSERT_EQ(run(4, a, b), 0);
+        double total = 0;
+        for (const auto& part : bodies()) {
+            EXPECT_TRUE(part.closed);
+            total += part.volume;
+        }
+        EXPECT_NEAR(total, c.common + c.aMinusB, 1e-2);
+    }
+}
+
+// B's top ridge runs eps before A's cap at the height of A's top ridge (B
+// moved by eps in x), so that A's top corner lies 2.3 eps from each of the
+// two points where B's face beside the ridge crosses A's top faces in the
+// cap, which lie 4.6 eps apart: the weld took the corner onto the one and
+// left the other apart, and the faces through the corner met the one while
+// those through the other cut end met the other (2 unpaired edges, one
+// doubled). The corner joins the two. Likewise where B's bottom ridge runs
+// eps before A's cap eps above A's bottom faces (47/4 with B moved by eps in
+// x and z, 49/23 with B moved by eps in x and -eps in z). Volumes from
+// CGAL's exact Nef polyhedra.
+TEST_F(Engines, ACornerWithinTheWeldOfTwoCutEndsJoinsThem)
+{
+    const struct {
+        int nA, rA, nB, rB, dz;
+        int32_t op;
+        bool swap;
+        double volume;
+    } cases[] = {{20, 1, 9, 1, 0, 1, false, 45.783616462},
+                 {20, 1, 9, 1, 0, 2, true, 14.881917025},
+                 {47, 3, 4, 3, 1, 1, false, 341.142592801},
+                 {49, 2, 23, 2, -1, 1, false, 178.681134445},
+                 {49, 2, 23, 2, -1, 2, true, 53.361515994}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nA << "/" << c.nB << " op " << c.op << (c.swap ? " B - A" : ""));
+        const Words a = PRISM(c.nA, c.rA, 0, {10, 8, 4}, 0, 10),
+                    b = PRISM(c.nB, c.rB, 1, {10.001, 1, 4 + 0.001 * c.dz}, 4, 10);
+        ASSERT_EQ(c.swap ? run(c.op, b, a) : run(c.op, a, b), 0);
+        EXPECT_EQ(report().unpaired, 0);
+        EXPECT_EQ(report().multiPaired, 0);
+        EXPECT_NEAR(report().volume, c.volume, 1e-2);
+    }
+}
+
+// B's top ridge runs eps before A's cap and eps over A's top edge (B moved
+// by eps in x, -eps in z: 36/13; 28/3 moved by eps in x and z): the cut of
+// B's face ends on A's cap edge in the cap, and inside A's top face within
+// eps of that edge, exactly eps apart. The top face snapped the end on its
+// edge onto the one inside, off the edge the cap keeps it on (3 unpaired
+// in every operation). The end nearest the outline now stands for both.
+// Volumes from CGAL's exact Nef polyhedra.
+TEST_F(Engines, CutEndsSnappedTogetherOnAnEdgeKeepTheOneOnIt)
+{
+    const Words a36 = PRISM(36, 2, 0, {10, 8, 4}, 0, 10), b13 = PRISM(13, 2, 1, {10.001, 1, 3.999}, 4, 10);
+    const Words a28 = PRISM(28, 3, 0, {10, 8, 4}, 0, 10), b3 = PRISM(3, 2, 1, {10.001, 1, 4.001}, 4, 10);
+    const struct {
+        const Words &a, &b;
+        int32_t op;
+        double volume;
+    } cases[] = {{a36, b13, 1, 176.888458965}, {a36, b13, 3, 20.635043794}, {a36, b13, 2, 104.391644126},
+                 {a28, b3, 1, 296.465083602},  {a28, b3, 3, 15.088207719},  {a28, b3, 2, 265.288169066}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.op << " " << c.volume);
+        ASSERT_EQ(run(c.op, c.a, c.b), 0);
+        EXPECT_EQ(report().unpaired, 0);
+        EXPECT_EQ(report().multiPaired, 0);
+        EXPECT_NEAR(report().volume, c.volume, 2e-2);
+    }
+}
+
 // A figure whose faces hold a coordinate that is not finite is refused as
 // damaged (4), in either place and by both engines, and nothing is written.
 TEST_F(Engines, FiguresThatAreNotFiniteAreRefused)

@@ -165,6 +165,24 @@ void sortDistinct(std::vector<std::array<double, 3>>& points, std::vector<size_t
     for (size_t i = 0; i < n; ++i) at[i] = rank[idOf[i]];
 }
 
+// The squared distance of v from the line through p and q, the same from
+// whichever end it is measured.
+double offLine2(const std::array<double, 3>& p, const std::array<double, 3>& q, const std::array<double, 3>& v)
+{
+    const auto& o = p < q ? p : q;
+    const auto& f = p < q ? q : p;
+    const double d[3] = {f[0] - o[0], f[1] - o[1], f[2] - o[2]};
+    const double w[3] = {v[0] - o[0], v[1] - o[1], v[2] - o[2]};
+    const double len2 = dot3(d, d);
+    const double t = len2 > 0 ? dot3(w, d) / len2 : 0;
+    const double off[3] = {w[0] - t * d[0], w[1] - t * d[1], w[2] - t * d[2]};
+    return dot3(off, off);
+}
+
+// Candidates for an edge's vertices are taken a rounding beyond e, so that
+// the test between neighbours sees every one it could keep.
+constexpr double kBorder = 1 + 1e-9;
+
 // Welds the vertices of the plain faces of out[from, *end) that lie within
 // sqrt(13) e of each other, and the apex of a notch whose base that closed
 // into the base (a face left with fewer than three corners goes), and puts
@@ -217,9 +235,24 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
         while (joined[r] != r) r = joined[r] = joined[joined[r]];
         return r;
     };
+    // A point welded away within the weld of a later weld point too (a
+    // corner between two cut ends, each 2.3 e from it and 4.6 e from each
+    // other) joins them: else the faces through that corner met the one
+    // point and the faces through the other cut end the other.
+    for (size_t v = 0; welded && v < vertices.size(); ++v) {
+        const P& q = vertices[v];
+        if (reps[repOf[v]] == q) continue;
+        for (size_t r = repOf[v] + 1; r < reps.size() && reps[r][0] <= q[0] + weld; ++r) {
+            const double d[3] = {q[0] - reps[r][0], q[1] - reps[r][1], q[2] - reps[r][2]};
+            if (dot3(d, d) > weld * weld) continue;
+            const size_t x = root(repOf[v]), y = root(r);
+            if (x != y) joined[std::max(x, y)] = std::min(x, y);
+        }
+    }
     // The weld's point of each face's corners in turn, looked up once.
     std::vector<size_t> cornerRep;
     std::vector<size_t> firstCorner;
+    std::vector<P> weldedTo;
     if (welded) {
         firstCorner.reserve(faces.size() + 1);
         for (const int64_t p : faces) {
@@ -292,10 +325,13 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
                 }
             }
         }
-        vertices.clear();
-        for (size_t r = 0; r < reps.size(); ++r)
-            if (root(r) == r) vertices.push_back(reps[r]);
-        std::sort(vertices.begin(), vertices.end());
+        // Every vertex as it was stays a candidate for the edges, standing
+        // for its weld point: an edge that ran through a cut end the weld
+        // took onto a corner more than e off that edge (a cut ending on the
+        // other face's outline 3.4 e from its corner) goes through that
+        // corner, as the faces that held the cut end do.
+        weldedTo.resize(vertices.size());
+        for (size_t v = 0; v < vertices.size(); ++v) weldedTo[v] = reps[root(repOf[v])];
     }
     // The vertices near each edge come from a grid of them: a scan of all
     // within the edge's x-range met about the square root of the vertices
@@ -366,6 +402,7 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
             const double len2 = dot3(d, d);
             if (len2 <= e * e) continue;
             inside.clear();
+            bool border = false;
             const double box[6] = {std::min(a[0], b[0]), std::min(a[1], b[1]), std::min(a[2], b[2]),
                                    std::max(a[0], b[0]), std::max(a[1], b[1]), std::max(a[2], b[2])};
             nearEdge(box);
@@ -376,10 +413,50 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
                 const double t = dot3(w, d) / len2;
                 if (t * t * len2 <= e * e || (1 - t) * (1 - t) * len2 <= e * e || t <= 0 || t >= 1) continue;
                 const double off[3] = {w[0] - t * d[0], w[1] - t * d[1], w[2] - t * d[2]};
-                if (dot3(off, off) <= e * e) inside.push_back({t, *it});
+                if (dot3(off, off) > e * e * kBorder) continue;
+                const P& to = welded ? weldedTo[size_t(c)] : *it;
+                if (to == *it) {
+                    inside.push_back({t, to});
+                    border = border || dot3(off, off) > e * e / 4;
+                    continue;
+                }
+                // A point welded away that lay plainly on the edge (within
+                // e / 2) brings in its weld point when the test cannot find
+                // that one itself; one about e off the edge (its weld point
+                // the same corner within rounding) is left to that corner, so
+                // that faces beside it decide alike.
+                if (dot3(off, off) > e * e / 4 || std::equal(to.begin(), to.end(), a) ||
+                    std::equal(to.begin(), to.end(), b))
+                    continue;
+                const double wt[3] = {to[0] - a[0], to[1] - a[1], to[2] - a[2]};
+                const double tt = dot3(wt, d) / len2;
+                if (tt * tt * len2 <= e * e || (1 - tt) * (1 - tt) * len2 <= e * e || tt <= 0 || tt >= 1) continue;
+                const double offTo[3] = {wt[0] - tt * d[0], wt[1] - tt * d[1], wt[2] - tt * d[2]};
+                if (dot3(offTo, offTo) > e * e) inside.push_back({tt, to});
             }
             std::sort(inside.begin(), inside.end());
-            for (const auto& [t, v] : inside) points.insert(points.end(), v.begin(), v.end());
+            inside.erase(std::unique(inside.begin(), inside.end(),
+                                     [](const auto& l, const auto& r) { return l.second == r.second; }),
+                         inside.end());
+            // A vertex about e off the edge is put in or left out by its
+            // distance from the line between its neighbours here, measured
+            // the same way from either end: the face beside that holds the
+            // neighbours as its own edge (a sliver under a ridge 1 e above a
+            // corner) decides alike, where the edge's own line, a little
+            // off theirs by rounding, could go the other way.
+            std::vector<char> keep(inside.size(), 1);
+            for (size_t k = 0; border && k < inside.size(); ++k) {
+                const P& v = inside[k].second;
+                const double w[3] = {v[0] - a[0], v[1] - a[1], v[2] - a[2]};
+                const double t = inside[k].first;
+                const double off[3] = {w[0] - t * d[0], w[1] - t * d[1], w[2] - t * d[2]};
+                if (dot3(off, off) <= e * e / 4) continue;
+                const P before = k > 0 ? inside[k - 1].second : P{a[0], a[1], a[2]};
+                const P after = k + 1 < inside.size() ? inside[k + 1].second : P{b[0], b[1], b[2]};
+                keep[k] = offLine2(before, after, v) <= e * e;
+            }
+            for (size_t k = 0; k < inside.size(); ++k)
+                if (keep[k]) points.insert(points.end(), inside[k].second.begin(), inside[k].second.end());
         }
         const bool spiked = dropSpikes(points);
         if (points.size() < 9) {

@@ -99,8 +99,9 @@ int32_t onFaceClass(const Face& piece, int32_t n, const double* onFace, double e
 // The side of the face it is on that a piece keeps, when the piece leaves
 // that face's plane: 1 behind (inside the solid), 0 in front, -1 when its
 // points leave the band on both sides. A piece wholly in the band (a sliver
-// across a steep face) keeps the side of its farthest point.
-int32_t sideOfFace(const Face& piece, int32_t n, const double* onFace, double e)
+// across a steep face) keeps the side of its farthest point, whose distance
+// from the plane *reach gives.
+int32_t sideOfFace(const Face& piece, int32_t n, const double* onFace, double e, double* reach)
 {
     const Face f = readFace(onFace);
     const double* last = f.points + 3 * (f.n - 1);
@@ -114,6 +115,7 @@ int32_t sideOfFace(const Face& piece, int32_t n, const double* onFace, double e)
         else if (s < -e) behind = true;
         if (std::fabs(s) > std::fabs(farthest)) farthest = s;
     }
+    *reach = std::fabs(farthest);
     if (!front && !behind && farthest != 0) return farthest < 0 ? 1 : 0;
     if (front == behind) return -1;
     return behind ? 1 : 0;
@@ -260,6 +262,9 @@ extern "C" KV_EXPORT int32_t avchi1(const double* piece, const double* frame, av
     // faces run parallel a few eps apart) has every test point on that
     // face; it was cut along the face, so the side it keeps decides.
     int32_t side = -1;
+    double reach = 0;
+    const double* sideFace = nullptr;
+    double sidePoint[3] = {0, 0, 0};
     const auto tryPoint = [&](const double* q2, bool* done) -> int32_t {
         const double q[3] = {q2[0], q2[1], 0};
         double q3[3];
@@ -275,7 +280,11 @@ extern "C" KV_EXPORT int32_t avchi1(const double* piece, const double* frame, av
             const int32_t c = onFaceClass(p, n, on, e);
             *cls = c;
             *done = c != -1;
-            if (c == -1 && side == -1) side = sideOfFace(p, n, on, e);
+            if (c == -1 && side == -1) {
+                side = sideOfFace(p, n, on, e, &reach);
+                sideFace = on;
+                std::copy(q3, q3 + 3, sidePoint);
+            }
         }
         return 0;
     };
@@ -295,6 +304,32 @@ extern "C" KV_EXPORT int32_t avchi1(const double* piece, const double* frame, av
     fanCentroid(flat, n, q2);
     bool done = false;
     if (const int32_t st = tryPoint(q2, &done); st != 0) return kv::fail(st);
+    // A sliver within two eps of that face, its test point on another face
+    // too (by a ridge, the piece's corners about eps from both), that keeps
+    // the other side of that one: outside where the ridge is convex (in front
+    // of either face is out of the solid), inside where it is concave, not
+    // by whichever face the test met first.
+    for (int32_t i = 0; *cls == -1 && side != -1 && reach < 2 * e && i < set->faceCount; ++i) {
+        if (plain[i] == sideFace) continue;
+        int32_t r = 1;
+        const double* on = nullptr;
+        avPointFaceList(sidePoint, plain + i, 1, &r, &on);
+        if (r != -1) continue;
+        double farther = 0;
+        if (const int32_t s = sideOfFace(p, n, plain[i], e, &farther); s == -1 || s == side) continue;
+        const Face first = readFace(sideFace), other = readFace(plain[i]);
+        double most = -HUGE_VAL, least = HUGE_VAL;
+        for (int32_t k = 0; k < other.n; ++k) {
+            const double* w = other.points + 3 * k;
+            const double v[3] = {w[0] - first.points[0], w[1] - first.points[1], w[2] - first.points[2]};
+            const double h = dot3(v, first.normal);
+            most = std::max(most, h), least = std::min(least, h);
+        }
+        if (most <= e && least < -e) side = 0;
+        else if (least >= -e && most > e) side = 1;
+        else continue;
+        break;
+    }
     if (*cls == -1 && side != -1) *cls = side;
     return 0;
 }

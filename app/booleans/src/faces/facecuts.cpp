@@ -40,9 +40,11 @@ void append(avPieceList* list, const double** table, const double* record, const
     ++list->pieceCount;
 }
 
-// Whether a 2D point lies within e of the closed outline of n points.
-bool onOutline(const double* p, const double* outline, int32_t n, double e)
+// The squared distance of a 2D point from the closed outline of n points;
+// the first edge within the square root of enough ends the search.
+double outlineDistance2(const double* p, const double* outline, int32_t n, double enough)
 {
+    double best = HUGE_VAL;
     for (int32_t k = 0; k < n; ++k) {
         const double* a = outline + 2 * k;
         const double* b = outline + 2 * ((k + 1) % n);
@@ -50,9 +52,16 @@ bool onOutline(const double* p, const double* outline, int32_t n, double e)
         const double len2 = dx * dx + dy * dy;
         const double t = len2 > 0 ? std::clamp((wx * dx + wy * dy) / len2, 0.0, 1.0) : 0.0;
         const double ox = wx - t * dx, oy = wy - t * dy;
-        if (ox * ox + oy * oy <= e * e) return true;
+        best = std::min(best, ox * ox + oy * oy);
+        if (best <= enough) return best;
     }
-    return false;
+    return best;
+}
+
+// Whether a 2D point lies within e of the closed outline of n points.
+bool onOutline(const double* p, const double* outline, int32_t n, double e)
+{
+    return outlineDistance2(p, outline, n, e * e) <= e * e;
 }
 
 // Snaps segment ends within 3 eps of an earlier one (in x order) onto it.
@@ -133,6 +142,10 @@ int32_t snapEnds(double* points, int32_t s, const double* outline, int32_t n, do
     }
     Band band;
     std::vector<int32_t> moved;
+    // Each end's first snap target (in sorted order), and where the ends on
+    // the outline were before the snap.
+    std::vector<int32_t> leader;
+    std::vector<double> was;
     for (int32_t j = 0, hi = 0; j < s; ++j) {
         const double* pj = at(j);
         band.erase({pj[1], j});
@@ -145,11 +158,40 @@ int32_t snapEnds(double* points, int32_t s, const double* outline, int32_t n, do
         });
         for (const int32_t i : moved) {
             double* pi = at(i);
+            if (isOn(i)) {
+                if (was.empty()) was.assign(points, points + 2 * s), leader.assign(size_t(s), -1);
+                leader[size_t(i)] = leader[size_t(j)] >= 0 ? leader[size_t(j)] : j;
+            }
             band.erase({pi[1], i});
             pi[0] = pj[0];
             pi[1] = pj[1];
             band.insert({pi[1], i});
         }
+    }
+    // Ends on the outline snapped onto one about e off it (an end inside
+    // the face within e of the outline, a cut end on the outline exactly):
+    // they take the place of the one of them nearest the outline, as the
+    // face beside that edge, which computes the end on it, has it.
+    if (was.empty()) return 0;
+    const auto wasAt = [&](int32_t k) { return was.data() + 2 * index(k); };
+    std::vector<double> off(size_t(s), -1);
+    const auto offOf = [&](int32_t k) {
+        if (off[size_t(k)] < 0) off[size_t(k)] = outlineDistance2(wasAt(k), outline, n, e * e / 4);
+        return off[size_t(k)];
+    };
+    // Per leader, the end of its group nearest the outline.
+    std::vector<int32_t> best(size_t(s), -1);
+    for (int32_t k = 0; k < s; ++k) {
+        const int32_t l = leader[size_t(k)];
+        if (l < 0 || offOf(l) <= e * e / 4) continue;
+        if (offOf(k) < offOf(best[size_t(l)] >= 0 ? best[size_t(l)] : l)) best[size_t(l)] = k;
+    }
+    for (int32_t k = 0; k < s; ++k) {
+        const int32_t l = leader[size_t(k)];
+        if (l < 0 || best[size_t(l)] < 0 || offOf(best[size_t(l)]) > e * e / 4) continue;
+        const double* q = wasAt(best[size_t(l)]);
+        at(k)[0] = q[0], at(k)[1] = q[1];
+        at(l)[0] = q[0], at(l)[1] = q[1];
     }
     return 0;
 }
