@@ -78,6 +78,7 @@
 #include "shell/statusbar.h"
 #include "window/gditext.h"
 #include "view/gesture.h"
+#include "view/reader.h"
 #include "view/services.h"
 #include "view/transform.h"
 #include "view/capture.h"
@@ -478,7 +479,7 @@ TEST_F(KlvShellToolkit, ShellAndViewEntriesOfTheToolkitAndWindowLayerAreBound)
     }
     ajwSetPixelFormatFlags(saved);
     EXPECT_EQ(shellServices().agFreeBuffer, &agFreeBuffer);
-    EXPECT_EQ(awViewServices().paneRecord, &bxPaneRecord);
+    EXPECT_EQ(kv::view::paneHooks().paneRecord, &bxPaneRecord);
     const std::vector<std::string> view = kv::lateNames(kv::unboundEntries(awViewServices()));
     EXPECT_EQ(std::find(view.begin(), view.end(), "moveSubWindow"), view.end());
     const int32_t keys[2] = {7, 9};

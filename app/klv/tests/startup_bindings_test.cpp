@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -64,29 +63,18 @@ TEST_F(StartUpBindings, EveryBuiltToolHasItsRow)
     EXPECT_EQ(kv::shell::registeredTool(103), nullptr);
 }
 
-// The entry names that still stand in two or more tables. The list only
-// shrinks: a name new to two tables fails here (one table owns a routine;
-// the other callers call it through that table or directly), and a name
-// that no longer stands in two leaves the list.
-TEST(StartUpTables, NoNewEntryNameStandsInTwoTables)
+// One table owns a routine: the other callers call it through that table
+// or directly, so no entry name stands in two tables.
+TEST(StartUpTables, NoEntryNameStandsInTwoTables)
 {
-    // clang-format off
-    const std::set<std::string> known = {
-        "paneRecord"};
-    // clang-format on
     std::map<std::string, std::vector<std::string>> tablesOf;
     for (const kv::LateTableBase* t : kv::lateTables())
         for (size_t i = 0; i < t->size(); ++i) tablesOf[std::string(t->entry(i).name)].emplace_back(t->name());
-    std::set<std::string> shared;
     for (const auto& [name, tables] : tablesOf) {
-        if (tables.size() < 2) continue;
-        shared.insert(name);
         std::string in;
         for (const std::string& t : tables) in += " " + t;
-        EXPECT_TRUE(known.count(name)) << name << " stands in" << in;
+        EXPECT_EQ(tables.size(), 1u) << name << " stands in" << in;
     }
-    for (const std::string& name : known)
-        EXPECT_TRUE(shared.count(name)) << name << " is in one table now: take it off";
 }
 
 using StartUpBindingsDeathTest = StartUpBindings;

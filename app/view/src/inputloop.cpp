@@ -492,7 +492,7 @@ Step command(Loop& l, int32_t n)
         kvui::Point p{};
         kvui::getCursorPos(&p);
         int32_t sub = 0, pane = 0;
-        S().paneRecord(kvui::windowFromPoint(p), &sub, &pane);
+        paneHooks().paneRecord(kvui::windowFromPoint(p), &sub, &pane);
         const bool over = sub >= 401 && sub <= 500 && pane == 2 && exists(sub - 400);
         const int32_t w = over ? sub - 400 : awCurWin;
         *l.source = w;

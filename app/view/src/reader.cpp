@@ -16,6 +16,7 @@
 #include "cmdlang/levels.h"
 #include "cmdlang/varstore.h"
 #include "forms/opening.h"
+#include "hlwaz/latebound.h"
 #include "hlwaz/numtext.h"
 #include "internal.h"
 #include "kvui/window.h"
@@ -135,13 +136,13 @@ Next wheelEvent(int32_t n, int32_t* source, int32_t* event)
     S().wheelEntry(k, &mode, text, 60, &length);
     if (rotation != 0 && mode == 0 && ViewNavOff == 0) {
         int32_t sub = 0, pane = 0;
-        S().paneRecord(window, &sub, &pane);
+        paneHooks().paneRecord(window, &sub, &pane);
         // On a display the wheel comes from the window under the cursor:
         // the GL canvas inside a view's pane, not the pane itself. The point
         // stays the canvas's, which is the view's drawing area.
         for (kvui::Hwnd up = window; sub == 0 && up != nullptr;) {
             up = kvui::getParent(up);
-            if (up) S().paneRecord(up, &sub, &pane);
+            if (up) paneHooks().paneRecord(up, &sub, &pane);
         }
         const int32_t w = sub - 400;
         if (w >= 1 && w <= kWindows && exists(w) && w != partnerMaster) {
@@ -285,8 +286,16 @@ int32_t startShowMode()
     return mode > 0 ? mode : 1;
 }
 
+const PaneHooks kRealPanes = {bxPaneRecord};
+PaneHooks gPanes = kRealPanes;
+
+const PaneHooks& paneHooks() { return gPanes; }
+
+void setPaneHooks(const PaneHooks* hooks) { kv::lateInstall(gPanes, hooks, kRealPanes); }
+
 void resetReader()
 {
+    setPaneHooks(nullptr);
     shortcutKeys = 1;
     arrowRepeat = 0;
     taken = false;

@@ -115,7 +115,6 @@ ViewServices defaults()
     d.popupMenu = [](int32_t, int32_t) -> int32_t { return 0; };
     d.markStripButton = [](int32_t, int32_t) {};
     d.shortcutKey = [](int32_t, int32_t) -> int32_t { return 1; };
-    d.paneRecord = [](kvui::Hwnd, int32_t* sub, int32_t* pane) { *sub = *pane = 0; };
     d.countClick = noVoid;
     d.wheelEntry = [](int32_t, int32_t* mode, char*, int32_t, int32_t* length) { *mode = *length = 0; };
     d.hostFind = [](const char*, int32_t* index) -> int32_t { return *index = 0, 1; };
@@ -501,7 +500,6 @@ ViewServices defaults()
     X(popupMenu, 29)                                                               \
     X(markStripButton, 29)                                                         \
     X(shortcutKey, 29)                                                             \
-    X(paneRecord, 10)                                                              \
     X(countClick, 29)                                                              \
     X(wheelEntry, "none: the wheel has no command assignment; it zooms")           \
     X(hostFind, 29)                                                                \

@@ -270,7 +270,6 @@ void startWindowEntries()
     KV_BIND(view, resizeWinArea, awMoveWin);
     KV_BIND(view, resizeKeepsCentre, [](int32_t mode) { return awSetResizeMode(mode, nullptr); });
     // The strips and panes of view windows are the toolkit's sub-windows 401 on.
-    KV_BIND(view, paneRecord, bxPaneRecord);
     KV_BIND(view, getIntVariable, intVariable);
     KV_BIND(view, openFrame, openFrame);
     KV_BIND(view, closeFrame, closeFrame);

@@ -241,12 +241,12 @@ TEST_F(Gestures, ClicksInOtherDrawings)
 TEST_F(Gestures, ADirectionReachedThroughTheReaderRunsOnTheRelease)
 {
     window();
-    ViewServices s = awViewServices();
-    s.paneRecord = [](kvui::Hwnd, int32_t* sub, int32_t* pane) {
+    kv::view::PaneHooks panes{};
+    panes.paneRecord = [](kvui::Hwnd, int32_t* sub, int32_t* pane) {
         *sub = 401;
         *pane = 2;
     };
-    awSetViewServices(&s);
+    kv::view::setPaneHooks(&panes);
     const kvui::Point to = screen(120, 50);
     kvui::headless::mouseMove(to.x, to.y);
     gEvents = {{401, 3, 100, 20, 0, 0, kvui::MK_RBUTTON},

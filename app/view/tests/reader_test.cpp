@@ -59,9 +59,10 @@ protected:
         ViewServices s{};
         kvtest::ScriptedEvents::install(s);
         s.zoomAt = zoomAt;
-        s.paneRecord = paneRecord;
         s.shortcutKey = shortcut;
         awSetViewServices(&s);
+        const kv::view::PaneHooks panes{paneRecord};
+        kv::view::setPaneHooks(&panes);
         fake(1, 3, 1, 200, 100, 0, 1);
         fake(2, 3, 1, 200, 100, 0, 2);  // another drawing
         awCurWin = 1;

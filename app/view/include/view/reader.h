@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "hlwaz/export.h"
+#include "kvui/window.h"
 
 extern "C" {
 
@@ -37,3 +38,15 @@ KV_EXPORT int32_t awIsPlanWin(int32_t n);
 KV_EXPORT extern int32_t popupAtCursor;
 
 }  // extern "C"
+
+namespace kv::view {
+
+// The form pane a window is (sub-window and pane, 0 and 0 for none): the
+// toolkit's own answer unless a test puts its own (null: the toolkit's).
+struct PaneHooks {
+    void (*paneRecord)(kvui::Hwnd window, int32_t* subWindow, int32_t* pane);
+};
+const PaneHooks& paneHooks();
+void setPaneHooks(const PaneHooks* hooks);
+
+}  // namespace kv::view

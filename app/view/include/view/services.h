@@ -221,8 +221,6 @@ struct ViewServices {
     void (*markStripButton)(int32_t n, int32_t button);
     // BSSINP (key, modifiers): 0 a shortcut was started, 1 none; missing: 1.
     int32_t (*shortcutKey)(int32_t key, int32_t modifiers);
-    // bxPaneRecord: the sub-window and pane of a window handle; missing: 0, 0.
-    void (*paneRecord)(kvui::Hwnd window, int32_t* subWindow, int32_t* pane);
     // One more left press for the automatic backup's click counter; missing: nothing.
     void (*countClick)(void);
     // Wheel entry k (1 forward, 2 backward) of the mouse-button table: mode
