@@ -69,6 +69,7 @@ constexpr int32_t kPieceWords = 200000;
 constexpr int32_t kBackground = 125;
 constexpr int32_t kTwoD = 10000;
 constexpr int32_t kCharWidth = 5;
+constexpr int32_t kCharHeight = 10;
 constexpr int32_t kLinePitch = 11;
 constexpr int32_t kPaletteColours = 128;
 
@@ -512,6 +513,9 @@ int32_t store(int32_t part, int32_t relation, int32_t figure, double* buffer, in
 // The name lines under a picture, cut at whole characters.
 void drawName(int32_t window, int32_t part, int32_t left, int32_t top, int32_t margin, int32_t offset, int32_t colour)
 {
+    kvui::Hwnd pane = nullptr;
+    bxPaneHandle(window, 1, &pane);
+    if (!pane) return;
     char name[257] = {};
     int32_t length = 0;
     if (abGetItemNameIn(abGetPartsKind(), part, name, 256, &length) != 0) return;
@@ -523,7 +527,9 @@ void drawName(int32_t window, int32_t part, int32_t left, int32_t top, int32_t m
         cut = kv::sjis::wholeCharacters(std::string_view(name + from, static_cast<size_t>(length - from)), cut);
         if (cut <= 0) break;
         const int32_t x = left + margin, y = top + abImageHeight + offset - 2 + line * kLinePitch;
-        bxPaneText(window, 1, x, y, 0, name + from, cut, colour);
+        // The gothic font of the character cell: the pane's own font is
+        // wider than the 5 pixels a byte the cut counts on.
+        myDrawTextGothic(pane, x, y, 0, kCharHeight, name + from, cut, colour);
         from += cut;
     }
 }

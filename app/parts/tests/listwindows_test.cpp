@@ -645,11 +645,12 @@ protected:
         c.left += 2, c.top += 2;  // as the grid paints
         return c;
     }
-    // The pixels of the cell's picture that differ from the expected ones.
+    // The pixels of the cell's picture that differ from the expected ones,
+    // above the name line, which starts 2 pixels above the picture's foot.
     static int32_t wrongPixels(const Cell& c)
     {
         int32_t wrong = 0;
-        for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t y = 0; y < kSide - 2; ++y)
             for (int32_t x = 0; x < kSide; ++x) wrong += pixel(c.canvas, c.left + x, c.top + y) != expected(x, y);
         return wrong;
     }
@@ -705,8 +706,8 @@ TEST_F(CellPictures, ADamagedImageDrawsTheNameAloneAndKeepsItsFigure)
         std::vector<uint8_t> rows = indexRows();
         std::vector<double> e = partstest::imageElement(kSide, kSide, 8, rows, what != 0);
         if (what == 0) {
-            // An index past the 128 colours, in the last row.
-            reinterpret_cast<uint8_t*>(e.data() + 4)[kSide * kSide - 1] = 128;
+            // An index past the 128 colours, mid-picture.
+            reinterpret_cast<uint8_t*>(e.data() + 4)[kSide * kSide / 2 + 5] = 128;
         } else {
             // The last packed byte becomes a run of 100: past the end of the rows.
             const int32_t n = kv::db::lowInt(&e[3]);
