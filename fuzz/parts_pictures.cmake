@@ -1,1 +1,1 @@
-kv_fuzz(parts_pictures LINK kvparts)
+kv_fuzz(parts_pictures LINK kvparts kvoutput)

@@ -1,8 +1,10 @@
 // Fuzz entry point: stored part pictures of arbitrary words, as a drawing
 // or a parts-database file brings them, read by abgimg (found under the
 // list's kind or the plan's, or as an old picture record) and checked by the
-// element readers. No view window exists here, so a picture that is refused
-// ends in the failed offscreen open: nothing may end the process.
+// element readers, and an image's pixels unpacked and converted through the
+// output subsystem's routines (bound by its start) as the list draws them. No
+// view window exists here, so a picture that is refused ends in the failed
+// offscreen open: nothing may end the process.
 //
 // Input: byte 0 bit 0 links the figure under the plan instead of the
 // picture relation, bit 1 makes it a record without element code, bits 2-3
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -22,15 +25,35 @@
 #include "hlwa4/relation.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
+#include "output/start.h"
 #include "parts/pictures.h"
 #include "scratch_drawing.h"
 
 namespace {
 
+// Every pixel decoded lies within the picture, a colour within 24 bits.
+void decode(const double* element, int32_t words)
+{
+    static const std::vector<int32_t> colours = [] {
+        std::vector<int32_t> c(3 * 128);
+        for (size_t i = 0; i < c.size(); ++i) c[i] = int32_t(i * 7 % 256);
+        return c;
+    }();
+    kv::parts::ImagePixels image;
+    if (kv::parts::decodeImage(element, words, colours.data(), 128, &image) != 0) {
+        if (!image.pixels.empty()) std::abort();
+        return;
+    }
+    if (image.pixels.size() != size_t(image.width) * size_t(image.height)) std::abort();
+    for (const uint32_t p : image.pixels)
+        if (p > 0xffffffu || (image.bits == 1 && p > 1)) std::abort();
+}
+
 bool setUp()
 {
     fuzzsupport::quietDebugOutput();
     m_adinit();
+    kv::output::start();
     return fuzzsupport::openScratchDrawing("/tmp/kvfuzz-pictures-XXXXXX");
 }
 
@@ -54,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     kv::parts::ImageHeader header;
     kv::parts::readImageHeader(element.data(), int32_t(element.size()), &header);
     kv::parts::plainBitmapFits(element.data(), int32_t(element.size()));
+    decode(element.data(), int32_t(element.size()));
 
     int32_t part = 0, figure = 0;
     if (m_a4cd(&part) != 0 || part == 0) return 0;
@@ -76,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (length > 0 && length <= capacity) {
         kv::parts::readImageHeader(buffer.data(), length, &header);
         kv::parts::plainBitmapFits(buffer.data(), length);
+        decode(buffer.data(), length);
     }
 
     for (const int32_t r : {figure, part})

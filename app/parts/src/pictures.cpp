@@ -69,7 +69,9 @@ constexpr int32_t kPieceWords = 200000;
 constexpr int32_t kBackground = 125;
 constexpr int32_t kTwoD = 10000;
 constexpr int32_t kCharWidth = 5;
+constexpr int32_t kCharHeight = 10;
 constexpr int32_t kLinePitch = 11;
+constexpr int32_t kPaletteColours = 128;
 
 // The view relations of kinds -10..20 (position 90 + v of the display's
 // shared table): the picture, the menu and box figures, the plan, elevation,
@@ -511,6 +513,9 @@ int32_t store(int32_t part, int32_t relation, int32_t figure, double* buffer, in
 // The name lines under a picture, cut at whole characters.
 void drawName(int32_t window, int32_t part, int32_t left, int32_t top, int32_t margin, int32_t offset, int32_t colour)
 {
+    kvui::Hwnd pane = nullptr;
+    bxPaneHandle(window, 1, &pane);
+    if (!pane) return;
     char name[257] = {};
     int32_t length = 0;
     if (abGetItemNameIn(abGetPartsKind(), part, name, 256, &length) != 0) return;
@@ -522,9 +527,66 @@ void drawName(int32_t window, int32_t part, int32_t left, int32_t top, int32_t m
         cut = kv::sjis::wholeCharacters(std::string_view(name + from, static_cast<size_t>(length - from)), cut);
         if (cut <= 0) break;
         const int32_t x = left + margin, y = top + abImageHeight + offset - 2 + line * kLinePitch;
-        bxPaneText(window, 1, x, y, 0, name + from, cut, colour);
+        // The gothic font of the character cell: the pane's own font is
+        // wider than the 5 pixels a byte the cut counts on.
+        myDrawTextGothic(pane, x, y, 0, kCharHeight, name + from, cut, colour);
         from += cut;
     }
+}
+
+// The colours of palette images: the drawing's own colour map, else the
+// colour table of that name.
+bool paletteColours(int32_t* rgb)
+{
+    const int32_t saved = azerr;
+    const auto& m = kv::materials::api();
+    const bool ok = m.bcReadColorMap("NORIXCOL", 0, kPaletteColours, rgb) == 0 ||
+                    m.bcGetPaletteColors("NORIXCOL", 0, kPaletteColours, rgb) == 0;
+    azerr = saved;
+    return ok;
+}
+
+// A decoded image at the cell's top-left corner in its own size, cut to the
+// picture size: a one-bit pattern through the pattern blitter, other depths
+// as a 24-bit bitmap.
+void drawImage(int32_t window, const ImagePixels& image, int32_t left, int32_t top, int32_t fill)
+{
+    kvui::Hwnd pane = nullptr;
+    bxPaneHandle(window, 1, &pane);
+    if (!pane) return;
+    myFillRectPalette(pane, left, top, abImageWidth, abImageHeight, fill);
+    const int32_t w = std::min(image.width, abImageWidth), h = std::min(image.height, abImageHeight);
+    if (w <= 0 || h <= 0) return;
+    const auto at = [&image](int32_t x, int32_t y) {
+        return image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)];
+    };
+    if (image.bits == 1) {
+        // Groups of 16 pixels, the first 8 in the low byte as the blitter reads them.
+        const int32_t words = (w + 15) / 16;
+        std::vector<uint16_t> pattern(static_cast<size_t>(words) * static_cast<size_t>(h), 0);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                if (at(x, y) != 0) {
+                    const int32_t bit = x % 16;
+                    pattern[static_cast<size_t>(y) * static_cast<size_t>(words) + static_cast<size_t>(x / 16)] |=
+                        static_cast<uint16_t>(bit < 8 ? 0x80u >> bit : 0x8000u >> (bit - 8));
+                }
+        myBlitPatternLE(pane, left, top, w, h, words * 16, h, pattern.data(), 0);
+        return;
+    }
+    const size_t row = static_cast<size_t>((3 * w + 3) / 4 * 4);
+    std::vector<uint8_t> dib(40 + row * static_cast<size_t>(h), 0);
+    const int32_t header[5] = {40, w, h, 1 | (24 << 16), 0};
+    std::memcpy(dib.data(), header, sizeof header);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t v = at(x, y);
+            uint8_t* p = dib.data() + 40 + static_cast<size_t>(h - 1 - y) * row + static_cast<size_t>(3 * x);
+            p[0] = static_cast<uint8_t>(v & 0xffu);
+            p[1] = static_cast<uint8_t>((v >> 8) & 0xffu);
+            p[2] = static_cast<uint8_t>((v >> 16) & 0xffu);
+        }
+    myStretchDib(pane, left, top, w, h, 0, 0, w, h, dib.data(), 0);
 }
 
 void drawBitmap(int32_t window, const double* element, int32_t left, int32_t top, int32_t fill)
@@ -581,6 +643,64 @@ bool readImageHeader(const double* element, int32_t words, ImageHeader* out)
     if (want + 4 != words) return false;
     *out = h;
     return true;
+}
+
+int32_t decodeImage(const double* element, int32_t words, const int32_t* colours, int32_t colourCount, ImagePixels* out)
+{
+    *out = {};
+    ImageHeader h;
+    if (!readImageHeader(element, words, &h)) return 1;
+    const int64_t rowBytes = (int64_t{h.width} * h.bits + 63) / 64 * 8;
+    const int64_t plain = rowBytes * h.height;
+    const auto* data = reinterpret_cast<const uint8_t*>(element + 4);
+    std::vector<uint8_t> unpacked;
+    if (h.packed == 1) {
+        // Room for one more run than the picture holds: packed bytes that
+        // give more than the plain rows show up as too many, not as a cut.
+        const int64_t room = plain + 128;
+        unpacked.resize(static_cast<size_t>(room));
+        int32_t n = 0;
+        const int32_t saved = azerr;
+        const int32_t st = kv::output::api().expandPixels(data, h.packedBytes, h.width, h.height, unpacked.data(),
+                                                          static_cast<int32_t>(room), &n);
+        azerr = saved;
+        if (st != 0 || n != plain) return 1;
+        data = unpacked.data();
+    }
+    if (h.bits == 8 && (!colours || colourCount < 1)) return 2;
+    ImagePixels image;
+    image.width = h.width;
+    image.height = h.height;
+    image.bits = h.bits;
+    image.pixels.assign(static_cast<size_t>(h.width) * static_cast<size_t>(h.height), 0);
+    std::vector<uint8_t> bgr(static_cast<size_t>(h.width) * 3);
+    for (int32_t y = 0; y < h.height; ++y) {
+        const uint8_t* line = data + rowBytes * y;
+        uint32_t* to = image.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(h.width);
+        const uint8_t* colour = line;
+        if (h.bits == 8) {
+            // The converter paints unknown indices black; a picture naming a
+            // colour the table lacks is damaged instead.
+            for (int32_t x = 0; x < h.width; ++x)
+                if (line[x] >= colourCount) return 1;
+            const int32_t saved = azerr;
+            const int32_t st = kv::output::api().biExpandPalette(line, h.width, colours, colourCount, bgr.data(),
+                                                                 static_cast<int32_t>(bgr.size()));
+            azerr = saved;
+            if (st != 0) return 1;
+            colour = bgr.data();
+        }
+        for (int32_t x = 0; x < h.width; ++x) {
+            if (h.bits == 1) {
+                to[x] = (line[x / 8] >> (7 - x % 8)) & 1u;
+                continue;
+            }
+            const uint8_t* p = colour + 3 * x;
+            to[x] = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
+        }
+    }
+    *out = std::move(image);
+    return 0;
 }
 
 void resetPictures()
@@ -658,19 +778,31 @@ int32_t abcimg(int32_t part, int32_t viewKind, int32_t relation, int32_t window,
     const int32_t got = abgimg(part, viewKind, &found, &figure, buffer.data(), kWords, &length);
     if (got != 0) m_aziout1("abcimg", got);
     const bool shown = window != 0 && abImageHeight != 0;
-    int32_t colour = textColour;
+    int32_t colour = textColour, failure = 0;
     if (got == 0 && length > 0) {
         const int32_t code = kv::db::headerCode32(buffer.data());
         if (code == kBitmap && shown) {
             drawBitmap(window, buffer.data(), left, top, fillColour);
         } else if (code == kImage) {
             ImageHeader h;
-            if (readImageHeader(buffer.data(), length, &h) && h.bits == 1) colour = 1;
-            // Packed or palette images are drawn once the output subsystem
-            // unpacks and converts them; until then only the name shows.
+            const bool headed = readImageHeader(buffer.data(), length, &h);
+            if (headed && h.bits == 1) colour = 1;
+            std::vector<int32_t> colours;
+            if (headed && h.bits == 8) {
+                colours.resize(3 * kPaletteColours);
+                if (!paletteColours(colours.data())) failure = 3;
+            }
+            ImagePixels image;
+            if (failure == 0 && decodeImage(buffer.data(), length, colours.empty() ? nullptr : colours.data(),
+                                            colours.empty() ? 0 : kPaletteColours, &image) != 0)
+                failure = 4;
+            if (failure == 0 && shown) drawImage(window, image, left, top, fillColour);
         }
     }
     if (window != 0) drawName(window, part, left, top, textMargin, textOffset, colour);
+    // A picture that cannot be shown is not stored either; its cell keeps the
+    // name and the paint hears why.
+    if (failure != 0) return kv::failFrom(azerr, failure);
     if (got != 0 || length <= 0 || figure > 0) return azerr = 0;
     const DbScope beside(partDb);
     return store(part, relation, figure, buffer.data(), kWords, length);

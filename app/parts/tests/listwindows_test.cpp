@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@
 #include "cmdlang/levels.h"
 #include "cmdlang/programs.h"
 #include "cmdlang/programstack.h"
+#include "db/figureread.h"
+#include "db/figurewrite.h"
+#include "db/stream.h"
+#include "forms/cells.h"
 #include "forms/defining.h"
 #include "forms/opening.h"
 #include "kvtest/database.h"
@@ -24,6 +29,7 @@
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
 #include "menus/services.h"
+#include "materials/api.h"
 #include "parts/command.h"
 #include "parts/current.h"
 #include "parts/listwindow.h"
@@ -32,6 +38,7 @@
 #include "parts/pictures.h"
 #include "parts/replace.h"
 #include "parts/slots.h"
+#include "image_fixture.h"
 #include "parts_fixture.h"
 #include "shell/config.h"
 #include "shell/dialogs.h"
@@ -535,4 +542,195 @@ TEST_F(ShippedList, TheReplaceCommandGivesThePickedPlacementTheChosenPartOneStep
 }
 
 }  // namespace listwindows_test
+
+// The cell pictures: a stored image packed or of palette indices is drawn
+// like the plain image it was made from, a damaged one leaves its picture
+// undrawn and says so.
+namespace cellpictures {
+
+constexpr int32_t kSide = 64;
+// Squares of 8 pixels in four colours at indices 5-8.
+int32_t index(int32_t x, int32_t y) { return 5 + (x / 8 + y / 8) % 4; }
+constexpr int32_t kUsed[4][3] = {{10, 20, 30}, {250, 0, 5}, {0, 255, 0}, {1, 2, 253}};
+
+struct Colours {
+    std::vector<int32_t> map = std::vector<int32_t>(3 * 128, 0);
+    bool mapped = true, table = true;
+    Colours()
+    {
+        for (int32_t i = 0; i < 4; ++i)
+            for (int32_t k = 0; k < 3; ++k) map[size_t(3 * (i + 5) + k)] = kUsed[i][k];
+    }
+};
+Colours& colours()
+{
+    static Colours c;
+    return c;
+}
+
+uint32_t expected(int32_t x, int32_t y)
+{
+    const int32_t* c = kUsed[index(x, y) - 5];
+    return uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | uint32_t(c[2]);
+}
+
+std::vector<uint8_t> indexRows()
+{
+    std::vector<uint8_t> r(size_t(partstest::imageRowBytes(kSide, 8) * kSide));
+    for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t x = 0; x < kSide; ++x) r[size_t(y * kSide + x)] = uint8_t(index(x, y));
+    return r;
+}
+
+std::vector<uint8_t> colourRows()
+{
+    std::vector<uint8_t> r(size_t(partstest::imageRowBytes(kSide, 24) * kSide));
+    for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t x = 0; x < kSide; ++x) {
+            const uint32_t c = expected(x, y);
+            uint8_t* p = r.data() + (y * kSide + x) * 3;
+            p[0] = uint8_t(c), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c >> 16);
+        }
+    return r;
+}
+
+class CellPictures : public listwindows_test::ShippedList {
+protected:
+    void SetUp() override
+    {
+        ShippedList::SetUp();
+        // After the fixture's start, which installs the tables afresh.
+        routines_.emplace();
+        colours() = Colours{};
+        saved_ = kv::materials::api();
+        MaterialsApi m = saved_;
+        // The drawing's own colour map first; the table's colours are wrong
+        // on purpose, so that a picture converted with them shows it.
+        m.bcReadColorMap = [](const char* name, int32_t first, int32_t count, int32_t* rgb) -> int32_t {
+            if (!colours().mapped || std::strcmp(name, "NORIXCOL") != 0 || first != 0 || count != 128) return 1;
+            std::copy(colours().map.begin(), colours().map.end(), rgb);
+            return 0;
+        };
+        m.bcGetPaletteColors = [](const char* name, int32_t first, int32_t count, int32_t* rgb) -> int32_t {
+            if (!colours().table || std::strcmp(name, "NORIXCOL") != 0 || first < 0 || first + count > 128) return 1;
+            std::fill(rgb, rgb + 3 * count, 77);
+            return 0;
+        };
+        kv::lateTable<MaterialsApi>().install(&m);
+    }
+    void TearDown() override
+    {
+        kv::lateTable<MaterialsApi>().install(&saved_);
+        routines_.reset();
+        ShippedList::TearDown();
+    }
+    // The picture stored as the part's list picture ("メニューIMG").
+    static int32_t storePicture(int32_t part, std::vector<double> e)
+    {
+        int32_t figure = 0, position = 0;
+        EXPECT_EQ(a7WriteFigure(&figure, e.data(), int32_t(e.size()), &position), 0);
+        m_a4l(part, abViewRelation(-5), figure, 0);
+        return figure;
+    }
+    struct Cell {
+        kvui::Hwnd canvas = nullptr;
+        int32_t left = 0, top = 0;
+    };
+    static Cell cell(int32_t row, int32_t column)
+    {
+        Cell c;
+        int32_t right = 0, bottom = 0;
+        kvui::HFONT font{};
+        EXPECT_EQ(bxCellRectChecked(3, 1, 2, row, column, &c.canvas, &c.left, &c.top, &right, &bottom, &font), 0);
+        c.left += 2, c.top += 2;  // as the grid paints
+        return c;
+    }
+    // The pixels of the cell's picture that differ from the expected ones,
+    // above the name line, which starts 2 pixels above the picture's foot.
+    static int32_t wrongPixels(const Cell& c)
+    {
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < kSide - 2; ++y)
+            for (int32_t x = 0; x < kSide; ++x) wrong += pixel(c.canvas, c.left + x, c.top + y) != expected(x, y);
+        return wrong;
+    }
+    static int32_t paint(int32_t part, const Cell& c)
+    {
+        return abcimg(part, -5, abViewRelation(-5), 3, c.left, c.top, c.left + kSide, c.top + kSide + 12, 2, 0, 125,
+                      116);
+    }
+    static std::vector<double> figureWords(int32_t figure)
+    {
+        std::vector<double> w(3000);
+        int32_t n = 0, more = 0;
+        EXPECT_EQ(a7ReadFigure(figure, w.data(), 3000, &n, &more), 0);
+        w.resize(size_t(std::max(n, 0)));
+        return w;
+    }
+
+    std::optional<partstest::RealPixelRoutines> routines_;
+    MaterialsApi saved_{};
+};
+
+TEST_F(CellPictures, PackedAndPaletteImagesFillTheirCellsLikeThePlainOne)
+{
+    storePicture(parts_[0], partstest::imageElement(kSide, kSide, 24, colourRows(), false));
+    storePicture(parts_[1], partstest::imageElement(kSide, kSide, 8, indexRows(), true));
+    storePicture(parts_[2], partstest::imageElement(kSide, kSide, 8, indexRows(), false));
+    // The list paints A, B and C into the first three cells of its two columns.
+    ASSERT_EQ(abShowPartsList(3, 0), 0);
+    EXPECT_EQ(wrongPixels(cell(1, 1)), 0) << "plain";
+    EXPECT_EQ(wrongPixels(cell(1, 2)), 0) << "packed palette";
+    EXPECT_EQ(wrongPixels(cell(2, 1)), 0) << "palette";
+    // Without the drawing's colour map the colour table's colours are taken.
+    colours().mapped = false;
+    const Cell c = cell(1, 2);
+    ASSERT_EQ(paint(parts_[1], c), 0);
+    EXPECT_EQ(pixel(c.canvas, c.left + 3, c.top + 3), 0x4d4d4du);
+    // Neither: status 3, the picture is not drawn and the name alone is.
+    colours().table = false;
+    const Cell d = cell(2, 1);
+    EXPECT_EQ(paint(parts_[2], d), 3);
+    EXPECT_EQ(wrongPixels(d), 0) << "the cell keeps what it showed";
+}
+
+TEST_F(CellPictures, ADamagedImageDrawsTheNameAloneAndKeepsItsFigure)
+{
+    ASSERT_EQ(abShowPartsList(3, 0), 0);
+    const Cell c = cell(1, 1);
+    // A picture drawn first, so that a damaged one drawing anything shows.
+    const int32_t good = storePicture(parts_[0], partstest::imageElement(kSide, kSide, 24, colourRows(), false));
+    ASSERT_EQ(paint(parts_[0], c), 0);
+    ASSERT_EQ(wrongPixels(c), 0);
+    auto damaged = [](int32_t what) {
+        std::vector<uint8_t> rows = indexRows();
+        std::vector<double> e = partstest::imageElement(kSide, kSide, 8, rows, what != 0);
+        if (what == 0) {
+            // An index past the 128 colours, mid-picture.
+            reinterpret_cast<uint8_t*>(e.data() + 4)[kSide * kSide / 2 + 5] = 128;
+        } else {
+            // The last packed byte becomes a run of 100: past the end of the rows.
+            const int32_t n = kv::db::lowInt(&e[3]);
+            auto* b = reinterpret_cast<uint8_t*>(e.data() + 4);
+            b[n - 1] = 128 + 100;
+            b[n] = 5;
+            e[3] = partstest::halves(n + 1, 0);
+            e.resize(4 + size_t(n + 1 + 7) / 8);
+            e[0] = partstest::halves(135, int32_t(e.size()) - 1);
+        }
+        return e;
+    };
+    for (const int32_t what : {0, 1}) {
+        const int32_t part = parts_[size_t(1 + what)];
+        const std::vector<double> e = damaged(what);
+        const int32_t figure = storePicture(part, e);
+        EXPECT_EQ(paint(part, c), 4) << what;
+        EXPECT_EQ(wrongPixels(c), 0) << what << ": nothing of the damaged picture is drawn";
+        EXPECT_EQ(m_a4sf1(part, abViewRelation(-5)), figure) << what;
+        EXPECT_EQ(figureWords(figure).size(), e.size()) << what << ": the stored picture is kept as it was";
+    }
+    EXPECT_EQ(m_a4sf1(parts_[0], abViewRelation(-5)), good);
+}
+
+}  // namespace cellpictures
 #endif

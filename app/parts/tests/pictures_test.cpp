@@ -23,6 +23,7 @@
 #include "parts/pictures.h"
 #include "parts/slots.h"
 #include "parts/start.h"
+#include "image_fixture.h"
 #include "parts_fixture.h"
 #include "shell/config.h"
 #include "shell/slots.h"
@@ -276,6 +277,132 @@ TEST(PartPictureElements, ImageHeadersAreCheckedAgainstTheirWordCounts)
         kv::parts::ImageHeader h;
         EXPECT_EQ(kv::parts::readImageHeader(cases[i].e.data(), int32_t(cases[i].e.size()), &h), cases[i].ok) << i;
     }
+}
+
+// A 10 x 3 picture of four colours as plain colours, palette indices (plain
+// and packed) and, for the one-bit form, its bits; rows from the top.
+struct FourColours {
+    static constexpr int32_t kWidth = 10, kHeight = 3;
+    std::vector<int32_t> palette = std::vector<int32_t>(3 * 128, 0);
+    FourColours()
+    {
+        const int32_t used[4][3] = {{10, 20, 30}, {250, 0, 5}, {0, 255, 0}, {1, 2, 253}};
+        for (int32_t i = 0; i < 4; ++i)
+            for (int32_t k = 0; k < 3; ++k) palette[size_t(3 * (i + 5) + k)] = used[i][k];
+    }
+    // Runs of equal indices so that the packed form holds runs.
+    static int32_t index(int32_t x, int32_t y) { return 5 + (x / 4 + y) % 4; }
+    uint32_t colour(int32_t x, int32_t y) const
+    {
+        const int32_t* c = palette.data() + 3 * index(x, y);
+        return uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | uint32_t(c[2]);
+    }
+    std::vector<uint8_t> indexRows() const
+    {
+        const int32_t row = partstest::imageRowBytes(kWidth, 8);
+        std::vector<uint8_t> r(size_t(row * kHeight), 0);
+        for (int32_t y = 0; y < kHeight; ++y)
+            for (int32_t x = 0; x < kWidth; ++x) r[size_t(y * row + x)] = uint8_t(index(x, y));
+        return r;
+    }
+    std::vector<uint8_t> colourRows() const
+    {
+        const int32_t row = partstest::imageRowBytes(kWidth, 24);
+        std::vector<uint8_t> r(size_t(row * kHeight), 0);
+        for (int32_t y = 0; y < kHeight; ++y)
+            for (int32_t x = 0; x < kWidth; ++x) {
+                const uint32_t c = colour(x, y);
+                uint8_t* p = r.data() + y * row + 3 * x;
+                p[0] = uint8_t(c), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c >> 16);
+            }
+        return r;
+    }
+};
+
+TEST(PartPictureElements, PackedAndPaletteImagesGiveThePixelsOfThePlainOne)
+{
+    const partstest::RealPixelRoutines routines;
+    const FourColours four;
+    const int32_t w = FourColours::kWidth, h = FourColours::kHeight;
+    const Words plain = partstest::imageElement(w, h, 24, four.colourRows(), false);
+    const Words palette = partstest::imageElement(w, h, 8, four.indexRows(), false);
+    const Words packed = partstest::imageElement(w, h, 8, four.indexRows(), true);
+    ASSERT_LT(packed.size(), palette.size()) << "the runs are packed";
+    kv::parts::ImagePixels want;
+    ASSERT_EQ(kv::parts::decodeImage(plain.data(), int32_t(plain.size()), nullptr, 0, &want), 0);
+    ASSERT_EQ(want.pixels.size(), size_t(w * h));
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) EXPECT_EQ(want.pixels[size_t(y * w + x)], four.colour(x, y)) << x << "," << y;
+    for (const Words* e : {&palette, &packed}) {
+        kv::parts::ImagePixels got;
+        ASSERT_EQ(kv::parts::decodeImage(e->data(), int32_t(e->size()), four.palette.data(), 128, &got), 0);
+        EXPECT_EQ(got.width, w);
+        EXPECT_EQ(got.height, h);
+        EXPECT_EQ(got.pixels, want.pixels);
+    }
+    // One-bit pictures: bits from the top bit of each byte, packed alike
+    // (the packed form holds bytes below 128 only).
+    std::vector<uint8_t> bits(size_t(partstest::imageRowBytes(w, 1) * h), 0);
+    bits[0] = 0x41, bits[1] = 0x40, bits[8 + 1] = 0x7f;
+    const Words pattern = partstest::imageElement(w, h, 1, bits, false);
+    const Words packedPattern = partstest::imageElement(w, h, 1, bits, true);
+    kv::parts::ImagePixels a, b;
+    ASSERT_EQ(kv::parts::decodeImage(pattern.data(), int32_t(pattern.size()), nullptr, 0, &a), 0);
+    ASSERT_EQ(kv::parts::decodeImage(packedPattern.data(), int32_t(packedPattern.size()), nullptr, 0, &b), 0);
+    EXPECT_EQ(a.pixels, b.pixels);
+    const std::vector<uint32_t> top(a.pixels.begin(), a.pixels.begin() + w);
+    EXPECT_EQ(top, (std::vector<uint32_t>{0, 1, 0, 0, 0, 0, 0, 1, 0, 1}));
+    EXPECT_EQ(a.pixels[size_t(w + 9)], 1u);
+    EXPECT_EQ(a.pixels[size_t(w + 8)], 0u);
+}
+
+TEST(PartPictureElements, DamagedImagesAreRefusedBeforeAnyPixelIsRead)
+{
+    const partstest::RealPixelRoutines routines;
+    const FourColours four;
+    const int32_t w = FourColours::kWidth, h = FourColours::kHeight;
+    auto withPacked = [&](std::vector<uint8_t> bytes) {
+        Words e = partstest::imageElement(w, h, 8, four.indexRows(), true);
+        e.resize(4 + (bytes.size() + 7) / 8);
+        e[0] = word(135, int32_t(e.size()) - 1);
+        e[3] = word(int32_t(bytes.size()), 0);
+        std::memcpy(e.data() + 4, bytes.data(), bytes.size());
+        return e;
+    };
+    const int32_t plainBytes = partstest::imageRowBytes(w, 8) * h;  // 48
+    Words shortCount = partstest::imageElement(w, h, 8, four.indexRows(), false);
+    shortCount.pop_back();
+    shortCount[0] = word(135, int32_t(shortCount.size()) - 1);
+    std::vector<uint8_t> rows = four.indexRows();
+    rows[7] = 128;  // no colour of the 128
+    Words badIndex = partstest::imageElement(w, h, 8, rows, false);
+    rows[7] = 200;
+    Words farIndex = partstest::imageElement(w, h, 8, rows, false);
+    struct Case {
+        const char* what;
+        Words e;
+        int32_t status;
+    };
+    const Case cases[] = {
+        {"a word short of its rows", shortCount, 1},
+        {"an index past the colours", badIndex, 1},
+        {"an index far past the colours", farIndex, 1},
+        {"a run past the end", withPacked({uint8_t(128 + plainBytes - 2), 5, 128 + 10, 6}), 1},
+        {"one byte past the end", withPacked({uint8_t(128 + plainBytes - 1), 5, 6, 6}), 1},
+        {"runs short of the rows", withPacked({uint8_t(128 + plainBytes - 1), 5}), 1},
+        {"a run marker without its byte", withPacked({uint8_t(128 + plainBytes - 1), 5, 130}), 1},
+        {"exactly the rows", withPacked({uint8_t(128 + plainBytes - 1), 5, 6}), 0},
+    };
+    for (const Case& c : cases) {
+        kv::parts::ImagePixels got;
+        got.width = -1;
+        EXPECT_EQ(kv::parts::decodeImage(c.e.data(), int32_t(c.e.size()), four.palette.data(), 128, &got), c.status)
+            << c.what;
+        if (c.status != 0) EXPECT_TRUE(got.pixels.empty() && got.width == 0) << c.what;
+    }
+    const Words palette = partstest::imageElement(w, h, 8, four.indexRows(), false);
+    kv::parts::ImagePixels got;
+    EXPECT_EQ(kv::parts::decodeImage(palette.data(), int32_t(palette.size()), nullptr, 0, &got), 2) << "no colours";
 }
 
 TEST_F(PartPictures, ABoxPartIsRenderedOnceInViewKindSixAndStoredInOneStep)

@@ -9,6 +9,7 @@
 // bytes, 0) and the pixels). Statuses are also left in azerr.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "hlwaz/export.h"
 
@@ -42,9 +43,10 @@ KV_EXPORT int32_t abgimg(int32_t part, int32_t viewKind, int32_t* foundKind, int
 // Draws the part's picture into the cell rectangle of the window's pane 1
 // (window 0: nothing drawn) with its name underneath, and stores a newly
 // made picture under the relation. 0; azerr x 1000 + 2 the picture cannot
-// be stored, + 3 no colour table, + 4 the colours cannot be converted. A
-// status of the picture itself only means that the name is drawn alone (it
-// goes to the diagnostic log).
+// be stored, + 3 no colour table for a palette image, + 4 an image whose
+// pixels cannot be unpacked or converted (its name is drawn alone and
+// nothing is stored). A status of abgimg only means that the name is drawn
+// alone (it goes to the diagnostic log).
 KV_EXPORT int32_t abcimg(int32_t part, int32_t viewKind, int32_t relation, int32_t window, int32_t left, int32_t top,
                          int32_t right, int32_t bottom, int32_t textMargin, int32_t textOffset, int32_t fillColour,
                          int32_t textColour);
@@ -74,6 +76,20 @@ struct ImageHeader {
     int32_t width = 0, height = 0, bits = 0, packed = 0, packedBytes = 0;
 };
 bool readImageHeader(const double* element, int32_t words, ImageHeader* out);
+// The pixels of an image element, rows from the top, one value a pixel: a
+// bit of a one-bit picture, else a colour 0xRRGGBB. The stored rows run from
+// the top, each padded to 8 bytes: bits from the top bit of each byte,
+// palette indices one byte a pixel (8 bits: into colourCount colours of 3
+// ints, red, green, blue), colours blue, green, red. Packed pixels (flag 1)
+// are the run-length packed bytes of those rows, and must unpack to exactly
+// their size. 0; 1 damaged (header, packed bytes or an index beyond the
+// colours); 2 a palette picture without colours.
+struct ImagePixels {
+    int32_t width = 0, height = 0, bits = 0;
+    std::vector<uint32_t> pixels;
+};
+int32_t decodeImage(const double* element, int32_t words, const int32_t* colours, int32_t colourCount,
+                    ImagePixels* out);
 // A stored bitmap element (code 110) whose 40-byte header and rows fit its words.
 bool plainBitmapFits(const double* element, int32_t words);
 // The picture settings back to their values at load.
