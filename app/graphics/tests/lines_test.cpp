@@ -206,7 +206,9 @@ TEST_F(Lines, AStartMarkIsDrawnFirstAndCutsItsExtentOffTheLine) {
     EXPECT_EQ(MarkFakes::shapes, 1);
     EXPECT_EQ(facesDrawn, 1);
     const auto texts = rec->texts({"glBegin", "glCallList", "glDrawArrays"});
-    ASSERT_THAT(texts, ElementsAre("glBegin(GL_POLYGON)", "glCallList(1)", "glDrawArrays(GL_LINES, 0, 2)"));
+    // After the mark the override list again, with its fill part.
+    ASSERT_THAT(texts, ElementsAre("glBegin(GL_POLYGON)", "glCallList(1)", call("glCallList", stateList(9)),
+                                   "glDrawArrays(GL_LINES, 0, 2)"));
     for (const auto& c : rec->calls())
         if (c.name == "glDrawArrays") EXPECT_EQ(c.arrays[0].second, (std::vector<double>{500, 0, 0, 1000, 0, 0}));
     EXPECT_EQ(state().AttrLevels.size(), levels);

@@ -17,7 +17,7 @@
 //   LightingOn         GlWrapperWords::lightingOn
 //   TextDepthOffset    ajwGetDrawDepth / ajwSetDrawDepth
 //   StateLists entry k ajwGetStateList(k + 1)
-//   OverrideList       display list 1
+//   OverrideList       display list 1, then its fill part, state list 10
 // The RendererState is the renderer's own (AjRenderer::Window), handed to the
 // window layer at start-up.
 #pragma once
@@ -75,6 +75,7 @@ struct AjRenderer {
     int32_t CurrentColourNo = -1;       // colour number of the current colour, -1 given as RGB
     int32_t CurrentColourCacheList = 0; // cached colour list called for it, 0 set directly
     int32_t BracketOpen = 0;            // a drawer's glBegin is open (ajOpenBracket)
+    int32_t OverrideFillDue = 0;        // list 1 called without its fill part (plain lines)
     double HatchFrame[9] = {};          // the rotation (X, Y, Z axes) of the hatching being drawn,
     int32_t HatchFrameActive = 0;       // into whose plane point marks then turn
 

@@ -74,7 +74,10 @@ KV_EXPORT void ajBeginLines(int32_t* linesFlag, int32_t* translucentFlag, int32_
     unlitColour();
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
-    if (r.NestState == 0) callOverrideList();
+    if (r.NestState == 0) {
+        callList(kOverrideList);
+        R().OverrideFillDue = 1;
+    }
 }
 
 KV_EXPORT void ajBeginFaces(int32_t* linesFlag, int32_t* translucentFlag, int32_t* elementClass,

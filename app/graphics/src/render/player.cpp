@@ -116,7 +116,23 @@ private:
         if (status) kv::fail(status);
         return End::Error;
     }
-    void beginLines() { ajBeginLines(&linesFlag_, &translucentFlag_, &class_); }
+    // Plain lines leave the override's fill part due; anything else in a
+    // line run may draw polygons (marks, patterns, circles, hatching).
+    void beginLines()
+    {
+        ajBeginLines(&linesFlag_, &translucentFlag_, &class_);
+        if (!plainLines()) callDueOverrideFill();
+    }
+    // The element here is one ajdLines draws as GL lines: not through
+    // patterns or line-end marks.
+    bool plainLines() const
+    {
+        int32_t code = word(s_, pos_).lo();
+        if (code > 10000) code -= 10000;
+        const GlAttrState& d = D();
+        return code >= 5 && code <= 9 && R().PatternLineSwitch != 1 && d.lineType <= 199 && d.lineEndStart.kind <= 0 &&
+               d.lineEndEnd.kind <= 0;
+    }
     void beginFaces() { ajBeginFaces(&linesFlag_, &translucentFlag_, &class_, polyEnd_ ? here() : nullptr); }
     int32_t errorEnd();
 
@@ -371,6 +387,7 @@ End Player::drawable(int32_t code, bool twoD, int32_t count) {
     case 49:
         return screenUnion(count);
     case 51:
+        callDueOverrideFill();
         g.ajdmjn(e);
         break;
     case 53:
@@ -387,6 +404,7 @@ End Player::drawable(int32_t code, bool twoD, int32_t count) {
         if (code == 130) hatchOutline(twoD, count);
         break;
     case 100:
+        callDueOverrideFill();
         g.ajDrawPointMember(e);
         pointMembersFlag_ = 1;
         break;
@@ -408,6 +426,7 @@ End Player::drawable(int32_t code, bool twoD, int32_t count) {
         break;
     case 153:
     case 158:
+        callDueOverrideFill();
         g.agmtz(e, flagsOut_);
         break;
     default:

@@ -31,6 +31,7 @@ enum StateList : int32_t {
     kViewRotation = 6,
     kForeground = 7,
     kBackground = 8,
+    kOverrideFill = 9,
 };
 inline int32_t stateList(StateList k) { return ajwGetStateList(k + 1); }
 
@@ -41,7 +42,6 @@ inline void callList(int32_t list) {
     if (list != 0) kvui::gl::callList(static_cast<uint32_t>(list));
 }
 inline void callStateList(StateList k) { callList(stateList(k)); }
-inline void callOverrideList() { callList(kOverrideList); }
 
 inline AjRenderer& R() { return *ajState(); }
 inline GlAttrState& D() { return ajwAttrState(); }
@@ -53,6 +53,27 @@ inline const AgGenerators& Gen() { return agGenerators(); }
 inline int32_t generate(AgGen g, const void* element, void* out, int32_t capacity, int32_t* words)
 {
     return g(static_cast<const double*>(element), static_cast<double*>(out), capacity, words);
+}
+
+// The override list is list 1 and, after it, the fill part its class may
+// have (polygon mode, edge flag, stipple) in a list of its own: lines and
+// points never depend on that part, so a run of plain lines calls list 1
+// alone and leaves the fill part due (OverrideFillDue) for whatever draws
+// polygons later in the run. Switching the polygon mode twice per figure
+// made the driver revalidate its rasterizer state before every draw.
+inline void callOverrideFill()
+{
+    callStateList(kOverrideFill);
+    R().OverrideFillDue = 0;
+}
+inline void callOverrideList()
+{
+    callList(kOverrideList);
+    callOverrideFill();
+}
+inline void callDueOverrideFill()
+{
+    if (R().OverrideFillDue) callOverrideFill();
 }
 
 inline int32_t& ListOpen() { return R().Window.recording; }

@@ -39,9 +39,9 @@ struct Recorded {
 
 struct LayerState {
     GlWrapperWords words;
-    int32_t lists[10] = {};
+    int32_t lists[11] = {};
     // Per context (each has its own list numbers).
-    std::map<kvui::HGLRC, std::array<Recorded, 10>> recorded;
+    std::map<kvui::HGLRC, std::array<Recorded, 11>> recorded;
     int32_t ownNextId = 2000000001;
     // Until a colour table gives entry 127, overlays (rubber bands) are
     // white: black would not show on the views' black ground.
@@ -162,7 +162,7 @@ GlWrapperWords& ajwGlWords() { return ls().words; }
 void ajwTakeStateLists() {
     LayerState& s = ls();
     if (s.lists[1]) return;
-    for (int k = 1; k <= 9; ++k)
+    for (int k = 1; k <= 10; ++k)
         s.lists[k] = ajwGlServices().allocFixedId ? ajwGlServices().allocFixedId() : s.ownNextId++;
 }
 
@@ -172,7 +172,7 @@ void ajwForgetContextLists(kvui::GlContext* context) { ls().recorded.erase(conte
 
 extern "C" {
 
-KV_EXPORT int32_t ajwGetStateList(int32_t k) { return k >= 1 && k <= 9 ? ls().lists[k] : 0; }
+KV_EXPORT int32_t ajwGetStateList(int32_t k) { return k >= 1 && k <= 10 ? ls().lists[k] : 0; }
 
 KV_EXPORT void ajwGlEnable(int32_t code) {
     if (const GLenum c = capability(code)) glEnable(c);

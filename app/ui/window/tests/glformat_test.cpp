@@ -168,13 +168,13 @@ TEST_F(GlLayer, ContextsTakeTheStateListsOnceAndMakeCurrentReportsRefusal) {
     ajwSetGlServices(&s);
     EXPECT_EQ(ajwGetStateList(1), 0);
     HDC dc = current();
-    for (int k = 1; k <= 9; ++k) EXPECT_EQ(ajwGetStateList(k), 499 + k);
+    for (int k = 1; k <= 10; ++k) EXPECT_EQ(ajwGetStateList(k), 499 + k);
     HGLRC second = nullptr;
     ajwCreateContext(dc, &second);
     ASSERT_NE(second, nullptr);
     contexts_.push_back(second);
-    EXPECT_EQ(ajwGetStateList(9), 508);  // not taken again
-    EXPECT_EQ(ajwGetStateList(10), 0);
+    EXPECT_EQ(ajwGetStateList(10), 509);  // not taken again
+    EXPECT_EQ(ajwGetStateList(11), 0);
 
     ajwAttrState().textureOn = 1;
     ajwAttrState().textureNumber = 4;

@@ -107,13 +107,14 @@ Record tableColour(int32_t index)
     return rgbColour(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f);
 }
 
-// Compiles the records into list 1 of the current context through the
-// renderer's attribute routines: a played stream would call the class list
-// itself while it is being compiled.
-void compileClassList(const std::vector<Record>& records)
+// The state list that holds the class's fill record: the renderer calls it
+// after list 1 only where polygons may be drawn (see callOverrideList).
+constexpr int32_t kFillPartList = 10;
+
+void playClassRecords(std::vector<Record>::const_iterator from, std::vector<Record>::const_iterator to)
 {
-    if (ajNewStateList(kClassList) != 0) return;
-    for (const Record& r : records) {
+    for (; from != to; ++from) {
+        const Record& r = *from;
         if (r.size() < 3) continue;
         switch (r[0]) {
         case 72: ajApplyFill(r.data()); break;
@@ -124,6 +125,28 @@ void compileClassList(const std::vector<Record>& records)
         default: break;
         }
     }
+}
+
+// Compiles the records into list 1 of the current context through the
+// renderer's attribute routines: a played stream would call the class list
+// itself while it is being compiled. A fill record at the end goes to the
+// fill part instead: list 1 then the fill part make the same GL calls as
+// the records in one list.
+void compileClassList(const std::vector<Record>& records)
+{
+    const int32_t fillPart = ajwGetStateList(kFillPartList);
+    auto split = records.end();
+    if (fillPart != 0 && !records.empty() && records.back().size() >= 3 && records.back()[0] == 72) --split;
+    if (ajNewStateList(kClassList) != 0) return;
+    playClassRecords(records.begin(), split);
+    ajEndList();
+    if (fillPart == 0) return;
+    if (split == records.end()) {
+        ajDeleteLists(&fillPart, 1);
+        return;
+    }
+    if (ajNewStateList(fillPart) != 0) return;
+    playClassRecords(split, records.end());
     ajEndList();
 }
 
@@ -141,8 +164,9 @@ void polygonWithFill(int32_t mode, const Record& fill)
 
 void resetState(int32_t w, const std::array<int32_t, 9>& opts, const std::array<int32_t, 3>& pair)
 {
-    const int32_t one = kClassList;
-    ajDeleteLists(&one, 1);
+    const int32_t lists[2] = {kClassList, ajwGetStateList(kFillPartList)};
+    ajDeleteLists(&lists[0], 1);
+    if (lists[1] != 0) ajDeleteLists(&lists[1], 1);
     if (kv::output::api().outputMode() == 2) compileClassList({rgbColour(0, 0, 0)});
     ajwDepthMode(1);
     const int32_t d = opts[kv::view::kOptDisplayMode];

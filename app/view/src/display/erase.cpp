@@ -181,10 +181,12 @@ void callRecord(const int32_t* rec, double cullDepth)
     if (cull) ajwGlDisable(8);
 }
 
+// List 1 and its fill part (state list 10), as the renderer calls them.
 void callClassList()
 {
-    const int32_t one = 1;
-    if (ajwIsList(one)) ajwCallLists(&one, 1);
+    const int32_t lists[2] = {1, ajwGetStateList(10)};
+    for (const int32_t list : lists)
+        if (list != 0 && ajwIsList(list)) ajwCallLists(&list, 1);
 }
 
 void drawRun(const Collected& c, const std::vector<int32_t>& run, double cullDepth)

@@ -58,7 +58,8 @@ void ajwResetGlState();
 void ajwForgetContextLists(kvui::GlContext* context);
 
 extern "C" {
-// The display-list number of state list k (1 to 9); 0 before the first context.
+// The display-list number of state list k (1 to 10); 0 before the first context.
+// List 10 holds the fill part of the override list (see callOverrideList).
 KV_EXPORT int32_t ajwGetStateList(int32_t k);
 
 // Codes: 1 depth test, 2 logic op, 3 lighting, 4 colour material, 5 scissor

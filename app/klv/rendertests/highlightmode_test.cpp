@@ -1,0 +1,189 @@
+// Highlighting a selection of segments and a face in a plan window: the
+// face's polygons are outlined, the segments' lists do not switch the
+// polygon mode, and the pictures are those of the renderer before it left
+// the highlight's fill to the figures that draw polygons.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <map>
+#include <vector>
+
+#include "cmdlang/programs.h"
+#include "db/kindtables.h"
+#include "edit/notice.h"
+#include "edit/selection.h"
+#include "edit/windows.h"
+#include "kvtest/glrecorder.h"
+#include "kvtest/reference.h"
+#include "kvtest/viewwindow.h"
+#include "layers/current.h"
+#include "layers/lists.h"
+#include "drawingwindows.h"
+#include "services.h"
+#include "shape/edits.h"
+#include "shell/drawfiles.h"
+#include "shell/slots.h"
+#include "shell/undo.h"
+#include "view/drawmode.h"
+#include "view/fitzoom.h"
+#include "view/keyset.h"
+#include "view/removal.h"
+#include "view/table.h"
+
+namespace klv_highlightmode_test {
+namespace {
+
+// The GL state a recorded call stream leaves, played with its lists: the
+// polygon mode at every draw and how often the mode really changed.
+struct PolygonModes {
+    struct Draw {
+        std::string primitive;  // GL_LINES, GL_POLYGON, ...
+        std::string mode;       // the polygon mode it was drawn with
+    };
+    std::map<std::string, std::vector<kvtest::GlCall>> lists;
+    std::string mode = "GL_FILL";
+    int changes = 0;
+    std::vector<Draw> draws;
+
+    static std::string listName(const kvtest::GlCall& c)
+    {
+        const std::string& t = c.text;
+        const size_t open = t.find('('), end = t.find_first_of(",)", open);
+        return t.substr(open + 1, end - open - 1);
+    }
+    void run(const std::vector<kvtest::GlCall>& calls, int depth = 0)
+    {
+        for (size_t i = 0; i < calls.size(); ++i) {
+            const kvtest::GlCall& c = calls[i];
+            if (c.name == "glNewList") {
+                std::vector<kvtest::GlCall>& body = lists[listName(c)];
+                body.clear();
+                for (++i; i < calls.size() && calls[i].name != "glEndList"; ++i) body.push_back(calls[i]);
+            } else if (c.name == "glCallList" && depth < 16) {
+                const auto it = lists.find(listName(c));
+                if (it != lists.end()) run(it->second, depth + 1);
+            } else if (c.name == "glPolygonMode") {
+                const std::string m = c.text.substr(c.text.rfind(' ') + 1, std::string::npos);
+                const std::string now = m.substr(0, m.size() - 1);
+                if (now != mode) ++changes;
+                mode = now;
+            } else if (c.name == "glDrawArrays" || c.name == "glDrawElements" || c.name == "glBegin") {
+                const size_t open = c.text.find('('), end = c.text.find_first_of(",)", open);
+                draws.push_back({c.text.substr(open + 1, end - open - 1), mode});
+            }
+        }
+    }
+    static bool polygon(const std::string& p) { return p != "GL_POINTS" && p.rfind("GL_LINE", 0) != 0; }
+    // The modes polygons were drawn with, in order.
+    std::vector<std::string> polygonModes() const
+    {
+        std::vector<std::string> out;
+        for (const Draw& d : draws)
+            if (polygon(d.primitive)) out.push_back(d.mode);
+        return out;
+    }
+};
+
+class HighlightMode : public klvrender::DrawingWindows {
+protected:
+    void bindSteps() override
+    {
+        ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
+        ASSERT_EQ(acLoadProgramStore(KV_CMDLANG_STORE, -1), 0);
+    }
+    void SetUp() override
+    {
+        DrawingWindows::SetUp();
+        ASSERT_EQ(b1NewDrawing(), 0);
+        kvtest::GlRecorder::get().knowLists(1, 100000);
+    }
+    static int32_t file(std::vector<double> stream)
+    {
+        int32_t figure = 0;
+        if (b0AddCurCellFigure(stream.data(), static_cast<int32_t>(stream.size()), &figure) != 0) return -1;
+        return figure;
+    }
+    static int32_t segment(double x0, double y0, double x1, double y1)
+    {
+        return file({klvrender::ints(5, 6), x0, y0, 0, x1, y1, 0});
+    }
+    // A square face with its corner at (x, y).
+    static int32_t face(double x, double y, double side)
+    {
+        return file({klvrender::ints(25, 16), klvrender::ints(8, 12), x, y, 0, x + side, y, 0, x + side, y + side, 0, x,
+                     y + side, 0, 0, 0, 1});
+    }
+    // Eight segments, a square face and eight segments more: lines drawn
+    // after the face as well as before it.
+    void fileDrawing()
+    {
+        ASSERT_EQ(open(1, 3, 1, 400, 300), 1);
+        awCurWin = 1;
+        b0SetLayerDispScope(0);
+        ASSERT_EQ(B0SKHJ(1), 0);
+        for (int32_t i = 0; i < 8; ++i) figures.push_back(segment(-1000, -500 + 100 * i, 0, -500 + 100 * i));
+        figures.push_back(face(200, -400, 600));
+        for (int32_t i = 0; i < 8; ++i) figures.push_back(segment(-1000 + 100 * i, 100, -1000 + 100 * i, 500));
+        for (const int32_t f : figures) ASSERT_GT(f, 0);
+        awFitView(1);
+    }
+    std::vector<int32_t> figures;
+};
+
+// Selected, the face is outlined like the segments while the segments'
+// lists leave the polygon mode alone: the mode changes a few times for the
+// whole highlight, not twice a figure. Cleared, the face is drawn as before
+// it was selected: no list's mode is left behind for the repaint.
+TEST_F(HighlightMode, TheFaceIsOutlinedAndTheSegmentsLeaveThePolygonModeAlone)
+{
+    PolygonModes gl;
+    {
+        kvtest::GlRecording rec;
+        ASSERT_NO_FATAL_FAILURE(fileDrawing());
+        gl.run(rec->calls());
+    }
+    const std::vector<std::string> shown = gl.polygonModes();
+    ASSERT_FALSE(shown.empty()) << "the face was not drawn";
+
+    const int32_t n = static_cast<int32_t>(figures.size());
+    gl.draws.clear();
+    gl.changes = 0;
+    {
+        kvtest::GlRecording rec;
+        b0SelAddKeys(figures.data(), n);
+        gl.run(rec->calls());
+    }
+    const std::vector<std::string> selected = gl.polygonModes();
+    ASSERT_FALSE(selected.empty()) << "the face was not highlighted";
+    EXPECT_EQ(selected, std::vector<std::string>(selected.size(), "GL_LINE"));
+    EXPECT_GE(gl.draws.size(), figures.size());
+    EXPECT_LE(gl.changes, 4) << "the polygon mode changed for " << figures.size() << " figures";
+
+    gl.draws.clear();
+    {
+        kvtest::GlRecording rec;
+        b0SelClear();
+        gl.run(rec->calls());
+    }
+    const std::vector<std::string> cleared = gl.polygonModes();
+    ASSERT_FALSE(cleared.empty()) << "the face was not drawn again";
+    EXPECT_EQ(cleared, std::vector<std::string>(cleared.size(), shown.front()));
+}
+
+// The pictures of the drawing selected (the face outlined over its fill)
+// and cleared again are those the renderer drew when the highlight's fill
+// was set in every figure's list.
+TEST_F(HighlightMode, ThePicturesOfTheHighlightAreAsBefore)
+{
+    ASSERT_NO_FATAL_FAILURE(fileDrawing());
+    b0SelAddKeys(figures.data(), static_cast<int32_t>(figures.size()));
+    EXPECT_TRUE(kvtest::matchesReference(picture(1), KV_TEST_DATA "/highlight-selected.png", 0, 0));
+    b0SelClear();
+    EXPECT_TRUE(kvtest::matchesReference(picture(1), KV_TEST_DATA "/highlight-cleared.png", 0, 0));
+}
+
+}  // namespace
+}  // namespace klv_highlightmode_test
