@@ -17,14 +17,11 @@
 namespace {
 
 void noInt(int32_t) {}
-void noRgb(float, float, float) {}
 void noVoid() {}
 void noDoubles(const double*) {}
-void noScalePair(double, double) {}
 void noScale(double) {}
 int32_t zero() { return 0; }
 int32_t zeroOf(int32_t) { return 0; }
-void noRealOption(int32_t, double) {}
 int32_t noViewBox(int32_t, const int32_t*, float*) { return 1; }
 int32_t noTempShow(int32_t, const double*, int32_t, int32_t*) { return 1; }
 void noTempDelete(const int32_t*, const int32_t*, int32_t) {}
@@ -42,14 +39,11 @@ int32_t noClip(int32_t, int32_t*, int32_t) { return 0; }
 ViewServices defaults()
 {
     ViewServices d{};
-    d.setDrawState = d.setDimension = d.setStyleByte = noInt;
-    d.setBackColourList = noRgb;
+    d.setDrawState = noInt;
     // Until the light sources are bound, windows are lit as a new drawing is.
     d.reapplyLights = awApplyDefaultLights;
-    d.setScalePair = noScalePair;
     d.setDisplayScale = noScale;
     d.drawFlags = d.wheelPending = zero;
-    d.setRealOption = noRealOption;
     d.repaint = d.overlaysOffScreen = d.markOverlays = noInt;
     d.flushPending = zeroOf;
     d.elemViewBox = noViewBox;
@@ -426,14 +420,9 @@ ViewServices defaults()
 // Each entry with the subsystem that fills it.
 #define KV_VIEW_ENTRIES(X)                                                         \
     X(setDrawState, 17)                                                            \
-    X(setDimension, 17)                                                            \
-    X(setStyleByte, 17)                                                            \
-    X(setBackColourList, 17)                                                       \
-    X(setScalePair, 17)                                                            \
     X(setDisplayScale, 17)                                                         \
     X(reapplyLights, 30)                                                           \
     X(drawFlags, 17)                                                               \
-    X(setRealOption, 16)                                                           \
     X(wheelPending, 17)                                                            \
     X(repaint, 21)                                                                 \
     X(overlaysOffScreen, 29)                                                       \

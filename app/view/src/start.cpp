@@ -235,14 +235,13 @@ void bindWalkPanel(ViewServices& view)
     KV_BIND(view, walkPause, pause);
 }
 
-// The renderer's state words and the expansion options as the view core asks for them.
+// The renderer's draw flags as the view core asks for them.
 int32_t renderDrawFlags()
 {
     int32_t flags = 0;
     ajGetDrawFlags(&flags);
     return flags;
 }
-void setRealOption(int32_t number, double value) { agSetRealOption(number, value); }
 
 // The view core hands out list numbers as a first number of a run; the
 // renderer's tables take the whole run, 0s when it cannot be had.
@@ -310,7 +309,6 @@ void bindLinked()
     ViewServices view = awViewServices();
     KV_BIND(view, setDisplayScale, ajSetDisplayScale);
     KV_BIND(view, drawFlags, renderDrawFlags);
-    KV_BIND(view, setRealOption, setRealOption);
     KV_BIND(view, setEvalProjection, aeSetProjFlag);
     // The view core's event reader is the toolkit's.
     KV_BIND(view, readEvent, [](int32_t* source, int32_t* code) { bxWaitEventCore(0, source, code); });
@@ -334,15 +332,8 @@ void bindLinked()
     KV_BIND(view, guideText, azmGuideText);
     KV_BIND(view, guideShow, azmGuideSetShow);
     KV_BIND(view, setCursorShape, mySetCursorShape);
-    // A bound window's words where the renderer reads them: draw state,
-    // dimension, style byte and colour lists; the pair is the line-width
-    // scale pair: the window's scale, and the sheet window's for a sub-view
-    // (0: the display scale). The main frame and the menus' command mode.
+    // The bound window's draw state, the main frame and the menus' command mode.
     KV_BIND(view, setDrawState, ajwSetDrawState);
-    KV_BIND(view, setDimension, ajwSetDimension);
-    KV_BIND(view, setStyleByte, ajwSetStyleByte);
-    KV_BIND(view, setBackColourList, ajwSetBackColourList);
-    KV_BIND(view, setScalePair, ajSetLineWidthScale);
     KV_BIND(view, mainFrame, myMainFrame);
     KV_BIND(view, setCommandMode, bnRequestMode);
     awSetViewServices(&view);

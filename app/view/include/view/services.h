@@ -44,22 +44,15 @@ struct ViewCursorSettings {
 
 struct ViewServices {
     // ---- renderer state (the renderer and the window layer's stores) ----------
-    // ajwSetDrawState, ajwSetDimension, ajwSetStyleByte; missing: nothing stored.
+    // ajwSetDrawState; missing: nothing stored.
     void (*setDrawState)(int32_t state);
-    void (*setDimension)(int32_t dimension);
-    void (*setStyleByte)(int32_t value);
-    // ajwSetBackColourList (0-1 each); missing: nothing.
-    void (*setBackColourList)(float red, float green, float blue);
-    // ajSetScalePair, ajSetDisplayScale; missing: nothing.
-    void (*setScalePair)(double first, double second);
+    // ajSetDisplayScale; missing: nothing.
     void (*setDisplayScale)(double scale);
     // cwReapplyLights; missing: the default lights of a new drawing
     // (awApplyDefaultLights).
     void (*reapplyLights)(void);
     // ajGetDrawFlags; missing: 0.
     int32_t (*drawFlags)(void);
-    // Expansion options: agSetRealOption; missing: nothing set.
-    void (*setRealOption)(int32_t number, double value);
     // ajPeekWheel: 1 when such a message waits; missing: 0.
     int32_t (*wheelPending)(void);
 
