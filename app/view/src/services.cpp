@@ -138,14 +138,6 @@ ViewServices defaults()
     d.panelApplyScroll = [](int32_t, int32_t, int32_t, int32_t, int32_t*) {};
     d.panelKeyIn = [](int32_t, int32_t, int32_t, int32_t, int32_t, const char*, int32_t, char*, int32_t,
                       int32_t* length, int32_t*, int32_t*) -> int32_t { return *length = 0, 1; };
-    d.planeRecCount = d.planeRecCurrent = zero;
-    d.planeRecName = [](int32_t, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 2; };
-    d.planeRecFrame = [](int32_t, double*) -> int32_t { return 2; };
-    d.planeRecStore = [](int32_t*, const double*) -> int32_t { return 2; };
-    d.planeRecSetName = [](int32_t, const char*, int32_t) -> int32_t { return 2; };
-    d.planeRecDelete = [](int32_t) -> int32_t { return 2; };
-    d.planeRecSetCurrent = noInt;
-    d.planeRecNewName = [](char*, int32_t, int32_t* length) { *length = 0; };
     d.commonWorkPlane = [](double* frame) {
         static constexpr double kIdentity[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
         std::memcpy(frame, kIdentity, sizeof kIdentity);
@@ -514,15 +506,6 @@ ViewServices defaults()
     X(panelScrollEvent, 10)                                                        \
     X(panelApplyScroll, 10)                                                        \
     X(panelKeyIn, 10)                                                              \
-    X(planeRecCount, 29)                                                           \
-    X(planeRecCurrent, 29)                                                         \
-    X(planeRecName, 29)                                                            \
-    X(planeRecFrame, 29)                                                           \
-    X(planeRecStore, 29)                                                           \
-    X(planeRecSetName, 29)                                                         \
-    X(planeRecDelete, 29)                                                          \
-    X(planeRecSetCurrent, 29)                                                      \
-    X(planeRecNewName, 29)                                                         \
     X(commonWorkPlane, 29)                                                         \
     X(setCommonWorkPlane, 29)                                                      \
     X(defaultPlaneFrame, 29)                                                       \

@@ -452,25 +452,7 @@ void start()
     KV_BIND(view, getWinClip, [](int32_t n, int32_t* kind, int32_t* data) { awGetWinClip(n, kind, data); });
     KV_BIND(view, setWinClip, [](int32_t n, int32_t kind, const int32_t* data) { awSetWinClip(n, kind, data); });
     KV_BIND(view, awRefitPanes, [] { awRetile(0, 0, 0, nullptr); });
-    // The registered work planes of the record panel, and the panels' cell
-    // highlight.
-    KV_BIND(view, planeRecCount, awPlaneRecCount);
-    KV_BIND(view, planeRecCurrent, awPlaneRecCurrent);
-    KV_BIND(view, planeRecName, awPlaneListGetName);
-    KV_BIND(view, planeRecFrame, awPlaneListGet);
-    KV_BIND(view, planeRecStore, awPlaneRecStore);
-    KV_BIND(view, planeRecSetName, awPlaneListSetName);
-    KV_BIND(view, planeRecDelete, awPlaneListDelete);
-    KV_BIND(view, planeRecSetCurrent, [](int32_t k) {
-        const int32_t saved = azerr;
-        awPlaneListSelect(k);
-        azerr = saved;
-    });
-    KV_BIND(view, planeRecNewName, [](char* name, int32_t capacity, int32_t* length) {
-        const int32_t saved = azerr;
-        awPlaneListNewName(name, capacity, length);
-        azerr = saved;
-    });
+    // The panels' cell highlight.
     KV_BIND(view, panelInvertCell, [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column) {
         bxInvertCell(sub, pane, field, row, column);
     });

@@ -271,18 +271,6 @@ struct ViewServices {
     int32_t (*panelKeyIn)(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, const char* text,
                           int32_t length, char* out, int32_t capacity, int32_t* outLength, int32_t* source,
                           int32_t* event);
-    // The work-plane store: count, current record (0 none), a record's name
-    // and frame (0; 2 outside 1..count), store (k 0 appends; k out), rename,
-    // delete, make current, the next free name "任意n". Missing: none kept.
-    int32_t (*planeRecCount)(void);
-    int32_t (*planeRecCurrent)(void);
-    int32_t (*planeRecName)(int32_t k, char* name, int32_t capacity, int32_t* length);
-    int32_t (*planeRecFrame)(int32_t k, double* frame);
-    int32_t (*planeRecStore)(int32_t* k, const double* frame);
-    int32_t (*planeRecSetName)(int32_t k, const char* name, int32_t length);
-    int32_t (*planeRecDelete)(int32_t k);
-    void (*planeRecSetCurrent)(int32_t k);
-    void (*planeRecNewName)(char* name, int32_t capacity, int32_t* length);
     // commonWorkPlane (12 doubles) and awSetCommonWorkPlane; missing: the
     // identity frame, nothing.
     void (*commonWorkPlane)(double* frame);
