@@ -197,8 +197,6 @@ ViewServices defaults()
     d.awRepaintCmd = kv::view::redrawWithoutJournal;
     d.savedMultiMode = zero;
     d.openViewsFromRecords = [](int32_t, int32_t, int32_t, const int64_t*, int32_t) -> int32_t { return 1; };
-    d.getWinClip = kv::view::coreGetWinClip;
-    d.setWinClip = kv::view::coreSetWinClip;
     // view commands I
     d.awGetScopeAll = zero;
     d.b0RedrawCellFigures = noInt;
@@ -563,8 +561,6 @@ ViewServices defaults()
     X(awRepaintCmd, 29)                                                            \
     X(savedMultiMode, "none: no window-mode preference is saved; 0")               \
     X(openViewsFromRecords, 7)                                                     \
-    X(getWinClip, 29)                                                              \
-    X(setWinClip, 29)                                                              \
     X(awPutWinProp, 29)                                                            \
     X(B0SKHJ, 30)                                                                  \
     X(viewLimitOn, 29)                                                             \

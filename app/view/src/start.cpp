@@ -449,8 +449,6 @@ void start()
     // Limit boxes and clips; the journal's re-tiling (kinds 7 and 8) and the
     // layout's refit.
     KV_BIND(view, awdboxx, awdboxx);
-    KV_BIND(view, getWinClip, [](int32_t n, int32_t* kind, int32_t* data) { awGetWinClip(n, kind, data); });
-    KV_BIND(view, setWinClip, [](int32_t n, int32_t kind, const int32_t* data) { awSetWinClip(n, kind, data); });
     KV_BIND(view, awRefitPanes, [] { awRetile(0, 0, 0, nullptr); });
     // The panels' cell highlight.
     KV_BIND(view, panelInvertCell, [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column) {

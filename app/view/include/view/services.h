@@ -407,9 +407,6 @@ struct ViewServices {
     // (b1OpenViewsFromRecords); missing: 1.
     int32_t (*openViewsFromRecords)(int32_t target, int32_t parent, int32_t place, const int64_t* records,
                                     int32_t units);
-    // The window's clip (kind and 8 words): read and set; missing: the core's clip rectangle.
-    void (*getWinClip)(int32_t n, int32_t* kind, int32_t* data);
-    void (*setWinClip)(int32_t n, int32_t kind, const int32_t* data);
     // Window-property store: awPutWinProp (0 stored; its reader awgvlp is
     // called directly); missing: 1 (nothing stored).
     int32_t (*awPutWinProp)(int32_t n, const char* key, const char* text, int32_t length);
