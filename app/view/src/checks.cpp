@@ -51,7 +51,7 @@ void colourContext(int32_t window, int32_t context, const float* back, const flo
 {
     awReleaseGL(window, context);
     ajwClearColor(back[0], back[1], back[2]);
-    S().setBackColourList(back[0], back[1], back[2]);
+    ajwSetBackColourList(back[0], back[1], back[2]);
     ajwSetForeColourList(fore[0], fore[1], fore[2]);
     kv::materials::api().bcRebuildColorLists();
 }

@@ -169,21 +169,6 @@ void corePlaceFrame(int32_t, kvui::Hwnd frame, kvui::Hwnd canvas, int32_t x, int
     if (canvas) kvui::moveWindow(canvas, 0, header, width, height - header, true);
 }
 
-void coreGetWinClip(int32_t n, int32_t* kind, int32_t* data)
-{
-    const int i = slotOf(n);
-    *kind = i >= 0 ? T().clipMode[i] : 0;
-    for (int k = 0; k < 8; ++k) data[k] = i >= 0 ? T().clipWords[i][static_cast<size_t>(k)] : 0;
-}
-
-void coreSetWinClip(int32_t n, int32_t kind, const int32_t* data)
-{
-    const int i = slotOf(n);
-    if (i < 0) return;
-    T().clipMode[i] = kind;
-    std::copy(data, data + 8, T().clipWords[i].begin());
-}
-
 void redrawWithoutJournal(int32_t n) { awRedrawWin(n); }
 
 }  // namespace kv::view

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "graphics/agoptions.h"
 #include "graphics/curves.h"
 #include "graphics/render.h"
 #include "hlwaz/status.h"
@@ -59,12 +60,12 @@ void loadState(int32_t n, int32_t owner, bool holder)
     const int32_t dcw = dcOwner(n);
     const bool output = kv::output::api().outputMode() != 0;
     const bool parallel = t.viewOptions[i][0] == 1;
-    s.setRealOption(111, output && parallel ? t.viewScale[i] : t.drawScaleRatio[i]);
+    agSetRealOption(111, output && parallel ? t.viewScale[i] : t.drawScaleRatio[i]);
     awGlWin = n;
     awGlOwner = owner;
     if (!holder) {
         s.setDrawState(t.minimised[dcw - 1] ? 3 : t.awWinDrawMode[i]);
-        s.setDimension(t.viewOptions[i][1]);
+        ajwSetDimension(t.viewOptions[i][1]);
     }
     double normal[3] = {0, 0, 1};
     if (!(t.viewOptions[i][1] == 2 && t.kind[i] != 3)) awGetWorkPlaneNormal(n, normal);
@@ -81,7 +82,9 @@ void loadState(int32_t n, int32_t owner, bool holder)
     const double first = t.func[dcw - 1] % 1000 == 12 && t.awWinScaleDen[dcw - 1] != 0
                              ? 1.0 / t.awWinScaleDen[dcw - 1]
                              : t.drawScaleRatio[i];
-    s.setScalePair(first, dcw != n ? t.viewScale[dcw - 1] : 0.0);
+    // The line-width scale pair: the window's scale, and the sheet window's
+    // for a sub-view (0: the display scale).
+    ajSetLineWidthScale(first, dcw != n ? t.viewScale[dcw - 1] : 0.0);
     if (output && t.sheetFlag[i] != 3) {
         ajwSetSheetMode(1);
         const double scale = parallel ? t.viewScale[i] : t.drawScaleRatio[i];
@@ -100,7 +103,7 @@ void loadState(int32_t n, int32_t owner, bool holder)
         ajwViewport(0, 0, std::max(r[2] - r[0] + 1, 1), std::max(r[1] - r[3] + 1, 1));
         awScissorBox(n, 0, nullptr);
     }
-    s.setStyleByte(t.styleByte[i]);
+    ajwSetStyleByte(t.styleByte[i]);
 }
 
 }  // namespace

@@ -121,11 +121,9 @@ std::string winMenuLabel(int32_t func, int32_t n);
 inline int32_t headerBand() { return awWinCaptionOff == 0 ? awWinCaptionHeight : 0; }
 
 // The core's answers while the view commands and the screen toolkit are not
-// bound: a redraw without a journal record, the clip rectangle as the
-// window's clip, the property store per window, and frames of the window layer.
+// bound: a redraw without a journal record, the property store per window,
+// and frames of the window layer.
 void redrawWithoutJournal(int32_t n);
-void coreGetWinClip(int32_t n, int32_t* kind, int32_t* data);
-void coreSetWinClip(int32_t n, int32_t kind, const int32_t* data);
 int32_t coreOpenFrame(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, kvui::Hwnd* frame,
                       kvui::Hwnd* canvas);
 void coreCloseFrame(int32_t n, kvui::Hwnd frame);

@@ -177,8 +177,8 @@ struct Replay {
         case 14: {
             if (n < 10) return;
             int32_t current[9] = {};
-            S().getWinClip(p[0], &current[0], current + 1);
-            S().setWinClip(p[0], p[1], p + 2);
+            awGetWinClip(p[0], &current[0], current + 1);
+            awSetWinClip(p[0], p[1], p + 2);
             std::copy(current, current + 9, p + 1);
             break;
         }

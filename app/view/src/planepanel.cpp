@@ -13,6 +13,7 @@
 #include "internal.h"
 #include "kvui/window.h"
 #include "view/drawmode.h"
+#include "view/planelist.h"
 #include "view/reader.h"
 #include "view/strip.h"
 #include "view/strip2.h"
@@ -30,6 +31,21 @@ constexpr int32_t kPanel = 113;
 constexpr int32_t kRows = 7;
 constexpr int32_t kNameBytes = 128;
 
+// The panel's own choices and proposals leave the status the user's
+// action ends with.
+void selectRecord(int32_t k)
+{
+    const int32_t saved = azerr;
+    awPlaneListSelect(k);
+    azerr = saved;
+}
+void proposeName(char* name, int32_t capacity, int32_t* length)
+{
+    const int32_t saved = azerr;
+    awPlaneListNewName(name, capacity, length);
+    azerr = saved;
+}
+
 int32_t rangeOf(int32_t count) { return count >= kRows ? count + kRows - 1 : count; }
 
 void drawRow(int32_t r, int32_t common)
@@ -37,8 +53,8 @@ void drawRow(int32_t r, int32_t common)
     const int32_t k = planeRecTop + r;
     char name[kNameBytes] = {};
     int32_t length = 0;
-    if (k > S().planeRecCount() || S().planeRecName(k, name, kNameBytes, &length) != 0) length = 0;
-    const int32_t swapped = common && k == S().planeRecCurrent() ? 1 : 0;
+    if (k > awPlaneRecCount() || awPlaneListGetName(k, name, kNameBytes, &length) != 0) length = 0;
+    const int32_t swapped = common && k == awPlaneRecCurrent() ? 1 : 0;
     S().panelCell(kPanel, 1, 1, r, 1, swapped, name, std::clamp(length, 0, kNameBytes));
 }
 
@@ -48,7 +64,7 @@ void drawRows(int32_t only)
     awGetPlaneState(planeRecWin, &common, &plane);
     for (int32_t r = 1; r <= kRows; ++r)
         if (only == 0 || r == only) drawRow(r, common);
-    S().panelScrollBar(kPanel, 2, 1, rangeOf(S().planeRecCount()), kRows, planeRecTop);
+    S().panelScrollBar(kPanel, 2, 1, rangeOf(awPlaneRecCount()), kRows, planeRecTop);
 }
 
 // The user types a name in row r; the text, or failure.
@@ -65,12 +81,12 @@ KeyIn keyIn(int32_t r, const char* proposal, int32_t proposalLength, char* name,
 int32_t addRecord(int32_t event)
 {
     if (event != 1 && event != 7) return 0;
-    const int32_t count = S().planeRecCount();
+    const int32_t count = awPlaneRecCount();
     const int32_t r = std::clamp(count + 1 - planeRecTop, 1, kRows);
     S().panelCell(kPanel, 1, 1, r, 1, 1, "", 0);
     char proposal[kNameBytes] = {}, name[kNameBytes] = {};
     int32_t proposalLength = 0, length = 0;
-    S().planeRecNewName(proposal, kNameBytes, &proposalLength);
+    proposeName(proposal, kNameBytes, &proposalLength);
     const KeyIn result = keyIn(r, proposal, std::clamp(proposalLength, 0, kNameBytes), name, &length);
     awWorkPlanePanel(count + 1);
     if (result == KeyIn::Failed) return 0;
@@ -79,9 +95,9 @@ int32_t addRecord(int32_t event)
     double frame[12];
     S().commonWorkPlane(frame);
     int32_t k = 0;
-    if (S().planeRecStore(&k, frame) != 0) return 0;
-    S().planeRecSetName(k, name, length);
-    S().planeRecSetCurrent(k);
+    if (awPlaneRecStore(&k, frame) != 0) return 0;
+    awPlaneListSetName(k, name, length);
+    selectRecord(k);
     awWorkPlanePanel(-1);
     return 0;
 }
@@ -90,23 +106,23 @@ int32_t recordEvent(int32_t k, int32_t r, int32_t event)
 {
     if (event == 1) {
         double frame[12];
-        if (S().planeRecFrame(k, frame) != 0) return 0;
+        if (awPlaneListGet(k, frame) != 0) return 0;
         awSetDrawModeCur(3);
         awResetWorkPlane(planeRecWin, frame);
         awtdsp(planeRecWin);
         awSetDrawModeCur(0);
-        S().planeRecSetCurrent(k);
+        selectRecord(k);
         awWorkPlanePanel(-1);
         return 0;
     }
     if (event == 7) {
         char old[kNameBytes] = {}, name[kNameBytes] = {};
         int32_t oldLength = 0, length = 0;
-        if (S().planeRecName(k, old, kNameBytes, &oldLength) != 0) return 0;
+        if (awPlaneListGetName(k, old, kNameBytes, &oldLength) != 0) return 0;
         oldLength = std::clamp(oldLength, 0, kNameBytes);
         S().panelCell(kPanel, 1, 1, r, 1, 1, old, oldLength);
         if (keyIn(r, old, oldLength, name, &length) == KeyIn::Entered && length > 0)
-            S().planeRecSetName(k, name, length);
+            awPlaneListSetName(k, name, length);
         awWorkPlanePanel(k);
         return 0;
     }
@@ -114,8 +130,8 @@ int32_t recordEvent(int32_t k, int32_t r, int32_t event)
     int32_t answer = 0;
     myMessageBox("指定行の記録を削除します。", -1, 3, 2, 1, &answer);
     S().panelInvertCell(kPanel, 1, 1, r, 1);
-    if (answer == 1 && S().planeRecDelete(k) == 0) {
-        const int32_t count = S().planeRecCount();
+    if (answer == 1 && awPlaneListDelete(k) == 0) {
+        const int32_t count = awPlaneRecCount();
         planeRecTop = std::clamp(planeRecTop, 0, std::max(count - 1, 0));
         awWorkPlanePanel(0);
     }
@@ -152,7 +168,7 @@ void awResetWorkPlane(int32_t n, const double* frame)
     if (!exists(n) || (T().kind[n - 1] != 3 && T().kind[n - 1] != 4)) return;
     T().workPlaneState[n - 1] = -1;
     S().setCommonWorkPlane(frame);
-    S().planeRecSetCurrent(0);
+    selectRecord(0);
 }
 
 int32_t awOpenPlaneRecPanel(int32_t n)
@@ -216,7 +232,7 @@ int32_t awPlaneRecPanelEvent(int32_t source, int32_t event)
         awClosePlaneRecPanel();
         return 0;
     }
-    const int32_t count = S().planeRecCount();
+    const int32_t count = awPlaneRecCount();
     if (event == 306) {
         int32_t sub = 0, pane = 0, field = 0, code = 0;
         S().panelScrollEvent(&sub, &pane, &field, &code);

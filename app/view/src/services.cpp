@@ -17,14 +17,11 @@
 namespace {
 
 void noInt(int32_t) {}
-void noRgb(float, float, float) {}
 void noVoid() {}
 void noDoubles(const double*) {}
-void noScalePair(double, double) {}
 void noScale(double) {}
 int32_t zero() { return 0; }
 int32_t zeroOf(int32_t) { return 0; }
-void noRealOption(int32_t, double) {}
 int32_t noViewBox(int32_t, const int32_t*, float*) { return 1; }
 int32_t noTempShow(int32_t, const double*, int32_t, int32_t*) { return 1; }
 void noTempDelete(const int32_t*, const int32_t*, int32_t) {}
@@ -42,14 +39,11 @@ int32_t noClip(int32_t, int32_t*, int32_t) { return 0; }
 ViewServices defaults()
 {
     ViewServices d{};
-    d.setDrawState = d.setDimension = d.setStyleByte = noInt;
-    d.setBackColourList = noRgb;
+    d.setDrawState = noInt;
     // Until the light sources are bound, windows are lit as a new drawing is.
     d.reapplyLights = awApplyDefaultLights;
-    d.setScalePair = noScalePair;
     d.setDisplayScale = noScale;
     d.drawFlags = d.wheelPending = zero;
-    d.setRealOption = noRealOption;
     d.repaint = d.overlaysOffScreen = d.markOverlays = noInt;
     d.flushPending = zeroOf;
     d.elemViewBox = noViewBox;
@@ -144,14 +138,6 @@ ViewServices defaults()
     d.panelApplyScroll = [](int32_t, int32_t, int32_t, int32_t, int32_t*) {};
     d.panelKeyIn = [](int32_t, int32_t, int32_t, int32_t, int32_t, const char*, int32_t, char*, int32_t,
                       int32_t* length, int32_t*, int32_t*) -> int32_t { return *length = 0, 1; };
-    d.planeRecCount = d.planeRecCurrent = zero;
-    d.planeRecName = [](int32_t, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 2; };
-    d.planeRecFrame = [](int32_t, double*) -> int32_t { return 2; };
-    d.planeRecStore = [](int32_t*, const double*) -> int32_t { return 2; };
-    d.planeRecSetName = [](int32_t, const char*, int32_t) -> int32_t { return 2; };
-    d.planeRecDelete = [](int32_t) -> int32_t { return 2; };
-    d.planeRecSetCurrent = noInt;
-    d.planeRecNewName = [](char*, int32_t, int32_t* length) { *length = 0; };
     d.commonWorkPlane = [](double* frame) {
         static constexpr double kIdentity[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
         std::memcpy(frame, kIdentity, sizeof kIdentity);
@@ -211,8 +197,6 @@ ViewServices defaults()
     d.awRepaintCmd = kv::view::redrawWithoutJournal;
     d.savedMultiMode = zero;
     d.openViewsFromRecords = [](int32_t, int32_t, int32_t, const int64_t*, int32_t) -> int32_t { return 1; };
-    d.getWinClip = kv::view::coreGetWinClip;
-    d.setWinClip = kv::view::coreSetWinClip;
     // view commands I
     d.awGetScopeAll = zero;
     d.b0RedrawCellFigures = noInt;
@@ -426,14 +410,9 @@ ViewServices defaults()
 // Each entry with the subsystem that fills it.
 #define KV_VIEW_ENTRIES(X)                                                         \
     X(setDrawState, 17)                                                            \
-    X(setDimension, 17)                                                            \
-    X(setStyleByte, 17)                                                            \
-    X(setBackColourList, 17)                                                       \
-    X(setScalePair, 17)                                                            \
     X(setDisplayScale, 17)                                                         \
     X(reapplyLights, 30)                                                           \
     X(drawFlags, 17)                                                               \
-    X(setRealOption, 16)                                                           \
     X(wheelPending, 17)                                                            \
     X(repaint, 21)                                                                 \
     X(overlaysOffScreen, 29)                                                       \
@@ -525,15 +504,6 @@ ViewServices defaults()
     X(panelScrollEvent, 10)                                                        \
     X(panelApplyScroll, 10)                                                        \
     X(panelKeyIn, 10)                                                              \
-    X(planeRecCount, 29)                                                           \
-    X(planeRecCurrent, 29)                                                         \
-    X(planeRecName, 29)                                                            \
-    X(planeRecFrame, 29)                                                           \
-    X(planeRecStore, 29)                                                           \
-    X(planeRecSetName, 29)                                                         \
-    X(planeRecDelete, 29)                                                          \
-    X(planeRecSetCurrent, 29)                                                      \
-    X(planeRecNewName, 29)                                                         \
     X(commonWorkPlane, 29)                                                         \
     X(setCommonWorkPlane, 29)                                                      \
     X(defaultPlaneFrame, 29)                                                       \
@@ -591,8 +561,6 @@ ViewServices defaults()
     X(awRepaintCmd, 29)                                                            \
     X(savedMultiMode, "none: no window-mode preference is saved; 0")               \
     X(openViewsFromRecords, 7)                                                     \
-    X(getWinClip, 29)                                                              \
-    X(setWinClip, 29)                                                              \
     X(awPutWinProp, 29)                                                            \
     X(B0SKHJ, 30)                                                                  \
     X(viewLimitOn, 29)                                                             \

@@ -235,14 +235,13 @@ void bindWalkPanel(ViewServices& view)
     KV_BIND(view, walkPause, pause);
 }
 
-// The renderer's state words and the expansion options as the view core asks for them.
+// The renderer's draw flags as the view core asks for them.
 int32_t renderDrawFlags()
 {
     int32_t flags = 0;
     ajGetDrawFlags(&flags);
     return flags;
 }
-void setRealOption(int32_t number, double value) { agSetRealOption(number, value); }
 
 // The view core hands out list numbers as a first number of a run; the
 // renderer's tables take the whole run, 0s when it cannot be had.
@@ -310,7 +309,6 @@ void bindLinked()
     ViewServices view = awViewServices();
     KV_BIND(view, setDisplayScale, ajSetDisplayScale);
     KV_BIND(view, drawFlags, renderDrawFlags);
-    KV_BIND(view, setRealOption, setRealOption);
     KV_BIND(view, setEvalProjection, aeSetProjFlag);
     // The view core's event reader is the toolkit's.
     KV_BIND(view, readEvent, [](int32_t* source, int32_t* code) { bxWaitEventCore(0, source, code); });
@@ -334,15 +332,8 @@ void bindLinked()
     KV_BIND(view, guideText, azmGuideText);
     KV_BIND(view, guideShow, azmGuideSetShow);
     KV_BIND(view, setCursorShape, mySetCursorShape);
-    // A bound window's words where the renderer reads them: draw state,
-    // dimension, style byte and colour lists; the pair is the line-width
-    // scale pair: the window's scale, and the sheet window's for a sub-view
-    // (0: the display scale). The main frame and the menus' command mode.
+    // The bound window's draw state, the main frame and the menus' command mode.
     KV_BIND(view, setDrawState, ajwSetDrawState);
-    KV_BIND(view, setDimension, ajwSetDimension);
-    KV_BIND(view, setStyleByte, ajwSetStyleByte);
-    KV_BIND(view, setBackColourList, ajwSetBackColourList);
-    KV_BIND(view, setScalePair, ajSetLineWidthScale);
     KV_BIND(view, mainFrame, myMainFrame);
     KV_BIND(view, setCommandMode, bnRequestMode);
     awSetViewServices(&view);
@@ -458,28 +449,8 @@ void start()
     // Limit boxes and clips; the journal's re-tiling (kinds 7 and 8) and the
     // layout's refit.
     KV_BIND(view, awdboxx, awdboxx);
-    KV_BIND(view, getWinClip, [](int32_t n, int32_t* kind, int32_t* data) { awGetWinClip(n, kind, data); });
-    KV_BIND(view, setWinClip, [](int32_t n, int32_t kind, const int32_t* data) { awSetWinClip(n, kind, data); });
     KV_BIND(view, awRefitPanes, [] { awRetile(0, 0, 0, nullptr); });
-    // The registered work planes of the record panel, and the panels' cell
-    // highlight.
-    KV_BIND(view, planeRecCount, awPlaneRecCount);
-    KV_BIND(view, planeRecCurrent, awPlaneRecCurrent);
-    KV_BIND(view, planeRecName, awPlaneListGetName);
-    KV_BIND(view, planeRecFrame, awPlaneListGet);
-    KV_BIND(view, planeRecStore, awPlaneRecStore);
-    KV_BIND(view, planeRecSetName, awPlaneListSetName);
-    KV_BIND(view, planeRecDelete, awPlaneListDelete);
-    KV_BIND(view, planeRecSetCurrent, [](int32_t k) {
-        const int32_t saved = azerr;
-        awPlaneListSelect(k);
-        azerr = saved;
-    });
-    KV_BIND(view, planeRecNewName, [](char* name, int32_t capacity, int32_t* length) {
-        const int32_t saved = azerr;
-        awPlaneListNewName(name, capacity, length);
-        azerr = saved;
-    });
+    // The panels' cell highlight.
     KV_BIND(view, panelInvertCell, [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column) {
         bxInvertCell(sub, pane, field, row, column);
     });

@@ -50,10 +50,8 @@ protected:
         };
         undoSteps.undoEnd = []() -> int32_t { return ++steps().ended, 0; };
         undoSteps.undoAbort = []() -> int32_t { return ++steps().aborted, 0; };
-        // As klv binds them, so that the journal's replay reaches this code.
+        // As klv binds it, so that the journal's replay reaches this code.
         s.awdboxx = awdboxx;
-        s.getWinClip = [](int32_t n, int32_t* kind, int32_t* data) { awGetWinClip(n, kind, data); };
-        s.setWinClip = [](int32_t n, int32_t kind, const int32_t* data) { awSetWinClip(n, kind, data); };
         kv::lateTable<ShellApi>().install(&undoSteps);
         awSetViewServices(&s);
         steps() = Steps{};

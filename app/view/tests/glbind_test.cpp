@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "graphics/render.h"
+#include "kvtest/glrecorder.h"
 #include "kvtest/reference.h"
 #include "kvtest/viewwindow.h"
 #include "kvui/gl.h"
@@ -59,25 +62,6 @@ TEST(GlNumbers, RecyclableRangeWraps)
     kv::view::resetAll();
 }
 
-struct Spy {
-    int calls = 0;
-    std::vector<int32_t> drawStates;
-    double pair[2] = {-1, -1};
-};
-Spy gSpy;
-void spyDrawState(int32_t s)
-{
-    ++gSpy.calls;
-    gSpy.drawStates.push_back(s);
-}
-void spyDimension(int32_t) { ++gSpy.calls; }
-void spyStyle(int32_t) { ++gSpy.calls; }
-void spyPair(double a, double b)
-{
-    ++gSpy.calls;
-    gSpy.pair[0] = a;
-    gSpy.pair[1] = b;
-}
 int32_t greyOutput() { return 3; }
 
 class GlBinding : public kvtest::ViewWindows {
@@ -85,12 +69,8 @@ protected:
     void SetUp() override
     {
         kvtest::ViewWindows::SetUp();
-        gSpy = Spy{};
         ViewServices s{};
-        s.setDrawState = spyDrawState;
-        s.setDimension = spyDimension;
-        s.setStyleByte = spyStyle;
-        s.setScalePair = spyPair;
+        s.setDrawState = ajwSetDrawState;
         awSetViewServices(&s);
     }
     static std::array<GLint, 4> viewport()
@@ -120,18 +100,33 @@ protected:
 TEST_F(GlBinding, SelectLoadsStateOnceAndReselectReloads)
 {
     ASSERT_EQ(open(1, 3, 1, 64, 48), 1);
+    GlWrapperWords& words = ajwGlWords();
+    const GlWrapperWords saved = words;
+    words.listCallMode = 7;
+    table().styleByte[0] = 5;
     awSelectGL(1, 0);
     EXPECT_EQ(awGlWin, 1);
     EXPECT_EQ(awGlOwner, 1);
-    EXPECT_EQ(gSpy.drawStates, (std::vector<int32_t>{0}));
+    EXPECT_EQ(words.listCallMode, 0);
+    EXPECT_EQ(words.styleByte, 5);
     EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 0, 65, 49}));  // right - left + 1
-    const int before = gSpy.calls;
+    // Words changed behind the binding's back stay while the same window is selected.
+    words.listCallMode = 7;
+    words.displayDimension = 9;
+    words.styleByte = 99;
     awSelectGL(1, 0);
     awSelectGL(1, 1);
-    EXPECT_EQ(gSpy.calls, before);
+    EXPECT_EQ(words.listCallMode, 7);
+    EXPECT_EQ(words.displayDimension, 9);
+    EXPECT_EQ(words.styleByte, 99);
     table().minimised[0] = 1;
     awReselectGL(1, 0);
-    EXPECT_EQ(gSpy.drawStates.back(), 3);
+    EXPECT_EQ(words.listCallMode, 3);
+    EXPECT_EQ(words.styleByte, 5);
+    EXPECT_NE(words.displayDimension, 9);
+    table().styleByte[0] = 0;
+    table().minimised[0] = 0;
+    words = saved;
     awSelectGL(0, 0);
     EXPECT_EQ(awGlWin, 0);
     EXPECT_EQ(awGlOwner, 0);
@@ -193,7 +188,7 @@ TEST_F(GlBinding, SubViewBindsOnItsSheetsCanvas)
     EXPECT_EQ(kvui::wglGetCurrentDC(), table().awWinDC[0]);
     EXPECT_EQ(kvui::wglGetCurrentContext(), table().hglrc[1]);
     EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 0, 65, 49}));
-    EXPECT_EQ(gSpy.pair[1], 0.02);
+    EXPECT_EQ(ajState()->LineWidthCurrent, 0.02);
     awReleaseGL(2, 1);
     EXPECT_EQ(awGlWin, 0);
     EXPECT_EQ(kvui::wglGetCurrentContext(), table().hglrc[0]);
@@ -413,8 +408,6 @@ TEST_F(GlBinding, SwapBoxPresentsTheBoxWithAMargin)
         EXPECT_EQ(p.at(c.x, c.y) & 0xFFFFFF, c.rgb) << c.x << "," << c.y;
 }
 
-int gBackLists = 0;
-void countBackList(float, float, float) { ++gBackLists; }
 int32_t rootIsTwo(int32_t which) { return which == 0 ? 2 : 0; }
 
 TEST_F(GlBinding, BackColourReachesEveryContext)
@@ -424,16 +417,24 @@ TEST_F(GlBinding, BackColourReachesEveryContext)
     ASSERT_EQ(open(3, 1, 12, 64, 48), 3);
     ASSERT_EQ(open(4, 3, 9, 20, 20, 3), 4);
     ViewServices s{};
-    s.setBackColourList = countBackList;
     s.slotRootWindow = rootIsTwo;
     awSetViewServices(&s);
-    gBackLists = 0;
-    awApplyBackColour(1);  // 3D: the slot's context window first, then its own
-    EXPECT_EQ(gBackLists, 2);
-    gBackLists = 0;
-    awApplyBackColour(3);  // a sheet and its sub-view: their own contexts only
-    EXPECT_EQ(gBackLists, 2);
-    EXPECT_EQ(awGlWin, 0);  // bound without the view state: the next selection reloads it
+    // The background list is re-recorded in every context it is applied to.
+    auto backLists = [](int32_t n) {
+        kvtest::GlRecorder& rec = kvtest::GlRecorder::get();
+        const uint32_t list = static_cast<uint32_t>(ajwGetStateList(9));
+        rec.knowLists(list, 1);
+        rec.start();
+        awApplyBackColour(n);
+        rec.stop();
+        const std::string opened = "glNewList(" + std::to_string(list) + ", GL_COMPILE)";
+        int count = 0;
+        for (const std::string& text : rec.texts({"glNewList"})) count += text == opened ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(backLists(1), 2);  // 3D: the slot's context window first, then its own
+    EXPECT_EQ(backLists(3), 2);  // a sheet and its sub-view: their own contexts only
+    EXPECT_EQ(awGlWin, 0);       // bound without the view state: the next selection reloads it
 }
 
 }  // namespace viewglbind_test

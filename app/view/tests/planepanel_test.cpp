@@ -1,4 +1,4 @@
-// The work-plane record panel over a fake record store and toolkit.
+// The work-plane record panel over the program's plane list and a fake toolkit.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -6,18 +6,13 @@
 #include <vector>
 
 #include "kvtest/viewwindow.h"
+#include "view/planelist.h"
 #include "view/planepanel.h"
 
 namespace viewplanepanel_test {
 
 using kv::view::table;
 
-struct Record {
-    std::string name;
-    std::array<double, 12> frame;
-};
-std::vector<Record> gRecords;
-int32_t gCurrent = 0;
 std::array<double, 12> gCommon{};
 int32_t gCellField = 1, gCellRow = 1;
 std::string gTyped;
@@ -25,45 +20,19 @@ int32_t gKeyInEvent = -1;
 std::string gProposed;
 std::vector<std::string> gRowTexts(8);
 
-int32_t count() { return static_cast<int32_t>(gRecords.size()); }
-int32_t name(int32_t k, char* out, int32_t capacity, int32_t* length)
+// The program's registered work planes, which the panel keeps.
+int32_t count() { return awPlaneListCount; }
+std::string nameOf(int32_t k)
 {
-    if (k < 1 || k > count()) return 2;
-    *length = std::min<int32_t>(capacity, static_cast<int32_t>(gRecords[k - 1].name.size()));
-    std::memcpy(out, gRecords[k - 1].name.data(), *length);
-    return 0;
+    char out[128] = {};
+    int32_t length = 0;
+    if (awPlaneListGetName(k, out, sizeof out, &length) != 0) return "?";
+    return std::string(out, length);
 }
-int32_t frame(int32_t k, double* out)
+double originX(int32_t k)
 {
-    if (k < 1 || k > count()) return 2;
-    std::copy(gRecords[k - 1].frame.begin(), gRecords[k - 1].frame.end(), out);
-    return 0;
-}
-int32_t store(int32_t* k, const double* f)
-{
-    Record r;
-    std::copy(f, f + 12, r.frame.begin());
-    gRecords.push_back(r);
-    *k = count();
-    return 0;
-}
-int32_t setName(int32_t k, const char* text, int32_t length)
-{
-    if (k < 1 || k > count()) return 2;
-    gRecords[k - 1].name.assign(text, length);
-    return 0;
-}
-int32_t remove(int32_t k)
-{
-    if (k < 1 || k > count()) return 2;
-    gRecords.erase(gRecords.begin() + (k - 1));
-    return 0;
-}
-void newName(char* out, int32_t, int32_t* length)
-{
-    const std::string n = "任意" + std::to_string(count() + 1);
-    std::memcpy(out, n.data(), n.size());
-    *length = static_cast<int32_t>(n.size());
+    double frame[12] = {};
+    return awPlaneListGet(k, frame) == 0 ? frame[0] : -1;
 }
 int32_t keyIn(int32_t, int32_t, int32_t, int32_t, int32_t, const char* text, int32_t length, char* out, int32_t,
               int32_t* outLength, int32_t*, int32_t* event)
@@ -92,8 +61,7 @@ protected:
     void SetUp() override
     {
         ViewWindows::SetUp();
-        gRecords.clear();
-        gCurrent = 0;
+        awPlaneListFree();
         gCommon = {1, 2, 3, 1, 0, 0, 0, 1, 0, 0, 0, 1};
         gTyped.clear();
         gKeyInEvent = -1;
@@ -104,15 +72,6 @@ protected:
         s.panelEventCell = eventCell;
         s.panelKeyIn = keyIn;
         s.panelCell = cell;
-        s.planeRecCount = count;
-        s.planeRecCurrent = [] { return gCurrent; };
-        s.planeRecName = name;
-        s.planeRecFrame = frame;
-        s.planeRecStore = store;
-        s.planeRecSetName = setName;
-        s.planeRecDelete = remove;
-        s.planeRecSetCurrent = [](int32_t k) { gCurrent = k; };
-        s.planeRecNewName = newName;
         s.commonWorkPlane = [](double* f) { std::copy(gCommon.begin(), gCommon.end(), f); };
         s.setCommonWorkPlane = [](const double* f) { std::copy(f, f + 12, gCommon.begin()); };
         awSetViewServices(&s);
@@ -120,9 +79,20 @@ protected:
         fake(2, 2, 11);
         ASSERT_EQ(awOpenPlaneRecPanel(1), 0);
     }
+    void TearDown() override
+    {
+        awPlaneListFree();
+        ViewWindows::TearDown();
+    }
     void records(int n)
     {
-        for (int i = 1; i <= n; ++i) gRecords.push_back({"R" + std::to_string(i), {double(i)}});
+        for (int i = 1; i <= n; ++i) {
+            const double frame[12] = {double(i)};
+            int32_t k = 0;
+            ASSERT_EQ(awPlaneListPut(&k, frame), 0);
+            const std::string name = "R" + std::to_string(i);
+            ASSERT_EQ(awPlaneListSetName(k, name.data(), static_cast<int32_t>(name.size())), 0);
+        }
     }
     int32_t click(int32_t event, int32_t field, int32_t row)
     {
@@ -146,9 +116,9 @@ TEST_F(PlanePanel, FirstRowProposesANameAndStoresTheCommonPlane)
     EXPECT_EQ(click(1, 1, 1), 0);
     EXPECT_EQ(gProposed, "任意1");
     ASSERT_EQ(count(), 1);
-    EXPECT_EQ(gRecords[0].name, "任意1");
-    EXPECT_EQ(gRecords[0].frame[0], 1);  // the common plane of that moment
-    EXPECT_EQ(gCurrent, 1);
+    EXPECT_EQ(nameOf(1), "任意1");
+    EXPECT_EQ(originX(1), 1);  // the common plane of that moment
+    EXPECT_EQ(awPlaneListSel, 1);
     gKeyInEvent = 3;  // Esc ends the key-in as a cancel
     EXPECT_EQ(click(1, 1, 2), 1);
     EXPECT_EQ(count(), 1);
@@ -167,7 +137,7 @@ TEST_F(PlanePanel, RightClickDeletesOnlyOnOk)
     kvui::headless::answerNextModal(1);  // OK
     EXPECT_EQ(click(3, 1, 2), 0);
     ASSERT_EQ(count(), 2);
-    EXPECT_EQ(gRecords[1].name, "R3");
+    EXPECT_EQ(nameOf(2), "R3");
     EXPECT_EQ(gRowTexts[2], "R3");  // the rows below move up
 }
 
@@ -178,7 +148,7 @@ TEST_F(PlanePanel, WheelScrollsWithinBounds)
     };
     const Case cases[] = {{6, -120, 0}, {20, -240, 2}, {20, 600, 0}, {20, -6000, 19}};
     for (const Case& c : cases) {
-        gRecords.clear();
+        awPlaneListFree();
         records(c.records);
         planeRecTop = 0;
         if (c.rotation == 600) planeRecTop = 3;
@@ -195,10 +165,14 @@ TEST_F(PlanePanel, BringingBackARecordPutsTheWindowOnTheCommonPlane)
     EXPECT_EQ(click(1, 1, 2), 0);
     EXPECT_EQ(table().workPlaneState[0], -1);
     EXPECT_EQ(gCommon[0], 2);
-    EXPECT_EQ(gCurrent, 2);
-    awResetWorkPlane(2, gRecords[0].frame.data());  // a drawing window is left alone
+    EXPECT_EQ(awPlaneListSel, 2);
+    const double first[12] = {1};
+    awResetWorkPlane(2, first);  // a drawing window is left alone
     EXPECT_EQ(gCommon[0], 2);
-    EXPECT_EQ(gCurrent, 2);
+    EXPECT_EQ(awPlaneListSel, 2);
+    awResetWorkPlane(1, first);  // a model view's own plane is no longer a record
+    EXPECT_EQ(gCommon[0], 1);
+    EXPECT_EQ(awPlaneListSel, 0);
 }
 
 }  // namespace viewplanepanel_test

@@ -44,22 +44,15 @@ struct ViewCursorSettings {
 
 struct ViewServices {
     // ---- renderer state (the renderer and the window layer's stores) ----------
-    // ajwSetDrawState, ajwSetDimension, ajwSetStyleByte; missing: nothing stored.
+    // ajwSetDrawState; missing: nothing stored.
     void (*setDrawState)(int32_t state);
-    void (*setDimension)(int32_t dimension);
-    void (*setStyleByte)(int32_t value);
-    // ajwSetBackColourList (0-1 each); missing: nothing.
-    void (*setBackColourList)(float red, float green, float blue);
-    // ajSetScalePair, ajSetDisplayScale; missing: nothing.
-    void (*setScalePair)(double first, double second);
+    // ajSetDisplayScale; missing: nothing.
     void (*setDisplayScale)(double scale);
     // cwReapplyLights; missing: the default lights of a new drawing
     // (awApplyDefaultLights).
     void (*reapplyLights)(void);
     // ajGetDrawFlags; missing: 0.
     int32_t (*drawFlags)(void);
-    // Expansion options: agSetRealOption; missing: nothing set.
-    void (*setRealOption)(int32_t number, double value);
     // ajPeekWheel: 1 when such a message waits; missing: 0.
     int32_t (*wheelPending)(void);
 
@@ -278,18 +271,6 @@ struct ViewServices {
     int32_t (*panelKeyIn)(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, const char* text,
                           int32_t length, char* out, int32_t capacity, int32_t* outLength, int32_t* source,
                           int32_t* event);
-    // The work-plane store: count, current record (0 none), a record's name
-    // and frame (0; 2 outside 1..count), store (k 0 appends; k out), rename,
-    // delete, make current, the next free name "任意n". Missing: none kept.
-    int32_t (*planeRecCount)(void);
-    int32_t (*planeRecCurrent)(void);
-    int32_t (*planeRecName)(int32_t k, char* name, int32_t capacity, int32_t* length);
-    int32_t (*planeRecFrame)(int32_t k, double* frame);
-    int32_t (*planeRecStore)(int32_t* k, const double* frame);
-    int32_t (*planeRecSetName)(int32_t k, const char* name, int32_t length);
-    int32_t (*planeRecDelete)(int32_t k);
-    void (*planeRecSetCurrent)(int32_t k);
-    void (*planeRecNewName)(char* name, int32_t capacity, int32_t* length);
     // commonWorkPlane (12 doubles) and awSetCommonWorkPlane; missing: the
     // identity frame, nothing.
     void (*commonWorkPlane)(double* frame);
@@ -426,9 +407,6 @@ struct ViewServices {
     // (b1OpenViewsFromRecords); missing: 1.
     int32_t (*openViewsFromRecords)(int32_t target, int32_t parent, int32_t place, const int64_t* records,
                                     int32_t units);
-    // The window's clip (kind and 8 words): read and set; missing: the core's clip rectangle.
-    void (*getWinClip)(int32_t n, int32_t* kind, int32_t* data);
-    void (*setWinClip)(int32_t n, int32_t kind, const int32_t* data);
     // Window-property store: awPutWinProp (0 stored; its reader awgvlp is
     // called directly); missing: 1 (nothing stored).
     int32_t (*awPutWinProp)(int32_t n, const char* key, const char* text, int32_t length);

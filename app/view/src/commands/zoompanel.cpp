@@ -17,6 +17,7 @@
 #include "viewstate.h"
 #include "forms/guidance.h"
 #include "forms/messages.h"
+#include "graphics/agoptions.h"
 #include "graphics/render.h"
 #include "hlwa6/tolerance.h"
 #include "kvui/window.h"
@@ -179,7 +180,7 @@ bool typeScale(int32_t n, int32_t f)
         if (n == awGlWin) {
             if (perspective(n)) S().setDisplayScale(1 / d);
             ajSetMarkScale(1 / d);
-            S().setRealOption(111, 1 / d);
+            agSetRealOption(111, 1 / d);
         }
         static const char kAsk[] = "ウィンドウを再描画します。よろしいですか？";
         int32_t answer = 0;
