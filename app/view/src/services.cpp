@@ -291,7 +291,6 @@ ViewServices defaults()
     d.displayJournalWrite = [](const int32_t*, int32_t) -> int32_t { return 1; };
     d.elemBoxWin = [](int32_t, int32_t, int32_t, double*) -> int32_t { return 1; };
     d.elemBoxShown = [](int32_t, int32_t, float*) -> int32_t { return 1; };
-    d.readOverrideData = [](int32_t, int32_t, int64_t*, int32_t, int32_t* words) -> int32_t { return *words = 0, 1; };
     d.addRestoreCallback = [](int32_t (*)(const int32_t*, int32_t), const int32_t*, int32_t) -> int32_t { return 1; };
     d.aordd = [](const int32_t*, int32_t) {};
     d.aledst0 = [](int32_t, const int32_t*, int32_t, int32_t) {};
@@ -306,8 +305,6 @@ ViewServices defaults()
     d.saveDisplaySettings = [](int32_t) -> int32_t { return 1; };
     d.memberRefs = [](int32_t, int32_t*, int32_t, int32_t* n, int32_t* more) { *n = 0, *more = 0; };
     d.storedBox = [](int32_t, double*) -> int32_t { return 1; };
-    d.member2Dto3D = [](const double*, int32_t, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 1; };
-    d.boxToWorld = [](int32_t, const double*, const float*, float*) -> int32_t { return 1; };
     d.arGetAttrValue = [](int32_t, int32_t, void*, int32_t, int32_t*) -> int32_t { return 1; };
     d.cwsprm = [](int32_t) {};
     d.drawingOpen = []() -> int32_t { return a7CurrentCoordSystem() != 0 ? 1 : 0; };
@@ -626,7 +623,6 @@ ViewServices defaults()
     X(displayJournalWrite, 7)                                                      \
     X(elemBoxWin, 23)                                                              \
     X(elemBoxShown, 23)                                                            \
-    X(readOverrideData, 22)                                                        \
     X(addRestoreCallback, 7)                                                       \
     X(aordd, 21)                                                                   \
     X(aledst0, 22)                                                                 \
@@ -641,8 +637,6 @@ ViewServices defaults()
     X(saveDisplaySettings, 7)                                                      \
     X(memberRefs, 13)                                                              \
     X(storedBox, 23)                                                               \
-    X(member2Dto3D, 22)                                                            \
-    X(boxToWorld, 22)                                                              \
     X(dispGetZukei, 7)                                                             \
     X(aoAttrSetGet, 22)                                                            \
     X(attrSetRead, 22)                                                             \

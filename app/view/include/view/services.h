@@ -512,9 +512,6 @@ struct ViewServices {
     // bgvbox: an element's box as shown in w, in view coordinates (6 floats);
     // 0. Missing: 1 (none).
     int32_t (*elemBoxShown)(int32_t w, int32_t key, float* box);
-    // aoReadIdxData: the attribute-override data of an element's entry in w
-    // (at most capacity 8-byte words, *words of them); 0. Missing: 1 (none).
-    int32_t (*readOverrideData)(int32_t w, int32_t key, int64_t* data, int32_t capacity, int32_t* words);
     // undo_add_restore_callback: a record replayed through restore on undo
     // and redo; 0. Missing: 1 (no journal, nothing kept).
     int32_t (*addRestoreCallback)(int32_t (*restore)(const int32_t* words, int32_t n), const int32_t* words,
@@ -555,12 +552,6 @@ struct ViewServices {
     // bgStoredBox: a figure's box from the part boxes stored with the parts it
     // places (min xyz, max xyz); 0 known. Missing: 1 (not known).
     int32_t (*storedBox)(int32_t figure, double* box);
-    // aoMember2Dto3D: the 3D layout of a 2D member element (8-byte words);
-    // 0. Missing: 1 (none).
-    int32_t (*member2Dto3D)(const double* member, int32_t words, double* out, int32_t capacity, int32_t* outWords);
-    // aoBoxToWorld: the axis-aligned box of a box carried through a
-    // coordinate system (12 doubles); 0. Missing: 1 (not carried).
-    int32_t (*boxToWorld)(int32_t dim, const double* cs, const float* in, float* out);
 
     // ---- Hatching and part display I: what the display conversion reaches ----
     // hook_Disp_GetZukei (view, element, record, buffer of capacity words,
