@@ -279,19 +279,10 @@ void startDisplay()
     KV_BIND(view, registerElemIndex, registerIndex);
     KV_BIND(view, setElemIndexMode, aoSetElemIndexMode);
     KV_BIND(view, aoGetDispBox, viewDispBox);
-    // The acceleration panel's texts, boxes and the pixel format's setting.
-    KV_BIND(view, panelText,
-            [](int32_t sub, int32_t pane, int32_t x, int32_t y, int32_t font, const char* text, int32_t length) {
-                bxPaneText(sub, pane, x, y, font, text, length, 0);
-            });
+    // The acceleration panel's warning box.
     KV_BIND(view, warningBox, [](const char* text, int32_t length) {
         int32_t answer = 0;
         myMessageBox(text, length, 1, 1, 1, &answer);
-    });
-    KV_BIND(view, accelSetting, [] { return ajwGetPixelFormatFlags() % 10; });
-    KV_BIND(view, setAccelSetting, [](int32_t value) {
-        const int32_t flags = ajwGetPixelFormatFlags();
-        ajwSetPixelFormatFlags(flags - flags % 10 + value);
     });
     awSetViewServices(&view);
 

@@ -297,11 +297,8 @@ ViewServices defaults()
     d.aoAttrSetStore = [](int32_t* number, const int32_t*, int32_t) -> int32_t { return *number = 0, 0; };
     d.aoSetAttrSet = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
     d.pointInput = [](int32_t* window, int32_t* event, double*) -> int32_t { return *window = 0, *event = 999, 0; };
-    d.panelText = [](int32_t, int32_t, int32_t, int32_t, int32_t, const char*, int32_t) {};
     d.warningBox = [](const char*, int32_t) {};
     d.messageBox = [](int32_t) {};
-    d.accelSetting = []() -> int32_t { return 0; };
-    d.setAccelSetting = [](int32_t) {};
     d.saveDisplaySettings = [](int32_t) -> int32_t { return 1; };
     d.memberRefs = [](int32_t, int32_t*, int32_t, int32_t* n, int32_t* more) { *n = 0, *more = 0; };
     d.storedBox = [](int32_t, double*) -> int32_t { return 1; };
@@ -629,11 +626,8 @@ ViewServices defaults()
     X(aoAttrSetStore, 22)                                                          \
     X(aoSetAttrSet, 22)                                                            \
     X(pointInput, 23)                                                              \
-    X(panelText, 10)                                                               \
     X(warningBox, 7)                                                               \
     X(messageBox, 7)                                                               \
-    X(accelSetting, 9)                                                             \
-    X(setAccelSetting, 9)                                                          \
     X(saveDisplaySettings, 7)                                                      \
     X(memberRefs, 13)                                                              \
     X(storedBox, 23)                                                               \

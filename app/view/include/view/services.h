@@ -532,19 +532,12 @@ struct ViewServices {
     // and event: 999 input ended, 15 window closed, 3 right button); 0.
     // Missing: event 999.
     int32_t (*pointInput)(int32_t* window, int32_t* event, double* point);
-    // bxPaneText: a text at position (x, y) of a pane in a font of the window
-    // database; missing: nothing.
-    void (*panelText)(int32_t sub, int32_t pane, int32_t x, int32_t y, int32_t font, const char* text,
-                      int32_t length);
     // A warning box with an OK button; message number of the catalogue in a
     // box (kind 1, one button); missing: nothing shown.
     void (*warningBox)(const char* text, int32_t length);
     void (*messageBox)(int32_t number);
-    // The renderer's acceleration setting (2 accelerated, 1 not), as the
-    // display settings file's ACCELERAT line writes it; the file rewritten
-    // for the keys of mask (0; 1 not written). Missing: 0, nothing, 1.
-    int32_t (*accelSetting)(void);
-    void (*setAccelSetting)(int32_t value);
+    // The display settings file rewritten for the keys of mask (0; 1 not
+    // written). Missing: 1.
     int32_t (*saveDisplaySettings)(int32_t mask);
     // a7MemberRefs: the figures a member refers to (at most capacity, *more
     // 1 when there were more); missing: none.
