@@ -273,11 +273,9 @@ void startDisplay()
     KV_BIND(view, aoElemColour, aoElemColour);
     KV_BIND(view, userHatching, userHatching);
     KV_BIND(view, algwbo, algwbo);
-    // The element index read and registered again, its mode, and the
-    // display box.
+    // The element index read and registered again, and the display box.
     KV_BIND(view, readElemIndex, readIndex);
     KV_BIND(view, registerElemIndex, registerIndex);
-    KV_BIND(view, setElemIndexMode, aoSetElemIndexMode);
     KV_BIND(view, aoGetDispBox, viewDispBox);
     // The acceleration panel's warning box.
     KV_BIND(view, warningBox, [](const char* text, int32_t length) {

@@ -89,7 +89,7 @@ ViewServices defaults()
     d.undoPause = one;
     d.undoRestoreRecord = [](const int32_t*, int32_t) -> int32_t { return 1; };
     d.journalWindow = [](int32_t, int32_t, int32_t, int32_t) {};
-    d.setRedrawSuspend = d.setElemIndexMode = zeroOf;
+    d.setRedrawSuspend = zeroOf;
     d.readElemIndex = [](int32_t, int32_t*, int32_t, int32_t* count) -> int32_t {
         if (count) *count = 0;
         return 0;
@@ -476,7 +476,6 @@ ViewServices defaults()
     X(setRedrawSuspend, 21)                                                        \
     X(readElemIndex, 29)                                                           \
     X(registerElemIndex, 21)                                                       \
-    X(setElemIndexMode, 21)                                                        \
     X(detachSheetViews, 29)                                                        \
     X(closeWindow, 20)                                                             \
     X(openWindowAs, 20)                                                            \

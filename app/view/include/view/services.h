@@ -182,9 +182,8 @@ struct ViewServices {
     // entries; count is how many there are); 0; 1 when more than capacity
     // exist; 10 when they cannot be read. Missing: 0 with none.
     int32_t (*readElemIndex)(int32_t n, int32_t* entries, int32_t capacity, int32_t* count);
-    // alect3; awSetElemIndexMode (returns the previous); missing: nothing, 0.
+    // alect3; missing: nothing.
     void (*registerElemIndex)(int32_t n, const int32_t* entries, int32_t count);
-    int32_t (*setElemIndexMode)(int32_t mode);
     // Detaches a sheet window's view and its sub-views from their sheet items;
     // missing: nothing.
     void (*detachSheetViews)(int32_t n);
