@@ -34,10 +34,10 @@ TEST(ModelDisplayBinding, EntriesLeaveTheirDefaults)
           "aoSetStartFlag", "aoIdxPutOver", "aoIdxPutAll", "aoWinContents", "aoSetWinDisplayValue", "alSubstSave"})
         EXPECT_FALSE(onDefault(shell, std::string(name))) << name;
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
-    for (const char* name : {"readElemIndex", "registerElemIndex", "displayJournalAppend", "displayJournalSize",
-                             "displayJournalRead", "displayJournalWrite", "aoSetNoJournal", "addRestoreCallback",
-                             "setElemIndexMode", "journalElemIndex", "boxCacheDrop", "aoGetDispBox", "panelText",
-                             "warningBox", "messageBox", "accelSetting", "setAccelSetting", "saveDisplaySettings"})
+    for (const char* name :
+         {"readElemIndex", "registerElemIndex", "displayJournalAppend", "displayJournalSize", "displayJournalRead",
+          "displayJournalWrite", "aoSetNoJournal", "addRestoreCallback", "journalElemIndex", "boxCacheDrop",
+          "aoGetDispBox", "warningBox", "messageBox", "saveDisplaySettings"})
         EXPECT_FALSE(onDefault(view, std::string(name))) << name;
     const auto solid = kv::lateNames(kv::unboundEntries(*a8GetSolidServices()));
     for (const char* name : {"alesst", "aoIdxListAll"}) EXPECT_FALSE(onDefault(solid, std::string(name))) << name;

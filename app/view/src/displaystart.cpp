@@ -132,23 +132,6 @@ int32_t recordByView(int32_t, int32_t element, int32_t view, double* buffer, int
     return 0;
 }
 
-// The box cache's member layouts and world boxes (statuses the cache reads).
-int32_t member3d(const double* member, int32_t words, double* out, int32_t capacity, int32_t* outWords)
-{
-    *outWords = 0;
-    if (words < 1) return 1;
-    const int32_t count = kv::db::headerCount(member);
-    if (count < 0 || count + 1 > words || count + 9 > capacity) return 1;
-    aoMember2Dto3D(member, out);
-    *outWords = kv::db::headerCount(out) + 1;
-    return *outWords <= capacity ? 0 : 1;
-}
-int32_t boxToWorld(int32_t dim, const double* cs, const float* in, float* out)
-{
-    aoBoxToWorld(dim, cs, in, out);
-    return 0;
-}
-
 // The display geometry of an element for a view, all its pieces in one
 // buffer: 0; 1 the buffer cannot hold them; else the conversion's status.
 int32_t geometryByView(int32_t element, int32_t view, double* buffer, int32_t capacity, int32_t* words)
@@ -169,23 +152,6 @@ int32_t geometryByView(int32_t element, int32_t view, double* buffer, int32_t ca
         }
     } while (state != 0);
     *words = total;
-    return 0;
-}
-
-// The override data of an element's entry in window w: the override number
-// kept in the upper half of the entry's flags.
-int32_t overrideData(int32_t w, int32_t key, int64_t* data, int32_t capacity, int32_t* words)
-{
-    *words = 0;
-    int32_t entry[5] = {}, found = 0;
-    aoIdxLookup(w, key, entry, &found);
-    const int32_t number = found ? int32_t(uint32_t(entry[2]) >> 16) : 0;
-    if (number == 0) return 1;
-    std::vector<double> buf(size_t(std::max(capacity, 0)));
-    int32_t n = 0;
-    if (aoReadIdxData(number, buf.data(), capacity, &n) != 0) return 1;
-    std::memcpy(data, buf.data(), size_t(n) * 8);
-    *words = n;
     return 0;
 }
 
@@ -303,33 +269,18 @@ void startDisplay()
     KV_BIND(view, hlOverlay,
             [](int32_t w, int32_t id, int32_t overlay, int32_t type) { aoHighlightOverlay(w, id, overlay, type); });
     KV_BIND(view, aoCutMembersSplit, aoCutMembersSplit);
-    // The display conversion's colours, user hatching, member layouts,
-    // world boxes, work boxes and override data.
+    // The display conversion's colours, user hatching and work boxes.
     KV_BIND(view, aoElemColour, aoElemColour);
     KV_BIND(view, userHatching, userHatching);
-    KV_BIND(view, member2Dto3D, member3d);
-    KV_BIND(view, boxToWorld, boxToWorld);
     KV_BIND(view, algwbo, algwbo);
-    KV_BIND(view, readOverrideData, overrideData);
-    // The element index read and registered again, its mode, and the
-    // display box.
+    // The element index read and registered again, and the display box.
     KV_BIND(view, readElemIndex, readIndex);
     KV_BIND(view, registerElemIndex, registerIndex);
-    KV_BIND(view, setElemIndexMode, aoSetElemIndexMode);
     KV_BIND(view, aoGetDispBox, viewDispBox);
-    // The acceleration panel's texts, boxes and the pixel format's setting.
-    KV_BIND(view, panelText,
-            [](int32_t sub, int32_t pane, int32_t x, int32_t y, int32_t font, const char* text, int32_t length) {
-                bxPaneText(sub, pane, x, y, font, text, length, 0);
-            });
+    // The acceleration panel's warning box.
     KV_BIND(view, warningBox, [](const char* text, int32_t length) {
         int32_t answer = 0;
         myMessageBox(text, length, 1, 1, 1, &answer);
-    });
-    KV_BIND(view, accelSetting, [] { return ajwGetPixelFormatFlags() % 10; });
-    KV_BIND(view, setAccelSetting, [](int32_t value) {
-        const int32_t flags = ajwGetPixelFormatFlags();
-        ajwSetPixelFormatFlags(flags - flags % 10 + value);
     });
     awSetViewServices(&view);
 

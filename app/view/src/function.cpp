@@ -15,6 +15,7 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "internal.h"
+#include "view/keyset.h"
 #include "view/boxcache.h"
 #include "view/create.h"
 #include "view/cursor.h"
@@ -150,9 +151,9 @@ int32_t rebuild(int32_t n, int32_t old, int32_t f, int32_t sheet)
     int32_t opened = 0;
     {
         JournalSuspended suspended;
-        const int32_t mode = keepElements ? S().setElemIndexMode(2) : 0;
+        const int32_t mode = keepElements ? aoSetElemIndexMode(2) : 0;
         opened = S().openWindowAs(n, f, placement.data(), scale);
-        if (keepElements) S().setElemIndexMode(mode);
+        if (keepElements) aoSetElemIndexMode(mode);
     }
     if (opened == 0 && fKind == 1) {
         // Opening started the window's slot afresh, dropping the sheet's

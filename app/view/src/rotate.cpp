@@ -10,6 +10,7 @@
 #include "forms/guidance.h"
 #include "graphics/expand.h"
 #include "internal.h"
+#include "view/keyset.h"
 #include "kvui/window.h"
 #include "view/boxcache.h"
 #include "view/drawmode.h"
@@ -724,8 +725,8 @@ int32_t awRotateCommand(int32_t* window, int32_t* event, int32_t mode)
     *window = n;
     const int i = n - 1;
     // The element-index mode is read by setting it back at once.
-    const int32_t indexMode = S().setElemIndexMode(0);
-    S().setElemIndexMode(indexMode);
+    const int32_t indexMode = aoSetElemIndexMode(0);
+    aoSetElemIndexMode(indexMode);
     awPushViewHistory(n);
     const bool suspended = awSwapHistorySuspend(1) == 0;
     double distance = 0.0;
@@ -788,7 +789,7 @@ int32_t awRotateCommand(int32_t* window, int32_t* event, int32_t mode)
         }
     }
     if (suspended) awSwapHistorySuspend(0);
-    S().setElemIndexMode(indexMode);
+    aoSetElemIndexMode(indexMode);
     awCloseRotateTable();
     azmGuideClear();
     mySetMotionEvents(motion);

@@ -83,7 +83,7 @@ ViewServices defaults()
     d.undoPause = one;
     d.undoRestoreRecord = [](const int32_t*, int32_t) -> int32_t { return 1; };
     d.journalWindow = [](int32_t, int32_t, int32_t, int32_t) {};
-    d.setRedrawSuspend = d.setElemIndexMode = zeroOf;
+    d.setRedrawSuspend = zeroOf;
     d.readElemIndex = [](int32_t, int32_t*, int32_t, int32_t* count) -> int32_t {
         if (count) *count = 0;
         return 0;
@@ -275,23 +275,17 @@ ViewServices defaults()
     d.displayJournalWrite = [](const int32_t*, int32_t) -> int32_t { return 1; };
     d.elemBoxWin = [](int32_t, int32_t, int32_t, double*) -> int32_t { return 1; };
     d.elemBoxShown = [](int32_t, int32_t, float*) -> int32_t { return 1; };
-    d.readOverrideData = [](int32_t, int32_t, int64_t*, int32_t, int32_t* words) -> int32_t { return *words = 0, 1; };
     d.addRestoreCallback = [](int32_t (*)(const int32_t*, int32_t), const int32_t*, int32_t) -> int32_t { return 1; };
     d.aordd = [](const int32_t*, int32_t) {};
     d.aledst0 = [](int32_t, const int32_t*, int32_t, int32_t) {};
     d.aoAttrSetStore = [](int32_t* number, const int32_t*, int32_t) -> int32_t { return *number = 0, 0; };
     d.aoSetAttrSet = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
     d.pointInput = [](int32_t* window, int32_t* event, double*) -> int32_t { return *window = 0, *event = 999, 0; };
-    d.panelText = [](int32_t, int32_t, int32_t, int32_t, int32_t, const char*, int32_t) {};
     d.warningBox = [](const char*, int32_t) {};
     d.messageBox = [](int32_t) {};
-    d.accelSetting = []() -> int32_t { return 0; };
-    d.setAccelSetting = [](int32_t) {};
     d.saveDisplaySettings = [](int32_t) -> int32_t { return 1; };
     d.memberRefs = [](int32_t, int32_t*, int32_t, int32_t* n, int32_t* more) { *n = 0, *more = 0; };
     d.storedBox = [](int32_t, double*) -> int32_t { return 1; };
-    d.member2Dto3D = [](const double*, int32_t, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 1; };
-    d.boxToWorld = [](int32_t, const double*, const float*, float*) -> int32_t { return 1; };
     d.arGetAttrValue = [](int32_t, int32_t, void*, int32_t, int32_t*) -> int32_t { return 1; };
     d.cwsprm = [](int32_t) {};
     d.drawingOpen = []() -> int32_t { return a7CurrentCoordSystem() != 0 ? 1 : 0; };
@@ -461,7 +455,6 @@ ViewServices defaults()
     X(setRedrawSuspend, 21)                                                        \
     X(readElemIndex, 29)                                                           \
     X(registerElemIndex, 21)                                                       \
-    X(setElemIndexMode, 21)                                                        \
     X(detachSheetViews, 29)                                                        \
     X(closeWindow, 20)                                                             \
     X(openWindowAs, 20)                                                            \
@@ -594,23 +587,17 @@ ViewServices defaults()
     X(displayJournalWrite, 7)                                                      \
     X(elemBoxWin, 23)                                                              \
     X(elemBoxShown, 23)                                                            \
-    X(readOverrideData, 22)                                                        \
     X(addRestoreCallback, 7)                                                       \
     X(aordd, 21)                                                                   \
     X(aledst0, 22)                                                                 \
     X(aoAttrSetStore, 22)                                                          \
     X(aoSetAttrSet, 22)                                                            \
     X(pointInput, 23)                                                              \
-    X(panelText, 10)                                                               \
     X(warningBox, 7)                                                               \
     X(messageBox, 7)                                                               \
-    X(accelSetting, 9)                                                             \
-    X(setAccelSetting, 9)                                                          \
     X(saveDisplaySettings, 7)                                                      \
     X(memberRefs, 13)                                                              \
     X(storedBox, 23)                                                               \
-    X(member2Dto3D, 22)                                                            \
-    X(boxToWorld, 22)                                                              \
     X(dispGetZukei, 7)                                                             \
     X(aoAttrSetGet, 22)                                                            \
     X(attrSetRead, 22)                                                             \

@@ -8,6 +8,7 @@
 #include "hlwaz/status.h"
 #include "view/memlimits.h"
 #include "view/services.h"
+#include "window/glformat.h"
 
 namespace display_accel_test {
 
@@ -18,8 +19,8 @@ struct Input {
 struct Seen {
     std::deque<Input> input;
     Input last{};
-    int32_t flags = 1, accel = 0, openStatus = 0;
-    std::vector<int32_t> accelSet, saved, messages;
+    int32_t flags = 1, openStatus = 0;
+    std::vector<int32_t> saved, messages;
     std::vector<std::string> cells;
     int32_t warnings = 0, closes = 0;
 };
@@ -61,31 +62,35 @@ protected:
         s.drawFlags = [] { return seen().flags; };
         s.warningBox = [](const char*, int32_t) { ++seen().warnings; };
         s.messageBox = [](int32_t n) { seen().messages.push_back(n); };
-        s.accelSetting = [] { return seen().accel; };
-        s.setAccelSetting = [](int32_t v) {
-            seen().accel = v;
-            seen().accelSet.push_back(v);
-        };
         s.saveDisplaySettings = [](int32_t mask) -> int32_t {
-            seen().saved.push_back(mask * 10 + seen().accel);
+            seen().saved.push_back(mask * 10 + ajwGetPixelFormatFlags() % 10);
             return 0;
         };
         awSetViewServices(&s);
+        // The setting lives in the pixel format's flags: tens kept, units 0.
+        pixelFlags = ajwGetPixelFormatFlags();
+        ajwSetPixelFormatFlags(pixelFlags - pixelFlags % 10 + 30);
     }
-    void TearDown() override { awSetViewServices(nullptr); }
+    void TearDown() override
+    {
+        ajwSetPixelFormatFlags(pixelFlags);
+        awSetViewServices(nullptr);
+    }
+    int32_t pixelFlags = 0;
 };
 
 TEST_F(AccelPanel, SwitchingOnWarnsOnceAndWritesTheFileLine)
 {
     seen().flags = 1;
-    seen().accel = 1;
+    ajwSetPixelFormatFlags(ajwGetPixelFormatFlags() - ajwGetPixelFormatFlags() % 10 + 1);
     seen().input = {{282, 1, 1, 1}, {282, 1, 1, 1}, {282, 1, 2, 1}};
     int32_t win = 0, event = 0;
     ASSERT_EQ(aoAccelPanel(&win, &event), 0);
     EXPECT_EQ(seen().warnings, 1);
     EXPECT_EQ(seen().cells, (std::vector<std::string>{"pressed 2", "pressed 1"}));
     EXPECT_EQ(seen().saved, (std::vector<int32_t>{22}));   // mask 2 written with the setting 2
-    EXPECT_EQ(seen().accel, 1) << "the running renderer keeps its mode";
+    EXPECT_EQ(ajwGetPixelFormatFlags() % 10, 1) << "the running renderer keeps its mode";
+    EXPECT_EQ(ajwGetPixelFormatFlags() / 10 % 10, 3) << "the other flags stay";
     EXPECT_EQ(seen().messages, (std::vector<int32_t>{34}));
     EXPECT_EQ(seen().closes, 1);
 

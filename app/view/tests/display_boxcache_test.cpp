@@ -613,11 +613,6 @@ TEST_F(BoxCache, Mode1PlacesMembersInTheirOwnFrameByTheirStoredBox)
         std::copy(b, b + 6, box);
         return 0;
     };
-    // Carries the box by the inverted frame's origin only (axes are unit here).
-    s.boxToWorld = [](int32_t, const double* cs, const float* in, float* out) -> int32_t {
-        for (int k = 0; k < 6; ++k) out[k] = in[k] - float(cs[k % 3]);
-        return 0;
-    };
     awSetViewServices(&s);
     box(1000, 5, 5, 6, 6);
     box(member, 200, 200, 210, 210);        // the element's own box, outside

@@ -15,6 +15,7 @@
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
 #include "kvui/window.h"
+#include "view/keyset.h"
 #include "view/rotate.h"
 
 namespace viewrotate_test {
@@ -367,16 +368,14 @@ TEST_F(Rotate, TheTargetMarkIsDraggedInAnotherWindow)
 TEST_F(Rotate, ALeftPressPicksAnElementAndTheCommandKeepsTheIndexMode)
 {
     static std::vector<std::string> guides;
-    static int32_t indexMode = 0;
     guides.clear();
-    indexMode = 4;
+    const int32_t before = aoSetElemIndexMode(4);
     ViewServices s = awViewServices();
     s.pickElements = [](int32_t w, const double*, int32_t, int32_t* keys, int32_t, int32_t* count) {
         *count = w == 1 ? 1 : 0;
         keys[0] = 42;
     };
     s.guideText = [](const char* text) { guides.emplace_back(text); };
-    s.setElemIndexMode = [](int32_t mode) { return std::exchange(indexMode, mode); };
     awSetViewServices(&s);
     gEvents = {{401, 1, 100, 50}};
     int32_t source = -1, event = 0, mode = 0, keys[10] = {}, count = 10;
@@ -390,7 +389,7 @@ TEST_F(Rotate, ALeftPressPicksAnElementAndTheCommandKeepsTheIndexMode)
     // The command: a right click at its first input ends it; the display
     // changed the index mode meanwhile.
     s.pointPick = [](int32_t* source, int32_t* event, double*, int32_t*, int32_t, int32_t* count) -> int32_t {
-        indexMode = 9;
+        aoSetElemIndexMode(9);
         *source = -1;
         *event = 3;
         *count = 0;
@@ -400,7 +399,7 @@ TEST_F(Rotate, ALeftPressPicksAnElementAndTheCommandKeepsTheIndexMode)
     int32_t w = 1;
     awRotateCommand(&w, &event, 0);
     EXPECT_EQ(event, -1);
-    EXPECT_EQ(indexMode, 4);
+    EXPECT_EQ(aoSetElemIndexMode(before), 4);
     ASSERT_EQ(guides.size(), 2u);
     EXPECT_EQ(guides[0], "回転表示しているウィンドウは、パラメータ表やウィンドウの機能で、視点や見え方の変更が可能です。");
     // The prompt is Japanese throughout: no English "or" in it.

@@ -175,9 +175,8 @@ struct ViewServices {
     // entries; count is how many there are); 0; 1 when more than capacity
     // exist; 10 when they cannot be read. Missing: 0 with none.
     int32_t (*readElemIndex)(int32_t n, int32_t* entries, int32_t capacity, int32_t* count);
-    // alect3; awSetElemIndexMode (returns the previous); missing: nothing, 0.
+    // alect3; missing: nothing.
     void (*registerElemIndex)(int32_t n, const int32_t* entries, int32_t count);
-    int32_t (*setElemIndexMode)(int32_t mode);
     // Detaches a sheet window's view and its sub-views from their sheet items;
     // missing: nothing.
     void (*detachSheetViews)(int32_t n);
@@ -490,9 +489,6 @@ struct ViewServices {
     // bgvbox: an element's box as shown in w, in view coordinates (6 floats);
     // 0. Missing: 1 (none).
     int32_t (*elemBoxShown)(int32_t w, int32_t key, float* box);
-    // aoReadIdxData: the attribute-override data of an element's entry in w
-    // (at most capacity 8-byte words, *words of them); 0. Missing: 1 (none).
-    int32_t (*readOverrideData)(int32_t w, int32_t key, int64_t* data, int32_t capacity, int32_t* words);
     // undo_add_restore_callback: a record replayed through restore on undo
     // and redo; 0. Missing: 1 (no journal, nothing kept).
     int32_t (*addRestoreCallback)(int32_t (*restore)(const int32_t* words, int32_t n), const int32_t* words,
@@ -513,19 +509,12 @@ struct ViewServices {
     // and event: 999 input ended, 15 window closed, 3 right button); 0.
     // Missing: event 999.
     int32_t (*pointInput)(int32_t* window, int32_t* event, double* point);
-    // bxPaneText: a text at position (x, y) of a pane in a font of the window
-    // database; missing: nothing.
-    void (*panelText)(int32_t sub, int32_t pane, int32_t x, int32_t y, int32_t font, const char* text,
-                      int32_t length);
     // A warning box with an OK button; message number of the catalogue in a
     // box (kind 1, one button); missing: nothing shown.
     void (*warningBox)(const char* text, int32_t length);
     void (*messageBox)(int32_t number);
-    // The renderer's acceleration setting (2 accelerated, 1 not), as the
-    // display settings file's ACCELERAT line writes it; the file rewritten
-    // for the keys of mask (0; 1 not written). Missing: 0, nothing, 1.
-    int32_t (*accelSetting)(void);
-    void (*setAccelSetting)(int32_t value);
+    // The display settings file rewritten for the keys of mask (0; 1 not
+    // written). Missing: 1.
     int32_t (*saveDisplaySettings)(int32_t mask);
     // a7MemberRefs: the figures a member refers to (at most capacity, *more
     // 1 when there were more); missing: none.
@@ -533,12 +522,6 @@ struct ViewServices {
     // bgStoredBox: a figure's box from the part boxes stored with the parts it
     // places (min xyz, max xyz); 0 known. Missing: 1 (not known).
     int32_t (*storedBox)(int32_t figure, double* box);
-    // aoMember2Dto3D: the 3D layout of a 2D member element (8-byte words);
-    // 0. Missing: 1 (none).
-    int32_t (*member2Dto3D)(const double* member, int32_t words, double* out, int32_t capacity, int32_t* outWords);
-    // aoBoxToWorld: the axis-aligned box of a box carried through a
-    // coordinate system (12 doubles); 0. Missing: 1 (not carried).
-    int32_t (*boxToWorld)(int32_t dim, const double* cs, const float* in, float* out);
 
     // ---- Hatching and part display I: what the display conversion reaches ----
     // hook_Disp_GetZukei (view, element, record, buffer of capacity words,

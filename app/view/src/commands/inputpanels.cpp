@@ -5,6 +5,7 @@
 
 #include "../internal.h"
 #include "forms/cells.h"
+#include "forms/painting.h"
 #include "hlwaz/status.h"
 #include "menus/scripts.h"
 #include "view/inputsettings.h"
@@ -58,7 +59,7 @@ int32_t runPanel(const Panel& p, int32_t* source, int32_t* event, void (*changed
     };
     if (S().panelOpen(p.sub) != 0) return close(azerr * 1000 + 1);
     drawChoices(p);
-    S().panelText(p.sub, 1, 2, 5, 3, p.title, static_cast<int32_t>(std::strlen(p.title)));
+    bxPaneText(p.sub, 1, 2, 5, 3, p.title, static_cast<int32_t>(std::strlen(p.title)), 0);
     int32_t s = source ? *source : 0, e = 0;
     double point[3] = {0, 0, 0};
     for (;;) {

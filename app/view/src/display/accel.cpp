@@ -1,9 +1,11 @@
 // The OpenGL acceleration panel.
 #include <cstring>
 
+#include "forms/painting.h"
 #include "hlwaz/status.h"
 #include "view/memlimits.h"
 #include "view/services.h"
+#include "window/glformat.h"
 
 namespace {
 
@@ -16,12 +18,21 @@ int32_t gSaved = -1;
 
 int32_t length(const char* text) { return static_cast<int32_t>(std::strlen(text)); }
 
+// The acceleration setting is the last decimal digit of the pixel format's
+// flags.
+int32_t accelSetting() { return ajwGetPixelFormatFlags() % 10; }
+void setAccelSetting(int32_t value)
+{
+    const int32_t flags = ajwGetPixelFormatFlags();
+    ajwSetPixelFormatFlags(flags - flags % 10 + value);
+}
+
 void draw(const ViewServices& s, int32_t shown)
 {
     static const char kOnText[] = "有効", kOffText[] = "無効", kCaption[] = "OpenGLのｱｸｾﾗﾚｰｼｮﾝ";
     s.panelCell(kPanel, 1, 1, 1, 1, shown == kOn ? 1 : 0, kOnText, length(kOnText));
     s.panelCell(kPanel, 1, 1, 1, 2, shown == kOff ? 1 : 0, kOffText, length(kOffText));
-    s.panelText(kPanel, 1, 2, 5, 3, kCaption, length(kCaption));
+    bxPaneText(kPanel, 1, 2, 5, 3, kCaption, length(kCaption), 0);
 }
 
 }  // namespace
@@ -80,10 +91,10 @@ int32_t aoAccelPanel(int32_t* win, int32_t* event)
     }
     if (shown != gSaved) {
         // The file takes the new choice; the running renderer keeps its mode.
-        const int32_t running = s.accelSetting();
-        s.setAccelSetting(shown);
+        const int32_t running = accelSetting();
+        setAccelSetting(shown);
         s.saveDisplaySettings(2);
-        s.setAccelSetting(running);
+        setAccelSetting(running);
         gSaved = shown;
         if (s.drawFlags() != shown) s.messageBox(34);
     }

@@ -36,6 +36,7 @@
 #include "hlwaz/fatal.h"
 #include "hlwaz/status.h"
 #include "db/stream.h"
+#include "view/boxes.h"
 #include "view/drawmode.h"
 #include "view/keyset.h"
 #include "view/register.h"
@@ -551,6 +552,19 @@ struct Fill {
     int32_t memberFrame = 0;
 };
 
+// A 2D member's 3D layout, refused when the member or its layout would
+// overrun the buffers.
+int32_t member3d(const double* member, int32_t words, double* out, int32_t capacity, int32_t* outWords)
+{
+    *outWords = 0;
+    if (words < 1) return 1;
+    const int32_t count = kv::db::headerCount(member);
+    if (count < 0 || count + 1 > words || count + 9 > capacity) return 1;
+    aoMember2Dto3D(member, out);
+    *outWords = kv::db::headerCount(out) + 1;
+    return *outWords <= capacity ? 0 : 1;
+}
+
 // Mode 1: a member placed in a frame of its own takes the stored box of the
 // one figure it refers to, carried through its placement into the record
 // (word 6 kept). False when any of that cannot be had.
@@ -568,7 +582,7 @@ bool memberFrameBox(const Fill& fl, int32_t* r)
     if (kv::db::headerCode16(member) > 10000) {
         double layout[100];
         int32_t w3 = 0;
-        if (s.member2Dto3D(member, words, layout, 100, &w3) != 0 || w3 < 1 || w3 > 100) return false;
+        if (member3d(member, words, layout, 100, &w3) != 0 || w3 < 1 || w3 > 100) return false;
         std::memcpy(member, layout, sizeof(double) * std::size_t(w3));
         words = w3;
     }
@@ -586,7 +600,7 @@ bool memberFrameBox(const Fill& fl, int32_t* r)
     const float in[6] = {float(stored[0]), float(stored[1]), float(stored[2]),
                          float(stored[3]), float(stored[4]), float(stored[5])};
     float out[6];
-    if (s.boxToWorld(3, inverse, in, out) != 0) return false;
+    aoBoxToWorld(3, inverse, in, out);
     for (int k = 0; k < 5; ++k) r[1 + k] = bits(out[k]);
     if (!fl.sheet) r[6] = bits(out[5]);
     return true;

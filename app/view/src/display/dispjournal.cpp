@@ -15,6 +15,7 @@
 #include "hlwa4/record.h"
 #include "hlwaz/status.h"
 #include "view/keyset.h"
+#include "view/members.h"
 #include "view/register.h"
 #include "view/services.h"
 #include "view/table.h"
@@ -174,6 +175,23 @@ int32_t* findEntry(Journal& j, const Rec& r, int32_t key)
 }
 
 bool groupShape(const Rec& r) { return (r.kind == 6 || r.kind == 7 || r.kind == 11) && r.n >= 5; }
+
+// The override data of an element's entry in window w: the override number
+// kept in the upper half of the entry's flags.
+int32_t overrideData(int32_t w, int32_t key, int64_t* data, int32_t capacity, int32_t* words)
+{
+    *words = 0;
+    int32_t entry[5] = {}, found = 0;
+    aoIdxLookup(w, key, entry, &found);
+    const int32_t number = found ? int32_t(uint32_t(entry[2]) >> 16) : 0;
+    if (number == 0) return 1;
+    std::vector<double> buf(size_t(std::max(capacity, 0)));
+    int32_t n = 0;
+    if (aoReadIdxData(number, buf.data(), capacity, &n) != 0) return 1;
+    std::memcpy(data, buf.data(), size_t(n) * 8);
+    *words = n;
+    return 0;
+}
 
 }  // namespace
 
@@ -511,7 +529,7 @@ int32_t aodelw(int32_t w, int32_t mode)
             if (e[0] <= 1 || (uint32_t(e[2]) >> 16) == 0) continue;
             int64_t data[48];
             int32_t m = 0;
-            if (awViewServices().readOverrideData(w, e[0], data, 48, &m) != 0 || m <= 0) continue;
+            if (overrideData(w, e[0], data, 48, &m) != 0 || m <= 0) continue;
             m = std::min(m, 48);
             std::vector<int32_t> rec{w, e[0], 0, m};
             const int32_t* d = reinterpret_cast<const int32_t*>(data);
