@@ -37,7 +37,6 @@ int32_t noAxisMark(int32_t, double*, int32_t, int32_t* words)
     if (words) *words = 0;
     return 1;
 }
-int32_t noClip(int32_t, int32_t*, int32_t) { return 0; }
 
 ViewServices defaults()
 {
@@ -59,10 +58,9 @@ ViewServices defaults()
     d.snapPixels = onePixel;
     d.axisMarkStream = noAxisMark;
     d.switchDrawingSlot = d.slotRootWindow = zeroOf;
-    d.clipItem = noClip;
 
     // view window core II
-    d.runMenuCommand = [] () -> int32_t { return 0; };
+    d.runMenuCommand = []() -> int32_t { return 0; };
     d.setIntVariable = [](const char*, int32_t) -> int32_t { return 1; };
     d.setCommandMode = d.greyFileImports = noInt;
     d.windowChangeHook = [](int32_t, int32_t) {};
@@ -107,8 +105,6 @@ ViewServices defaults()
     d.eventPos = [](int32_t, int32_t* pane, int32_t* x, int32_t* y) { *pane = *x = *y = 0; };
     d.rubberMode = zero;
     d.scrollPixels = [](int32_t, int32_t, int32_t) {};
-    d.panFlags = zeroOf;
-    d.setPanFlags = [](int32_t, int32_t) {};
     d.deferredClickWanted = zero;
     d.toolbar = [](int32_t*, int32_t*) {};
     d.stripButtonAt = [](int32_t, int32_t, int32_t, int32_t*) -> int32_t { return 1; };
@@ -157,7 +153,6 @@ ViewServices defaults()
         std::memcpy(frame, kIdentity, sizeof kIdentity);
     };
     d.setCommonWorkPlane = noDoubles;
-    d.defaultPlaneFrame = [](int32_t, double*) -> int32_t { return 1; };
     d.pointPick = [](int32_t*, int32_t* event, double*, int32_t*, int32_t, int32_t* count) -> int32_t {
         *count = 0;
         *event = -1;
@@ -345,7 +340,6 @@ ViewServices defaults()
     d.menuItemFind = [](const char*, const char*) -> int32_t { return 0; };
     d.menuItemRemove = [](const char*, const char*) {};
     d.menuItemCheck = [](const char*, const char*, int32_t) {};
-    d.menuItemRelabel = [](const char*, const char*, const char*, int32_t, const char*) {};
     d.menuItemGrey = [](const char*, const char*, int32_t) {};
     d.updateSheetEntries = [](int32_t, int32_t, int32_t, int32_t) {};
     d.undoJournalReset = noVoid;
@@ -447,7 +441,6 @@ ViewServices defaults()
     X(axisMarkStream, 29)                                                          \
     X(switchDrawingSlot, 29)                                                       \
     X(slotRootWindow, 7)                                                           \
-    X(clipItem, 29)                                                                \
     X(runMenuCommand, 11)                                                          \
     X(setIntVariable, 20)                                                          \
     X(setCommandMode, 11)                                                          \
@@ -492,8 +485,6 @@ ViewServices defaults()
     X(eventPos, 10)                                                                \
     X(rubberMode, 20)                                                              \
     X(scrollPixels, 29)                                                            \
-    X(panFlags, 29)                                                                \
-    X(setPanFlags, 29)                                                             \
     X(deferredClickWanted, "none: the point input never holds a left press back")  \
     X(toolbar, 11)                                                                 \
     X(stripButtonAt, 29)                                                           \
@@ -536,7 +527,6 @@ ViewServices defaults()
     X(planeRecNewName, 29)                                                         \
     X(commonWorkPlane, 29)                                                         \
     X(setCommonWorkPlane, 29)                                                      \
-    X(defaultPlaneFrame, 29)                                                       \
     X(pointPick, 23)                                                               \
     X(lastPointState, 23)                                                          \
     X(pickedPoints, 23)                                                            \
@@ -698,7 +688,6 @@ ViewServices defaults()
     X(menuItemFind, 11)                                                            \
     X(menuItemRemove, 11)                                                          \
     X(menuItemCheck, 11)                                                           \
-    X(menuItemRelabel, 11)                                                         \
     X(menuItemGrey, 11)                                                            \
     X(updateSheetEntries, 7)                                                       \
     X(undoJournalReset, 7)                                                         \

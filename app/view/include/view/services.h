@@ -97,9 +97,6 @@ struct ViewServices {
     // b1SlotRoot: the context windows the current drawing slot keeps (which
     // 0 or 1); missing: 0 (none).
     int32_t (*slotRootWindow)(int32_t which);
-    // AWCLIP: clips an overlay item's pixel records to the window's client
-    // rectangle; 0 inside, -1 clipped, positive failure. Missing: 0.
-    int32_t (*clipItem)(int32_t window, int32_t* item, int32_t capacity);
 
     // ---- messages, menus and the command language ---------------------------------------
     // BNACMD after a gesture's text was queued: non-zero when it ends the
@@ -204,10 +201,8 @@ struct ViewServices {
     void (*eventPos)(int32_t source, int32_t* pane, int32_t* x, int32_t* y);
     // The rubber-line mode; missing: 0.
     int32_t (*rubberMode)(void);
-    // awScrollPixels; the pan flag word of a window; missing: nothing, 0.
+    // awScrollPixels; missing: nothing.
     void (*scrollPixels)(int32_t n, int32_t dx, int32_t dy);
-    int32_t (*panFlags)(int32_t n);
-    void (*setPanFlags)(int32_t n, int32_t flags);
     // apDeferredClickWanted; missing: 0.
     int32_t (*deferredClickWanted)(void);
 
@@ -294,9 +289,6 @@ struct ViewServices {
     // identity frame, nothing.
     void (*commonWorkPlane)(double* frame);
     void (*setCommonWorkPlane)(const double* frame);
-    // The default plane of n's function in the document's work frame
-    // (awFuncWorkPlane, a7PointsBetween/a7NormalsBetween). Missing: 1 (none).
-    int32_t (*defaultPlaneFrame)(int32_t n, double* frame);
 
     // ---- the rotation display and the view movement dialog -------------------------------------
     // aqPick: one point input that may pick elements (keys, at most capacity;
@@ -517,8 +509,7 @@ struct ViewServices {
     int32_t (*readOverrideData)(int32_t w, int32_t key, int64_t* data, int32_t capacity, int32_t* words);
     // undo_add_restore_callback: a record replayed through restore on undo
     // and redo; 0. Missing: 1 (no journal, nothing kept).
-    int32_t (*addRestoreCallback)(int32_t (*restore)(const int32_t* words, int32_t n), const int32_t* words,
-                                  int32_t n);
+    int32_t (*addRestoreCallback)(int32_t (*restore)(const int32_t* words, int32_t n), const int32_t* words, int32_t n);
     // aordd: the elements' displays rebuilt and drawn in every window;
     // missing: nothing drawn.
     void (*aordd)(const int32_t* elements, int32_t count);
@@ -537,8 +528,7 @@ struct ViewServices {
     int32_t (*pointInput)(int32_t* window, int32_t* event, double* point);
     // bxPaneText: a text at position (x, y) of a pane in a font of the window
     // database; missing: nothing.
-    void (*panelText)(int32_t sub, int32_t pane, int32_t x, int32_t y, int32_t font, const char* text,
-                      int32_t length);
+    void (*panelText)(int32_t sub, int32_t pane, int32_t x, int32_t y, int32_t font, const char* text, int32_t length);
     // A warning box with an OK button; message number of the catalogue in a
     // box (kind 1, one button); missing: nothing shown.
     void (*warningBox)(const char* text, int32_t length);
@@ -600,8 +590,7 @@ struct ViewServices {
     // ---- Model display II: the shell's progress ----
     // b1ProgressBegin (caption, length, min, max, flags), b1ProgressStep,
     // b1ProgressEnd; missing: no progress shown, 0.
-    int32_t (*progressBegin)(const char* caption, int32_t length, int32_t rangeMin, int32_t rangeMax,
-                             int32_t flags);
+    int32_t (*progressBegin)(const char* caption, int32_t length, int32_t rangeMin, int32_t rangeMax, int32_t flags);
     int32_t (*progressStep)(int32_t position);
     int32_t (*progressEnd)(void);
     // b1ProgressDepth and b1ProgressPosition; missing: 0 levels, 1 (unread).
@@ -706,14 +695,13 @@ struct ViewServices {
     int32_t (*sysdefLoading)(void);
     // The popup menus of the menu database by name (sheet entries): an item
     // keyed by key text added under the menu's item list with its label and
-    // command (0 added; 1 no such menu), found (1), removed, checked,
-    // relabelled (the item list's text name, the label), and an item of a
-    // menu named by its name greyed (1) or enabled; missing: no menus.
+    // command (0 added; 1 no such menu), found (1), removed, checked, and an
+    // item of a menu named by its name greyed (1) or enabled; missing: no
+    // menus.
     int32_t (*menuItemAdd)(const char* menu, const char* key, const char* label, const char* command);
     int32_t (*menuItemFind)(const char* menu, const char* key);
     void (*menuItemRemove)(const char* menu, const char* key);
     void (*menuItemCheck)(const char* menu, const char* key, int32_t state);
-    void (*menuItemRelabel)(const char* menu, const char* key, const char* name, int32_t length, const char* label);
     void (*menuItemGrey)(const char* menu, const char* name, int32_t grey);
     // The shell: updateSheetMenuEntries (type 1 add, 2 remove, 3 relabel, 4
     // check) and b1UndoJournalReset; missing: nothing.
@@ -843,8 +831,8 @@ struct ViewServices {
     // aoCutMembersSplit: the display of a cut group's members split into the
     // members with a figure (relation 5, into first) and the others (into
     // second), 8-byte words; 0. Missing: 1 (none).
-    int32_t (*aoCutMembersSplit)(int32_t group, double* first, int32_t firstCapacity, int32_t* firstLen,
-                                 double* second, int32_t secondCapacity, int32_t* secondLen);
+    int32_t (*aoCutMembersSplit)(int32_t group, double* first, int32_t firstCapacity, int32_t* firstLen, double* second,
+                                 int32_t secondCapacity, int32_t* secondLen);
     // ---- Model display III: figures in view coordinates and part boxes ----
     // b0LayerClass (4, record): the class of the layer of a record's owner
     // (1 a grid-axis layer). Missing: 0.
