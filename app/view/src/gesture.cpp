@@ -389,7 +389,7 @@ void awWaitWinEvent(int32_t mode, int32_t retry, int32_t* source, int32_t* code,
             !exists(awCurWin) || (T().drawingSlot[n - 1] == current && T().kind[n - 1] == T().kind[awCurWin - 1]);
         if (sameKind) awcus1(n, pixel);
         awPixelsToView(n, pixel, 1, point);
-        if (S().rubberMode()) awRubberBand(n, point);
+        if (awRubberBandState.mode) awRubberBand(n, point);
         if (current == 0 || T().drawingSlot[n - 1] == current) return;
         int32_t list[100], count = 0, cursor = 0;
         awEnumSubViews(n, list, 100, &count, &cursor);

@@ -28,7 +28,6 @@ void noRealOption(int32_t, double) {}
 int32_t noViewBox(int32_t, const int32_t*, float*) { return 1; }
 int32_t noTempShow(int32_t, const double*, int32_t, int32_t*) { return 1; }
 void noTempDelete(const int32_t*, const int32_t*, int32_t) {}
-int32_t noCreate(int32_t, int32_t*) { return 1; }
 int32_t one(int32_t) { return 1; }
 double onePixel() { return 1.0; }
 int32_t gridShown(int32_t, int32_t) { return 1; }
@@ -54,7 +53,6 @@ ViewServices defaults()
     d.elemViewBox = noViewBox;
     d.tempShow = noTempShow;
     d.tempDelete = noTempDelete;
-    d.createWin = noCreate;
     d.snapPixels = onePixel;
     d.axisMarkStream = noAxisMark;
     d.switchDrawingSlot = d.slotRootWindow = zeroOf;
@@ -73,7 +71,7 @@ ViewServices defaults()
     d.mainIsMdi = zero;
     d.maximiseFrame = [](kvui::Hwnd, int32_t) {};
     d.resizeWinArea = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {};
-    d.closeToolPanelFor = d.sheetSetCurrent = noInt;
+    d.sheetSetCurrent = noInt;
     d.refreshLayerDisplay = noVoid;
     d.sheetFunctionLabel = noInt;
     d.showCurrentCs = noVoid;
@@ -97,13 +95,11 @@ ViewServices defaults()
     d.closeWindow = one;
     d.openWindowAs = [](int32_t, int32_t, const int32_t*, double) -> int32_t { return 1; };
     d.loadViewFromSheet = [](int32_t, int32_t) -> int32_t { return 2; };
-    d.attachSheetViews = [](int32_t, int32_t) {};
     d.readEvent = [](int32_t* source, int32_t* code) {
         *source = 0;
         *code = 999;
     };
     d.eventPos = [](int32_t, int32_t* pane, int32_t* x, int32_t* y) { *pane = *x = *y = 0; };
-    d.rubberMode = zero;
     d.scrollPixels = [](int32_t, int32_t, int32_t) {};
     d.deferredClickWanted = zero;
     d.toolbar = [](int32_t*, int32_t*) {};
@@ -436,7 +432,6 @@ ViewServices defaults()
     X(elemViewBox, 23)                                                             \
     X(tempShow, 21)                                                                \
     X(tempDelete, 21)                                                              \
-    X(createWin, 20)                                                               \
     X(snapPixels, 29)                                                              \
     X(axisMarkStream, 29)                                                          \
     X(switchDrawingSlot, 29)                                                       \
@@ -455,7 +450,6 @@ ViewServices defaults()
     X(mainIsMdi, 29)                                                               \
     X(maximiseFrame, 29)                                                           \
     X(resizeWinArea, 20)                                                           \
-    X(closeToolPanelFor, 29)                                                       \
     X(sheetSetCurrent, 29)                                                         \
     X(refreshLayerDisplay, 29)                                                     \
     X(sheetFunctionLabel, 29)                                                      \
@@ -480,10 +474,8 @@ ViewServices defaults()
     X(closeWindow, 20)                                                             \
     X(openWindowAs, 20)                                                            \
     X(loadViewFromSheet, 29)                                                       \
-    X(attachSheetViews, 29)                                                        \
     X(readEvent, 10)                                                               \
     X(eventPos, 10)                                                                \
-    X(rubberMode, 20)                                                              \
     X(scrollPixels, 29)                                                            \
     X(deferredClickWanted, "none: the point input never holds a left press back")  \
     X(toolbar, 11)                                                                 \

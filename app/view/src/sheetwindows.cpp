@@ -100,8 +100,6 @@ void startSheetWindows()
     ViewServices view = awViewServices();
     KV_BIND(view, snapPixels, [] { return bwPickAperture; });
     KV_BIND(view, cursorSettings, cursorSettings);
-    // A window turned into a sheet's window shows the sheet's views.
-    KV_BIND(view, attachSheetViews, awAttachSheetViews);
     awSetViewServices(&view);
 }
 

@@ -88,7 +88,8 @@ TEST_F(Function, InPlaceOrRebuild)
         int32_t from, to;
         bool rebuilt;
     };
-    const Case cases[] = {{1, 2, false}, {1, 5, false}, {1, 4, true}, {1, 11, true}, {5, 6, false}, {2, 2, false}, {1, 12, true}};
+    const Case cases[] = {{1, 2, false}, {1, 5, false}, {1, 4, true}, {1, 11, true},
+                          {5, 6, false}, {2, 2, false}, {1, 12, true}};
     for (const Case& c : cases) {
         fake(1, 3, c.from);
         const kvui::Hwnd frame = table().frameWnd[0];
@@ -218,7 +219,6 @@ TEST_F(Function, ASheetWindowGetsTheSheetsViewsPlacedOnIt)
         return awRegisterWin(member - 20, &desc);
     };
     s.fitView = [](int32_t) { ++fits, fitsBefore = static_cast<int32_t>(added.size()); };
-    s.attachSheetViews = awAttachSheetViews;
     kv::lateTable<ShellApi>().install(&undoSteps);
     awSetViewServices(&s);
     fake(1, 3, 1);
@@ -256,7 +256,7 @@ TEST_F(Function, ASheetWindowKeepsItsSheetsViewRecordThroughTheReopening)
     s.B0SKHJ = [](int32_t n) {
         int32_t record[7] = {}, id = 0;
         steps.push_back(awGetSheetBinding(n, record, &id) == 0 && id == 5 && record[5] == 42010 ? "enter bound"
-                                                                                             : "enter unbound");
+                                                                                                : "enter unbound");
     };
     s.fitView = [](int32_t) { steps.push_back("fit"); };
     kv::lateTable<ShellApi>().install(&undoSteps);

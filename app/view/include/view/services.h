@@ -83,8 +83,6 @@ struct ViewServices {
     void (*tempDelete)(const int32_t* windows, const int32_t* ids, int32_t count);
 
     // ---- the window creation share --------------------------------------------------
-    // awCreateWin; missing: 1.
-    int32_t (*createWin)(int32_t function, int32_t* window);
 
     // ---- view settings, output and the shell ------------------------------------------
     // snapPixels; missing: 1.0.
@@ -133,9 +131,6 @@ struct ViewServices {
     void (*maximiseFrame)(kvui::Hwnd frame, int32_t on);
     // awResizeWinArea (mode 1 full redraw); missing: nothing.
     void (*resizeWinArea)(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, int32_t mode);
-    // Window-bound tool panel 112: closed when it belongs to another window
-    // than n; missing: nothing.
-    void (*closeToolPanelFor)(int32_t n);
     // The sheet module: n is current; the drawing's layer display; the sheet
     // function label; missing: nothing.
     void (*sheetSetCurrent)(int32_t n);
@@ -189,18 +184,14 @@ struct ViewServices {
     // 0. Missing: 1.
     int32_t (*closeWindow)(int32_t n);
     int32_t (*openWindowAs)(int32_t n, int32_t func, const int32_t* placement, double scale);
-    // awLoadViewFromSheet, awAttachSheetViews; 0 / nothing. Missing: 2 (no
-    // record), nothing.
+    // awLoadViewFromSheet; 0. Missing: 2 (no record).
     int32_t (*loadViewFromSheet)(int32_t sheet, int32_t n);
-    void (*attachSheetViews)(int32_t sheet, int32_t n);
 
     // ---- clicks, panning and gestures -----------------------------------------------------------
     // bxReadEvent; missing: source 0, code 999 (input ended).
     void (*readEvent)(int32_t* source, int32_t* code);
     // bxEventPos: pane and position of the last mouse event; missing: pane 0.
     void (*eventPos)(int32_t source, int32_t* pane, int32_t* x, int32_t* y);
-    // The rubber-line mode; missing: 0.
-    int32_t (*rubberMode)(void);
     // awScrollPixels; missing: nothing.
     void (*scrollPixels)(int32_t n, int32_t dx, int32_t dy);
     // apDeferredClickWanted; missing: 0.
