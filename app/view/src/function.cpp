@@ -150,7 +150,7 @@ int32_t rebuild(int32_t n, int32_t old, int32_t f, int32_t sheet)
         viewBusy = busy;
     }
     if (fKind == 1) {
-        S().loadViewFromSheet(sheet, n);
+        awLoadViewFromSheet(sheet, n);
         if (T().awWinScaleDen[i] > 0) scale = 1.0 / T().awWinScaleDen[i];
     }
     int32_t opened = 0;
@@ -165,7 +165,7 @@ int32_t rebuild(int32_t n, int32_t old, int32_t f, int32_t sheet)
         // view record loaded for the scale: it is bound again, and what the
         // sheet shows (its paper frame, the views' range frames) entered
         // with it, as a sheet window opened from the sheet menu has them.
-        S().loadViewFromSheet(sheet, n);
+        awLoadViewFromSheet(sheet, n);
         if (T().awWinScaleDen[i] > 0) T().viewScale[i] = 1.0 / T().awWinScaleDen[i];
         T().sheetNo[i] = sheet;
         S().B0SKHJ(n);

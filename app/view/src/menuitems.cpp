@@ -79,7 +79,6 @@ void startMenuItems()
         const int32_t menu = menuNamed(name);
         if (const int32_t item = bnFirstItemNamed(menu, itemName); item != 0) bnSetItemDisabled(menu, item, grey);
     });
-    KV_BIND(view, loadViewFromSheet, awLoadViewFromSheet);
     awSetViewServices(&view);
 }
 

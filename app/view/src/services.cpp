@@ -94,7 +94,6 @@ ViewServices defaults()
     d.detachSheetViews = noInt;
     d.closeWindow = one;
     d.openWindowAs = [](int32_t, int32_t, const int32_t*, double) -> int32_t { return 1; };
-    d.loadViewFromSheet = [](int32_t, int32_t) -> int32_t { return 2; };
     d.readEvent = [](int32_t* source, int32_t* code) {
         *source = 0;
         *code = 999;
@@ -473,7 +472,6 @@ ViewServices defaults()
     X(detachSheetViews, 29)                                                        \
     X(closeWindow, 20)                                                             \
     X(openWindowAs, 20)                                                            \
-    X(loadViewFromSheet, 29)                                                       \
     X(readEvent, 10)                                                               \
     X(eventPos, 10)                                                                \
     X(scrollPixels, 29)                                                            \

@@ -1,11 +1,14 @@
 // Changing the function of a view window: in place or by a rebuild.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "kvtest/viewwindow.h"
+#include "layers/api.h"
 #include "view/fitzoom.h"
 #include "view/function.h"
 #include "view/sheetbind.h"
@@ -248,10 +251,13 @@ TEST_F(Function, ASheetWindowKeepsItsSheetsViewRecordThroughTheReopening)
     ViewServices s = awViewServices();
     ShellApi undoSteps = kv::shell::api();
     undoSteps.undoBegin = [](const char*) { return int32_t{0}; };
-    s.loadViewFromSheet = [](int32_t sheet, int32_t n) -> int32_t {
+    LayersApi layers = kv::layers::api();
+    layers.cwReadSheetView = [](int32_t sheet, int32_t* record) -> int32_t {
+        if (sheet != 5) return 1;
         steps.push_back("load");
-        const int32_t record[7] = {100, 3, 2, 10, 20, 42010, 29720};
-        return awBindSheetView(n, record, sheet);
+        const int32_t stored[7] = {100, 3, 2, 10, 20, 42010, 29720};
+        std::copy(std::begin(stored), std::end(stored), record);
+        return 0;
     };
     s.B0SKHJ = [](int32_t n) {
         int32_t record[7] = {}, id = 0;
@@ -260,9 +266,11 @@ TEST_F(Function, ASheetWindowKeepsItsSheetsViewRecordThroughTheReopening)
     };
     s.fitView = [](int32_t) { steps.push_back("fit"); };
     kv::lateTable<ShellApi>().install(&undoSteps);
+    kv::lateTable<LayersApi>().install(&layers);
     awSetViewServices(&s);
     fake(1, 3, 1);
     ASSERT_EQ(awcfid(1, 12, 5), 0);
+    kv::lateTable<LayersApi>().install(nullptr);
     EXPECT_DOUBLE_EQ(gScale, 0.01);  // the scale argument from the record loaded before
     EXPECT_EQ(steps, (std::vector<std::string>{"load", "load", "enter bound", "fit"}));
     int32_t record[7] = {}, id = 0;

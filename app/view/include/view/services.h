@@ -184,8 +184,6 @@ struct ViewServices {
     // 0. Missing: 1.
     int32_t (*closeWindow)(int32_t n);
     int32_t (*openWindowAs)(int32_t n, int32_t func, const int32_t* placement, double scale);
-    // awLoadViewFromSheet; 0. Missing: 2 (no record).
-    int32_t (*loadViewFromSheet)(int32_t sheet, int32_t n);
 
     // ---- clicks, panning and gestures -----------------------------------------------------------
     // bxReadEvent; missing: source 0, code 999 (input ended).
