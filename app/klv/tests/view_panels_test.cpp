@@ -26,9 +26,9 @@ TEST(KlvViewCursor, CursorAndPanelEntriesAreBound)
     kv::view::start();
     klvstart::bindViewShell();
     const std::vector<std::string> missing = kv::lateNames(kv::unboundEntries(awViewServices()));
-    for (const char* bound : {"cursorOverlayMove", "cursorOverlayOff", "rubberMode", "rubberLine", "closeToolPanelFor",
-                              "attachToolPanel", "panelMove", "panelSize", "panelOpen", "panelClose", "panelState",
-                              "panelShow", "panelCell", "panelFrameCell", "panelPicture", "panelBitmap"})
+    for (const char* bound : {"cursorOverlayMove", "cursorOverlayOff", "rubberLine", "attachToolPanel", "panelMove",
+                              "panelSize", "panelOpen", "panelClose", "panelState", "panelShow", "panelCell",
+                              "panelFrameCell", "panelPicture", "panelBitmap"})
         EXPECT_EQ(std::find(missing.begin(), missing.end(), bound), missing.end()) << bound;
     EXPECT_NE(shellServices().awCursorOverlayMode, defaults.awCursorOverlayMode);
 
@@ -41,10 +41,6 @@ TEST(KlvViewCursor, CursorAndPanelEntriesAreBound)
     awGetCursorOverlayMode(&mode);
     EXPECT_EQ(mode, 0);
 
-    // The band's mode reaches the input layer through the table.
-    awRubberBandState.mode = 12;
-    EXPECT_EQ(awViewServices().rubberMode(), 12);
-    awRubberBandState = AwRubberBand{};
     setShellServices(&shellBefore);
     awSetViewServices(nullptr);
     kv::view::resetAll();

@@ -239,7 +239,7 @@ TEST_F(Windows14, AMiddleClickCentresWithTheMovementFlagsHeldAt0)
     ASSERT_EQ(fake(7, 3, 1, 100, 100, 1), 7);
     table().moveFlags[4] = 1;
     table().moveFlags[6] = 3;
-    EXPECT_EQ(awViewServices().panFlags(1), 3);
+    EXPECT_EQ(kv::view::panFlags(1), 3);
     middleClick(1);
     ASSERT_EQ(seen().flagsWhileScrolling.size(), 1u);
     EXPECT_EQ(seen().flagsWhileScrolling[0][4], 0);

@@ -43,8 +43,14 @@ constexpr int32_t kMaxIndexEntries = 1 << 20;
 // Sets winJournalSuspend for its lifetime when it was 0.
 class JournalSuspended {
 public:
-    JournalSuspended() : set_(winJournalSuspend == 0) { if (set_) winJournalSuspend = 1; }
-    ~JournalSuspended() { if (set_) winJournalSuspend = 0; }
+    JournalSuspended() : set_(winJournalSuspend == 0)
+    {
+        if (set_) winJournalSuspend = 1;
+    }
+    ~JournalSuspended()
+    {
+        if (set_) winJournalSuspend = 0;
+    }
     JournalSuspended(const JournalSuspended&) = delete;
     JournalSuspended& operator=(const JournalSuspended&) = delete;
 
@@ -145,7 +151,7 @@ int32_t rebuild(int32_t n, int32_t old, int32_t f, int32_t sheet)
         viewBusy = busy;
     }
     if (fKind == 1) {
-        S().loadViewFromSheet(sheet, n);
+        awLoadViewFromSheet(sheet, n);
         if (T().awWinScaleDen[i] > 0) scale = 1.0 / T().awWinScaleDen[i];
     }
     int32_t opened = 0;
@@ -160,11 +166,11 @@ int32_t rebuild(int32_t n, int32_t old, int32_t f, int32_t sheet)
         // view record loaded for the scale: it is bound again, and what the
         // sheet shows (its paper frame, the views' range frames) entered
         // with it, as a sheet window opened from the sheet menu has them.
-        S().loadViewFromSheet(sheet, n);
+        awLoadViewFromSheet(sheet, n);
         if (T().awWinScaleDen[i] > 0) T().viewScale[i] = 1.0 / T().awWinScaleDen[i];
         T().sheetNo[i] = sheet;
         S().B0SKHJ(n);
-        S().attachSheetViews(sheet, n);
+        awAttachSheetViews(sheet, n);
         S().fitView(n);
         awSetSheetWinTitle(n);
         S().updateSheetEntries(4, n, sheet, 1);
@@ -202,8 +208,8 @@ int32_t awcfid(int32_t n, int32_t f, int32_t sheet)
         }
         const int32_t fDim = functionRow(f)->options[1];
         const int32_t dim = T().viewOptions[i][1];
-        const bool rebuilds = fDim != dim || defaultKind(f) == 1 || defaultKind(old) == 1 ||
-                              (dim == 2 && T().kind[i] != defaultKind(f));
+        const bool rebuilds =
+            fDim != dim || defaultKind(f) == 1 || defaultKind(old) == 1 || (dim == 2 && T().kind[i] != defaultKind(f));
         if (rebuilds) status = rebuild(n, old, f, sheet);
         else changeInPlace(n, old, f);
     }

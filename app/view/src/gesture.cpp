@@ -184,7 +184,7 @@ int32_t onMove(int32_t n, int32_t* source, int32_t* code, double* point, int32_t
         aoSetDragFlag(1);
         const int32_t target = awResizeWin != 0 ? awResizeWin : panWin;
         S().scrollPixels(target, x - panX, y - panY);
-        if (S().panFlags(panWin) & 1) aoPanOverlay(panWin, &panOverlayId);
+        if (panFlags(panWin) & 1) aoPanOverlay(panWin, &panOverlayId);
         aoSetDragFlag(0);
         if (std::abs(x - panX) > 2 || std::abs(y - panY) >= 3) {
             panMoved = 1;
@@ -262,8 +262,7 @@ int32_t onLeftPress(int32_t* source, int32_t* code, double* point, int32_t n)
     case Hold::Both:
         if (bothButtonMove == 1) return viewMovement(source, code, point);
         break;
-    default:
-        break;
+    default: break;
     }
     leftHeld = 1;
     return 0;
@@ -282,8 +281,7 @@ int32_t onRightPress(int32_t* source, int32_t* code, double* point, int32_t n)
     myGetCursorShape(&savedCursor);
     if (held(myEventLButton)) return 0;
     switch (watch(screenPixel(n, point), kvui::WM_RBUTTONUP, kvui::WM_LBUTTONDOWN, kRightHold)) {
-    case Hold::Click:
-        return 1;
+    case Hold::Click: return 1;
     case Hold::Both:
         if (bothButtonMove == 1) return viewMovement(source, code, point);
         return 0;
@@ -295,8 +293,7 @@ int32_t onRightPress(int32_t* source, int32_t* code, double* point, int32_t n)
         rightGesture = 0;
         *code = 23;
         return 0;
-    case Hold::Other:
-        return 0;
+    case Hold::Other: return 0;
     }
     return 0;
 }
@@ -388,11 +385,11 @@ void awWaitWinEvent(int32_t mode, int32_t retry, int32_t* source, int32_t* code,
         if (!exists(n)) return;
         *source = -n;
         const int32_t pixel[2] = {x, y};
-        const bool sameKind = !exists(awCurWin) || (T().drawingSlot[n - 1] == current &&
-                                                     T().kind[n - 1] == T().kind[awCurWin - 1]);
+        const bool sameKind =
+            !exists(awCurWin) || (T().drawingSlot[n - 1] == current && T().kind[n - 1] == T().kind[awCurWin - 1]);
         if (sameKind) awcus1(n, pixel);
         awPixelsToView(n, pixel, 1, point);
-        if (S().rubberMode()) awRubberBand(n, point);
+        if (awRubberBandState.mode) awRubberBand(n, point);
         if (current == 0 || T().drawingSlot[n - 1] == current) return;
         int32_t list[100], count = 0, cursor = 0;
         awEnumSubViews(n, list, 100, &count, &cursor);
@@ -417,8 +414,7 @@ void awReadWinClick1(int32_t* source, int32_t* code, double* point)
     awWaitWinEvent(0, 0, source, code, point, &flag, &reserved, &flag2);
 }
 
-void awReadWinClickM1(int32_t* source, int32_t* code, double* point, int32_t* flag, int32_t* reserved,
-                      int32_t* flag2)
+void awReadWinClickM1(int32_t* source, int32_t* code, double* point, int32_t* flag, int32_t* reserved, int32_t* flag2)
 {
     awWaitWinEvent(1, 1, source, code, point, flag, reserved, flag2);
 }
@@ -442,8 +438,7 @@ int32_t awueww(int32_t* source, int32_t* code, double* point)
     const kvui::Point pixel = canvasPixel(n, point);
     const int32_t x = pixel.x, y = pixel.y;
     switch (*code) {
-    case 10:
-        return onMove(n, source, code, point, x, y);
+    case 10: return onMove(n, source, code, point, x, y);
     case 2:
         if (ViewNavOff != 0) return 1;
         panWin = n;
@@ -461,27 +456,23 @@ int32_t awueww(int32_t* source, int32_t* code, double* point)
             aoSetDragFlag(0);
         } else if (n == panWin) {
             const int32_t target = awResizeWin != 0 ? awResizeWin : n;
-            const int32_t flags = S().panFlags(target);
-            S().setPanFlags(target, 0);
+            const int32_t flags = panFlags(target);
+            setPanFlags(target, 0);
             S().scrollPixels(target, clientWidth(target) / 2 - x, clientHeight(target) / 2 - y);
-            S().setPanFlags(target, flags);
+            setPanFlags(target, flags);
         }
         panMoved = 0;
         mySetCursorShape(0);
         panWin = 0;
         return 1;
-    case 1:
-        return onLeftPress(source, code, point, n);
+    case 1: return onLeftPress(source, code, point, n);
     case 4:
         leftHeld = rightGesture = gestureWin = 0;
         awGestureLine(n, 0, nullptr);
         return 0;
-    case 3:
-        return onRightPress(source, code, point, n);
-    case 6:
-        return onRightRelease(source, code, point, n);
-    default:
-        return 0;
+    case 3: return onRightPress(source, code, point, n);
+    case 6: return onRightRelease(source, code, point, n);
+    default: return 0;
     }
 }
 

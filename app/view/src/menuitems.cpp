@@ -75,19 +75,20 @@ void startMenuItems()
         const int32_t menu = menuNamed(name);
         if (const int32_t item = bnFirstItemNamed(menu, key); item != 0) bnCheckItem(menu, item, state);
     });
-    KV_BIND(view, menuItemRelabel, [](const char* name, const char* key, const char*, int32_t, const char* label) {
-        const int32_t menu = menuNamed(name);
-        if (const int32_t item = bnFirstItemNamed(menu, key); item != 0) {
-            linkLabel(item, label);
-            bnPaintItem(menu, item);
-        }
-    });
     KV_BIND(view, menuItemGrey, [](const char* name, const char* itemName, int32_t grey) {
         const int32_t menu = menuNamed(name);
         if (const int32_t item = bnFirstItemNamed(menu, itemName); item != 0) bnSetItemDisabled(menu, item, grey);
     });
-    KV_BIND(view, loadViewFromSheet, awLoadViewFromSheet);
     awSetViewServices(&view);
 }
 
 }  // namespace kv::view
+
+void awRelabelMenuItem(const char* name, const char* key, const char* label)
+{
+    const int32_t menu = kv::view::menuNamed(name);
+    if (const int32_t item = bnFirstItemNamed(menu, key); item != 0) {
+        kv::view::linkLabel(item, label);
+        bnPaintItem(menu, item);
+    }
+}

@@ -20,6 +20,7 @@
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "materials/api.h"
+#include "view/outline.h"
 #include "view/overlay.h"
 #include "view/transform.h"
 #include "window/glstate.h"
@@ -122,6 +123,17 @@ bool colourRgb(int32_t colour, const float fallback[3], int32_t rgb[3])
     return found;
 }
 
+// The item clipped to n's client rectangle: 0 inside, -1 clipped, positive
+// failure. Its 11-word header's word 11 counts the data.
+int32_t clipItem(int32_t n, int32_t* item, int32_t capacity)
+{
+    int32_t length = 11 + std::max(item[10], 0);
+    const int32_t r = AWCLIP(n, item, capacity, &length);
+    if (r > 0) return r;
+    if (length == 0) item[10] = 0;
+    return r;
+}
+
 // The box and reference corner of an item from its geometry records.
 void boxItem(int32_t* item)
 {
@@ -160,8 +172,8 @@ int32_t awrgp(int32_t n, const double* stream, int32_t length, int32_t kind, int
     item[8] = overlayLineWidth;
     item[9] = overlayColour;
     Writer w(item, capacity);
-    int32_t marker = -1;     // none
-    int32_t openFace = -1;   // position of an open face record's count
+    int32_t marker = -1;    // none
+    int32_t openFace = -1;  // position of an open face record's count
     double eps = 0;
     m_a6z7eg(&eps);
     std::vector<int32_t> px;
@@ -188,7 +200,8 @@ int32_t awrgp(int32_t n, const double* stream, int32_t length, int32_t kind, int
                 }
             } else {
                 toPixels(n, data, points, px);
-                const bool close = code == 8 && points > 0 && (px[0] != px[2 * points - 2] || px[1] != px[2 * points - 1]);
+                const bool close =
+                    code == 8 && points > 0 && (px[0] != px[2 * points - 2] || px[1] != px[2 * points - 1]);
                 w.put(10000 + code);
                 w.put(2 * points + (close ? 2 : 0));
                 for (int32_t v : px) w.put(v);
@@ -217,15 +230,9 @@ int32_t awrgp(int32_t n, const double* stream, int32_t length, int32_t kind, int
             }
             step = 1;  // the records inside are read
             break;
-        case 38:
-            step = 1;
-            break;
-        case 129:
-            step = 1 + 3;
-            break;
-        case 154:
-            step = 1 + 4;
-            break;
+        case 38: step = 1; break;
+        case 129: step = 1 + 3; break;
+        case 154: step = 1 + 4; break;
         case 138:
             if (h.count == 1) step += std::max(intAt(data, 0), 0);
             break;
@@ -245,8 +252,7 @@ int32_t awrgp(int32_t n, const double* stream, int32_t length, int32_t kind, int
         case 71:
             if (h.count >= 1) marker = intAt(data, 0);
             break;
-        default:
-            break;
+        default: break;
         }
         at += step;
     }
@@ -264,11 +270,11 @@ int32_t awrgp(int32_t n, const double* stream, int32_t length, int32_t kind, int
     item[0] = type;
     item[10] = records;
     boxItem(item);
-    const int32_t c = S().clipItem(n, item, capacity);
+    const int32_t c = clipItem(n, item, capacity);
     if (c > 0) return kv::fail(1);
     if (c < 0) *clipped = 1;
     if (c == 0) {
-        // Until the view commands clip items: one wholly outside the window keeps no records.
+        // One wholly outside the window keeps no records.
         const int32_t W = clientWidth(dcOwner(n)), H = clientHeight(dcOwner(n));
         if (item[5] < 0 || item[6] < 0 || item[3] > W || item[4] > H) {
             item[10] = 0;

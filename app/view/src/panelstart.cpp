@@ -40,10 +40,6 @@ int32_t cellBitmap(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_
 void startPanels()
 {
     ViewServices view = awViewServices();
-    // The input layer's figure under the cursor and the band to it.
-    KV_BIND(view, rubberMode, [] { return awRubberBandState.mode; });
-    // The recorded-view panel follows the current window.
-    KV_BIND(view, closeToolPanelFor, awCloseViewPanel);
     // The toolkit's sub-windows the view panels draw.
     KV_BIND(view, panelMove, [](int32_t sub, int32_t x, int32_t y) { return bxMoveWindow(sub, x, y); });
     KV_BIND(view, panelSize, [](int32_t sub, int32_t* width, int32_t* height) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "db/coordsys.h"
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "kvui/window.h"
@@ -138,12 +139,29 @@ int32_t recordEvent(int32_t k, int32_t r, int32_t event)
     return 0;
 }
 
+// The default plane of n's function carried from the current system into
+// the document's work frame.
+int32_t defaultPlaneFrame(int32_t n, double* frame)
+{
+    awDefaultPlane(n, frame);
+    int32_t work = 0;
+    a7GetWorkFrame(&work);
+    const int32_t current = a7CurrentCoordSystem();
+    if (work != 0 && current != 0 && work != current) {
+        const int32_t saved = azerr;
+        a7PointsBetween(current, frame, 1, work, frame);
+        a7NormalsBetween(current, frame + 3, 3, work, frame + 3);
+        azerr = saved;
+    }
+    return 0;
+}
+
 void defaultPlane()
 {
     const int32_t n = planeRecWin;
     double frame[12];
     awSetDrawModeCur(3);
-    if (S().defaultPlaneFrame(n, frame) == 0) {
+    if (defaultPlaneFrame(n, frame) == 0) {
         const FunctionRow* row = functionRow(T().func[n - 1]);
         int32_t kind = 1;
         if (T().viewOptions[n - 1][1] == 2) kind = 2;

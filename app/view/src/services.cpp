@@ -25,7 +25,6 @@ int32_t zeroOf(int32_t) { return 0; }
 int32_t noViewBox(int32_t, const int32_t*, float*) { return 1; }
 int32_t noTempShow(int32_t, const double*, int32_t, int32_t*) { return 1; }
 void noTempDelete(const int32_t*, const int32_t*, int32_t) {}
-int32_t noCreate(int32_t, int32_t*) { return 1; }
 int32_t one(int32_t) { return 1; }
 double onePixel() { return 1.0; }
 int32_t gridShown(int32_t, int32_t) { return 1; }
@@ -34,7 +33,6 @@ int32_t noAxisMark(int32_t, double*, int32_t, int32_t* words)
     if (words) *words = 0;
     return 1;
 }
-int32_t noClip(int32_t, int32_t*, int32_t) { return 0; }
 
 ViewServices defaults()
 {
@@ -49,14 +47,12 @@ ViewServices defaults()
     d.elemViewBox = noViewBox;
     d.tempShow = noTempShow;
     d.tempDelete = noTempDelete;
-    d.createWin = noCreate;
     d.snapPixels = onePixel;
     d.axisMarkStream = noAxisMark;
     d.switchDrawingSlot = d.slotRootWindow = zeroOf;
-    d.clipItem = noClip;
 
     // view window core II
-    d.runMenuCommand = [] () -> int32_t { return 0; };
+    d.runMenuCommand = []() -> int32_t { return 0; };
     d.setIntVariable = [](const char*, int32_t) -> int32_t { return 1; };
     d.setCommandMode = d.greyFileImports = noInt;
     d.windowChangeHook = [](int32_t, int32_t) {};
@@ -69,7 +65,7 @@ ViewServices defaults()
     d.mainIsMdi = zero;
     d.maximiseFrame = [](kvui::Hwnd, int32_t) {};
     d.resizeWinArea = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {};
-    d.closeToolPanelFor = d.sheetSetCurrent = noInt;
+    d.sheetSetCurrent = noInt;
     d.refreshLayerDisplay = noVoid;
     d.sheetFunctionLabel = noInt;
     d.showCurrentCs = noVoid;
@@ -92,17 +88,12 @@ ViewServices defaults()
     d.detachSheetViews = noInt;
     d.closeWindow = one;
     d.openWindowAs = [](int32_t, int32_t, const int32_t*, double) -> int32_t { return 1; };
-    d.loadViewFromSheet = [](int32_t, int32_t) -> int32_t { return 2; };
-    d.attachSheetViews = [](int32_t, int32_t) {};
     d.readEvent = [](int32_t* source, int32_t* code) {
         *source = 0;
         *code = 999;
     };
     d.eventPos = [](int32_t, int32_t* pane, int32_t* x, int32_t* y) { *pane = *x = *y = 0; };
-    d.rubberMode = zero;
     d.scrollPixels = [](int32_t, int32_t, int32_t) {};
-    d.panFlags = zeroOf;
-    d.setPanFlags = [](int32_t, int32_t) {};
     d.deferredClickWanted = zero;
     d.toolbar = [](int32_t*, int32_t*) {};
     d.stripButtonAt = [](int32_t, int32_t, int32_t, int32_t*) -> int32_t { return 1; };
@@ -143,7 +134,6 @@ ViewServices defaults()
         std::memcpy(frame, kIdentity, sizeof kIdentity);
     };
     d.setCommonWorkPlane = noDoubles;
-    d.defaultPlaneFrame = [](int32_t, double*) -> int32_t { return 1; };
     d.pointPick = [](int32_t*, int32_t* event, double*, int32_t*, int32_t, int32_t* count) -> int32_t {
         *count = 0;
         *event = -1;
@@ -323,7 +313,6 @@ ViewServices defaults()
     d.menuItemFind = [](const char*, const char*) -> int32_t { return 0; };
     d.menuItemRemove = [](const char*, const char*) {};
     d.menuItemCheck = [](const char*, const char*, int32_t) {};
-    d.menuItemRelabel = [](const char*, const char*, const char*, int32_t, const char*) {};
     d.menuItemGrey = [](const char*, const char*, int32_t) {};
     d.updateSheetEntries = [](int32_t, int32_t, int32_t, int32_t) {};
     d.undoJournalReset = noVoid;
@@ -415,12 +404,10 @@ ViewServices defaults()
     X(elemViewBox, 23)                                                             \
     X(tempShow, 21)                                                                \
     X(tempDelete, 21)                                                              \
-    X(createWin, 20)                                                               \
     X(snapPixels, 29)                                                              \
     X(axisMarkStream, 29)                                                          \
     X(switchDrawingSlot, 29)                                                       \
     X(slotRootWindow, 7)                                                           \
-    X(clipItem, 29)                                                                \
     X(runMenuCommand, 11)                                                          \
     X(setIntVariable, 20)                                                          \
     X(setCommandMode, 11)                                                          \
@@ -435,7 +422,6 @@ ViewServices defaults()
     X(mainIsMdi, 29)                                                               \
     X(maximiseFrame, 29)                                                           \
     X(resizeWinArea, 20)                                                           \
-    X(closeToolPanelFor, 29)                                                       \
     X(sheetSetCurrent, 29)                                                         \
     X(refreshLayerDisplay, 29)                                                     \
     X(sheetFunctionLabel, 29)                                                      \
@@ -458,14 +444,9 @@ ViewServices defaults()
     X(detachSheetViews, 29)                                                        \
     X(closeWindow, 20)                                                             \
     X(openWindowAs, 20)                                                            \
-    X(loadViewFromSheet, 29)                                                       \
-    X(attachSheetViews, 29)                                                        \
     X(readEvent, 10)                                                               \
     X(eventPos, 10)                                                                \
-    X(rubberMode, 20)                                                              \
     X(scrollPixels, 29)                                                            \
-    X(panFlags, 29)                                                                \
-    X(setPanFlags, 29)                                                             \
     X(deferredClickWanted, "none: the point input never holds a left press back")  \
     X(toolbar, 11)                                                                 \
     X(stripButtonAt, 29)                                                           \
@@ -499,7 +480,6 @@ ViewServices defaults()
     X(panelKeyIn, 10)                                                              \
     X(commonWorkPlane, 29)                                                         \
     X(setCommonWorkPlane, 29)                                                      \
-    X(defaultPlaneFrame, 29)                                                       \
     X(pointPick, 23)                                                               \
     X(lastPointState, 23)                                                          \
     X(pickedPoints, 23)                                                            \
@@ -653,7 +633,6 @@ ViewServices defaults()
     X(menuItemFind, 11)                                                            \
     X(menuItemRemove, 11)                                                          \
     X(menuItemCheck, 11)                                                           \
-    X(menuItemRelabel, 11)                                                         \
     X(menuItemGrey, 11)                                                            \
     X(updateSheetEntries, 7)                                                       \
     X(undoJournalReset, 7)                                                         \

@@ -21,6 +21,8 @@ namespace {
 
 bool isSheetWindow(int32_t n) { return exists(n) && table().kind[n - 1] == 1; }
 
+}  // namespace
+
 // A sheet window's movement display follows its placed windows: its word is
 // the largest of theirs.
 int32_t panFlags(int32_t n)
@@ -33,6 +35,8 @@ int32_t panFlags(int32_t n)
     return flags;
 }
 
+namespace {
+
 // The words a sheet window's placed windows had before a clear, given back
 // when the pan sets the word again.
 struct HeldFlags {
@@ -40,6 +44,8 @@ struct HeldFlags {
     std::array<int32_t, kWindows> words{};
 };
 HeldFlags gHeld;
+
+}  // namespace
 
 void setPanFlags(int32_t n, int32_t flags)
 {
@@ -70,6 +76,8 @@ void setPanFlags(int32_t n, int32_t flags)
             table().moveFlags[a - 1] = gHeld.words[static_cast<size_t>(a - 1)];
 }
 
+namespace {
+
 // The cursor figure takes its ruler from the input settings' overlay: the
 // two lengths are the ruler pitches, the guide switch its ruler, the input
 // angle its direction. Box and mark sizes, line type and width have no
@@ -91,11 +99,7 @@ void startSheetWindows()
 {
     ViewServices view = awViewServices();
     KV_BIND(view, snapPixels, [] { return bwPickAperture; });
-    KV_BIND(view, panFlags, panFlags);
-    KV_BIND(view, setPanFlags, setPanFlags);
     KV_BIND(view, cursorSettings, cursorSettings);
-    // A window turned into a sheet's window shows the sheet's views.
-    KV_BIND(view, attachSheetViews, awAttachSheetViews);
     awSetViewServices(&view);
 }
 

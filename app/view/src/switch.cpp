@@ -21,6 +21,7 @@
 #include "view/resize.h"
 #include "view/strip.h"
 #include "view/viewkind.h"
+#include "view/viewpanel.h"
 #include "view/winaccess.h"
 #include "view/winsettings.h"
 #include "window/modal.h"
@@ -134,7 +135,7 @@ int32_t AWXWIDX(int32_t mode, int32_t n)
     if (n == awCurWin) return 0;
     const int32_t old = awCurWin;
     if (isSubView(n) || isSubView(old)) mode = -1;
-    S().closeToolPanelFor(n);
+    awCloseViewPanel(n);
     awClosePlaneRecPanel();
     if (S().mainIsMdi()) carryMaximised(old, n);
     awCurWin = n;

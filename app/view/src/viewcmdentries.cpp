@@ -23,36 +23,6 @@
 #include "view/workplane.h"
 
 namespace kv::view {
-namespace {
-
-// The default plane of n's function carried from the current system into
-// the document's work frame.
-int32_t defaultPlaneFrame(int32_t n, double* frame)
-{
-    awDefaultPlane(n, frame);
-    int32_t work = 0;
-    a7GetWorkFrame(&work);
-    const int32_t current = a7CurrentCoordSystem();
-    if (work != 0 && current != 0 && work != current) {
-        const int32_t saved = azerr;
-        a7PointsBetween(current, frame, 1, work, frame);
-        a7NormalsBetween(current, frame + 3, 3, work, frame + 3);
-        azerr = saved;
-    }
-    return 0;
-}
-
-// The core's overlay item: an 11-word header whose word 11 counts the data.
-int32_t clipItem(int32_t n, int32_t* item, int32_t capacity)
-{
-    int32_t length = 11 + std::max(item[10], 0);
-    const int32_t r = AWCLIP(n, item, capacity, &length);
-    if (r > 0) return r;
-    if (length == 0) item[10] = 0;
-    return r;
-}
-
-}  // namespace
 
 void startViewCommandEntries()
 {
@@ -61,9 +31,7 @@ void startViewCommandEntries()
     KV_BIND(view, awPutWinProp, awPutWinProp);
     KV_BIND(view, commonWorkPlane, awGetCommonPlane);
     KV_BIND(view, setCommonWorkPlane, awSetCommonPlane);
-    KV_BIND(view, defaultPlaneFrame, defaultPlaneFrame);
     KV_BIND(view, axisMarkStream, awBuildTripod);
-    KV_BIND(view, clipItem, clipItem);
     // The view history, the refresh after a view change and the redraw.
     KV_BIND(view, resetWinDisplay, awResetWinDisplay);
     KV_BIND(view, awRepaintCmd, [](int32_t n) { awRedrawWinCmd(n); });

@@ -52,7 +52,6 @@ namespace kv::view {
 namespace {
 
 constexpr int32_t kFrameBase = 400;
-constexpr int32_t kBand = 18;
 
 // ---- frames: sub-window 400 + n -------------------------------------------------------
 
@@ -210,13 +209,6 @@ void popupTips(int32_t n, int32_t add)
 
 // ---- the rest -----------------------------------------------------------------------------------
 
-int32_t freeSlot()
-{
-    for (int32_t n = 1; n <= kWindows; ++n)
-        if (!exists(n)) return n;
-    return 0;
-}
-
 int32_t intVariable(const char* name, int32_t* value)
 {
     void* address = nullptr;
@@ -243,14 +235,6 @@ void startWindowEntries()
 {
     ViewServices view = awViewServices();
     KV_BIND(view, awSaveViewRecords, journalRecord);
-    KV_BIND(view, createWin, [](int32_t function, int32_t* window) -> int32_t {
-        const int32_t n = freeSlot();
-        const int32_t rect[4] = {0, 400 + kBand, 600, 0};
-        if (n == 0) return 1;
-        const int32_t r = awCreateWinDefault(n, function, rect, 100);
-        if (r == 0 && window) *window = n;
-        return r;
-    });
     KV_BIND(view, closeWindow, awDeleteWin);
     KV_BIND(view, openWindowAs, [](int32_t n, int32_t func, const int32_t* placement, double scale) -> int32_t {
         const int32_t denominator = scale > 0 ? static_cast<int32_t>(std::lround(1.0 / scale)) : 100;

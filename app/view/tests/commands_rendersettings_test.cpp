@@ -48,11 +48,11 @@ int32_t f2i(float f)
 
 struct Spy {
     std::vector<std::string> calls;
-    std::deque<std::string> typed;          // key-ins, in order
+    std::deque<std::string> typed;                    // key-ins, in order
     std::vector<std::pair<int32_t, int32_t>> errors;  // code, value
     std::vector<std::pair<int32_t, int32_t>> built;   // window, key
-    std::array<int32_t, 5> cell{};          // sub, pane, field, row, column
-    std::array<int32_t, 3> control{};       // sub, pane, field
+    std::array<int32_t, 5> cell{};                    // sub, pane, field, row, column
+    std::array<int32_t, 3> control{};                 // sub, pane, field
     int32_t checked = 0;
     int32_t defineResult = 0;
     int32_t defined[5] = {};
@@ -190,8 +190,8 @@ protected:
 // support above smoothing, a 2D window smoothing only and never changes kind.
 TEST_F(Render, RowsFollowTheDisplayAndUnchangedBoxesChangeNothing)
 {
-    ASSERT_EQ(make(1, 6), 0);   // axonometric: 3D
-    ASSERT_EQ(make(3, 1), 0);   // a plan window shown in 2D
+    ASSERT_EQ(make(1, 6), 0);  // axonometric: 3D
+    ASSERT_EQ(make(3, 1), 0);  // a plan window shown in 2D
     table().viewOptions[2][1] = 2;
     ASSERT_EQ(table().viewOptions[0][1], 3);
     const struct {
@@ -334,6 +334,7 @@ TEST_F(Render, AHeldSetIsReleasedWhenItsHoldEnds)
 TEST_F(Render, FailuresCloseWhatWasOpenedAndGiveBackTheBusySwitch)
 {
     ASSERT_EQ(make(1, 6), 0);
+    spy.calls.clear();  // making it current closed the window-bound panel
     spy.defineResult = 1;
     int32_t w = 1, event = 0;
     double p[3] = {};
@@ -358,10 +359,8 @@ TEST_F(Render, GlobalValuesMarkTheDrawingChangedOnlyWhenTaken)
         double pitch, offset;
         int32_t marked, serial;
     } cases[] = {
-        {{}, {}, 1000, 5, 0, 0},
-        {{"<cancel>"}, {1}, 1000, 5, 0, 0},
-        {{"250"}, {1}, 250, 5, 1, 1},
-        {{"-1", "7.5"}, {2}, 250, 7.5, 1, 2},
+        {{}, {}, 1000, 5, 0, 0},      {{"<cancel>"}, {1}, 1000, 5, 0, 0},
+        {{"250"}, {1}, 250, 5, 1, 1}, {{"-1", "7.5"}, {2}, 250, 7.5, 1, 2},
         {{}, {5}, 250, 7.5, 0, 3},
     };
     for (const auto& c : cases) {

@@ -1,11 +1,14 @@
 // Changing the function of a view window: in place or by a rebuild.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "kvtest/viewwindow.h"
+#include "layers/api.h"
 #include "view/fitzoom.h"
 #include "view/function.h"
 #include "view/sheetbind.h"
@@ -88,7 +91,8 @@ TEST_F(Function, InPlaceOrRebuild)
         int32_t from, to;
         bool rebuilt;
     };
-    const Case cases[] = {{1, 2, false}, {1, 5, false}, {1, 4, true}, {1, 11, true}, {5, 6, false}, {2, 2, false}, {1, 12, true}};
+    const Case cases[] = {{1, 2, false}, {1, 5, false}, {1, 4, true}, {1, 11, true},
+                          {5, 6, false}, {2, 2, false}, {1, 12, true}};
     for (const Case& c : cases) {
         fake(1, 3, c.from);
         const kvui::Hwnd frame = table().frameWnd[0];
@@ -218,7 +222,6 @@ TEST_F(Function, ASheetWindowGetsTheSheetsViewsPlacedOnIt)
         return awRegisterWin(member - 20, &desc);
     };
     s.fitView = [](int32_t) { ++fits, fitsBefore = static_cast<int32_t>(added.size()); };
-    s.attachSheetViews = awAttachSheetViews;
     kv::lateTable<ShellApi>().install(&undoSteps);
     awSetViewServices(&s);
     fake(1, 3, 1);
@@ -248,21 +251,26 @@ TEST_F(Function, ASheetWindowKeepsItsSheetsViewRecordThroughTheReopening)
     ViewServices s = awViewServices();
     ShellApi undoSteps = kv::shell::api();
     undoSteps.undoBegin = [](const char*) { return int32_t{0}; };
-    s.loadViewFromSheet = [](int32_t sheet, int32_t n) -> int32_t {
+    LayersApi layers = kv::layers::api();
+    layers.cwReadSheetView = [](int32_t sheet, int32_t* record) -> int32_t {
+        if (sheet != 5) return 1;
         steps.push_back("load");
-        const int32_t record[7] = {100, 3, 2, 10, 20, 42010, 29720};
-        return awBindSheetView(n, record, sheet);
+        const int32_t stored[7] = {100, 3, 2, 10, 20, 42010, 29720};
+        std::copy(std::begin(stored), std::end(stored), record);
+        return 0;
     };
     s.B0SKHJ = [](int32_t n) {
         int32_t record[7] = {}, id = 0;
         steps.push_back(awGetSheetBinding(n, record, &id) == 0 && id == 5 && record[5] == 42010 ? "enter bound"
-                                                                                             : "enter unbound");
+                                                                                                : "enter unbound");
     };
     s.fitView = [](int32_t) { steps.push_back("fit"); };
     kv::lateTable<ShellApi>().install(&undoSteps);
+    kv::lateTable<LayersApi>().install(&layers);
     awSetViewServices(&s);
     fake(1, 3, 1);
     ASSERT_EQ(awcfid(1, 12, 5), 0);
+    kv::lateTable<LayersApi>().install(nullptr);
     EXPECT_DOUBLE_EQ(gScale, 0.01);  // the scale argument from the record loaded before
     EXPECT_EQ(steps, (std::vector<std::string>{"load", "load", "enter bound", "fit"}));
     int32_t record[7] = {}, id = 0;

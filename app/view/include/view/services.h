@@ -76,8 +76,6 @@ struct ViewServices {
     void (*tempDelete)(const int32_t* windows, const int32_t* ids, int32_t count);
 
     // ---- the window creation share --------------------------------------------------
-    // awCreateWin; missing: 1.
-    int32_t (*createWin)(int32_t function, int32_t* window);
 
     // ---- view settings, output and the shell ------------------------------------------
     // snapPixels; missing: 1.0.
@@ -90,9 +88,6 @@ struct ViewServices {
     // b1SlotRoot: the context windows the current drawing slot keeps (which
     // 0 or 1); missing: 0 (none).
     int32_t (*slotRootWindow)(int32_t which);
-    // AWCLIP: clips an overlay item's pixel records to the window's client
-    // rectangle; 0 inside, -1 clipped, positive failure. Missing: 0.
-    int32_t (*clipItem)(int32_t window, int32_t* item, int32_t capacity);
 
     // ---- messages, menus and the command language ---------------------------------------
     // BNACMD after a gesture's text was queued: non-zero when it ends the
@@ -129,9 +124,6 @@ struct ViewServices {
     void (*maximiseFrame)(kvui::Hwnd frame, int32_t on);
     // awResizeWinArea (mode 1 full redraw); missing: nothing.
     void (*resizeWinArea)(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, int32_t mode);
-    // Window-bound tool panel 112: closed when it belongs to another window
-    // than n; missing: nothing.
-    void (*closeToolPanelFor)(int32_t n);
     // The sheet module: n is current; the drawing's layer display; the sheet
     // function label; missing: nothing.
     void (*sheetSetCurrent)(int32_t n);
@@ -184,22 +176,14 @@ struct ViewServices {
     // 0. Missing: 1.
     int32_t (*closeWindow)(int32_t n);
     int32_t (*openWindowAs)(int32_t n, int32_t func, const int32_t* placement, double scale);
-    // awLoadViewFromSheet, awAttachSheetViews; 0 / nothing. Missing: 2 (no
-    // record), nothing.
-    int32_t (*loadViewFromSheet)(int32_t sheet, int32_t n);
-    void (*attachSheetViews)(int32_t sheet, int32_t n);
 
     // ---- clicks, panning and gestures -----------------------------------------------------------
     // bxReadEvent; missing: source 0, code 999 (input ended).
     void (*readEvent)(int32_t* source, int32_t* code);
     // bxEventPos: pane and position of the last mouse event; missing: pane 0.
     void (*eventPos)(int32_t source, int32_t* pane, int32_t* x, int32_t* y);
-    // The rubber-line mode; missing: 0.
-    int32_t (*rubberMode)(void);
-    // awScrollPixels; the pan flag word of a window; missing: nothing, 0.
+    // awScrollPixels; missing: nothing.
     void (*scrollPixels)(int32_t n, int32_t dx, int32_t dy);
-    int32_t (*panFlags)(int32_t n);
-    void (*setPanFlags)(int32_t n, int32_t flags);
     // apDeferredClickWanted; missing: 0.
     int32_t (*deferredClickWanted)(void);
 
@@ -274,9 +258,6 @@ struct ViewServices {
     // identity frame, nothing.
     void (*commonWorkPlane)(double* frame);
     void (*setCommonWorkPlane)(const double* frame);
-    // The default plane of n's function in the document's work frame
-    // (awFuncWorkPlane, a7PointsBetween/a7NormalsBetween). Missing: 1 (none).
-    int32_t (*defaultPlaneFrame)(int32_t n, double* frame);
 
     // ---- the rotation display and the view movement dialog -------------------------------------
     // aqPick: one point input that may pick elements (keys, at most capacity;
@@ -491,8 +472,7 @@ struct ViewServices {
     int32_t (*elemBoxShown)(int32_t w, int32_t key, float* box);
     // undo_add_restore_callback: a record replayed through restore on undo
     // and redo; 0. Missing: 1 (no journal, nothing kept).
-    int32_t (*addRestoreCallback)(int32_t (*restore)(const int32_t* words, int32_t n), const int32_t* words,
-                                  int32_t n);
+    int32_t (*addRestoreCallback)(int32_t (*restore)(const int32_t* words, int32_t n), const int32_t* words, int32_t n);
     // aordd: the elements' displays rebuilt and drawn in every window;
     // missing: nothing drawn.
     void (*aordd)(const int32_t* elements, int32_t count);
@@ -561,8 +541,7 @@ struct ViewServices {
     // ---- Model display II: the shell's progress ----
     // b1ProgressBegin (caption, length, min, max, flags), b1ProgressStep,
     // b1ProgressEnd; missing: no progress shown, 0.
-    int32_t (*progressBegin)(const char* caption, int32_t length, int32_t rangeMin, int32_t rangeMax,
-                             int32_t flags);
+    int32_t (*progressBegin)(const char* caption, int32_t length, int32_t rangeMin, int32_t rangeMax, int32_t flags);
     int32_t (*progressStep)(int32_t position);
     int32_t (*progressEnd)(void);
     // b1ProgressDepth and b1ProgressPosition; missing: 0 levels, 1 (unread).
@@ -667,14 +646,13 @@ struct ViewServices {
     int32_t (*sysdefLoading)(void);
     // The popup menus of the menu database by name (sheet entries): an item
     // keyed by key text added under the menu's item list with its label and
-    // command (0 added; 1 no such menu), found (1), removed, checked,
-    // relabelled (the item list's text name, the label), and an item of a
-    // menu named by its name greyed (1) or enabled; missing: no menus.
+    // command (0 added; 1 no such menu), found (1), removed, checked, and an
+    // item of a menu named by its name greyed (1) or enabled; missing: no
+    // menus.
     int32_t (*menuItemAdd)(const char* menu, const char* key, const char* label, const char* command);
     int32_t (*menuItemFind)(const char* menu, const char* key);
     void (*menuItemRemove)(const char* menu, const char* key);
     void (*menuItemCheck)(const char* menu, const char* key, int32_t state);
-    void (*menuItemRelabel)(const char* menu, const char* key, const char* name, int32_t length, const char* label);
     void (*menuItemGrey)(const char* menu, const char* name, int32_t grey);
     // The shell: updateSheetMenuEntries (type 1 add, 2 remove, 3 relabel, 4
     // check) and b1UndoJournalReset; missing: nothing.
@@ -804,8 +782,8 @@ struct ViewServices {
     // aoCutMembersSplit: the display of a cut group's members split into the
     // members with a figure (relation 5, into first) and the others (into
     // second), 8-byte words; 0. Missing: 1 (none).
-    int32_t (*aoCutMembersSplit)(int32_t group, double* first, int32_t firstCapacity, int32_t* firstLen,
-                                 double* second, int32_t secondCapacity, int32_t* secondLen);
+    int32_t (*aoCutMembersSplit)(int32_t group, double* first, int32_t firstCapacity, int32_t* firstLen, double* second,
+                                 int32_t secondCapacity, int32_t* secondLen);
     // ---- Model display III: figures in view coordinates and part boxes ----
     // b0LayerClass (4, record): the class of the layer of a record's owner
     // (1 a grid-axis layer). Missing: 0.

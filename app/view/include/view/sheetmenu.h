@@ -26,6 +26,8 @@ KV_EXPORT void awEnableSheetMenu(void);
 KV_EXPORT void awAddSheetItem(const char* menu, const char* command, int32_t value, int32_t sheet);
 KV_EXPORT void awRemoveSheetItem(const char* menu, int32_t sheet);
 KV_EXPORT void awSheetItemCheck(const char* menu, int32_t sheet, int32_t state);
+// The item keyed key of the popup menu named name shows label.
+KV_EXPORT void awRelabelMenuItem(const char* name, const char* key, const char* label);
 KV_EXPORT void awRenameSheetItem(int32_t window, const char* name, int32_t length, const char* menu, int32_t sheet);
 // Rebuilds every sheet's entries; the size of the last batch of sheets.
 KV_EXPORT int32_t awRebuildSheetMenu(void);

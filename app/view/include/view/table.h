@@ -231,6 +231,10 @@ const DefaultView* defaultView(int32_t view);
 // The reuse counter of slot n (raised at every deletion); 0 outside.
 int32_t reuseCount(int32_t n);
 void bumpReuseCount(int32_t n);
+// The pan flag word of n; a sheet window's is the largest of its placed
+// windows', and clearing it clears theirs until it is set again.
+int32_t panFlags(int32_t n);
+void setPanFlags(int32_t n, int32_t flags);
 
 }  // namespace kv::view
 

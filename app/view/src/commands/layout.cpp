@@ -28,6 +28,7 @@
 #include "view/journal.h"
 #include "view/movewin.h"
 #include "view/props.h"
+#include "view/sheetmenu.h"
 #include "view/strip2.h"
 #include "view/viewkind.h"
 #include "view/winsettings.h"
@@ -159,8 +160,15 @@ struct Area {
 };
 Area area()
 {
-    Area a{awAreaLeft, awAreaBottom, awAreaRight, awAreaTop, 0, 0, std::max(awFrameBorderX, 0),
-           std::max(awFrameBorderY, 0), awChildCaption};
+    Area a{awAreaLeft,
+           awAreaBottom,
+           awAreaRight,
+           awAreaTop,
+           0,
+           0,
+           std::max(awFrameBorderX, 0),
+           std::max(awFrameBorderY, 0),
+           awChildCaption};
     a.W = a.R - a.L;
     a.H = a.B - a.T;
     return a;
@@ -332,7 +340,7 @@ int32_t freeWindow(int32_t code, Run& run, int32_t s, int32_t view, int32_t shee
     if ((WinRestoreMode != 0 ? awgwid2(&w) : awgwid(&w)) != 0 || w == 0) return kv::fail(1);
     const bool sheet = n % 1000 == kSheet;
     if (sheet) {
-        S().loadViewFromSheet(sheetItem, w);
+        awLoadViewFromSheet(sheetItem, w);
         awNewWinScaleMode = 2;
     }
     int32_t rect[4] = {r[0], r[1], r[2], r[3]};
@@ -474,8 +482,8 @@ int32_t awBuildLayoutPlain(int32_t code, int32_t* windows, int32_t* event, int32
     return awBuildLayout(code, windows, event, value, 0, 0.0, 0);
 }
 
-int32_t awBuildLayout(int32_t code, int32_t* windows, int32_t* event, int32_t* value, int32_t sheetItem,
-                      double scale, int32_t view)
+int32_t awBuildLayout(int32_t code, int32_t* windows, int32_t* event, int32_t* value, int32_t sheetItem, double scale,
+                      int32_t view)
 {
     const int32_t n = std::abs(code);
     if (namesSheet(n)) return 2;

@@ -108,8 +108,7 @@ void awRenameSheetItem(int32_t, const char*, int32_t, const char* menu, int32_t 
     const std::string name = nameOf(sheet);
     int32_t record[7] = {};
     if (name.empty() || kv::layers::api().cwReadSheetView(sheet, record) != 0) return;
-    S().menuItemRelabel(menu, key(sheet).c_str(), name.data(), static_cast<int32_t>(name.size()),
-                        labelOf(name, record[0]).c_str());
+    awRelabelMenuItem(menu, key(sheet).c_str(), labelOf(name, record[0]).c_str());
 }
 
 int32_t awRebuildSheetMenu(void)
@@ -204,8 +203,8 @@ int32_t awOpenSheetViewWinAt(int32_t a, const int32_t* placement, int32_t b, int
     int32_t members[100];
     const int32_t count = std::clamp(S().cwSheetMemberViews(a, members, 100), 0, 100);
     static constexpr char kProgress[] = "ビューを設定しています...";
-    const bool progress = count > 1 &&
-                          S().progressBegin(kProgress, static_cast<int32_t>(sizeof kProgress - 1), 0, count, 0) == 0;
+    const bool progress =
+        count > 1 && S().progressBegin(kProgress, static_cast<int32_t>(sizeof kProgress - 1), 0, count, 0) == 0;
     for (int32_t k = 0; k < count; ++k) {
         S().cwAddMemberSubView(members[k], w);
         if (progress) S().progressStep(k + 1);
