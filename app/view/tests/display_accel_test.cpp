@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "view/memlimits.h"
 #include "view/services.h"
@@ -34,6 +35,9 @@ class AccelPanel : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The panel's caption goes through the toolkit, which works in the
+        // program's work buffer.
+        m_adinit();
         seen() = Seen{};
         kvview::accelPanelReset();
         ViewServices s{};
