@@ -1,12 +1,13 @@
 // The drawing-database access library's one reset: option banks, relation
 // tables, the ranged-lookup mode, the attribute stack, the reading settings and
-// every slot's frames at their start.
+// every slot's frames and the sheet switches at their start.
 #include "db/altsets.h"
 #include "db/attrstack.h"
 #include "db/coordsys.h"
 #include "db/options.h"
 #include "db/readsettings.h"
 #include "db/relations.h"
+#include "db/sheetsettings.h"
 #include "hlwaz/libreset.h"
 
 namespace kv::db {
@@ -22,6 +23,7 @@ void resetLibrary()
     a7ResetAllDocFrames();
     // A read frame left by one drawing names another figure in the next.
     setReadSettings(ReadSettings{});
+    resetSheetSettings();
 }
 
 }  // namespace kv::db

@@ -1,6 +1,5 @@
 // The layers' one reset: the current kind, the table's shared words, the
 // exclusion list, the sheet switches and the late-bound table.
-#include "db/sheetsettings.h"
 #include "hlwaz/libreset.h"
 #include "layers/current.h"
 #include "layers/limitbox.h"
@@ -20,7 +19,6 @@ void resetLayers()
 {
     CurDocKind = 3;
     LayerTableMode = LayerTableTarget = LayerSelectBusy = CurLayerChanged = 0;
-    LayerTargetMode = 1;
     ExcludedLayerNames = ExcludedLayerTable{};
     AutoLimitBoxOn = 1;
     SheetNoPaperFrame = 0;

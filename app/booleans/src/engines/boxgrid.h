@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace kv::booleans::engines {
@@ -89,5 +90,19 @@ private:
     std::vector<uint32_t> seen_;
     uint32_t stamp_ = 0;
 };
+
+// The largest coordinate of n boxes (2·D words each).
+template <int D>
+double boxScale(double* const* boxes, int32_t n)
+{
+    double scale = 0;
+    for (int32_t i = 0; i < n; ++i)
+        for (int k = 0; k < 2 * D; ++k) scale = std::max(scale, std::fabs(boxes[i][k]));
+    return scale;
+}
+
+// The reach to ask a grid with for the boxes that meet one within e: wide
+// enough that no rounding of coordinates up to scale loses a pair.
+inline double gridReach(double e, double scale) { return 2 * e + 8 * std::numeric_limits<double>::epsilon() * scale; }
 
 }  // namespace kv::booleans::engines

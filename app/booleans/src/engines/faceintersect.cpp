@@ -8,8 +8,6 @@
 //  - A frame is made at most once per face.
 //  - The working data is the heap's and freed on every exit; the heap
 //    refusing gives 2.
-#include <cmath>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -363,18 +361,14 @@ Sweep::Sweep(const Intersect& x, const std::vector<double>& k, const std::vector
         if (!(k[size_t(ev - 1)] <= k[size_t(ev)])) return;
     startOf.assign(size_t(nB), -1);
     endOf.assign(size_t(nB), -1);
-    double scale = 0;
     for (int32_t ev = 0; ev < events; ++ev) {
         const int32_t id = ids[size_t(ev)];
         const double* box = id < nA ? aBoxes[id] : bBoxes[id - nA];
         if (box[0] - x.e == box[3] + x.e) return;
-        for (int c = 0; c < 6; ++c) scale = std::max(scale, std::fabs(box[c]));
         if (id < nA) continue;
         (k[size_t(ev)] == box[0] - x.e ? startOf : endOf)[size_t(id - nA)] = ev;
     }
-    // Wide enough that no rounding of the sweep's keys or the pair's box
-    // test is missed.
-    reach = 2 * x.e + 8 * std::numeric_limits<double>::epsilon() * scale;
+    reach = gridReach(x.e, std::max(boxScale<3>(aBoxes, nA), boxScale<3>(bBoxes, nB)));
     grid = std::make_unique<BoxGrid<3>>(bBoxes, nB);
     indexed = true;
 }

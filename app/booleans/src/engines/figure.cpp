@@ -2,7 +2,6 @@
 // faces, plain faces and frame stores.
 #include <array>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <set>
 #include <vector>
@@ -53,11 +52,7 @@ void meetingPairs(const Figure& a, const Figure& b, double e, Visit visit)
 {
     const int32_t na = std::max(a.set.nearEnd, 0), nb = std::max(b.set.nearEnd, 0);
     if (na == 0 || nb == 0) return;
-    double scale = 0;
-    for (const Figure* f : {&a, &b})
-        for (int32_t i = 0; i < (f == &a ? na : nb); ++i)
-            for (int k = 0; k < 6; ++k) scale = std::max(scale, std::fabs(f->boxes[i][k]));
-    const double reach = 2 * e + 8 * std::numeric_limits<double>::epsilon() * scale;
+    const double reach = gridReach(e, std::max(boxScale<3>(a.boxes, na), boxScale<3>(b.boxes, nb)));
     BoxGrid<3> grid(b.boxes, nb);
     std::vector<int32_t> near;
     for (int32_t i = 0; i < na; ++i) {

@@ -38,3 +38,10 @@ KV_EXPORT int32_t cwssav(int64_t* record, int32_t room, int32_t* n);
 KV_EXPORT int32_t cwssavTwin(const int64_t* records, int32_t n);
 
 KV_END_C
+
+#ifdef __cplusplus
+namespace kv::db {
+// The switches above at their start (the library's reset).
+void resetSheetSettings();
+}  // namespace kv::db
+#endif

@@ -207,3 +207,12 @@ int32_t cwssavTwin(const int64_t* records, int32_t n)
 }
 
 }  // extern "C"
+
+namespace kv::db {
+
+void resetSheetSettings()
+{
+    AutoSelectAttachments = OpenGlAccelerated = SnapDisplaySwitch = DisplayObjectsMode = LayerTargetMode = 1;
+}
+
+}  // namespace kv::db

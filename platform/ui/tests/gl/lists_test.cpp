@@ -105,9 +105,9 @@ TEST_F(GlCanvas, AFigureListGivesTheFeedbackOfItsCommands) {
     EXPECT_EQ(feedback(true), direct);
 }
 
-// List numbers that fall in one place of the layer's lookup table (65,536
-// apart) keep their own lists: called, deleted while another compiles, and
-// defined again.
+// List numbers whose low bits agree (65,536 apart, as a lookup by the low
+// bits would mix them) keep their own lists: called, deleted while another
+// compiles, and defined again.
 TEST_F(GlCanvas, ListNumbersSharingALookupPlaceKeepTheirOwnLists) {
     constexpr uint32_t kRed = 3, kGreen = 3 + 65536, kBlue = 3 + 2 * 65536;
     auto define = [](uint32_t list, GLubyte r, GLubyte g, GLubyte b) {
