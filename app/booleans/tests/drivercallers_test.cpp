@@ -17,6 +17,7 @@
 #include "kvtest/solidcheck.h"
 #include "solid/services.h"
 #include "view/geometry.h"
+#include "view/overlayhooks.h"
 #include "view/services.h"
 
 namespace booleans_tests {
@@ -203,14 +204,20 @@ TEST_F(DriverCallers, InterferenceOfTwoPrismsIsTheirCommonPart)
     solid.aoElemGeomByView = geometryOf;
     a8SetSolidServices(&solid);
     ViewServices v = awViewServices();
-    v.tempFigure = [](const double* s, int32_t words, int32_t* id) {
+    kv::view::TempFigureHooks tempDoubles = kv::view::tempFigureHooks();
+    tempDoubles.tempFigure = [](const double* s, int32_t words, int32_t* id) {
         gShown.temps.emplace_back(s, s + words);
         *id = -int32_t(gShown.temps.size());
         return int32_t{0};
     };
     awSetViewServices(&v);
+    kv::view::setTempFigureHooks(&tempDoubles);
     struct Restore {
-        ~Restore() { awSetViewServices(nullptr); }
+        ~Restore()
+        {
+            awSetViewServices(nullptr);
+            kv::view::setTempFigureHooks(nullptr);
+        }
     } restore;
 
     int32_t temps[2] = {};

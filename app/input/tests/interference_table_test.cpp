@@ -29,6 +29,7 @@
 #include "solid/services.h"
 #include "input_fixture.h"
 #include "toolkit_fixture.h"
+#include "view/overlayhooks.h"
 #include "view/transform.h"
 #include "window/events.h"
 
@@ -95,20 +96,22 @@ protected:
         }
 
         ViewServices v = awViewServices();
+        kv::view::TempFigureHooks tempDoubles = kv::view::tempFigureHooks();
         v.readEvent = readEvent;
         v.eventPos = eventPos;
         v.hostFind = inputtest::hostFind;
         v.hostPush = inputtest::hostPush;
         v.hostPull = inputtest::hostPull;
         v.hostNext = inputtest::hostNext;
-        v.tempFigure = [](const double* stream, int32_t words, int32_t* id) {
+        tempDoubles.tempFigure = [](const double* stream, int32_t words, int32_t* id) {
             *id = gRun.nextTemp--;
             gRun.shown.push_back(*id);
             gRun.streams.emplace_back(stream, stream + words);
             return int32_t{0};
         };
-        v.tempFigureDown = [](int32_t id) { gRun.downed.push_back(id); };
+        tempDoubles.tempFigureDown = [](int32_t id) { gRun.downed.push_back(id); };
         awSetViewServices(&v);
+        kv::view::setTempFigureHooks(&tempDoubles);
         kvtest::ScriptedEvents::reset({0, -1});
         GraphicsServices g = graphicsServices();
         g.aqSnapStream = aqSnapBuffer;

@@ -23,6 +23,7 @@
 #include "view/fitzoom.h"
 #include "view/limits.h"
 #include "view/function.h"
+#include "view/overlayhooks.h"
 #include "view/resize.h"
 #include "view/strip2.h"
 #include "view/transform.h"
@@ -69,16 +70,22 @@ protected:
         ViewWindows::SetUp();
         seen() = Seen{};
         ViewServices s{};
+        kv::view::OverlayHooks overlayDoubles{};
         s.popupTips = [](int32_t n, int32_t add) { seen().tips.push_back({n, add}); };
-        s.overlayPut = [](int32_t, const void*, int32_t, int32_t, int32_t* id) { return *id = ++seen().nextId, 0; };
-        s.overlayAddWin = [](int32_t, const double*, int32_t, int32_t* id) { return *id = ++seen().nextId, 0; };
-        s.overlayErase = [](int32_t id) { seen().erased.push_back(id); };
+        overlayDoubles.overlayPut = [](int32_t, const void*, int32_t, int32_t, int32_t* id) {
+            return *id = ++seen().nextId, 0;
+        };
+        overlayDoubles.overlayAddWin = [](int32_t, const double*, int32_t, int32_t* id) {
+            return *id = ++seen().nextId, 0;
+        };
+        overlayDoubles.overlayErase = [](int32_t id) { seen().erased.push_back(id); };
         s.viewLimitOn = [] { return int32_t{1}; };
         s.setupWin = [](int32_t n) {
             table().frameWnd[n - 1] = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x2000 + n));
             return int32_t{0};
         };
         awSetViewServices(&s);
+        kv::view::setOverlayHooks(&overlayDoubles);
         kv::figset::start();
         kv::shell::start();
     }

@@ -28,6 +28,7 @@
 #include "output/gridredraw.h"
 #include "output/offscreen.h"
 #include "solid/kinds.h"
+#include "view/overlayhooks.h"
 #include "view/table.h"
 #include "view/viewkind.h"
 #include "view/workplane.h"
@@ -76,11 +77,13 @@ protected:
         kvtest::ViewWindows::SetUp();
         gCalls = Calls{};
         ViewServices s{};
-        s.aodpt1 = show;
-        s.aoDrawKeyList = take;
+        kv::view::TempFigureHooks tempDoubles{};
+        tempDoubles.aodpt1 = show;
+        tempDoubles.aoDrawKeyList = take;
         s.b0RedrawCellFigures = sheets;
         s.repaint = repaint;
         awSetViewServices(&s);
+        kv::view::setTempFigureHooks(&tempDoubles);
         savedSwitch = awShowGrid;
         awShowGrid = 1;
         agSetGridDivision(1);

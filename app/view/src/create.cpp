@@ -23,6 +23,7 @@
 #include "view/glbind.h"
 #include "view/history.h"
 #include "view/journal.h"
+#include "view/overlayhooks.h"
 #include "view/projection.h"
 #include "view/strip.h"
 #include "view/strip2.h"
@@ -243,7 +244,7 @@ void awInitWinDisplay(int32_t n)
     if (!exists(n)) return;
     awResetWinMarks(n);
     awAddDamageBoxes(n, 0, nullptr, 0);
-    S().aoIdxInitPseudo(n);
+    tempFigureHooks().aoIdxInitPseudo(n);
     const int32_t previous = awCurWin;
     const int32_t previousKind = exists(previous) ? T().kind[previous - 1] : 0;
     // The kind-dependent refresh runs now: queued as command text it would
@@ -266,7 +267,7 @@ void awInitWinState(int32_t n)
     if (!exists(n)) return;
     awResetWinMarks(n);
     awAddDamageBoxes(n, 0, nullptr, 0);
-    S().aoIdxInitPseudo(n);
+    tempFigureHooks().aoIdxInitPseudo(n);
     S().aohlsw(n, 0);
     aoOverlayReAdd(n);
     S().openHook(n);

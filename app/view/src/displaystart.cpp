@@ -261,11 +261,9 @@ void startDisplay()
     // 12) and part groups after an entry swap (mode 0, the collecting form)
     // or an override change (mode 1, members in full).
     KV_BIND(view, aoGroupRedisplay, aoGroupRedisplay);
-    // Window rebuilds, highlight removal, registered temporaries, the
-    // highlight overlay and the split of a cut group.
+    // Window rebuilds, highlight removal, the highlight overlay and the
+    // split of a cut group.
     KV_BIND(view, aordw, [](int32_t n) { aordw(n); });
-    KV_BIND(view, tempFigure, AODPP1);
-    KV_BIND(view, tempFigureDown, [](int32_t id) { aoDelRegTemp(&id, 1); });
     KV_BIND(view, hlOverlay,
             [](int32_t w, int32_t id, int32_t overlay, int32_t type) { aoHighlightOverlay(w, id, overlay, type); });
     KV_BIND(view, aoCutMembersSplit, aoCutMembersSplit);

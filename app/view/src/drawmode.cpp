@@ -22,6 +22,7 @@
 #include "view/cursor.h"
 #include "view/drawmode.h"
 #include "view/glbind.h"
+#include "view/overlayhooks.h"
 #include "view/subview.h"
 #include "view/transform.h"
 #include "window/events.h"
@@ -93,12 +94,12 @@ int32_t awSetDrawMode(int32_t n, int32_t mode)
     if (bound) sv.setDrawState(value);
     if (mode == 1) {
         if (old == 3) {
-            sv.overlaysOffScreen(s);
+            overlayHooks().overlaysOffScreen(s);
             awCursorOverlayOff(s);
             sv.repaint(s);
         }
     } else if (mode == 0) {
-        sv.overlaysOffScreen(s);
+        overlayHooks().overlaysOffScreen(s);
         awCursorOverlayOff(s);
         if (old == 3 || t.repaintPending[s - 1]) {
             sv.repaint(s);
@@ -364,7 +365,7 @@ void awRedrawWinCursor(int32_t n, int32_t shape)
     const int32_t m = T().awWinDrawMode[s - 1];
     if (m == 0) awSetDrawMode(s, 1);
     if (m != 3 && !S().flushPending(s)) {
-        S().markOverlays(s);
+        overlayHooks().markOverlays(s);
         S().repaint(s);
     }
     awSetDrawMode(s, 0);

@@ -30,6 +30,7 @@
 #include "view/checks.h"
 #include "view/journal.h"
 #include "view/overlay.h"
+#include "view/overlayhooks.h"
 #include "view/projection.h"
 #include "view/props.h"
 #include "view/removal.h"
@@ -65,7 +66,7 @@ void eyeAt(int32_t n, const double* target, double d)
 bool fitPerspective(int32_t n, double* box)
 {
     double model[6];
-    if (S().al3get(n, model) != 0) return false;
+    if (tempFigureHooks().al3get(n, model) != 0) return false;
     const bool solid = T().viewOptions[n - 1][1] == 3;
     for (int a = 0; a < (solid ? 3 : 2); ++a)
         if (emptyRange(model, a)) return false;
@@ -105,7 +106,7 @@ bool isSheetSub(int32_t n)
 void dropSynonym(int32_t n)
 {
     if (S().awDeleteSynonymWin(n) == 0 && !exists(n)) return;
-    S().aodet1(n);
+    overlayHooks().aodet1(n);
     awFreeWinGL(n);
     awFreeWinProps(n);
     bumpReuseCount(n);
@@ -242,7 +243,7 @@ void awRefreshAfterView(int32_t n, int32_t mode)
         S().awRepaintCmd(n);
         return;
     }
-    S().markOverlays(n);
+    overlayHooks().markOverlays(n);
     S().resetWinDisplay(n);
     if (mode == 2) S().aordw(n);
     else S().repaint(n);
@@ -469,7 +470,7 @@ int32_t awDeleteWin(int32_t n)
     awMenuRemoveWin(n);
     S().awDropSlotLinks(n);
     aoDropHiddenLists(n);
-    S().aodet1(n);
+    overlayHooks().aodet1(n);
     S().releaseWinDisplay(n);
     for (int32_t k = 1; k <= kWindows; ++k)
         if (exists(k) && t.subViewState[k - 1] == n) t.subViewState[k - 1] = -2;

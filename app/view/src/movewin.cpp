@@ -14,6 +14,7 @@
 #include "view/dispoverlay.h"
 #include "view/drawmode.h"
 #include "view/glbind.h"
+#include "view/overlayhooks.h"
 #include "view/projection.h"
 #include "view/strip.h"
 #include "view/transform.h"
@@ -221,7 +222,7 @@ void awGridFlush(int32_t n)
     if (!exists(n) || T().parentWin[n - 1] > 0) return;
     for (auto& slot : gGridSlots[static_cast<size_t>(n - 1)]) {
         if (slot.empty()) continue;
-        S().aoDrawKeyList(n, slot.data(), static_cast<int32_t>(slot.size()));
+        tempFigureHooks().aoDrawKeyList(n, slot.data(), static_cast<int32_t>(slot.size()));
         slot.clear();
     }
 }

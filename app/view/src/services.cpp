@@ -23,8 +23,6 @@ void noScale(double) {}
 int32_t zero() { return 0; }
 int32_t zeroOf(int32_t) { return 0; }
 int32_t noViewBox(int32_t, const int32_t*, float*) { return 1; }
-int32_t noTempShow(int32_t, const double*, int32_t, int32_t*) { return 1; }
-void noTempDelete(const int32_t*, const int32_t*, int32_t) {}
 int32_t one(int32_t) { return 1; }
 double onePixel() { return 1.0; }
 int32_t gridShown(int32_t, int32_t) { return 1; }
@@ -42,11 +40,9 @@ ViewServices defaults()
     d.reapplyLights = awApplyDefaultLights;
     d.setDisplayScale = noScale;
     d.drawFlags = d.wheelPending = zero;
-    d.repaint = d.overlaysOffScreen = d.markOverlays = noInt;
+    d.repaint = noInt;
     d.flushPending = zeroOf;
     d.elemViewBox = noViewBox;
-    d.tempShow = noTempShow;
-    d.tempDelete = noTempDelete;
     d.snapPixels = onePixel;
     d.axisMarkStream = noAxisMark;
     d.switchDrawingSlot = d.slotRootWindow = zeroOf;
@@ -143,8 +139,6 @@ ViewServices defaults()
     d.pickedPoints = [](double*, int32_t, int32_t* words) { *words = 0; };
     d.settingInt = [](const char*, int32_t*) -> int32_t { return 1; };
     d.setSettingInt = [](const char*, int32_t) {};
-    d.tempShowB = [](int32_t, const double*, int32_t, int32_t*) -> int32_t { return 1; };
-    d.tempSymbol = [](int32_t, int32_t, const double*, int32_t*) {};
     d.temporaryFolder = [](char*, int32_t) -> int32_t { return 1; };
     d.setCursorShape = noInt;
     d.workFramePoints = [](int32_t, double*, int32_t, int32_t) {};
@@ -157,27 +151,21 @@ ViewServices defaults()
     d.pickElements = [](int32_t, const double*, int32_t, int32_t*, int32_t, int32_t* count) { *count = 0; };
     d.getPointInput = [](ViewPointInput* settings) { *settings = ViewPointInput{}; };
     d.setPointInput = [](const ViewPointInput*) {};
-    d.swapForceProject = d.setOverlayMode = zeroOf;
+    d.swapForceProject = zeroOf;
     d.setEvalProjection = noInt;
     d.currentSlotAlias = zero;
     d.setScaleTitle = noInt;
     d.copyWinSettings = [](int32_t, int32_t) {};
     d.panelFocusCell = [](int32_t, int32_t, int32_t) {};
-    d.tempFigure = [](const double*, int32_t, int32_t*) -> int32_t { return 1; };
-    d.tempFigureDown = d.overlayErase = noInt;
-    d.snapSymbolsOn = zero;
-    d.overlayAddWin = [](int32_t, const double*, int32_t, int32_t*) -> int32_t { return 1; };
     d.pointSnap = [](int32_t*, int32_t* event, double*) -> int32_t { return *event = -1, 1; };
     d.findMenu = [](const char*) -> int32_t { return 0; };
     d.prepareWinMenu = noInt;
     d.trackPopup = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
 
     // window creation, fitting and the window journal
-    d.aoIdxInitPseudo = d.aodet1 = d.aordw = noInt;
+    d.aordw = noInt;
     d.aohlsw = [](int32_t, int32_t) {};
-    d.al3get = [](int32_t, double*) -> int32_t { return 1; };
     d.aoGetDispBox = [](int32_t, int32_t, double*) -> int32_t { return 1; };
-    d.aoDrawKeyList = [](int32_t, const int32_t*, int32_t) {};
     d.aopstb = one;
     d.awDeleteSynonymWin = one;
     d.awSaveViewRecords = [](int32_t, int64_t*, int32_t, int32_t* count) -> int32_t { return *count = 0, 2; };
@@ -190,7 +178,6 @@ ViewServices defaults()
     // view commands I
     d.awGetScopeAll = zero;
     d.b0RedrawCellFigures = noInt;
-    d.aodpt1 = [](int32_t, const double*, int32_t, int32_t, int32_t*, int32_t*) -> int32_t { return 0; };
     d.awPutWinProp = [](int32_t, const char*, const char*, int32_t) -> int32_t { return 1; };
     d.B0SKHJ = noInt;
     d.viewLimitOn = d.keepTargetCentred = d.frameSetting = d.offscreenSetup = zero;
@@ -208,10 +195,6 @@ ViewServices defaults()
     d.getIntVariable = [](const char*, int32_t*) -> int32_t { return 1; };
     // Cursor-following overlays and the recorded-view panel.
     d.cursorSettings = [](ViewCursorSettings* settings) { *settings = ViewCursorSettings{}; };
-    d.overlayPut = [](int32_t, const void*, int32_t, int32_t, int32_t* id) -> int32_t {
-        if (id) *id = 0;
-        return 0;
-    };
     d.rotationRunning = zero;
     d.panelState = zeroOf;
     d.panelShow = one;
@@ -258,8 +241,6 @@ ViewServices defaults()
     d.hlOverlay = [](int32_t, int32_t, int32_t, int32_t) {};
     d.aoqdpr = [](int32_t, const float*, int32_t, const int32_t*, int32_t, int32_t*, int32_t*, int32_t*, int32_t,
                   int32_t* n) -> int32_t { return *n = 0, 0; };
-    d.tempKeysOf = [](int32_t, const int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
-    d.tempDrop = [](const int32_t*, int32_t) {};
     d.displayJournalSize = [](int32_t*) -> int32_t { return 1; };
     d.displayJournalRead = [](int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
     d.displayJournalWrite = [](const int32_t*, int32_t) -> int32_t { return 1; };
@@ -282,7 +263,6 @@ ViewServices defaults()
     d.windowReserved = [](int32_t n) -> int32_t {
         return n > 0 && (n == awViewServices().slotRootWindow(0) || n == awViewServices().slotRootWindow(1)) ? 1 : 0;
     };
-    d.overlayAddXorWin = [](int32_t, const double*, int32_t, int32_t*) -> int32_t { return 1; };
     d.dropLayerTarget = [](int32_t) {};
     // view commands VIII
     d.inputResetState = d.coordToolbarRebuild = d.clearInputAidFlags = noVoid;
@@ -398,12 +378,8 @@ ViewServices defaults()
     X(drawFlags, 17)                                                               \
     X(wheelPending, 17)                                                            \
     X(repaint, 21)                                                                 \
-    X(overlaysOffScreen, 29)                                                       \
-    X(markOverlays, 29)                                                            \
     X(flushPending, 20)                                                            \
     X(elemViewBox, 23)                                                             \
-    X(tempShow, 21)                                                                \
-    X(tempDelete, 21)                                                              \
     X(snapPixels, 29)                                                              \
     X(axisMarkStream, 29)                                                          \
     X(switchDrawingSlot, 29)                                                       \
@@ -485,8 +461,6 @@ ViewServices defaults()
     X(pickedPoints, 23)                                                            \
     X(settingInt, 29)                                                              \
     X(setSettingInt, 29)                                                           \
-    X(tempShowB, 21)                                                               \
-    X(tempSymbol, 21)                                                              \
     X(temporaryFolder, 29)                                                         \
     X(setCursorShape, 29)                                                          \
     X(workFramePoints, 13)                                                         \
@@ -500,31 +474,20 @@ ViewServices defaults()
     X(getPointInput, 29)                                                           \
     X(setPointInput, 29)                                                           \
     X(swapForceProject, 29)                                                        \
-    X(setOverlayMode, 29)                                                          \
     X(setEvalProjection, 29)                                                       \
     X(currentSlotAlias, 7)                                                         \
     X(setScaleTitle, 29)                                                           \
     X(copyWinSettings, 29)                                                         \
     X(panelFocusCell, 10)                                                          \
-    X(tempFigure, 21)                                                              \
-    X(tempFigureDown, 21)                                                          \
-    X(snapSymbolsOn, 29)                                                           \
-    X(overlayAddWin, 21)                                                           \
-    X(overlayErase, 21)                                                            \
     X(pointSnap, 23)                                                               \
     X(findMenu, 11)                                                                \
     X(prepareWinMenu, 29)                                                          \
     X(trackPopup, 11)                                                              \
     X(awGetScopeAll, 30)                                                           \
     X(b0RedrawCellFigures, 30)                                                     \
-    X(aodpt1, 21)                                                                  \
-    X(aoIdxInitPseudo, 21)                                                         \
     X(aohlsw, 21)                                                                  \
-    X(aodet1, 21)                                                                  \
     X(aordw, 21)                                                                   \
-    X(al3get, 21)                                                                  \
     X(aoGetDispBox, 21)                                                            \
-    X(aoDrawKeyList, 21)                                                           \
     X(aopstb, 21)                                                                  \
     X(awDeleteSynonymWin, 29)                                                      \
     X(awSaveViewRecords, 29)                                                       \
@@ -553,7 +516,6 @@ ViewServices defaults()
     X(openHook, 7)                                                                 \
     X(getIntVariable, 8)                                                           \
     X(cursorSettings, 29)                                                          \
-    X(overlayPut, 21)                                                              \
     X(rotationRunning, 29)                                                         \
     X(panelState, 10)                                                              \
     X(panelShow, 10)                                                               \
@@ -601,12 +563,9 @@ ViewServices defaults()
     X(setHighlightMode, 22)                                                        \
     X(hlOverlay, 21)                                                               \
     X(aoqdpr, 22)                                                                  \
-    X(tempKeysOf, 21)                                                              \
-    X(tempDrop, 21)                                                                \
     X(cwsprm, 30)                                                                  \
     X(drawingOpen, 7)                                                              \
     X(windowReserved, 7)                                                           \
-    X(overlayAddXorWin, 21)                                                        \
     X(dropLayerTarget, 30)                                                         \
     X(inputResetState, 23)                                                         \
     X(coordToolbarRebuild, 23)                                                     \

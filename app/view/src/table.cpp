@@ -17,6 +17,7 @@
 #include "view/fitzoom.h"
 #include "view/highlight.h"
 #include "view/keyset.h"
+#include "view/overlayhooks.h"
 #include "view/pickscope.h"
 #include "view/transform.h"
 
@@ -291,6 +292,7 @@ void resetAll()
     resetResize();
     resetGestures();
     resetReader();
+    resetOverlayHooks();
     resetInputLoop();
     resetPlanePanel();
     resetRotate();

@@ -12,6 +12,7 @@
 #include "view/drawmode.h"
 #include "view/glbind.h"
 #include "view/grid.h"
+#include "view/overlayhooks.h"
 #include "view/transform.h"
 
 namespace viewaccessors_test {
@@ -194,10 +195,12 @@ TEST_F(Accessors, AxisMarkSwitch)
     awCurWin = 1;
     EXPECT_EQ(awShowAxisMark(1), 0);  // switched off: nothing
     ViewServices s{};
+    kv::view::TempFigureHooks tempDoubles{};
     s.axisMarkStream = markStream;
-    s.tempShow = showTemp;
-    s.tempDelete = deleteTemp;
+    tempDoubles.tempShow = showTemp;
+    tempDoubles.tempDelete = deleteTemp;
     awSetViewServices(&s);
+    kv::view::setTempFigureHooks(&tempDoubles);
     gShown = 0;
     gDeleted.clear();
     awSetAxisMark(1);

@@ -19,6 +19,7 @@
 #include "view/glbind.h"
 #include "view/history.h"
 #include "view/orbit.h"
+#include "view/overlayhooks.h"
 #include "view/placement.h"
 #include "view/services.h"
 #include "view/transform.h"
@@ -78,6 +79,10 @@ protected:
         };
         s.panelApplyScroll = [](int32_t, int32_t, int32_t, int32_t, int32_t* scroll) { scroll[2] = spy.scrollTo; };
         awSetViewServices(&s);
+        // The windows here have no display to show the grid's records in.
+        kv::view::TempFigureHooks temps{};
+        temps.aodpt1 = [](int32_t, const double*, int32_t, int32_t, int32_t*, int32_t*) -> int32_t { return 0; };
+        kv::view::setTempFigureHooks(&temps);
         kv::view::GestureActions a{};
         a.redraw = [](int32_t) { ++spy.redraws; };
         a.historyStep = [](int32_t, int32_t forward) {

@@ -14,6 +14,7 @@
 #include "view/griddialog.h"
 #include "view/inputpanels.h"
 #include "view/inputsettings.h"
+#include "view/overlayhooks.h"
 #include "view/planeorigin.h"
 #include "view/scaledialog.h"
 #include "view/sessionrec.h"
@@ -58,14 +59,15 @@ protected:
         ViewWindows::SetUp();
         gSpy = &spy;
         ViewServices s = awViewServices();
-        s.aodpt1 = [](int32_t, const double*, int32_t words, int32_t, int32_t* key, int32_t* box) -> int32_t {
+        kv::view::TempFigureHooks tempDoubles = kv::view::tempFigureHooks();
+        tempDoubles.aodpt1 = [](int32_t, const double*, int32_t words, int32_t, int32_t* key, int32_t* box) -> int32_t {
             if (words <= 0) return 0;
             ++gSpy->builds;
             if (*key == 0) *key = 100 + gSpy->builds;
             box[0] = 1;
             return 0;
         };
-        s.aoDrawKeyList = [](int32_t, const int32_t*, int32_t) {};
+        tempDoubles.aoDrawKeyList = [](int32_t, const int32_t*, int32_t) {};
         s.panelOpen = [](int32_t sub) -> int32_t {
             gSpy->calls.push_back("open " + std::to_string(sub));
             return 0;
@@ -110,6 +112,7 @@ protected:
         };
         s.aqClearAux = [](int32_t kind, int32_t slot) { gSpy->cleared.push_back(kind * 10 + slot); };
         awSetViewServices(&s);
+        kv::view::setTempFigureHooks(&tempDoubles);
         bwPlaneFollowsLayer = 1;
         awGridAsLines = 2;
         awShowGrid = awShowAxes = 1;

@@ -11,6 +11,7 @@
 #include "view/highlight.h"
 #include "view/cursor.h"
 #include "view/history.h"
+#include "view/overlayhooks.h"
 #include "view/transform.h"
 #include "view/winaccess.h"
 #include "view/services.h"
@@ -37,6 +38,7 @@ protected:
         mySetPixelSize(0.25, 0.25);
         ASSERT_EQ(fake(1, 3, 1, 400, 300), 1);
         ViewServices s = awViewServices();
+        kv::view::OverlayHooks overlayDoubles = kv::view::overlayHooks();
         s.repaint = [](int32_t) { ++spy.repaints; };
         s.awRepaintCmd = [](int32_t) {
             ++spy.redraws;
@@ -54,13 +56,14 @@ protected:
             spy.records.insert(spy.records.end(), words, words + n);
             return 0;
         };
-        s.overlayAddWin = [](int32_t, const double*, int32_t words, int32_t* id) -> int32_t {
+        overlayDoubles.overlayAddWin = [](int32_t, const double*, int32_t words, int32_t* id) -> int32_t {
             ++spy.overlays;
             *id = words == 18 ? 77 : 0;
             return 0;
         };
         kv::lateTable<ShellApi>().install(&undoSteps);
         awSetViewServices(&s);
+        kv::view::setOverlayHooks(&overlayDoubles);
     }
     // Window 1 shows state k: scale k/1000, centred at (k, 0).
     static void show(int k)

@@ -12,6 +12,7 @@
 
 #include "forms/messages.h"
 #include "kvtest/viewwindow.h"
+#include "view/overlayhooks.h"
 #include "view/pickview.h"
 #include "view/planeinput.h"
 #include "view/inputsettings.h"
@@ -77,6 +78,7 @@ protected:
         aqMarkMode = 1;
         for (int32_t& id : aqPointerMarks) id = 0;
         ViewServices s = awViewServices();
+        kv::view::OverlayHooks overlayDoubles = kv::view::overlayHooks();
         s.pointSnap = [](int32_t* source, int32_t* event, double* point) -> int32_t {
             if (gSpy->picks.empty()) {
                 *source = 0;
@@ -125,11 +127,11 @@ protected:
             gSpy->fieldText.assign(text, static_cast<size_t>(length));
         };
         s.selectFieldText = [](int32_t, int32_t, int32_t) { ++gSpy->selected; };
-        s.overlayErase = [](int32_t id) {
+        overlayDoubles.overlayErase = [](int32_t id) {
             gSpy->erased.push_back(id);
             --gSpy->overlays;
         };
-        s.overlayAddWin = [](int32_t, const double*, int32_t, int32_t* id) -> int32_t {
+        overlayDoubles.overlayAddWin = [](int32_t, const double*, int32_t, int32_t* id) -> int32_t {
             *id = 500 + ++gSpy->overlays;
             return 0;
         };
@@ -143,6 +145,7 @@ protected:
             ++gSpy->commonSets;
         };
         awSetViewServices(&s);
+        kv::view::setOverlayHooks(&overlayDoubles);
     }
     void TearDown() override
     {

@@ -17,6 +17,7 @@
 #include "hlwa6/transform.h"
 #include "kvtest/viewwindow.h"
 #include "view/inputsettings.h"
+#include "view/overlayhooks.h"
 #include "view/planecreate.h"
 #include "view/planeinput.h"
 #include "view/table.h"
@@ -103,6 +104,8 @@ protected:
         ViewWindows::SetUp();
         gSpy = &spy;
         ViewServices s = awViewServices();
+        kv::view::OverlayHooks overlayDoubles = kv::view::overlayHooks();
+        kv::view::TempFigureHooks tempDoubles = kv::view::tempFigureHooks();
         s.pointPick = next;
         s.pointSnap = [](int32_t* source, int32_t* event, double* point) {
             return next(source, event, point, nullptr, 0, nullptr);
@@ -126,20 +129,20 @@ protected:
         };
         s.guideShow = [](int32_t number) { gSpy->guidance.push_back(number); };
         azmSetErrorSink([](const char*, int32_t code, int32_t) { gSpy->errors.push_back(code); });
-        s.tempShow = [](int32_t, const double*, int32_t, int32_t* id) -> int32_t {
+        tempDoubles.tempShow = [](int32_t, const double*, int32_t, int32_t* id) -> int32_t {
             if (*id == 0) {
                 *id = 700 + ++gSpy->nextTemp;
                 ++gSpy->temps;
             }
             return 0;
         };
-        s.tempDelete = [](const int32_t*, const int32_t*, int32_t count) { gSpy->temps -= count; };
-        s.overlayAddWin = [](int32_t, const double*, int32_t, int32_t* id) -> int32_t {
+        tempDoubles.tempDelete = [](const int32_t*, const int32_t*, int32_t count) { gSpy->temps -= count; };
+        overlayDoubles.overlayAddWin = [](int32_t, const double*, int32_t, int32_t* id) -> int32_t {
             *id = 500 + ++gSpy->overlays;
             return 0;
         };
-        s.overlayAddXorWin = s.overlayAddWin;
-        s.overlayErase = [](int32_t) { --gSpy->overlays; };
+        overlayDoubles.overlayAddXorWin = overlayDoubles.overlayAddWin;
+        overlayDoubles.overlayErase = [](int32_t) { --gSpy->overlays; };
         s.setCommonWorkPlane = [](const double* frame) {
             std::copy_n(frame, 12, gSpy->common.begin());
             std::copy_n(frame, 12, awCommonPlane);
@@ -163,6 +166,8 @@ protected:
         s.coordToolbarHide = [] { ++gSpy->hides, gSpy->toolbar = 0; };
         s.coordMarkErase = [] { ++gSpy->marks; };
         awSetViewServices(&s);
+        kv::view::setOverlayHooks(&overlayDoubles);
+        kv::view::setTempFigureHooks(&tempDoubles);
         std::copy(kXY.begin(), kXY.end(), awCommonPlane);
         ASSERT_EQ(plan(1), 1);
         awCurWin = 1;

@@ -11,6 +11,7 @@
 #include "view/create.h"
 #include "view/fitzoom.h"
 #include "view/journal.h"
+#include "view/overlayhooks.h"
 #include "view/props.h"
 #include "window/tables.h"
 
@@ -66,6 +67,8 @@ protected:
         awSetViewServices(nullptr);
         defaultPut() = awPutWinProp;
         ViewServices s{};
+        kv::view::OverlayHooks overlayDoubles{};
+        kv::view::TempFigureHooks tempDoubles{};
         s.mainFrame = [] { return seen().main; };
         s.slotRootWindow = [](int32_t which) { return seen().roots[which == 0 ? 0 : 1]; };
         s.menuAddWinItem = [](const char* label, const char*, const char* command, int32_t) -> int32_t {
@@ -76,7 +79,7 @@ protected:
         s.menuRemoveWinItem = [](const char* label) { seen().removed.emplace_back(label); };
         s.menuCheckWinItem = [](const char* label, int32_t on) { seen().checked.emplace_back(label, on); };
         s.menuGreyArrange = [](int32_t grey) { seen().greys.push_back(grey); };
-        s.aodet1 = [](int32_t n) { seen().overlayDrops.push_back(n); };
+        overlayDoubles.aodet1 = [](int32_t n) { seen().overlayDrops.push_back(n); };
         azmSetErrorSink([](const char*, int32_t code, int32_t) { seen().errors.push_back(code); });
         s.getIntVariable = [](const char*, int32_t* value) -> int32_t {
             if (seen().version < 0) return 1;
@@ -91,7 +94,7 @@ protected:
             std::copy(seen().dispBox, seen().dispBox + 6, box);
             return seen().dispBox[3] < seen().dispBox[0] ? 1 : 0;
         };
-        s.al3get = [](int32_t, double* box) -> int32_t {
+        tempDoubles.al3get = [](int32_t, double* box) -> int32_t {
             std::copy(seen().modelBox, seen().modelBox + 6, box);
             return seen().modelBox[3] < seen().modelBox[0] ? 1 : 0;
         };
@@ -106,7 +109,13 @@ protected:
         s.awSaveViewRecords = saveView;
         s.openViewsFromRecords = openView;
         s.repaint = [](int32_t) { ++seen().repaints; };
-        s.overlaysOffScreen = [](int32_t) { ++seen().offScreen; };
+        overlayDoubles.overlaysOffScreen = [](int32_t) { ++seen().offScreen; };
+        // Windows made here have no display index of their own to fill or
+        // overlays to mark.
+        overlayDoubles.markOverlays = [](int32_t) {};
+        tempDoubles.aoIdxInitPseudo = [](int32_t) -> int32_t { return 0; };
+        kv::view::setOverlayHooks(&overlayDoubles);
+        kv::view::setTempFigureHooks(&tempDoubles);
         return s;
     }
     // A window's view definition as one record: tag 20001, 5 words of 8

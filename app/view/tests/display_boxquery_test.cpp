@@ -22,6 +22,7 @@
 #include "view/boxquery.h"
 #include "view/keyset.h"
 #include "view/members.h"
+#include "view/overlayhooks.h"
 #include "view/register.h"
 #include "view/services.h"
 #include "view/table.h"
@@ -341,6 +342,7 @@ protected:
     {
         script() = Script{};
         ViewServices s = awViewServices();
+        kv::view::OverlayHooks overlayDoubles = kv::view::overlayHooks();
         s.pointInput = [](int32_t* w, int32_t* e, double* p) -> int32_t {
             Script& sc = script();
             if (sc.events.empty()) {
@@ -353,19 +355,19 @@ protected:
             p[0] = ev.x, p[1] = ev.y, p[2] = 0;
             return 0;
         };
-        s.overlayAddWin = [](int32_t, const double*, int32_t, int32_t* id) -> int32_t {
+        overlayDoubles.overlayAddWin = [](int32_t, const double*, int32_t, int32_t* id) -> int32_t {
             ++script().bands;
             ++script().standing;
             *id = ++script().nextId;
             return 0;
         };
-        s.overlayErase = [](int32_t) { --script().standing; };
+        overlayDoubles.overlayErase = [](int32_t) { --script().standing; };
         s.guideShow = [](int32_t n) { script().guides.push_back(n); };
         azmSetErrorSink([](const char* routine, int32_t code, int32_t) {
             EXPECT_STREQ(routine, "b0inpnn");
             script().messages.push_back(code);
         });
-        s.setOverlayMode = [](int32_t on) {
+        overlayDoubles.setOverlayMode = [](int32_t on) {
             const int32_t was = script().overlayMode;
             script().overlayMode = on;
             return was;
@@ -373,6 +375,7 @@ protected:
         s.getPointInput = [](ViewPointInput* p) { *p = script().input; };
         s.setPointInput = [](const ViewPointInput* p) { script().input = *p; };
         awSetViewServices(&s);
+        kv::view::setOverlayHooks(&overlayDoubles);
         myGetMotionEvents(&motion_);
     }
     void TearDown() override

@@ -23,6 +23,7 @@
 #include "view/glbind.h"
 #include "view/keyset.h"
 #include "view/listbuild.h"
+#include "view/overlayhooks.h"
 #include "view/partial.h"
 #include "view/redraw.h"
 #include "view/register.h"
@@ -112,6 +113,7 @@ protected:
     void install() override
     {
         ViewServices s = services();
+        kv::view::OverlayHooks overlayDoubles = kv::view::overlayHooks();
         s.displayJournalAppend = [](int32_t kind, const int32_t* words, int32_t n) -> int32_t {
             std::vector<int32_t> r{kind};
             r.insert(r.end(), words, words + n);
@@ -133,9 +135,10 @@ protected:
             for (int k = 0; k < 6; ++k) box[k] = b->second[static_cast<size_t>(k)];
             return 0;
         };
-        s.markOverlays = [](int32_t) { ++log().presented; };
+        overlayDoubles.markOverlays = [](int32_t) { ++log().presented; };
         s.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
         awSetViewServices(&s);
+        kv::view::setOverlayHooks(&overlayDoubles);
     }
     // Parent key's entry in w with its own set (flags 3, depth 0.65).
     static KeySetNo enter(int32_t w, int32_t key)

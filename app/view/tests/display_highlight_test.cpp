@@ -19,6 +19,7 @@
 #include "view/glbind.h"
 #include "view/highlight.h"
 #include "view/keyset.h"
+#include "view/overlayhooks.h"
 #include "view/register.h"
 #include "view/services.h"
 #include "view/table.h"
@@ -71,6 +72,7 @@ protected:
     void install() override
     {
         ViewServices s = services();
+        kv::view::OverlayHooks overlayDoubles = kv::view::overlayHooks();
         s.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 0; };
         s.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
             *list = 0;
@@ -82,7 +84,7 @@ protected:
             return 0;
         };
         // The overlay store: a new id for 0, the same id to add to.
-        s.overlayAddWin = [](int32_t w, const double* stream, int32_t words, int32_t* id) -> int32_t {
+        overlayDoubles.overlayAddWin = [](int32_t w, const double* stream, int32_t words, int32_t* id) -> int32_t {
             Overlay o{w, *id, {}, words};
             o.head.assign(stream, stream + std::min(words, 2));
             log().overlays.push_back(o);
@@ -90,6 +92,7 @@ protected:
             return 0;
         };
         awSetViewServices(&s);
+        kv::view::setOverlayHooks(&overlayDoubles);
     }
     // Key 500 in w holding display record elem (flags), list elem compiled.
     static void show(int32_t w, int32_t elem, int32_t flags = 0, int32_t key = 500)

@@ -18,6 +18,7 @@
 #include "view/erase.h"
 #include "view/glbind.h"
 #include "view/keyset.h"
+#include "view/overlayhooks.h"
 #include "view/register.h"
 #include "view/removal.h"
 #include "view/services.h"
@@ -69,6 +70,7 @@ protected:
     void install() override
     {
         ViewServices s = services();
+        kv::view::TempFigureHooks tempDoubles = kv::view::tempFigureHooks();
         s.displayJournalAppend = [](int32_t kind, const int32_t* words, int32_t n) -> int32_t {
             std::vector<int32_t> r{kind};
             r.insert(r.end(), words, words + n);
@@ -84,12 +86,12 @@ protected:
             for (int k = 0; k < 6; ++k) std::memcpy(&box[k], &rec[1 + k], sizeof(float));
             return 0;
         };
-        s.tempKeysOf = [](int32_t, const int32_t*, int32_t n, int32_t* parents) -> int32_t {
+        tempDoubles.tempKeysOf = [](int32_t, const int32_t*, int32_t n, int32_t* parents) -> int32_t {
             if (log().tempParents.empty()) return 1;
             std::copy_n(log().tempParents.begin(), n, parents);
             return 0;
         };
-        s.tempDrop = [](const int32_t* ids, int32_t n) {
+        tempDoubles.tempDrop = [](const int32_t* ids, int32_t n) {
             log().dropped.insert(log().dropped.end(), ids, ids + n);
             log().eraseSeen = aoGetEraseByOverdraw();
         };
@@ -97,6 +99,7 @@ protected:
         // Elements may share their sets through the master.
         s.aoClassShown = [](int32_t, int32_t) -> int32_t { return 0; };
         awSetViewServices(&s);
+        kv::view::setTempFigureHooks(&tempDoubles);
     }
 
     static std::vector<int32_t> record(int32_t key, int32_t flags = 0)

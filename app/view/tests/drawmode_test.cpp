@@ -6,6 +6,7 @@
 
 #include "kvtest/viewwindow.h"
 #include "view/drawmode.h"
+#include "view/overlayhooks.h"
 #include "window/modal.h"
 
 namespace viewdrawmode_test {
@@ -34,9 +35,11 @@ protected:
         gRepaints.clear();
         gOverlaysOff.clear();
         ViewServices s{};
+        kv::view::OverlayHooks overlayDoubles{};
         s.repaint = spyRepaint;
-        s.overlaysOffScreen = spyOverlaysOff;
+        overlayDoubles.overlaysOffScreen = spyOverlaysOff;
         awSetViewServices(&s);
+        kv::view::setOverlayHooks(&overlayDoubles);
     }
     std::vector<float> boxes(int32_t n)
     {

@@ -59,21 +59,12 @@ struct ViewServices {
     // ---- model display ----------------------------------------------------------
     // aoRepaint: repaints a window from its display lists; missing: nothing repainted.
     void (*repaint)(int32_t window);
-    // aorclr: the window's overlay items are no longer on screen; missing: nothing.
-    void (*overlaysOffScreen)(int32_t window);
-    // Marks the window's overlay items for redrawing; missing: nothing.
-    void (*markOverlays)(int32_t window);
     // awFlushPending: applies the window's damage boxes or deferred lists;
     // 1 when there was pending work; missing: 0 (none).
     int32_t (*flushPending)(int32_t window);
     // aqElemViewBox: an element box record projected into the view
     // coordinates of a window (6 floats); 0. Missing: 1 (cannot project).
     int32_t (*elemViewBox)(int32_t window, const int32_t* record, float* box);
-    // aoTempShowWin: shows a stream as the window's temporary element *id
-    // (replacing it); 0. Missing: 1.
-    int32_t (*tempShow)(int32_t window, const double* stream, int32_t words, int32_t* id);
-    // aodelt / aoDelTempAll: deletes temporary elements; missing: nothing.
-    void (*tempDelete)(const int32_t* windows, const int32_t* ids, int32_t count);
 
     // ---- the window creation share --------------------------------------------------
 
@@ -272,11 +263,6 @@ struct ViewServices {
     // missing: 1 (not found), nothing.
     int32_t (*settingInt)(const char* key, int32_t* value);
     void (*setSettingInt)(const char* key, int32_t value);
-    // aoTempShowWinB (like tempShow); aoTempSymbol (window 0: every window, a
-    // negative window: every window but that one; *id in/out, taken down by
-    // tempDelete with the same window); missing: 1, nothing.
-    int32_t (*tempShowB)(int32_t window, const double* stream, int32_t words, int32_t* id);
-    void (*tempSymbol)(int32_t window, int32_t symbol, const double* point, int32_t* id);
     // The folder of configuration key "TEMPORARY"; 0. Missing: 1 (the
     // system's temporary folder is used).
     int32_t (*temporaryFolder)(char* folder, int32_t capacity);
@@ -302,10 +288,9 @@ struct ViewServices {
     // The point input's settings: read and set; missing: the defaults, nothing.
     void (*getPointInput)(ViewPointInput* settings);
     void (*setPointInput)(const ViewPointInput* settings);
-    // bwSwapForceProject and model display's overlay mode (each gives the
-    // previous value), the element evaluator's projection flag; missing: 0, 0, nothing.
+    // bwSwapForceProject (gives the previous value), the element
+    // evaluator's projection flag; missing: 0, nothing.
     int32_t (*swapForceProject)(int32_t on);
-    int32_t (*setOverlayMode)(int32_t on);
     void (*setEvalProjection)(int32_t on);
     // b1SlotAlias of the current drawing slot: the slot whose database it
     // shares, 0 none; missing: 0.
@@ -315,16 +300,6 @@ struct ViewServices {
     void (*copyWinSettings)(int32_t from, int32_t to);
     // bxSetFocusCell: the focus to an edit cell of a panel; missing: nothing.
     void (*panelFocusCell)(int32_t sub, int32_t field, int32_t cell);
-    // AODPP1 (a stream as a temporary figure, *id in/out; 0) and
-    // aoRebuildElems (taken down); missing: 1, nothing.
-    int32_t (*tempFigure)(const double* stream, int32_t words, int32_t* id);
-    void (*tempFigureDown)(int32_t id);
-    // Whether the snap symbols are shown; missing: 0.
-    int32_t (*snapSymbolsOn)(void);
-    // aoOverlayAddWin (a stream as an overlay of the window, *id out; 0) and
-    // aoOverlayErase; missing: 1, nothing.
-    int32_t (*overlayAddWin)(int32_t window, const double* stream, int32_t words, int32_t* id);
-    void (*overlayErase)(int32_t id);
     // aqPointSnap: one point input with snapping (the point in the clicked
     // window's frame system); 0. Missing: 1 (fails).
     int32_t (*pointSnap)(int32_t* source, int32_t* event, double* point);
@@ -342,29 +317,17 @@ struct ViewServices {
     // in n); missing: 0, nothing.
     int32_t (*awGetScopeAll)(void);
     void (*b0RedrawCellFigures)(int32_t n);
-    // aodpt1: a record list (words 8-byte words) shown at once as the
-    // temporary display item *key of n (a non-zero key reused), its view box
-    // into box (10 words); 0, 10 when n's display could not be prepared.
-    // Missing: nothing shown, *key kept, 0.
-    int32_t (*aodpt1)(int32_t n, const double* records, int32_t words, int32_t zero, int32_t* key, int32_t* box);
 
     // ---- window creation, fitting and the window journal -----------------------------------------
-    // Model display: aoIdxInitPseudo (the fixed pseudo entries of a new
-    // window's index), aohlsw (selection highlight, mode 0 draws), aodet1
-    // (drops the window's overlay items), aordw (rebuilds the window's
-    // displays from its index); missing: nothing drawn.
-    void (*aoIdxInitPseudo)(int32_t n);
+    // Model display: aohlsw (selection highlight, mode 0 draws), aordw
+    // (rebuilds the window's displays from its index); missing: nothing drawn.
     void (*aohlsw)(int32_t n, int32_t mode);
-    void (*aodet1)(int32_t n);
     void (*aordw)(int32_t n);
-    // al3get (the model box of what n displays) and aoGetDispBox (its display
-    // box in view coordinates, mode 1): min xyz, max xyz; 0. Missing: 1 (empty).
-    int32_t (*al3get)(int32_t n, double* box);
+    // aoGetDispBox (the display box of what n displays in view coordinates,
+    // mode 1): min xyz, max xyz; 0. Missing: 1 (empty).
     int32_t (*aoGetDispBox)(int32_t n, int32_t mode, double* box);
-    // aoDrawKeyList (display records of a grid slot, their words); aopstb
-    // (the partial repaint of the damage boxes, 0 done); missing: nothing, 1
+    // aopstb (the partial repaint of the damage boxes, 0 done); missing: 1
     // (repaint whole).
-    void (*aoDrawKeyList)(int32_t n, const int32_t* records, int32_t words);
     int32_t (*aopstb)(int32_t n);
     // View commands: awDeleteSynonymWin (0 deleted), awWriteViewRecords (n's
     // view records into words of 8 bytes; 0, 1 too small, 2 none), awdboxx
@@ -432,11 +395,6 @@ struct ViewServices {
     // The figure settings the cursor figure reads; missing: the start values
     // of ViewCursorSettings.
     void (*cursorSettings)(ViewCursorSettings* settings);
-    // aoOverlayPut: files a ready-made item of the window (kind 0 a primitive
-    // record list of words 8-byte words, 1 a preview block, screen back end a
-    // screen record of words 4-byte words), *id out; 0. Missing: nothing filed,
-    // *id 0, 0 (a cursor move is no failure while model display is missing).
-    int32_t (*overlayPut)(int32_t window, const void* block, int32_t words, int32_t kind, int32_t* id);
     // The rotation display's running flag; missing: 0.
     int32_t (*rotationRunning)(void);
     // bxWindowOpenState (1 shown, -1 open and hidden, 0 closed) and bxhdsp
@@ -569,12 +527,6 @@ struct ViewServices {
     // keys. 0; 1 the buffers are full. Missing: none, 0.
     int32_t (*aoqdpr)(int32_t a, const float* box, int32_t nBox, const int32_t* keys, int32_t nKeys, int32_t* records,
                       int32_t* windows, int32_t* flags, int32_t capacity, int32_t* n);
-    // aoTempKeysOf (four 0: the keys -3 and -4; 1: all four temporary keys):
-    // the parent key of each temporary id; 0. Missing: 1 (not found).
-    int32_t (*tempKeysOf)(int32_t four, const int32_t* ids, int32_t n, int32_t* parents);
-    // The temporary records ids and all they own deleted in the session's
-    // work database (the marks stripped and put back); missing: nothing.
-    void (*tempDrop)(const int32_t* ids, int32_t n);
     // ---- View commands III: the view memory's pictures and sheet views ----
     // cwsprm: a sheet window attached to another stores its view in its
     // stored view record. Missing: nothing.
@@ -589,9 +541,6 @@ struct ViewServices {
 
     // ---- Model display III: overlays ----
     // ---- View commands IV: the gesture and the camera walks ----
-    // aoOverlayAddXorWin: a stream as an XOR overlay of the window (*id
-    // out; 0). Missing: 1 (none shown).
-    int32_t (*overlayAddXorWin)(int32_t window, const double* stream, int32_t words, int32_t* id);
     // ---- Layers and sheets III ----
     // The layer table's target moves off window n before n goes. Missing:
     // nothing.

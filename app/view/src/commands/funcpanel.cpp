@@ -32,6 +32,7 @@
 #include "view/journal.h"
 #include "view/layout.h"
 #include "view/limits.h"
+#include "view/overlayhooks.h"
 #include "view/props.h"
 #include "view/reader.h"
 #include "view/removal.h"
@@ -287,7 +288,7 @@ int32_t awDeleteSynonymWin(int32_t n)
         winJournalSuspend = suspend;
     }
     // What the view core keeps of it: overlays, context, properties, slot.
-    S().aodet1(n);
+    overlayHooks().aodet1(n);
     awFreeWinGL(n);
     awFreeWinProps(n);
     bumpReuseCount(n);

@@ -28,6 +28,7 @@
 #include "view/cursor.h"
 #include "view/fitzoom.h"
 #include "view/history.h"
+#include "view/overlayhooks.h"
 #include "view/placement.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
@@ -404,7 +405,7 @@ void awResetWinDisplay2(int32_t n)
     if (!exists(n)) return;
     kv::output::api().awGridRedraw(n);
     awRefreshAxesKeep(n);
-    S().overlaysOffScreen(n);
+    overlayHooks().overlaysOffScreen(n);
     S().aohlsw(n, 1);
     kv::materials::api().apRefreshPreviews(n);
     awShowPartnerRect(n);

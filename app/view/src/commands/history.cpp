@@ -33,6 +33,7 @@
 #include "view/highlight.h"
 #include "view/journal.h"
 #include "view/overlay.h"
+#include "view/overlayhooks.h"
 #include "view/projection.h"
 #include "view/sheetbind.h"
 #include "view/transform.h"
@@ -250,7 +251,7 @@ void awResetWinDisplay(int32_t n)
     if (!exists(n)) return;
     awRefreshAxesKeep(n);
     awFacePlaneToEye(n);
-    S().markOverlays(n);
+    kv::view::overlayHooks().markOverlays(n);
     S().aohlsw(n, 0);
     awResetOverlays(n);
     aoHighlightMarkSize(n);
@@ -259,7 +260,7 @@ void awResetWinDisplay(int32_t n)
 void awResetPanDisplay(int32_t n)
 {
     if (!exists(n)) return;
-    S().markOverlays(n);
+    kv::view::overlayHooks().markOverlays(n);
     S().aohlsw(n, 0);
     awResetOverlays(n);
 }
@@ -333,7 +334,7 @@ void awShowPartnerRect(int32_t n)
 {
     if (n == 0 || (n != awPartnerPair[0] && n != awPartnerPair[1])) return;
     if (awPartnerPair[2] != 0) {
-        S().overlayErase(awPartnerPair[2]);
+        kv::view::overlayHooks().overlayErase(awPartnerPair[2]);
         awPartnerPair[2] = 0;
     }
     const int32_t master = awPartnerPair[0], partner = awPartnerPair[1];
@@ -342,7 +343,7 @@ void awShowPartnerRect(int32_t n)
     int32_t words = 0;
     if (awPartnerRectStream(partner, stream, 18, &words) != 0) return;
     int32_t id = 0;
-    if (S().overlayAddWin(master, stream, words, &id) == 0) awPartnerPair[2] = id;
+    if (kv::view::overlayHooks().overlayAddWin(master, stream, words, &id) == 0) awPartnerPair[2] = id;
 }
 
 int32_t awPartnerRectStream(int32_t n, double* out, int32_t capacity, int32_t* count)

@@ -13,6 +13,7 @@
 #include "view/boxcache.h"
 #include "view/fitzoom.h"
 #include "view/history.h"
+#include "view/overlayhooks.h"
 #include "view/transform.h"
 #include "window/events.h"
 #include "window/modal.h"
@@ -28,7 +29,7 @@ PickSession::PickSession()
 {
     myGetMotionEvents(&motion_);
     mySetMotionEvents(1);
-    overlays_ = S().setOverlayMode(0);
+    overlays_ = overlayHooks().setOverlayMode(0);
     S().getPointInput(&input_);
     ViewPointInput free = input_;
     free.heightMode = 1;
@@ -45,7 +46,7 @@ PickSession::~PickSession()
     S().setRubberBand(bandType_, bandCount_ > 0 ? band_.data() : nullptr, bandCount_);
     S().setHeightState(heightState_, heightRecord_.data());
     S().setPointInput(&input_);
-    S().setOverlayMode(overlays_);
+    overlayHooks().setOverlayMode(overlays_);
     mySetMotionEvents(motion_);
 }
 
@@ -87,7 +88,7 @@ void redrawAfterCamera(int32_t n)
     int32_t cursor = 0;
     myGetCursorShape(&cursor);
     mySetCursorShape(1);
-    S().setOverlayMode(1);
+    overlayHooks().setOverlayMode(1);
     int32_t found = 0;
     awGetDrawMode(n, &found);
     if (found == 0) awSetDrawMode(n, 1);
@@ -98,7 +99,7 @@ void redrawAfterCamera(int32_t n)
     S().repaint(n);
     awSetDrawMode(n, 0);
     if (found != 0) awSetDrawMode(n, found);
-    S().setOverlayMode(0);
+    overlayHooks().setOverlayMode(0);
     ++T().viewSerial[i];
     mySetCursorShape(cursor);
 }

@@ -7,6 +7,7 @@
 //    overlays, on every way out.
 //  - A span outside 1..4 changes nothing: the grid divides its pitch by it.
 #include "forms/messages.h"
+#include "view/overlayhooks.h"
 #include "view/planemenu.h"
 
 #include <algorithm>
@@ -142,10 +143,10 @@ int32_t dragRange(int32_t v, const double* press, double* values, int32_t* ended
     myGetButtonUpEvents(&buttonUp);
     mySetMotionEvents(1);
     mySetButtonUpEvents(1);
-    const int32_t overlay = S().setOverlayMode(1);
+    const int32_t overlay = overlayHooks().setOverlayMode(1);
     int32_t shown = 0;
     const auto drop = [&] {
-        if (shown != 0) S().overlayErase(shown);
+        if (shown != 0) overlayHooks().overlayErase(shown);
         shown = 0;
     };
     int32_t result = 1;
@@ -178,10 +179,10 @@ int32_t dragRange(int32_t v, const double* press, double* values, int32_t* ended
         }
         drop();
         const std::vector<double> stream = rectangleStream(v, cs, a, b);
-        S().overlayAddWin(v, stream.data(), static_cast<int32_t>(stream.size()), &shown);
+        overlayHooks().overlayAddWin(v, stream.data(), static_cast<int32_t>(stream.size()), &shown);
     }
     drop();
-    S().setOverlayMode(overlay);
+    overlayHooks().setOverlayMode(overlay);
     mySetMotionEvents(motion);
     mySetButtonUpEvents(buttonUp);
     return result;

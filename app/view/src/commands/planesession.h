@@ -12,6 +12,7 @@
 #include "forms/events.h"
 #include "pickinput.h"
 #include "forms/guidance.h"
+#include "view/overlayhooks.h"
 #include "view/planeinput.h"
 
 namespace kv::view::planes {
@@ -77,7 +78,7 @@ public:
     }
     void erase()
     {
-        if (id_ != 0) S().overlayErase(id_);
+        if (id_ != 0) overlayHooks().overlayErase(id_);
         id_ = 0;
     }
     void show(int32_t w, const Frame& f)
@@ -86,9 +87,9 @@ public:
         double records[34];
         int32_t words = 0;
         if (bwPlanePreview(w, f.data(), records, 34, &words) != 0) return;
-        S().setOverlayMode(1);
-        S().overlayAddWin(w, records, words, &id_);
-        S().setOverlayMode(0);
+        overlayHooks().setOverlayMode(1);
+        overlayHooks().overlayAddWin(w, records, words, &id_);
+        overlayHooks().setOverlayMode(0);
     }
 
 private:

@@ -17,6 +17,7 @@
 #include "view/dispswitch.h"
 #include "view/history.h"
 #include "view/outline.h"
+#include "view/overlayhooks.h"
 #include "view/placement.h"
 #include "view/projection.h"
 #include "view/props.h"
@@ -62,7 +63,7 @@ struct Saved {
     }
     ~Saved()
     {
-        if (outline != 0) S().overlayErase(outline);
+        if (outline != 0) kv::view::overlayHooks().overlayErase(outline);
         viewBusy = 0;
         mySetCursorShape(cursor);
         if (alias != 0) S().switchDrawingSlot(previous);
@@ -206,9 +207,9 @@ void awscrl(int32_t* window, int32_t* event, double* point)
                         if (buffer.empty()) buffer.assign(kOutlineWords, 0);
                         int32_t words = 0;
                         awbget(w, buffer.data(), kOutlineWords, &words);
-                        if (saved.outline != 0) S().overlayErase(saved.outline);
+                        if (saved.outline != 0) kv::view::overlayHooks().overlayErase(saved.outline);
                         saved.outline = 0;
-                        if (words > 0) S().overlayAddWin(w, buffer.data(), words, &saved.outline);
+                        if (words > 0) kv::view::overlayHooks().overlayAddWin(w, buffer.data(), words, &saved.outline);
                     }
                 }
                 if (F != 0) aoSetDragFlag(0);
@@ -217,7 +218,7 @@ void awscrl(int32_t* window, int32_t* event, double* point)
                 continue;
             }
             if (e != 4) continue;
-            if (saved.outline != 0) S().overlayErase(saved.outline);
+            if (saved.outline != 0) kv::view::overlayHooks().overlayErase(saved.outline);
             saved.outline = 0;
             if (F & 1) {
                 aoBoxCacheDrop(w);

@@ -27,6 +27,7 @@
 #include "view/gesture2.h"
 #include "view/glbind.h"
 #include "view/history.h"
+#include "view/overlayhooks.h"
 #include "view/props.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
@@ -195,14 +196,14 @@ struct Marks {
     }
     void showSymbols()
     {
-        S().tempSymbol(0, 8, t, &targetId);
-        S().tempSymbol(-w, 7, e, &eyeId);
+        kv::view::overlayHooks().tempSymbol(0, 8, t, &targetId);
+        kv::view::overlayHooks().tempSymbol(-w, 7, e, &eyeId);
     }
     void dropSymbols()
     {
         int32_t all = 0, others = -w;
-        if (targetId != 0) S().tempDelete(&all, &targetId, 1);
-        if (eyeId != 0) S().tempDelete(&others, &eyeId, 1);
+        if (targetId != 0) kv::view::tempFigureHooks().tempDelete(&all, &targetId, 1);
+        if (eyeId != 0) kv::view::tempFigureHooks().tempDelete(&others, &eyeId, 1);
         targetId = eyeId = 0;
     }
     void showLine()
@@ -214,14 +215,14 @@ struct Marks {
         for (int32_t k = 0; k < count; ++k) {
             if (list[k] == w) continue;
             int32_t id = 0;
-            const int32_t r = xorLine ? S().overlayAddXorWin(list[k], line, 7, &id)
-                                      : S().overlayAddWin(list[k], line, 7, &id);
+            const int32_t r = xorLine ? kv::view::overlayHooks().overlayAddXorWin(list[k], line, 7, &id)
+                                      : kv::view::overlayHooks().overlayAddWin(list[k], line, 7, &id);
             if (r == 0 && id != 0) lines.emplace_back(list[k], id);
         }
     }
     void dropLine()
     {
-        for (const auto& l : lines) S().overlayErase(l.second);
+        for (const auto& l : lines) kv::view::overlayHooks().overlayErase(l.second);
         lines.clear();
     }
     void start(int32_t window)

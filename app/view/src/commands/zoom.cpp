@@ -6,6 +6,7 @@
 //  - Every zoom pushes the view history before it changes the view.
 //  - A limit of 0 is off: it is never divided by.
 #include "forms/messages.h"
+#include "view/overlayhooks.h"
 #include "view/zoom.h"
 
 #include <algorithm>
@@ -138,7 +139,8 @@ int32_t awStdView(int32_t n, int32_t k)
     auto& t = T();
     if (awViewClass(n) != 2 || t.viewOptions[i][kv::view::kOptDisplay] != 3) return 1;
     double box[6];
-    if (S().al3get(n, box) != 0 || box[0] > box[3] || box[1] > box[4] || box[2] > box[5]) return 2;
+    if (kv::view::tempFigureHooks().al3get(n, box) != 0 || box[0] > box[3] || box[1] > box[4] || box[2] > box[5])
+        return 2;
     awPushViewHistory(n);
     const double c[3] = {(box[0] + box[3]) / 2, (box[1] + box[4]) / 2, (box[2] + box[5]) / 2};
     const double s = std::max({box[3] - box[0], box[4] - box[1], box[5] - box[2]});
