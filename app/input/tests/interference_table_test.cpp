@@ -31,6 +31,7 @@
 #include "toolkit_fixture.h"
 #include "view/transform.h"
 #include "window/events.h"
+#include "view/toolkithooks.h"
 
 namespace {
 
@@ -95,12 +96,13 @@ protected:
         }
 
         ViewServices v = awViewServices();
+        kv::view::HostHooks host = kv::view::hostHooks();
         v.readEvent = readEvent;
         v.eventPos = eventPos;
-        v.hostFind = inputtest::hostFind;
-        v.hostPush = inputtest::hostPush;
-        v.hostPull = inputtest::hostPull;
-        v.hostNext = inputtest::hostNext;
+        host.hostFind = inputtest::hostFind;
+        host.hostPush = inputtest::hostPush;
+        host.hostPull = inputtest::hostPull;
+        host.hostNext = inputtest::hostNext;
         v.tempFigure = [](const double* stream, int32_t words, int32_t* id) {
             *id = gRun.nextTemp--;
             gRun.shown.push_back(*id);
@@ -109,6 +111,7 @@ protected:
         };
         v.tempFigureDown = [](int32_t id) { gRun.downed.push_back(id); };
         awSetViewServices(&v);
+        kv::view::setHostHooks(&host);
         kvtest::ScriptedEvents::reset({0, -1});
         GraphicsServices g = graphicsServices();
         g.aqSnapStream = aqSnapBuffer;

@@ -18,6 +18,7 @@
 #include "view/highlight.h"
 #include "view/keyset.h"
 #include "view/pickscope.h"
+#include "view/toolkithooks.h"
 #include "view/transform.h"
 
 int32_t awCurWin = 0;
@@ -306,6 +307,7 @@ void resetAll()
     resetViewCommands();
     resetLimitBoxes();
     resetScroll();
+    resetToolkitHooks();
     // The highlight lists and the attribute overrides.
     kvview::highlightReset();
     kvview::attrSetReset();
