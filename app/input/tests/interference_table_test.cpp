@@ -32,6 +32,7 @@
 #include "view/overlayhooks.h"
 #include "view/transform.h"
 #include "window/events.h"
+#include "view/toolkithooks.h"
 
 namespace {
 
@@ -97,12 +98,13 @@ protected:
 
         ViewServices v = awViewServices();
         kv::view::TempFigureHooks tempDoubles = kv::view::tempFigureHooks();
+        kv::view::HostHooks host = kv::view::hostHooks();
         v.readEvent = readEvent;
         v.eventPos = eventPos;
-        v.hostFind = inputtest::hostFind;
-        v.hostPush = inputtest::hostPush;
-        v.hostPull = inputtest::hostPull;
-        v.hostNext = inputtest::hostNext;
+        host.hostFind = inputtest::hostFind;
+        host.hostPush = inputtest::hostPush;
+        host.hostPull = inputtest::hostPull;
+        host.hostNext = inputtest::hostNext;
         tempDoubles.tempFigure = [](const double* stream, int32_t words, int32_t* id) {
             *id = gRun.nextTemp--;
             gRun.shown.push_back(*id);
@@ -112,6 +114,7 @@ protected:
         tempDoubles.tempFigureDown = [](int32_t id) { gRun.downed.push_back(id); };
         awSetViewServices(&v);
         kv::view::setTempFigureHooks(&tempDoubles);
+        kv::view::setHostHooks(&host);
         kvtest::ScriptedEvents::reset({0, -1});
         GraphicsServices g = graphicsServices();
         g.aqSnapStream = aqSnapBuffer;

@@ -28,6 +28,7 @@
 #include "view/rotate.h"
 #include "view/strip2.h"
 #include "view/subview.h"
+#include "view/toolkithooks.h"
 #include "view/transform.h"
 #include "view/walkpanel.h"
 #include "view/walkpath.h"
@@ -876,7 +877,7 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
         S().setPointInput(&free);
         overlayHooks().setOverlayMode(0);
         const View start = readView(n);
-        S().guideShow(3109);
+        kv::view::guideHooks().guideShow(3109);
         showFigures(n, start, figures);
         bool applied = false;
         for (;;) {

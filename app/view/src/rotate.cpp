@@ -20,6 +20,7 @@
 #include "view/placement.h"
 #include "view/readfigure.h"
 #include "view/reader.h"
+#include "view/toolkithooks.h"
 #include "view/viewgeom.h"
 #include "view/transform.h"
 #include "window/events.h"
@@ -514,7 +515,7 @@ int32_t awRotateView(int32_t* source, int32_t* event, double* centre, const doub
         return 1;
     }
     const int i = r.n - 1;
-    S().guideText(kRunGuide);
+    kv::view::guideHooks().guideText(kRunGuide);
     int32_t motion = 0, buttonUp = 0;
     myGetMotionEvents(&motion);
     myGetButtonUpEvents(&buttonUp);
@@ -746,7 +747,7 @@ int32_t awRotateCommand(int32_t* window, int32_t* event, int32_t mode)
         double point[3] = {};
         double centre[3];
         std::copy(T().viewTarget[i].begin(), T().viewTarget[i].end(), centre);
-        S().guideText(kPickGuide);
+        kv::view::guideHooks().guideText(kPickGuide);
         if (S().pointPick(&source, event, point, keys, kPickRoom, &count) != 0) {
             *event = -1;
             break;

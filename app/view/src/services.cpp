@@ -93,15 +93,10 @@ ViewServices defaults()
     d.deferredClickWanted = zero;
     d.toolbar = [](int32_t*, int32_t*) {};
     d.stripButtonAt = [](int32_t, int32_t, int32_t, int32_t*) -> int32_t { return 1; };
-    d.popupMenu = [](int32_t, int32_t) -> int32_t { return 0; };
     d.markStripButton = [](int32_t, int32_t) {};
     d.shortcutKey = [](int32_t, int32_t) -> int32_t { return 1; };
     d.countClick = noVoid;
     d.wheelEntry = [](int32_t, int32_t* mode, char*, int32_t, int32_t* length) { *mode = *length = 0; };
-    d.hostFind = [](const char*, int32_t* index) -> int32_t { return *index = 0, 1; };
-    d.hostPush = one;
-    d.hostPull = noVoid;
-    d.hostNext = [](int32_t*, int32_t*, void**, int32_t*) -> int32_t { return 1; };
     d.viewCommand = [](int32_t, int32_t, int32_t*, int32_t*, double*, void* const*, const int32_t*,
                        int32_t) -> int32_t { return 0; };
     d.journalMarkMoved = zero;
@@ -146,8 +141,6 @@ ViewServices defaults()
         return *length = 0, 1;
     };
     d.resetWinDisplay = d.arrangeFrames = noInt;
-    d.guideText = [](const char*) {};
-    d.guideShow = noInt;
     d.pickElements = [](int32_t, const double*, int32_t, int32_t*, int32_t, int32_t* count) { *count = 0; };
     d.getPointInput = [](ViewPointInput* settings) { *settings = ViewPointInput{}; };
     d.setPointInput = [](const ViewPointInput*) {};
@@ -297,35 +290,13 @@ ViewServices defaults()
     d.updateSheetEntries = [](int32_t, int32_t, int32_t, int32_t) {};
     d.undoJournalReset = noVoid;
     d.walkFileDialog = [](int32_t, const char*, const char*, char*, int32_t, int32_t*) -> int32_t { return 1; };
-    d.walkPanelOpen = [](int32_t, int32_t) -> int32_t { return 1; };
-    d.walkPaneOpen = [](int32_t) -> int32_t { return 1; };
-    d.walkPaneClose = [](int32_t) {};
-    d.walkSlider = [](const int32_t*) {};
-    d.walkSliderTrack = [](int32_t, int32_t, int32_t*) -> int32_t { return 1; };
-    d.walkSetText = [](int32_t, const char*, int32_t, int32_t) {};
-    d.walkGetText = [](int32_t, char*, int32_t, int32_t*) -> int32_t { return 1; };
-    d.walkFocus = [](int32_t) {};
-    d.walkFocusPane = []() -> int32_t { return 0; };
-    d.walkPause = [](int32_t) -> int32_t { return 0; };
     d.setRubberBand = [](int32_t, const double*, int32_t) {};
     d.rubberBand = [](int32_t* type, double*, int32_t, int32_t* count) { *type = 0, *count = 0; };
     d.heightState = [](double*) -> int32_t { return 1; };
     d.setHeightState = [](int32_t, const double*) {};
-    d.fieldText = [](int32_t, int32_t, int32_t, char* out, int32_t capacity, int32_t* length) {
-        if (capacity > 0) out[0] = '\0';
-        *length = 0;
-    };
-    d.setFieldText = [](int32_t, int32_t, int32_t, const char*, int32_t) {};
-    d.selectFieldText = [](int32_t, int32_t, int32_t) {};
     d.inputOption = [](int32_t) -> int32_t { return 0; };
     d.guidePanelClose = [] {};
-    d.askBox = [](const char*, int32_t, int32_t, int32_t) -> int32_t { return 0; };
     d.aqClearAux = [](int32_t, int32_t) {};
-    d.editSetText = [](int32_t, int32_t, const char*, int32_t, int32_t) {};
-    d.editGetText = [](int32_t, int32_t, char*, int32_t, int32_t*) -> int32_t { return 1; };
-    d.editSelect = [](int32_t, int32_t) {};
-    d.editFocusPane = [](int32_t) -> int32_t { return 0; };
-    d.mouseEventPos = [](int32_t* sub, int32_t* x, int32_t* y) { *sub = *x = *y = 0; };
     d.panelPosition = [](int32_t, int32_t* x, int32_t* y) { *x = *y = 0; };
     d.cwSetSheetDrawScale = [](int32_t, double) -> int32_t { return 2; };
     d.keyinTableClose = [] {};
@@ -357,16 +328,8 @@ ViewServices defaults()
     d.layerClass = [](int32_t, int32_t) -> int32_t { return 0; };
     d.setupLights = [] {};
     d.panelDefine = [](int32_t, int32_t, int32_t, int32_t, int32_t) -> int32_t { return 1; };
-    d.checkBoxSet = [](int32_t, int32_t, int32_t, const char*, int32_t) {};
-    d.checkBoxGet = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
-    d.eventControl = [](int32_t* sub, int32_t* pane, int32_t* field) { *sub = *pane = *field = 0; };
-    d.biImageInfo = [](const char*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*) -> int32_t { return 1; };
-    d.biReadImage = [](const char*, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 1; };
     d.imageFileDialog = [](const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
     d.subWinResize = [](int32_t, int32_t, int32_t, int32_t, int32_t) -> int32_t { return 1; };
-    d.biSaveImageByExt = [](const char*, const double*, int32_t, const void*) -> int32_t { return 2; };
-    d.bifsav = [](int32_t, const char*, const double*, int32_t, const int32_t*, int32_t, int32_t*,
-                  int32_t*) -> int32_t { return 2; };
     return d;
 }
 
@@ -426,15 +389,10 @@ ViewServices defaults()
     X(deferredClickWanted, "none: the point input never holds a left press back")  \
     X(toolbar, 11)                                                                 \
     X(stripButtonAt, 29)                                                           \
-    X(popupMenu, 29)                                                               \
     X(markStripButton, 29)                                                         \
     X(shortcutKey, 29)                                                             \
     X(countClick, 29)                                                              \
     X(wheelEntry, "none: the wheel has no command assignment; it zooms")           \
-    X(hostFind, 29)                                                                \
-    X(hostPush, 29)                                                                \
-    X(hostPull, 29)                                                                \
-    X(hostNext, 29)                                                                \
     X(viewCommand, 29)                                                             \
     X(journalMarkMoved, 7)                                                         \
     X(autoScroll, 29)                                                              \
@@ -468,8 +426,6 @@ ViewServices defaults()
     X(panelCellText, 10)                                                           \
     X(resetWinDisplay, 29)                                                         \
     X(arrangeFrames, 9)                                                            \
-    X(guideText, 10)                                                               \
-    X(guideShow, 10)                                                               \
     X(pickElements, 29)                                                            \
     X(getPointInput, 29)                                                           \
     X(setPointInput, 29)                                                           \
@@ -596,32 +552,13 @@ ViewServices defaults()
     X(updateSheetEntries, 7)                                                       \
     X(undoJournalReset, 7)                                                         \
     X(walkFileDialog, 7)                                                           \
-    X(walkPanelOpen, 10)                                                           \
-    X(walkPaneOpen, 10)                                                            \
-    X(walkPaneClose, 10)                                                           \
-    X(walkSlider, 10)                                                              \
-    X(walkSliderTrack, 10)                                                         \
-    X(walkSetText, 10)                                                             \
-    X(walkGetText, 10)                                                             \
-    X(walkFocus, 10)                                                               \
-    X(walkFocusPane, 10)                                                           \
-    X(walkPause, 9)                                                                \
     X(setRubberBand, 23)                                                           \
     X(rubberBand, 23)                                                              \
     X(heightState, 23)                                                             \
     X(setHeightState, 23)                                                          \
-    X(fieldText, 10)                                                               \
-    X(setFieldText, 10)                                                            \
-    X(selectFieldText, 10)                                                         \
     X(inputOption, 23)                                                             \
     X(guidePanelClose, 23)                                                         \
-    X(askBox, 9)                                                                   \
     X(aqClearAux, 23)                                                              \
-    X(editSetText, 10)                                                             \
-    X(editGetText, 10)                                                             \
-    X(editSelect, 10)                                                              \
-    X(editFocusPane, 10)                                                           \
-    X(mouseEventPos, 10)                                                           \
     X(panelPosition, 10)                                                           \
     X(cwSetSheetDrawScale, 30)                                                     \
     X(keyinTableClose, 23)                                                         \
@@ -645,15 +582,8 @@ ViewServices defaults()
     X(layerClass, 30)                                                              \
     X(setupLights, 30)                                                             \
     X(panelDefine, 10)                                                             \
-    X(checkBoxSet, 10)                                                             \
-    X(checkBoxGet, 10)                                                             \
-    X(eventControl, 10)                                                            \
-    X(biImageInfo, 41)                                                             \
-    X(biReadImage, 41)                                                             \
     X(imageFileDialog, 7)                                                          \
-    X(subWinResize, 10)                                                            \
-    X(biSaveImageByExt, 41)                                                        \
-    X(bifsav, 41)
+    X(subWinResize, 10)
 
 }  // namespace
 

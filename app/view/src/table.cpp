@@ -19,6 +19,7 @@
 #include "view/keyset.h"
 #include "view/overlayhooks.h"
 #include "view/pickscope.h"
+#include "view/toolkithooks.h"
 #include "view/transform.h"
 
 int32_t awCurWin = 0;
@@ -308,6 +309,7 @@ void resetAll()
     resetViewCommands();
     resetLimitBoxes();
     resetScroll();
+    resetToolkitHooks();
     // The highlight lists and the attribute overrides.
     kvview::highlightReset();
     kvview::attrSetReset();

@@ -18,6 +18,7 @@
 #include "view/inputsettings.h"
 #include "view/section.h"
 #include "view/table.h"
+#include "view/toolkithooks.h"
 
 namespace pickview_test {
 
@@ -79,6 +80,7 @@ protected:
         for (int32_t& id : aqPointerMarks) id = 0;
         ViewServices s = awViewServices();
         kv::view::OverlayHooks overlayDoubles = kv::view::overlayHooks();
+        kv::view::DialogHooks dialog = kv::view::dialogHooks();
         s.pointSnap = [](int32_t* source, int32_t* event, double* point) -> int32_t {
             if (gSpy->picks.empty()) {
                 *source = 0;
@@ -117,16 +119,16 @@ protected:
             gSpy->calls.push_back("close " + std::to_string(sub));
             --gSpy->panelOpen;
         };
-        s.fieldText = [](int32_t, int32_t, int32_t, char* out, int32_t capacity, int32_t* length) {
+        dialog.fieldText = [](int32_t, int32_t, int32_t, char* out, int32_t capacity, int32_t* length) {
             const auto n = std::min<size_t>(gSpy->fieldText.size(), static_cast<size_t>(capacity - 1));
             std::copy_n(gSpy->fieldText.data(), n, out);
             out[n] = '\0';
             *length = static_cast<int32_t>(n);
         };
-        s.setFieldText = [](int32_t, int32_t, int32_t, const char* text, int32_t length) {
+        dialog.setFieldText = [](int32_t, int32_t, int32_t, const char* text, int32_t length) {
             gSpy->fieldText.assign(text, static_cast<size_t>(length));
         };
-        s.selectFieldText = [](int32_t, int32_t, int32_t) { ++gSpy->selected; };
+        dialog.selectFieldText = [](int32_t, int32_t, int32_t) { ++gSpy->selected; };
         overlayDoubles.overlayErase = [](int32_t id) {
             gSpy->erased.push_back(id);
             --gSpy->overlays;
@@ -146,6 +148,7 @@ protected:
         };
         awSetViewServices(&s);
         kv::view::setOverlayHooks(&overlayDoubles);
+        kv::view::setDialogHooks(&dialog);
     }
     void TearDown() override
     {

@@ -21,6 +21,7 @@
 #include "view/planecreate.h"
 #include "view/planeinput.h"
 #include "view/table.h"
+#include "view/toolkithooks.h"
 #include "view/transform.h"
 #include "view/workplane.h"
 #include "window/events.h"
@@ -106,6 +107,7 @@ protected:
         ViewServices s = awViewServices();
         kv::view::OverlayHooks overlayDoubles = kv::view::overlayHooks();
         kv::view::TempFigureHooks tempDoubles = kv::view::tempFigureHooks();
+        kv::view::GuideHooks guide = kv::view::guideHooks();
         s.pointPick = next;
         s.pointSnap = [](int32_t* source, int32_t* event, double* point) {
             return next(source, event, point, nullptr, 0, nullptr);
@@ -127,7 +129,7 @@ protected:
             *event = -1;
             return 0;
         };
-        s.guideShow = [](int32_t number) { gSpy->guidance.push_back(number); };
+        guide.guideShow = [](int32_t number) { gSpy->guidance.push_back(number); };
         azmSetErrorSink([](const char*, int32_t code, int32_t) { gSpy->errors.push_back(code); });
         tempDoubles.tempShow = [](int32_t, const double*, int32_t, int32_t* id) -> int32_t {
             if (*id == 0) {
@@ -168,6 +170,7 @@ protected:
         awSetViewServices(&s);
         kv::view::setOverlayHooks(&overlayDoubles);
         kv::view::setTempFigureHooks(&tempDoubles);
+        kv::view::setGuideHooks(&guide);
         std::copy(kXY.begin(), kXY.end(), awCommonPlane);
         ASSERT_EQ(plan(1), 1);
         awCurWin = 1;

@@ -26,6 +26,7 @@
 #include "view/register.h"
 #include "view/services.h"
 #include "view/table.h"
+#include "view/toolkithooks.h"
 #include "window/events.h"
 
 namespace display_boxquery_test {
@@ -343,6 +344,7 @@ protected:
         script() = Script{};
         ViewServices s = awViewServices();
         kv::view::OverlayHooks overlayDoubles = kv::view::overlayHooks();
+        kv::view::GuideHooks guide = kv::view::guideHooks();
         s.pointInput = [](int32_t* w, int32_t* e, double* p) -> int32_t {
             Script& sc = script();
             if (sc.events.empty()) {
@@ -362,7 +364,7 @@ protected:
             return 0;
         };
         overlayDoubles.overlayErase = [](int32_t) { --script().standing; };
-        s.guideShow = [](int32_t n) { script().guides.push_back(n); };
+        guide.guideShow = [](int32_t n) { script().guides.push_back(n); };
         azmSetErrorSink([](const char* routine, int32_t code, int32_t) {
             EXPECT_STREQ(routine, "b0inpnn");
             script().messages.push_back(code);
@@ -376,6 +378,7 @@ protected:
         s.setPointInput = [](const ViewPointInput* p) { script().input = *p; };
         awSetViewServices(&s);
         kv::view::setOverlayHooks(&overlayDoubles);
+        kv::view::setGuideHooks(&guide);
         myGetMotionEvents(&motion_);
     }
     void TearDown() override

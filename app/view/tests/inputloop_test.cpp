@@ -13,6 +13,7 @@
 #include "view/inputloop.h"
 #include "view/movedialog.h"
 #include "view/rotate.h"
+#include "view/toolkithooks.h"
 #include "window/frames.h"
 #include "window/winops.h"
 
@@ -82,16 +83,18 @@ protected:
         gPushes = gPulls = gDeleted = 0;
         gCloseAnswer = 0;
         ViewServices s{};
+        kv::view::HostHooks host{};
         kvtest::ScriptedEvents::install(s);
-        s.hostFind = hostFind;
-        s.hostPush = hostPush;
-        s.hostPull = hostPull;
-        s.hostNext = hostNext;
+        host.hostFind = hostFind;
+        host.hostPush = hostPush;
+        host.hostPull = hostPull;
+        host.hostNext = hostNext;
         azmSetErrorSink(showError);
         s.viewCommand = viewCommand;
         s.closeHook = closeHook;
         s.deleteWindow = deleteWindow;
         awSetViewServices(&s);
+        kv::view::setHostHooks(&host);
         mySetButtonUpEvents(0);
         myEventState().motion = 0;
     }

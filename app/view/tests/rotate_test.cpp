@@ -18,6 +18,7 @@
 #include "view/keyset.h"
 #include "view/overlayhooks.h"
 #include "view/rotate.h"
+#include "view/toolkithooks.h"
 
 namespace viewrotate_test {
 
@@ -378,12 +379,14 @@ TEST_F(Rotate, ALeftPressPicksAnElementAndTheCommandKeepsTheIndexMode)
     guides.clear();
     const int32_t before = aoSetElemIndexMode(4);
     ViewServices s = awViewServices();
+    kv::view::GuideHooks guide = kv::view::guideHooks();
     s.pickElements = [](int32_t w, const double*, int32_t, int32_t* keys, int32_t, int32_t* count) {
         *count = w == 1 ? 1 : 0;
         keys[0] = 42;
     };
-    s.guideText = [](const char* text) { guides.emplace_back(text); };
+    guide.guideText = [](const char* text) { guides.emplace_back(text); };
     awSetViewServices(&s);
+    kv::view::setGuideHooks(&guide);
     gEvents = {{401, 1, 100, 50}};
     int32_t source = -1, event = 0, mode = 0, keys[10] = {}, count = 10;
     double centre[3] = {0, 0, 0}, distance = 1000;

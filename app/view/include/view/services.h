@@ -181,10 +181,9 @@ struct ViewServices {
     // ---- the event reader ------------------------------------------------------------------------
     // TOOLBAR: may rewrite the event; missing: nothing.
     void (*toolbar)(int32_t* source, int32_t* code);
-    // awStripButtonAt (screen position); awPopupMenu (0 nothing shown);
-    // awMarkStripButton; missing: 1 (no button), 0, nothing.
+    // awStripButtonAt (screen position); awMarkStripButton; missing: 1 (no
+    // button), nothing.
     int32_t (*stripButtonAt)(int32_t n, int32_t x, int32_t y, int32_t* button);
-    int32_t (*popupMenu)(int32_t n, int32_t button);
     void (*markStripButton)(int32_t n, int32_t button);
     // BSSINP (key, modifiers): 0 a shortcut was started, 1 none; missing: 1.
     int32_t (*shortcutKey)(int32_t key, int32_t modifiers);
@@ -195,14 +194,6 @@ struct ViewServices {
     void (*wheelEntry)(int32_t k, int32_t* mode, char* text, int32_t capacity, int32_t* length);
 
     // ---- the view input loop ------------------------------------------------------------------------
-    // The command-language host: findProgram (0 with the index), pushProgram
-    // (0 pushed), pullProgram, nextCommand (0 ready, 1 another program's,
-    // 3 nothing queued, 2 and 4 errors; up to 20 arguments). Missing: 1, 1,
-    // nothing, 1.
-    int32_t (*hostFind)(const char* name, int32_t* index);
-    int32_t (*hostPush)(int32_t index);
-    void (*hostPull)(void);
-    int32_t (*hostNext)(int32_t* number, int32_t* count, void** arguments, int32_t* kinds);
     // The view commands of the input loop's table that the view commands own
     // (scrolling, scales, popups, views, layouts, ...), by command number, for
     // window n with the fetched arguments; they read input themselves and
@@ -278,9 +269,6 @@ struct ViewServices {
     // missing: nothing.
     void (*resetWinDisplay)(int32_t n);
     void (*arrangeFrames)(int32_t how);
-    // azmGuideText (a text) and azmGuideSetShow (a guidance number); missing: nothing.
-    void (*guideText)(const char* text);
-    void (*guideShow)(int32_t number);
     // aqgpik: the elements under the cursor in window n at the event's model
     // point, nearest first (keys, at most capacity); missing: none.
     void (*pickElements)(int32_t n, const double* point, int32_t event, int32_t* keys, int32_t capacity,
@@ -613,26 +601,6 @@ struct ViewServices {
     // files in a folder: 0 with the path (*length bytes, at most capacity).
     int32_t (*walkFileDialog)(int32_t save, const char* folder, const char* initial, char* path, int32_t capacity,
                               int32_t* length);
-    // The panel opened without panes at screen (x, y) (0); its pane opened
-    // and drawn (0) or closed; missing: 1, 1, nothing.
-    int32_t (*walkPanelOpen)(int32_t x, int32_t y);
-    int32_t (*walkPaneOpen)(int32_t pane);
-    void (*walkPaneClose)(int32_t pane);
-    // The slider of pane 2 {count, visible, position}: painted; tracked with
-    // the last event on its field (0 the position may have changed).
-    // Missing: nothing, 1.
-    void (*walkSlider)(const int32_t* record);
-    int32_t (*walkSliderTrack)(int32_t field, int32_t event, int32_t* record);
-    // The edit of a pane: its text set (at most limit bytes), read (0, at
-    // most capacity - 1 bytes), focused; the pane of the focused edit (0
-    // none). Missing: nothing, 1, nothing, 0.
-    void (*walkSetText)(int32_t pane, const char* text, int32_t length, int32_t limit);
-    int32_t (*walkGetText)(int32_t pane, char* out, int32_t capacity, int32_t* length);
-    void (*walkFocus)(int32_t pane);
-    int32_t (*walkFocusPane)(void);
-    // Between two played frames: waits the milliseconds, then takes one
-    // pending left press; 1 when it lay on the stop cell. Missing: 0 at once.
-    int32_t (*walkPause)(int32_t milliseconds);
 
     // ---- View commands X: views by picked points and the section depth ----
     // aqSetRubberBand (type 0 off, 1 lines from the anchors; anchors in the
@@ -645,34 +613,15 @@ struct ViewServices {
     // vector, 6 doubles) read and set; missing: 1, nothing.
     int32_t (*heightState)(double* record);
     void (*setHeightState)(int32_t state, const double* record);
-    // The text of a panel's edit field (at most capacity - 1 bytes), set,
-    // and focused with its text selected; missing: empty, nothing, nothing.
-    void (*fieldText)(int32_t sub, int32_t pane, int32_t field, char* out, int32_t capacity, int32_t* length);
-    void (*setFieldText)(int32_t sub, int32_t pane, int32_t field, const char* text, int32_t length);
-    void (*selectFieldText)(int32_t sub, int32_t pane, int32_t field);
     // Entry n of the point input's option table (aqGetInputOption) and the
     // close of its guide panel, sub-window 50 (aqKeypadClose); missing: 0, nothing.
     int32_t (*inputOption)(int32_t n);
     void (*guidePanelClose)(void);
     // ---- View commands IX: settings dialogs ----
-    // A modal box of text (icon 2 information, 3 question; buttons 1 OK, 4
-    // Yes/No): the place (1-2) of the pressed button; missing: 0 (no box).
-    int32_t (*askBox)(const char* text, int32_t length, int32_t icon, int32_t buttons);
     // The point input's eraser of automatic auxiliary lines of a kind (0-7),
     // slot 0 every slot; missing: nothing.
     void (*aqClearAux)(int32_t kind, int32_t slot);
-    // The edit control (field 1) of a pane of a sub-window: its text set (at
-    // most limit bytes), read (0, at most capacity - 1 bytes), focused with
-    // its text selected; the pane of the focused edit of sub (0 none).
-    // Missing: nothing, 1, nothing, 0.
-    void (*editSetText)(int32_t sub, int32_t pane, const char* text, int32_t length, int32_t limit);
-    int32_t (*editGetText)(int32_t sub, int32_t pane, char* out, int32_t capacity, int32_t* length);
-    void (*editSelect)(int32_t sub, int32_t pane);
-    int32_t (*editFocusPane)(int32_t sub);
-    // bxEventPos of the last mouse event: its sub-window and position in the
-    // pane; the defined position of a sub-window (bxWindowRect). Missing:
-    // sub-window 0, (0, 0).
-    void (*mouseEventPos)(int32_t* sub, int32_t* x, int32_t* y);
+    // The defined position of a sub-window (bxWindowRect). Missing: (0, 0).
     void (*panelPosition)(int32_t sub, int32_t* x, int32_t* y);
     // ---- Model display II: the group display ----
     // ---- View commands IX and X: the drawing scale, the key-in table, faces and guides ----
@@ -741,22 +690,10 @@ struct ViewServices {
     // made current; missing: nothing.
     void (*setupLights)(void);
     // ---- View commands XII: the rendering settings ----
-    // bxDefineWindow (a stored definition placed at x, y and sized; 0);
-    // the caption and check state of a pane's check box and its state read
-    // back (myButtonGetCheck on bxControlHandle); the sub-window, pane and
-    // field of the control of the last button event (myEventControl,
-    // bxFindControl). Missing: 1 (not defined), nothing, 0, sub-window 0.
+    // bxDefineWindow (a stored definition placed at x, y and sized; 0).
+    // Missing: 1 (not defined).
     int32_t (*panelDefine)(int32_t sub, int32_t x, int32_t y, int32_t width, int32_t height);
-    void (*checkBoxSet)(int32_t sub, int32_t pane, int32_t field, const char* caption, int32_t checked);
-    int32_t (*checkBoxGet)(int32_t sub, int32_t pane, int32_t field);
-    void (*eventControl)(int32_t* sub, int32_t* pane, int32_t* field);
     // ---- View commands XII: backgrounds ----
-    // biImageInfo (width, height, bits per pixel, bytes per row and DIB
-    // size of an image file) and biReadImage (its picture element, code
-    // 110, *words long). Missing: 1 (no image), 1.
-    int32_t (*biImageInfo)(const char* path, int32_t* width, int32_t* height, int32_t* bits, int32_t* rowBytes,
-                           int32_t* dibBytes);
-    int32_t (*biReadImage)(const char* path, double* element, int32_t capacity, int32_t* words);
     // The open-file dialog of kind 20 (image files) in a folder. Missing: 1
     // (cancelled).
     int32_t (*imageFileDialog)(const char* folder, char* path, int32_t capacity, int32_t* length);
@@ -764,15 +701,6 @@ struct ViewServices {
     // and sized to (x, y, width, height) in its parent's client pixels, its
     // definition kept in step. Missing: 1, nothing moved.
     int32_t (*subWinResize)(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height);
-    // ---- View commands XII: images of windows ----
-    // A picture element (code 110 and its word count, then a packed 24-bit
-    // DIB; words in all) saved as an image file: by the name's extension
-    // (biSaveImageByExt: ".bmp", ".jpg", ".tif", ".png") or by type (bifsav:
-    // 0 BMP, 1 JPEG, 2 TIFF, 3 PNG; save parameters, palette mode, key
-    // indices and their count). 0 saved. Missing: 2 (not saved).
-    int32_t (*biSaveImageByExt)(const char* name, const double* element, int32_t words, const void* info);
-    int32_t (*bifsav)(int32_t type, const char* name, const double* element, int32_t words, const int32_t* parameters,
-                      int32_t paletteMode, int32_t* keyIndices, int32_t* keyCount);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

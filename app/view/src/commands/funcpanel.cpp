@@ -39,6 +39,7 @@
 #include "view/strip2.h"
 #include "view/switch.h"
 #include "view/table.h"
+#include "view/toolkithooks.h"
 #include "view/workplane.h"
 #include "window/events.h"
 #include "window/winops.h"
@@ -157,7 +158,7 @@ int32_t awFuncPanel(int32_t* source, int32_t* event, double* point)
 
     int32_t item = 0;
     for (;;) {
-        S().guideShow(3136);
+        kv::view::guideHooks().guideShow(3136);
         int32_t from = 0, e = 0;
         double p[3] = {0, 0, 0};
         awMenuInput(&from, &e, p);
@@ -194,7 +195,7 @@ int32_t awFuncPanel(int32_t* source, int32_t* event, double* point)
     if (item == kSheetItem) {
         if (n == awResizeWin) {
             static const char kRefused[] = "シノニムウィンドウの場合、シートは選択できません。";
-            S().askBox(kRefused, static_cast<int32_t>(sizeof kRefused - 1), 2, 1);
+            kv::view::dialogHooks().askBox(kRefused, static_cast<int32_t>(sizeof kRefused - 1), 2, 1);
             *event = -1;
             return close(0);
         }
@@ -302,7 +303,7 @@ void awPickPartnerWin(int32_t* source, int32_t* event, double* point)
 {
     viewBusy = 1;
     awPartnerPair[3] = 1;
-    S().guideShow(5201);
+    kv::view::guideHooks().guideShow(5201);
     int32_t picked = 0;
     for (;;) {
         awMenuInput(source, event, point);

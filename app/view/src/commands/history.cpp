@@ -36,6 +36,7 @@
 #include "view/overlayhooks.h"
 #include "view/projection.h"
 #include "view/sheetbind.h"
+#include "view/toolkithooks.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
 #include "view/workplane.h"
@@ -298,7 +299,7 @@ int32_t awRedrawWinCmd(int32_t n)
         awJournal(9, n);
         kv::shell::api().undoEnd();
     }
-    S().guideShow(3108);
+    kv::view::guideHooks().guideShow(3108);
     awUpdateAttachedWins(n);
     const int32_t previous = S().switchDrawingSlot(T().drawingSlot[n - 1]);
     {

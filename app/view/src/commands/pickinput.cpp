@@ -14,6 +14,7 @@
 #include "view/fitzoom.h"
 #include "view/history.h"
 #include "view/overlayhooks.h"
+#include "view/toolkithooks.h"
 #include "view/transform.h"
 #include "window/events.h"
 #include "window/modal.h"
@@ -56,7 +57,7 @@ void bandOff() { S().setRubberBand(0, nullptr, 0); }
 bool askPoint(int32_t guidance, int32_t* source, int32_t* event, double* point)
 {
     for (int k = 0; k < kRetries; ++k) {
-        S().guideShow(guidance);
+        kv::view::guideHooks().guideShow(guidance);
         if (S().pointSnap(source, event, point) != 0) continue;
         bxEscapeAsCancel(*source, event);
         return true;

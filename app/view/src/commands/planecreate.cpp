@@ -36,6 +36,7 @@
 #include "view/planeinput.h"
 #include "view/planepanel.h"
 #include "view/strip.h"
+#include "view/toolkithooks.h"
 #include "view/transform.h"
 #include "view/workplane.h"
 #include "window/events.h"
@@ -573,7 +574,7 @@ int32_t Dialog::run()
         drawChoices();
         redisplay();
         if (!pending_) {
-            S().guideShow(10 + c_);
+            kv::view::guideHooks().guideShow(10 + c_);
             pickCount_ = 0;
             if (S().pointPick(source_, event_, point_, pickKeys_, 10, &pickCount_) != 0)
                 return kv::fail(azerr != 0 ? azerr : 1);

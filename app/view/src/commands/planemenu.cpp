@@ -27,6 +27,7 @@
 #include "view/reader.h"
 #include "view/strip.h"
 #include "view/strip2.h"
+#include "view/toolkithooks.h"
 #include "view/transform.h"
 #include "view/workplane.h"
 #include "window/events.h"
@@ -290,7 +291,7 @@ int32_t bweri(int32_t x, int32_t y, int32_t* w, int32_t* event)
         return r == 0 ? 0 : kv::fail(r);
     };
     for (;;) {
-        S().guideShow(16);
+        kv::view::guideHooks().guideShow(16);
         int32_t from = 0, e = 0;
         double p[3] = {0, 0, 0};
         awMenuInput(&from, &e, p);
@@ -451,7 +452,7 @@ int32_t awWorkPlaneMenu(int32_t* w, int32_t* event, double* point)
         return close(0);
     };
     for (;;) {
-        S().guideShow(23);
+        kv::view::guideHooks().guideShow(23);
         int32_t from = 0, e = 0;
         double p[3] = {0, 0, 0};
         awMenuInput(&from, &e, p);

@@ -14,6 +14,7 @@
 #include "forms/guidance.h"
 #include "view/overlayhooks.h"
 #include "view/planeinput.h"
+#include "view/toolkithooks.h"
 
 namespace kv::view::planes {
 
@@ -134,7 +135,7 @@ inline Got nextPick(int32_t guidance, int32_t* source, int32_t* event, double* p
     *count = 0;
     bool asked = false;
     for (int k = 0; k < 100 && !asked; ++k) {
-        S().guideShow(guidance);
+        kv::view::guideHooks().guideShow(guidance);
         asked = S().pointPick(source, event, p, keys, capacity, count) == 0;
     }
     if (!asked) {

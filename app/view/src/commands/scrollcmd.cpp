@@ -23,6 +23,7 @@
 #include "view/props.h"
 #include "view/reader.h"
 #include "view/scroll.h"
+#include "view/toolkithooks.h"
 #include "view/transform.h"
 #include "window/events.h"
 #include "window/modal.h"
@@ -113,7 +114,7 @@ void awscrl(int32_t* window, int32_t* event, double* point)
     int i = w - 1;
     Saved saved;
     awCursorOverlayOff(w);
-    S().guideShow(3110);
+    kv::view::guideHooks().guideShow(3110);
     int32_t F = moveFlagsOf(w);
     std::vector<double> buffer;
     int32_t source = 0;

@@ -29,6 +29,7 @@
 #include "view/history.h"
 #include "view/overlayhooks.h"
 #include "view/props.h"
+#include "view/toolkithooks.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
 #include "window/events.h"
@@ -305,7 +306,7 @@ int32_t awmviw0(int32_t mode, int32_t* window, int32_t* event, double* point)
     View work = start;
     Marks marks;
     if (!planLike) marks.start(w);
-    if (mode == 0 || (cls == 2 && parallel)) S().guideShow(3109);
+    if (mode == 0 || (cls == 2 && parallel)) kv::view::guideHooks().guideShow(3109);
     mySetMotionEvents(1);
     mySetButtonUpEvents(1);
     bool moved = false, beeped = false;
@@ -518,7 +519,7 @@ int32_t awContinuousWalk(int32_t* window, int32_t* event, double* point)
     mySetCursorShape(48);
     const View start = readView(w);
     View work = start, previous = start;
-    S().guideShow(3105);
+    kv::view::guideHooks().guideShow(3105);
     mySetMotionEvents(1);
     mySetButtonUpEvents(1);
     int32_t x0 = p0[0], y0 = p0[1], x = p0[0], y = p0[1], pane = 2;

@@ -25,6 +25,7 @@
 #include "view/boxcache.h"
 #include "view/members.h"
 #include "view/overlayhooks.h"
+#include "view/toolkithooks.h"
 #include "view/transform.h"
 #include "view/viewgeom.h"
 #include "window/events.h"
@@ -276,7 +277,7 @@ int32_t b0inpnn(int32_t* window, int32_t* event, double* points, int32_t capacit
     for (;;) {
         // The first point.
         pts.clear();
-        S().guideShow(189);
+        kv::view::guideHooks().guideShow(189);
         for (;;) {
             int32_t w = 0, e = 0;
             double p[3] = {};
@@ -298,7 +299,7 @@ int32_t b0inpnn(int32_t* window, int32_t* event, double* points, int32_t capacit
         // Further points, until the polygon is finished or given up.
         bool restart = false, finished = false;
         while (!restart && !finished) {
-            S().guideShow(190);
+            kv::view::guideHooks().guideShow(190);
             int32_t w = 0, e = 0;
             double p[3] = {};
             const int32_t st = S().pointInput(&w, &e, p);
