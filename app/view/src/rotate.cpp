@@ -1,4 +1,5 @@
 // The rotation display and its parameter table.
+#include "view/displayhooks.h"
 #include "view/rotate.h"
 
 #include <algorithm>
@@ -280,7 +281,7 @@ void rebuild(Run& r)
     awLoadViewMatrices(r.n);
     S().setDisplayScale(awGetProjection(r.n) == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
     aoBoxCacheDrop(r.n);
-    S().repaint(r.n);
+    displayListHooks().repaint(r.n);
     showMarks(r);
     for (int32_t w : r.markWins) awSetDrawMode(w, 0);
     S().setOverlayMode(0);

@@ -10,6 +10,7 @@
 #include "convert_fixture.h"
 #include "db/services.h"
 #include "view/convert.h"
+#include "view/displayhooks.h"
 #include "view/table.h"
 
 namespace convert_stream_test {
@@ -44,10 +45,12 @@ protected:
             *words = static_cast<int32_t>(l.size());
             return 0;
         };
-        s.bggbx0 = [](int32_t, int32_t, double* box) -> int32_t {
+        kv::view::ElementHooks elements{};
+        elements.bggbx0 = [](int32_t, int32_t, double* box) -> int32_t {
             std::memcpy(box, doubles().box, sizeof doubles().box);
             return 0;
         };
+        kv::view::setElementHooks(&elements);
         awSetViewServices(&s);
         AttributesApi f{};
         f.ARGIDAT = [](int32_t element, int32_t item, int32_t, void* buffer, int32_t capacity,
@@ -134,6 +137,7 @@ TEST_F(Convert, PatternHatchingCarriesItsLinesThroughTwentySets)
     EXPECT_EQ(azerr, 1);
     // A missing hatch-list entry fails with 1.
     awSetViewServices(nullptr);
+    kv::view::setElementHooks(nullptr);
     EXPECT_EQ(convert(patternHatch()).status, 1);
 }
 

@@ -9,6 +9,7 @@
 #include "forms/messages.h"
 #include "kvtest/viewwindow.h"
 #include "view/create.h"
+#include "view/displayhooks.h"
 #include "view/fitzoom.h"
 #include "view/journal.h"
 #include "view/props.h"
@@ -64,6 +65,7 @@ protected:
     static ViewServices services()
     {
         awSetViewServices(nullptr);
+        kv::view::setDisplayListHooks(nullptr);
         defaultPut() = awPutWinProp;
         ViewServices s{};
         s.mainFrame = [] { return seen().main; };
@@ -87,7 +89,8 @@ protected:
             if (seen().refuseProps) return 1;
             return defaultPut()(n, key, text, length);
         };
-        s.aoGetDispBox = [](int32_t, int32_t, double* box) -> int32_t {
+        kv::view::DisplayListHooks lists{};
+        lists.aoGetDispBox = [](int32_t, int32_t, double* box) -> int32_t {
             std::copy(seen().dispBox, seen().dispBox + 6, box);
             return seen().dispBox[3] < seen().dispBox[0] ? 1 : 0;
         };
@@ -105,8 +108,9 @@ protected:
         s.awRefitPanes = [] { ++seen().refits; };
         s.awSaveViewRecords = saveView;
         s.openViewsFromRecords = openView;
-        s.repaint = [](int32_t) { ++seen().repaints; };
+        lists.repaint = [](int32_t) { ++seen().repaints; };
         s.overlaysOffScreen = [](int32_t) { ++seen().offScreen; };
+        kv::view::setDisplayListHooks(&lists);
         return s;
     }
     // A window's view definition as one record: tag 20001, 5 words of 8

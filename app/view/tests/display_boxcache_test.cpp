@@ -13,6 +13,7 @@
 #include "kvtest/database.h"
 #include "kvtest/tempdir.h"
 #include "view/boxcache.h"
+#include "view/displayhooks.h"
 #include "view/keyremove.h"
 #include "view/keyset.h"
 #include "view/register.h"
@@ -61,7 +62,8 @@ protected:
     void install() override
     {
         ViewServices s = services();
-        s.elemViewBox = [](int32_t, const int32_t* record, float* box) -> int32_t {
+        kv::view::ElementHooks elements{};
+        elements.elemViewBox = [](int32_t, const int32_t* record, float* box) -> int32_t {
             for (int k = 0; k < 6; ++k) box[k] = bf(record[1 + k]);
             return 0;
         };
@@ -77,6 +79,7 @@ protected:
             std::copy(it->second.begin(), it->second.end(), box);
             return 0;
         };
+        kv::view::setElementHooks(&elements);
         awSetViewServices(&s);
     }
 
@@ -299,11 +302,13 @@ TEST_F(BoxCache, ARebuiltRecordWithoutABoxInTheWindowLeavesNoOldCopy)
     EXPECT_EQ(got[7], 0x1);
 
     ViewServices s = awViewServices();
-    s.elemViewBox = [](int32_t, const int32_t* record, float* b) -> int32_t {
+    kv::view::ElementHooks elements{};
+    elements.elemViewBox = [](int32_t, const int32_t* record, float* b) -> int32_t {
         if ((record[7] & 0x10) != 0) return 1;
         for (int k = 0; k < 6; ++k) b[k] = bf(record[1 + k]);
         return 0;
     };
+    kv::view::setElementHooks(&elements);
     awSetViewServices(&s);
     rec[7] = 0x10;
     ASSERT_EQ(aoIdxPutOver(set, rec, 1), 0);
@@ -607,12 +612,14 @@ TEST_F(BoxCache, Mode1PlacesMembersInTheirOwnFrameByTheirStoredBox)
         *n = boxes().count(-77) != 0 ? 1 : 0;
         out[0] = 77;
     };
-    s.storedBox = [](int32_t figure, double* box) -> int32_t {
+    kv::view::ElementHooks elements{};
+    elements.storedBox = [](int32_t figure, double* box) -> int32_t {
         if (figure != 77) return 1;
         const double b[6] = {0, 0, 0, 1, 1, 1};
         std::copy(b, b + 6, box);
         return 0;
     };
+    kv::view::setElementHooks(&elements);
     awSetViewServices(&s);
     box(1000, 5, 5, 6, 6);
     box(member, 200, 200, 210, 210);        // the element's own box, outside
