@@ -115,11 +115,8 @@ const OverrideHooks kRealOverrides = {
 };
 OverrideHooks gOverrides = kRealOverrides;
 
-// The conversion asks a figure's box with 0 in the element-key place.
-int32_t figureBox(int32_t figure, int32_t, double* box) { return bggbx0(figure, 0, box); }
-
 // The stored box is the union of those of the parts a figure places.
-const ElementHooks kRealElements = {aoClassShown, aoElemColour, aqElemViewBox, algwbo, aqPartsBox, figureBox};
+const ElementHooks kRealElements = {aoClassShown, aoElemColour, aqElemViewBox, algwbo, aqPartsBox};
 ElementHooks gElements = kRealElements;
 
 const CutHooks kRealCuts = {aoCutMembers, aoCutMembersB, aoCutMembersSplit};

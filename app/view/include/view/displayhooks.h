@@ -83,8 +83,6 @@ struct ElementHooks {
     int32_t (*algwbo)(int32_t w, int32_t key, int32_t rec, double* box);
     // A figure's box from the part boxes stored with the parts it places; 0; 1 unknown.
     int32_t (*storedBox)(int32_t figure, double* box);
-    // A figure's box (min xyz, max xyz); 0; 1 none.
-    int32_t (*bggbx0)(int32_t figure, int32_t mode, double* box);
 };
 const ElementHooks& elementHooks();
 void setElementHooks(const ElementHooks* hooks);
