@@ -115,8 +115,7 @@ const OverrideHooks kRealOverrides = {
 };
 OverrideHooks gOverrides = kRealOverrides;
 
-// The stored box is the union of those of the parts a figure places.
-const ElementHooks kRealElements = {aoClassShown, aoElemColour, aqElemViewBox, algwbo, aqPartsBox};
+const ElementHooks kRealElements = {aoClassShown, aoElemColour, aqElemViewBox, algwbo};
 ElementHooks gElements = kRealElements;
 
 const CutHooks kRealCuts = {aoCutMembers, aoCutMembersB, aoCutMembersSplit};

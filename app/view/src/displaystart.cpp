@@ -45,7 +45,6 @@
 #include "view/winindex.h"
 #include "db/figureread.h"
 #include "db/stream.h"
-#include "graphics/generators.h"
 #include "solid/services.h"
 #include "view/boxes.h"
 #include "view/geometry.h"
@@ -60,7 +59,6 @@
 #include "view/register.h"
 #include "view/subst.h"
 #include "window/glformat.h"
-#include "window/modal.h"
 
 namespace kv::view {
 

@@ -22,7 +22,6 @@ void noDoubles(const double*) {}
 void noScale(double) {}
 int32_t zero() { return 0; }
 int32_t zeroOf(int32_t) { return 0; }
-int32_t noViewBox(int32_t, const int32_t*, float*) { return 1; }
 int32_t noTempShow(int32_t, const double*, int32_t, int32_t*) { return 1; }
 void noTempDelete(const int32_t*, const int32_t*, int32_t) {}
 int32_t one(int32_t) { return 1; }

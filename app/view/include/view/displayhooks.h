@@ -81,8 +81,6 @@ struct ElementHooks {
     int32_t (*elemViewBox)(int32_t window, const int32_t* record, float* box);
     // The model box of record rec of element key as w shows it; 0; -1 none.
     int32_t (*algwbo)(int32_t w, int32_t key, int32_t rec, double* box);
-    // A figure's box from the part boxes stored with the parts it places; 0; 1 unknown.
-    int32_t (*storedBox)(int32_t figure, double* box);
 };
 const ElementHooks& elementHooks();
 void setElementHooks(const ElementHooks* hooks);

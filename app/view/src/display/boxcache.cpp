@@ -18,6 +18,7 @@
 //    are always candidates).
 #include "view/boxcache.h"
 #include "view/displayhooks.h"
+#include "view/elembox.h"
 #include "view/readfigure.h"
 
 #include <boost/geometry.hpp>
@@ -576,7 +577,7 @@ bool memberFrameBox(const Fill& fl, int32_t* r)
     s.memberRefs(r[0], refs, 2, &n, &more);
     if (n != 1 || more != 0) return false;
     double stored[6];
-    if (kv::view::elementHooks().storedBox(refs[0], stored) != 0) return false;
+    if (aqPartsBox(refs[0], stored) != 0) return false;
     double member[100];
     int32_t words = 0;
     if (kv::view::readFigure(r[0], member, 100, &words) != 0 || words < 1 || words > 100) return false;
