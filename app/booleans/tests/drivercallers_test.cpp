@@ -16,6 +16,7 @@
 #include "kvtest/scratchdb.h"
 #include "kvtest/solidcheck.h"
 #include "solid/services.h"
+#include "view/displayhooks.h"
 #include "view/geometry.h"
 #include "view/overlayhooks.h"
 #include "view/services.h"
@@ -134,9 +135,11 @@ int32_t splitB(int32_t group, double*, int32_t, int32_t* firstLen, double* secon
 TEST_F(DriverCallers, CutGroupMembersCutTheElement)
 {
     ViewServices v = awViewServices();
-    v.aoCutMembers = membersB;
-    v.aoCutMembersB = noMembers;
-    v.aoCutMembersSplit = splitB;
+    kv::view::CutHooks cuts{};
+    cuts.aoCutMembers = membersB;
+    cuts.aoCutMembersB = noMembers;
+    cuts.aoCutMembersSplit = splitB;
+    kv::view::setCutHooks(&cuts);
     awSetViewServices(&v);
     struct Restore {
         ~Restore()
@@ -144,6 +147,7 @@ TEST_F(DriverCallers, CutGroupMembersCutTheElement)
             aoSetCutMode(1);
             aoSetCurrentCut(0);
             awSetViewServices(nullptr);
+            kv::view::setCutHooks(nullptr);
         }
     } restore;
     // Mode 1 intersects with the members, mode 2 subtracts the others.

@@ -72,8 +72,7 @@ TEST(ModelDisplay67Binding, EntriesLeaveTheirDefaults)
     const auto shell = kv::lateNames(kv::unboundEntries(shellServices()));
     for (const char* name : {"aoundo", "aleadt"}) EXPECT_FALSE(onDefault(shell, name)) << name;
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
-    for (const char* name :
-         {"aordw", "registerCells", "isCommentFig", "aosetB", "aosetBTwin", "aodptz", "aohlrd", "displayBox"})
+    for (const char* name : {"registerCells", "isCommentFig", "aosetB", "aosetBTwin", "aodptz", "aohlrd", "displayBox"})
         EXPECT_FALSE(onDefault(view, name)) << name;
     const auto layers = kv::lateNames(kv::unboundEntries(b0LayerServices()));
     EXPECT_FALSE(onDefault(layers, "aoElemDispKeys"));

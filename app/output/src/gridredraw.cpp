@@ -8,6 +8,7 @@
 #include "graphics/curves.h"
 #include "hlwaz/status.h"
 #include "view/boxcache.h"
+#include "view/displayhooks.h"
 #include "view/drawmode.h"
 #include "view/grid.h"
 #include "view/overlayhooks.h"
@@ -95,7 +96,7 @@ void awKeepEyeHeight(int32_t n, const double* point)
     if (mode == 0) awSetDrawMode(n, 1);
     awLoadViewMatrices(n);
     aoBoxCacheDrop(n);
-    awViewServices().repaint(n);
+    kv::view::displayListHooks().repaint(n);
     if (mode == 0) awSetDrawMode(n, 0);
     mySetCursorShape(cursor);
     ++t.redrawCount[i];

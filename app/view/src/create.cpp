@@ -17,6 +17,7 @@
 #include "kvui/gdi_window.h"
 #include "materials/api.h"
 #include "view/background.h"
+#include "view/displayhooks.h"
 #include "view/dispoverlay.h"
 #include "view/drawmode.h"
 #include "view/fitzoom.h"
@@ -256,7 +257,7 @@ void awInitWinDisplay(int32_t n)
     awResetGridAndPlane(n);
     S().B0SKHJ(n);
     if (previousKind >= 3 && T().kind[n - 1] < 3) S().refreshLayerDisplay();
-    S().aohlsw(n, 0);
+    highlightHooks().aohlsw(n, 0);
     awMenuAddWin(n);
     aoOverlayReAdd(n);
     S().openHook(n);
@@ -268,7 +269,7 @@ void awInitWinState(int32_t n)
     awResetWinMarks(n);
     awAddDamageBoxes(n, 0, nullptr, 0);
     tempFigureHooks().aoIdxInitPseudo(n);
-    S().aohlsw(n, 0);
+    highlightHooks().aohlsw(n, 0);
     aoOverlayReAdd(n);
     S().openHook(n);
 }

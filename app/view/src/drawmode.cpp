@@ -20,6 +20,7 @@
 #include "internal.h"
 #include "output/api.h"
 #include "view/cursor.h"
+#include "view/displayhooks.h"
 #include "view/drawmode.h"
 #include "view/glbind.h"
 #include "view/overlayhooks.h"
@@ -96,13 +97,13 @@ int32_t awSetDrawMode(int32_t n, int32_t mode)
         if (old == 3) {
             overlayHooks().overlaysOffScreen(s);
             awCursorOverlayOff(s);
-            sv.repaint(s);
+            displayListHooks().repaint(s);
         }
     } else if (mode == 0) {
         overlayHooks().overlaysOffScreen(s);
         awCursorOverlayOff(s);
         if (old == 3 || t.repaintPending[s - 1]) {
-            sv.repaint(s);
+            displayListHooks().repaint(s);
             t.repaintPending[s - 1] = 0;
         }
         if (!subs.empty()) awSelectGL(0, 0);
@@ -248,7 +249,7 @@ int32_t awCullBox(int32_t flags, int32_t a, const int32_t* record, float* out)
     }
     if (flags & 1) {
         std::memcpy(out, record + 1, 6 * sizeof(float));
-    } else if (S().elemViewBox(w, record, out) != 0) {
+    } else if (elementHooks().elemViewBox(w, record, out) != 0) {
         return bits | 8;
     }
     std::array<double, 4> visible = t.viewExtents[w - 1];
@@ -366,7 +367,7 @@ void awRedrawWinCursor(int32_t n, int32_t shape)
     if (m == 0) awSetDrawMode(s, 1);
     if (m != 3 && !S().flushPending(s)) {
         overlayHooks().markOverlays(s);
-        S().repaint(s);
+        displayListHooks().repaint(s);
     }
     awSetDrawMode(s, 0);
     if (m != 0) awSetDrawMode(s, m);

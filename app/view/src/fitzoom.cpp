@@ -6,6 +6,7 @@
 //  - A deleted window leaves nothing behind in the table, the property
 //    store, the menus or the overlays, and its number's reuse counter rises.
 #include "forms/messages.h"
+#include "view/displayhooks.h"
 #include "view/fitzoom.h"
 #include "view/dispjournal.h"
 #include "view/dispoverlay.h"
@@ -75,13 +76,13 @@ bool fitPerspective(int32_t n, double* box)
     const double s = std::max({model[3] - model[0], model[4] - model[1], model[5] - model[2]});
     const double d = s / 2 * std::tan(M_PI / 3) * 1.5;
     eyeAt(n, c, d);
-    if (S().aoGetDispBox(n, 1, box) != 0) return false;
+    if (displayListHooks().aoGetDispBox(n, 1, box) != 0) return false;
     for (int k = 0; k < 3; ++k) {
         const double centre[3] = {(box[0] + box[3]) / 2, (box[1] + box[4]) / 2, (box[2] + box[5]) / 2};
         double target[3];
         awViewToModel(n, centre, 1, T().viewFrameCs[n - 1], target);
         eyeAt(n, target, d);
-        if (S().aoGetDispBox(n, 1, box) != 0) return false;
+        if (displayListHooks().aoGetDispBox(n, 1, box) != 0) return false;
     }
     const double z = box[5];
     double& f = T().depthRange[n - 1][0];
@@ -90,7 +91,7 @@ bool fitPerspective(int32_t n, double* box)
         T().perspDistance[n - 1] = -f;
         awBuildProjection(n);
         awLoadViewMatrices(n);
-        if (S().aoGetDispBox(n, 1, box) != 0) return false;
+        if (displayListHooks().aoGetDispBox(n, 1, box) != 0) return false;
     }
     return true;
 }
@@ -151,7 +152,7 @@ int32_t awFitView(int32_t n)
     if (t.viewOptions[i][0] == 2) {
         if (!fitPerspective(n, box)) return kv::fail(1);
     } else {
-        if (S().aoGetDispBox(n, 1, box) != 0 || emptyRange(box, 0) || emptyRange(box, 1) ||
+        if (displayListHooks().aoGetDispBox(n, 1, box) != 0 || emptyRange(box, 0) || emptyRange(box, 1) ||
             (t.viewOptions[i][1] == 3 && emptyRange(box, 2)))
             return kv::fail(1);
         awPushViewHistory(n);
@@ -245,8 +246,8 @@ void awRefreshAfterView(int32_t n, int32_t mode)
     }
     overlayHooks().markOverlays(n);
     S().resetWinDisplay(n);
-    if (mode == 2) S().aordw(n);
-    else S().repaint(n);
+    if (mode == 2) displayListHooks().aordw(n);
+    else displayListHooks().repaint(n);
 }
 
 void awResetGridAndPlane(int32_t n)

@@ -90,6 +90,7 @@ void resetSwitch();
 void resetResize();
 void resetGestures();
 void resetReader();
+void resetDisplayHooks();
 void resetInputLoop();
 void resetPlanePanel();
 void resetRotate();

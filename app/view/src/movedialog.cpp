@@ -1,5 +1,6 @@
 // The view movement dialog.
 #include "forms/messages.h"
+#include "view/displayhooks.h"
 #include "view/movedialog.h"
 
 #include <algorithm>
@@ -195,7 +196,7 @@ void apply(int32_t n, const View& v)
     if (T().viewOptions[i][1] == 3) {
         S().resetWinDisplay(n);
         aoBoxCacheDrop(n);
-        S().repaint(n);
+        displayListHooks().repaint(n);
     } else {
         awRedrawWin(n);
     }

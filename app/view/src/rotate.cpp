@@ -1,5 +1,6 @@
 // The rotation display and its parameter table.
 #include "view/overlayhooks.h"
+#include "view/displayhooks.h"
 #include "view/rotate.h"
 
 #include <algorithm>
@@ -282,7 +283,7 @@ void rebuild(Run& r)
     awLoadViewMatrices(r.n);
     S().setDisplayScale(awGetProjection(r.n) == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
     aoBoxCacheDrop(r.n);
-    S().repaint(r.n);
+    displayListHooks().repaint(r.n);
     showMarks(r);
     for (int32_t w : r.markWins) awSetDrawMode(w, 0);
     overlayHooks().setOverlayMode(0);

@@ -22,7 +22,6 @@ void noDoubles(const double*) {}
 void noScale(double) {}
 int32_t zero() { return 0; }
 int32_t zeroOf(int32_t) { return 0; }
-int32_t noViewBox(int32_t, const int32_t*, float*) { return 1; }
 int32_t one(int32_t) { return 1; }
 double onePixel() { return 1.0; }
 int32_t gridShown(int32_t, int32_t) { return 1; }
@@ -40,9 +39,7 @@ ViewServices defaults()
     d.reapplyLights = awApplyDefaultLights;
     d.setDisplayScale = noScale;
     d.drawFlags = d.wheelPending = zero;
-    d.repaint = noInt;
     d.flushPending = zeroOf;
-    d.elemViewBox = noViewBox;
     d.snapPixels = onePixel;
     d.axisMarkStream = noAxisMark;
     d.switchDrawingSlot = d.slotRootWindow = zeroOf;
@@ -76,11 +73,6 @@ ViewServices defaults()
     d.undoRestoreRecord = [](const int32_t*, int32_t) -> int32_t { return 1; };
     d.journalWindow = [](int32_t, int32_t, int32_t, int32_t) {};
     d.setRedrawSuspend = zeroOf;
-    d.readElemIndex = [](int32_t, int32_t*, int32_t, int32_t* count) -> int32_t {
-        if (count) *count = 0;
-        return 0;
-    };
-    d.registerElemIndex = [](int32_t, const int32_t*, int32_t) {};
     d.detachSheetViews = noInt;
     d.closeWindow = one;
     d.openWindowAs = [](int32_t, int32_t, const int32_t*, double) -> int32_t { return 1; };
@@ -156,10 +148,6 @@ ViewServices defaults()
     d.trackPopup = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
 
     // window creation, fitting and the window journal
-    d.aordw = noInt;
-    d.aohlsw = [](int32_t, int32_t) {};
-    d.aoGetDispBox = [](int32_t, int32_t, double*) -> int32_t { return 1; };
-    d.aopstb = one;
     d.awDeleteSynonymWin = one;
     d.awSaveViewRecords = [](int32_t, int64_t*, int32_t, int32_t* count) -> int32_t { return *count = 0, 2; };
     d.awdboxx = [](int32_t, int32_t, const float*) -> int32_t { return 1; };
@@ -195,61 +183,32 @@ ViewServices defaults()
     d.panelBitmap = [](int32_t, int32_t, int32_t, int32_t, int32_t, const void*, int32_t) -> int32_t { return 1; };
     // Model display I.
     d.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 1; };
-    d.aoElemColour = [](int32_t, int32_t*, int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
     // hatching and part display I
     d.dispGetZukei = [](int32_t, int32_t, int32_t, double*, int32_t, int32_t* words, int32_t* extra) -> int32_t {
         if (words) *words = 0;
         if (extra) *extra = 0;
         return -1;
     };
-    d.aoAttrSetGet = [](int32_t, int32_t) -> int32_t { return 0; };
-    d.attrSetRead = [](int32_t, double*, int32_t, int32_t* words) -> int32_t {
-        if (words) *words = 0;
-        return 2;
-    };
     d.hatchListEntry = [](int32_t, double*, int32_t, int32_t* words) -> int32_t {
         if (words) *words = 0;
         return 1;
     };
-    d.userHatching = [](const double*, double*, int32_t, int32_t* words, int32_t*) -> int32_t {
-        if (words) *words = 0;
-        return 1;
-    };
-    d.bggbx0 = [](int32_t, int32_t, double*) -> int32_t { return 1; };
     d.partViewBox = [](int32_t, double*) -> int32_t { return 1; };
-    d.aoCutMembers = [](int32_t, double*, int32_t, int32_t* len) -> int32_t { return *len = 0, 1; };
-    d.aoCutMembersB = [](int32_t, double*, int32_t, int32_t* len) -> int32_t { return *len = 0, 1; };
-    d.algwbo = [](int32_t, int32_t, int32_t, double*) -> int32_t { return -1; };
-    d.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
     d.progressBegin = [](const char*, int32_t, int32_t, int32_t, int32_t) -> int32_t { return 0; };
     d.progressStep = [](int32_t) -> int32_t { return 0; };
     d.progressEnd = []() -> int32_t { return 0; };
     d.progressDepth = []() -> int32_t { return 0; };
     d.progressPosition = [](int32_t*) -> int32_t { return 1; };
-    d.selHlList = [](int32_t, int32_t*, int32_t, int32_t* n) -> int32_t { return *n = 0, 0; };
-    d.aohls0 = [](int32_t, int32_t, const int32_t*, const int32_t*, int32_t) {};
-    d.aohls0Pairs = [](int32_t, int32_t, const int32_t*, const int32_t*, int32_t) {};
-    d.getHighlightMode = []() -> int32_t { return 1; };
-    d.setHighlightMode = [](int32_t) {};
-    d.hlOverlay = [](int32_t, int32_t, int32_t, int32_t) {};
-    d.aoqdpr = [](int32_t, const float*, int32_t, const int32_t*, int32_t, int32_t*, int32_t*, int32_t*, int32_t,
-                  int32_t* n) -> int32_t { return *n = 0, 0; };
     d.displayJournalSize = [](int32_t*) -> int32_t { return 1; };
     d.displayJournalRead = [](int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
     d.displayJournalWrite = [](const int32_t*, int32_t) -> int32_t { return 1; };
     d.elemBoxWin = [](int32_t, int32_t, int32_t, double*) -> int32_t { return 1; };
     d.elemBoxShown = [](int32_t, int32_t, float*) -> int32_t { return 1; };
     d.addRestoreCallback = [](int32_t (*)(const int32_t*, int32_t), const int32_t*, int32_t) -> int32_t { return 1; };
-    d.aordd = [](const int32_t*, int32_t) {};
-    d.aledst0 = [](int32_t, const int32_t*, int32_t, int32_t) {};
-    d.aoAttrSetStore = [](int32_t* number, const int32_t*, int32_t) -> int32_t { return *number = 0, 0; };
-    d.aoSetAttrSet = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
     d.pointInput = [](int32_t* window, int32_t* event, double*) -> int32_t { return *window = 0, *event = 999, 0; };
-    d.warningBox = [](const char*, int32_t) {};
     d.messageBox = [](int32_t) {};
     d.saveDisplaySettings = [](int32_t) -> int32_t { return 1; };
     d.memberRefs = [](int32_t, int32_t*, int32_t, int32_t* n, int32_t* more) { *n = 0, *more = 0; };
-    d.storedBox = [](int32_t, double*) -> int32_t { return 1; };
     d.arGetAttrValue = [](int32_t, int32_t, void*, int32_t, int32_t*) -> int32_t { return 1; };
     d.cwsprm = [](int32_t) {};
     d.drawingOpen = []() -> int32_t { return a7CurrentCoordSystem() != 0 ? 1 : 0; };
@@ -319,12 +278,8 @@ ViewServices defaults()
     d.toggleMenuInputMode = noVoid;
     d.keyinLine = [](const char*, const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
     d.inputEnded = zero;
-    d.aoGroupRedisplay = [](int32_t) -> int32_t { return 1; };
     d.registerCells = [](const int32_t*, int32_t, const int32_t*, int32_t) -> int32_t { return 1; };
     d.isCommentFig = [](int32_t) -> int32_t { return 2; };
-    d.aoCutMembersSplit = [](int32_t, double*, int32_t, int32_t* a, double*, int32_t, int32_t* b) -> int32_t {
-        return *a = *b = 0, 1;
-    };
     d.layerClass = [](int32_t, int32_t) -> int32_t { return 0; };
     d.setupLights = [] {};
     d.panelDefine = [](int32_t, int32_t, int32_t, int32_t, int32_t) -> int32_t { return 1; };
@@ -340,9 +295,7 @@ ViewServices defaults()
     X(reapplyLights, 30)                                                           \
     X(drawFlags, 17)                                                               \
     X(wheelPending, 17)                                                            \
-    X(repaint, 21)                                                                 \
     X(flushPending, 20)                                                            \
-    X(elemViewBox, 23)                                                             \
     X(snapPixels, 29)                                                              \
     X(axisMarkStream, 29)                                                          \
     X(switchDrawingSlot, 29)                                                       \
@@ -378,8 +331,6 @@ ViewServices defaults()
     X(undoRestoreRecord, 20)                                                       \
     X(journalWindow, 20)                                                           \
     X(setRedrawSuspend, 21)                                                        \
-    X(readElemIndex, 29)                                                           \
-    X(registerElemIndex, 21)                                                       \
     X(detachSheetViews, 29)                                                        \
     X(closeWindow, 20)                                                             \
     X(openWindowAs, 20)                                                            \
@@ -441,10 +392,6 @@ ViewServices defaults()
     X(trackPopup, 11)                                                              \
     X(awGetScopeAll, 30)                                                           \
     X(b0RedrawCellFigures, 30)                                                     \
-    X(aohlsw, 21)                                                                  \
-    X(aordw, 21)                                                                   \
-    X(aoGetDispBox, 21)                                                            \
-    X(aopstb, 21)                                                                  \
     X(awDeleteSynonymWin, 29)                                                      \
     X(awSaveViewRecords, 29)                                                       \
     X(awdboxx, 29)                                                                 \
@@ -478,47 +425,25 @@ ViewServices defaults()
     X(panelPicture, 10)                                                            \
     X(panelBitmap, 10)                                                             \
     X(displayJournalAppend, 7)                                                     \
-    X(aoElemColour, 22)                                                            \
-    X(aoClassShown, 21)                                                            \
     X(displayJournalSize, 7)                                                       \
     X(displayJournalRead, 7)                                                       \
     X(displayJournalWrite, 7)                                                      \
     X(elemBoxWin, 23)                                                              \
     X(elemBoxShown, 23)                                                            \
     X(addRestoreCallback, 7)                                                       \
-    X(aordd, 21)                                                                   \
-    X(aledst0, 22)                                                                 \
-    X(aoAttrSetStore, 22)                                                          \
-    X(aoSetAttrSet, 22)                                                            \
     X(pointInput, 23)                                                              \
-    X(warningBox, 7)                                                               \
     X(messageBox, 7)                                                               \
     X(saveDisplaySettings, 7)                                                      \
     X(memberRefs, 13)                                                              \
-    X(storedBox, 23)                                                               \
     X(dispGetZukei, 7)                                                             \
-    X(aoAttrSetGet, 22)                                                            \
-    X(attrSetRead, 22)                                                             \
     X(hatchListEntry, 35)                                                          \
-    X(userHatching, 28)                                                            \
-    X(bggbx0, 22)                                                                  \
     X(partViewBox, 23)                                                             \
-    X(aoCutMembers, 22)                                                            \
-    X(aoCutMembersB, 22)                                                           \
-    X(algwbo, 22)                                                                  \
     X(arGetAttrValue, 25)                                                          \
     X(progressBegin, 7)                                                            \
     X(progressStep, 7)                                                             \
     X(progressEnd, 7)                                                              \
     X(progressDepth, 7)                                                            \
     X(progressPosition, 7)                                                         \
-    X(selHlList, 22)                                                               \
-    X(aohls0, 22)                                                                  \
-    X(aohls0Pairs, 22)                                                             \
-    X(getHighlightMode, 22)                                                        \
-    X(setHighlightMode, 22)                                                        \
-    X(hlOverlay, 21)                                                               \
-    X(aoqdpr, 22)                                                                  \
     X(cwsprm, 30)                                                                  \
     X(drawingOpen, 7)                                                              \
     X(windowReserved, 7)                                                           \
@@ -575,10 +500,8 @@ ViewServices defaults()
     X(toggleMenuInputMode, 7)                                                      \
     X(keyinLine, 7)                                                                \
     X(inputEnded, 7)                                                               \
-    X(aoGroupRedisplay, 22)                                                        \
     X(registerCells, 25)                                                           \
     X(isCommentFig, 7)                                                             \
-    X(aoCutMembersSplit, 22)                                                       \
     X(layerClass, 30)                                                              \
     X(setupLights, 30)                                                             \
     X(panelDefine, 10)                                                             \

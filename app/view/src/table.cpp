@@ -294,6 +294,7 @@ void resetAll()
     resetGestures();
     resetReader();
     resetOverlayHooks();
+    resetDisplayHooks();
     resetInputLoop();
     resetPlanePanel();
     resetRotate();

@@ -9,6 +9,7 @@
 #include "kvtest/viewwindow.h"
 #include "view/capture.h"
 #include "view/checks.h"
+#include "view/displayhooks.h"
 #include "view/drawmode.h"
 #include "view/glbind.h"
 #include "view/grid.h"
@@ -149,7 +150,9 @@ TEST_F(Accessors, PollAndRecolour)
     EXPECT_EQ(abort, 0);
     ViewServices s{};
     s.wheelPending = wheelWaiting;
-    s.repaint = countRepaint;
+    kv::view::DisplayListHooks lists{};
+    lists.repaint = countRepaint;
+    kv::view::setDisplayListHooks(&lists);
     awSetViewServices(&s);
     awPollAbort(&abort);
     EXPECT_EQ(abort, 1);

@@ -7,6 +7,7 @@
 
 #include "db/partparams.h"
 #include "kvtest/viewwindow.h"
+#include "view/displayhooks.h"
 #include "view/expandmode.h"
 #include "view/highlight.h"
 #include "view/cursor.h"
@@ -39,12 +40,13 @@ protected:
         ASSERT_EQ(fake(1, 3, 1, 400, 300), 1);
         ViewServices s = awViewServices();
         kv::view::OverlayHooks overlayDoubles = kv::view::overlayHooks();
-        s.repaint = [](int32_t) { ++spy.repaints; };
+        kv::view::DisplayListHooks lists{};
+        lists.repaint = [](int32_t) { ++spy.repaints; };
         s.awRepaintCmd = [](int32_t) {
             ++spy.redraws;
             spy.redrawNoJournal.push_back(awGetNoJournal());
         };
-        s.aordw = [](int32_t) { ++spy.rebuilds; };
+        lists.aordw = [](int32_t) { ++spy.rebuilds; };
         ShellApi undoSteps = kv::shell::api();
         undoSteps.undoBegin = [](const char* caption) -> int32_t {
             spy.steps.emplace_back(caption);
@@ -62,6 +64,7 @@ protected:
             return 0;
         };
         kv::lateTable<ShellApi>().install(&undoSteps);
+        kv::view::setDisplayListHooks(&lists);
         awSetViewServices(&s);
         kv::view::setOverlayHooks(&overlayDoubles);
     }
@@ -241,7 +244,9 @@ TEST_F(History, RedrawRebuildsInTheWindowsOwnDimension)
 {
     static int32_t during = -1;
     ViewServices s = awViewServices();
-    s.aordw = [](int32_t) { a7GetPlaceDim(&during); };
+    kv::view::DisplayListHooks lists{};
+    lists.aordw = [](int32_t) { a7GetPlaceDim(&during); };
+    kv::view::setDisplayListHooks(&lists);
     awSetViewServices(&s);
     ASSERT_EQ(fake(2, 1, 12, 400, 300), 2);  // a sheet window
     ASSERT_EQ(fake(3, 2, 11, 400, 300), 3);  // a drawing window

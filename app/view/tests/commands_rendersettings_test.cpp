@@ -19,6 +19,7 @@
 #include "kvtest/glrecorder.h"
 #include "kvtest/scratchdb.h"
 #include "kvtest/viewevents.h"
+#include "view/displayhooks.h"
 #include "view/dispoptions.h"
 #include "view/dispswitch.h"
 #include "view/keyset.h"
@@ -103,12 +104,13 @@ protected:
         kv::view::DialogHooks dialog{};
         ScriptedEvents::install(s);
         s.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 0; };
-        s.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
+        kv::view::ElementHooks elements{};
+        elements.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
             *list = 0;
             *words = 0;
             return 0;
         };
-        s.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
+        elements.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
         s.panelSize = [](int32_t, int32_t* w, int32_t* h) { *w = 180, *h = 30; };
         s.panelDefine = [](int32_t sub, int32_t x, int32_t y, int32_t w, int32_t h) -> int32_t {
             const int32_t d[5] = {sub, x, y, w, h};
@@ -148,6 +150,7 @@ protected:
             return 0;
         };
         s.slotRootWindow = [](int32_t which) -> int32_t { return which == 1 ? 2 : 0; };
+        kv::view::setElementHooks(&elements);
         awSetViewServices(&s);
         kv::view::setDialogHooks(&dialog);
         DrawGenApi d = kv::drawgen::api();

@@ -9,6 +9,7 @@
 #include "forms/messages.h"
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
+#include "view/displayhooks.h"
 #include "view/history.h"
 #include "view/overlayhooks.h"
 #include "view/placement.h"
@@ -47,12 +48,14 @@ protected:
         kv::view::TempFigureHooks tempDoubles = kv::view::tempFigureHooks();
         kvtest::ScriptedEvents::install(s);
         azmSetErrorSink([](const char*, int32_t code, int32_t) { spy.errors.push_back(code); });
-        s.repaint = [](int32_t) { ++spy.refreshes; };
+        kv::view::DisplayListHooks lists{};
+        lists.repaint = [](int32_t) { ++spy.refreshes; };
         s.awGetScopeAll = []() -> int32_t { return spy.scopeAll; };
         tempDoubles.al3get = [](int32_t, double* box) -> int32_t {
             std::copy(spy.modelBox.begin(), spy.modelBox.end(), box);
             return spy.modelBox[0] > spy.modelBox[3] ? 1 : 0;
         };
+        kv::view::setDisplayListHooks(&lists);
         awSetViewServices(&s);
         kv::view::setTempFigureHooks(&tempDoubles);
         flat(1);

@@ -8,6 +8,7 @@
 #include "booleans/api.h"
 #include "convert_fixture.h"
 #include "graphics/expand.h"
+#include "view/displayhooks.h"
 #include "view/geometry.h"
 #include "view/members.h"
 #include "db/figurewrite.h"
@@ -226,12 +227,14 @@ TEST_F(ElemGeom, AttributesArePushedOnlyForRecordsWithDisplayKeys)
     static int calls = 0;
     calls = 0;
     ViewServices s = awViewServices();
-    s.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
+    kv::view::ElementHooks elements{};
+    elements.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
         ++calls;
         *list = 0;
         *words = 0;
         return 0;
     };
+    kv::view::setElementHooks(&elements);
     awSetViewServices(&s);
     // An element whose figure lies under no parent has no display keys.
     const int32_t elem = part(line3(0, 0, 1, 1));
@@ -374,15 +377,16 @@ CutLog& cutLog()
 TEST_F(ElemGeom, ACutGroupIntersectsAndSubtractsOrInModeTwoSubtractsOnly)
 {
     ViewServices s = awViewServices();
-    s.aoCutMembers = [](int32_t g, double* out, int32_t, int32_t* len) -> int32_t {
+    kv::view::CutHooks cuts{};
+    cuts.aoCutMembers = [](int32_t g, double* out, int32_t, int32_t* len) -> int32_t {
         const Words m = line3(0, 0, 9, 9);
         std::copy(m.begin(), m.end(), out);
         *len = g == 5 ? 7 : 0;
         return 0;
     };
-    s.aoCutMembersB = s.aoCutMembers;
-    s.aoCutMembersSplit = [](int32_t g, double* first, int32_t, int32_t* a, double* second, int32_t,
-                             int32_t* b) -> int32_t {
+    cuts.aoCutMembersB = cuts.aoCutMembers;
+    cuts.aoCutMembersSplit = [](int32_t g, double* first, int32_t, int32_t* a, double* second, int32_t,
+                                int32_t* b) -> int32_t {
         const Words m = line3(0, 0, 9, 9);
         std::copy(m.begin(), m.end(), first);
         std::copy(m.begin(), m.end(), second);
@@ -399,6 +403,7 @@ TEST_F(ElemGeom, ACutGroupIntersectsAndSubtractsOrInModeTwoSubtractsOnly)
         *len = na;
         return 0;
     };
+    kv::view::setCutHooks(&cuts);
     awSetViewServices(&s);
     kv::lateTable<BooleansApi>().install(&booleans);
     struct Restore {

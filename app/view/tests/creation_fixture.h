@@ -9,6 +9,7 @@
 #include "forms/messages.h"
 #include "kvtest/viewwindow.h"
 #include "view/create.h"
+#include "view/displayhooks.h"
 #include "view/fitzoom.h"
 #include "view/journal.h"
 #include "view/overlayhooks.h"
@@ -65,6 +66,7 @@ protected:
     static ViewServices services()
     {
         awSetViewServices(nullptr);
+        kv::view::setDisplayListHooks(nullptr);
         defaultPut() = awPutWinProp;
         ViewServices s{};
         kv::view::OverlayHooks overlayDoubles{};
@@ -90,7 +92,8 @@ protected:
             if (seen().refuseProps) return 1;
             return defaultPut()(n, key, text, length);
         };
-        s.aoGetDispBox = [](int32_t, int32_t, double* box) -> int32_t {
+        kv::view::DisplayListHooks lists{};
+        lists.aoGetDispBox = [](int32_t, int32_t, double* box) -> int32_t {
             std::copy(seen().dispBox, seen().dispBox + 6, box);
             return seen().dispBox[3] < seen().dispBox[0] ? 1 : 0;
         };
@@ -108,7 +111,6 @@ protected:
         s.awRefitPanes = [] { ++seen().refits; };
         s.awSaveViewRecords = saveView;
         s.openViewsFromRecords = openView;
-        s.repaint = [](int32_t) { ++seen().repaints; };
         overlayDoubles.overlaysOffScreen = [](int32_t) { ++seen().offScreen; };
         // Windows made here have no display index of their own to fill or
         // overlays to mark.
@@ -116,6 +118,8 @@ protected:
         tempDoubles.aoIdxInitPseudo = [](int32_t) -> int32_t { return 0; };
         kv::view::setOverlayHooks(&overlayDoubles);
         kv::view::setTempFigureHooks(&tempDoubles);
+        lists.repaint = [](int32_t) { ++seen().repaints; };
+        kv::view::setDisplayListHooks(&lists);
         return s;
     }
     // A window's view definition as one record: tag 20001, 5 words of 8

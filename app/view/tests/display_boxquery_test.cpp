@@ -20,6 +20,7 @@
 #include "hlwaz/status.h"
 #include "view/boxcache.h"
 #include "view/boxquery.h"
+#include "view/displayhooks.h"
 #include "view/keyset.h"
 #include "view/members.h"
 #include "view/overlayhooks.h"
@@ -184,7 +185,8 @@ protected:
         ASSERT_EQ(a7NewCoordSystem(0, kIdentity, &work), 0);
         a7SwapCoordSystem(1, &previous);
         ViewServices v = awViewServices();
-        v.elemViewBox = [](int32_t, const int32_t* r, float* box) -> int32_t {
+        kv::view::ElementHooks elements{};
+        elements.elemViewBox = [](int32_t, const int32_t* r, float* box) -> int32_t {
             std::memcpy(box, r + 1, 6 * sizeof(float));
             return 0;
         };
@@ -201,6 +203,7 @@ protected:
             return 0;
         };
         v.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 0; };
+        kv::view::setElementHooks(&elements);
         awSetViewServices(&v);
         aoOwnSetsForAll(1);
     }
@@ -384,6 +387,7 @@ protected:
     void TearDown() override
     {
         awSetViewServices(nullptr);
+        kv::view::setElementHooks(nullptr);
         mySetMotionEvents(motion_);
     }
     int32_t motion_ = 0;

@@ -18,6 +18,7 @@
 #include "kvtest/glrecorder.h"
 #include "kvui/gl.h"
 #include "view/basegroup.h"
+#include "view/displayhooks.h"
 #include "view/dispoptions.h"
 #include "view/dispswitch.h"
 #include "view/glbind.h"
@@ -120,12 +121,13 @@ protected:
             log().journal.push_back(r);
             return 0;
         };
-        s.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
+        kv::view::ElementHooks elements{};
+        elements.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
             *list = 0;
             *words = 0;
             return 0;
         };
-        s.elemViewBox = [](int32_t, const int32_t* rec, float* box) -> int32_t {
+        elements.elemViewBox = [](int32_t, const int32_t* rec, float* box) -> int32_t {
             for (int k = 0; k < 6; ++k) box[k] = i2f(rec[1 + k]);
             return 0;
         };
@@ -136,7 +138,8 @@ protected:
             return 0;
         };
         overlayDoubles.markOverlays = [](int32_t) { ++log().presented; };
-        s.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
+        elements.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
+        kv::view::setElementHooks(&elements);
         awSetViewServices(&s);
         kv::view::setOverlayHooks(&overlayDoubles);
     }

@@ -15,6 +15,7 @@
 #include "kvtest/tempdir.h"
 #include "graphics/render.h"
 #include "kvtest/glrecorder.h"
+#include "view/displayhooks.h"
 #include "view/dispoptions.h"
 #include "view/glbind.h"
 #include "view/highlight.h"
@@ -74,12 +75,13 @@ protected:
         ViewServices s = services();
         kv::view::OverlayHooks overlayDoubles = kv::view::overlayHooks();
         s.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 0; };
-        s.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
+        kv::view::ElementHooks elements{};
+        elements.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
             *list = 0;
             *words = 0;
             return 0;
         };
-        s.elemViewBox = [](int32_t, const int32_t* rec, float* box) -> int32_t {
+        elements.elemViewBox = [](int32_t, const int32_t* rec, float* box) -> int32_t {
             for (int k = 0; k < 6; ++k) std::memcpy(&box[k], &rec[1 + k], sizeof(float));
             return 0;
         };
@@ -91,6 +93,7 @@ protected:
             if (*id == 0) *id = log().nextId++;
             return 0;
         };
+        kv::view::setElementHooks(&elements);
         awSetViewServices(&s);
         kv::view::setOverlayHooks(&overlayDoubles);
     }

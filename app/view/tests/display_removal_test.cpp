@@ -13,6 +13,7 @@
 #include "hlwa4/record.h"
 #include "kvtest/glrecorder.h"
 #include "kvtest/scratchdb.h"
+#include "view/displayhooks.h"
 #include "view/dispoptions.h"
 #include "view/dispswitch.h"
 #include "view/erase.h"
@@ -77,12 +78,14 @@ protected:
             log().journal.push_back(r);
             return 0;
         };
-        s.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
+        kv::view::ElementHooks elements{};
+        kv::view::DisplayListHooks lists{};
+        elements.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
             *list = 0;
             *words = 0;
             return 0;
         };
-        s.elemViewBox = [](int32_t, const int32_t* rec, float* box) -> int32_t {
+        elements.elemViewBox = [](int32_t, const int32_t* rec, float* box) -> int32_t {
             for (int k = 0; k < 6; ++k) std::memcpy(&box[k], &rec[1 + k], sizeof(float));
             return 0;
         };
@@ -95,9 +98,11 @@ protected:
             log().dropped.insert(log().dropped.end(), ids, ids + n);
             log().eraseSeen = aoGetEraseByOverdraw();
         };
-        s.repaint = [](int32_t) { log().dragSeen.push_back(aoGetDragFlag()); };
+        lists.repaint = [](int32_t) { log().dragSeen.push_back(aoGetDragFlag()); };
         // Elements may share their sets through the master.
-        s.aoClassShown = [](int32_t, int32_t) -> int32_t { return 0; };
+        elements.aoClassShown = [](int32_t, int32_t) -> int32_t { return 0; };
+        kv::view::setElementHooks(&elements);
+        kv::view::setDisplayListHooks(&lists);
         awSetViewServices(&s);
         kv::view::setTempFigureHooks(&tempDoubles);
     }

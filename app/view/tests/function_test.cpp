@@ -9,6 +9,7 @@
 
 #include "kvtest/viewwindow.h"
 #include "layers/api.h"
+#include "view/displayhooks.h"
 #include "view/fitzoom.h"
 #include "view/function.h"
 #include "view/sheetbind.h"
@@ -73,14 +74,16 @@ protected:
         ViewServices s{};
         s.closeWindow = closeWindow;
         s.openWindowAs = openWindowAs;
-        s.readElemIndex = readIndex;
-        s.registerElemIndex = registerIndex;
+        kv::view::DisplayListHooks lists{};
+        lists.readElemIndex = readIndex;
+        lists.registerElemIndex = registerIndex;
         ShellApi undoSteps = kv::shell::api();
         undoSteps.undoBegin = undoBegin;
         undoSteps.undoEnd = undoEnd;
         undoSteps.undoAbort = undoAbort;
         s.journalWindow = journal;
         kv::lateTable<ShellApi>().install(&undoSteps);
+        kv::view::setDisplayListHooks(&lists);
         awSetViewServices(&s);
     }
 };

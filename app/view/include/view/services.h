@@ -57,14 +57,9 @@ struct ViewServices {
     int32_t (*wheelPending)(void);
 
     // ---- model display ----------------------------------------------------------
-    // aoRepaint: repaints a window from its display lists; missing: nothing repainted.
-    void (*repaint)(int32_t window);
     // awFlushPending: applies the window's damage boxes or deferred lists;
     // 1 when there was pending work; missing: 0 (none).
     int32_t (*flushPending)(int32_t window);
-    // aqElemViewBox: an element box record projected into the view
-    // coordinates of a window (6 floats); 0. Missing: 1 (cannot project).
-    int32_t (*elemViewBox)(int32_t window, const int32_t* record, float* box);
 
     // ---- the window creation share --------------------------------------------------
 
@@ -154,12 +149,6 @@ struct ViewServices {
     // Subsystem 25's redraw suspension: set, giving the previous value;
     // missing: nothing kept, 0.
     int32_t (*setRedrawSuspend)(int32_t value);
-    // The window's element-index entries (5 int32 each, at most capacity
-    // entries; count is how many there are); 0; 1 when more than capacity
-    // exist; 10 when they cannot be read. Missing: 0 with none.
-    int32_t (*readElemIndex)(int32_t n, int32_t* entries, int32_t capacity, int32_t* count);
-    // alect3; missing: nothing.
-    void (*registerElemIndex)(int32_t n, const int32_t* entries, int32_t count);
     // Detaches a sheet window's view and its sub-views from their sheet items;
     // missing: nothing.
     void (*detachSheetViews)(int32_t n);
@@ -307,16 +296,6 @@ struct ViewServices {
     void (*b0RedrawCellFigures)(int32_t n);
 
     // ---- window creation, fitting and the window journal -----------------------------------------
-    // Model display: aohlsw (selection highlight, mode 0 draws), aordw
-    // (rebuilds the window's displays from its index); missing: nothing drawn.
-    void (*aohlsw)(int32_t n, int32_t mode);
-    void (*aordw)(int32_t n);
-    // aoGetDispBox (the display box of what n displays in view coordinates,
-    // mode 1): min xyz, max xyz; 0. Missing: 1 (empty).
-    int32_t (*aoGetDispBox)(int32_t n, int32_t mode, double* box);
-    // aopstb (the partial repaint of the damage boxes, 0 done); missing: 1
-    // (repaint whole).
-    int32_t (*aopstb)(int32_t n);
     // View commands: awDeleteSynonymWin (0 deleted), awWriteViewRecords (n's
     // view records into words of 8 bytes; 0, 1 too small, 2 none), awdboxx
     // (mode, n, 6 floats; mode 1 all kind-2 boxes, 2 every box, 3 the last
@@ -400,11 +379,6 @@ struct ViewServices {
     // undo_display_journal_append (kind, words, n) into slot 6 of the open
     // step; missing: 1 (no journal, nothing kept).
     int32_t (*displayJournalAppend)(int32_t kind, const int32_t* words, int32_t n);
-    // aoElemColour: the element's attribute-list number and at most capacity
-    // words of attribute records; 0. Missing: 1 (no attribute record).
-    int32_t (*aoElemColour)(int32_t key, int32_t* list, int32_t* records, int32_t capacity, int32_t* words);
-    // aoClassShown (w, key): 1 the element's class is drawn per window; missing: 1.
-    int32_t (*aoClassShown)(int32_t w, int32_t key);
     // undo_display_journal_size / _read / _write of the open step; missing:
     // 1 (no journal).
     int32_t (*displayJournalSize)(int32_t* n);
@@ -419,25 +393,12 @@ struct ViewServices {
     // undo_add_restore_callback: a record replayed through restore on undo
     // and redo; 0. Missing: 1 (no journal, nothing kept).
     int32_t (*addRestoreCallback)(int32_t (*restore)(const int32_t* words, int32_t n), const int32_t* words, int32_t n);
-    // aordd: the elements' displays rebuilt and drawn in every window;
-    // missing: nothing drawn.
-    void (*aordd)(const int32_t* elements, int32_t count);
-    // aledst0: element entries (stride words apart) taken out of w's index
-    // with their lists; missing: nothing removed.
-    void (*aledst0)(int32_t w, const int32_t* entries, int32_t n, int32_t stride);
-    // aoAttrSetStore: the override records among attrs kept as one set of the
-    // attribute-set pool, its number in *number; 0. Missing: *number 0, 0.
-    int32_t (*aoAttrSetStore)(int32_t* number, const int32_t* attrs, int32_t n);
-    // aoSetAttrSet: the override number applied to key's entry in w,
-    // journalled; 0. Missing: nothing applied, 0.
-    int32_t (*aoSetAttrSet)(int32_t w, int32_t key, int32_t number);
     // aqPoint: the next input event without picking or snapping (its window
     // and event: 999 input ended, 15 window closed, 3 right button); 0.
     // Missing: event 999.
     int32_t (*pointInput)(int32_t* window, int32_t* event, double* point);
-    // A warning box with an OK button; message number of the catalogue in a
-    // box (kind 1, one button); missing: nothing shown.
-    void (*warningBox)(const char* text, int32_t length);
+    // A message number of the catalogue in a box (kind 1, one button);
+    // missing: nothing shown.
     void (*messageBox)(int32_t number);
     // The display settings file rewritten for the keys of mask (0; 1 not
     // written). Missing: 1.
@@ -445,39 +406,17 @@ struct ViewServices {
     // a7MemberRefs: the figures a member refers to (at most capacity, *more
     // 1 when there were more); missing: none.
     void (*memberRefs)(int32_t member, int32_t* out, int32_t capacity, int32_t* n, int32_t* more);
-    // bgStoredBox: a figure's box from the part boxes stored with the parts it
-    // places (min xyz, max xyz); 0 known. Missing: 1 (not known).
-    int32_t (*storedBox)(int32_t figure, double* box);
 
     // ---- Hatching and part display I: what the display conversion reaches ----
     // hook_Disp_GetZukei (view, element, record, buffer of capacity words,
     // *words, *extra); missing: the absent hook, -1 with 0 words.
     int32_t (*dispGetZukei)(int32_t view, int32_t element, int32_t record, double* buffer, int32_t capacity,
                             int32_t* words, int32_t* extra);
-    // aoAttrSetGet: the attribute-override number window w gives group (0
-    // none); the override store's records of number (8-byte words, at most
-    // capacity); 0, 1 more than capacity. Missing: 0; 2 (none stored).
-    int32_t (*aoAttrSetGet)(int32_t w, int32_t group);
-    int32_t (*attrSetRead)(int32_t number, double* out, int32_t capacity, int32_t* words);
     // bcHatchListEntry: the line definitions of a hatch-list entry (8-byte
     // words, at most capacity); 0. Missing: 1 (absent).
     int32_t (*hatchListEntry)(int32_t entry, double* out, int32_t capacity, int32_t* words);
-    // userHatching: a user hatching expanded into lines (*resume in and out);
-    // 0. Missing: 1.
-    int32_t (*userHatching)(const double* element, double* out, int32_t capacity, int32_t* words, int32_t* resume);
-    // bggbx0 (figure, mode): the figure's box (min xyz, max xyz); 0.
-    // Missing: 1 (no box).
-    int32_t (*bggbx0)(int32_t figure, int32_t mode, double* box);
     // aqPartBox: the point input's box of a part; 0. Missing: 1 (none).
     int32_t (*partViewBox)(int32_t part, double* box);
-    // aoCutMembers / aoCutMembersB: the display of a cut group's members
-    // with view code -6 / -1 (8-byte words); 0. Missing: 1 (none). (The
-    // Boolean of the cut, avoprt, is the solid Booleans', booleans/api.h.)
-    int32_t (*aoCutMembers)(int32_t group, double* out, int32_t capacity, int32_t* len);
-    int32_t (*aoCutMembersB)(int32_t group, double* out, int32_t capacity, int32_t* len);
-    // algwbo: the model box (min xyz, max xyz) of record rec of element key
-    // as window w shows it; 0. Missing: -1 (no display records).
-    int32_t (*algwbo)(int32_t w, int32_t key, int32_t rec, double* box);
     // ---- view commands II -----------------------------------------------------------------------
     // arGetAttrValue (item of a record's attribute record into value, at
     // most capacity bytes, *length its size; 0 found, never making a record).
@@ -495,26 +434,6 @@ struct ViewServices {
     int32_t (*progressPosition)(int32_t* position);
 
     // ---- Model display II: highlight lists, damage collection, colours, temporaries ----
-    // The selection highlight list of window w (0: the global list): entries
-    // of 2 words (element id, code), at most capacity words, *n the list's
-    // length; 0; 1 capacity is short. Missing: an empty list, 0.
-    int32_t (*selHlList)(int32_t w, int32_t* words, int32_t capacity, int32_t* n);
-    // aohls0 (draw 0: drawing only, the lists unchanged) over display keys
-    // and element ids, and its pair form (2 words a pair); missing: nothing drawn.
-    void (*aohls0)(int32_t draw, int32_t w, const int32_t* keys, const int32_t* ids, int32_t count);
-    void (*aohls0Pairs)(int32_t draw, int32_t w, const int32_t* keys, const int32_t* pairs, int32_t count);
-    // aoGetHighlightMode / aoSetHighlightMode; missing: 1, nothing.
-    int32_t (*getHighlightMode)(void);
-    void (*setHighlightMode)(int32_t mode);
-    // The highlight overlay of element id in w (its display records through
-    // aordp under the overlay id; type -1 replaces the item, 1 adds); missing: nothing.
-    void (*hlOverlay)(int32_t w, int32_t id, int32_t overlay, int32_t type);
-    // aoqdpr: the display records (11 words each) of a's display overlapping
-    // the box (nBox floats), with the window to draw each in and its entry
-    // flags, at most capacity; keys (nKeys > 0) limit them to those display
-    // keys. 0; 1 the buffers are full. Missing: none, 0.
-    int32_t (*aoqdpr)(int32_t a, const float* box, int32_t nBox, const int32_t* keys, int32_t nKeys, int32_t* records,
-                      int32_t* windows, int32_t* flags, int32_t capacity, int32_t* n);
     // ---- View commands III: the view memory's pictures and sheet views ----
     // cwsprm: a sheet window attached to another stores its view in its
     // stored view record. Missing: nothing.
@@ -665,10 +584,6 @@ struct ViewServices {
     void (*toggleMenuInputMode)(void);
     int32_t (*keyinLine)(const char* title, const char* prompt, char* buffer, int32_t capacity, int32_t* length);
     int32_t (*inputEnded)(void);
-    // ---- Model display III: what the display journal's replay takes from part display ----
-    // aoGroupRedisplay: the deferred display of a group entry built for the
-    // prepared targets; 0. Missing: 1 with nothing built.
-    int32_t (*aoGroupRedisplay)(int32_t key);
     // ---- Model display III: window rebuilds and limit boxes ----
     // b0hgu2: the cells of n index entries (5 words each) registered again
     // in the windows by their database scope (0). b1IsCommentFig: 1 the
@@ -676,12 +591,6 @@ struct ViewServices {
     // figure. Missing: 1 (nothing registered), 2.
     int32_t (*registerCells)(const int32_t* windows, int32_t nWindows, const int32_t* entries, int32_t n);
     int32_t (*isCommentFig)(int32_t figure);
-    // ---- Hatching and part display I: program primitives and split cuts ----
-    // aoCutMembersSplit: the display of a cut group's members split into the
-    // members with a figure (relation 5, into first) and the others (into
-    // second), 8-byte words; 0. Missing: 1 (none).
-    int32_t (*aoCutMembersSplit)(int32_t group, double* first, int32_t firstCapacity, int32_t* firstLen, double* second,
-                                 int32_t secondCapacity, int32_t* secondLen);
     // ---- Model display III: figures in view coordinates and part boxes ----
     // b0LayerClass (4, record): the class of the layer of a record's owner
     // (1 a grid-axis layer). Missing: 0.

@@ -8,6 +8,7 @@
 //    zoom; a limit of 0 is off and never divided by.
 #include "forms/messages.h"
 #include "output/api.h"
+#include "view/displayhooks.h"
 #include "view/gesture2.h"
 
 #include <algorithm>
@@ -393,7 +394,7 @@ int32_t awRecentreTarget(int32_t n, const double* point)
     S().setDisplayScale(t.viewOptions[i][kOptProjection] == 2 ? t.drawScaleRatio[i] : t.viewScale[i]);
     awResetWinDisplay(n);
     aoBoxCacheDrop(n);
-    S().repaint(n);
+    displayListHooks().repaint(n);
     awSetDrawMode(n, mode == 0 ? 0 : mode);
     ++t.viewSerial[i];
     mySetCursorShape(cursor);
@@ -406,7 +407,7 @@ void awResetWinDisplay2(int32_t n)
     kv::output::api().awGridRedraw(n);
     awRefreshAxesKeep(n);
     overlayHooks().overlaysOffScreen(n);
-    S().aohlsw(n, 1);
+    highlightHooks().aohlsw(n, 1);
     kv::materials::api().apRefreshPreviews(n);
     awShowPartnerRect(n);
 }

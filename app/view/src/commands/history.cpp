@@ -9,6 +9,7 @@
 //  - A step writes the state it replaces into the slot it took, so the
 //    opposite step brings it back.
 //  - awNoJournal is winJournalSuspend; every holder restores it.
+#include "view/displayhooks.h"
 #include "view/history.h"
 
 #include <algorithm>
@@ -253,7 +254,7 @@ void awResetWinDisplay(int32_t n)
     awRefreshAxesKeep(n);
     awFacePlaneToEye(n);
     kv::view::overlayHooks().markOverlays(n);
-    S().aohlsw(n, 0);
+    kv::view::highlightHooks().aohlsw(n, 0);
     awResetOverlays(n);
     aoHighlightMarkSize(n);
 }
@@ -262,7 +263,7 @@ void awResetPanDisplay(int32_t n)
 {
     if (!exists(n)) return;
     kv::view::overlayHooks().markOverlays(n);
-    S().aohlsw(n, 0);
+    kv::view::highlightHooks().aohlsw(n, 0);
     awResetOverlays(n);
 }
 
@@ -311,7 +312,7 @@ int32_t awRedrawWinCmd(int32_t n)
         const int32_t own = dim == 3 && kind <= 2 ? 2 : dim == 2 && kind >= 3 ? 3 : 0;
         if (own != 0) aoSetExpandMode(own, n, &before);
         kv::view::Drawing drawing(n);
-        S().aordw(n);
+        kv::view::displayListHooks().aordw(n);
         if (own != 0) aoSetExpandMode(before, n, nullptr);
     }
     S().switchDrawingSlot(previous);

@@ -11,6 +11,7 @@
 #include "forms/events.h"
 #include "hlwa6/tolerance.h"
 #include "view/boxcache.h"
+#include "view/displayhooks.h"
 #include "view/fitzoom.h"
 #include "view/history.h"
 #include "view/overlayhooks.h"
@@ -97,7 +98,7 @@ void redrawAfterCamera(int32_t n)
     S().setDisplayScale(awGetProjection(n) == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
     awResetWinDisplay(n);
     aoBoxCacheDrop(n);
-    S().repaint(n);
+    displayListHooks().repaint(n);
     awSetDrawMode(n, 0);
     if (found != 0) awSetDrawMode(n, found);
     overlayHooks().setOverlayMode(0);

@@ -13,6 +13,7 @@
 #include "viewstate.h"
 #include "view/boxcache.h"
 #include "view/cursor.h"
+#include "view/displayhooks.h"
 #include "view/dispoverlay.h"
 #include "view/dispswitch.h"
 #include "view/history.h"
@@ -202,7 +203,7 @@ void awscrl(int32_t* window, int32_t* event, double* point)
                         awResetWinDisplay(w);
                         awResetOverlays(w);
                         aoBoxCacheDrop(w);
-                        S().repaint(w);
+                        kv::view::displayListHooks().repaint(w);
                         stepped = true;
                     } else {
                         if (buffer.empty()) buffer.assign(kOutlineWords, 0);
@@ -225,12 +226,12 @@ void awscrl(int32_t* window, int32_t* event, double* point)
                 aoBoxCacheDrop(w);
                 if (zoomDragged && T().kind[i] == 1) awUpdateAttachedWins(w);
                 aoSetDragFlag(1);
-                S().repaint(w);
+                kv::view::displayListHooks().repaint(w);
                 aoSetDragFlag(0);
             }
             if (stepped) {
                 kv::view::Drawing drawing(w);
-                S().repaint(w);
+                kv::view::displayListHooks().repaint(w);
                 break;
             }
             int32_t p[2] = {0, 0};

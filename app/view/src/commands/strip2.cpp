@@ -9,6 +9,7 @@
 //  - The display-mode panel is closed and its definition deleted on every
 //    exit; awViewCommandBusy (viewBusy) is given back.
 #include "view/overlayhooks.h"
+#include "view/displayhooks.h"
 #include "view/strip2.h"
 
 #include <algorithm>
@@ -366,7 +367,7 @@ int32_t awShadeModeMenu(int32_t* source, int32_t* event, double* point)
                 if (cursor != 1) mySetCursorShape(1);
                 {
                     const Drawing drawing(n);
-                    S().repaint(n);
+                    displayListHooks().repaint(n);
                 }
                 if (cursor != 1) mySetCursorShape(cursor);
             }

@@ -21,6 +21,7 @@
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
 #include "view/boxcache.h"
+#include "view/displayhooks.h"
 #include "view/dispoverlay.h"
 #include "view/dispswitch.h"
 #include "view/fitzoom.h"
@@ -142,9 +143,9 @@ void repaintDisplay(int32_t w)
     if (threeD(w)) {
         awResetWinDisplay(w);
         aoBoxCacheDrop(w);
-        S().repaint(w);
+        kv::view::displayListHooks().repaint(w);
     } else {
-        S().aordw(w);
+        kv::view::displayListHooks().aordw(w);
         awResetWinDisplay2(w);
     }
 }
@@ -167,7 +168,7 @@ void finalRedraw(int32_t w, bool dimension)
     } else {
         awResetWinDisplay(w);
         aoBoxCacheDrop(w);
-        S().repaint(w);
+        kv::view::displayListHooks().repaint(w);
     }
     aoSetDragFlag(0);
     awSetDrawMode(w, mode == 0 ? 0 : mode);
@@ -624,7 +625,7 @@ int32_t awContinuousWalk(int32_t* window, int32_t* event, double* point)
         displayScale(w);
         awResetWinDisplay(w);
         aoBoxCacheDrop(w);
-        S().repaint(w);
+        kv::view::displayListHooks().repaint(w);
         int32_t rNow = 0, shiftNow = 0, ctrlNow = 0;
         myIsRButtonDown(&rNow);
         myIsShiftDown(&shiftNow);

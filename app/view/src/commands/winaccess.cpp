@@ -1,6 +1,7 @@
 // Window-state accessors and the point-input resets.
 #include "output/api.h"
 #include "view/overlayhooks.h"
+#include "view/displayhooks.h"
 #include "view/winaccess.h"
 
 #include <array>
@@ -488,7 +489,7 @@ void awRestoreWinDisplay(int32_t n)
     const int32_t parent = T().parentWin[at(n)];
     if (parent > 0 && T().subViewState[at(n)] != 0 && exists(parent)) awPlaceSubView(parent, n);
     awAfterWinCreate(n);
-    S().aohlsw(n, 0);
+    kv::view::highlightHooks().aohlsw(n, 0);
     if (previous != n && exists(previous)) awActivateWin(previous);
 }
 

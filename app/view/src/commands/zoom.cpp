@@ -7,6 +7,7 @@
 //  - A limit of 0 is off: it is never divided by.
 #include "forms/messages.h"
 #include "view/overlayhooks.h"
+#include "view/displayhooks.h"
 #include "view/zoom.h"
 
 #include <algorithm>
@@ -160,7 +161,7 @@ int32_t awStdView(int32_t n, int32_t k)
         awBuildProjection(n);
         awLoadViewMatrices(n);
         double view[6];
-        if (S().aoGetDispBox(n, 5, view) == 0) {
+        if (kv::view::displayListHooks().aoGetDispBox(n, 5, view) == 0) {
             auto& b = t.parentWin[i] != 0 ? t.subViewArea[i] : t.viewExtents[i];
             const double nearDist = -t.depthRange[i][0];
             const double width = b[2] - b[0];
@@ -192,7 +193,7 @@ int32_t awStdView(int32_t n, int32_t k)
         const int passes = perspective(i) ? 3 : 1;
         for (int p = 0; p < passes; ++p) {
             double view[6];
-            if (S().aoGetDispBox(n, 1, view) != 0) break;
+            if (kv::view::displayListHooks().aoGetDispBox(n, 1, view) != 0) break;
             const double mid[3] = {(view[0] + view[3]) / 2, (view[1] + view[4]) / 2, (view[2] + view[5]) / 2};
             double m[3];
             awViewToModel(n, mid, 1, system, m);
@@ -204,7 +205,7 @@ int32_t awStdView(int32_t n, int32_t k)
             awLoadViewMatrices(n);
         }
         double view[6];
-        if (S().aoGetDispBox(n, 1, view) == 0) {
+        if (kv::view::displayListHooks().aoGetDispBox(n, 1, view) == 0) {
             double mx = 0, my = 0;
             kv::view::pixelSize(&mx, &my);
             const auto& r = t.clientRect[i];

@@ -17,6 +17,8 @@
 //    overlap test would keep (boxes it cannot hold, inverted or not finite,
 //    are always candidates).
 #include "view/boxcache.h"
+#include "view/displayhooks.h"
+#include "view/elembox.h"
 #include "view/readfigure.h"
 
 #include <boost/geometry.hpp>
@@ -575,7 +577,7 @@ bool memberFrameBox(const Fill& fl, int32_t* r)
     s.memberRefs(r[0], refs, 2, &n, &more);
     if (n != 1 || more != 0) return false;
     double stored[6];
-    if (s.storedBox(refs[0], stored) != 0) return false;
+    if (aqPartsBox(refs[0], stored) != 0) return false;
     double member[100];
     int32_t words = 0;
     if (kv::view::readFigure(r[0], member, 100, &words) != 0 || words < 1 || words > 100) return false;
@@ -1156,7 +1158,7 @@ void aoBoxCachePut(int32_t owner, int32_t elemKey, const int32_t rec[11])
     }
     if (aoBoxCtl[2] == 0) return;
     float vb[6];
-    if (awViewServices().elemViewBox(W, rec, vb) != 0) {
+    if (kv::view::elementHooks().elemViewBox(W, rec, vb) != 0) {
         // The rebuilt record has no box in W (a screen-fixed anchor behind
         // a perspective eye): the copy of the record it replaces goes, or
         // its old box and flags would stand for it.
