@@ -1082,8 +1082,11 @@ void deleteLists(uint32_t list, int range) {
 bool isList(uint32_t list) {
     GlContext* c = st().current;
     if (!c) return false;
+    // Every name of a space is made by glGenLists, which makes it a list, and
+    // is deleted only with its entry: asking the driver (a locked lookup in
+    // the share group) told nothing more, once for every figure compiled.
     auto it = c->space->lists.find(list);
-    return it != c->space->lists.end() && it->second.defined && glIsList(it->second.name);
+    return it != c->space->lists.end() && it->second.defined && it->second.name != 0;
 }
 
 Hwnd currentWindow() { return st().current ? st().current->target.hwnd : nullptr; }
