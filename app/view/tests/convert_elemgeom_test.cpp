@@ -361,6 +361,44 @@ TEST_F(ElemGeom, AGridAxisElementBecomesLinesOverTheWindowsGrid)
     EXPECT_EQ(Words(again.begin(), again.begin() + n2), out);
 }
 
+// Only a set that bears one of the two grid-axis names makes its planes
+// grid lines; a set of a near name (a prefix, a longer name, full-width
+// marks) keeps them planes.
+TEST_F(ElemGeom, OnlyASetOfAGridAxisNameMakesGridLines)
+{
+    kindTables();
+    ASSERT_EQ(fake(1, 3, 1, 400, 300), 1);
+    kv::view::table().viewExtents[0] = {-1000, -800, 1000, 800};
+    double grid[100] = {};
+    int32_t count = 0;
+    awBuildGrid(2, 1, grid, 100, &count);
+    ASSERT_GE(count, 19);
+    // Whether a plane filed under a new set named `name` is displayed as
+    // grid lines.
+    auto lines = [](const char* name) {
+        int32_t set = 0, key = 0;
+        m_a5cs(name, -1, 10, &set);
+        EXPECT_NE(set, 0) << name;
+        EXPECT_EQ(m_a4ci(set, &key), 0);
+        Words plane{ints(24, 6), 0, 0, 0, 1, 0, 0};
+        int32_t rec = 0, position = 0;
+        EXPECT_EQ(a7WriteFigure(&rec, plane.data(), int32_t(plane.size()), &position), 0);
+        link(key, 5, rec, 0);
+        Words out(400);
+        int32_t keyOut = 0, recOut = 0, vf = 0, place = 0, n = 0, state = 0;
+        EXPECT_EQ(aogp1(key, rec, 10001, &keyOut, &recOut, &vf, &place, out.data(), 400, &n, &state), 0);
+        return n < 0 && lo(out[0]) == 5;
+    };
+    const struct {
+        const char* name;
+        bool lines;
+    } cases[] = {
+        {"@@Ｘ通り", false},  {"@@Ｘ通り芯2", false}, {"＠＠Ｘ通り芯", false},
+        {"@@Ｙ通り芯", true}, {"@@Ｘ通り芯", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lines(c.name), c.lines) << c.name;
+}
+
 // The cut by a group's members: in mode 1 the -6 display intersects (an
 // element that meets nothing goes) and the -1 display subtracts (one that
 // meets nothing stays); in mode 2 only the members without a figure of their

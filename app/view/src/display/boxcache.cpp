@@ -70,6 +70,7 @@ using IndexBox = bg::model::box<IndexPoint>;
 using IndexValue = std::pair<IndexBox, int32_t>;
 
 uint64_t gLayout = 1, gContent = 1;
+constexpr size_t kRewritesKept = 512;  // rewrites the tree always follows
 bool gIndexOff = false;
 
 // The records are known to the index by a number of their own, not by
@@ -88,6 +89,7 @@ struct BufferIndex {
     int32_t slotBase = 0;
     std::vector<int32_t> numberAt;
     std::vector<std::pair<int32_t, int32_t>> offSlot;  // position, number
+    size_t rewrites = 0;                               // records rewritten since the tree was built
 };
 
 BufferIndex& bufferIndex()
@@ -384,7 +386,18 @@ bool appendRoom()
 template <class Write>
 void rewriteRecord(int32_t p, Write write)
 {
-    const bool current = indexCurrent();
+    // A move or an undo of everything rewrites every record: taking each
+    // box out of the tree and putting it back cost several times a packed
+    // build. Past a quarter of the records the tree is let go and built
+    // again at the next query, at most once per that many rewrites.
+    bool current = indexCurrent();
+    if (current) {
+        BufferIndex& x = bufferIndex();
+        if (++x.rewrites > std::max<size_t>(kRewritesKept, x.position.size() / 4)) {
+            x.layout = 0;
+            current = false;
+        }
+    }
     if (current) indexRemove(p);
     write();
     if (current) indexAdd(p);
@@ -417,6 +430,7 @@ void buildIndex()
     }
     x.tree = bgi::rtree<IndexValue, bgi::quadratic<16>>(values.begin(), values.end());
     x.layout = gLayout;
+    x.rewrites = 0;
 }
 
 // The float just below (above) a double, so that a float box compared with
