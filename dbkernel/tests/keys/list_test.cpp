@@ -277,6 +277,30 @@ TEST(KeyList, LookupsAgreeWithAMapWhetherANodeFillsOneCellOrSeveral)
     }
 }
 
+// A node's count word beyond the words a node has is damage: the search
+// looks at the entries the node can hold and no further, on nodes in one
+// cell and over several.
+TEST(KeyList, ANodeCountPastTheNodeIsSearchedOnlyOverTheNode)
+{
+    for (const int32_t size : {8, 40}) {
+        SCOPED_TRACE(size);
+        Area area(100, size);
+        List list(area);
+        for (int32_t k = 1; k <= 2; ++k) ASSERT_EQ(list.put(k, 100 + k), 0);
+        const int32_t root = list.block[13];  // one level: the root is the leaf
+        ASSERT_GT(root, 0);
+        area.words[size_t(root) + 1] = 1 << 30;  // the node's first word, its count
+        for (const int32_t key : {1, 2, 7}) {
+            int32_t k = key, e[2] = {0, 0};
+            const int32_t r = m_k0fget(area.d(), area.a(), list.block.data(), &k, 1, e);
+            if (key <= 2) {
+                EXPECT_EQ(r, 0);
+                EXPECT_EQ(e[1], 100 + key);
+            }
+        }
+    }
+}
+
 TEST(KeySearch, SortedArrays)
 {
     const int32_t values[] = {1, 2, 2, 2, 3};
