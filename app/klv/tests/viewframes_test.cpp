@@ -92,18 +92,13 @@ TEST_F(ViewCommands13, TheRotationSpeedIsWrittenToTheDisplayFileAndReadBack)
     EXPECT_EQ(readAll(display).find("WHEEL"), std::string::npos);
 }
 
-TEST_F(ViewCommands13, TheShellsButtonsAndTheRotationFlagReachTheViewCore)
+TEST_F(ViewCommands13, TheShellsButtonsReachTheViewCore)
 {
     // The undo refresh switches the redo and undo gestures of the windows.
     shellServices().awSetToolButtonEnabled(8, 1);
     EXPECT_EQ(kv::view::gestureRow(8).length, 7);
     shellServices().awSetToolButtonEnabled(8, 0);
     EXPECT_EQ(kv::view::gestureRow(8).length, -7);
-
-    rotateRunning = 1;
-    EXPECT_EQ(awViewServices().rotationRunning(), 1);
-    rotateRunning = 0;
-    EXPECT_EQ(awViewServices().rotationRunning(), 0);
 }
 
 TEST_F(ViewCommands13, APartsBoxIsStoredWithItAndReadBack)

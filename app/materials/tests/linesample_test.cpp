@@ -51,7 +51,6 @@ protected:
         ASSERT_NE(gMain, nullptr);
         ViewServices s{};
         s.mainFrame = [] { return gMain; };
-        s.offscreenSetup = awGetOffscreenOutput;
         s.drawingOpen = [] { return int32_t{1}; };
         s.openFrame = awViewServices().openFrame;
         awSetViewServices(&s);

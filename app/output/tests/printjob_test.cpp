@@ -65,7 +65,6 @@ protected:
         static ViewServices vs;
         vs = awViewServices();
         vs.drawingOpen = [] { return int32_t{1}; };
-        vs.offscreenSetup = awGetOffscreenOutput;
         vs.bifsav = bifsav;
         awSetViewServices(&vs);
         kv::output::resetPrintServices();

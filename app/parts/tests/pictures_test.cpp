@@ -111,7 +111,6 @@ protected:
         defaultOpen() = awViewServices().openFrame;
         ViewServices s{};
         s.mainFrame = [] { return seen().main; };
-        s.offscreenSetup = awGetOffscreenOutput;
         s.drawingOpen = [] { return int32_t{1}; };
         s.openFrame = [](int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, kvui::Hwnd* frame,
                          kvui::Hwnd* canvas) -> int32_t {

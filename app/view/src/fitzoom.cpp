@@ -41,6 +41,8 @@
 #include "view/workplane.h"
 #include "window/winops.h"
 #include "shell/api.h"
+#include "view/funcpanel.h"
+#include "view/winhooks.h"
 
 double awZoomUpperLimit = 1000.0;
 double awZoomLowerLimit = 0.00001;
@@ -104,7 +106,7 @@ bool isSheetSub(int32_t n)
 // commands, else here with its context.
 void dropSynonym(int32_t n)
 {
-    if (S().awDeleteSynonymWin(n) == 0 && !exists(n)) return;
+    if (awDeleteSynonymWin(n) == 0 && !exists(n)) return;
     S().aodet1(n);
     awFreeWinGL(n);
     awFreeWinProps(n);
@@ -470,7 +472,7 @@ int32_t awDeleteWin(int32_t n)
     S().awDropSlotLinks(n);
     aoDropHiddenLists(n);
     S().aodet1(n);
-    S().releaseWinDisplay(n);
+    windowHooks().releaseWinDisplay(n);
     for (int32_t k = 1; k <= kWindows; ++k)
         if (exists(k) && t.subViewState[k - 1] == n) t.subViewState[k - 1] = -2;
     awRemovePopupTips(n);
@@ -483,10 +485,13 @@ int32_t awDeleteWin(int32_t n)
     awFreeWinProps(n);
     bumpReuseCount(n);
     {
-        const int32_t suspend = winJournalSuspend;
+        // A window without boxes is no failure of the deletion: the code of
+        // whatever failed before (a layout closing what it made) stays.
+        const int32_t suspend = winJournalSuspend, error = azerr;
         winJournalSuspend = 1;
-        S().awdboxx(2, n, nullptr);
+        awdboxx(2, n, nullptr);
         winJournalSuspend = suspend;
+        azerr = error;
     }
     awUnregisterWin(n);
     return 0;

@@ -31,6 +31,7 @@
 #include "window/events.h"
 #include "window/modal.h"
 #include "window/winops.h"
+#include "view/winhooks.h"
 
 int32_t panWin = 0;
 int32_t panMoved = 0;
@@ -117,7 +118,7 @@ bool runGesture(int32_t n, int32_t d, kvui::Point at, int32_t dx, int32_t dy)
     bnSetNextPopupPos(at.x + dx, at.y + dy);
     bnUseNextPopupPos(1);
     acQueueCommandText(g.text, g.length);
-    return S().runMenuCommand() != 0;
+    return scriptHooks().runMenuCommand() != 0;
 }
 
 void clearShown() { shown.fill(0); }

@@ -90,6 +90,8 @@ void resetSwitch();
 void resetResize();
 void resetGestures();
 void resetReader();
+// Puts the real routines back into the view's own seams (view/winhooks.h).
+void resetWindowHooks();
 void resetInputLoop();
 void resetPlanePanel();
 void resetRotate();

@@ -23,6 +23,7 @@
 #include "view/hideregion.h"
 #include "view/movewin.h"
 #include "view/winslots.h"
+#include "view/funcpanel.h"
 
 int32_t awLayoutCode = 0;
 int32_t awMultiMode = 0;
@@ -149,7 +150,7 @@ struct Replay {
         case 5:
             if (n < 1) return;
             if (kind == 4) {
-                if (S().awDeleteSynonymWin(p[0]) != 0) debugLine("window " + std::to_string(p[0]) + " not deleted");
+                if (awDeleteSynonymWin(p[0]) != 0) debugLine("window " + std::to_string(p[0]) + " not deleted");
             } else {
                 recreate(p, n);
             }
@@ -231,7 +232,7 @@ struct Replay {
         if (rec[0] == 10) {
             float box[6];
             std::memcpy(box, p + 2, sizeof box);
-            S().awdboxx(3, p[0], box);  // only the box the addition added
+            awdboxx(3, p[0], box);  // only the box the addition added
             rec[0] = 11;
         } else {
             awAddLimitBox(0, p[0], p + 1);

@@ -33,6 +33,7 @@
 #include "window/events.h"
 #include "window/modal.h"
 #include "window/winops.h"
+#include "view/planeinput.h"
 
 int32_t moveDialogWin = 0;
 int32_t eyeFigureId = 0;
@@ -865,7 +866,8 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
     const int32_t overlays = S().setOverlayMode(0);
     ViewPointInput input;
     S().getPointInput(&input);
-    const int32_t forceProject = S().swapForceProject(1);
+    int32_t forceProject = 0;
+    bwSwapForceProject(1, &forceProject);
 
     Figures figures;
     for (bool done = false; !done;) {
@@ -971,7 +973,7 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
     mySetButtonUpEvents(buttonUp);
     S().setOverlayMode(overlays);
     S().setPointInput(&input);
-    S().swapForceProject(forceProject);
+    bwSwapForceProject(forceProject, nullptr);
     aoBoxCacheDrop(n);
     if (alias != 0) S().switchDrawingSlot(slotBefore);
     if (gPanel != 0) S().panelClose(gPanel);

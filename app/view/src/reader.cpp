@@ -35,6 +35,7 @@
 #include "window/events.h"
 #include "window/tables.h"
 #include "window/winops.h"
+#include "view/winhooks.h"
 
 int32_t popupAtCursor = 0;
 
@@ -118,7 +119,7 @@ Next keyEvent(int32_t* source, int32_t* event)
     int32_t modifiers = 0;
     myModifierState(&modifiers);
     if (S().shortcutKey(key, modifiers) != 0) return Next::Done;
-    if (S().runMenuCommand() != 0) {
+    if (scriptHooks().runMenuCommand() != 0) {
         *event = 999;
         return Next::Done;
     }
@@ -156,7 +157,7 @@ Next wheelEvent(int32_t n, int32_t* source, int32_t* event)
         }
     } else if (rotation != 0 && mode == 2 && length > 0) {
         acQueueCommandText(text, std::min<int32_t>(length, 60));
-        if (S().runMenuCommand() != 0) {
+        if (scriptHooks().runMenuCommand() != 0) {
             *source = 400 + n;
             *event = 999;
             return Next::Done;

@@ -52,7 +52,6 @@ ViewServices defaults()
     d.switchDrawingSlot = d.slotRootWindow = zeroOf;
 
     // view window core II
-    d.runMenuCommand = []() -> int32_t { return 0; };
     d.setIntVariable = [](const char*, int32_t) -> int32_t { return 1; };
     d.setCommandMode = d.greyFileImports = noInt;
     d.windowChangeHook = [](int32_t, int32_t) {};
@@ -157,7 +156,7 @@ ViewServices defaults()
     d.pickElements = [](int32_t, const double*, int32_t, int32_t*, int32_t, int32_t* count) { *count = 0; };
     d.getPointInput = [](ViewPointInput* settings) { *settings = ViewPointInput{}; };
     d.setPointInput = [](const ViewPointInput*) {};
-    d.swapForceProject = d.setOverlayMode = zeroOf;
+    d.setOverlayMode = zeroOf;
     d.setEvalProjection = noInt;
     d.currentSlotAlias = zero;
     d.setScaleTitle = noInt;
@@ -179,9 +178,7 @@ ViewServices defaults()
     d.aoGetDispBox = [](int32_t, int32_t, double*) -> int32_t { return 1; };
     d.aoDrawKeyList = [](int32_t, const int32_t*, int32_t) {};
     d.aopstb = one;
-    d.awDeleteSynonymWin = one;
     d.awSaveViewRecords = [](int32_t, int64_t*, int32_t, int32_t* count) -> int32_t { return *count = 0, 2; };
-    d.awdboxx = [](int32_t, int32_t, const float*) -> int32_t { return 1; };
     d.awRefitPanes = noVoid;
     d.awDropSlotLinks = noInt;
     d.awRepaintCmd = kv::view::redrawWithoutJournal;
@@ -193,7 +190,7 @@ ViewServices defaults()
     d.aodpt1 = [](int32_t, const double*, int32_t, int32_t, int32_t*, int32_t*) -> int32_t { return 0; };
     d.awPutWinProp = [](int32_t, const char*, const char*, int32_t) -> int32_t { return 1; };
     d.B0SKHJ = noInt;
-    d.viewLimitOn = d.keepTargetCentred = d.frameSetting = d.offscreenSetup = zero;
+    d.viewLimitOn = d.keepTargetCentred = d.frameSetting = zero;
     d.zoomAboutCursor = []() -> int32_t { return -1; };
     d.openFrame = kv::view::coreOpenFrame;
     d.closeFrame = kv::view::coreCloseFrame;
@@ -212,7 +209,6 @@ ViewServices defaults()
         if (id) *id = 0;
         return 0;
     };
-    d.rotationRunning = zero;
     d.panelState = zeroOf;
     d.panelShow = one;
     d.panelPicture = [](int32_t, int32_t, int32_t, int32_t, int32_t, const char*) -> int32_t { return 3; };
@@ -363,7 +359,7 @@ ViewServices defaults()
     // view commands VI
     d.masterResizeHook = [](int32_t) {};
     d.cwSheetListWindow = [](int32_t*, int32_t*, int32_t* sheet) -> int32_t { return *sheet = 0, 1; };
-    d.releaseWinDisplay = d.closeAfterHook = noInt;
+    d.closeAfterHook = noInt;
     d.menuInputMode = zero;
     d.toggleMenuInputMode = noVoid;
     d.keyinLine = [](const char*, const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
@@ -408,7 +404,6 @@ ViewServices defaults()
     X(axisMarkStream, 29)                                                          \
     X(switchDrawingSlot, 29)                                                       \
     X(slotRootWindow, 7)                                                           \
-    X(runMenuCommand, 11)                                                          \
     X(setIntVariable, 20)                                                          \
     X(setCommandMode, 11)                                                          \
     X(greyFileImports, 30)                                                         \
@@ -499,7 +494,6 @@ ViewServices defaults()
     X(pickElements, 29)                                                            \
     X(getPointInput, 29)                                                           \
     X(setPointInput, 29)                                                           \
-    X(swapForceProject, 29)                                                        \
     X(setOverlayMode, 29)                                                          \
     X(setEvalProjection, 29)                                                       \
     X(currentSlotAlias, 7)                                                         \
@@ -526,9 +520,7 @@ ViewServices defaults()
     X(aoGetDispBox, 21)                                                            \
     X(aoDrawKeyList, 21)                                                           \
     X(aopstb, 21)                                                                  \
-    X(awDeleteSynonymWin, 29)                                                      \
     X(awSaveViewRecords, 29)                                                       \
-    X(awdboxx, 29)                                                                 \
     X(awRefitPanes, 29)                                                            \
     X(awDropSlotLinks, "none: a drawing keeps its slot's master windows reserved") \
     X(awRepaintCmd, 29)                                                            \
@@ -540,7 +532,6 @@ ViewServices defaults()
     X(keepTargetCentred, "none: no setting keeps the target centred; off")         \
     X(zoomAboutCursor, "none: no setting switches it; zoom about the cursor")      \
     X(frameSetting, "none: no frame setting is kept; 0")                           \
-    X(offscreenSetup, 41)                                                          \
     X(openFrame, 10)                                                               \
     X(closeFrame, 10)                                                              \
     X(placeFrame, 10)                                                              \
@@ -554,7 +545,6 @@ ViewServices defaults()
     X(getIntVariable, 8)                                                           \
     X(cursorSettings, 29)                                                          \
     X(overlayPut, 21)                                                              \
-    X(rotationRunning, 29)                                                         \
     X(panelState, 10)                                                              \
     X(panelShow, 10)                                                               \
     X(panelPicture, 10)                                                            \
@@ -673,7 +663,6 @@ ViewServices defaults()
     X(coordMarkErase, 23)                                                          \
     X(masterResizeHook, 7)                                                         \
     X(cwSheetListWindow, 30)                                                       \
-    X(releaseWinDisplay, 29)                                                       \
     X(closeAfterHook, 7)                                                           \
     X(menuInputMode, 7)                                                            \
     X(toggleMenuInputMode, 7)                                                      \

@@ -328,7 +328,6 @@ void bindLinked()
     KV_BIND(view, hostPush, pushProgram);
     KV_BIND(view, hostPull, [] { pullProgram(); });
     KV_BIND(view, hostNext, nextCommand);
-    KV_BIND(view, runMenuCommand, BNACMD);
     KV_BIND(view, guideText, azmGuideText);
     KV_BIND(view, guideShow, azmGuideSetShow);
     KV_BIND(view, setCursorShape, mySetCursorShape);
@@ -376,11 +375,6 @@ void start()
     });
     KV_BIND(view, selectFieldText,
             [](int32_t sub, int32_t pane, int32_t field) { bxFocusControl(sub, pane, field, 1); });
-    KV_BIND(view, swapForceProject, [](int32_t on) {
-        int32_t previous = 0;
-        bwSwapForceProject(on, &previous);
-        return previous;
-    });
     // The message box and the panels' single-line edits, their focus, the
     // pointer's place and the panels' places.
     KV_BIND(view, askBox, [](const char* text, int32_t length, int32_t icon, int32_t buttons) -> int32_t {
@@ -410,8 +404,6 @@ void start()
         bxWindowRect(sub, x, y, &width, &height);
     });
     // Synonym deletion and the display side of a window's deletion.
-    KV_BIND(view, awDeleteSynonymWin, awDeleteSynonymWin);
-    KV_BIND(view, releaseWinDisplay, awReleaseWinDisplay);
     bindWalkPanel(view);
     // The rendering settings' dialog: the toolkit's check boxes, controls
     // and sub-window placement.
@@ -442,13 +434,11 @@ void start()
     // Window clones: the offscreen switch read by the core's set-up, the
     // grid, the pixel-format choice and the toolkit; pictures saved by the
     // toolkit's writer.
-    KV_BIND(view, offscreenSetup, awGetOffscreenOutput);
     KV_BIND(view, biSaveImageByExt, biSaveImageByExt);
     KV_BIND(view, bifsav, bifsav);
 
     // Limit boxes and clips; the journal's re-tiling (kinds 7 and 8) and the
     // layout's refit.
-    KV_BIND(view, awdboxx, awdboxx);
     KV_BIND(view, awRefitPanes, [] { awRetile(0, 0, 0, nullptr); });
     // The panels' cell highlight.
     KV_BIND(view, panelInvertCell, [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column) {
@@ -458,7 +448,6 @@ void start()
     // and maximising of view frames (MDI children while the main frame has a
     // client) and the stored part boxes.
     KV_BIND(view, scrollPixels, awScrollPixels);
-    KV_BIND(view, rotationRunning, [] { return rotateRunning; });
     KV_BIND(view, mainIsMdi, []() -> int32_t { return myMainRefs().mdiClient != nullptr ? 1 : 0; });
     KV_BIND(view, maximiseFrame, [](kvui::Hwnd frame, int32_t on) {
         if (awWinFillFrame != 0) ajwShowMaximized(frame, on);

@@ -291,6 +291,7 @@ void resetAll()
     resetResize();
     resetGestures();
     resetReader();
+    resetWindowHooks();
     resetInputLoop();
     resetPlanePanel();
     resetRotate();

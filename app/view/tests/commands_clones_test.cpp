@@ -45,7 +45,6 @@ protected:
     void install() override
     {
         ViewServices s = services();
-        s.offscreenSetup = awGetOffscreenOutput;
         s.drawingOpen = [] { return int32_t{1}; };
         s.openFrame = [](int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, kvui::Hwnd* frame,
                          kvui::Hwnd* canvas) -> int32_t {

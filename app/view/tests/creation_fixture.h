@@ -12,6 +12,7 @@
 #include "view/fitzoom.h"
 #include "view/journal.h"
 #include "view/props.h"
+#include "view/winhooks.h"
 #include "window/tables.h"
 
 namespace creation_fixture {
@@ -77,6 +78,10 @@ protected:
         s.menuCheckWinItem = [](const char* label, int32_t on) { seen().checked.emplace_back(label, on); };
         s.menuGreyArrange = [](int32_t grey) { seen().greys.push_back(grey); };
         s.aodet1 = [](int32_t n) { seen().overlayDrops.push_back(n); };
+        // The display side of a deletion is model display's: left out.
+        kv::view::WindowHooks window = kv::view::windowHooks();
+        window.releaseWinDisplay = [](int32_t) {};
+        kv::view::setWindowHooks(&window);
         azmSetErrorSink([](const char*, int32_t code, int32_t) { seen().errors.push_back(code); });
         s.getIntVariable = [](const char*, int32_t* value) -> int32_t {
             if (seen().version < 0) return 1;

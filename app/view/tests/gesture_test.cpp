@@ -13,6 +13,7 @@
 #include "view/gesture.h"
 #include "view/reader.h"
 #include "view/transform.h"
+#include "view/winhooks.h"
 
 namespace viewgesture_test {
 
@@ -45,6 +46,10 @@ protected:
         ViewServices s{};
         s.setIntVariable = setVariable;
         s.scrollPixels = scroll;
+        // The queued text is taken by the command loop, which is not running.
+        kv::view::ScriptHooks script = kv::view::scriptHooks();
+        script.runMenuCommand = []() -> int32_t { return 0; };
+        kv::view::setScriptHooks(&script);
         s.repaint = repaint;
         kvtest::ScriptedEvents::install(s);
         awSetViewServices(&s);

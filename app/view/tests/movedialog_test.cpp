@@ -17,6 +17,7 @@
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
 #include "view/inputloop.h"
+#include "view/inputsettings.h"
 #include "view/movedialog.h"
 #include "view/rotate.h"
 #include "window/modal.h"
@@ -217,7 +218,7 @@ struct Spy {
     std::deque<std::pair<int32_t, std::array<double, 3>>> snaps;  // event, point in window 1 or 2
     int32_t snapSource = -1;
     std::map<int32_t, int32_t> pickCode;  // window: code of the figure under the cursor
-    int32_t nextId = 100, force = 0, overlay = 1, slot = 1, alias = 0, panelPane = 1, panelField = 0, panelCell = 0;
+    int32_t nextId = 100, overlay = 1, slot = 1, alias = 0, panelPane = 1, panelField = 0, panelCell = 0;
     // Line-of-sight overlays: the erases (id, in a batch, the batch since
     // closed) and, per new line, how many erased lines were still on screen.
     struct Erase {
@@ -279,7 +280,6 @@ protected:
         s.getPointInput = [](ViewPointInput* p) { *p = ViewPointInput{1, 2, 7.0, 1, 1}; };
         s.setPointInput = [](const ViewPointInput* p) { gSpy.inputs.push_back(*p); };
         s.setEvalProjection = [](int32_t on) { gSpy.evalFlags.push_back(on); };
-        s.swapForceProject = [](int32_t on) { return std::exchange(gSpy.force, on); };
         s.setOverlayMode = [](int32_t on) {
             // Leaving the batch is what swaps the marked lines off the screen.
             if (on == 0 && gSpy.overlay == 1)
@@ -352,7 +352,7 @@ TEST_F(MoveDialogFigures, BorrowedSettingsAreGivenBack)
     EXPECT_EQ(gSpy.cursors.back(), 3);  // the cursor given back
     mySetCursorShape(0);
     EXPECT_EQ(gSpy.evalFlags, (std::vector<int32_t>{1, 0}));
-    EXPECT_EQ(gSpy.force, 0);
+    EXPECT_EQ(bwForceProject, 0);
     EXPECT_EQ(gSpy.overlay, 1);
     EXPECT_EQ(gSpy.slots, (std::vector<int32_t>{3, 1}));
     ASSERT_EQ(gSpy.inputs.size(), 2u);

@@ -90,9 +90,6 @@ struct ViewServices {
     int32_t (*slotRootWindow)(int32_t which);
 
     // ---- messages, menus and the command language ---------------------------------------
-    // BNACMD after a gesture's text was queued: non-zero when it ends the
-    // input. Missing: 0.
-    int32_t (*runMenuCommand)(void);
     // Stores an int32 in a command-language variable ("AWWID"); 0. Missing: 1.
     int32_t (*setIntVariable)(const char* name, int32_t value);
     // bnSetCommandMode, and the eight import and export entries of the file
@@ -302,9 +299,8 @@ struct ViewServices {
     // The point input's settings: read and set; missing: the defaults, nothing.
     void (*getPointInput)(ViewPointInput* settings);
     void (*setPointInput)(const ViewPointInput* settings);
-    // bwSwapForceProject and model display's overlay mode (each gives the
-    // previous value), the element evaluator's projection flag; missing: 0, 0, nothing.
-    int32_t (*swapForceProject)(int32_t on);
+    // Model display's overlay mode (gives the previous value), the element
+    // evaluator's projection flag; missing: 0, nothing.
     int32_t (*setOverlayMode)(int32_t on);
     void (*setEvalProjection)(int32_t on);
     // b1SlotAlias of the current drawing slot: the slot whose database it
@@ -366,13 +362,9 @@ struct ViewServices {
     // (repaint whole).
     void (*aoDrawKeyList)(int32_t n, const int32_t* records, int32_t words);
     int32_t (*aopstb)(int32_t n);
-    // View commands: awDeleteSynonymWin (0 deleted), awWriteViewRecords (n's
-    // view records into words of 8 bytes; 0, 1 too small, 2 none), awdboxx
-    // (mode, n, 6 floats; mode 1 all kind-2 boxes, 2 every box, 3 the last
-    // box equal to the given one); missing: 1, 2, 1 (nothing changed).
-    int32_t (*awDeleteSynonymWin)(int32_t n);
+    // View commands: awWriteViewRecords (n's view records into words of 8
+    // bytes; 0, 1 too small, 2 none); missing: 2.
     int32_t (*awSaveViewRecords)(int32_t n, int64_t* words, int32_t capacity, int32_t* count);
-    int32_t (*awdboxx)(int32_t mode, int32_t n, const float* box);
     // awRefitPanes, awDropSlotLinks (the window's drawing-slot links);
     // missing: nothing.
     void (*awRefitPanes)(void);
@@ -399,8 +391,6 @@ struct ViewServices {
     int32_t (*keepTargetCentred)(void);
     int32_t (*zoomAboutCursor)(void);
     int32_t (*frameSetting)(void);
-    // The offscreen output set-up switch; missing: 0 (off).
-    int32_t (*offscreenSetup)(void);
     // The frame of view window n (sub-window 400 + n with its strip and
     // drawing panes): opened at client pixels (x, y, width, height) with the
     // drawing child that carries the GL canvas; closed again. Missing: an
@@ -437,8 +427,6 @@ struct ViewServices {
     // screen record of words 4-byte words), *id out; 0. Missing: nothing filed,
     // *id 0, 0 (a cursor move is no failure while model display is missing).
     int32_t (*overlayPut)(int32_t window, const void* block, int32_t words, int32_t kind, int32_t* id);
-    // The rotation display's running flag; missing: 0.
-    int32_t (*rotationRunning)(void);
     // bxWindowOpenState (1 shown, -1 open and hidden, 0 closed) and bxhdsp
     // (0 shown); missing: 0, 1.
     int32_t (*panelState)(int32_t sub);
@@ -754,10 +742,7 @@ struct ViewServices {
     // 0. Missing: 1 (the panel's sheet item does nothing).
     void (*masterResizeHook)(int32_t event);
     int32_t (*cwSheetListWindow)(int32_t* source, int32_t* event, int32_t* sheet);
-    // The display side of a window's deletion (awReleaseWinDisplay), run by
-    // awDeleteWin before the slot is freed, and the extension hook
-    // Window_Close_After; missing: nothing.
-    void (*releaseWinDisplay)(int32_t n);
+    // The extension hook Window_Close_After; missing: nothing.
     void (*closeAfterHook)(int32_t n);
     // The shell's input: the menu input mode (1 picks, 0 typed lines) and
     // its toggle; a line typed in the key-in window with title and prompt

@@ -34,6 +34,8 @@
 #include "window/tables.h"
 #include "window/winops.h"
 #include "shell/api.h"
+#include "view/funcpanel.h"
+#include "view/clones.h"
 
 namespace kv::view {
 namespace {
@@ -194,7 +196,7 @@ void awwwdd(int32_t n)
     {
         const WaitCursor cursor;
         const int i = slotOf(n);
-        if (i >= 0 && T().parentWin[i] > 0 && askSubViewState(n) == 0) S().awDeleteSynonymWin(n);
+        if (i >= 0 && T().parentWin[i] > 0 && askSubViewState(n) == 0) awDeleteSynonymWin(n);
         else awDeleteWin(n);
     }
     awPressStripItem(0, 0);
@@ -228,7 +230,7 @@ int32_t awCreateWinFrame(int32_t n, const int32_t* rect)
     const int32_t x = std::min(rect[0], rect[2]), y = std::min(rect[1], rect[3]);
     const int32_t width = std::abs(rect[2] - rect[0]), height = std::abs(rect[3] - rect[1]);
     const bool master = n == std::abs(partnerMaster);
-    const bool offscreen = S().offscreenSetup() != 0;
+    const bool offscreen = awGetOffscreenOutput() != 0;
     if (!master && S().mainIsMdi() != 0 && !offscreen && exists(awCurWin) && t.shownMaximised[awCurWin - 1] != 0) {
         kvui::Hwnd current = t.frameWnd[awCurWin - 1];
         if (awWinFillFrame != 0) ajwShowMaximized(current, 0);
