@@ -84,7 +84,6 @@ bool start()
         myCreateFrame(&gMain, 0, 0, 1000, 700, -1, 1, 1, 1, 1, 0, 0);
     gPicture = picture();
     ViewServices s{};
-    s.mainFrame = [] { return gMain; };
     s.slotRootWindow = [](int32_t which) { return which == 0 ? 99 : 100; };
     s.biImageInfo = [](const char*, int32_t* w, int32_t* h, int32_t* bits, int32_t* row, int32_t* bytes) -> int32_t {
         *w = kWidth, *h = kHeight, *bits = 32, *row = 4 * kWidth;

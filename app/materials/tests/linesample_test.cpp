@@ -37,6 +37,7 @@
 #include "view/clones.h"
 #include "view/glbind.h"
 #include "view/services.h"
+#include "view/winhooks.h"
 
 namespace {
 
@@ -50,8 +51,15 @@ protected:
         gMain = mainFrame();
         ASSERT_NE(gMain, nullptr);
         ViewServices s{};
-        s.mainFrame = [] { return gMain; };
-        s.drawingOpen = [] { return int32_t{1}; };
+        {
+            kv::view::DrawingHooks drawing = kv::view::drawingHooks();
+            drawing.drawingOpen = [] { return int32_t{1}; };
+            kv::view::setDrawingHooks(&drawing);
+            // Binding the window keeps the display scale the samples set.
+            kv::view::RenderHooks render = kv::view::renderHooks();
+            render.setDisplayScale = [](double) {};
+            kv::view::setRenderHooks(&render);
+        }
         s.openFrame = awViewServices().openFrame;
         awSetViewServices(&s);
         ajStartRenderer();

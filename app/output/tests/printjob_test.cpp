@@ -33,6 +33,7 @@
 #include "view/clones.h"
 #include "view/fitzoom.h"
 #include "view/services.h"
+#include "view/winhooks.h"
 
 namespace printjob_test {
 
@@ -64,7 +65,11 @@ protected:
         // The program's clones: a drawing open, the offscreen set-up, the image writer.
         static ViewServices vs;
         vs = awViewServices();
-        vs.drawingOpen = [] { return int32_t{1}; };
+        {
+            kv::view::DrawingHooks drawing = kv::view::drawingHooks();
+            drawing.drawingOpen = [] { return int32_t{1}; };
+            kv::view::setDrawingHooks(&drawing);
+        }
         vs.bifsav = bifsav;
         awSetViewServices(&vs);
         kv::output::resetPrintServices();

@@ -74,7 +74,7 @@ void makeSharedContexts(int32_t n)
     for (int32_t which : {0, 1}) {
         const int32_t root = S().slotRootWindow(which);
         if (slotOf(root) < 0 || T().hglrc[root - 1]) continue;
-        kvui::Hwnd main = S().mainFrame();
+        kvui::Hwnd main = myMainFrame();
         kvui::Hwnd from = main ? main : canvasOf(dcOwner(n));
         kvui::HDC dc = from ? kvui::GetDC(from) : nullptr;
         if (!dc) continue;

@@ -24,6 +24,8 @@
 #include "view/movewin.h"
 #include "view/winslots.h"
 #include "view/funcpanel.h"
+#include "view/winhooks.h"
+#include "window/frames.h"
 
 int32_t awLayoutCode = 0;
 int32_t awMultiMode = 0;
@@ -48,7 +50,7 @@ void debugLine(const std::string& text) { kvsys::debugOutput("awundo: " + text +
 void mainSize(int32_t* width, int32_t* height)
 {
     *width = *height = 0;
-    const kvui::Hwnd main = S().mainFrame();
+    const kvui::Hwnd main = myMainFrame();
     if (!main) return;
     kvui::Rect r;
     kvui::getClientRect(main, &r);
@@ -163,10 +165,10 @@ struct Replay {
             afterLayoutChange();
             break;
         case 7:
-            if (back) S().awRefitPanes();
+            if (back) windowHooks().refitPanes();
             break;
         case 8:
-            if (!back) S().awRefitPanes();
+            if (!back) windowHooks().refitPanes();
             break;
         case 9:
             if (back && n >= 1) S().awRepaintCmd(p[0]);

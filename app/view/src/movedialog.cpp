@@ -34,6 +34,7 @@
 #include "window/modal.h"
 #include "window/winops.h"
 #include "view/planeinput.h"
+#include "view/winhooks.h"
 
 int32_t moveDialogWin = 0;
 int32_t eyeFigureId = 0;
@@ -190,7 +191,7 @@ void apply(int32_t n, const View& v)
     awSetDrawMode(n, 1);
     awBuildProjection(n);
     awLoadViewMatrices(n);
-    S().setDisplayScale(awGetProjection(n) == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
+    renderHooks().setDisplayScale(awGetProjection(n) == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
     if (T().viewOptions[i][1] == 3) {
         S().resetWinDisplay(n);
         aoBoxCacheDrop(n);
@@ -286,7 +287,7 @@ void updateSubViews(int32_t n)
         int32_t v = 0, count = 0;
         awEnumSubViews(n, &v, 1, &count, &cursor);
         if (count == 0) break;
-        if (v == awResizeWin) S().copyWinSettings(n, v);
+        if (v == awResizeWin) windowHooks().copyWinSettings(n, v);
         else S().placeSubView(n, v);
     } while (cursor != 0);
 }
@@ -461,7 +462,7 @@ void label(int32_t field, int32_t on)
 // when the dialog ends (999).
 bool pickLabel(int32_t n, int32_t field, int32_t* source, int32_t* event, double* point)
 {
-    S().setCursorShape(0);
+    frameHooks().setCursorShape(0);
     const ViewPointInput free;
     S().setPointInput(&free);
     label(field, 1);
@@ -597,7 +598,7 @@ DragEnd dragInWindow(int32_t n, int32_t mode, const View& start, int32_t handle,
         }
         if (*event == 999) return release(), DragEnd::Dialog;
         if (*event == 30 && handle == kNone) {
-            if (group(n) == 1) S().setCursorShape(modeCursor(mode));
+            if (group(n) == 1) frameHooks().setCursorShape(modeCursor(mode));
             continue;
         }
         if (*event == 3) {
@@ -823,7 +824,7 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
     const int i = n - 1;
     viewBusy = 1;
     moveDialogWin = n;
-    S().setEvalProjection(1);
+    renderHooks().setEvalProjection(1);
     int32_t cursorBefore = 0;
     myGetCursorShape(&cursorBefore);
     azmGuidePush();
@@ -871,7 +872,7 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
 
     Figures figures;
     for (bool done = false; !done;) {
-        S().setCursorShape(modeCursor(mode));
+        frameHooks().setCursorShape(modeCursor(mode));
         const ViewPointInput free;
         S().setPointInput(&free);
         S().setOverlayMode(0);
@@ -898,7 +899,7 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
                 break;
             }
             if (e == 600 || e == 601) {
-                S().setCursorShape(modeCursor(mode));
+                frameHooks().setCursorShape(modeCursor(mode));
                 continue;
             }
             if (gPanel != 0 && *source == gPanel) {
@@ -949,7 +950,7 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
             const int32_t w = -*source;
             if (e == 10 || e == 31) {
                 const int32_t h = handleAt(n, w, point, e, figures);
-                S().setCursorShape(h == kLine ? 67 : h != kNone ? 66 : modeCursor(mode));
+                frameHooks().setCursorShape(h == kLine ? 67 : h != kNone ? 66 : modeCursor(mode));
                 continue;
             }
             if (e != 1 && e != 7) continue;
@@ -963,7 +964,7 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
         if (done || !applied) continue;
         // The cycle's view goes to the window and the views that follow it.
         updateSubViews(n);
-        S().setCursorShape(1);
+        frameHooks().setCursorShape(1);
         S().setOverlayMode(1);
         apply(n, readView(n));
         S().setOverlayMode(0);
@@ -978,10 +979,10 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
     if (alias != 0) S().switchDrawingSlot(slotBefore);
     if (gPanel != 0) S().panelClose(gPanel);
     gPanel = 0;
-    S().setCursorShape(cursorBefore);
+    frameHooks().setCursorShape(cursorBefore);
     walkFlags = 0;
     azmGuidePop();
-    S().setEvalProjection(0);
+    renderHooks().setEvalProjection(0);
     viewBusy = 0;
     moveDialogWin = 0;
     return 0;

@@ -40,8 +40,7 @@ ViewServices defaults()
     d.setDrawState = noInt;
     // Until the light sources are bound, windows are lit as a new drawing is.
     d.reapplyLights = awApplyDefaultLights;
-    d.setDisplayScale = noScale;
-    d.drawFlags = d.wheelPending = zero;
+    d.wheelPending = zero;
     d.repaint = d.overlaysOffScreen = d.markOverlays = noInt;
     d.flushPending = zeroOf;
     d.elemViewBox = noViewBox;
@@ -52,17 +51,13 @@ ViewServices defaults()
     d.switchDrawingSlot = d.slotRootWindow = zeroOf;
 
     // view window core II
-    d.setIntVariable = [](const char*, int32_t) -> int32_t { return 1; };
-    d.setCommandMode = d.greyFileImports = noInt;
+    d.greyFileImports = noInt;
     d.windowChangeHook = [](int32_t, int32_t) {};
     d.stripPane = [](int32_t, kvui::Hwnd*, int32_t*, int32_t*) -> int32_t { return 1; };
     d.stripButton = [](int32_t, int32_t, int32_t, ViewStripButton*) -> int32_t { return 1; };
     d.itemPicture = [](int32_t, double*, int32_t, int32_t*) -> int32_t { return 1; };
     d.statePicture = [](const char*, double*, int32_t, int32_t*) -> int32_t { return 1; };
     d.sheetDrawScale = one;
-    d.mainFrame = []() -> kvui::Hwnd { return nullptr; };
-    d.mainIsMdi = zero;
-    d.maximiseFrame = [](kvui::Hwnd, int32_t) {};
     d.resizeWinArea = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {};
     d.sheetSetCurrent = noInt;
     d.refreshLayerDisplay = noVoid;
@@ -92,12 +87,9 @@ ViewServices defaults()
         *code = 999;
     };
     d.eventPos = [](int32_t, int32_t* pane, int32_t* x, int32_t* y) { *pane = *x = *y = 0; };
-    d.scrollPixels = [](int32_t, int32_t, int32_t) {};
     d.deferredClickWanted = zero;
     d.toolbar = [](int32_t*, int32_t*) {};
-    d.stripButtonAt = [](int32_t, int32_t, int32_t, int32_t*) -> int32_t { return 1; };
     d.popupMenu = [](int32_t, int32_t) -> int32_t { return 0; };
-    d.markStripButton = [](int32_t, int32_t) {};
     d.shortcutKey = [](int32_t, int32_t) -> int32_t { return 1; };
     d.countClick = noVoid;
     d.wheelEntry = [](int32_t, int32_t* mode, char*, int32_t, int32_t* length) { *mode = *length = 0; };
@@ -111,7 +103,7 @@ ViewServices defaults()
     d.autoScroll = [](int32_t*, int32_t*, double*) {};
     d.resizeKeepsCentre = zeroOf;
     d.closeHook = zeroOf;
-    d.deleteSheetView = d.deleteWindow = noInt;
+    d.deleteSheetView = noInt;
     d.panelMove = [](int32_t, int32_t, int32_t) -> int32_t { return 1; };
     d.panelSize = [](int32_t, int32_t* w, int32_t* h) { *w = *h = 0; };
     d.panelOpen = one;
@@ -145,7 +137,6 @@ ViewServices defaults()
     d.tempShowB = [](int32_t, const double*, int32_t, int32_t*) -> int32_t { return 1; };
     d.tempSymbol = [](int32_t, int32_t, const double*, int32_t*) {};
     d.temporaryFolder = [](char*, int32_t) -> int32_t { return 1; };
-    d.setCursorShape = noInt;
     d.workFramePoints = [](int32_t, double*, int32_t, int32_t) {};
     d.panelCellText = [](int32_t, int32_t, int32_t, char*, int32_t, int32_t* length) -> int32_t {
         return *length = 0, 1;
@@ -157,10 +148,8 @@ ViewServices defaults()
     d.getPointInput = [](ViewPointInput* settings) { *settings = ViewPointInput{}; };
     d.setPointInput = [](const ViewPointInput*) {};
     d.setOverlayMode = zeroOf;
-    d.setEvalProjection = noInt;
     d.currentSlotAlias = zero;
     d.setScaleTitle = noInt;
-    d.copyWinSettings = [](int32_t, int32_t) {};
     d.panelFocusCell = [](int32_t, int32_t, int32_t) {};
     d.tempFigure = [](const double*, int32_t, int32_t*) -> int32_t { return 1; };
     d.tempFigureDown = d.overlayErase = noInt;
@@ -168,7 +157,6 @@ ViewServices defaults()
     d.overlayAddWin = [](int32_t, const double*, int32_t, int32_t*) -> int32_t { return 1; };
     d.pointSnap = [](int32_t*, int32_t* event, double*) -> int32_t { return *event = -1, 1; };
     d.findMenu = [](const char*) -> int32_t { return 0; };
-    d.prepareWinMenu = noInt;
     d.trackPopup = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
 
     // window creation, fitting and the window journal
@@ -179,7 +167,6 @@ ViewServices defaults()
     d.aoDrawKeyList = [](int32_t, const int32_t*, int32_t) {};
     d.aopstb = one;
     d.awSaveViewRecords = [](int32_t, int64_t*, int32_t, int32_t* count) -> int32_t { return *count = 0, 2; };
-    d.awRefitPanes = noVoid;
     d.awDropSlotLinks = noInt;
     d.awRepaintCmd = kv::view::redrawWithoutJournal;
     d.savedMultiMode = zero;
@@ -236,7 +223,6 @@ ViewServices defaults()
         return 1;
     };
     d.bggbx0 = [](int32_t, int32_t, double*) -> int32_t { return 1; };
-    d.partViewBox = [](int32_t, double*) -> int32_t { return 1; };
     d.aoCutMembers = [](int32_t, double*, int32_t, int32_t* len) -> int32_t { return *len = 0, 1; };
     d.aoCutMembersB = [](int32_t, double*, int32_t, int32_t* len) -> int32_t { return *len = 0, 1; };
     d.algwbo = [](int32_t, int32_t, int32_t, double*) -> int32_t { return -1; };
@@ -270,11 +256,9 @@ ViewServices defaults()
     d.warningBox = [](const char*, int32_t) {};
     d.messageBox = [](int32_t) {};
     d.saveDisplaySettings = [](int32_t) -> int32_t { return 1; };
-    d.memberRefs = [](int32_t, int32_t*, int32_t, int32_t* n, int32_t* more) { *n = 0, *more = 0; };
     d.storedBox = [](int32_t, double*) -> int32_t { return 1; };
     d.arGetAttrValue = [](int32_t, int32_t, void*, int32_t, int32_t*) -> int32_t { return 1; };
     d.cwsprm = [](int32_t) {};
-    d.drawingOpen = []() -> int32_t { return a7CurrentCoordSystem() != 0 ? 1 : 0; };
     d.windowReserved = [](int32_t n) -> int32_t {
         return n > 0 && (n == awViewServices().slotRootWindow(0) || n == awViewServices().slotRootWindow(1)) ? 1 : 0;
     };
@@ -389,9 +373,7 @@ ViewServices defaults()
 // Each entry with the subsystem that fills it.
 #define KV_VIEW_ENTRIES(X)                                                         \
     X(setDrawState, 17)                                                            \
-    X(setDisplayScale, 17)                                                         \
     X(reapplyLights, 30)                                                           \
-    X(drawFlags, 17)                                                               \
     X(wheelPending, 17)                                                            \
     X(repaint, 21)                                                                 \
     X(overlaysOffScreen, 29)                                                       \
@@ -404,8 +386,6 @@ ViewServices defaults()
     X(axisMarkStream, 29)                                                          \
     X(switchDrawingSlot, 29)                                                       \
     X(slotRootWindow, 7)                                                           \
-    X(setIntVariable, 20)                                                          \
-    X(setCommandMode, 11)                                                          \
     X(greyFileImports, 30)                                                         \
     X(windowChangeHook, 29)                                                        \
     X(stripPane, 29)                                                               \
@@ -413,9 +393,6 @@ ViewServices defaults()
     X(itemPicture, 29)                                                             \
     X(statePicture, 29)                                                            \
     X(sheetDrawScale, 20)                                                          \
-    X(mainFrame, 29)                                                               \
-    X(mainIsMdi, 29)                                                               \
-    X(maximiseFrame, 29)                                                           \
     X(resizeWinArea, 20)                                                           \
     X(sheetSetCurrent, 29)                                                         \
     X(refreshLayerDisplay, 29)                                                     \
@@ -441,12 +418,9 @@ ViewServices defaults()
     X(openWindowAs, 20)                                                            \
     X(readEvent, 10)                                                               \
     X(eventPos, 10)                                                                \
-    X(scrollPixels, 29)                                                            \
     X(deferredClickWanted, "none: the point input never holds a left press back")  \
     X(toolbar, 11)                                                                 \
-    X(stripButtonAt, 29)                                                           \
     X(popupMenu, 29)                                                               \
-    X(markStripButton, 29)                                                         \
     X(shortcutKey, 29)                                                             \
     X(countClick, 29)                                                              \
     X(wheelEntry, "none: the wheel has no command assignment; it zooms")           \
@@ -460,7 +434,6 @@ ViewServices defaults()
     X(resizeKeepsCentre, 20)                                                       \
     X(closeHook, 29)                                                               \
     X(deleteSheetView, 29)                                                         \
-    X(deleteWindow, 29)                                                            \
     X(panelMove, 10)                                                               \
     X(panelSize, 10)                                                               \
     X(panelOpen, 10)                                                               \
@@ -483,7 +456,6 @@ ViewServices defaults()
     X(tempShowB, 21)                                                               \
     X(tempSymbol, 21)                                                              \
     X(temporaryFolder, 29)                                                         \
-    X(setCursorShape, 29)                                                          \
     X(workFramePoints, 13)                                                         \
     /* the movement panel's cells are drawn, with no edit to read or focus */      \
     X(panelCellText, 10)                                                           \
@@ -495,10 +467,8 @@ ViewServices defaults()
     X(getPointInput, 29)                                                           \
     X(setPointInput, 29)                                                           \
     X(setOverlayMode, 29)                                                          \
-    X(setEvalProjection, 29)                                                       \
     X(currentSlotAlias, 7)                                                         \
     X(setScaleTitle, 29)                                                           \
-    X(copyWinSettings, 29)                                                         \
     X(panelFocusCell, 10)                                                          \
     X(tempFigure, 21)                                                              \
     X(tempFigureDown, 21)                                                          \
@@ -507,7 +477,6 @@ ViewServices defaults()
     X(overlayErase, 21)                                                            \
     X(pointSnap, 23)                                                               \
     X(findMenu, 11)                                                                \
-    X(prepareWinMenu, 29)                                                          \
     X(trackPopup, 11)                                                              \
     X(awGetScopeAll, 30)                                                           \
     X(b0RedrawCellFigures, 30)                                                     \
@@ -521,7 +490,6 @@ ViewServices defaults()
     X(aoDrawKeyList, 21)                                                           \
     X(aopstb, 21)                                                                  \
     X(awSaveViewRecords, 29)                                                       \
-    X(awRefitPanes, 29)                                                            \
     X(awDropSlotLinks, "none: a drawing keeps its slot's master windows reserved") \
     X(awRepaintCmd, 29)                                                            \
     X(savedMultiMode, "none: no window-mode preference is saved; 0")               \
@@ -566,7 +534,6 @@ ViewServices defaults()
     X(warningBox, 7)                                                               \
     X(messageBox, 7)                                                               \
     X(saveDisplaySettings, 7)                                                      \
-    X(memberRefs, 13)                                                              \
     X(storedBox, 23)                                                               \
     X(dispGetZukei, 7)                                                             \
     X(aoAttrSetGet, 22)                                                            \
@@ -574,7 +541,6 @@ ViewServices defaults()
     X(hatchListEntry, 35)                                                          \
     X(userHatching, 28)                                                            \
     X(bggbx0, 22)                                                                  \
-    X(partViewBox, 23)                                                             \
     X(aoCutMembers, 22)                                                            \
     X(aoCutMembersB, 22)                                                           \
     X(algwbo, 22)                                                                  \
@@ -594,7 +560,6 @@ ViewServices defaults()
     X(tempKeysOf, 21)                                                              \
     X(tempDrop, 21)                                                                \
     X(cwsprm, 30)                                                                  \
-    X(drawingOpen, 7)                                                              \
     X(windowReserved, 7)                                                           \
     X(overlayAddXorWin, 21)                                                        \
     X(dropLayerTarget, 30)                                                         \

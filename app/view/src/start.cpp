@@ -179,16 +179,6 @@ kvui::Hwnd control(int32_t sub, int32_t pane, int32_t field)
     return handle;
 }
 
-// The icon under a screen position of window n's strip.
-int32_t stripButtonAt(int32_t n, int32_t x, int32_t y, int32_t* button)
-{
-    kvui::Hwnd pane = nullptr;
-    bxPaneHandle(400 + n, 1, &pane);
-    int32_t p[2] = {x, y};
-    if (pane) ajwScreenToClient(pane, p, 1, p);
-    return awStripItemAt(n, p[0], p[1], button);
-}
-
 // The walk-through panel (sub-window 207).
 constexpr int32_t kWalkPanel = 207;
 
@@ -233,14 +223,6 @@ void bindWalkPanel(ViewServices& view)
         return n == kWalkPanel ? p : 0;
     });
     KV_BIND(view, walkPause, pause);
-}
-
-// The renderer's draw flags as the view core asks for them.
-int32_t renderDrawFlags()
-{
-    int32_t flags = 0;
-    ajGetDrawFlags(&flags);
-    return flags;
 }
 
 // The view core hands out list numbers as a first number of a run; the
@@ -305,23 +287,12 @@ void bindLinked()
     KV_BIND(window, setDragMarks, awSetMouseFlags);
     mySetWindowServices(&window);
 
-    // The renderer state the view window core hands on.
     ViewServices view = awViewServices();
-    KV_BIND(view, setDisplayScale, ajSetDisplayScale);
-    KV_BIND(view, drawFlags, renderDrawFlags);
-    KV_BIND(view, setEvalProjection, aeSetProjFlag);
     // The view core's event reader is the toolkit's.
     KV_BIND(view, readEvent, [](int32_t* source, int32_t* code) { bxWaitEventCore(0, source, code); });
     KV_BIND(view, eventPos, [](int32_t, int32_t* pane, int32_t* x, int32_t* y) {
         int32_t n = 0;
         bxEventPos(&n, pane, x, y);
-    });
-    // The view core's command-language variables.
-    KV_BIND(view, setIntVariable, [](const char* name, int32_t value) -> int32_t {
-        void* address = nullptr;
-        if (acVariableAddress(name, &address) != 0 || !address) return 1;
-        std::memcpy(address, &value, sizeof value);
-        return 0;
     });
     // The input loop's command host and the menus it runs.
     KV_BIND(view, hostFind, findProgram);
@@ -330,11 +301,8 @@ void bindLinked()
     KV_BIND(view, hostNext, nextCommand);
     KV_BIND(view, guideText, azmGuideText);
     KV_BIND(view, guideShow, azmGuideSetShow);
-    KV_BIND(view, setCursorShape, mySetCursorShape);
-    // The bound window's draw state, the main frame and the menus' command mode.
+    // The bound window's draw state.
     KV_BIND(view, setDrawState, ajwSetDrawState);
-    KV_BIND(view, mainFrame, myMainFrame);
-    KV_BIND(view, setCommandMode, bnRequestMode);
     awSetViewServices(&view);
 }
 
@@ -360,11 +328,6 @@ void start()
     aoSetDisplayHooks(&hooks);
 
     ViewServices view = awViewServices();
-    KV_BIND(view, memberRefs, [](int32_t member, int32_t* out, int32_t capacity, int32_t* n, int32_t* more) {
-        int32_t cursor = 0;
-        a7MemberRefs(member, out, capacity, n, &cursor);
-        *more = cursor != 0 ? 1 : 0;
-    });
     // The edit fields of the panels (the eye-height box).
     KV_BIND(view, fieldText,
             [](int32_t sub, int32_t pane, int32_t field, char* out, int32_t capacity, int32_t* length) {
@@ -403,7 +366,6 @@ void start()
         int32_t width = 0, height = 0;
         bxWindowRect(sub, x, y, &width, &height);
     });
-    // Synonym deletion and the display side of a window's deletion.
     bindWalkPanel(view);
     // The rendering settings' dialog: the toolkit's check boxes, controls
     // and sub-window placement.
@@ -431,37 +393,16 @@ void start()
             [](const char* path, int32_t* width, int32_t* height, int32_t* bits, int32_t* rowBytes, int32_t* dibBytes)
                 -> int32_t { return biImageInfo(path, nullptr, width, height, bits, rowBytes, dibBytes); });
     KV_BIND(view, biReadImage, biReadImage);
-    // Window clones: the offscreen switch read by the core's set-up, the
-    // grid, the pixel-format choice and the toolkit; pictures saved by the
-    // toolkit's writer.
+    // Window clones: pictures saved by the toolkit's writer.
     KV_BIND(view, biSaveImageByExt, biSaveImageByExt);
     KV_BIND(view, bifsav, bifsav);
 
-    // Limit boxes and clips; the journal's re-tiling (kinds 7 and 8) and the
-    // layout's refit.
-    KV_BIND(view, awRefitPanes, [] { awRetile(0, 0, 0, nullptr); });
     // The panels' cell highlight.
     KV_BIND(view, panelInvertCell, [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column) {
         bxInvertCell(sub, pane, field, row, column);
     });
-    // Pixel scrolling, the rotation display's running flag, the MDI state
-    // and maximising of view frames (MDI children while the main frame has a
-    // client) and the stored part boxes.
-    KV_BIND(view, scrollPixels, awScrollPixels);
-    KV_BIND(view, mainIsMdi, []() -> int32_t { return myMainRefs().mdiClient != nullptr ? 1 : 0; });
-    KV_BIND(view, maximiseFrame, [](kvui::Hwnd frame, int32_t on) {
-        if (awWinFillFrame != 0) ajwShowMaximized(frame, on);
-        else ajwMaximizeMdi(frame, on);
-    });
-    KV_BIND(view, partViewBox, [](int32_t part, double* box) { return aqStoredBox(0, part, box); });
-    // Window layouts, numbers and strips.
-    KV_BIND(view, copyWinSettings, awCopyWinSettings);
-    KV_BIND(view, deleteWindow, awwwdd);
-    KV_BIND(view, stripButtonAt, stripButtonAt);
+    // The strips' popup menus.
     KV_BIND(view, popupMenu, awPopupMenu);
-    KV_BIND(view, markStripButton, awPressStripItem);
-    KV_BIND(view, prepareWinMenu, [](int32_t n) { awSelectStripMenu(n); });
-    KV_BIND(view, drawingOpen, []() -> int32_t { return a7CurrentCoordSystem() != 0 ? 1 : 0; });
     // The view panels' scroll bars (the orbit panel's slider).
     KV_BIND(view, panelScrollBar,
             [](int32_t sub, int32_t pane, int32_t field, int32_t range, int32_t page, int32_t position) {

@@ -67,7 +67,6 @@ protected:
         awSetViewServices(nullptr);
         defaultPut() = awPutWinProp;
         ViewServices s{};
-        s.mainFrame = [] { return seen().main; };
         s.slotRootWindow = [](int32_t which) { return seen().roots[which == 0 ? 0 : 1]; };
         s.menuAddWinItem = [](const char* label, const char*, const char* command, int32_t) -> int32_t {
             seen().added.emplace_back(label);
@@ -107,7 +106,11 @@ protected:
             seen().journal.push_back(record);
             return 0;
         };
-        s.awRefitPanes = [] { ++seen().refits; };
+        {
+            kv::view::WindowHooks window = kv::view::windowHooks();
+            window.refitPanes = [] { ++seen().refits; };
+            kv::view::setWindowHooks(&window);
+        }
         s.awSaveViewRecords = saveView;
         s.openViewsFromRecords = openView;
         s.repaint = [](int32_t) { ++seen().repaints; };

@@ -10,6 +10,7 @@
 #include "view/memlimits.h"
 #include "view/services.h"
 #include "window/glformat.h"
+#include "view/winhooks.h"
 
 namespace display_accel_test {
 
@@ -63,7 +64,11 @@ protected:
             *row = seen().last.row;
             *column = seen().last.column;
         };
-        s.drawFlags = [] { return seen().flags; };
+        {
+            kv::view::RenderHooks render = kv::view::renderHooks();
+            render.drawFlags = [] { return seen().flags; };
+            kv::view::setRenderHooks(&render);
+        }
         s.warningBox = [](const char*, int32_t) { ++seen().warnings; };
         s.messageBox = [](int32_t n) { seen().messages.push_back(n); };
         s.saveDisplaySettings = [](int32_t mask) -> int32_t {

@@ -26,6 +26,7 @@
 #include "view/services.h"
 #include "view/table.h"
 #include "window/glstate.h"
+#include "view/winhooks.h"
 
 namespace display_erase_test {
 
@@ -105,7 +106,11 @@ protected:
             }
             return 0;
         };
-        s.setDisplayScale = [](double v) { log().scales.push_back(v); };
+        {
+            kv::view::RenderHooks render = kv::view::renderHooks();
+            render.setDisplayScale = [](double v) { log().scales.push_back(v); };
+            kv::view::setRenderHooks(&render);
+        }
         s.selHlList = [](int32_t w, int32_t* words, int32_t capacity, int32_t* n) -> int32_t {
             const std::vector<int32_t>& l = w == 0 ? log().hlGlobal : log().hlWindow;
             *n = static_cast<int32_t>(l.size());

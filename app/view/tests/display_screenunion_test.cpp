@@ -99,7 +99,6 @@ protected:
         s.elemViewBox = aqElemViewBox;
         s.elemBoxWin = aoStoredBoxWin;
         s.elemBoxShown = aoStoredBoxShown;
-        s.setDisplayScale = ajSetDisplayScale;
         awSetViewServices(&s);
     }
     // A composite figure holding the stream from data word 5.

@@ -44,8 +44,16 @@ protected:
         gRepaints = 0;
         kvtest::ScriptedEvents::reset();
         ViewServices s{};
-        s.setIntVariable = setVariable;
-        s.scrollPixels = scroll;
+        {
+            kv::view::ScriptHooks script = kv::view::scriptHooks();
+            script.setIntVariable = setVariable;
+            kv::view::setScriptHooks(&script);
+        }
+        {
+            kv::view::WindowHooks window = kv::view::windowHooks();
+            window.scrollPixels = scroll;
+            kv::view::setWindowHooks(&window);
+        }
         // The queued text is taken by the command loop, which is not running.
         kv::view::ScriptHooks script = kv::view::scriptHooks();
         script.runMenuCommand = []() -> int32_t { return 0; };

@@ -21,6 +21,7 @@
 #include "view/movedialog.h"
 #include "view/rotate.h"
 #include "window/modal.h"
+#include "view/winhooks.h"
 
 namespace viewmovedialog_test {
 
@@ -263,7 +264,11 @@ protected:
             return 0;
         };
         s.overlayErase = [](int32_t id) { gSpy.erased.push_back({id, gSpy.overlay == 1, false}); };
-        s.setCursorShape = [](int32_t shape) { gSpy.cursors.push_back(shape); };
+        {
+            kv::view::FrameHooks frame = kv::view::frameHooks();
+            frame.setCursorShape = [](int32_t shape) { gSpy.cursors.push_back(shape); };
+            kv::view::setFrameHooks(&frame);
+        }
         s.pickElements = [](int32_t w, const double*, int32_t, int32_t* keys, int32_t, int32_t* count) {
             const auto at = gSpy.pickCode.find(w);
             *count = at != gSpy.pickCode.end() ? 1 : 0;
@@ -279,7 +284,11 @@ protected:
         };
         s.getPointInput = [](ViewPointInput* p) { *p = ViewPointInput{1, 2, 7.0, 1, 1}; };
         s.setPointInput = [](const ViewPointInput* p) { gSpy.inputs.push_back(*p); };
-        s.setEvalProjection = [](int32_t on) { gSpy.evalFlags.push_back(on); };
+        {
+            kv::view::RenderHooks render = kv::view::renderHooks();
+            render.setEvalProjection = [](int32_t on) { gSpy.evalFlags.push_back(on); };
+            kv::view::setRenderHooks(&render);
+        }
         s.setOverlayMode = [](int32_t on) {
             // Leaving the batch is what swaps the marked lines off the screen.
             if (on == 0 && gSpy.overlay == 1)
@@ -291,7 +300,11 @@ protected:
             gSpy.slots.push_back(slot);
             return std::exchange(gSpy.slot, slot);
         };
-        s.copyWinSettings = [](int32_t from, int32_t to) { gSpy.copies.push_back(from * 100 + to); };
+        {
+            kv::view::WindowHooks window = kv::view::windowHooks();
+            window.copyWinSettings = [](int32_t from, int32_t to) { gSpy.copies.push_back(from * 100 + to); };
+            kv::view::setWindowHooks(&window);
+        }
         s.setScaleTitle = [](int32_t n) { gSpy.titles.push_back(n); };
         s.panelFocusCell = [](int32_t sub, int32_t field, int32_t cell) { gSpy.focus.push_back({sub, field, cell}); };
         s.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {

@@ -14,6 +14,7 @@
 #include "view/reader.h"
 #include "menus/menudb.h"
 #include "menus/scripts.h"
+#include "view/winhooks.h"
 
 namespace viewreader_test {
 
@@ -250,13 +251,21 @@ std::vector<std::pair<int32_t, int32_t>> gPopups, gMarks;
 TEST_F(Reader, StripPressShowsThePopupOfTheButtonUnderTheCursor)
 {
     ViewServices s = awViewServices();
-    s.stripButtonAt = [](int32_t, int32_t x, int32_t, int32_t* button) -> int32_t {
-        if (x < 50) return 1;  // between buttons
-        *button = 3;
-        return 0;
-    };
+    {
+        kv::view::StripHooks strip = kv::view::stripHooks();
+        strip.stripButtonAt = [](int32_t, int32_t x, int32_t, int32_t* button) -> int32_t {
+            if (x < 50) return 1;  // between buttons
+            *button = 3;
+            return 0;
+        };
+        kv::view::setStripHooks(&strip);
+    }
     s.popupMenu = [](int32_t n, int32_t button) -> int32_t { return gPopups.emplace_back(n, button), 1; };
-    s.markStripButton = [](int32_t n, int32_t button) { gMarks.emplace_back(n, button); };
+    {
+        kv::view::StripHooks strip = kv::view::stripHooks();
+        strip.markStripButton = [](int32_t n, int32_t button) { gMarks.emplace_back(n, button); };
+        kv::view::setStripHooks(&strip);
+    }
     awSetViewServices(&s);
     gPopups.clear();
     gMarks.clear();

@@ -8,6 +8,7 @@
 #include "kvtest/viewwindow.h"
 #include "queued_texts.h"
 #include "view/switch.h"
+#include "view/winhooks.h"
 
 namespace viewswitch_test {
 
@@ -31,7 +32,11 @@ protected:
         gFactors.clear();
         gScales.assign(101, 1);
         ViewServices s{};
-        s.setCommandMode = commandMode;
+        {
+            kv::view::ScriptHooks script = kv::view::scriptHooks();
+            script.setCommandMode = commandMode;
+            kv::view::setScriptHooks(&script);
+        }
         s.zoomAt = zoomAt;
         s.sheetDrawScale = sheetScale;
         awSetViewServices(&s);
@@ -132,11 +137,19 @@ TEST_F(Switch, MaximisedStateFollowsTheUser)
     gFlushed.clear();
     gMaximised.clear();
     ViewServices s = awViewServices();
-    s.mainIsMdi = []() -> int32_t { return 1; };
+    {
+        kv::view::FrameHooks frame = kv::view::frameHooks();
+        frame.mainIsMdi = []() -> int32_t { return 1; };
+        kv::view::setFrameHooks(&frame);
+    }
     s.resizeWinArea = [](int32_t n, int32_t, int32_t, int32_t, int32_t, int32_t) { gRelayouts.push_back(n); };
-    s.maximiseFrame = [](kvui::Hwnd frame, int32_t on) {
-        if (on) gMaximised.push_back(frame);
-    };
+    {
+        kv::view::FrameHooks frame = kv::view::frameHooks();
+        frame.maximiseFrame = [](kvui::Hwnd frame, int32_t on) {
+            if (on) gMaximised.push_back(frame);
+        };
+        kv::view::setFrameHooks(&frame);
+    }
     s.flushPending = [](int32_t n) -> int32_t { return gFlushed.push_back(n), 1; };
     awSetViewServices(&s);
     awCurWin = 11;

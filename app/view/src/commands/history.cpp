@@ -39,6 +39,7 @@
 #include "view/viewkind.h"
 #include "view/workplane.h"
 #include "shell/api.h"
+#include "view/winhooks.h"
 
 using kv::view::SavedView;
 using kv::view::exists;
@@ -188,7 +189,8 @@ void kv::view::takeOverView(int32_t n, const SavedView& v, const double* matrix)
     awUpdateAttachedWins(n);
     if (attached(i) && exists(T().parentWin[i])) awPlaceSubView(T().parentWin[i], n);
     awRestoreLimitBox(n);
-    S().setDisplayScale(T().viewOptions[i][kv::view::kOptProjection] == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
+    kv::view::renderHooks().setDisplayScale(T().viewOptions[i][kv::view::kOptProjection] == 2 ? T().drawScaleRatio[i]
+                                                                                              : T().viewScale[i]);
     ++T().viewSerial[i];
     aoBoxCacheDrop(n);
 
@@ -282,7 +284,7 @@ void awUpdateAttachedWins(int32_t n)
             const bool flat = T().viewOptions[j][kv::view::kOptDisplay] != 3;
             if (flat != (pass == 0)) continue;
             if (T().kind[n - 1] == 1) awPlaceSubView(n, a);
-            else S().copyWinSettings(n, a);
+            else kv::view::windowHooks().copyWinSettings(n, a);
         }
     }
 }

@@ -31,6 +31,7 @@
 #include "window/events.h"
 #include "window/modal.h"
 #include "window/winops.h"
+#include "view/winhooks.h"
 
 using kv::view::exists;
 using kv::view::kOptDisplay;
@@ -58,7 +59,7 @@ bool perspective(int i) { return T().viewOptions[i][kOptProjection] == 2; }
 
 void displayScale(int i)
 {
-    S().setDisplayScale(perspective(i) ? T().drawScaleRatio[i] : T().viewScale[i]);
+    kv::view::renderHooks().setDisplayScale(perspective(i) ? T().drawScaleRatio[i] : T().viewScale[i]);
 }
 
 // Projection, matrices, display scale, the view display, box and repaint.

@@ -26,6 +26,7 @@
 #include "window/events.h"
 #include "window/modal.h"
 #include "window/winops.h"
+#include "view/winhooks.h"
 
 using kv::view::exists;
 using kv::view::kWindows;
@@ -93,9 +94,9 @@ void afterZoomStep(int32_t w)
     if (T().viewOptions[i][kv::view::kOptProjection] != 2) {
         S().setScaleTitle(w);
         awRefreshWinTitle(w);
-        S().setDisplayScale(T().viewScale[i]);
+        kv::view::renderHooks().setDisplayScale(T().viewScale[i]);
     } else {
-        S().setDisplayScale(T().drawScaleRatio[i]);
+        kv::view::renderHooks().setDisplayScale(T().drawScaleRatio[i]);
     }
 }
 

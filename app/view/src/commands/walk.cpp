@@ -34,6 +34,7 @@
 #include "window/glstate.h"
 #include "window/modal.h"
 #include "window/winops.h"
+#include "view/winhooks.h"
 
 using kv::view::dot3;
 using kv::view::exists;
@@ -92,7 +93,7 @@ int32_t windowCs(int32_t w) { return T().viewFrameCs[w - 1] != 0 ? T().viewFrame
 void displayScale(int32_t w)
 {
     const int i = w - 1;
-    S().setDisplayScale(perspective(w) ? T().drawScaleRatio[i] : T().viewScale[i]);
+    kv::view::renderHooks().setDisplayScale(perspective(w) ? T().drawScaleRatio[i] : T().viewScale[i]);
 }
 
 bool inputWaiting()
