@@ -157,10 +157,10 @@ TEST_F(ViewFrames13, AMaximisedWindowHandsItsStateToTheNextInTheMdiClient)
 {
     ASSERT_EQ(open(1, 3, 1, 200, 100), 1);
     ASSERT_EQ(open(2, 3, 1, 200, 100), 2);
-    ASSERT_EQ(kv::view::frameHooks().mainIsMdi(), 1);
+    ASSERT_EQ(kv::view::mainIsMdi(), 1);
     auto& t = kv::view::table();
     awCurWin = 1;
-    kv::view::frameHooks().maximiseFrame(t.frameWnd[0], 1);
+    kv::view::maximiseFrame(t.frameWnd[0], 1);
     ASSERT_TRUE(kvui::isZoomed(t.frameWnd[0]));
     t.shownMaximised[0] = 1;
 
@@ -170,7 +170,7 @@ TEST_F(ViewFrames13, AMaximisedWindowHandsItsStateToTheNextInTheMdiClient)
     EXPECT_EQ(t.shownMaximised[1], 1);
     EXPECT_TRUE(kvui::isZoomed(t.frameWnd[1])) << "the next window comes up maximised";
 
-    kv::view::frameHooks().maximiseFrame(t.frameWnd[1], 0);
+    kv::view::maximiseFrame(t.frameWnd[1], 0);
     EXPECT_FALSE(kvui::isZoomed(t.frameWnd[1]));
 }
 

@@ -38,6 +38,8 @@
 #include "view/glbind.h"
 #include "view/services.h"
 #include "view/winhooks.h"
+#include "view/table.h"
+#include "window/glformat.h"
 
 namespace {
 
@@ -55,10 +57,6 @@ protected:
             kv::view::DrawingHooks drawing = kv::view::drawingHooks();
             drawing.drawingOpen = [] { return int32_t{1}; };
             kv::view::setDrawingHooks(&drawing);
-            // Binding the window keeps the display scale the samples set.
-            kv::view::RenderHooks render = kv::view::renderHooks();
-            render.setDisplayScale = [](double) {};
-            kv::view::setRenderHooks(&render);
         }
         s.openFrame = awViewServices().openFrame;
         awSetViewServices(&s);
@@ -314,7 +312,9 @@ TEST_F(LineSample, TheShippedDashedLineTypeShowsItsDashes)
     ASSERT_GE(n, 2);
     ASSERT_NE(types[1].list, 0);
     GLint factor = 0;
-    awSelectGL(1, 0);
+    // Window 1's context, without binding the view (which sets its own scale).
+    const auto& t = kv::view::table();
+    ASSERT_EQ(ajwMakeCurrent(t.awWinDC[0], t.hglrc[0]), 0);
     kvui::gl::callList(static_cast<uint32_t>(types[1].list));
     glGetIntegerv(GL_LINE_STIPPLE_REPEAT, &factor);
     EXPECT_EQ(factor, 3);

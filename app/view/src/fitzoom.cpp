@@ -43,6 +43,7 @@
 #include "shell/api.h"
 #include "view/funcpanel.h"
 #include "view/winhooks.h"
+#include "view/switch.h"
 
 double awZoomUpperLimit = 1000.0;
 double awZoomLowerLimit = 0.00001;
@@ -479,7 +480,7 @@ int32_t awDeleteWin(int32_t n)
     {
         int32_t list[2], count = 0, cursor = 0;
         awEnumWins15(list, 2, &count, &cursor);
-        if (count == 1 && S().frameSetting() != 2 && t.frameWnd[i]) frameHooks().maximiseFrame(t.frameWnd[i], 0);
+        if (count == 1 && S().frameSetting() != 2 && t.frameWnd[i]) kv::view::maximiseFrame(t.frameWnd[i], 0);
     }
     awFreeWinGL(n);
     awFreeWinProps(n);

@@ -90,11 +90,11 @@ void loadState(int32_t n, int32_t owner, bool holder)
         ajwSetSheetMode(1);
         const double scale = parallel ? t.viewScale[i] : t.drawScaleRatio[i];
         ajSetMarkScale(scale);
-        if (kv::output::api().printMethod() != 2) renderHooks().setDisplayScale(scale);
+        if (kv::output::api().printMethod() != 2) ajSetDisplayScale(scale);
     } else {
         ajwSetSheetMode(t.sheetFlag[i]);
         ajSetMarkScale(t.drawScaleRatio[i]);
-        renderHooks().setDisplayScale(parallel ? t.viewScale[i] : t.drawScaleRatio[i]);
+        ajSetDisplayScale(parallel ? t.viewScale[i] : t.drawScaleRatio[i]);
     }
     ajwSetVariantFlag(t.kind[i] == 4 ? 1 : 0);
     awLoadViewMatrices(n);

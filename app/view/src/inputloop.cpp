@@ -249,7 +249,7 @@ Step maximise(const Loop& l, int32_t n)
             T().shownMaximised[i] = 1;
             T().restoreRect[i] = T().clientRect[i];
         }
-        frameHooks().maximiseFrame(T().frameWnd[i], T().shownMaximised[i]);
+        kv::view::maximiseFrame(T().frameWnd[i], T().shownMaximised[i]);
         frameArea(n, 4);
     } else {
         T().minimised[i] = 0;
@@ -288,7 +288,7 @@ Step switchKeepingMaximised(const Loop& l, int32_t w)
     const bool curMax = exists(cur) && T().shownMaximised[cur - 1];
     const bool wMax = T().shownMaximised[w - 1] != 0;
     if (curMax) T().shownMaximised[w - 1] = 1;
-    frameHooks().maximiseFrame(T().frameWnd[w - 1], T().shownMaximised[w - 1]);
+    kv::view::maximiseFrame(T().frameWnd[w - 1], T().shownMaximised[w - 1]);
     if (exists(cur)) {
         if (kvui::isIconic(T().frameWnd[cur - 1])) {
             T().minimised[cur - 1] = 1;

@@ -35,6 +35,7 @@
 #include "window/winops.h"
 #include "view/planeinput.h"
 #include "view/winhooks.h"
+#include "graphics/render.h"
 
 int32_t moveDialogWin = 0;
 int32_t eyeFigureId = 0;
@@ -191,7 +192,7 @@ void apply(int32_t n, const View& v)
     awSetDrawMode(n, 1);
     awBuildProjection(n);
     awLoadViewMatrices(n);
-    renderHooks().setDisplayScale(awGetProjection(n) == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
+    ajSetDisplayScale(awGetProjection(n) == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
     if (T().viewOptions[i][1] == 3) {
         S().resetWinDisplay(n);
         aoBoxCacheDrop(n);

@@ -318,7 +318,7 @@ void awReadEvent(int32_t mode, int32_t setOnly, int32_t* source, int32_t* event,
         taken = true;
         mainSubWin = 0;
         bxMainWindowNumber(&mainSubWin);
-        mainFrameKind = frameHooks().mainIsMdi() ? -1 : 1;
+        mainFrameKind = kv::view::mainIsMdi() ? -1 : 1;
         const int32_t show = startShowMode();
         if ((show == 6 || show == 2 || show == 7) && myMainFrame())
             kvui::showWindow(myMainFrame(), kvui::SW_SHOWNORMAL);

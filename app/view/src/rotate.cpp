@@ -24,7 +24,7 @@
 #include "window/events.h"
 #include "window/modal.h"
 #include "window/winops.h"
-#include "view/winhooks.h"
+#include "graphics/render.h"
 
 int32_t rotateAxisSwitch[3] = {0, 0, 1};
 int32_t rotateSpeed = 300;
@@ -279,7 +279,7 @@ void rebuild(Run& r)
     S().setOverlayMode(1);
     awBuildProjection(r.n);
     awLoadViewMatrices(r.n);
-    renderHooks().setDisplayScale(awGetProjection(r.n) == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
+    ajSetDisplayScale(awGetProjection(r.n) == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
     aoBoxCacheDrop(r.n);
     S().repaint(r.n);
     showMarks(r);

@@ -10,7 +10,6 @@
 #include "graphics/viewproject.h"
 #include "hlwaz/latebound.h"
 #include "internal.h"
-#include "menus/menuwin.h"
 #include "menus/scripts.h"
 #include "view/elembox.h"
 #include "view/funcpanel.h"
@@ -26,14 +25,6 @@
 namespace kv::view {
 
 namespace {
-
-int32_t mainIsMdi() { return myMainRefs().mdiClient != nullptr ? 1 : 0; }
-
-void maximiseFrame(kvui::Hwnd frame, int32_t on)
-{
-    if (awWinFillFrame != 0) ajwShowMaximized(frame, on);
-    else ajwMaximizeMdi(frame, on);
-}
 
 void refitPanes() { awRetile(0, 0, 0, nullptr); }
 
@@ -75,7 +66,7 @@ void memberRefs(int32_t member, int32_t* out, int32_t capacity, int32_t* n, int3
 
 int32_t partViewBox(int32_t part, double* box) { return aqStoredBox(0, part, box); }
 
-const FrameHooks kRealFrame = {mainIsMdi, maximiseFrame, mySetCursorShape};
+const FrameHooks kRealFrame = {mySetCursorShape};
 FrameHooks gFrame = kRealFrame;
 
 const WindowHooks kRealWindow = {awReleaseWinDisplay, awCopyWinSettings, awScrollPixels, refitPanes};
@@ -84,10 +75,10 @@ WindowHooks gWindow = kRealWindow;
 const StripHooks kRealStrip = {stripButtonAt, awPressStripItem, prepareWinMenu};
 StripHooks gStrip = kRealStrip;
 
-const ScriptHooks kRealScript = {BNACMD, setIntVariable, bnRequestMode};
+const ScriptHooks kRealScript = {BNACMD, setIntVariable};
 ScriptHooks gScript = kRealScript;
 
-const RenderHooks kRealRender = {ajSetDisplayScale, drawFlags, aeSetProjFlag};
+const RenderHooks kRealRender = {drawFlags, aeSetProjFlag};
 RenderHooks gRender = kRealRender;
 
 const DrawingHooks kRealDrawing = {drawingOpen, memberRefs, partViewBox};

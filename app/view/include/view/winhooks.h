@@ -10,12 +10,8 @@
 
 namespace kv::view {
 
-// The main frame's MDI state, the view frames' maximising and the pointer.
+// The pointer over the frames.
 struct FrameHooks {
-    // 1 when view frames are MDI children of the main frame.
-    int32_t (*mainIsMdi)(void);
-    // Maximise (on 1) or restore a view frame by the maximise style.
-    void (*maximiseFrame)(kvui::Hwnd frame, int32_t on);
     // The event pump's cursor shape.
     void (*setCursorShape)(int32_t shape);
 };
@@ -58,15 +54,12 @@ struct ScriptHooks {
     // Stores an int32 in a command-language variable ("AWWID"); 0, 1 no such
     // variable.
     int32_t (*setIntVariable)(const char* name, int32_t value);
-    // bnRequestMode: the menus' command mode.
-    void (*setCommandMode)(int32_t mode);
 };
 const ScriptHooks& scriptHooks();
 void setScriptHooks(const ScriptHooks* hooks);
 
 // The renderer's state the view sets and reads.
 struct RenderHooks {
-    void (*setDisplayScale)(double scale);
     // The pixel-format choice flags (ajGetDrawFlags).
     int32_t (*drawFlags)(void);
     // The element evaluator's projection flag (aeSetProjFlag).

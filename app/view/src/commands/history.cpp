@@ -40,6 +40,7 @@
 #include "view/workplane.h"
 #include "shell/api.h"
 #include "view/winhooks.h"
+#include "graphics/render.h"
 
 using kv::view::SavedView;
 using kv::view::exists;
@@ -189,8 +190,7 @@ void kv::view::takeOverView(int32_t n, const SavedView& v, const double* matrix)
     awUpdateAttachedWins(n);
     if (attached(i) && exists(T().parentWin[i])) awPlaceSubView(T().parentWin[i], n);
     awRestoreLimitBox(n);
-    kv::view::renderHooks().setDisplayScale(T().viewOptions[i][kv::view::kOptProjection] == 2 ? T().drawScaleRatio[i]
-                                                                                              : T().viewScale[i]);
+    ajSetDisplayScale(T().viewOptions[i][kv::view::kOptProjection] == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
     ++T().viewSerial[i];
     aoBoxCacheDrop(n);
 

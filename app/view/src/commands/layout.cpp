@@ -36,8 +36,8 @@
 #include "window/modal.h"
 #include "window/winops.h"
 #include "shell/api.h"
-#include "view/winhooks.h"
 #include "window/frames.h"
+#include "view/switch.h"
 
 int32_t awLayout4Funcs[4] = {1, 6, 2, 2};
 int32_t awLayout4Views[4] = {1, 6, 2, 3};
@@ -388,7 +388,7 @@ int32_t freeWindow(int32_t code, Run& run, int32_t s, int32_t view, int32_t shee
     if (code < 0) {
         // Opened maximised.
         T().shownMaximised[w - 1] = 1;
-        if (kvui::Hwnd frame = T().frameWnd[w - 1]) frameHooks().maximiseFrame(frame, 1);
+        if (kvui::Hwnd frame = T().frameWnd[w - 1]) kv::view::maximiseFrame(frame, 1);
     }
     return 0;
 }

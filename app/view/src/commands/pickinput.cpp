@@ -16,7 +16,7 @@
 #include "view/transform.h"
 #include "window/events.h"
 #include "window/modal.h"
-#include "view/winhooks.h"
+#include "graphics/render.h"
 
 namespace kv::view {
 
@@ -93,7 +93,7 @@ void redrawAfterCamera(int32_t n)
     awGetDrawMode(n, &found);
     if (found == 0) awSetDrawMode(n, 1);
     awLoadViewMatrices(n);
-    renderHooks().setDisplayScale(awGetProjection(n) == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
+    ajSetDisplayScale(awGetProjection(n) == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
     awResetWinDisplay(n);
     aoBoxCacheDrop(n);
     S().repaint(n);

@@ -26,7 +26,7 @@
 #include "window/events.h"
 #include "window/modal.h"
 #include "window/winops.h"
-#include "view/winhooks.h"
+#include "graphics/render.h"
 
 using kv::view::exists;
 using kv::view::kWindows;
@@ -94,9 +94,9 @@ void afterZoomStep(int32_t w)
     if (T().viewOptions[i][kv::view::kOptProjection] != 2) {
         S().setScaleTitle(w);
         awRefreshWinTitle(w);
-        kv::view::renderHooks().setDisplayScale(T().viewScale[i]);
+        ajSetDisplayScale(T().viewScale[i]);
     } else {
-        kv::view::renderHooks().setDisplayScale(T().drawScaleRatio[i]);
+        ajSetDisplayScale(T().drawScaleRatio[i]);
     }
 }
 

@@ -34,7 +34,7 @@
 #include "window/glstate.h"
 #include "window/modal.h"
 #include "window/winops.h"
-#include "view/winhooks.h"
+#include "graphics/render.h"
 
 using kv::view::dot3;
 using kv::view::exists;
@@ -93,7 +93,7 @@ int32_t windowCs(int32_t w) { return T().viewFrameCs[w - 1] != 0 ? T().viewFrame
 void displayScale(int32_t w)
 {
     const int i = w - 1;
-    kv::view::renderHooks().setDisplayScale(perspective(w) ? T().drawScaleRatio[i] : T().viewScale[i]);
+    ajSetDisplayScale(perspective(w) ? T().drawScaleRatio[i] : T().viewScale[i]);
 }
 
 bool inputWaiting()

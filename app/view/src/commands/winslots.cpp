@@ -232,7 +232,7 @@ int32_t awCreateWinFrame(int32_t n, const int32_t* rect)
     const int32_t width = std::abs(rect[2] - rect[0]), height = std::abs(rect[3] - rect[1]);
     const bool master = n == std::abs(partnerMaster);
     const bool offscreen = awGetOffscreenOutput() != 0;
-    if (!master && frameHooks().mainIsMdi() != 0 && !offscreen && exists(awCurWin) &&
+    if (!master && kv::view::mainIsMdi() != 0 && !offscreen && exists(awCurWin) &&
         t.shownMaximised[awCurWin - 1] != 0) {
         kvui::Hwnd current = t.frameWnd[awCurWin - 1];
         if (awWinFillFrame != 0) ajwShowMaximized(current, 0);
@@ -248,7 +248,7 @@ int32_t awCreateWinFrame(int32_t n, const int32_t* rect)
     if (floating || (master ? awPartnerDocked != 0 : awLayoutLock != 0) || awResizeWin != 0)
         ajwSetFrameBoxesOf(frame, 0);
     if (t.shownMaximised[i] != 0 && !offscreen) {
-        if (frameHooks().mainIsMdi() == 0 || awWinFillFrame == 1) ajwShowMaximized(frame, 1);
+        if (kv::view::mainIsMdi() == 0 || awWinFillFrame == 1) ajwShowMaximized(frame, 1);
         else ajwMaximizeMdi(frame, 1);
     }
     int32_t fx = 0, fy = 0, fw = 0, fh = 0;

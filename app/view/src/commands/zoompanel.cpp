@@ -34,7 +34,6 @@
 #include "window/events.h"
 #include "window/modal.h"
 #include "window/winops.h"
-#include "view/winhooks.h"
 
 using kv::view::exists;
 using kv::view::S;
@@ -179,7 +178,7 @@ bool typeScale(int32_t n, int32_t f)
         }
         T().drawScaleRatio[i] = 1 / d;
         if (n == awGlWin) {
-            if (perspective(n)) kv::view::renderHooks().setDisplayScale(1 / d);
+            if (perspective(n)) ajSetDisplayScale(1 / d);
             ajSetMarkScale(1 / d);
             agSetRealOption(111, 1 / d);
         }
