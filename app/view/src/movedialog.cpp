@@ -36,6 +36,7 @@
 #include "view/planeinput.h"
 #include "view/winhooks.h"
 #include "graphics/render.h"
+#include "view/winslots.h"
 
 int32_t moveDialogWin = 0;
 int32_t eyeFigureId = 0;
@@ -288,7 +289,7 @@ void updateSubViews(int32_t n)
         int32_t v = 0, count = 0;
         awEnumSubViews(n, &v, 1, &count, &cursor);
         if (count == 0) break;
-        if (v == awResizeWin) windowHooks().copyWinSettings(n, v);
+        if (v == awResizeWin) awCopyWinSettings(n, v);
         else S().placeSubView(n, v);
     } while (cursor != 0);
 }

@@ -21,6 +21,7 @@
 #include "window/glstate.h"
 #include "window/winops.h"
 #include "view/winhooks.h"
+#include "view/winslots.h"
 
 namespace kv::view {
 namespace {
@@ -83,7 +84,7 @@ void awMoveWin(int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, int32_t mo
         for (int32_t k = 1; k <= kWindows; ++k) {
             if (!exists(k) || t.parentWin[k - 1] != n) continue;
             if (t.subViewState[k - 1] != 0) awPlaceSubView(n, k);
-            else windowHooks().copyWinSettings(n, k);
+            else awCopyWinSettings(n, k);
         }
         {
             const int32_t saved = azerr;

@@ -16,9 +16,6 @@
 #include "view/placement.h"
 #include "view/strip2.h"
 #include "view/tiling.h"
-#include "view/winsettings.h"
-#include "view/winslots.h"
-#include "window/frames.h"
 #include "window/modal.h"
 #include "window/winops.h"
 
@@ -69,7 +66,7 @@ int32_t partViewBox(int32_t part, double* box) { return aqStoredBox(0, part, box
 const FrameHooks kRealFrame = {mySetCursorShape};
 FrameHooks gFrame = kRealFrame;
 
-const WindowHooks kRealWindow = {awReleaseWinDisplay, awCopyWinSettings, awScrollPixels, refitPanes};
+const WindowHooks kRealWindow = {awReleaseWinDisplay, awScrollPixels, refitPanes};
 WindowHooks gWindow = kRealWindow;
 
 const StripHooks kRealStrip = {stripButtonAt, awPressStripItem, prepareWinMenu};

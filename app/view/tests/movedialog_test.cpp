@@ -212,7 +212,7 @@ struct Figure {
 };
 struct Spy {
     std::vector<Figure> shown;
-    std::vector<int32_t> down, cursors, overlayWins, evalFlags, slots, copies, titles;
+    std::vector<int32_t> down, cursors, overlayWins, evalFlags, slots, titles;
     std::vector<std::pair<int32_t, int32_t>> symbols;  // window, symbol
     std::vector<std::array<int32_t, 3>> focus;
     std::vector<ViewPointInput> inputs;
@@ -300,11 +300,6 @@ protected:
             gSpy.slots.push_back(slot);
             return std::exchange(gSpy.slot, slot);
         };
-        {
-            kv::view::WindowHooks window = kv::view::windowHooks();
-            window.copyWinSettings = [](int32_t from, int32_t to) { gSpy.copies.push_back(from * 100 + to); };
-            kv::view::setWindowHooks(&window);
-        }
         s.setScaleTitle = [](int32_t n) { gSpy.titles.push_back(n); };
         s.panelFocusCell = [](int32_t sub, int32_t field, int32_t cell) { gSpy.focus.push_back({sub, field, cell}); };
         s.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
@@ -494,7 +489,9 @@ TEST_F(MoveDialogFigures, SubViewsFollowAtTheEndOfACycle)
     gEvents = {{123, 300}};  // a far distance typed
     run(1, 5);
     EXPECT_EQ(placed, (std::vector<int32_t>{506, 507}));
-    EXPECT_TRUE(gSpy.copies.empty());
+    // Neither took the sheet's settings as a lifted view would.
+    EXPECT_EQ(table().func[5], 1);
+    EXPECT_EQ(table().func[6], 2);
 }
 
 // A move that comes with the left button up (its release went elsewhere)

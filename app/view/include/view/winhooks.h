@@ -23,8 +23,6 @@ struct WindowHooks {
     // The display side of a window's deletion (awReleaseWinDisplay), run by
     // awDeleteWin before the slot is freed.
     void (*releaseWinDisplay)(int32_t n);
-    // awCopyWinSettings (from, to).
-    void (*copyWinSettings)(int32_t from, int32_t to);
     // awScrollPixels.
     void (*scrollPixels)(int32_t n, int32_t dx, int32_t dy);
     // The panes fitted again to the drawing area (awRetile).

@@ -41,6 +41,7 @@
 #include "shell/api.h"
 #include "view/winhooks.h"
 #include "graphics/render.h"
+#include "view/winslots.h"
 
 using kv::view::SavedView;
 using kv::view::exists;
@@ -284,7 +285,7 @@ void awUpdateAttachedWins(int32_t n)
             const bool flat = T().viewOptions[j][kv::view::kOptDisplay] != 3;
             if (flat != (pass == 0)) continue;
             if (T().kind[n - 1] == 1) awPlaceSubView(n, a);
-            else kv::view::windowHooks().copyWinSettings(n, a);
+            else awCopyWinSettings(n, a);
         }
     }
 }
