@@ -464,7 +464,7 @@ void label(int32_t field, int32_t on)
 // when the dialog ends (999).
 bool pickLabel(int32_t n, int32_t field, int32_t* source, int32_t* event, double* point)
 {
-    frameHooks().setCursorShape(0);
+    pointerHooks().setCursorShape(0);
     const ViewPointInput free;
     S().setPointInput(&free);
     label(field, 1);
@@ -600,7 +600,7 @@ DragEnd dragInWindow(int32_t n, int32_t mode, const View& start, int32_t handle,
         }
         if (*event == 999) return release(), DragEnd::Dialog;
         if (*event == 30 && handle == kNone) {
-            if (group(n) == 1) frameHooks().setCursorShape(modeCursor(mode));
+            if (group(n) == 1) pointerHooks().setCursorShape(modeCursor(mode));
             continue;
         }
         if (*event == 3) {
@@ -874,7 +874,7 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
 
     Figures figures;
     for (bool done = false; !done;) {
-        frameHooks().setCursorShape(modeCursor(mode));
+        pointerHooks().setCursorShape(modeCursor(mode));
         const ViewPointInput free;
         S().setPointInput(&free);
         S().setOverlayMode(0);
@@ -901,7 +901,7 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
                 break;
             }
             if (e == 600 || e == 601) {
-                frameHooks().setCursorShape(modeCursor(mode));
+                pointerHooks().setCursorShape(modeCursor(mode));
                 continue;
             }
             if (gPanel != 0 && *source == gPanel) {
@@ -952,7 +952,7 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
             const int32_t w = -*source;
             if (e == 10 || e == 31) {
                 const int32_t h = handleAt(n, w, point, e, figures);
-                frameHooks().setCursorShape(h == kLine ? 67 : h != kNone ? 66 : modeCursor(mode));
+                pointerHooks().setCursorShape(h == kLine ? 67 : h != kNone ? 66 : modeCursor(mode));
                 continue;
             }
             if (e != 1 && e != 7) continue;
@@ -966,7 +966,7 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
         if (done || !applied) continue;
         // The cycle's view goes to the window and the views that follow it.
         updateSubViews(n);
-        frameHooks().setCursorShape(1);
+        pointerHooks().setCursorShape(1);
         S().setOverlayMode(1);
         apply(n, readView(n));
         S().setOverlayMode(0);
@@ -981,7 +981,7 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
     if (alias != 0) S().switchDrawingSlot(slotBefore);
     if (gPanel != 0) S().panelClose(gPanel);
     gPanel = 0;
-    frameHooks().setCursorShape(cursorBefore);
+    pointerHooks().setCursorShape(cursorBefore);
     walkFlags = 0;
     azmGuidePop();
     renderHooks().setEvalProjection(0);

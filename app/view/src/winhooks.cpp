@@ -63,8 +63,8 @@ void memberRefs(int32_t member, int32_t* out, int32_t capacity, int32_t* n, int3
 
 int32_t partViewBox(int32_t part, double* box) { return aqStoredBox(0, part, box); }
 
-const FrameHooks kRealFrame = {mySetCursorShape};
-FrameHooks gFrame = kRealFrame;
+const PointerHooks kRealPointer = {mySetCursorShape};
+PointerHooks gPointer = kRealPointer;
 
 const WindowHooks kRealWindow = {awReleaseWinDisplay, awScrollPixels, refitPanes};
 WindowHooks gWindow = kRealWindow;
@@ -83,8 +83,8 @@ DrawingHooks gDrawing = kRealDrawing;
 
 }  // namespace
 
-const FrameHooks& frameHooks() { return gFrame; }
-void setFrameHooks(const FrameHooks* hooks) { kv::lateInstall(gFrame, hooks, kRealFrame); }
+const PointerHooks& pointerHooks() { return gPointer; }
+void setPointerHooks(const PointerHooks* hooks) { kv::lateInstall(gPointer, hooks, kRealPointer); }
 
 const WindowHooks& windowHooks() { return gWindow; }
 void setWindowHooks(const WindowHooks* hooks) { kv::lateInstall(gWindow, hooks, kRealWindow); }
@@ -103,7 +103,7 @@ void setDrawingHooks(const DrawingHooks* hooks) { kv::lateInstall(gDrawing, hook
 
 void resetWindowHooks()
 {
-    setFrameHooks(nullptr);
+    setPointerHooks(nullptr);
     setWindowHooks(nullptr);
     setStripHooks(nullptr);
     setScriptHooks(nullptr);

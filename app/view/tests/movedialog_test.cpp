@@ -265,9 +265,9 @@ protected:
         };
         s.overlayErase = [](int32_t id) { gSpy.erased.push_back({id, gSpy.overlay == 1, false}); };
         {
-            kv::view::FrameHooks frame = kv::view::frameHooks();
-            frame.setCursorShape = [](int32_t shape) { gSpy.cursors.push_back(shape); };
-            kv::view::setFrameHooks(&frame);
+            kv::view::PointerHooks pointer = kv::view::pointerHooks();
+            pointer.setCursorShape = [](int32_t shape) { gSpy.cursors.push_back(shape); };
+            kv::view::setPointerHooks(&pointer);
         }
         s.pickElements = [](int32_t w, const double*, int32_t, int32_t* keys, int32_t, int32_t* count) {
             const auto at = gSpy.pickCode.find(w);

@@ -11,12 +11,12 @@
 namespace kv::view {
 
 // The pointer over the frames.
-struct FrameHooks {
+struct PointerHooks {
     // The event pump's cursor shape.
     void (*setCursorShape)(int32_t shape);
 };
-const FrameHooks& frameHooks();
-void setFrameHooks(const FrameHooks* hooks);
+const PointerHooks& pointerHooks();
+void setPointerHooks(const PointerHooks* hooks);
 
 // Window operations the input loop, the dialogs and the deletion start.
 struct WindowHooks {

@@ -208,7 +208,7 @@ int32_t awmvdo(int32_t* sourceOut, int32_t* eventOut)
     if (*source < 0) *event = -1;
     aosdmd(overlays);
     a7SetAttrMode(attrMode);
-    kv::view::frameHooks().setCursorShape(cursor);
+    kv::view::pointerHooks().setCursorShape(cursor);
     azmGuidePop();
     return failed ? kv::fail(1) : 0;
 }
