@@ -54,6 +54,7 @@
 #include "window/frames.h"
 #include "window/glformat.h"
 #include "window/glservices.h"
+#include "view/winhooks.h"
 
 extern "C" void B0INIT(void);
 
@@ -154,7 +155,11 @@ private:
     static void bindEngine()
     {
         ViewServices v = drawgenbench::bindEngine();
-        v.drawingOpen = [] { return int32_t{1}; };
+        {
+            kv::view::DrawingHooks drawing = kv::view::drawingHooks();
+            drawing.drawingOpen = [] { return int32_t{1}; };
+            kv::view::setDrawingHooks(&drawing);
+        }
         awSetViewServices(&v);
         FigureServices f = kv::db::figureServices();
         f.newGroup = [](int32_t kind, const char* name, int32_t length, const double* values, int32_t* record) {

@@ -31,6 +31,7 @@
 #include "window/glformat.h"
 #include "window/glstate.h"
 #include "window/tables.h"
+#include "view/winhooks.h"
 
 namespace {
 
@@ -70,9 +71,11 @@ bool start(const std::string& temporary)
     mySetScreenSizeMm(480, 270);
     static ViewServices s{};
     s = awViewServices();
-    s.mainFrame = [] { return gMain; };
-    s.drawingOpen = [] { return int32_t{1}; };
-    s.offscreenSetup = awGetOffscreenOutput;
+    {
+        kv::view::DrawingHooks drawing = kv::view::drawingHooks();
+        drawing.drawingOpen = [] { return int32_t{1}; };
+        kv::view::setDrawingHooks(&drawing);
+    }
     awSetViewServices(&s);
     const int32_t rect[4] = {10, 10 + 500 + 18, 10 + 800, 10};
     if (awCreateWinDefault(1, 1, rect, 100) != 0) return false;

@@ -85,7 +85,6 @@ bool start()
         myCreateFrame(&gMain, 0, 0, 900, 700, -1, 1, 1, 1, 1, 0, 0);
     static ViewServices s{};
     s = ViewServices{};
-    s.mainFrame = [] { return gMain; };
     s.slotRootWindow = [](int32_t) { return 0; };
     s.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 0; };
     kv::view::ElementHooks elements{};

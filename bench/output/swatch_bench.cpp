@@ -28,6 +28,7 @@
 #include "window/glformat.h"
 #include "window/glstate.h"
 #include "window/tables.h"
+#include "view/winhooks.h"
 
 namespace {
 
@@ -62,8 +63,11 @@ bool start()
         myCreateFrame(&gMain, 0, 0, 900, 700, -1, 1, 1, 1, 1, 0, 0);
     static ViewServices s{};
     s = ViewServices{};
-    s.mainFrame = [] { return gMain; };
-    s.drawingOpen = [] { return 1; };
+    {
+        kv::view::DrawingHooks drawing = kv::view::drawingHooks();
+        drawing.drawingOpen = [] { return 1; };
+        kv::view::setDrawingHooks(&drawing);
+    }
     awSetViewServices(&s);
     const int32_t rect[4] = {10, 10 + 300 + 18, 10 + 400, 10};
     return awCreateWinDefault(1, 1, rect, 100) == 0;

@@ -34,6 +34,7 @@
 #include "view/services.h"
 #include "window/backbuffer.h"
 #include "window/gditext.h"
+#include "view/winhooks.h"
 
 namespace {
 
@@ -111,9 +112,11 @@ struct Drawing {
         mainWindow() = windows.frame();
         awSetViewServices(nullptr);
         ViewServices s = awViewServices();
-        s.mainFrame = [] { return mainWindow(); };
-        s.offscreenSetup = awGetOffscreenOutput;
-        s.drawingOpen = [] { return int32_t{1}; };
+        {
+            kv::view::DrawingHooks drawing = kv::view::drawingHooks();
+            drawing.drawingOpen = [] { return int32_t{1}; };
+            kv::view::setDrawingHooks(&drawing);
+        }
         awSetViewServices(&s);
         ajStartRenderer();
         if (windows.window1() != 1) std::abort();

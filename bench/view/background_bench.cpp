@@ -86,7 +86,6 @@ bool start()
     gPicture = picture();
     ViewServices s{};
     kv::view::ImageHooks images{};
-    s.mainFrame = [] { return gMain; };
     s.slotRootWindow = [](int32_t which) { return which == 0 ? 99 : 100; };
     images.biImageInfo = [](const char*, int32_t* w, int32_t* h, int32_t* bits, int32_t* row,
                             int32_t* bytes) -> int32_t {

@@ -84,7 +84,6 @@ bool start()
     if (myRegisterClasses(1, 0, "", kvui::SW_SHOWNORMAL, nullptr) == 1)
         myCreateFrame(&gMain, 0, 0, 900, 700, -1, 1, 1, 1, 1, 0, 0);
     ViewServices s{};
-    s.mainFrame = [] { return gMain; };
     s.slotRootWindow = [](int32_t) { return 0; };
     s.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 0; };
     kv::view::ElementHooks elements{};

@@ -22,6 +22,7 @@
 #include "window/glstate.h"
 #include "window/tables.h"
 #include "shell/api.h"
+#include "view/winhooks.h"
 
 namespace {
 
@@ -44,8 +45,11 @@ void start()
     if (myRegisterClasses(1, 0, "", kvui::SW_SHOWNORMAL, nullptr) == 1)
         myCreateFrame(&gMain, 0, 0, 1200, 900, -1, 1, 1, 1, 1, 0, 0);
     ViewServices s{};
-    s.mainFrame = [] { return gMain; };
-    s.drawingOpen = []() -> int32_t { return 1; };
+    {
+        kv::view::DrawingHooks drawing = kv::view::drawingHooks();
+        drawing.drawingOpen = []() -> int32_t { return 1; };
+        kv::view::setDrawingHooks(&drawing);
+    }
     s.windowReserved = [](int32_t) -> int32_t { return 0; };
     ShellApi undoSteps = kv::shell::api();
     undoSteps.undoBegin = [](const char*) -> int32_t {

@@ -42,7 +42,6 @@ void start()
     if (myRegisterClasses(1, 0, "", kvui::SW_SHOWNORMAL, nullptr) == 1)
         myCreateFrame(&gMain, 0, 0, 900, 700, -1, 1, 1, 1, 1, 0, 0);
     ViewServices s{};
-    s.mainFrame = [] { return gMain; };
     s.slotRootWindow = [](int32_t which) { return which == 0 ? 99 : 100; };
     awSetViewServices(&s);
 }

@@ -44,6 +44,7 @@
 #include "forms/install.h"
 #include "kvui/headless.h"
 #include "window/winops.h"
+#include "view/winhooks.h"
 
 // The model set-up of an opened drawing; its header's kind names clash
 // with the headless windows' frame kinds.
@@ -144,7 +145,11 @@ protected:
         kv::drawgen::setRowPass(passDouble);
         b1SetMessageSink([](const char*, int32_t number, int32_t value) { gRun.messages.push_back({number, value}); });
         ViewServices v = awViewServices();
-        v.drawingOpen = [] { return int32_t{1}; };
+        {
+            kv::view::DrawingHooks drawing = kv::view::drawingHooks();
+            drawing.drawingOpen = [] { return int32_t{1}; };
+            kv::view::setDrawingHooks(&drawing);
+        }
         awSetViewServices(&v);
         ASSERT_EQ(open(kPlan, 3, 1, 300, 200), kPlan);
         ASSERT_EQ(open(kDrawingWindow, 2, 11, 300, 200), kDrawingWindow);

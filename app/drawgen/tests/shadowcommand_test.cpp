@@ -61,6 +61,7 @@
 #include "view/switch.h"
 #include "view/table.h"
 #include "window/winops.h"
+#include "view/winhooks.h"
 
 // The model set-up of an opened drawing; its header's kind names clash
 // with the headless windows' frame kinds.
@@ -179,7 +180,11 @@ protected:
         };
         kv::lateTable<MaterialsApi>().install(&m);
         ViewServices v = awViewServices();
-        v.drawingOpen = [] { return int32_t{1}; };
+        {
+            kv::view::DrawingHooks drawing = kv::view::drawingHooks();
+            drawing.drawingOpen = [] { return int32_t{1}; };
+            kv::view::setDrawingHooks(&drawing);
+        }
         v.elemBoxWin = aoStoredBoxWin;
         v.elemBoxShown = aoStoredBoxShown;
         // The display journal belongs to the command's undo step, not here.

@@ -152,9 +152,8 @@ protected:
 TEST_F(Clones, TheOffscreenSwitchIsBoundForTheCoreThePixelFormatAndTheToolkit)
 {
     for (const auto& name : kv::lateNames(kv::unboundEntries(awViewServices())))
-        for (const char* bound : {"outputCopy", "offscreenSetup"}) EXPECT_NE(name, bound);
+        for (const char* bound : {"outputCopy"}) EXPECT_NE(name, bound);
     awOffscreenOutput = 1;
-    EXPECT_EQ(awViewServices().offscreenSetup(), 1);
     EXPECT_EQ(ajwGlServices().viewCopy(), 1);
     awOffscreenOutput = 0;
     EXPECT_EQ(ajwGlServices().viewCopy(), 0);

@@ -160,8 +160,9 @@ TEST_F(KlvTidyBindings5, LiftingASubViewFirstBringsItsAutomaticBoxUpToDate)
     EXPECT_EQ(awsdcls(1), 0);
     EXPECT_EQ(seen().tips, (std::vector<std::pair<int32_t, int32_t>>{{5, 0}, {5, 1}}));
 
-    // A window showing no view record has no box to prepare.
-    ASSERT_EQ(awdboxx(2, 5, nullptr), 0);
+    // Put back drops the view record's box; a window showing no view record
+    // has no box to prepare.
+    EXPECT_TRUE(limitBoxes(5).empty());
     table().viewRecord[4] = 0;
     awPrepareLimitBox(5);
     EXPECT_TRUE(limitBoxes(5).empty());

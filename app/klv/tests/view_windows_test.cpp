@@ -36,6 +36,7 @@
 #include "layers/start.h"
 #include "view/start.h"
 #include "shell/api.h"
+#include "view/winhooks.h"
 
 namespace klv_view_windows_test {
 namespace {
@@ -114,11 +115,15 @@ protected:
             seen().fields.emplace_back(field, std::string(text, static_cast<size_t>(length)));
         };
         // The movement words of windows 1 to 9 as the scroll sees them.
-        s.scrollPixels = [](int32_t, int32_t, int32_t) {
-            std::vector<int32_t> words;
-            for (int i = 0; i < 9; ++i) words.push_back(table().moveFlags[i]);
-            seen().flagsWhileScrolling.push_back(words);
-        };
+        {
+            kv::view::WindowHooks window = kv::view::windowHooks();
+            window.scrollPixels = [](int32_t, int32_t, int32_t) {
+                std::vector<int32_t> words;
+                for (int i = 0; i < 9; ++i) words.push_back(table().moveFlags[i]);
+                seen().flagsWhileScrolling.push_back(words);
+            };
+            kv::view::setWindowHooks(&window);
+        }
         awSetViewServices(&s);
         bindSheetWindows();
     }

@@ -32,6 +32,7 @@
 #include "view/table.h"
 #include "view/start.h"
 #include "viewshell.h"
+#include "view/winhooks.h"
 
 namespace klv_viewframes_test {
 namespace {
@@ -92,18 +93,13 @@ TEST_F(ViewCommands13, TheRotationSpeedIsWrittenToTheDisplayFileAndReadBack)
     EXPECT_EQ(readAll(display).find("WHEEL"), std::string::npos);
 }
 
-TEST_F(ViewCommands13, TheShellsButtonsAndTheRotationFlagReachTheViewCore)
+TEST_F(ViewCommands13, TheShellsButtonsReachTheViewCore)
 {
     // The undo refresh switches the redo and undo gestures of the windows.
     shellServices().awSetToolButtonEnabled(8, 1);
     EXPECT_EQ(kv::view::gestureRow(8).length, 7);
     shellServices().awSetToolButtonEnabled(8, 0);
     EXPECT_EQ(kv::view::gestureRow(8).length, -7);
-
-    rotateRunning = 1;
-    EXPECT_EQ(awViewServices().rotationRunning(), 1);
-    rotateRunning = 0;
-    EXPECT_EQ(awViewServices().rotationRunning(), 0);
 }
 
 TEST_F(ViewCommands13, APartsBoxIsStoredWithItAndReadBack)
@@ -114,12 +110,11 @@ TEST_F(ViewCommands13, APartsBoxIsStoredWithItAndReadBack)
     ASSERT_EQ(m_a4cd(&part), 0);
     m_a4pci1(part, 1);
     m_a4pci2(part, 48);
-    const ViewServices& s = awViewServices();
     std::array<double, 6> box{7, 7, 7, 7, 7, 7};
-    EXPECT_EQ(s.partViewBox(part, box.data()), 1) << "none stored yet";
+    EXPECT_EQ(kv::view::drawingHooks().partViewBox(part, box.data()), 1) << "none stored yet";
     const std::array<double, 6> stored{-1.5, 2, 0, 10, 20.5, 3};
     aqStoredBoxWrite(part, stored.data());
-    ASSERT_EQ(s.partViewBox(part, box.data()), 0);
+    ASSERT_EQ(kv::view::drawingHooks().partViewBox(part, box.data()), 0);
     EXPECT_EQ(box, stored);
 }
 
@@ -162,10 +157,10 @@ TEST_F(ViewFrames13, AMaximisedWindowHandsItsStateToTheNextInTheMdiClient)
 {
     ASSERT_EQ(open(1, 3, 1, 200, 100), 1);
     ASSERT_EQ(open(2, 3, 1, 200, 100), 2);
-    ASSERT_EQ(awViewServices().mainIsMdi(), 1);
+    ASSERT_EQ(kv::view::mainIsMdi(), 1);
     auto& t = kv::view::table();
     awCurWin = 1;
-    awViewServices().maximiseFrame(t.frameWnd[0], 1);
+    kv::view::maximiseFrame(t.frameWnd[0], 1);
     ASSERT_TRUE(kvui::isZoomed(t.frameWnd[0]));
     t.shownMaximised[0] = 1;
 
@@ -175,7 +170,7 @@ TEST_F(ViewFrames13, AMaximisedWindowHandsItsStateToTheNextInTheMdiClient)
     EXPECT_EQ(t.shownMaximised[1], 1);
     EXPECT_TRUE(kvui::isZoomed(t.frameWnd[1])) << "the next window comes up maximised";
 
-    awViewServices().maximiseFrame(t.frameWnd[1], 0);
+    kv::view::maximiseFrame(t.frameWnd[1], 0);
     EXPECT_FALSE(kvui::isZoomed(t.frameWnd[1]));
 }
 

@@ -37,6 +37,9 @@
 #include "view/clones.h"
 #include "view/glbind.h"
 #include "view/services.h"
+#include "view/winhooks.h"
+#include "view/table.h"
+#include "window/glformat.h"
 
 namespace {
 
@@ -50,9 +53,11 @@ protected:
         gMain = mainFrame();
         ASSERT_NE(gMain, nullptr);
         ViewServices s{};
-        s.mainFrame = [] { return gMain; };
-        s.offscreenSetup = awGetOffscreenOutput;
-        s.drawingOpen = [] { return int32_t{1}; };
+        {
+            kv::view::DrawingHooks drawing = kv::view::drawingHooks();
+            drawing.drawingOpen = [] { return int32_t{1}; };
+            kv::view::setDrawingHooks(&drawing);
+        }
         s.openFrame = awViewServices().openFrame;
         awSetViewServices(&s);
         ajStartRenderer();
@@ -307,7 +312,9 @@ TEST_F(LineSample, TheShippedDashedLineTypeShowsItsDashes)
     ASSERT_GE(n, 2);
     ASSERT_NE(types[1].list, 0);
     GLint factor = 0;
-    awSelectGL(1, 0);
+    // Window 1's context, without binding the view (which sets its own scale).
+    const auto& t = kv::view::table();
+    ASSERT_EQ(ajwMakeCurrent(t.awWinDC[0], t.hglrc[0]), 0);
     kvui::gl::callList(static_cast<uint32_t>(types[1].list));
     glGetIntegerv(GL_LINE_STIPPLE_REPEAT, &factor);
     EXPECT_EQ(factor, 3);

@@ -34,6 +34,7 @@
 #include "materials/samples.h"
 #include "view/clones.h"
 #include "view/services.h"
+#include "view/winhooks.h"
 
 namespace {
 
@@ -118,9 +119,11 @@ protected:
         gMain = mainFrame();
         ASSERT_NE(gMain, nullptr);
         ViewServices s{};
-        s.mainFrame = [] { return gMain; };
-        s.offscreenSetup = awGetOffscreenOutput;
-        s.drawingOpen = [] { return int32_t{1}; };
+        {
+            kv::view::DrawingHooks drawing = kv::view::drawingHooks();
+            drawing.drawingOpen = [] { return int32_t{1}; };
+            kv::view::setDrawingHooks(&drawing);
+        }
         s.openFrame = awViewServices().openFrame;
         awSetViewServices(&s);
         ajStartRenderer();

@@ -33,6 +33,7 @@
 #include "view/table.h"
 #include "view/viewkind.h"
 #include "view/workplane.h"
+#include "view/winhooks.h"
 
 namespace gridredraw_test {
 
@@ -257,7 +258,11 @@ TEST_F(GridRedraw, SwatchPicture)
     agStartSolidGenerators();
     ajStartRenderer();
     ViewServices s{};
-    s.drawingOpen = drawingOpen;
+    {
+        kv::view::DrawingHooks drawing = kv::view::drawingHooks();
+        drawing.drawingOpen = drawingOpen;
+        kv::view::setDrawingHooks(&drawing);
+    }
     azmSetErrorSink(showError);
     awSetViewServices(&s);
     gDrawingOpen = 1;

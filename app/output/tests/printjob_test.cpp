@@ -32,6 +32,7 @@
 #include "view/clones.h"
 #include "view/fitzoom.h"
 #include "view/services.h"
+#include "view/winhooks.h"
 
 namespace printjob_test {
 
@@ -64,8 +65,11 @@ protected:
         // view calls the image writer itself).
         static ViewServices vs;
         vs = awViewServices();
-        vs.drawingOpen = [] { return int32_t{1}; };
-        vs.offscreenSetup = awGetOffscreenOutput;
+        {
+            kv::view::DrawingHooks drawing = kv::view::drawingHooks();
+            drawing.drawingOpen = [] { return int32_t{1}; };
+            kv::view::setDrawingHooks(&drawing);
+        }
         awSetViewServices(&vs);
         kv::output::resetPrintServices();
         kv::output::resetPrintJobHooks();

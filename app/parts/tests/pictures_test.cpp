@@ -30,6 +30,7 @@
 #include "shell/undo.h"
 #include "view/clones.h"
 #include "view/services.h"
+#include "view/winhooks.h"
 
 namespace pictures_test {
 
@@ -110,9 +111,11 @@ protected:
         awSetViewServices(nullptr);
         defaultOpen() = awViewServices().openFrame;
         ViewServices s{};
-        s.mainFrame = [] { return seen().main; };
-        s.offscreenSetup = awGetOffscreenOutput;
-        s.drawingOpen = [] { return int32_t{1}; };
+        {
+            kv::view::DrawingHooks drawing = kv::view::drawingHooks();
+            drawing.drawingOpen = [] { return int32_t{1}; };
+            kv::view::setDrawingHooks(&drawing);
+        }
         s.openFrame = [](int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, kvui::Hwnd* frame,
                          kvui::Hwnd* canvas) -> int32_t {
             ++seen().frames;

@@ -37,6 +37,7 @@
 #include "window/glformat.h"
 #include "window/glstate.h"
 #include "window/wrappers.h"
+#include "view/clones.h"
 
 namespace kv::view {
 namespace {
@@ -75,7 +76,7 @@ void makeSharedContexts(int32_t n)
     for (int32_t which : {0, 1}) {
         const int32_t root = S().slotRootWindow(which);
         if (slotOf(root) < 0 || T().hglrc[root - 1]) continue;
-        kvui::Hwnd main = S().mainFrame();
+        kvui::Hwnd main = myMainFrame();
         kvui::Hwnd from = main ? main : canvasOf(dcOwner(n));
         kvui::HDC dc = from ? kvui::GetDC(from) : nullptr;
         if (!dc) continue;
@@ -144,7 +145,7 @@ int32_t coreOpenFrame(int32_t, int32_t x, int32_t y, int32_t width, int32_t heig
     myCreateFrame(&child, x, y, width, height, kKindMdi, 1, 1, 1, 1, 0, 0);
     if (!child) return 1;
     // A clone's frame is drawn into but never shown.
-    if (S().offscreenSetup() == 0) kvui::showWindow(child, kvui::SW_SHOWNORMAL);
+    if (awGetOffscreenOutput() == 0) kvui::showWindow(child, kvui::SW_SHOWNORMAL);
     int32_t noBackBuffer = 0;
     myGetCanvasNoBackBuffer(&noBackBuffer);
     mySetCanvasNoBackBuffer(1);  // GL presents into the canvas itself
@@ -281,7 +282,7 @@ int32_t awSetupGL(int32_t n)
     const int i = slotOf(n);
     if (i < 0) return kv::fail(1);
     WindowTable& t = T();
-    const bool offscreen = S().offscreenSetup() != 0;
+    const bool offscreen = awGetOffscreenOutput() != 0;
     if (!offscreen) t.glMode[i] = t.kind[i] == 1 ? 1 : 0;
     const int32_t parent = t.parentWin[i];
     if (parent > 0 && !exists(parent)) return kv::fail(1);

@@ -43,6 +43,9 @@
 #include "view/workplane.h"
 #include "window/winops.h"
 #include "shell/api.h"
+#include "view/funcpanel.h"
+#include "view/winhooks.h"
+#include "view/switch.h"
 
 double awZoomUpperLimit = 1000.0;
 double awZoomLowerLimit = 0.00001;
@@ -106,7 +109,7 @@ bool isSheetSub(int32_t n)
 // commands, else here with its context.
 void dropSynonym(int32_t n)
 {
-    if (S().awDeleteSynonymWin(n) == 0 && !exists(n)) return;
+    if (awDeleteSynonymWin(n) == 0 && !exists(n)) return;
     overlayHooks().aodet1(n);
     awFreeWinGL(n);
     awFreeWinProps(n);
@@ -472,23 +475,26 @@ int32_t awDeleteWin(int32_t n)
     S().awDropSlotLinks(n);
     aoDropHiddenLists(n);
     overlayHooks().aodet1(n);
-    S().releaseWinDisplay(n);
+    windowHooks().releaseWinDisplay(n);
     for (int32_t k = 1; k <= kWindows; ++k)
         if (exists(k) && t.subViewState[k - 1] == n) t.subViewState[k - 1] = -2;
     awRemovePopupTips(n);
     {
         int32_t list[2], count = 0, cursor = 0;
         awEnumWins15(list, 2, &count, &cursor);
-        if (count == 1 && S().frameSetting() != 2 && t.frameWnd[i]) S().maximiseFrame(t.frameWnd[i], 0);
+        if (count == 1 && S().frameSetting() != 2 && t.frameWnd[i]) kv::view::maximiseFrame(t.frameWnd[i], 0);
     }
     awFreeWinGL(n);
     awFreeWinProps(n);
     bumpReuseCount(n);
     {
-        const int32_t suspend = winJournalSuspend;
+        // A window without boxes is no failure of the deletion: the code of
+        // whatever failed before (a layout closing what it made) stays.
+        const int32_t suspend = winJournalSuspend, error = azerr;
         winJournalSuspend = 1;
-        S().awdboxx(2, n, nullptr);
+        awdboxx(2, n, nullptr);
         winJournalSuspend = suspend;
+        azerr = error;
     }
     awUnregisterWin(n);
     return 0;

@@ -32,6 +32,7 @@
 #include "window/events.h"
 #include "window/modal.h"
 #include "window/winops.h"
+#include "view/winhooks.h"
 
 int32_t panWin = 0;
 int32_t panMoved = 0;
@@ -114,11 +115,11 @@ int32_t gestureWindowNumber(int32_t n) { return 400 + (awResizeWin != 0 ? awResi
 bool runGesture(int32_t n, int32_t d, kvui::Point at, int32_t dx, int32_t dy)
 {
     const GestureRow& g = gestures[d - 1];
-    S().setIntVariable("AWWID", gestureWindowNumber(n));
+    scriptHooks().setIntVariable("AWWID", gestureWindowNumber(n));
     bnSetNextPopupPos(at.x + dx, at.y + dy);
     bnUseNextPopupPos(1);
     acQueueCommandText(g.text, g.length);
-    return S().runMenuCommand() != 0;
+    return scriptHooks().runMenuCommand() != 0;
 }
 
 void clearShown() { shown.fill(0); }
@@ -184,7 +185,7 @@ int32_t onMove(int32_t n, int32_t* source, int32_t* code, double* point, int32_t
         }
         aoSetDragFlag(1);
         const int32_t target = awResizeWin != 0 ? awResizeWin : panWin;
-        S().scrollPixels(target, x - panX, y - panY);
+        windowHooks().scrollPixels(target, x - panX, y - panY);
         if (panFlags(panWin) & 1) aoPanOverlay(panWin, &panOverlayId);
         aoSetDragFlag(0);
         if (std::abs(x - panX) > 2 || std::abs(y - panY) >= 3) {
@@ -459,7 +460,7 @@ int32_t awueww(int32_t* source, int32_t* code, double* point)
             const int32_t target = awResizeWin != 0 ? awResizeWin : n;
             const int32_t flags = panFlags(target);
             setPanFlags(target, 0);
-            S().scrollPixels(target, clientWidth(target) / 2 - x, clientHeight(target) / 2 - y);
+            windowHooks().scrollPixels(target, clientWidth(target) / 2 - x, clientHeight(target) / 2 - y);
             setPanFlags(target, flags);
         }
         panMoved = 0;

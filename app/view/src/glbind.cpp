@@ -27,6 +27,7 @@
 #include "view/transform.h"
 #include "window/glformat.h"
 #include "window/glstate.h"
+#include "view/winhooks.h"
 
 namespace kv::view {
 namespace {
@@ -90,11 +91,11 @@ void loadState(int32_t n, int32_t owner, bool holder)
         ajwSetSheetMode(1);
         const double scale = parallel ? t.viewScale[i] : t.drawScaleRatio[i];
         ajSetMarkScale(scale);
-        if (kv::output::api().printMethod() != 2) s.setDisplayScale(scale);
+        if (kv::output::api().printMethod() != 2) ajSetDisplayScale(scale);
     } else {
         ajwSetSheetMode(t.sheetFlag[i]);
         ajSetMarkScale(t.drawScaleRatio[i]);
-        s.setDisplayScale(parallel ? t.viewScale[i] : t.drawScaleRatio[i]);
+        ajSetDisplayScale(parallel ? t.viewScale[i] : t.drawScaleRatio[i]);
     }
     ajwSetVariantFlag(t.kind[i] == 4 ? 1 : 0);
     awLoadViewMatrices(n);
@@ -178,7 +179,7 @@ void awSwapRect(int32_t n, int32_t x, int32_t y, int32_t w, int32_t h)
     if (!dc || partnerMaster == -n || (w == 0 && h == 0)) return;
     awSelectGL(n, dcw != n ? n : 0);
     lookUpHint();
-    if (gHint && !(S().drawFlags() & 2)) {
+    if (gHint && !(renderHooks().drawFlags() & 2)) {
         const int32_t W = clientWidth(n), H = clientHeight(n);
         const int32_t gx = std::max(x, 0), gy = std::max(H - y - h, 0);
         const int32_t gw = std::min(w, W - gx), gh = std::min(h, H - gy);

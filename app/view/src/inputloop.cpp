@@ -39,6 +39,8 @@
 #include "window/tables.h"
 #include "window/winops.h"
 #include "shell/api.h"
+#include "view/winhooks.h"
+#include "view/winslots.h"
 
 int32_t walkFlags = 0;
 int32_t cmdTargetWin = 0;
@@ -248,7 +250,7 @@ Step maximise(const Loop& l, int32_t n)
             T().shownMaximised[i] = 1;
             T().restoreRect[i] = T().clientRect[i];
         }
-        S().maximiseFrame(T().frameWnd[i], T().shownMaximised[i]);
+        kv::view::maximiseFrame(T().frameWnd[i], T().shownMaximised[i]);
         frameArea(n, 4);
     } else {
         T().minimised[i] = 0;
@@ -273,7 +275,7 @@ Step close(int32_t n)
         awResizeWin = awResizeSheet = 0;
     } else {
         endResize();
-        S().deleteWindow(n);
+        awwwdd(n);
     }
     mainShowReplay();
     return Step::Fetch;
@@ -287,7 +289,7 @@ Step switchKeepingMaximised(const Loop& l, int32_t w)
     const bool curMax = exists(cur) && T().shownMaximised[cur - 1];
     const bool wMax = T().shownMaximised[w - 1] != 0;
     if (curMax) T().shownMaximised[w - 1] = 1;
-    S().maximiseFrame(T().frameWnd[w - 1], T().shownMaximised[w - 1]);
+    kv::view::maximiseFrame(T().frameWnd[w - 1], T().shownMaximised[w - 1]);
     if (exists(cur)) {
         if (kvui::isIconic(T().frameWnd[cur - 1])) {
             T().minimised[cur - 1] = 1;
@@ -358,7 +360,7 @@ Step command(Loop& l, int32_t n)
 {
     const int32_t c = l.number;
     const bool open = exists(n);
-    if (c >= 100) S().markStripButton(0, 0);
+    if (c >= 100) stripHooks().markStripButton(0, 0);
     for (const Row& row : kViewCommands) {
         if (row.number != c) continue;
         if (row.endsResize) endResize();
@@ -368,7 +370,7 @@ Step command(Loop& l, int32_t n)
         if ((c == 23 || c == 24) && !open && exists(awCurWin)) target = awCurWin;
         if ((c == 17 || c == 18) && !exists(target)) return Step::Examine;
         viewCommand(l, c, target, row.guidance);
-        if (row.clearsMark) S().markStripButton(0, 0);
+        if (row.clearsMark) stripHooks().markStripButton(0, 0);
         return row.then == Then::Examine ? Step::Examine : Step::Fetch;
     }
     switch (c) {
@@ -413,7 +415,7 @@ Step command(Loop& l, int32_t n)
     }
     case 9:
         if (open) awRedrawWin(n);
-        S().markStripButton(0, 0);
+        stripHooks().markStripButton(0, 0);
         return Step::Fetch;
     case 12:
         return open ? close(n) : Step::Fetch;
@@ -468,8 +470,8 @@ Step command(Loop& l, int32_t n)
         int32_t button = 0;
         const int32_t length = l.count >= 1 && l.kinds[0] < 0 ? std::min(-l.kinds[0], kMaxText) : 0;
         if (open && length > 0) awFindStripItem(n, static_cast<const char*>(l.arguments[0]), length, &button);
-        if (button != 0) S().markStripButton(n, button);
-        else S().markStripButton(0, 0);
+        if (button != 0) stripHooks().markStripButton(n, button);
+        else stripHooks().markStripButton(0, 0);
         return Step::Fetch;
     }
     case 109: {
@@ -477,7 +479,7 @@ Step command(Loop& l, int32_t n)
         const int32_t sub = argInt(l, 0);
         if (resizeActive() || !exists(sub - 400)) return Step::Fetch;
         if (l.stripMenuId == 0) l.stripMenuId = S().findMenu("ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ");
-        S().prepareWinMenu(sub - 400);
+        stripHooks().prepareWinMenu(sub - 400);
         if (l.stripMenuId != 0) S().trackPopup(1, l.stripMenuId, sub);
         return Step::Fetch;
     }
@@ -646,7 +648,7 @@ int32_t AWINPX(const char* routine, int32_t entry, int32_t* source, int32_t* eve
             }
             mySetButtonUpEvents(buttonUp);
             ajwSetWheelEvents(motion);
-            S().markStripButton(0, 0);
+            stripHooks().markStripButton(0, 0);
             if (pushed) kv::view::hostHooks().hostPull();
             return 0;
         }

@@ -91,6 +91,8 @@ void resetResize();
 void resetGestures();
 void resetReader();
 void resetDisplayHooks();
+// Puts the real routines back into the view's own seams (view/winhooks.h).
+void resetWindowHooks();
 void resetInputLoop();
 void resetPlanePanel();
 void resetRotate();

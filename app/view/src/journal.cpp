@@ -23,6 +23,9 @@
 #include "view/hideregion.h"
 #include "view/movewin.h"
 #include "view/winslots.h"
+#include "view/funcpanel.h"
+#include "view/winhooks.h"
+#include "window/frames.h"
 
 int32_t awLayoutCode = 0;
 int32_t awMultiMode = 0;
@@ -47,7 +50,7 @@ void debugLine(const std::string& text) { kvsys::debugOutput("awundo: " + text +
 void mainSize(int32_t* width, int32_t* height)
 {
     *width = *height = 0;
-    const kvui::Hwnd main = S().mainFrame();
+    const kvui::Hwnd main = myMainFrame();
     if (!main) return;
     kvui::Rect r;
     kvui::getClientRect(main, &r);
@@ -149,7 +152,7 @@ struct Replay {
         case 5:
             if (n < 1) return;
             if (kind == 4) {
-                if (S().awDeleteSynonymWin(p[0]) != 0) debugLine("window " + std::to_string(p[0]) + " not deleted");
+                if (awDeleteSynonymWin(p[0]) != 0) debugLine("window " + std::to_string(p[0]) + " not deleted");
             } else {
                 recreate(p, n);
             }
@@ -162,10 +165,10 @@ struct Replay {
             afterLayoutChange();
             break;
         case 7:
-            if (back) S().awRefitPanes();
+            if (back) windowHooks().refitPanes();
             break;
         case 8:
-            if (!back) S().awRefitPanes();
+            if (!back) windowHooks().refitPanes();
             break;
         case 9:
             if (back && n >= 1) S().awRepaintCmd(p[0]);
@@ -231,7 +234,7 @@ struct Replay {
         if (rec[0] == 10) {
             float box[6];
             std::memcpy(box, p + 2, sizeof box);
-            S().awdboxx(3, p[0], box);  // only the box the addition added
+            awdboxx(3, p[0], box);  // only the box the addition added
             rec[0] = 11;
         } else {
             awAddLimitBox(0, p[0], p + 1);

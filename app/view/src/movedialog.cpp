@@ -36,6 +36,10 @@
 #include "window/events.h"
 #include "window/modal.h"
 #include "window/winops.h"
+#include "view/planeinput.h"
+#include "view/winhooks.h"
+#include "graphics/render.h"
+#include "view/winslots.h"
 
 int32_t moveDialogWin = 0;
 int32_t eyeFigureId = 0;
@@ -192,7 +196,7 @@ void apply(int32_t n, const View& v)
     awSetDrawMode(n, 1);
     awBuildProjection(n);
     awLoadViewMatrices(n);
-    S().setDisplayScale(awGetProjection(n) == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
+    ajSetDisplayScale(awGetProjection(n) == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
     if (T().viewOptions[i][1] == 3) {
         S().resetWinDisplay(n);
         aoBoxCacheDrop(n);
@@ -288,7 +292,7 @@ void updateSubViews(int32_t n)
         int32_t v = 0, count = 0;
         awEnumSubViews(n, &v, 1, &count, &cursor);
         if (count == 0) break;
-        if (v == awResizeWin) S().copyWinSettings(n, v);
+        if (v == awResizeWin) awCopyWinSettings(n, v);
         else S().placeSubView(n, v);
     } while (cursor != 0);
 }
@@ -464,7 +468,7 @@ void label(int32_t field, int32_t on)
 // when the dialog ends (999).
 bool pickLabel(int32_t n, int32_t field, int32_t* source, int32_t* event, double* point)
 {
-    S().setCursorShape(0);
+    pointerHooks().setCursorShape(0);
     const ViewPointInput free;
     S().setPointInput(&free);
     label(field, 1);
@@ -600,7 +604,7 @@ DragEnd dragInWindow(int32_t n, int32_t mode, const View& start, int32_t handle,
         }
         if (*event == 999) return release(), DragEnd::Dialog;
         if (*event == 30 && handle == kNone) {
-            if (group(n) == 1) S().setCursorShape(modeCursor(mode));
+            if (group(n) == 1) pointerHooks().setCursorShape(modeCursor(mode));
             continue;
         }
         if (*event == 3) {
@@ -826,7 +830,7 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
     const int i = n - 1;
     viewBusy = 1;
     moveDialogWin = n;
-    S().setEvalProjection(1);
+    renderHooks().setEvalProjection(1);
     int32_t cursorBefore = 0;
     myGetCursorShape(&cursorBefore);
     azmGuidePush();
@@ -869,11 +873,12 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
     const int32_t overlays = overlayHooks().setOverlayMode(0);
     ViewPointInput input;
     S().getPointInput(&input);
-    const int32_t forceProject = S().swapForceProject(1);
+    int32_t forceProject = 0;
+    bwSwapForceProject(1, &forceProject);
 
     Figures figures;
     for (bool done = false; !done;) {
-        S().setCursorShape(modeCursor(mode));
+        pointerHooks().setCursorShape(modeCursor(mode));
         const ViewPointInput free;
         S().setPointInput(&free);
         overlayHooks().setOverlayMode(0);
@@ -900,7 +905,7 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
                 break;
             }
             if (e == 600 || e == 601) {
-                S().setCursorShape(modeCursor(mode));
+                pointerHooks().setCursorShape(modeCursor(mode));
                 continue;
             }
             if (gPanel != 0 && *source == gPanel) {
@@ -951,7 +956,7 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
             const int32_t w = -*source;
             if (e == 10 || e == 31) {
                 const int32_t h = handleAt(n, w, point, e, figures);
-                S().setCursorShape(h == kLine ? 67 : h != kNone ? 66 : modeCursor(mode));
+                pointerHooks().setCursorShape(h == kLine ? 67 : h != kNone ? 66 : modeCursor(mode));
                 continue;
             }
             if (e != 1 && e != 7) continue;
@@ -965,7 +970,7 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
         if (done || !applied) continue;
         // The cycle's view goes to the window and the views that follow it.
         updateSubViews(n);
-        S().setCursorShape(1);
+        pointerHooks().setCursorShape(1);
         overlayHooks().setOverlayMode(1);
         apply(n, readView(n));
         overlayHooks().setOverlayMode(0);
@@ -975,15 +980,15 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
     mySetButtonUpEvents(buttonUp);
     overlayHooks().setOverlayMode(overlays);
     S().setPointInput(&input);
-    S().swapForceProject(forceProject);
+    bwSwapForceProject(forceProject, nullptr);
     aoBoxCacheDrop(n);
     if (alias != 0) S().switchDrawingSlot(slotBefore);
     if (gPanel != 0) S().panelClose(gPanel);
     gPanel = 0;
-    S().setCursorShape(cursorBefore);
+    pointerHooks().setCursorShape(cursorBefore);
     walkFlags = 0;
     azmGuidePop();
-    S().setEvalProjection(0);
+    renderHooks().setEvalProjection(0);
     viewBusy = 0;
     moveDialogWin = 0;
     return 0;

@@ -23,6 +23,8 @@
 #include "view/winaccess.h"
 #include "window/glstate.h"
 #include "window/winops.h"
+#include "view/winhooks.h"
+#include "view/winslots.h"
 
 namespace kv::view {
 namespace {
@@ -95,7 +97,7 @@ void awMoveWin(int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, int32_t mo
         for (int32_t k = 1; k <= kWindows; ++k) {
             if (!exists(k) || t.parentWin[k - 1] != n) continue;
             if (t.subViewState[k - 1] != 0) awPlaceSubView(n, k);
-            else S().copyWinSettings(n, k);
+            else awCopyWinSettings(n, k);
         }
         {
             const int32_t saved = azerr;

@@ -15,6 +15,7 @@
 #include "view/resize.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
+#include "view/limits.h"
 
 using namespace kv::view;
 
@@ -129,7 +130,7 @@ int32_t awCheckWinOrResize(int32_t n)
 int32_t awDropSubViewBoxes(int32_t a)
 {
     if (awGetViewRecord(a) == 0) return kv::fail(1);
-    S().awdboxx(1, a, nullptr);
+    awdboxx(1, a, nullptr);
     return 0;
 }
 

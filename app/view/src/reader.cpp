@@ -36,6 +36,8 @@
 #include "window/events.h"
 #include "window/tables.h"
 #include "window/winops.h"
+#include "view/winhooks.h"
+#include "window/frames.h"
 
 int32_t popupAtCursor = 0;
 
@@ -119,7 +121,7 @@ Next keyEvent(int32_t* source, int32_t* event)
     int32_t modifiers = 0;
     myModifierState(&modifiers);
     if (S().shortcutKey(key, modifiers) != 0) return Next::Done;
-    if (S().runMenuCommand() != 0) {
+    if (scriptHooks().runMenuCommand() != 0) {
         *event = 999;
         return Next::Done;
     }
@@ -157,7 +159,7 @@ Next wheelEvent(int32_t n, int32_t* source, int32_t* event)
         }
     } else if (rotation != 0 && mode == 2 && length > 0) {
         acQueueCommandText(text, std::min<int32_t>(length, 60));
-        if (S().runMenuCommand() != 0) {
+        if (scriptHooks().runMenuCommand() != 0) {
             *source = 400 + n;
             *event = 999;
             return Next::Done;
@@ -241,14 +243,14 @@ Next stripPress(int32_t n, int32_t* event, int32_t atCursor)
     kvui::getCursorPos(&p);
     popupAtCursor = atCursor;
     int32_t button = 0;
-    if (S().stripButtonAt(n, p.x, p.y, &button) != 0) return Next::Wait;
+    if (stripHooks().stripButtonAt(n, p.x, p.y, &button) != 0) return Next::Wait;
     if (atCursor == 0 && awResizeWin != 0 && awResizeWin != n) {
         awEndSubViewResize();
         *event = 999;
         return Next::Done;
     }
     if (kv::view::stripPopupHooks().popupMenu(n, button) == 0) return Next::Wait;
-    S().markStripButton(n, button);
+    stripHooks().markStripButton(n, button);
     *event = 999;
     return Next::Done;
 }
@@ -317,10 +319,10 @@ void awReadEvent(int32_t mode, int32_t setOnly, int32_t* source, int32_t* event,
         taken = true;
         mainSubWin = 0;
         bxMainWindowNumber(&mainSubWin);
-        mainFrameKind = S().mainIsMdi() ? -1 : 1;
+        mainFrameKind = kv::view::mainIsMdi() ? -1 : 1;
         const int32_t show = startShowMode();
-        if ((show == 6 || show == 2 || show == 7) && S().mainFrame())
-            kvui::showWindow(S().mainFrame(), kvui::SW_SHOWNORMAL);
+        if ((show == 6 || show == 2 || show == 7) && myMainFrame())
+            kvui::showWindow(myMainFrame(), kvui::SW_SHOWNORMAL);
     } else if (panWin != 0 && awueww(source, event, point) == 0) {
         next = Next::Done;
     }

@@ -33,6 +33,7 @@
 #include "window/tables.h"
 #include "window/winops.h"
 #include "shell/api.h"
+#include "window/frames.h"
 
 int32_t awResizeSheet = 0;
 
@@ -55,7 +56,7 @@ void setBorders(int32_t except, int32_t on)
         for (int32_t i = 0; i < count; ++i)
             if (list[i] != except && T().frameWnd[list[i] - 1]) ajwSetFrameBoxesOf(T().frameWnd[list[i] - 1], on);
     } while (cursor != 0 && count > 0);
-    if (kvui::Hwnd main = S().mainFrame()) {
+    if (kvui::Hwnd main = myMainFrame()) {
         ajwSetFrameBoxesOf(main, on);
         kvui::setActiveWindow(main);
     }
@@ -100,7 +101,7 @@ int32_t awsdchk(int32_t n)
         code = 21021;
     } else {
         int32_t W = INT_MAX, H = INT_MAX;
-        if (kvui::Hwnd main = S().mainFrame()) {
+        if (kvui::Hwnd main = myMainFrame()) {
             int32_t mx = 0, my = 0;
             myWindowArea(main, &mx, &my, &W, &H);
         }

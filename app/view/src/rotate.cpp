@@ -27,6 +27,7 @@
 #include "window/events.h"
 #include "window/modal.h"
 #include "window/winops.h"
+#include "graphics/render.h"
 
 int32_t rotateAxisSwitch[3] = {0, 0, 1};
 int32_t rotateSpeed = 300;
@@ -281,7 +282,7 @@ void rebuild(Run& r)
     overlayHooks().setOverlayMode(1);
     awBuildProjection(r.n);
     awLoadViewMatrices(r.n);
-    S().setDisplayScale(awGetProjection(r.n) == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
+    ajSetDisplayScale(awGetProjection(r.n) == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
     aoBoxCacheDrop(r.n);
     displayListHooks().repaint(r.n);
     showMarks(r);

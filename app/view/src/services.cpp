@@ -37,26 +37,20 @@ ViewServices defaults()
     d.setDrawState = noInt;
     // Until the light sources are bound, windows are lit as a new drawing is.
     d.reapplyLights = awApplyDefaultLights;
-    d.setDisplayScale = noScale;
-    d.drawFlags = d.wheelPending = zero;
+    d.wheelPending = zero;
     d.flushPending = zeroOf;
     d.snapPixels = onePixel;
     d.axisMarkStream = noAxisMark;
     d.switchDrawingSlot = d.slotRootWindow = zeroOf;
 
     // view window core II
-    d.runMenuCommand = []() -> int32_t { return 0; };
-    d.setIntVariable = [](const char*, int32_t) -> int32_t { return 1; };
-    d.setCommandMode = d.greyFileImports = noInt;
+    d.greyFileImports = noInt;
     d.windowChangeHook = [](int32_t, int32_t) {};
     d.stripPane = [](int32_t, kvui::Hwnd*, int32_t*, int32_t*) -> int32_t { return 1; };
     d.stripButton = [](int32_t, int32_t, int32_t, ViewStripButton*) -> int32_t { return 1; };
     d.itemPicture = [](int32_t, double*, int32_t, int32_t*) -> int32_t { return 1; };
     d.statePicture = [](const char*, double*, int32_t, int32_t*) -> int32_t { return 1; };
     d.sheetDrawScale = one;
-    d.mainFrame = []() -> kvui::Hwnd { return nullptr; };
-    d.mainIsMdi = zero;
-    d.maximiseFrame = [](kvui::Hwnd, int32_t) {};
     d.resizeWinArea = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {};
     d.sheetSetCurrent = noInt;
     d.refreshLayerDisplay = noVoid;
@@ -81,11 +75,8 @@ ViewServices defaults()
         *code = 999;
     };
     d.eventPos = [](int32_t, int32_t* pane, int32_t* x, int32_t* y) { *pane = *x = *y = 0; };
-    d.scrollPixels = [](int32_t, int32_t, int32_t) {};
     d.deferredClickWanted = zero;
     d.toolbar = [](int32_t*, int32_t*) {};
-    d.stripButtonAt = [](int32_t, int32_t, int32_t, int32_t*) -> int32_t { return 1; };
-    d.markStripButton = [](int32_t, int32_t) {};
     d.shortcutKey = [](int32_t, int32_t) -> int32_t { return 1; };
     d.countClick = noVoid;
     d.wheelEntry = [](int32_t, int32_t* mode, char*, int32_t, int32_t* length) { *mode = *length = 0; };
@@ -95,7 +86,7 @@ ViewServices defaults()
     d.autoScroll = [](int32_t*, int32_t*, double*) {};
     d.resizeKeepsCentre = zeroOf;
     d.closeHook = zeroOf;
-    d.deleteSheetView = d.deleteWindow = noInt;
+    d.deleteSheetView = noInt;
     d.panelMove = [](int32_t, int32_t, int32_t) -> int32_t { return 1; };
     d.panelSize = [](int32_t, int32_t* w, int32_t* h) { *w = *h = 0; };
     d.panelOpen = one;
@@ -127,7 +118,6 @@ ViewServices defaults()
     d.settingInt = [](const char*, int32_t*) -> int32_t { return 1; };
     d.setSettingInt = [](const char*, int32_t) {};
     d.temporaryFolder = [](char*, int32_t) -> int32_t { return 1; };
-    d.setCursorShape = noInt;
     d.workFramePoints = [](int32_t, double*, int32_t, int32_t) {};
     d.panelCellText = [](int32_t, int32_t, int32_t, char*, int32_t, int32_t* length) -> int32_t {
         return *length = 0, 1;
@@ -136,22 +126,15 @@ ViewServices defaults()
     d.pickElements = [](int32_t, const double*, int32_t, int32_t*, int32_t, int32_t* count) { *count = 0; };
     d.getPointInput = [](ViewPointInput* settings) { *settings = ViewPointInput{}; };
     d.setPointInput = [](const ViewPointInput*) {};
-    d.swapForceProject = zeroOf;
-    d.setEvalProjection = noInt;
     d.currentSlotAlias = zero;
     d.setScaleTitle = noInt;
-    d.copyWinSettings = [](int32_t, int32_t) {};
     d.panelFocusCell = [](int32_t, int32_t, int32_t) {};
     d.pointSnap = [](int32_t*, int32_t* event, double*) -> int32_t { return *event = -1, 1; };
     d.findMenu = [](const char*) -> int32_t { return 0; };
-    d.prepareWinMenu = noInt;
     d.trackPopup = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
 
     // window creation, fitting and the window journal
-    d.awDeleteSynonymWin = one;
     d.awSaveViewRecords = [](int32_t, int64_t*, int32_t, int32_t* count) -> int32_t { return *count = 0, 2; };
-    d.awdboxx = [](int32_t, int32_t, const float*) -> int32_t { return 1; };
-    d.awRefitPanes = noVoid;
     d.awDropSlotLinks = noInt;
     d.awRepaintCmd = kv::view::redrawWithoutJournal;
     d.savedMultiMode = zero;
@@ -161,7 +144,7 @@ ViewServices defaults()
     d.b0RedrawCellFigures = noInt;
     d.awPutWinProp = [](int32_t, const char*, const char*, int32_t) -> int32_t { return 1; };
     d.B0SKHJ = noInt;
-    d.viewLimitOn = d.keepTargetCentred = d.frameSetting = d.offscreenSetup = zero;
+    d.viewLimitOn = d.keepTargetCentred = d.frameSetting = zero;
     d.zoomAboutCursor = []() -> int32_t { return -1; };
     d.openFrame = kv::view::coreOpenFrame;
     d.closeFrame = kv::view::coreCloseFrame;
@@ -176,7 +159,6 @@ ViewServices defaults()
     d.getIntVariable = [](const char*, int32_t*) -> int32_t { return 1; };
     // Cursor-following overlays and the recorded-view panel.
     d.cursorSettings = [](ViewCursorSettings* settings) { *settings = ViewCursorSettings{}; };
-    d.rotationRunning = zero;
     d.panelState = zeroOf;
     d.panelShow = one;
     d.panelPicture = [](int32_t, int32_t, int32_t, int32_t, int32_t, const char*) -> int32_t { return 3; };
@@ -193,7 +175,6 @@ ViewServices defaults()
         if (words) *words = 0;
         return 1;
     };
-    d.partViewBox = [](int32_t, double*) -> int32_t { return 1; };
     d.progressBegin = [](const char*, int32_t, int32_t, int32_t, int32_t) -> int32_t { return 0; };
     d.progressStep = [](int32_t) -> int32_t { return 0; };
     d.progressEnd = []() -> int32_t { return 0; };
@@ -208,10 +189,8 @@ ViewServices defaults()
     d.pointInput = [](int32_t* window, int32_t* event, double*) -> int32_t { return *window = 0, *event = 999, 0; };
     d.messageBox = [](int32_t) {};
     d.saveDisplaySettings = [](int32_t) -> int32_t { return 1; };
-    d.memberRefs = [](int32_t, int32_t*, int32_t, int32_t* n, int32_t* more) { *n = 0, *more = 0; };
     d.arGetAttrValue = [](int32_t, int32_t, void*, int32_t, int32_t*) -> int32_t { return 1; };
     d.cwsprm = [](int32_t) {};
-    d.drawingOpen = []() -> int32_t { return a7CurrentCoordSystem() != 0 ? 1 : 0; };
     d.windowReserved = [](int32_t n) -> int32_t {
         return n > 0 && (n == awViewServices().slotRootWindow(0) || n == awViewServices().slotRootWindow(1)) ? 1 : 0;
     };
@@ -273,7 +252,7 @@ ViewServices defaults()
     // view commands VI
     d.masterResizeHook = [](int32_t) {};
     d.cwSheetListWindow = [](int32_t*, int32_t*, int32_t* sheet) -> int32_t { return *sheet = 0, 1; };
-    d.releaseWinDisplay = d.closeAfterHook = noInt;
+    d.closeAfterHook = noInt;
     d.menuInputMode = zero;
     d.toggleMenuInputMode = noVoid;
     d.keyinLine = [](const char*, const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
@@ -291,18 +270,13 @@ ViewServices defaults()
 // Each entry with the subsystem that fills it.
 #define KV_VIEW_ENTRIES(X)                                                         \
     X(setDrawState, 17)                                                            \
-    X(setDisplayScale, 17)                                                         \
     X(reapplyLights, 30)                                                           \
-    X(drawFlags, 17)                                                               \
     X(wheelPending, 17)                                                            \
     X(flushPending, 20)                                                            \
     X(snapPixels, 29)                                                              \
     X(axisMarkStream, 29)                                                          \
     X(switchDrawingSlot, 29)                                                       \
     X(slotRootWindow, 7)                                                           \
-    X(runMenuCommand, 11)                                                          \
-    X(setIntVariable, 20)                                                          \
-    X(setCommandMode, 11)                                                          \
     X(greyFileImports, 30)                                                         \
     X(windowChangeHook, 29)                                                        \
     X(stripPane, 29)                                                               \
@@ -310,9 +284,6 @@ ViewServices defaults()
     X(itemPicture, 29)                                                             \
     X(statePicture, 29)                                                            \
     X(sheetDrawScale, 20)                                                          \
-    X(mainFrame, 29)                                                               \
-    X(mainIsMdi, 29)                                                               \
-    X(maximiseFrame, 29)                                                           \
     X(resizeWinArea, 20)                                                           \
     X(sheetSetCurrent, 29)                                                         \
     X(refreshLayerDisplay, 29)                                                     \
@@ -336,11 +307,8 @@ ViewServices defaults()
     X(openWindowAs, 20)                                                            \
     X(readEvent, 10)                                                               \
     X(eventPos, 10)                                                                \
-    X(scrollPixels, 29)                                                            \
     X(deferredClickWanted, "none: the point input never holds a left press back")  \
     X(toolbar, 11)                                                                 \
-    X(stripButtonAt, 29)                                                           \
-    X(markStripButton, 29)                                                         \
     X(shortcutKey, 29)                                                             \
     X(countClick, 29)                                                              \
     X(wheelEntry, "none: the wheel has no command assignment; it zooms")           \
@@ -350,7 +318,6 @@ ViewServices defaults()
     X(resizeKeepsCentre, 20)                                                       \
     X(closeHook, 29)                                                               \
     X(deleteSheetView, 29)                                                         \
-    X(deleteWindow, 29)                                                            \
     X(panelMove, 10)                                                               \
     X(panelSize, 10)                                                               \
     X(panelOpen, 10)                                                               \
@@ -371,7 +338,6 @@ ViewServices defaults()
     X(settingInt, 29)                                                              \
     X(setSettingInt, 29)                                                           \
     X(temporaryFolder, 29)                                                         \
-    X(setCursorShape, 29)                                                          \
     X(workFramePoints, 13)                                                         \
     /* the movement panel's cells are drawn, with no edit to read or focus */      \
     X(panelCellText, 10)                                                           \
@@ -380,22 +346,15 @@ ViewServices defaults()
     X(pickElements, 29)                                                            \
     X(getPointInput, 29)                                                           \
     X(setPointInput, 29)                                                           \
-    X(swapForceProject, 29)                                                        \
-    X(setEvalProjection, 29)                                                       \
     X(currentSlotAlias, 7)                                                         \
     X(setScaleTitle, 29)                                                           \
-    X(copyWinSettings, 29)                                                         \
     X(panelFocusCell, 10)                                                          \
     X(pointSnap, 23)                                                               \
     X(findMenu, 11)                                                                \
-    X(prepareWinMenu, 29)                                                          \
     X(trackPopup, 11)                                                              \
     X(awGetScopeAll, 30)                                                           \
     X(b0RedrawCellFigures, 30)                                                     \
-    X(awDeleteSynonymWin, 29)                                                      \
     X(awSaveViewRecords, 29)                                                       \
-    X(awdboxx, 29)                                                                 \
-    X(awRefitPanes, 29)                                                            \
     X(awDropSlotLinks, "none: a drawing keeps its slot's master windows reserved") \
     X(awRepaintCmd, 29)                                                            \
     X(savedMultiMode, "none: no window-mode preference is saved; 0")               \
@@ -406,7 +365,6 @@ ViewServices defaults()
     X(keepTargetCentred, "none: no setting keeps the target centred; off")         \
     X(zoomAboutCursor, "none: no setting switches it; zoom about the cursor")      \
     X(frameSetting, "none: no frame setting is kept; 0")                           \
-    X(offscreenSetup, 41)                                                          \
     X(openFrame, 10)                                                               \
     X(closeFrame, 10)                                                              \
     X(placeFrame, 10)                                                              \
@@ -419,7 +377,6 @@ ViewServices defaults()
     X(openHook, 7)                                                                 \
     X(getIntVariable, 8)                                                           \
     X(cursorSettings, 29)                                                          \
-    X(rotationRunning, 29)                                                         \
     X(panelState, 10)                                                              \
     X(panelShow, 10)                                                               \
     X(panelPicture, 10)                                                            \
@@ -434,10 +391,8 @@ ViewServices defaults()
     X(pointInput, 23)                                                              \
     X(messageBox, 7)                                                               \
     X(saveDisplaySettings, 7)                                                      \
-    X(memberRefs, 13)                                                              \
     X(dispGetZukei, 7)                                                             \
     X(hatchListEntry, 35)                                                          \
-    X(partViewBox, 23)                                                             \
     X(arGetAttrValue, 25)                                                          \
     X(progressBegin, 7)                                                            \
     X(progressStep, 7)                                                             \
@@ -445,7 +400,6 @@ ViewServices defaults()
     X(progressDepth, 7)                                                            \
     X(progressPosition, 7)                                                         \
     X(cwsprm, 30)                                                                  \
-    X(drawingOpen, 7)                                                              \
     X(windowReserved, 7)                                                           \
     X(dropLayerTarget, 30)                                                         \
     X(inputResetState, 23)                                                         \
@@ -494,7 +448,6 @@ ViewServices defaults()
     X(coordMarkErase, 23)                                                          \
     X(masterResizeHook, 7)                                                         \
     X(cwSheetListWindow, 30)                                                       \
-    X(releaseWinDisplay, 29)                                                       \
     X(closeAfterHook, 7)                                                           \
     X(menuInputMode, 7)                                                            \
     X(toggleMenuInputMode, 7)                                                      \

@@ -172,24 +172,6 @@ int32_t walkScriptCommand(int32_t, int32_t, int32_t* source, int32_t* event, dou
     return 0;
 }
 
-// The icon under a screen position of window n's strip.
-int32_t stripButtonAt(int32_t n, int32_t x, int32_t y, int32_t* button)
-{
-    kvui::Hwnd pane = nullptr;
-    bxPaneHandle(400 + n, 1, &pane);
-    int32_t p[2] = {x, y};
-    if (pane) ajwScreenToClient(pane, p, 1, p);
-    return awStripItemAt(n, p[0], p[1], button);
-}
-
-// The renderer's draw flags as the view core asks for them.
-int32_t renderDrawFlags()
-{
-    int32_t flags = 0;
-    ajGetDrawFlags(&flags);
-    return flags;
-}
-
 // The view core hands out list numbers as a first number of a run; the
 // renderer's tables take the whole run, 0s when it cannot be had.
 void spreadIds(void (*take)(int32_t*, int32_t), int32_t* numbers, int32_t n)
@@ -252,31 +234,15 @@ void bindLinked()
     KV_BIND(window, setDragMarks, awSetMouseFlags);
     mySetWindowServices(&window);
 
-    // The renderer state the view window core hands on.
     ViewServices view = awViewServices();
-    KV_BIND(view, setDisplayScale, ajSetDisplayScale);
-    KV_BIND(view, drawFlags, renderDrawFlags);
-    KV_BIND(view, setEvalProjection, aeSetProjFlag);
     // The view core's event reader is the toolkit's.
     KV_BIND(view, readEvent, [](int32_t* source, int32_t* code) { bxWaitEventCore(0, source, code); });
     KV_BIND(view, eventPos, [](int32_t, int32_t* pane, int32_t* x, int32_t* y) {
         int32_t n = 0;
         bxEventPos(&n, pane, x, y);
     });
-    // The view core's command-language variables.
-    KV_BIND(view, setIntVariable, [](const char* name, int32_t value) -> int32_t {
-        void* address = nullptr;
-        if (acVariableAddress(name, &address) != 0 || !address) return 1;
-        std::memcpy(address, &value, sizeof value);
-        return 0;
-    });
-    // The menus the input loop runs.
-    KV_BIND(view, runMenuCommand, BNACMD);
-    KV_BIND(view, setCursorShape, mySetCursorShape);
-    // The bound window's draw state, the main frame and the menus' command mode.
+    // The bound window's draw state.
     KV_BIND(view, setDrawState, ajwSetDrawState);
-    KV_BIND(view, mainFrame, myMainFrame);
-    KV_BIND(view, setCommandMode, bnRequestMode);
     awSetViewServices(&view);
 }
 
@@ -302,56 +268,17 @@ void start()
     aoSetDisplayHooks(&hooks);
 
     ViewServices view = awViewServices();
-    KV_BIND(view, memberRefs, [](int32_t member, int32_t* out, int32_t capacity, int32_t* n, int32_t* more) {
-        int32_t cursor = 0;
-        a7MemberRefs(member, out, capacity, n, &cursor);
-        *more = cursor != 0 ? 1 : 0;
-    });
-    KV_BIND(view, swapForceProject, [](int32_t on) {
-        int32_t previous = 0;
-        bwSwapForceProject(on, &previous);
-        return previous;
-    });
     // The panels' places.
     KV_BIND(view, panelPosition, [](int32_t sub, int32_t* x, int32_t* y) {
         int32_t width = 0, height = 0;
         bxWindowRect(sub, x, y, &width, &height);
     });
-    // Synonym deletion and the display side of a window's deletion.
-    KV_BIND(view, awDeleteSynonymWin, awDeleteSynonymWin);
-    KV_BIND(view, releaseWinDisplay, awReleaseWinDisplay);
     // The rendering settings' dialog's sub-window placement.
     KV_BIND(view, panelDefine, bxDefineWindow);
-    // Window clones: the offscreen switch read by the core's set-up, the
-    // grid, the pixel-format choice and the toolkit.
-    KV_BIND(view, offscreenSetup, awGetOffscreenOutput);
-
-    // Limit boxes and clips; the journal's re-tiling (kinds 7 and 8) and the
-    // layout's refit.
-    KV_BIND(view, awdboxx, awdboxx);
-    KV_BIND(view, awRefitPanes, [] { awRetile(0, 0, 0, nullptr); });
     // The panels' cell highlight.
     KV_BIND(view, panelInvertCell, [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column) {
         bxInvertCell(sub, pane, field, row, column);
     });
-    // Pixel scrolling, the rotation display's running flag, the MDI state
-    // and maximising of view frames (MDI children while the main frame has a
-    // client) and the stored part boxes.
-    KV_BIND(view, scrollPixels, awScrollPixels);
-    KV_BIND(view, rotationRunning, [] { return rotateRunning; });
-    KV_BIND(view, mainIsMdi, []() -> int32_t { return myMainRefs().mdiClient != nullptr ? 1 : 0; });
-    KV_BIND(view, maximiseFrame, [](kvui::Hwnd frame, int32_t on) {
-        if (awWinFillFrame != 0) ajwShowMaximized(frame, on);
-        else ajwMaximizeMdi(frame, on);
-    });
-    KV_BIND(view, partViewBox, [](int32_t part, double* box) { return aqStoredBox(0, part, box); });
-    // Window layouts, numbers and strips.
-    KV_BIND(view, copyWinSettings, awCopyWinSettings);
-    KV_BIND(view, deleteWindow, awwwdd);
-    KV_BIND(view, stripButtonAt, stripButtonAt);
-    KV_BIND(view, markStripButton, awPressStripItem);
-    KV_BIND(view, prepareWinMenu, [](int32_t n) { awSelectStripMenu(n); });
-    KV_BIND(view, drawingOpen, []() -> int32_t { return a7CurrentCoordSystem() != 0 ? 1 : 0; });
     // The view panels' scroll bars (the orbit panel's slider).
     KV_BIND(view, panelScrollBar,
             [](int32_t sub, int32_t pane, int32_t field, int32_t range, int32_t page, int32_t position) {

@@ -27,6 +27,8 @@
 #include "window/modal.h"
 #include "window/tables.h"
 #include "window/winops.h"
+#include "window/frames.h"
+#include "menus/menuwin.h"
 
 int32_t pendingWin = 0;
 int32_t pendingKind = 3;
@@ -83,7 +85,7 @@ void carryMaximised(int32_t old, int32_t n)
         T().shownMaximised[i] = 1;
         T().minimised[i] = 0;
         T().restoreRect[i] = T().clientRect[i];
-        S().maximiseFrame(T().frameWnd[i], 1);
+        kv::view::maximiseFrame(T().frameWnd[i], 1);
         relayoutToFrame(n);
     } else if (T().minimised[i]) {
         T().minimised[i] = 0;
@@ -95,7 +97,7 @@ void carryMaximised(int32_t old, int32_t n)
             S().flushPending(n);
             mySetCursorShape(before);
         } else if (T().shownMaximised[i] == 1) {
-            S().maximiseFrame(T().frameWnd[i], 1);
+            kv::view::maximiseFrame(T().frameWnd[i], 1);
             relayoutToFrame(n);
         }
     }
@@ -103,6 +105,14 @@ void carryMaximised(int32_t old, int32_t n)
 }
 
 }  // namespace
+
+int32_t mainIsMdi() { return myMainRefs().mdiClient != nullptr ? 1 : 0; }
+
+void maximiseFrame(kvui::Hwnd frame, int32_t on)
+{
+    if (awWinFillFrame != 0) ajwShowMaximized(frame, on);
+    else ajwMaximizeMdi(frame, on);
+}
 
 double wheelZoomFactor(int32_t amount)
 {
@@ -137,7 +147,7 @@ int32_t AWXWIDX(int32_t mode, int32_t n)
     if (isSubView(n) || isSubView(old)) mode = -1;
     awCloseViewPanel(n);
     awClosePlaneRecPanel();
-    if (S().mainIsMdi()) carryMaximised(old, n);
+    if (kv::view::mainIsMdi()) carryMaximised(old, n);
     awCurWin = n;
     if (mode != -1) {
         if (exists(old)) awMenuCheckWin(old);
@@ -185,7 +195,7 @@ void awRefreshWinState(void)
     if (pendingWin >= 0) {
         S().sheetSetCurrent(awCurWin);
         S().refreshLayerDisplay();
-        S().setCommandMode(k);
+        bnRequestMode(k);
     }
     if (awResizeWin != 0) S().greyFileImports(1);
     if (!(pendingKind == 3 && k == 3)) bwResetInputState(pendingKind, k);

@@ -295,6 +295,7 @@ void resetAll()
     resetReader();
     resetOverlayHooks();
     resetDisplayHooks();
+    resetWindowHooks();
     resetInputLoop();
     resetPlanePanel();
     resetRotate();

@@ -21,6 +21,7 @@
 #include "kvui/window.h"
 #include "view/strip2.h"
 #include "window/modal.h"
+#include "view/rotate.h"
 
 int32_t awViewPanelWin = 0;
 int32_t awViewPanelState[3] = {};
@@ -174,7 +175,7 @@ using namespace kv::view;
 
 int32_t awrhop(int32_t n)
 {
-    if (S().rotationRunning() != 0) return 0;
+    if (rotateRunning != 0) return 0;
     if (!exists(n)) return kv::fail(1);
     kv::WorkLevel level("awrhop");
     struct WaitCursor {

@@ -18,6 +18,7 @@
 #include "view/toolkithooks.h"
 #include "view/winsettings.h"
 #include "window/winops.h"
+#include "view/winhooks.h"
 
 namespace awmain_test {
 
@@ -53,7 +54,11 @@ protected:
         kv::view::GuideHooks guide{};
         kv::view::HostHooks host{};
         kvtest::ScriptedEvents::install(s);
-        s.drawingOpen = []() -> int32_t { return 1; };
+        {
+            kv::view::DrawingHooks drawing = kv::view::drawingHooks();
+            drawing.drawingOpen = []() -> int32_t { return 1; };
+            kv::view::setDrawingHooks(&drawing);
+        }
         s.windowReserved = [](int32_t) -> int32_t { return 0; };
         host.hostFind = [](const char* name, int32_t* index) -> int32_t {
             *index = 7;
@@ -195,7 +200,11 @@ TEST_F(AwMain, WindowsArePickedOpenedAndClosed)
     ASSERT_TRUE(exists(gHost.held[0][1])) << gHost.held[0][1];
     // A failing open gives 0 in the second argument.
     ViewServices s = awViewServices();
-    s.drawingOpen = []() -> int32_t { return 0; };
+    {
+        kv::view::DrawingHooks drawing = kv::view::drawingHooks();
+        drawing.drawingOpen = []() -> int32_t { return 0; };
+        kv::view::setDrawingHooks(&drawing);
+    }
     awSetViewServices(&s);
     gHost = Host{};
     gHost.queued.clear();

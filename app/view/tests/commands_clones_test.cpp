@@ -22,6 +22,7 @@
 #include "view/toolkithooks.h"
 #include "view/transform.h"
 #include "view/winsettings.h"
+#include "view/winhooks.h"
 
 namespace clones_test {
 
@@ -47,8 +48,11 @@ protected:
     {
         ViewServices s = services();
         kv::view::ImageHooks images{};
-        s.offscreenSetup = awGetOffscreenOutput;
-        s.drawingOpen = [] { return int32_t{1}; };
+        {
+            kv::view::DrawingHooks drawing = kv::view::drawingHooks();
+            drawing.drawingOpen = [] { return int32_t{1}; };
+            kv::view::setDrawingHooks(&drawing);
+        }
         s.openFrame = [](int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, kvui::Hwnd* frame,
                          kvui::Hwnd* canvas) -> int32_t {
             saved().offscreenSeen = awGetOffscreenOutput();

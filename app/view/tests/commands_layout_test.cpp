@@ -23,6 +23,7 @@
 #include "view/winslots.h"
 #include "window/winops.h"
 #include "shell/api.h"
+#include "view/winhooks.h"
 
 namespace layout_test {
 
@@ -73,7 +74,11 @@ protected:
         kv::view::setDisplayListHooks(nullptr);
         coreOpen() = awViewServices().openFrame;
         ViewServices s = services();
-        s.drawingOpen = [] { return watch().drawing; };
+        {
+            kv::view::DrawingHooks drawing = kv::view::drawingHooks();
+            drawing.drawingOpen = [] { return watch().drawing; };
+            kv::view::setDrawingHooks(&drawing);
+        }
         s.windowReserved = [](int32_t n) -> int32_t { return watch().reserved.count(n) ? 1 : 0; };
         azmSetErrorSink([](const char*, int32_t code, int32_t) { watch().errors.push_back(code); });
         s.openFrame = [](int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, kvui::Hwnd* f, kvui::Hwnd* c) {

@@ -50,8 +50,6 @@ protected:
         };
         undoSteps.undoEnd = []() -> int32_t { return ++steps().ended, 0; };
         undoSteps.undoAbort = []() -> int32_t { return ++steps().aborted, 0; };
-        // As klv binds it, so that the journal's replay reaches this code.
-        s.awdboxx = awdboxx;
         kv::lateTable<ShellApi>().install(&undoSteps);
         awSetViewServices(&s);
         steps() = Steps{};

@@ -16,6 +16,7 @@
 #include "view/switch.h"
 #include "view/table.h"
 #include "shell/api.h"
+#include "view/winhooks.h"
 
 namespace synonym_test {
 
@@ -50,7 +51,6 @@ protected:
             return 0;
         };
         undoSteps.undoEnd = []() -> int32_t { return 0; };
-        s.awDeleteSynonymWin = awDeleteSynonymWin;
         // The fixture's view record has no parent: the made window is
         // attached again as its record would attach it.
         s.openViewsFromRecords = [](int32_t target, int32_t a, int32_t b, const int64_t* records,
@@ -59,8 +59,8 @@ protected:
             if (r == 0 && exists(target)) table().parentWin[target - 1] = gParent;
             return r;
         };
-        s.releaseWinDisplay = awReleaseWinDisplay;
         s.closeAfterHook = [](int32_t n) { gClosed.push_back(n); };
+        kv::view::setWindowHooks(nullptr);  // the display side of a deletion runs here
         kv::lateTable<ShellApi>().install(&undoSteps);
         awSetViewServices(&s);
     }

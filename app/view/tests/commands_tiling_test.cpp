@@ -21,6 +21,7 @@
 #include "window/winops.h"
 #include "window/frames.h"
 #include "window/tables.h"
+#include "view/winhooks.h"
 
 namespace tiling_test {
 
@@ -173,7 +174,11 @@ protected:
     void install() override
     {
         ViewServices s = services();
-        s.drawingOpen = []() -> int32_t { return 1; };
+        {
+            kv::view::DrawingHooks drawing = kv::view::drawingHooks();
+            drawing.drawingOpen = []() -> int32_t { return 1; };
+            kv::view::setDrawingHooks(&drawing);
+        }
         s.windowReserved = [](int32_t) -> int32_t { return 0; };
         s.masterResizeHook = [](int32_t event) { hooks().push_back(event); };
         awSetViewServices(&s);

@@ -21,6 +21,7 @@
 #include "view/table.h"
 #include "view/winaccess.h"
 #include "window/winops.h"
+#include "view/winhooks.h"
 
 namespace winsetup_test {
 
@@ -38,7 +39,11 @@ protected:
         gHighlighted.clear();
         gOutputMode = 0;
         ViewServices s = services();
-        s.drawingOpen = []() -> int32_t { return 1; };
+        {
+            kv::view::DrawingHooks drawing = kv::view::drawingHooks();
+            drawing.drawingOpen = []() -> int32_t { return 1; };
+            kv::view::setDrawingHooks(&drawing);
+        }
         s.windowReserved = [](int32_t) -> int32_t { return 0; };
         s.openHook = [](int32_t n) { gOpened.push_back(n); };
         kv::view::HighlightHooks highlight{};

@@ -14,6 +14,7 @@
 #include "view/journal.h"
 #include "view/overlayhooks.h"
 #include "view/props.h"
+#include "view/winhooks.h"
 #include "window/tables.h"
 
 namespace creation_fixture {
@@ -71,7 +72,6 @@ protected:
         ViewServices s{};
         kv::view::OverlayHooks overlayDoubles{};
         kv::view::TempFigureHooks tempDoubles{};
-        s.mainFrame = [] { return seen().main; };
         s.slotRootWindow = [](int32_t which) { return seen().roots[which == 0 ? 0 : 1]; };
         s.menuAddWinItem = [](const char* label, const char*, const char* command, int32_t) -> int32_t {
             seen().added.emplace_back(label);
@@ -82,6 +82,10 @@ protected:
         s.menuCheckWinItem = [](const char* label, int32_t on) { seen().checked.emplace_back(label, on); };
         s.menuGreyArrange = [](int32_t grey) { seen().greys.push_back(grey); };
         overlayDoubles.aodet1 = [](int32_t n) { seen().overlayDrops.push_back(n); };
+        // The display side of a deletion is model display's: left out.
+        kv::view::WindowHooks window = kv::view::windowHooks();
+        window.releaseWinDisplay = [](int32_t) {};
+        kv::view::setWindowHooks(&window);
         azmSetErrorSink([](const char*, int32_t code, int32_t) { seen().errors.push_back(code); });
         s.getIntVariable = [](const char*, int32_t* value) -> int32_t {
             if (seen().version < 0) return 1;
@@ -108,7 +112,11 @@ protected:
             seen().journal.push_back(record);
             return 0;
         };
-        s.awRefitPanes = [] { ++seen().refits; };
+        {
+            kv::view::WindowHooks window = kv::view::windowHooks();
+            window.refitPanes = [] { ++seen().refits; };
+            kv::view::setWindowHooks(&window);
+        }
         s.awSaveViewRecords = saveView;
         s.openViewsFromRecords = openView;
         overlayDoubles.overlaysOffScreen = [](int32_t) { ++seen().offScreen; };

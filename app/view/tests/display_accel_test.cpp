@@ -11,6 +11,7 @@
 #include "view/memlimits.h"
 #include "view/services.h"
 #include "window/glformat.h"
+#include "view/winhooks.h"
 
 namespace display_accel_test {
 
@@ -64,9 +65,13 @@ protected:
             *row = seen().last.row;
             *column = seen().last.column;
         };
-        s.drawFlags = [] { return seen().flags; };
         kv::view::WarningHooks warnings{};
         warnings.warningBox = [](const char*, int32_t) { ++seen().warnings; };
+        {
+            kv::view::RenderHooks render = kv::view::renderHooks();
+            render.drawFlags = [] { return seen().flags; };
+            kv::view::setRenderHooks(&render);
+        }
         s.messageBox = [](int32_t n) { seen().messages.push_back(n); };
         s.saveDisplaySettings = [](int32_t mask) -> int32_t {
             seen().saved.push_back(mask * 10 + ajwGetPixelFormatFlags() % 10);

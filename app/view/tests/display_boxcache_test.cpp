@@ -20,6 +20,7 @@
 #include "view/keyset.h"
 #include "view/register.h"
 #include "view/table.h"
+#include "view/winhooks.h"
 
 namespace display_boxcache_test {
 
@@ -609,11 +610,15 @@ TEST_F(BoxCache, Mode1PlacesMembersInTheirOwnFrameByTheirStoredBox)
     int32_t member = 0, position = 0;
     ASSERT_EQ(a7WriteFigure(&member, placed.data(), 17, &position), 0);
     ViewServices s = awViewServices();
-    s.memberRefs = [](int32_t, int32_t* out, int32_t, int32_t* n, int32_t* more) {
-        *more = 0;
-        *n = boxes().count(-77) != 0 ? 1 : 0;
-        out[0] = 77;
-    };
+    {
+        kv::view::DrawingHooks drawing = kv::view::drawingHooks();
+        drawing.memberRefs = [](int32_t, int32_t* out, int32_t, int32_t* n, int32_t* more) {
+            *more = 0;
+            *n = boxes().count(-77) != 0 ? 1 : 0;
+            out[0] = 77;
+        };
+        kv::view::setDrawingHooks(&drawing);
+    }
     // Figure 77 places one part whose stored box is the unit cube.
     static int32_t part = 0;
     part = 0;

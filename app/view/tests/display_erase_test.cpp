@@ -49,7 +49,6 @@ struct Log {
     std::vector<int32_t> collectedWins, collectedFlags;
     std::vector<std::vector<int32_t>> hlExcluded;  // aohls0 calls' ids
     int32_t colour127[3] = {255, 0, 0};
-    std::vector<double> scales;
     std::vector<int32_t> hlGlobal, hlWindow, hlIds, hlPairs, overlays, kindsSeen;
     int32_t hlKind = 1;
     std::vector<std::vector<int32_t>> colour127Writes;
@@ -109,7 +108,6 @@ protected:
             }
             return 0;
         };
-        s.setDisplayScale = [](double v) { log().scales.push_back(v); };
         highlight.selHlList = [](int32_t w, int32_t* words, int32_t capacity, int32_t* n) -> int32_t {
             const std::vector<int32_t>& l = w == 0 ? log().hlGlobal : log().hlWindow;
             *n = static_cast<int32_t>(l.size());
@@ -466,13 +464,15 @@ TEST_F(Erase, MarkerScaleFollowsTheDepthOfTheKeysPointInPerspective)
     EXPECT_EQ(aoKeyRefPoint(3, 700, got), 1);
 
     awMakeCurrent(1, 0);
-    log().scales.clear();
+    const double unset = 12345;
+    ajSetDisplayScale(unset);
     aoPerspMarkerScale(1, 700);
-    ASSERT_EQ(log().scales.size(), 1u);
-    EXPECT_NEAR(log().scales[0], t.viewScale[0] * t.perspDistance[0] / 2000, 1e-12);
-    aoPerspMarkerScale(2, 700);   // not a perspective view
-    aoPerspMarkerScale(1, 701);   // no point
-    EXPECT_EQ(log().scales.size(), 1u);
+    EXPECT_NEAR(ajState()->DisplayScale, t.viewScale[0] * t.perspDistance[0] / 2000, 1e-12);
+    ajSetDisplayScale(unset);
+    aoPerspMarkerScale(2, 700);  // not a perspective view
+    aoPerspMarkerScale(1, 701);  // no point
+    EXPECT_EQ(ajState()->DisplayScale, unset);
+    ajSetDisplayScale(1.0);
 }
 
 TEST_F(Erase, HighlightsAreDrawnAgainByMode)

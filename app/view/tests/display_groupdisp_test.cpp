@@ -31,6 +31,7 @@
 #include "view/services.h"
 #include "view/table.h"
 #include "view/targets.h"
+#include "view/winhooks.h"
 
 namespace display_groupdisp_test {
 
@@ -90,12 +91,16 @@ protected:
             *words = 0;
             return 0;
         };
-        s.memberRefs = [](int32_t member, int32_t* out, int32_t capacity, int32_t* n, int32_t* more) {
-            const auto& r = log().refs[member];
-            *n = std::min<int32_t>(capacity, int32_t(r.size()));
-            std::copy(r.begin(), r.begin() + *n, out);
-            *more = 0;
-        };
+        {
+            kv::view::DrawingHooks drawing = kv::view::drawingHooks();
+            drawing.memberRefs = [](int32_t member, int32_t* out, int32_t capacity, int32_t* n, int32_t* more) {
+                const auto& r = log().refs[member];
+                *n = std::min<int32_t>(capacity, int32_t(r.size()));
+                std::copy(r.begin(), r.begin() + *n, out);
+                *more = 0;
+            };
+            kv::view::setDrawingHooks(&drawing);
+        }
         s.progressDepth = []() -> int32_t { return log().progressDepth; };
         s.progressBegin = [](const char*, int32_t, int32_t, int32_t, int32_t) -> int32_t {
             ++log().progressOpened;

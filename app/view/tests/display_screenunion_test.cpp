@@ -100,7 +100,6 @@ protected:
         // The view binds these so in the program.
         s.elemBoxWin = aoStoredBoxWin;
         s.elemBoxShown = aoStoredBoxShown;
-        s.setDisplayScale = ajSetDisplayScale;
         kv::view::setElementHooks(&elements);
         awSetViewServices(&s);
     }

@@ -24,6 +24,7 @@
 #include "view/table.h"
 #include "view/targets.h"
 #include "view/viewgeom.h"
+#include "view/winhooks.h"
 
 namespace display_zdpx_test {
 
@@ -326,12 +327,16 @@ TEST_F(ViewFigures, BoxesOfPlacedPartsAndOtherFigures)
     static Parts parts;
     parts = Parts{};
     ViewServices s = awViewServices();
-    s.partViewBox = [](int32_t part, double* box) -> int32_t {
-        if (part != 500 || !parts.made) return 1;
-        const double b[6] = {0, 0, 0, 1, 2, 3};
-        std::copy(b, b + 6, box);
-        return 0;
-    };
+    {
+        kv::view::DrawingHooks drawing = kv::view::drawingHooks();
+        drawing.partViewBox = [](int32_t part, double* box) -> int32_t {
+            if (part != 500 || !parts.made) return 1;
+            const double b[6] = {0, 0, 0, 1, 2, 3};
+            std::copy(b, b + 6, box);
+            return 0;
+        };
+        kv::view::setDrawingHooks(&drawing);
+    }
     awSetViewServices(&s);
     PartsApi partsApi{};
     partsApi.abgboxTwin = [](int32_t part) -> int32_t {

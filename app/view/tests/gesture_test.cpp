@@ -14,6 +14,7 @@
 #include "view/gesture.h"
 #include "view/reader.h"
 #include "view/transform.h"
+#include "view/winhooks.h"
 
 namespace viewgesture_test {
 
@@ -44,10 +45,22 @@ protected:
         gRepaints = 0;
         kvtest::ScriptedEvents::reset();
         ViewServices s{};
-        s.setIntVariable = setVariable;
-        s.scrollPixels = scroll;
         kv::view::DisplayListHooks lists{};
         lists.repaint = repaint;
+        {
+            kv::view::ScriptHooks script = kv::view::scriptHooks();
+            script.setIntVariable = setVariable;
+            kv::view::setScriptHooks(&script);
+        }
+        {
+            kv::view::WindowHooks window = kv::view::windowHooks();
+            window.scrollPixels = scroll;
+            kv::view::setWindowHooks(&window);
+        }
+        // The queued text is taken by the command loop, which is not running.
+        kv::view::ScriptHooks script = kv::view::scriptHooks();
+        script.runMenuCommand = []() -> int32_t { return 0; };
+        kv::view::setScriptHooks(&script);
         kvtest::ScriptedEvents::install(s);
         kv::view::setDisplayListHooks(&lists);
         awSetViewServices(&s);

@@ -16,6 +16,7 @@
 #include "view/toolkithooks.h"
 #include "window/frames.h"
 #include "window/winops.h"
+#include "view/winhooks.h"
 
 namespace viewinputloop_test {
 
@@ -30,7 +31,7 @@ struct Command {
 std::deque<Command> gCommands;
 Command gCurrent;
 std::vector<int32_t> gErrors, gViewCommands;
-int gPushes = 0, gPulls = 0, gDeleted = 0;
+int gPushes = 0, gPulls = 0;
 int32_t gCloseAnswer = 0;
 
 int32_t hostFind(const char*, int32_t* index) { return *index = 7, 0; }
@@ -68,7 +69,6 @@ int32_t viewCommand(int32_t number, int32_t n, int32_t*, int32_t*, double*, void
     return 0;
 }
 int32_t closeHook(int32_t) { return gCloseAnswer; }
-void deleteWindow(int32_t) { ++gDeleted; }
 
 class InputLoop : public kvtest::ViewWindows {
 protected:
@@ -80,7 +80,7 @@ protected:
         gCommands.clear();
         gErrors.clear();
         gViewCommands.clear();
-        gPushes = gPulls = gDeleted = 0;
+        gPushes = gPulls = 0;
         gCloseAnswer = 0;
         ViewServices s{};
         kv::view::HostHooks host{};
@@ -92,7 +92,6 @@ protected:
         azmSetErrorSink(showError);
         s.viewCommand = viewCommand;
         s.closeHook = closeHook;
-        s.deleteWindow = deleteWindow;
         awSetViewServices(&s);
         kv::view::setHostHooks(&host);
         mySetButtonUpEvents(0);
@@ -167,7 +166,11 @@ TEST_F(InputLoop, TheWindowPopupOpensOverItsSubWindow)
         calls.push_back(std::string("find ") + name);
         return int32_t{30};
     };
-    s.prepareWinMenu = [](int32_t n) { calls.push_back("prepare " + std::to_string(n)); };
+    {
+        kv::view::StripHooks strip = kv::view::stripHooks();
+        strip.prepareWinMenu = [](int32_t n) { calls.push_back("prepare " + std::to_string(n)); };
+        kv::view::setStripHooks(&strip);
+    }
     s.trackPopup = [](int32_t mode, int32_t menu, int32_t sub) {
         calls.push_back("popup " + std::to_string(mode) + " " + std::to_string(menu) + " " + std::to_string(sub));
         return int32_t{0};
@@ -255,11 +258,11 @@ TEST_F(InputLoop, CloseHookKeepsTheWindow)
     gCloseAnswer = 1;
     gEvents = {{401, 15}};
     wait();
-    EXPECT_EQ(gDeleted, 0);
+    EXPECT_TRUE(kv::view::exists(1));
     gCloseAnswer = 0;
     gEvents = {{401, 15}};
     wait();
-    EXPECT_EQ(gDeleted, 1);
+    EXPECT_FALSE(kv::view::exists(1));
 }
 
 TEST_F(InputLoop, ReleasesOnlyForCallersThatWantThem)

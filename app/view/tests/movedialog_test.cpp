@@ -17,10 +17,12 @@
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
 #include "view/inputloop.h"
+#include "view/inputsettings.h"
 #include "view/movedialog.h"
 #include "view/overlayhooks.h"
 #include "view/rotate.h"
 #include "window/modal.h"
+#include "view/winhooks.h"
 
 namespace viewmovedialog_test {
 
@@ -211,14 +213,14 @@ struct Figure {
 };
 struct Spy {
     std::vector<Figure> shown;
-    std::vector<int32_t> down, cursors, overlayWins, evalFlags, slots, copies, titles;
+    std::vector<int32_t> down, cursors, overlayWins, evalFlags, slots, titles;
     std::vector<std::pair<int32_t, int32_t>> symbols;  // window, symbol
     std::vector<std::array<int32_t, 3>> focus;
     std::vector<ViewPointInput> inputs;
     std::deque<std::pair<int32_t, std::array<double, 3>>> snaps;  // event, point in window 1 or 2
     int32_t snapSource = -1;
     std::map<int32_t, int32_t> pickCode;  // window: code of the figure under the cursor
-    int32_t nextId = 100, force = 0, overlay = 1, slot = 1, alias = 0, panelPane = 1, panelField = 0, panelCell = 0;
+    int32_t nextId = 100, overlay = 1, slot = 1, alias = 0, panelPane = 1, panelField = 0, panelCell = 0;
     // Line-of-sight overlays: the erases (id, in a batch, the batch since
     // closed) and, per new line, how many erased lines were still on screen.
     struct Erase {
@@ -265,7 +267,11 @@ protected:
             return 0;
         };
         overlayDoubles.overlayErase = [](int32_t id) { gSpy.erased.push_back({id, gSpy.overlay == 1, false}); };
-        s.setCursorShape = [](int32_t shape) { gSpy.cursors.push_back(shape); };
+        {
+            kv::view::PointerHooks pointer = kv::view::pointerHooks();
+            pointer.setCursorShape = [](int32_t shape) { gSpy.cursors.push_back(shape); };
+            kv::view::setPointerHooks(&pointer);
+        }
         s.pickElements = [](int32_t w, const double*, int32_t, int32_t* keys, int32_t, int32_t* count) {
             const auto at = gSpy.pickCode.find(w);
             *count = at != gSpy.pickCode.end() ? 1 : 0;
@@ -281,8 +287,11 @@ protected:
         };
         s.getPointInput = [](ViewPointInput* p) { *p = ViewPointInput{1, 2, 7.0, 1, 1}; };
         s.setPointInput = [](const ViewPointInput* p) { gSpy.inputs.push_back(*p); };
-        s.setEvalProjection = [](int32_t on) { gSpy.evalFlags.push_back(on); };
-        s.swapForceProject = [](int32_t on) { return std::exchange(gSpy.force, on); };
+        {
+            kv::view::RenderHooks render = kv::view::renderHooks();
+            render.setEvalProjection = [](int32_t on) { gSpy.evalFlags.push_back(on); };
+            kv::view::setRenderHooks(&render);
+        }
         overlayDoubles.setOverlayMode = [](int32_t on) {
             // Leaving the batch is what swaps the marked lines off the screen.
             if (on == 0 && gSpy.overlay == 1)
@@ -294,7 +303,6 @@ protected:
             gSpy.slots.push_back(slot);
             return std::exchange(gSpy.slot, slot);
         };
-        s.copyWinSettings = [](int32_t from, int32_t to) { gSpy.copies.push_back(from * 100 + to); };
         s.setScaleTitle = [](int32_t n) { gSpy.titles.push_back(n); };
         s.panelFocusCell = [](int32_t sub, int32_t field, int32_t cell) { gSpy.focus.push_back({sub, field, cell}); };
         s.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
@@ -357,7 +365,7 @@ TEST_F(MoveDialogFigures, BorrowedSettingsAreGivenBack)
     EXPECT_EQ(gSpy.cursors.back(), 3);  // the cursor given back
     mySetCursorShape(0);
     EXPECT_EQ(gSpy.evalFlags, (std::vector<int32_t>{1, 0}));
-    EXPECT_EQ(gSpy.force, 0);
+    EXPECT_EQ(bwForceProject, 0);
     EXPECT_EQ(gSpy.overlay, 1);
     EXPECT_EQ(gSpy.slots, (std::vector<int32_t>{3, 1}));
     ASSERT_EQ(gSpy.inputs.size(), 2u);
@@ -486,7 +494,9 @@ TEST_F(MoveDialogFigures, SubViewsFollowAtTheEndOfACycle)
     gEvents = {{123, 300}};  // a far distance typed
     run(1, 5);
     EXPECT_EQ(placed, (std::vector<int32_t>{506, 507}));
-    EXPECT_TRUE(gSpy.copies.empty());
+    // Neither took the sheet's settings as a lifted view would.
+    EXPECT_EQ(table().func[5], 1);
+    EXPECT_EQ(table().func[6], 2);
 }
 
 // A move that comes with the left button up (its release went elsewhere)

@@ -15,6 +15,7 @@
 #include "view/toolkithooks.h"
 #include "menus/menudb.h"
 #include "menus/scripts.h"
+#include "view/winhooks.h"
 
 namespace viewreader_test {
 
@@ -252,13 +253,21 @@ TEST_F(Reader, StripPressShowsThePopupOfTheButtonUnderTheCursor)
 {
     ViewServices s = awViewServices();
     kv::view::StripPopupHooks popups = kv::view::stripPopupHooks();
-    s.stripButtonAt = [](int32_t, int32_t x, int32_t, int32_t* button) -> int32_t {
-        if (x < 50) return 1;  // between buttons
-        *button = 3;
-        return 0;
-    };
+    {
+        kv::view::StripHooks strip = kv::view::stripHooks();
+        strip.stripButtonAt = [](int32_t, int32_t x, int32_t, int32_t* button) -> int32_t {
+            if (x < 50) return 1;  // between buttons
+            *button = 3;
+            return 0;
+        };
+        kv::view::setStripHooks(&strip);
+    }
     popups.popupMenu = [](int32_t n, int32_t button) -> int32_t { return gPopups.emplace_back(n, button), 1; };
-    s.markStripButton = [](int32_t n, int32_t button) { gMarks.emplace_back(n, button); };
+    {
+        kv::view::StripHooks strip = kv::view::stripHooks();
+        strip.markStripButton = [](int32_t n, int32_t button) { gMarks.emplace_back(n, button); };
+        kv::view::setStripHooks(&strip);
+    }
     awSetViewServices(&s);
     kv::view::setStripPopupHooks(&popups);
     gPopups.clear();

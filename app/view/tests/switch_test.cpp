@@ -8,16 +8,15 @@
 #include "kvtest/viewwindow.h"
 #include "queued_texts.h"
 #include "view/switch.h"
+#include "menus/menuwin.h"
 
 namespace viewswitch_test {
 
 using kv::view::table;
 
 kvview_test::QueuedTexts gQueued;
-std::vector<int32_t> gModes;
 std::vector<double> gFactors;
 std::vector<int32_t> gScales(101, 1);
-void commandMode(int32_t mode) { gModes.push_back(mode); }
 void zoomAt(int32_t, double factor, int32_t, int32_t) { gFactors.push_back(factor); }
 int32_t sheetScale(int32_t n) { return gScales[n]; }
 
@@ -27,11 +26,10 @@ protected:
     {
         ViewWindows::SetUp();
         gQueued.clear();
-        gModes.clear();
         gFactors.clear();
         gScales.assign(101, 1);
         ViewServices s{};
-        s.setCommandMode = commandMode;
+        bnRequestMode(0);
         s.zoomAt = zoomAt;
         s.sheetDrawScale = sheetScale;
         awSetViewServices(&s);
@@ -56,9 +54,10 @@ TEST_F(Switch, KindChangeQueuesOneRefresh)
     EXPECT_EQ(gQueued, std::vector<std::string>{"AWXWIDX;"});
     EXPECT_EQ(gQueued[0].size(), 8u);
     EXPECT_EQ(pendingWin, 1);
+    EXPECT_EQ(bnRequestedMode(), 0) << "the menus' mode waits for the refresh";
     awRefreshWinState();
     EXPECT_EQ(pendingWin, 0);
-    EXPECT_EQ(gModes, std::vector<int32_t>{3});
+    EXPECT_EQ(bnRequestedMode(), 3);
     EXPECT_EQ(pendingKind, 3);
     EXPECT_EQ(AWXWIDX(1, 4), 0);  // kinds 3 and 4 fold together
     EXPECT_EQ(gQueued.size(), 1u);
@@ -94,11 +93,11 @@ TEST_F(Switch, ImmediateRefreshAndUndoReplayRefreshAtOnce)
     awCurWin = 1;
     EXPECT_EQ(awSetImmediateRefresh(1), 1);
     EXPECT_EQ(AWXWIDX(1, 2), 0);
-    EXPECT_EQ(gModes, std::vector<int32_t>{1});
+    EXPECT_EQ(bnRequestedMode(), 1);
     awSetImmediateRefresh(0);
     winJournalSuspend = 1;
     EXPECT_EQ(AWXWIDX(1, 1), 0);
-    EXPECT_EQ(gModes, (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(bnRequestedMode(), 3);
     EXPECT_TRUE(gQueued.empty());
 }
 
@@ -121,7 +120,6 @@ TEST_F(Switch, WheelZoomSteps)
 }
 
 std::vector<int32_t> gRelayouts, gFlushed;
-std::vector<kvui::Hwnd> gMaximised;
 
 TEST_F(Switch, MaximisedStateFollowsTheUser)
 {
@@ -130,13 +128,8 @@ TEST_F(Switch, MaximisedStateFollowsTheUser)
     ASSERT_EQ(open(13, 3, 1, 120, 80), 13);
     gRelayouts.clear();
     gFlushed.clear();
-    gMaximised.clear();
     ViewServices s = awViewServices();
-    s.mainIsMdi = []() -> int32_t { return 1; };
     s.resizeWinArea = [](int32_t n, int32_t, int32_t, int32_t, int32_t, int32_t) { gRelayouts.push_back(n); };
-    s.maximiseFrame = [](kvui::Hwnd frame, int32_t on) {
-        if (on) gMaximised.push_back(frame);
-    };
     s.flushPending = [](int32_t n) -> int32_t { return gFlushed.push_back(n), 1; };
     awSetViewServices(&s);
     awCurWin = 11;
@@ -145,7 +138,8 @@ TEST_F(Switch, MaximisedStateFollowsTheUser)
     EXPECT_EQ(table().shownMaximised[10], 0);
     EXPECT_EQ(table().shownMaximised[11], 1);
     EXPECT_EQ(table().restoreRect[11], table().clientRect[11]);
-    EXPECT_EQ(gMaximised, std::vector<kvui::Hwnd>{table().frameWnd[11]});
+    ASSERT_EQ(kv::view::mainIsMdi(), 1);
+    EXPECT_TRUE(kvui::isZoomed(table().frameWnd[11]));
     EXPECT_EQ(gRelayouts, (std::vector<int32_t>{11, 12}));
     // A minimised window drawn before comes back from its buffer, without a relayout.
     gRelayouts.clear();

@@ -12,6 +12,7 @@
 #include "kvui/gdi.h"
 #include "output/api.h"
 #include "view/viewpanel.h"
+#include "view/rotate.h"
 
 namespace viewpanel_test {
 
@@ -272,10 +273,9 @@ TEST_F(ViewPanel, AFailedOpenOrShowClosesThePanel)
 
 TEST_F(ViewPanel, NothingWhileTheRotationDisplayRuns)
 {
-    ViewServices s = awViewServices();
-    s.rotationRunning = [] { return int32_t{1}; };
-    awSetViewServices(&s);
+    rotateRunning = 1;
     EXPECT_EQ(awrhop(1), 0);
+    rotateRunning = 0;
     EXPECT_EQ(panel().opens, 0);
 }
 

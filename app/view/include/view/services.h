@@ -46,13 +46,9 @@ struct ViewServices {
     // ---- renderer state (the renderer and the window layer's stores) ----------
     // ajwSetDrawState; missing: nothing stored.
     void (*setDrawState)(int32_t state);
-    // ajSetDisplayScale; missing: nothing.
-    void (*setDisplayScale)(double scale);
     // cwReapplyLights; missing: the default lights of a new drawing
     // (awApplyDefaultLights).
     void (*reapplyLights)(void);
-    // ajGetDrawFlags; missing: 0.
-    int32_t (*drawFlags)(void);
     // ajPeekWheel: 1 when such a message waits; missing: 0.
     int32_t (*wheelPending)(void);
 
@@ -76,14 +72,8 @@ struct ViewServices {
     int32_t (*slotRootWindow)(int32_t which);
 
     // ---- messages, menus and the command language ---------------------------------------
-    // BNACMD after a gesture's text was queued: non-zero when it ends the
-    // input. Missing: 0.
-    int32_t (*runMenuCommand)(void);
-    // Stores an int32 in a command-language variable ("AWWID"); 0. Missing: 1.
-    int32_t (*setIntVariable)(const char* name, int32_t value);
-    // bnSetCommandMode, and the eight import and export entries of the file
-    // menu (1 greyed); missing: nothing.
-    void (*setCommandMode)(int32_t mode);
+    // The eight import and export entries of the file menu (1 greyed);
+    // missing: nothing.
     void (*greyFileImports)(int32_t grey);
     // The extension hook CurrentWindow_Change_After (old, new); missing: nothing.
     void (*windowChangeHook)(int32_t oldWin, int32_t newWin);
@@ -102,12 +92,6 @@ struct ViewServices {
     int32_t (*sheetDrawScale)(int32_t n);
 
     // ---- window frames, layout and the rest of the window share --------------------------------
-    // The main frame (sub-window 151) and whether view frames are its MDI
-    // children; missing: none, 0.
-    kvui::Hwnd (*mainFrame)(void);
-    int32_t (*mainIsMdi)(void);
-    // Maximise (on 1) or restore an MDI view frame by the maximise style; missing: nothing.
-    void (*maximiseFrame)(kvui::Hwnd frame, int32_t on);
     // awResizeWinArea (mode 1 full redraw); missing: nothing.
     void (*resizeWinArea)(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, int32_t mode);
     // The sheet module: n is current; the drawing's layer display; the sheet
@@ -162,18 +146,12 @@ struct ViewServices {
     void (*readEvent)(int32_t* source, int32_t* code);
     // bxEventPos: pane and position of the last mouse event; missing: pane 0.
     void (*eventPos)(int32_t source, int32_t* pane, int32_t* x, int32_t* y);
-    // awScrollPixels; missing: nothing.
-    void (*scrollPixels)(int32_t n, int32_t dx, int32_t dy);
     // apDeferredClickWanted; missing: 0.
     int32_t (*deferredClickWanted)(void);
 
     // ---- the event reader ------------------------------------------------------------------------
     // TOOLBAR: may rewrite the event; missing: nothing.
     void (*toolbar)(int32_t* source, int32_t* code);
-    // awStripButtonAt (screen position); awMarkStripButton; missing: 1 (no
-    // button), nothing.
-    int32_t (*stripButtonAt)(int32_t n, int32_t x, int32_t y, int32_t* button);
-    void (*markStripButton)(int32_t n, int32_t button);
     // BSSINP (key, modifiers): 0 a shortcut was started, 1 none; missing: 1.
     int32_t (*shortcutKey)(int32_t key, int32_t modifiers);
     // One more left press for the automatic backup's click counter; missing: nothing.
@@ -197,9 +175,8 @@ struct ViewServices {
     int32_t (*resizeKeepsCentre)(int32_t mode);
     // The extension hook Window_Close_Before (non-zero refuses); missing: 0.
     int32_t (*closeHook)(int32_t n);
-    // cwsydel (the sheet view a lifted sub-view shows) and awwwdd; missing: nothing.
+    // cwsydel (the sheet view a lifted sub-view shows); missing: nothing.
     void (*deleteSheetView)(int32_t n);
-    void (*deleteWindow)(int32_t n);
 
     // ---- the work-plane record panel (sub-window 113) -------------------------------------------------
     // The toolkit's sub-windows: bxMoveWindow (0 moved), bxWindowRect size,
@@ -246,8 +223,6 @@ struct ViewServices {
     // The folder of configuration key "TEMPORARY"; 0. Missing: 1 (the
     // system's temporary folder is used).
     int32_t (*temporaryFolder)(char* folder, int32_t capacity);
-    // The event pump's cursor shape; missing: nothing.
-    void (*setCursorShape)(int32_t shape);
     // Points between window n's frame system and the document's work frame
     // (a7PointsBetween; toWork 1 into the work frame); missing: unchanged.
     void (*workFramePoints)(int32_t n, double* points, int32_t count, int32_t toWork);
@@ -265,27 +240,19 @@ struct ViewServices {
     // The point input's settings: read and set; missing: the defaults, nothing.
     void (*getPointInput)(ViewPointInput* settings);
     void (*setPointInput)(const ViewPointInput* settings);
-    // bwSwapForceProject (gives the previous value), the element
-    // evaluator's projection flag; missing: 0, nothing.
-    int32_t (*swapForceProject)(int32_t on);
-    void (*setEvalProjection)(int32_t on);
     // b1SlotAlias of the current drawing slot: the slot whose database it
     // shares, 0 none; missing: 0.
     int32_t (*currentSlotAlias)(void);
-    // awSetScaleTitle, awCopyWinSettings (from, to); missing: nothing.
+    // awSetScaleTitle; missing: nothing.
     void (*setScaleTitle)(int32_t n);
-    void (*copyWinSettings)(int32_t from, int32_t to);
     // bxSetFocusCell: the focus to an edit cell of a panel; missing: nothing.
     void (*panelFocusCell)(int32_t sub, int32_t field, int32_t cell);
     // aqPointSnap: one point input with snapping (the point in the clicked
     // window's frame system); 0. Missing: 1 (fails).
     int32_t (*pointSnap)(int32_t* source, int32_t* event, double* point);
     // bnFindCommand: a menu of the menu database by name (0 none);
-    // awPrepareWinMenu: the window's function entry of its popup made current
-    // and the window the next command's; bnTrackPopup (mode, menu, sub-window).
-    // Missing: 0, nothing, 0.
+    // bnTrackPopup (mode, menu, sub-window). Missing: 0, 0.
     int32_t (*findMenu)(const char* name);
-    void (*prepareWinMenu)(int32_t n);
     int32_t (*trackPopup)(int32_t mode, int32_t menu, int32_t sub);
 
     // ---- View commands I: what the work planes, outlines and tripod reach ----
@@ -296,16 +263,10 @@ struct ViewServices {
     void (*b0RedrawCellFigures)(int32_t n);
 
     // ---- window creation, fitting and the window journal -----------------------------------------
-    // View commands: awDeleteSynonymWin (0 deleted), awWriteViewRecords (n's
-    // view records into words of 8 bytes; 0, 1 too small, 2 none), awdboxx
-    // (mode, n, 6 floats; mode 1 all kind-2 boxes, 2 every box, 3 the last
-    // box equal to the given one); missing: 1, 2, 1 (nothing changed).
-    int32_t (*awDeleteSynonymWin)(int32_t n);
+    // View commands: awWriteViewRecords (n's view records into words of 8
+    // bytes; 0, 1 too small, 2 none); missing: 2.
     int32_t (*awSaveViewRecords)(int32_t n, int64_t* words, int32_t capacity, int32_t* count);
-    int32_t (*awdboxx)(int32_t mode, int32_t n, const float* box);
-    // awRefitPanes, awDropSlotLinks (the window's drawing-slot links);
-    // missing: nothing.
-    void (*awRefitPanes)(void);
+    // awDropSlotLinks (the window's drawing-slot links); missing: nothing.
     void (*awDropSlotLinks)(int32_t n);
     // awRepaintCmd: the window redraw command (an undo step of its own);
     // missing: awRedrawWin without a journal record.
@@ -329,8 +290,6 @@ struct ViewServices {
     int32_t (*keepTargetCentred)(void);
     int32_t (*zoomAboutCursor)(void);
     int32_t (*frameSetting)(void);
-    // The offscreen output set-up switch; missing: 0 (off).
-    int32_t (*offscreenSetup)(void);
     // The frame of view window n (sub-window 400 + n with its strip and
     // drawing panes): opened at client pixels (x, y, width, height) with the
     // drawing child that carries the GL canvas; closed again. Missing: an
@@ -362,8 +321,6 @@ struct ViewServices {
     // The figure settings the cursor figure reads; missing: the start values
     // of ViewCursorSettings.
     void (*cursorSettings)(ViewCursorSettings* settings);
-    // The rotation display's running flag; missing: 0.
-    int32_t (*rotationRunning)(void);
     // bxWindowOpenState (1 shown, -1 open and hidden, 0 closed) and bxhdsp
     // (0 shown); missing: 0, 1.
     int32_t (*panelState)(int32_t sub);
@@ -403,9 +360,6 @@ struct ViewServices {
     // The display settings file rewritten for the keys of mask (0; 1 not
     // written). Missing: 1.
     int32_t (*saveDisplaySettings)(int32_t mask);
-    // a7MemberRefs: the figures a member refers to (at most capacity, *more
-    // 1 when there were more); missing: none.
-    void (*memberRefs)(int32_t member, int32_t* out, int32_t capacity, int32_t* n, int32_t* more);
 
     // ---- Hatching and part display I: what the display conversion reaches ----
     // hook_Disp_GetZukei (view, element, record, buffer of capacity words,
@@ -415,8 +369,6 @@ struct ViewServices {
     // bcHatchListEntry: the line definitions of a hatch-list entry (8-byte
     // words, at most capacity); 0. Missing: 1 (absent).
     int32_t (*hatchListEntry)(int32_t entry, double* out, int32_t capacity, int32_t* words);
-    // aqPartBox: the point input's box of a part; 0. Missing: 1 (none).
-    int32_t (*partViewBox)(int32_t part, double* box);
     // ---- view commands II -----------------------------------------------------------------------
     // arGetAttrValue (item of a record's attribute record into value, at
     // most capacity bytes, *length its size; 0 found, never making a record).
@@ -439,11 +391,8 @@ struct ViewServices {
     // stored view record. Missing: nothing.
     void (*cwsprm)(int32_t n);
     // ---- View commands V: window numbers and tiling ----
-    // Whether a drawing is open (a current coordinate system) and whether an
-    // open drawing reserves window number n in the drawing-slot table;
-    // missing: a current coordinate system, n is a context window of the
-    // current slot.
-    int32_t (*drawingOpen)(void);
+    // Whether an open drawing reserves window number n in the drawing-slot
+    // table; missing: n is a context window of the current slot.
     int32_t (*windowReserved)(int32_t n);
 
     // ---- Model display III: overlays ----
@@ -571,10 +520,7 @@ struct ViewServices {
     // 0. Missing: 1 (the panel's sheet item does nothing).
     void (*masterResizeHook)(int32_t event);
     int32_t (*cwSheetListWindow)(int32_t* source, int32_t* event, int32_t* sheet);
-    // The display side of a window's deletion (awReleaseWinDisplay), run by
-    // awDeleteWin before the slot is freed, and the extension hook
-    // Window_Close_After; missing: nothing.
-    void (*releaseWinDisplay)(int32_t n);
+    // The extension hook Window_Close_After; missing: nothing.
     void (*closeAfterHook)(int32_t n);
     // The shell's input: the menu input mode (1 picks, 0 typed lines) and
     // its toggle; a line typed in the key-in window with title and prompt

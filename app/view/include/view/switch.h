@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "hlwaz/export.h"
+#include "kvui/window.h"
 
 extern "C" {
 
@@ -29,3 +30,12 @@ KV_EXPORT extern int32_t layoutRestoring;
 KV_EXPORT extern int32_t view3DFlag;
 
 }  // extern "C"
+
+namespace kv::view {
+
+// 1 when view frames are MDI children of the main frame (it has a client).
+int32_t mainIsMdi();
+// Maximises (on 1) or restores a view frame by the maximise style.
+void maximiseFrame(kvui::Hwnd frame, int32_t on);
+
+}  // namespace kv::view

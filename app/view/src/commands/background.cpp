@@ -38,6 +38,7 @@
 #include "window/events.h"
 #include "window/modal.h"
 #include "window/winops.h"
+#include "view/rotate.h"
 
 int32_t awWinBackFit[100] = {};
 
@@ -522,7 +523,7 @@ int32_t awbtst(int32_t* source, int32_t* event, double* point)
 {
     int32_t eventCell = 0;
     if (!event) event = &eventCell;
-    if (S().rotationRunning() != 0 || S().inputOption(2) == 1) return 0;
+    if (rotateRunning != 0 || S().inputOption(2) == 1) return 0;
     const int32_t n = source ? *source : 0;
     if (!exists(n)) {
         *event = -1;

@@ -23,6 +23,7 @@
 #include "view/toolkithooks.h"
 #include "view/winaccess.h"
 #include "window/controls.h"
+#include "view/rotate.h"
 
 int32_t awScalePresets[20] = {1, 10, 30, 50, 100, 125, 200, 250, 500};
 int32_t awScalePresetCount = 9;
@@ -177,7 +178,7 @@ void awSetCurDrawScale(double factor)
 
 int32_t awScaleDialog(int32_t* source, int32_t* event)
 {
-    if (S().rotationRunning() != 0) return 0;
+    if (rotateRunning != 0) return 0;
     const int32_t w = awMenuWin;
     if (w <= 0 || !exists(w)) return kv::fail(2);
     int32_t dummyS = 0, dummyE = 0;

@@ -44,6 +44,7 @@
 #include "window/events.h"
 #include "window/winops.h"
 #include "shell/api.h"
+#include "view/rotate.h"
 
 namespace kv::view {
 namespace {
@@ -115,7 +116,7 @@ int32_t awFuncPanelItem(int32_t n)
 
 int32_t awFuncPanel(int32_t* source, int32_t* event, double* point)
 {
-    if (!source || !event || S().rotationRunning() != 0) return 0;
+    if (!source || !event || rotateRunning != 0) return 0;
     const int32_t n = std::abs(*source);
     if (!exists(n)) return 0;
     viewBusy = 1;

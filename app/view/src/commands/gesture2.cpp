@@ -39,6 +39,7 @@
 #include "window/events.h"
 #include "window/modal.h"
 #include "window/winops.h"
+#include "graphics/render.h"
 
 using kv::view::exists;
 using kv::view::S;
@@ -391,7 +392,7 @@ int32_t awRecentreTarget(int32_t n, const double* point)
     azerr = status;
     awBuildProjection(n);
     awLoadViewMatrices(n);
-    S().setDisplayScale(t.viewOptions[i][kOptProjection] == 2 ? t.drawScaleRatio[i] : t.viewScale[i]);
+    ajSetDisplayScale(t.viewOptions[i][kOptProjection] == 2 ? t.drawScaleRatio[i] : t.viewScale[i]);
     awResetWinDisplay(n);
     aoBoxCacheDrop(n);
     displayListHooks().repaint(n);

@@ -42,6 +42,9 @@
 #include "view/viewkind.h"
 #include "view/workplane.h"
 #include "shell/api.h"
+#include "view/winhooks.h"
+#include "graphics/render.h"
+#include "view/winslots.h"
 
 using kv::view::SavedView;
 using kv::view::exists;
@@ -191,7 +194,7 @@ void kv::view::takeOverView(int32_t n, const SavedView& v, const double* matrix)
     awUpdateAttachedWins(n);
     if (attached(i) && exists(T().parentWin[i])) awPlaceSubView(T().parentWin[i], n);
     awRestoreLimitBox(n);
-    S().setDisplayScale(T().viewOptions[i][kv::view::kOptProjection] == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
+    ajSetDisplayScale(T().viewOptions[i][kv::view::kOptProjection] == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
     ++T().viewSerial[i];
     aoBoxCacheDrop(n);
 
@@ -285,7 +288,7 @@ void awUpdateAttachedWins(int32_t n)
             const bool flat = T().viewOptions[j][kv::view::kOptDisplay] != 3;
             if (flat != (pass == 0)) continue;
             if (T().kind[n - 1] == 1) awPlaceSubView(n, a);
-            else S().copyWinSettings(n, a);
+            else awCopyWinSettings(n, a);
         }
     }
 }

@@ -37,6 +37,8 @@
 #include "window/modal.h"
 #include "window/winops.h"
 #include "shell/api.h"
+#include "window/frames.h"
+#include "view/switch.h"
 
 int32_t awLayout4Funcs[4] = {1, 6, 2, 2};
 int32_t awLayout4Views[4] = {1, 6, 2, 3};
@@ -387,7 +389,7 @@ int32_t freeWindow(int32_t code, Run& run, int32_t s, int32_t view, int32_t shee
     if (code < 0) {
         // Opened maximised.
         T().shownMaximised[w - 1] = 1;
-        if (kvui::Hwnd frame = T().frameWnd[w - 1]) S().maximiseFrame(frame, 1);
+        if (kvui::Hwnd frame = T().frameWnd[w - 1]) kv::view::maximiseFrame(frame, 1);
     }
     return 0;
 }
@@ -452,7 +454,7 @@ void awGetDrawArea(int32_t* rect)
     int32_t x = 0, y = 0, width = 0, height = 0;
     ajwMdiClientRect(&x, &y, &width, &height);
     if (width <= 0 && height <= 0) {
-        if (kvui::Hwnd main = S().mainFrame()) {
+        if (kvui::Hwnd main = myMainFrame()) {
             kvui::Rect r;
             kvui::getClientRect(main, &r);
             width = r.width();

@@ -32,6 +32,7 @@
 #include "window/events.h"
 #include "window/modal.h"
 #include "window/winops.h"
+#include "graphics/render.h"
 
 using kv::view::exists;
 using kv::view::kOptDisplay;
@@ -57,10 +58,7 @@ double tolerance()
 
 bool perspective(int i) { return T().viewOptions[i][kOptProjection] == 2; }
 
-void displayScale(int i)
-{
-    S().setDisplayScale(perspective(i) ? T().drawScaleRatio[i] : T().viewScale[i]);
-}
+void displayScale(int i) { ajSetDisplayScale(perspective(i) ? T().drawScaleRatio[i] : T().viewScale[i]); }
 
 // Projection, matrices, display scale, the view display, box and repaint.
 void rebuild(int32_t n)

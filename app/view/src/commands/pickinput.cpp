@@ -19,6 +19,7 @@
 #include "view/transform.h"
 #include "window/events.h"
 #include "window/modal.h"
+#include "graphics/render.h"
 
 namespace kv::view {
 
@@ -95,7 +96,7 @@ void redrawAfterCamera(int32_t n)
     awGetDrawMode(n, &found);
     if (found == 0) awSetDrawMode(n, 1);
     awLoadViewMatrices(n);
-    S().setDisplayScale(awGetProjection(n) == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
+    ajSetDisplayScale(awGetProjection(n) == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
     awResetWinDisplay(n);
     aoBoxCacheDrop(n);
     displayListHooks().repaint(n);

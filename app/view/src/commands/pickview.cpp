@@ -31,6 +31,7 @@
 #include "view/viewkind.h"
 #include "window/events.h"
 #include "window/modal.h"
+#include "view/rotate.h"
 
 using namespace kv::view;
 
@@ -297,7 +298,7 @@ int32_t viewByPoints(int32_t* window, int32_t* event, double* point, bool twin)
     int32_t dummy = 0;
     if (!event) event = &dummy;
     int32_t start = window ? *window : 0;
-    if (!twin && (S().rotationRunning() != 0)) return 0;
+    if (!twin && (rotateRunning != 0)) return 0;
     if (!exists(start)) {
         *event = -1;
         if (twin) releaseTwinButtons();

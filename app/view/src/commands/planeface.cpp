@@ -23,6 +23,7 @@
 #include "view/inputsettings.h"
 #include "view/overlayhooks.h"
 #include "view/transform.h"
+#include "view/planeinput.h"
 
 using namespace kv::view;
 using namespace kv::view::planes;
@@ -175,10 +176,11 @@ int32_t bwCoordInp1M(int32_t, int32_t* source, int32_t* event, double* out)
     kv::WorkLevel level("bwCoordInp1M");
     double* buffer = nullptr;
     if (m_adgwbd(kFaceBuffer, &buffer) != 0 || !buffer) return kv::fail(10);
-    const int32_t project = S().swapForceProject(0);
+    int32_t project = 0;
+    bwSwapForceProject(0, &project);
     struct Restore {
         int32_t value;
-        ~Restore() { S().swapForceProject(value); }
+        ~Restore() { bwSwapForceProject(value, nullptr); }
     } restore{project};
     PlaneSession session;
     const double eps = lengthTolerance();

@@ -29,6 +29,7 @@
 #include "window/events.h"
 #include "window/modal.h"
 #include "window/winops.h"
+#include "graphics/render.h"
 
 using kv::view::exists;
 using kv::view::kWindows;
@@ -96,9 +97,9 @@ void afterZoomStep(int32_t w)
     if (T().viewOptions[i][kv::view::kOptProjection] != 2) {
         S().setScaleTitle(w);
         awRefreshWinTitle(w);
-        S().setDisplayScale(T().viewScale[i]);
+        ajSetDisplayScale(T().viewScale[i]);
     } else {
-        S().setDisplayScale(T().drawScaleRatio[i]);
+        ajSetDisplayScale(T().drawScaleRatio[i]);
     }
 }
 

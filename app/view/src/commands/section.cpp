@@ -28,6 +28,7 @@
 #include "view/strip2.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
+#include "view/rotate.h"
 
 int32_t aqMarkMode = 1;
 int32_t aqPointerMarks[100] = {};
@@ -249,7 +250,7 @@ int32_t awmviwd(int32_t* window, int32_t* event, double* point)
 {
     int32_t dummy = 0;
     if (!event) event = &dummy;
-    if (S().rotationRunning() != 0) return 0;
+    if (rotateRunning != 0) return 0;
     const int32_t w = window ? *window : 0;
     if (!exists(w) || awViewClass(w) != 5) return kv::fail(2);
     const int32_t busy = viewBusy;

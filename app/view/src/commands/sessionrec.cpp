@@ -39,6 +39,7 @@
 #include "view/winsettings.h"
 #include "view/winslots.h"
 #include "view/workplane.h"
+#include "window/frames.h"
 
 extern "C" {
 int32_t awGridAsLines = 2;
@@ -495,7 +496,7 @@ void awRefitFrameToLayout(int32_t* window, int32_t* event)
     const int32_t spareY = byRow ? (awAreaBottom - awAreaTop - 2 * by - awChildCaption) % 2 : 0;
     const int32_t dx = r[2] - (awAreaRight - spareX), dy = r[1] - (awAreaBottom - spareY);
     if (dx == 0 && dy == 0) return;
-    const kvui::Hwnd main = S().mainFrame();
+    const kvui::Hwnd main = myMainFrame();
     if (!main) return;
     if (kvui::isZoomed(main)) {
         *event = 12;

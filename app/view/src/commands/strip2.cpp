@@ -48,6 +48,8 @@
 #include "window/modal.h"
 #include "window/tables.h"
 #include "window/winops.h"
+#include "view/rotate.h"
+#include "view/winhooks.h"
 
 int32_t awFuncShadeMode[20] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
 int32_t awMenuWin = 0;
@@ -187,10 +189,11 @@ int32_t awStripItemAt(int32_t n, int32_t x, int32_t y, int32_t* k)
 
 int32_t awPopupMenu(int32_t n, int32_t k)
 {
-    S().setIntVariable("AWWID", n);
+    scriptHooks().setIntVariable("AWWID", n);
     const std::vector<Icon> icons = iconsOf(n, 20);
     if (k < 1 || k > static_cast<int32_t>(icons.size())) return 0;
-    if (bnicnd(icons[static_cast<size_t>(k - 1)].item, 1) == 0 && S().runMenuCommand() != 0) return kv::fail(1);
+    if (bnicnd(icons[static_cast<size_t>(k - 1)].item, 1) == 0 && scriptHooks().runMenuCommand() != 0)
+        return kv::fail(1);
     return 0;
 }
 
@@ -263,7 +266,7 @@ int32_t awSelectStripMenu(int32_t n)
 
 int32_t awShadeModeMenu(int32_t* source, int32_t* event, double* point)
 {
-    if (S().rotationRunning() != 0) return 0;
+    if (rotateRunning != 0) return 0;
     const int32_t n = source && exists(std::abs(*source)) ? std::abs(*source) : awMenuWin;
     if (!exists(n)) return 0;
     const int32_t busy = viewBusy;

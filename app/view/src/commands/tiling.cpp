@@ -26,6 +26,7 @@
 #include "view/winslots.h"
 #include "window/tables.h"
 #include "window/winops.h"
+#include "view/switch.h"
 
 namespace kv::view {
 namespace {
@@ -394,7 +395,7 @@ int32_t awMainFrameResized(int32_t n, int32_t* event)
             int32_t other = n;
             awRetile(n, 0, 0, &other);
         } else if (maximised) {
-            S().maximiseFrame(T().frameWnd[cur - 1], 1);
+            kv::view::maximiseFrame(T().frameWnd[cur - 1], 1);
             const auto a = frameArea(cur);
             awMoveWin(cur, a[0], a[1], a[2], a[3], 4);
             ajwSendMove(T().canvasWnd[cur - 1]);

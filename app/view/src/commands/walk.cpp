@@ -37,6 +37,7 @@
 #include "window/glstate.h"
 #include "window/modal.h"
 #include "window/winops.h"
+#include "graphics/render.h"
 
 using kv::view::dot3;
 using kv::view::exists;
@@ -95,7 +96,7 @@ int32_t windowCs(int32_t w) { return T().viewFrameCs[w - 1] != 0 ? T().viewFrame
 void displayScale(int32_t w)
 {
     const int i = w - 1;
-    S().setDisplayScale(perspective(w) ? T().drawScaleRatio[i] : T().viewScale[i]);
+    ajSetDisplayScale(perspective(w) ? T().drawScaleRatio[i] : T().viewScale[i]);
 }
 
 bool inputWaiting()

@@ -32,6 +32,7 @@
 #include "view/walkpath.h"
 #include "window/events.h"
 #include "window/modal.h"
+#include "view/winhooks.h"
 
 using kv::view::S;
 
@@ -208,7 +209,7 @@ int32_t awmvdo(int32_t* sourceOut, int32_t* eventOut)
     if (*source < 0) *event = -1;
     aosdmd(overlays);
     a7SetAttrMode(attrMode);
-    S().setCursorShape(cursor);
+    kv::view::pointerHooks().setCursorShape(cursor);
     azmGuidePop();
     return failed ? kv::fail(1) : 0;
 }

@@ -34,6 +34,9 @@
 #include "window/tables.h"
 #include "window/winops.h"
 #include "shell/api.h"
+#include "view/funcpanel.h"
+#include "view/clones.h"
+#include "view/winhooks.h"
 
 namespace kv::view {
 namespace {
@@ -45,7 +48,7 @@ int32_t findFree(int32_t* n, bool limited, const char* routine)
 {
     if (!n) return kv::fail(2);
     *n = 0;
-    if (S().drawingOpen() == 0) {
+    if (drawingHooks().drawingOpen() == 0) {
         azmShowError(routine, 10035, 1);
         return kv::fail(1);
     }
@@ -194,7 +197,7 @@ void awwwdd(int32_t n)
     {
         const WaitCursor cursor;
         const int i = slotOf(n);
-        if (i >= 0 && T().parentWin[i] > 0 && askSubViewState(n) == 0) S().awDeleteSynonymWin(n);
+        if (i >= 0 && T().parentWin[i] > 0 && askSubViewState(n) == 0) awDeleteSynonymWin(n);
         else awDeleteWin(n);
     }
     awPressStripItem(0, 0);
@@ -228,8 +231,9 @@ int32_t awCreateWinFrame(int32_t n, const int32_t* rect)
     const int32_t x = std::min(rect[0], rect[2]), y = std::min(rect[1], rect[3]);
     const int32_t width = std::abs(rect[2] - rect[0]), height = std::abs(rect[3] - rect[1]);
     const bool master = n == std::abs(partnerMaster);
-    const bool offscreen = S().offscreenSetup() != 0;
-    if (!master && S().mainIsMdi() != 0 && !offscreen && exists(awCurWin) && t.shownMaximised[awCurWin - 1] != 0) {
+    const bool offscreen = awGetOffscreenOutput() != 0;
+    if (!master && kv::view::mainIsMdi() != 0 && !offscreen && exists(awCurWin) &&
+        t.shownMaximised[awCurWin - 1] != 0) {
         kvui::Hwnd current = t.frameWnd[awCurWin - 1];
         if (awWinFillFrame != 0) ajwShowMaximized(current, 0);
         else ajwMaximizeMdi(current, 0);
@@ -244,7 +248,7 @@ int32_t awCreateWinFrame(int32_t n, const int32_t* rect)
     if (floating || (master ? awPartnerDocked != 0 : awLayoutLock != 0) || awResizeWin != 0)
         ajwSetFrameBoxesOf(frame, 0);
     if (t.shownMaximised[i] != 0 && !offscreen) {
-        if (S().mainIsMdi() == 0 || awWinFillFrame == 1) ajwShowMaximized(frame, 1);
+        if (kv::view::mainIsMdi() == 0 || awWinFillFrame == 1) ajwShowMaximized(frame, 1);
         else ajwMaximizeMdi(frame, 1);
     }
     int32_t fx = 0, fy = 0, fw = 0, fh = 0;

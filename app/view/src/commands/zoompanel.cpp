@@ -179,7 +179,7 @@ bool typeScale(int32_t n, int32_t f)
         }
         T().drawScaleRatio[i] = 1 / d;
         if (n == awGlWin) {
-            if (perspective(n)) S().setDisplayScale(1 / d);
+            if (perspective(n)) ajSetDisplayScale(1 / d);
             ajSetMarkScale(1 / d);
             agSetRealOption(111, 1 / d);
         }
@@ -203,7 +203,7 @@ void awShowScaleDenominator(int32_t n)
 
 void awpbai(int32_t* window, int32_t* event, double* point)
 {
-    if (!window || !event || !point || S().rotationRunning() != 0) return;
+    if (!window || !event || !point || rotateRunning != 0) return;
     // Queued without a window of its own, the command zooms the window its
     // first box or click is made in; the panel shows the current one until then.
     bool chosen = exists(*window);

@@ -18,6 +18,7 @@
 #include "view/services.h"
 #include "view/table.h"
 #include "view/targets.h"
+#include "view/winhooks.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ void aoGBox(int32_t slot, int32_t dim, const double* s, int32_t n, float* box, i
             const std::array<double, 6> placed = placeBox(elem, count + 1, cut, b);
             if (aoGetDispBuildKind() == 2 && dim == 3) {
                 double q[6];
-                if (awViewServices().partViewBox(r, q) == 0)
+                if (kv::view::drawingHooks().partViewBox(r, q) == 0)
                     gGroupViewBox = placeBox(elem, count + 1, cut, {q[0], q[1], q[2], q[3], q[4], q[5]});
             }
             b = placed;

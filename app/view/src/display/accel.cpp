@@ -7,6 +7,7 @@
 #include "view/memlimits.h"
 #include "view/services.h"
 #include "window/glformat.h"
+#include "view/winhooks.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ int32_t aoAccelPanel(int32_t* win, int32_t* event)
         s.panelClose(kPanel);
         return kv::fail(azerr * 1000 + 1);
     }
-    if (gSaved == -1) gSaved = s.drawFlags();
+    if (gSaved == -1) gSaved = kv::view::renderHooks().drawFlags();
     int32_t shown = gSaved == kOn ? kOn : kOff;
     draw(s, shown);
     for (;;) {
@@ -97,7 +98,7 @@ int32_t aoAccelPanel(int32_t* win, int32_t* event)
         s.saveDisplaySettings(2);
         setAccelSetting(running);
         gSaved = shown;
-        if (s.drawFlags() != shown) s.messageBox(34);
+        if (kv::view::renderHooks().drawFlags() != shown) s.messageBox(34);
     }
     s.panelClose(kPanel);
     return 0;

@@ -46,6 +46,7 @@
 #include "view/services.h"
 #include "view/table.h"
 #include "view/viewkind.h"
+#include "view/winhooks.h"
 
 int32_t BoxCacheWindow = 0;
 int32_t aoBoxCacheExtra = 0;
@@ -588,7 +589,7 @@ bool memberFrameBox(const Fill& fl, int32_t* r)
 {
     const ViewServices& s = awViewServices();
     int32_t refs[2] = {}, n = 0, more = 0;
-    s.memberRefs(r[0], refs, 2, &n, &more);
+    kv::view::drawingHooks().memberRefs(r[0], refs, 2, &n, &more);
     if (n != 1 || more != 0) return false;
     double stored[6];
     if (aqPartsBox(refs[0], stored) != 0) return false;

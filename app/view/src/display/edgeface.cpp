@@ -504,7 +504,7 @@ void aoPerspMarkerScale(int32_t w, int32_t key)
     const auto& f = t.viewFrame[s];
     const double z = (p[0] - f[0]) * f[9] + (p[1] - f[1]) * f[10] + (p[2] - f[2]) * f[11];
     if (std::abs(z) < 1e-12) return;
-    awViewServices().setDisplayScale(t.viewScale[s] * t.perspDistance[s] / std::abs(z));
+    ajSetDisplayScale(t.viewScale[s] * t.perspDistance[s] / std::abs(z));
 }
 
 }  // extern "C"

@@ -41,6 +41,7 @@
 #include "window/gllight.h"
 #include "window/glstate.h"
 #include "window/tables.h"
+#include "view/winhooks.h"
 
 namespace {
 
@@ -350,7 +351,7 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
     if (key > 0 && owner > 0 && (flags & 0x2000) != 0 && (flags & 0x8000) == 0 && (memberFlags & 0x1000) != 0) {
         std::vector<int32_t> refs(kRefBatch);
         int32_t n = 0, more = 0;
-        awViewServices().memberRefs(key, refs.data(), kRefBatch, &n, &more);
+        kv::view::drawingHooks().memberRefs(key, refs.data(), kRefBatch, &n, &more);
         for (int32_t k = 0; k < std::clamp(n, 0, kRefBatch); ++k) {
             int32_t found = 0;
             const int32_t r = kv::parts::api().partInRange(refs[static_cast<size_t>(k)], &found);

@@ -43,6 +43,7 @@
 #include "view/viewgeom.h"
 #include "view/viewkind.h"
 #include "window/glstate.h"
+#include "view/winhooks.h"
 
 namespace {
 
@@ -322,7 +323,7 @@ private:
             // A line member: the parts placed in the figure it refers to.
             std::vector<int32_t> refs(kPendingMax);
             int32_t n = 0, more = 0;
-            awViewServices().memberRefs(rep, refs.data(), kPendingMax, &n, &more);
+            kv::view::drawingHooks().memberRefs(rep, refs.data(), kPendingMax, &n, &more);
             if (n <= 0) continue;
             int32_t parts[100] = {}, k = 0;
             more = 0;
@@ -408,7 +409,7 @@ int32_t GroupCall::pass1(Level& l, int32_t m, bool& paused)
     if (kind == 0 || kind == 159) return 0;
     std::vector<int32_t> refs(kPendingMax);
     int32_t n = 0, more = 0;
-    awViewServices().memberRefs(rep, refs.data(), kPendingMax, &n, &more);
+    kv::view::drawingHooks().memberRefs(rep, refs.data(), kPendingMax, &n, &more);
     n = std::clamp(n, 0, kPendingMax);
     pending_.clear();
     for (int32_t k = 0; k < n; ++k) {

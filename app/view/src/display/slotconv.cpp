@@ -31,6 +31,7 @@
 #include "view/table.h"
 #include "view/targets.h"
 #include "view/viewgeom.h"
+#include "view/winhooks.h"
 
 namespace {
 
@@ -114,10 +115,9 @@ int32_t readWhole(int32_t rec, std::vector<double>& buf, int32_t* n, size_t limi
 // The part's stored box, made first when it has none. 0, 3 or 4.
 int32_t partBox(int32_t part, double* box)
 {
-    const ViewServices& sv = awViewServices();
-    if (sv.partViewBox(part, box) == 0) return 0;
+    if (kv::view::drawingHooks().partViewBox(part, box) == 0) return 0;
     if (kv::parts::api().abgboxTwin(part) != 0) return 3;
-    return sv.partViewBox(part, box) == 0 ? 0 : 4;
+    return kv::view::drawingHooks().partViewBox(part, box) == 0 ? 0 : 4;
 }
 
 // The box of the 8 corners of a part's box carried through a point
