@@ -22,6 +22,7 @@
 #include "view/cursor.h"
 #include "view/drawmode.h"
 #include "view/glbind.h"
+#include "view/hooks.h"
 #include "view/subview.h"
 #include "view/transform.h"
 #include "window/events.h"
@@ -347,7 +348,7 @@ void awPollAbort(int32_t* out)
     ajMouseMovePending(&moved);
     if (moved && (left || middle)) result = 1;
     else if (!left && !middle && (ajwLeftButtonPending() || ajwMiddleButtonPending())) result = 1;
-    else if (S().wheelPending()) result = 1;
+    else if (kv::view::frameHooks().wheelPending()) result = 1;
     // Yield once after an empty peek, so a long repaint leaves the system room.
     if (!result) ajwSleep(1);
     *out = result;

@@ -26,7 +26,6 @@ int32_t noViewBox(int32_t, const int32_t*, float*) { return 1; }
 int32_t noTempShow(int32_t, const double*, int32_t, int32_t*) { return 1; }
 void noTempDelete(const int32_t*, const int32_t*, int32_t) {}
 int32_t one(int32_t) { return 1; }
-double onePixel() { return 1.0; }
 int32_t gridShown(int32_t, int32_t) { return 1; }
 int32_t noAxisMark(int32_t, double*, int32_t, int32_t* words)
 {
@@ -41,13 +40,12 @@ ViewServices defaults()
     // Until the light sources are bound, windows are lit as a new drawing is.
     d.reapplyLights = awApplyDefaultLights;
     d.setDisplayScale = noScale;
-    d.drawFlags = d.wheelPending = zero;
+    d.drawFlags = zero;
     d.repaint = d.overlaysOffScreen = d.markOverlays = noInt;
     d.flushPending = zeroOf;
     d.elemViewBox = noViewBox;
     d.tempShow = noTempShow;
     d.tempDelete = noTempDelete;
-    d.snapPixels = onePixel;
     d.axisMarkStream = noAxisMark;
     d.switchDrawingSlot = d.slotRootWindow = zeroOf;
 
@@ -56,10 +54,6 @@ ViewServices defaults()
     d.setIntVariable = [](const char*, int32_t) -> int32_t { return 1; };
     d.setCommandMode = d.greyFileImports = noInt;
     d.windowChangeHook = [](int32_t, int32_t) {};
-    d.stripPane = [](int32_t, kvui::Hwnd*, int32_t*, int32_t*) -> int32_t { return 1; };
-    d.stripButton = [](int32_t, int32_t, int32_t, ViewStripButton*) -> int32_t { return 1; };
-    d.itemPicture = [](int32_t, double*, int32_t, int32_t*) -> int32_t { return 1; };
-    d.statePicture = [](const char*, double*, int32_t, int32_t*) -> int32_t { return 1; };
     d.sheetDrawScale = one;
     d.mainFrame = []() -> kvui::Hwnd { return nullptr; };
     d.mainIsMdi = zero;
@@ -113,22 +107,6 @@ ViewServices defaults()
     d.resizeKeepsCentre = zeroOf;
     d.closeHook = zeroOf;
     d.deleteSheetView = d.deleteWindow = noInt;
-    d.panelMove = [](int32_t, int32_t, int32_t) -> int32_t { return 1; };
-    d.panelSize = [](int32_t, int32_t* w, int32_t* h) { *w = *h = 0; };
-    d.panelOpen = one;
-    d.panelClose = noInt;
-    d.panelCell = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, int32_t) {};
-    d.panelFrameCell = d.panelInvertCell = [](int32_t, int32_t, int32_t, int32_t, int32_t) {};
-    d.panelScrollBar = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {};
-    d.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
-        *sub = *pane = *field = *row = *column = 0;
-    };
-    d.panelScrollEvent = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* code) {
-        *sub = *pane = *field = *code = 0;
-    };
-    d.panelApplyScroll = [](int32_t, int32_t, int32_t, int32_t, int32_t*) {};
-    d.panelKeyIn = [](int32_t, int32_t, int32_t, int32_t, int32_t, const char*, int32_t, char*, int32_t,
-                      int32_t* length, int32_t*, int32_t*) -> int32_t { return *length = 0, 1; };
     d.commonWorkPlane = [](double* frame) {
         static constexpr double kIdentity[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
         std::memcpy(frame, kIdentity, sizeof kIdentity);
@@ -147,11 +125,7 @@ ViewServices defaults()
     d.tempSymbol = [](int32_t, int32_t, const double*, int32_t*) {};
     d.temporaryFolder = [](char*, int32_t) -> int32_t { return 1; };
     d.setCursorShape = noInt;
-    d.workFramePoints = [](int32_t, double*, int32_t, int32_t) {};
-    d.panelCellText = [](int32_t, int32_t, int32_t, char*, int32_t, int32_t* length) -> int32_t {
-        return *length = 0, 1;
-    };
-    d.resetWinDisplay = d.arrangeFrames = noInt;
+    d.resetWinDisplay = noInt;
     d.guideText = [](const char*) {};
     d.guideShow = noInt;
     d.pickElements = [](int32_t, const double*, int32_t, int32_t*, int32_t, int32_t* count) { *count = 0; };
@@ -162,15 +136,12 @@ ViewServices defaults()
     d.currentSlotAlias = zero;
     d.setScaleTitle = noInt;
     d.copyWinSettings = [](int32_t, int32_t) {};
-    d.panelFocusCell = [](int32_t, int32_t, int32_t) {};
     d.tempFigure = [](const double*, int32_t, int32_t*) -> int32_t { return 1; };
     d.tempFigureDown = d.overlayErase = noInt;
     d.snapSymbolsOn = zero;
     d.overlayAddWin = [](int32_t, const double*, int32_t, int32_t*) -> int32_t { return 1; };
     d.pointSnap = [](int32_t*, int32_t* event, double*) -> int32_t { return *event = -1, 1; };
-    d.findMenu = [](const char*) -> int32_t { return 0; };
     d.prepareWinMenu = noInt;
-    d.trackPopup = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
 
     // window creation, fitting and the window journal
     d.aoIdxInitPseudo = d.aodet1 = d.aordw = noInt;
@@ -207,16 +178,11 @@ ViewServices defaults()
     d.openHook = noInt;
     d.getIntVariable = [](const char*, int32_t*) -> int32_t { return 1; };
     // Cursor-following overlays and the recorded-view panel.
-    d.cursorSettings = [](ViewCursorSettings* settings) { *settings = ViewCursorSettings{}; };
     d.overlayPut = [](int32_t, const void*, int32_t, int32_t, int32_t* id) -> int32_t {
         if (id) *id = 0;
         return 0;
     };
     d.rotationRunning = zero;
-    d.panelState = zeroOf;
-    d.panelShow = one;
-    d.panelPicture = [](int32_t, int32_t, int32_t, int32_t, int32_t, const char*) -> int32_t { return 3; };
-    d.panelBitmap = [](int32_t, int32_t, int32_t, int32_t, int32_t, const void*, int32_t) -> int32_t { return 1; };
     // Model display I.
     d.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 1; };
     d.aoElemColour = [](int32_t, int32_t*, int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
@@ -296,7 +262,6 @@ ViewServices defaults()
     };
     d.setShownPoint = [](const double*) {};
     d.statusMode = [] { return int32_t{1}; };
-    d.statusField = [](int32_t, const char*, int32_t, int32_t) {};
     d.sheetViewName = [](int32_t, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
     d.cwEnumSheets = [](int32_t*, int32_t, int32_t* count, int32_t* cursor) -> int32_t {
         *count = 0, *cursor = 0;
@@ -309,11 +274,6 @@ ViewServices defaults()
     d.sheetDrawScale49011 = [](int32_t) { return 1.0; };
     d.brPaperSize = [](int32_t, int32_t, double*) -> int32_t { return 1; };
     d.sysdefLoading = zero;
-    d.menuItemAdd = [](const char*, const char*, const char*, const char*) -> int32_t { return 1; };
-    d.menuItemFind = [](const char*, const char*) -> int32_t { return 0; };
-    d.menuItemRemove = [](const char*, const char*) {};
-    d.menuItemCheck = [](const char*, const char*, int32_t) {};
-    d.menuItemGrey = [](const char*, const char*, int32_t) {};
     d.updateSheetEntries = [](int32_t, int32_t, int32_t, int32_t) {};
     d.undoJournalReset = noVoid;
     d.walkFileDialog = [](int32_t, const char*, const char*, char*, int32_t, int32_t*) -> int32_t { return 1; };
@@ -346,7 +306,6 @@ ViewServices defaults()
     d.editSelect = [](int32_t, int32_t) {};
     d.editFocusPane = [](int32_t) -> int32_t { return 0; };
     d.mouseEventPos = [](int32_t* sub, int32_t* x, int32_t* y) { *sub = *x = *y = 0; };
-    d.panelPosition = [](int32_t, int32_t* x, int32_t* y) { *x = *y = 0; };
     d.cwSetSheetDrawScale = [](int32_t, double) -> int32_t { return 2; };
     d.keyinTableClose = [] {};
     d.snapStream = [](const double** words, int32_t* length) {
@@ -376,14 +335,12 @@ ViewServices defaults()
     };
     d.layerClass = [](int32_t, int32_t) -> int32_t { return 0; };
     d.setupLights = [] {};
-    d.panelDefine = [](int32_t, int32_t, int32_t, int32_t, int32_t) -> int32_t { return 1; };
     d.checkBoxSet = [](int32_t, int32_t, int32_t, const char*, int32_t) {};
     d.checkBoxGet = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
     d.eventControl = [](int32_t* sub, int32_t* pane, int32_t* field) { *sub = *pane = *field = 0; };
     d.biImageInfo = [](const char*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*) -> int32_t { return 1; };
     d.biReadImage = [](const char*, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 1; };
     d.imageFileDialog = [](const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
-    d.subWinResize = [](int32_t, int32_t, int32_t, int32_t, int32_t) -> int32_t { return 1; };
     d.biSaveImageByExt = [](const char*, const double*, int32_t, const void*) -> int32_t { return 2; };
     d.bifsav = [](int32_t, const char*, const double*, int32_t, const int32_t*, int32_t, int32_t*,
                   int32_t*) -> int32_t { return 2; };
@@ -396,7 +353,6 @@ ViewServices defaults()
     X(setDisplayScale, 17)                                                         \
     X(reapplyLights, 30)                                                           \
     X(drawFlags, 17)                                                               \
-    X(wheelPending, 17)                                                            \
     X(repaint, 21)                                                                 \
     X(overlaysOffScreen, 29)                                                       \
     X(markOverlays, 29)                                                            \
@@ -404,7 +360,6 @@ ViewServices defaults()
     X(elemViewBox, 23)                                                             \
     X(tempShow, 21)                                                                \
     X(tempDelete, 21)                                                              \
-    X(snapPixels, 29)                                                              \
     X(axisMarkStream, 29)                                                          \
     X(switchDrawingSlot, 29)                                                       \
     X(slotRootWindow, 7)                                                           \
@@ -413,10 +368,6 @@ ViewServices defaults()
     X(setCommandMode, 11)                                                          \
     X(greyFileImports, 30)                                                         \
     X(windowChangeHook, 29)                                                        \
-    X(stripPane, 29)                                                               \
-    X(stripButton, 29)                                                             \
-    X(itemPicture, 29)                                                             \
-    X(statePicture, 29)                                                            \
     X(sheetDrawScale, 20)                                                          \
     X(mainFrame, 29)                                                               \
     X(mainIsMdi, 29)                                                               \
@@ -466,18 +417,6 @@ ViewServices defaults()
     X(closeHook, 29)                                                               \
     X(deleteSheetView, 29)                                                         \
     X(deleteWindow, 29)                                                            \
-    X(panelMove, 10)                                                               \
-    X(panelSize, 10)                                                               \
-    X(panelOpen, 10)                                                               \
-    X(panelClose, 10)                                                              \
-    X(panelCell, 29)                                                               \
-    X(panelFrameCell, 29)                                                          \
-    X(panelInvertCell, 29)                                                         \
-    X(panelScrollBar, 29)                                                          \
-    X(panelEventCell, 10)                                                          \
-    X(panelScrollEvent, 10)                                                        \
-    X(panelApplyScroll, 10)                                                        \
-    X(panelKeyIn, 10)                                                              \
     X(commonWorkPlane, 29)                                                         \
     X(setCommonWorkPlane, 29)                                                      \
     X(pointPick, 23)                                                               \
@@ -489,11 +428,8 @@ ViewServices defaults()
     X(tempSymbol, 21)                                                              \
     X(temporaryFolder, 29)                                                         \
     X(setCursorShape, 29)                                                          \
-    X(workFramePoints, 13)                                                         \
     /* the movement panel's cells are drawn, with no edit to read or focus */      \
-    X(panelCellText, 10)                                                           \
     X(resetWinDisplay, 29)                                                         \
-    X(arrangeFrames, 9)                                                            \
     X(guideText, 10)                                                               \
     X(guideShow, 10)                                                               \
     X(pickElements, 29)                                                            \
@@ -505,16 +441,13 @@ ViewServices defaults()
     X(currentSlotAlias, 7)                                                         \
     X(setScaleTitle, 29)                                                           \
     X(copyWinSettings, 29)                                                         \
-    X(panelFocusCell, 10)                                                          \
     X(tempFigure, 21)                                                              \
     X(tempFigureDown, 21)                                                          \
     X(snapSymbolsOn, 29)                                                           \
     X(overlayAddWin, 21)                                                           \
     X(overlayErase, 21)                                                            \
     X(pointSnap, 23)                                                               \
-    X(findMenu, 11)                                                                \
     X(prepareWinMenu, 29)                                                          \
-    X(trackPopup, 11)                                                              \
     X(awGetScopeAll, 30)                                                           \
     X(b0RedrawCellFigures, 30)                                                     \
     X(aodpt1, 21)                                                                  \
@@ -552,13 +485,8 @@ ViewServices defaults()
     X(undoJournalWindow, 7)                                                        \
     X(openHook, 7)                                                                 \
     X(getIntVariable, 8)                                                           \
-    X(cursorSettings, 29)                                                          \
     X(overlayPut, 21)                                                              \
     X(rotationRunning, 29)                                                         \
-    X(panelState, 10)                                                              \
-    X(panelShow, 10)                                                               \
-    X(panelPicture, 10)                                                            \
-    X(panelBitmap, 10)                                                             \
     X(displayJournalAppend, 7)                                                     \
     X(aoElemColour, 22)                                                            \
     X(aoClassShown, 21)                                                            \
@@ -619,7 +547,6 @@ ViewServices defaults()
     X(inputPoints, 23)                                                             \
     X(setShownPoint, 23)                                                           \
     X(statusMode, 7)                                                               \
-    X(statusField, 7)                                                              \
     X(sheetViewName, 30)                                                           \
     X(cwEnumSheets, 30)                                                            \
     X(cwSheetMemberViews, 30)                                                      \
@@ -629,11 +556,6 @@ ViewServices defaults()
     X(sheetDrawScale49011, 30)                                                     \
     X(brPaperSize, 41)                                                             \
     X(sysdefLoading, 7)                                                            \
-    X(menuItemAdd, 11)                                                             \
-    X(menuItemFind, 11)                                                            \
-    X(menuItemRemove, 11)                                                          \
-    X(menuItemCheck, 11)                                                           \
-    X(menuItemGrey, 11)                                                            \
     X(updateSheetEntries, 7)                                                       \
     X(undoJournalReset, 7)                                                         \
     X(walkFileDialog, 7)                                                           \
@@ -663,7 +585,6 @@ ViewServices defaults()
     X(editSelect, 10)                                                              \
     X(editFocusPane, 10)                                                           \
     X(mouseEventPos, 10)                                                           \
-    X(panelPosition, 10)                                                           \
     X(cwSetSheetDrawScale, 30)                                                     \
     X(keyinTableClose, 23)                                                         \
     X(snapStream, 23)                                                              \
@@ -685,14 +606,12 @@ ViewServices defaults()
     X(aoCutMembersSplit, 22)                                                       \
     X(layerClass, 30)                                                              \
     X(setupLights, 30)                                                             \
-    X(panelDefine, 10)                                                             \
     X(checkBoxSet, 10)                                                             \
     X(checkBoxGet, 10)                                                             \
     X(eventControl, 10)                                                            \
     X(biImageInfo, 41)                                                             \
     X(biReadImage, 41)                                                             \
     X(imageFileDialog, 7)                                                          \
-    X(subWinResize, 10)                                                            \
     X(biSaveImageByExt, 41)                                                        \
     X(bifsav, 41)
 

@@ -405,17 +405,11 @@ void start()
         int32_t pane = 0;
         bxEventPos(sub, &pane, x, y);
     });
-    KV_BIND(view, panelPosition, [](int32_t sub, int32_t* x, int32_t* y) {
-        int32_t width = 0, height = 0;
-        bxWindowRect(sub, x, y, &width, &height);
-    });
     // Synonym deletion and the display side of a window's deletion.
     KV_BIND(view, awDeleteSynonymWin, awDeleteSynonymWin);
     KV_BIND(view, releaseWinDisplay, awReleaseWinDisplay);
     bindWalkPanel(view);
-    // The rendering settings' dialog: the toolkit's check boxes, controls
-    // and sub-window placement.
-    KV_BIND(view, panelDefine, bxDefineWindow);
+    // The rendering settings' dialog: the toolkit's check boxes and controls.
     KV_BIND(view, checkBoxSet, [](int32_t sub, int32_t pane, int32_t field, const char* caption, int32_t checked) {
         if (kvui::Hwnd box = control(sub, pane, field)) {
             mySetWindowText(box, caption);
@@ -450,10 +444,6 @@ void start()
     // layout's refit.
     KV_BIND(view, awdboxx, awdboxx);
     KV_BIND(view, awRefitPanes, [] { awRetile(0, 0, 0, nullptr); });
-    // The panels' cell highlight.
-    KV_BIND(view, panelInvertCell, [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column) {
-        bxInvertCell(sub, pane, field, row, column);
-    });
     // Pixel scrolling, the rotation display's running flag, the MDI state
     // and maximising of view frames (MDI children while the main frame has a
     // client) and the stored part boxes.
@@ -473,12 +463,6 @@ void start()
     KV_BIND(view, markStripButton, awPressStripItem);
     KV_BIND(view, prepareWinMenu, [](int32_t n) { awSelectStripMenu(n); });
     KV_BIND(view, drawingOpen, []() -> int32_t { return a7CurrentCoordSystem() != 0 ? 1 : 0; });
-    // The view panels' scroll bars (the orbit panel's slider).
-    KV_BIND(view, panelScrollBar,
-            [](int32_t sub, int32_t pane, int32_t field, int32_t range, int32_t page, int32_t position) {
-                const int32_t record[3] = {range, page, position};
-                bxSetScrollBar(sub, pane, field, record);
-            });
     awSetViewServices(&view);
     MenusServices menus = bnMenusServices();
     KV_BIND(menus, updateClientRect, awUpdateClientRect);
@@ -497,17 +481,10 @@ void start()
     KV_BIND(graphics, awGdiPolyline, awGdiPolyline);
     setGraphicsServices(&graphics);
     bindLinked();
-    ViewServices own = awViewServices();
-    bindMenuEntries(own);
-    awSetViewServices(&own);
     startViewCommandEntries();
     startDisplay();
-    startPanels();
-    startMovePanel();
-    startSheetWindows();
     startOverlays();
     startFigureWindows();
-    startMenuItems();
 }
 
 }  // namespace kv::view

@@ -16,6 +16,7 @@
 #include "view/dispoverlay.h"
 #include "view/fitzoom.h"
 #include "view/highlight.h"
+#include "view/hooks.h"
 #include "view/keyset.h"
 #include "view/pickscope.h"
 #include "view/transform.h"
@@ -291,6 +292,11 @@ void resetAll()
     resetResize();
     resetGestures();
     resetReader();
+    setPanelHooks(nullptr);
+    setStripHooks(nullptr);
+    setMenuItemHooks(nullptr);
+    setFrameHooks(nullptr);
+    setCursorHooks(nullptr);
     resetInputLoop();
     resetPlanePanel();
     resetRotate();

@@ -12,6 +12,7 @@
 #include "view/drawmode.h"
 #include "view/glbind.h"
 #include "view/grid.h"
+#include "view/hooks.h"
 #include "view/transform.h"
 
 namespace viewaccessors_test {
@@ -147,9 +148,11 @@ TEST_F(Accessors, PollAndRecolour)
     awPollAbort(&abort);
     EXPECT_EQ(abort, 0);
     ViewServices s{};
-    s.wheelPending = wheelWaiting;
+    kv::view::FrameHooks frames{};
+    frames.wheelPending = wheelWaiting;
     s.repaint = countRepaint;
     awSetViewServices(&s);
+    kv::view::setFrameHooks(&frames);
     awPollAbort(&abort);
     EXPECT_EQ(abort, 1);
     // A left press waiting in the queue stops a repaint too.

@@ -12,6 +12,7 @@
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
 #include "view/funcpanel.h"
+#include "view/hooks.h"
 #include "view/table.h"
 
 namespace funcpanel_test {
@@ -40,18 +41,19 @@ protected:
         gSeen = Seen{};
         gSeen.queued.clear();
         ViewServices s{};
+        kv::view::PanelHooks panels{};
         kvtest::ScriptedEvents::install(s);
         s.guideShow = [](int32_t n) { gSeen.guidance = n; };
-        s.panelMove = [](int32_t, int32_t, int32_t) -> int32_t { return gSeen.refuseMove; };
-        s.panelOpen = [](int32_t) -> int32_t {
+        panels.panelMove = [](int32_t, int32_t, int32_t) -> int32_t { return gSeen.refuseMove; };
+        panels.panelOpen = [](int32_t) -> int32_t {
             ++gSeen.opens;
             return gSeen.refuseOpen;
         };
-        s.panelClose = [](int32_t) { ++gSeen.closes; };
-        s.panelInvertCell = [](int32_t, int32_t, int32_t field, int32_t, int32_t) {
+        panels.panelClose = [](int32_t) { ++gSeen.closes; };
+        panels.panelInvertCell = [](int32_t, int32_t, int32_t field, int32_t, int32_t) {
             gSeen.inverted.push_back(field);
         };
-        s.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
+        panels.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
             *sub = gSeen.otherCell != 0 ? gSeen.otherCell : 299;
             *pane = *row = *column = 1;
             *field = gSeen.cells.empty() ? 0 : gSeen.cells.front();
@@ -67,6 +69,7 @@ protected:
             return gSeen.listStatus;
         };
         awSetViewServices(&s);
+        kv::view::setPanelHooks(&panels);
         ASSERT_EQ(fake(4, 3, 2), 4);  // a front elevation
         camera(4, 0, -1, 0);
         awCurWin = 4;

@@ -12,6 +12,7 @@
 #include "creation_fixture.h"
 #include "forms/messages.h"
 #include "view/history.h"
+#include "view/hooks.h"
 #include "view/transform.h"
 #include "view/journal.h"
 #include "view/layout.h"
@@ -71,6 +72,7 @@ protected:
         awSetViewServices(nullptr);
         coreOpen() = awViewServices().openFrame;
         ViewServices s = services();
+        kv::view::StripHooks strips = kv::view::stripHooks();
         s.drawingOpen = [] { return watch().drawing; };
         s.windowReserved = [](int32_t n) -> int32_t { return watch().reserved.count(n) ? 1 : 0; };
         azmSetErrorSink([](const char*, int32_t code, int32_t) { watch().errors.push_back(code); });
@@ -102,7 +104,7 @@ protected:
             w.push_back(n);
             return 0;
         };
-        s.stripButton = [](int32_t, int32_t, int32_t index, ViewStripButton* out) -> int32_t {
+        strips.stripButton = [](int32_t, int32_t, int32_t index, ViewStripButton* out) -> int32_t {
             const auto& icons = watch().icons;
             if (index < 0 || index >= static_cast<int32_t>(icons.size())) return 1;
             *out = ViewStripButton{};
@@ -114,15 +116,19 @@ protected:
             out->textLength = static_cast<int32_t>(t.size());
             return 0;
         };
-        s.stripPane = [](int32_t n, kvui::Hwnd* pane, int32_t* width, int32_t* height) -> int32_t {
+        strips.stripPane = [](int32_t n, kvui::Hwnd* pane, int32_t* width, int32_t* height) -> int32_t {
             *pane = table().canvasWnd[n - 1];
             *width = 200;
             *height = 18;
             return *pane ? 0 : 1;
         };
+        // The icons are sizes and names only: no menu database holds their pictures.
+        strips.itemPicture = [](int32_t, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 1; };
+        strips.statePicture = [](const char*, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 1; };
         s.repaint = [](int32_t n) { watch().repaints.push_back(n); };
         kv::lateTable<ShellApi>().install(&undoSteps);
         awSetViewServices(&s);
+        kv::view::setStripHooks(&strips);
         // The MDI client of 1200 x 800.
         int32_t x = 0, y = 0, w = 0, h = 0;
         ajwMdiClientRect(&x, &y, &w, &h);

@@ -12,6 +12,7 @@
 
 #include "forms/messages.h"
 #include "kvtest/viewwindow.h"
+#include "view/hooks.h"
 #include "view/pickview.h"
 #include "view/planeinput.h"
 #include "view/inputsettings.h"
@@ -77,6 +78,7 @@ protected:
         aqMarkMode = 1;
         for (int32_t& id : aqPointerMarks) id = 0;
         ViewServices s = awViewServices();
+        kv::view::PanelHooks panels = kv::view::panelHooks();
         s.pointSnap = [](int32_t* source, int32_t* event, double* point) -> int32_t {
             if (gSpy->picks.empty()) {
                 *source = 0;
@@ -92,7 +94,7 @@ protected:
             if (p.source == 126 && p.event == 300 && gSpy->typing) gSpy->fieldText = gSpy->typed;
             return 0;
         };
-        s.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
+        panels.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
             *sub = gSpy->cell[0], *pane = gSpy->cell[1], *field = gSpy->cell[2], *row = gSpy->cell[3],
             *column = gSpy->cell[4];
         };
@@ -106,12 +108,12 @@ protected:
             gSpy->bands.emplace_back(type, a);
             gSpy->bandType = type;
         };
-        s.panelOpen = [](int32_t sub) {
+        panels.panelOpen = [](int32_t sub) {
             gSpy->calls.push_back("open " + std::to_string(sub));
             ++gSpy->panelOpen;
             return 0;
         };
-        s.panelClose = [](int32_t sub) {
+        panels.panelClose = [](int32_t sub) {
             gSpy->calls.push_back("close " + std::to_string(sub));
             --gSpy->panelOpen;
         };
@@ -135,14 +137,15 @@ protected:
         };
         s.getPointInput = [](ViewPointInput* settings) { *settings = gSpy->input; };
         s.setPointInput = [](const ViewPointInput* settings) { gSpy->input = *settings; };
-        s.panelState = [](int32_t sub) -> int32_t { return sub == 50 ? gSpy->panel50 : 0; };
+        panels.panelState = [](int32_t sub) -> int32_t { return sub == 50 ? gSpy->panel50 : 0; };
         s.guidePanelClose = [] { ++gSpy->guideCloses; };
-        s.panelMove = [](int32_t, int32_t, int32_t) { return 0; };
+        panels.panelMove = [](int32_t, int32_t, int32_t) { return 0; };
         s.setCommonWorkPlane = [](const double* frame) {
             std::copy_n(frame, 12, gSpy->common.begin());
             ++gSpy->commonSets;
         };
         awSetViewServices(&s);
+        kv::view::setPanelHooks(&panels);
     }
     void TearDown() override
     {

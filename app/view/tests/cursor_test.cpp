@@ -14,6 +14,7 @@
 #include "kvtest/viewwindow.h"
 #include "view/cursor.h"
 #include "view/glbind.h"
+#include "view/hooks.h"
 #include "view/overlay.h"
 #include "view/transform.h"
 #include "window/tables.h"
@@ -73,7 +74,8 @@ protected:
         ViewWindows::SetUp();
         filed() = Filed{};
         ViewServices s{};
-        s.cursorSettings = [](ViewCursorSettings* out) { *out = filed().settings; };
+        kv::view::CursorHooks cursors{};
+        cursors.cursorSettings = [](ViewCursorSettings* out) { *out = filed().settings; };
         s.overlayPut = [](int32_t n, const void* block, int32_t words, int32_t kind, int32_t* id) -> int32_t {
             Filed& f = filed();
             if (f.putStatus != 0) return f.putStatus;
@@ -96,6 +98,7 @@ protected:
         };
         s.overlayErase = [](int32_t id) { filed().erased.push_back(id); };
         awSetViewServices(&s);
+        kv::view::setCursorHooks(&cursors);
     }
     void TearDown() override
     {
