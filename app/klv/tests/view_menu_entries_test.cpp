@@ -20,13 +20,13 @@ namespace klv_view_menu_entries_test {
 class ShippedViewMenus : public ::testing::Test {
 protected:
     kvtest::ScratchDatabases dbs;
-    kv::view::StripHooks view{};
+    kv::view::StripMenuHooks view{};
 
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(klvtest::loadShippedPrograms());
         ASSERT_NO_FATAL_FAILURE(klvtest::attachShippedMenus(dbs));
-        view = kv::view::stripHooks();
+        view = kv::view::stripMenuHooks();
     }
     void TearDown() override { klvtest::releaseShippedMenus(); }
 

@@ -476,9 +476,9 @@ Step command(Loop& l, int32_t n)
         // The window's popup: its function's entry, opened over its sub-window.
         const int32_t sub = argInt(l, 0);
         if (resizeActive() || !exists(sub - 400)) return Step::Fetch;
-        if (l.stripMenuId == 0) l.stripMenuId = kv::view::stripHooks().findMenu("ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ");
+        if (l.stripMenuId == 0) l.stripMenuId = kv::view::stripMenuHooks().findMenu("ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ");
         S().prepareWinMenu(sub - 400);
-        if (l.stripMenuId != 0) kv::view::stripHooks().trackPopup(1, l.stripMenuId, sub);
+        if (l.stripMenuId != 0) kv::view::stripMenuHooks().trackPopup(1, l.stripMenuId, sub);
         return Step::Fetch;
     }
     case 110:

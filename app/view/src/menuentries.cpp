@@ -114,7 +114,7 @@ int32_t stripPane(int32_t n, kvui::Hwnd* pane, int32_t* width, int32_t* height)
     return *pane && *width > 0 && *height > 0 ? 0 : 1;
 }
 
-const StripHooks kRealStrips = {
+const StripMenuHooks kRealStrips = {
     .stripPane = stripPane,
     .stripButton = stripButton,
     .itemPicture = itemPicture,
@@ -122,13 +122,13 @@ const StripHooks kRealStrips = {
     .findMenu = menuNamed,
     .trackPopup = bnPopupMenuMode,
 };
-StripHooks gStrips = kRealStrips;
+StripMenuHooks gStrips = kRealStrips;
 
 }  // namespace
 
-const StripHooks& stripHooks() { return gStrips; }
+const StripMenuHooks& stripMenuHooks() { return gStrips; }
 
-void setStripHooks(const StripHooks* hooks) { kv::lateInstall(gStrips, hooks, kRealStrips); }
+void setStripMenuHooks(const StripMenuHooks* hooks) { kv::lateInstall(gStrips, hooks, kRealStrips); }
 
 std::string stripButtonTip(int32_t item, const char* name, int32_t length)
 {

@@ -293,7 +293,7 @@ void resetAll()
     resetGestures();
     resetReader();
     setPanelHooks(nullptr);
-    setStripHooks(nullptr);
+    setStripMenuHooks(nullptr);
     setMenuItemHooks(nullptr);
     setFrameHooks(nullptr);
     setCursorHooks(nullptr);

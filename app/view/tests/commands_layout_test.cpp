@@ -72,7 +72,7 @@ protected:
         awSetViewServices(nullptr);
         coreOpen() = awViewServices().openFrame;
         ViewServices s = services();
-        kv::view::StripHooks strips = kv::view::stripHooks();
+        kv::view::StripMenuHooks strips = kv::view::stripMenuHooks();
         s.drawingOpen = [] { return watch().drawing; };
         s.windowReserved = [](int32_t n) -> int32_t { return watch().reserved.count(n) ? 1 : 0; };
         azmSetErrorSink([](const char*, int32_t code, int32_t) { watch().errors.push_back(code); });
@@ -128,7 +128,7 @@ protected:
         s.repaint = [](int32_t n) { watch().repaints.push_back(n); };
         kv::lateTable<ShellApi>().install(&undoSteps);
         awSetViewServices(&s);
-        kv::view::setStripHooks(&strips);
+        kv::view::setStripMenuHooks(&strips);
         // The MDI client of 1200 x 800.
         int32_t x = 0, y = 0, w = 0, h = 0;
         ajwMdiClientRect(&x, &y, &w, &h);

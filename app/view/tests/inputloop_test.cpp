@@ -161,7 +161,7 @@ TEST_F(InputLoop, TheWindowPopupOpensOverItsSubWindow)
     static std::vector<std::string> calls;
     calls.clear();
     ViewServices s = awViewServices();
-    kv::view::StripHooks strips = kv::view::stripHooks();
+    kv::view::StripMenuHooks strips = kv::view::stripMenuHooks();
     strips.findMenu = [](const char* name) {
         calls.push_back(std::string("find ") + name);
         return int32_t{30};
@@ -172,7 +172,7 @@ TEST_F(InputLoop, TheWindowPopupOpensOverItsSubWindow)
         return int32_t{0};
     };
     awSetViewServices(&s);
-    kv::view::setStripHooks(&strips);
+    kv::view::setStripMenuHooks(&strips);
     fake(1, 3, 1);
     awCurWin = 1;
     gEvents = {{151, 999}};

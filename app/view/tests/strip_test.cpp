@@ -86,13 +86,13 @@ protected:
                                      0, nullptr);
         ASSERT_NE(myCanvasDC(gPane), nullptr);
         ViewServices s{};
-        kv::view::StripHooks strips{};
+        kv::view::StripMenuHooks strips{};
         strips.stripPane = pane;
         strips.stripButton = button;
         strips.itemPicture = itemPicture;
         strips.statePicture = statePicture;
         awSetViewServices(&s);
-        kv::view::setStripHooks(&strips);
+        kv::view::setStripMenuHooks(&strips);
         fake(1, 3, 1);
         fake(2, 3, 1);
         awCurWin = 1;

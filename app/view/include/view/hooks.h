@@ -58,7 +58,7 @@ const PanelHooks& panelHooks();
 void setPanelHooks(const PanelHooks* hooks);
 
 // The button strip and the popup menus of the menu database.
-struct StripHooks {
+struct StripMenuHooks {
     // The strip pane (pane 1 of sub-window 400 + n): handle and size; 0.
     int32_t (*stripPane)(int32_t n, kvui::Hwnd* pane, int32_t* width, int32_t* height);
     // Button index (0-based) of the submenu whose kind word is func under the
@@ -72,8 +72,8 @@ struct StripHooks {
     int32_t (*findMenu)(const char* name);
     int32_t (*trackPopup)(int32_t mode, int32_t menu, int32_t sub);
 };
-const StripHooks& stripHooks();
-void setStripHooks(const StripHooks* hooks);
+const StripMenuHooks& stripMenuHooks();
+void setStripMenuHooks(const StripMenuHooks* hooks);
 
 // The items of the popup menus by name (the sheet entries): an item keyed by
 // key text added under the menu's item list with its label and command (0

@@ -71,7 +71,7 @@ std::vector<Icon> iconsOf(int32_t n, int32_t most)
     const int32_t synonym = n == awResizeWin ? 1 : 0;
     for (int32_t i = 0; i < most; ++i) {
         ViewStripButton b;
-        if (kv::view::stripHooks().stripButton(synonym, T().func[n - 1], i, &b) != 0) break;
+        if (kv::view::stripMenuHooks().stripButton(synonym, T().func[n - 1], i, &b) != 0) break;
         out.push_back({b.item, b.width, b.height,
                        std::string(b.text, static_cast<size_t>(std::clamp<int32_t>(b.textLength, 0, 64)))});
     }
@@ -97,7 +97,7 @@ void invertIcon()
     }
     kvui::Hwnd pane = nullptr;
     int32_t width = 0, height = 0;
-    if (kv::view::stripHooks().stripPane(n, &pane, &width, &height) != 0 || !pane) return;
+    if (kv::view::stripMenuHooks().stripPane(n, &pane, &width, &height) != 0 || !pane) return;
     gPressed.stripWidth = width;
     if (gPressed.icon < 1 || gPressed.icon > static_cast<int32_t>(gPressed.icons.size())) return;
     int32_t left = 0;
@@ -242,13 +242,13 @@ void awFindStripItem(int32_t n, const char* text, int32_t length, int32_t* k)
     if (*k == 0 || icons.empty() || icons[0].width <= 0) return;
     kvui::Hwnd pane = nullptr;
     int32_t width = 0, height = 0;
-    if (kv::view::stripHooks().stripPane(n, &pane, &width, &height) != 0) return;
+    if (kv::view::stripMenuHooks().stripPane(n, &pane, &width, &height) != 0) return;
     if (width / icons[0].width < *k) *k = 0;
 }
 
 int32_t awSelectStripMenu(int32_t n)
 {
-    const int32_t menu = kv::view::stripHooks().findMenu("ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ");
+    const int32_t menu = kv::view::stripMenuHooks().findMenu("ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ");
     if (menu == 0) return kv::fail(1), 0;
     if (!exists(n)) return kv::fail(2), 0;
     int32_t page = 0, current = 0;

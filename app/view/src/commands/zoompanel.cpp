@@ -74,7 +74,7 @@ kvui::Point panelPlace(int32_t w)
     awStripItemPos(w, &x, &h);
     kvui::Hwnd pane = nullptr;
     int32_t width = 0, height = 0;
-    if (kv::view::stripHooks().stripPane(w, &pane, &width, &height) == 0 && pane) {
+    if (kv::view::stripMenuHooks().stripPane(w, &pane, &width, &height) == 0 && pane) {
         at = {x, height};
         kvui::clientToScreen(pane, &at);
     } else if (const kvui::Hwnd canvas = T().canvasWnd[w - 1]) {
