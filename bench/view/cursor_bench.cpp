@@ -17,6 +17,7 @@
 #include "view/cursor.h"
 #include "view/glbind.h"
 #include "view/overlayhooks.h"
+#include "view/hooks.h"
 #include "view/services.h"
 #include "view/table.h"
 #include "view/transform.h"
@@ -71,7 +72,8 @@ struct View {
         awBuildProjection(1);
         ViewServices s{};
         kv::view::OverlayHooks overlayDoubles{};
-        s.cursorSettings = [](ViewCursorSettings* c) {
+        kv::view::CursorHooks cursors{};
+        cursors.cursorSettings = [](ViewCursorSettings* c) {
             *c = ViewCursorSettings{};
             c->ruler = 1;
         };
@@ -81,6 +83,7 @@ struct View {
         };
         awSetViewServices(&s);
         kv::view::setOverlayHooks(&overlayDoubles);
+        kv::view::setCursorHooks(&cursors);
         awSelectGL(1, 0);
     }
     ~View()

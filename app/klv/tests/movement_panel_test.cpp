@@ -28,7 +28,6 @@
 #include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
 #include "kvui/headless.h"
-#include "view/movepanel.h"
 #include "view/movedialog.h"
 #include "view/services.h"
 #include "view/table.h"
@@ -68,12 +67,9 @@ protected:
         for (const char* script : {"fonts.txt", "w123.txt", "w124.txt"})
             ASSERT_EQ(BXTSET((std::string(KV_KLV_WINDOW_SOURCE) + "/" + script).c_str()), 0) << script;
 
-        // klv's panel bindings; the rest of the view core's table on its
-        // defaults but the waits, the reporter and the walk file's folder.
-        kv::view::startPanels();
-        kv::view::startMovePanel();
+        // The view core's table on its defaults but the waits, the reporter
+        // and the walk file's folder.
         ViewServices s = awViewServices();
-        s.panelEventCell = kv::view::movePanelEventCell;  // what the view start binds
         // The pump's wait; once the user has nothing left to do the dialog
         // is ended as the end of input ends it.
         s.readEvent = [](int32_t* source, int32_t* code) {

@@ -32,7 +32,7 @@ TEST_F(RenderSettingsBinding, EntriesLeaveTheirDefaultsAndCommandFiveNeedsAWindo
 {
     kv::view::start();
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
-    for (const char* name : {"panelDefine", "awReloadViewFigures", "awcbak"})
+    for (const char* name : {"awReloadViewFigures", "awcbak"})
         EXPECT_FALSE(onDefault(view, name)) << name;
     EXPECT_EQ(kv::drawgen::api().bhGetShadowOffset(), 5.0);
 

@@ -215,13 +215,6 @@ TEST_F(KlvTidyBindings5Menus, TheProgramEndReleasesTheNativeMenuTable)
 
 TEST_F(KlvTidyBindings5Menus, ThePopupMenusPageFollowsTheFunctionOfTheWindowItServes)
 {
-    ViewServices view = awViewServices();
-    view.findMenu = [](const char* name) {
-        int32_t id = 0;
-        bnFindCommand(name, static_cast<int32_t>(std::strlen(name)), &id);
-        return id;
-    };
-    awSetViewServices(&view);
     int32_t menu = 0, plan = 0, elevation = 0, page = 0;
     bnFindCommand("ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ", static_cast<int32_t>(std::strlen("ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ")), &menu);
     ASSERT_NE(menu, 0);

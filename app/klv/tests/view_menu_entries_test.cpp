@@ -12,6 +12,7 @@
 #include "menus/scripts.h"
 #include "menus/services.h"
 #include "shipped_menus.h"
+#include "view/hooks.h"
 #include "view/menuentries.h"
 
 namespace klv_view_menu_entries_test {
@@ -19,13 +20,13 @@ namespace klv_view_menu_entries_test {
 class ShippedViewMenus : public ::testing::Test {
 protected:
     kvtest::ScratchDatabases dbs;
-    ViewServices view{};
+    kv::view::StripMenuHooks view{};
 
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(klvtest::loadShippedPrograms());
         ASSERT_NO_FATAL_FAILURE(klvtest::attachShippedMenus(dbs));
-        kv::view::bindMenuEntries(view);
+        view = kv::view::stripMenuHooks();
     }
     void TearDown() override { klvtest::releaseShippedMenus(); }
 

@@ -19,6 +19,7 @@
 #include "layers/limitbox.h"
 #include "view/checks.h"
 #include "view/cursor.h"
+#include "view/hooks.h"
 #include "view/limits.h"
 #include "view/fitzoom.h"
 #include "view/gesture.h"
@@ -41,12 +42,10 @@
 namespace klv_view_windows_test {
 namespace {
 
-// The view core's window entries, and the two the layers and the edit
-// commands give it: the automatic box's switch and a sub-view's change
-// notice.
+// The two entries the layers and the edit commands give the view core: the
+// automatic box's switch and a sub-view's change notice.
 void bindSheetWindows()
 {
-    kv::view::startSheetWindows();
     kv::layers::start();
     kv::edit::start();
 }
@@ -111,9 +110,6 @@ protected:
         seen() = Seen{};
         ViewServices s{};
         s.statusMode = [] { return 0; };
-        s.statusField = [](int32_t field, const char* text, int32_t length, int32_t) {
-            seen().fields.emplace_back(field, std::string(text, static_cast<size_t>(length)));
-        };
         // The movement words of windows 1 to 9 as the scroll sees them.
         {
             kv::view::WindowHooks window = kv::view::windowHooks();
@@ -125,7 +121,17 @@ protected:
             kv::view::setWindowHooks(&window);
         }
         awSetViewServices(&s);
+        watchStatusBar();
         bindSheetWindows();
+    }
+    // The view's reset puts the real status bar back.
+    static void watchStatusBar()
+    {
+        kv::view::FrameHooks frames{};
+        frames.statusField = [](int32_t field, const char* text, int32_t length, int32_t) {
+            seen().fields.emplace_back(field, std::string(text, static_cast<size_t>(length)));
+        };
+        kv::view::setFrameHooks(&frames);
     }
     void TearDown() override
     {
@@ -166,6 +172,7 @@ TEST_F(Windows14, SwitchingBetweenWindowsOfOneKindResetsThePointInputUnlessBothA
     };
     for (const Case c : {Case{2, true}, Case{3, false}}) {
         kvtest::resetAll();
+        watchStatusBar();
         bindSheetWindows();
         seen().fields.clear();
         ASSERT_EQ(fake(1, c.kind, c.kind == 2 ? 9 : 1), 1);
@@ -377,7 +384,6 @@ protected:
         s.undoRestoreRecord = [](const int32_t*, int32_t) -> int32_t { return 0; };
         kv::lateTable<ShellApi>().install(&undoSteps);
         awSetViewServices(&s);
-        kv::view::startSheetWindows();
         kv::edit::start();
         ASSERT_EQ(fake(1, 1, 12, 400, 300), 1);
         ASSERT_EQ(fake(5, 3, 1, 100, 100, 1), 5);

@@ -28,6 +28,7 @@
 #include "internal.h"
 #include "kvui/window.h"
 #include "view/glbind.h"
+#include "view/hooks.h"
 #include "view/overlay.h"
 #include "view/overlayhooks.h"
 #include "view/projection.h"
@@ -269,7 +270,7 @@ int32_t awcus1(int32_t n, const int32_t* pixel)
     const WindowTable& t = T();
     const int i = n - 1;
     ViewCursorSettings cs;
-    S().cursorSettings(&cs);
+    kv::view::cursorHooks().cursorSettings(&cs);
     const bool items = awOverlayItemMode == 1;
 
     Frame f;
@@ -555,7 +556,7 @@ void awRubberBand(int32_t n, const double* point)
     } else {
         // Perspective: a logic-operation preview in device coordinates.
         ViewCursorSettings cs;
-        S().cursorSettings(&cs);
+        kv::view::cursorHooks().cursorSettings(&cs);
         const int32_t cw = std::max(clientWidth(a), 1), ch = std::max(clientHeight(a), 1);
         double figure[24];
         int32_t k = 0;

@@ -24,6 +24,7 @@
 #include "view/drawmode.h"
 #include "view/glbind.h"
 #include "view/overlayhooks.h"
+#include "view/hooks.h"
 #include "view/subview.h"
 #include "view/transform.h"
 #include "window/events.h"
@@ -349,7 +350,7 @@ void awPollAbort(int32_t* out)
     ajMouseMovePending(&moved);
     if (moved && (left || middle)) result = 1;
     else if (!left && !middle && (ajwLeftButtonPending() || ajwMiddleButtonPending())) result = 1;
-    else if (S().wheelPending()) result = 1;
+    else if (kv::view::frameHooks().wheelPending()) result = 1;
     // Yield once after an empty peek, so a long repaint leaves the system room.
     if (!result) ajwSleep(1);
     *out = result;

@@ -1,6 +1,6 @@
 // The view core's windows and frames as the figure store asks for them, and
-// what its panels, figure reads and frame arrangement take from the screen
-// toolkit, the figure store and the window layer.
+// what its figure reads and frames take from the figure store and the window
+// layer.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -8,19 +8,18 @@
 #include "db/coordsys.h"
 #include "db/figureread.h"
 #include "db/services.h"
-#include "forms/keyin.h"
-#include "forms/scrolling.h"
 #include "graphics/render.h"
 #include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 #include "view/drawmode.h"
-#include "view/movepanel.h"
+#include "view/hooks.h"
 #include "view/readfigure.h"
 #include "view/services.h"
 #include "view/start.h"
 #include "view/table.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
+#include "window/gditext.h"
 #include "window/winops.h"
 #include "window/wrappers.h"
 
@@ -91,7 +90,7 @@ int32_t currentViewWindow()
     return window;
 }
 
-// ---- what the view core reads of frames ----
+}  // namespace
 
 // toWork 1: from the system of the window's frame into the document's work frame.
 void workFramePoints(int32_t window, double* points, int32_t count, int32_t toWork)
@@ -108,13 +107,27 @@ void workFramePoints(int32_t window, double* points, int32_t count, int32_t toWo
     azerr = saved;
 }
 
-int32_t panelKeyIn(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, const char* text,
-                   int32_t length, char* out, int32_t capacity, int32_t* outLength, int32_t* source, int32_t* event)
-{
-    return bxKeyInCell(sub, pane, field, row, column, text, length, out, capacity, outLength, source, event);
-}
+namespace {
+
+// The window layer's frames as the view core reaches them.
+const FrameHooks kRealFrames = {
+    .arrangeFrames = ajwArrangeMdi,
+    .wheelPending =
+        [] {
+            int32_t waiting = 0;
+            ajMouseWheelPending(&waiting);
+            return waiting;
+        },
+    .statusField = [](int32_t field, const char* text, int32_t length,
+                      int32_t lit) { ajwStatusText(field, lit != 0 ? 1 : 0, text, length); },
+};
+FrameHooks gFrames = kRealFrames;
 
 }  // namespace
+
+const FrameHooks& frameHooks() { return gFrames; }
+
+void setFrameHooks(const FrameHooks* hooks) { kv::lateInstall(gFrames, hooks, kRealFrames); }
 
 // Read to the end when cut short, so that the reader's attribute state is whole.
 int32_t readFigure(int32_t key, double* buffer, int32_t capacity, int32_t* words)
@@ -151,23 +164,6 @@ void startFigureWindows()
     KV_BIND(figures, drawMode, drawMode);
     KV_BIND(figures, setDrawMode, [](int32_t window, int32_t mode) { awSetDrawMode(window, mode); });
     kv::db::setFigureServices(&figures);
-
-    // The rotation table, the plane panel and the move dialog.
-    ViewServices view = awViewServices();
-    KV_BIND(view, panelEventCell, movePanelEventCell);
-    KV_BIND(view, panelScrollEvent, bxScrollEvent);
-    KV_BIND(view, panelApplyScroll, bxApplyScroll);
-    KV_BIND(view, panelKeyIn, panelKeyIn);
-    KV_BIND(view, workFramePoints, workFramePoints);
-    // Command 107: cascade, tile either way, arrange icons.
-    KV_BIND(view, arrangeFrames, ajwArrangeMdi);
-    // Redrawing stops for a wheel turn waiting in the queue.
-    KV_BIND(view, wheelPending, [] {
-        int32_t waiting = 0;
-        ajMouseWheelPending(&waiting);
-        return waiting;
-    });
-    awSetViewServices(&view);
 }
 
 }  // namespace kv::view

@@ -34,6 +34,7 @@
 #include "view/overlayhooks.h"
 #include "view/projection.h"
 #include "view/props.h"
+#include "view/readfigure.h"
 #include "view/removal.h"
 #include "view/resize.h"
 #include "view/strip2.h"
@@ -278,7 +279,7 @@ void awResetGridAndPlane(int32_t n)
         for (int k = 0; k < 3; ++k) pts[k] = plane[k];
         for (int a = 1; a <= 3; ++a)
             for (int k = 0; k < 3; ++k) pts[3 * a + k] = plane[k] + plane[3 * a + k];
-        S().workFramePoints(n, pts, 4, 1);
+        kv::view::workFramePoints(n, pts, 4, 1);
         for (int k = 0; k < 3; ++k) plane[k] = pts[k];
         for (int a = 1; a <= 3; ++a)
             for (int k = 0; k < 3; ++k) plane[3 * a + k] = pts[3 * a + k] - pts[k];

@@ -9,6 +9,7 @@
 //    259 bytes.
 //  - A release reaches only a caller that had release or motion events on.
 #include "forms/messages.h"
+#include "view/hooks.h"
 #include "view/inputloop.h"
 
 #include <algorithm>
@@ -181,7 +182,7 @@ Step arrange(const Loop& l)
 {
     endResize();
     const int32_t how = argInt(l, 0);
-    S().arrangeFrames(how);
+    kv::view::frameHooks().arrangeFrames(how);
     if (how == 5) return Step::Fetch;
     const int32_t previous = S().resizeKeepsCentre(1);
     for (int32_t n = 1; n <= kWindows; ++n) {
@@ -478,9 +479,9 @@ Step command(Loop& l, int32_t n)
         // The window's popup: its function's entry, opened over its sub-window.
         const int32_t sub = argInt(l, 0);
         if (resizeActive() || !exists(sub - 400)) return Step::Fetch;
-        if (l.stripMenuId == 0) l.stripMenuId = S().findMenu("ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ");
+        if (l.stripMenuId == 0) l.stripMenuId = kv::view::stripMenuHooks().findMenu("ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ");
         stripHooks().prepareWinMenu(sub - 400);
-        if (l.stripMenuId != 0) S().trackPopup(1, l.stripMenuId, sub);
+        if (l.stripMenuId != 0) kv::view::stripMenuHooks().trackPopup(1, l.stripMenuId, sub);
         return Step::Fetch;
     }
     case 110:

@@ -16,10 +16,12 @@
 #include "forms/opening.h"
 #include "forms/pictures.h"
 #include "forms/pool.h"
+#include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
 #include "menus/scripts.h"
+#include "view/hooks.h"
 
 namespace kv::view {
 namespace {
@@ -112,17 +114,21 @@ int32_t stripPane(int32_t n, kvui::Hwnd* pane, int32_t* width, int32_t* height)
     return *pane && *width > 0 && *height > 0 ? 0 : 1;
 }
 
+const StripMenuHooks kRealStrips = {
+    .stripPane = stripPane,
+    .stripButton = stripButton,
+    .itemPicture = itemPicture,
+    .statePicture = statePicture,
+    .findMenu = menuNamed,
+    .trackPopup = bnPopupMenuMode,
+};
+StripMenuHooks gStrips = kRealStrips;
+
 }  // namespace
 
-void bindMenuEntries(ViewServices& view)
-{
-    KV_BIND(view, stripButton, stripButton);
-    KV_BIND(view, itemPicture, itemPicture);
-    KV_BIND(view, statePicture, statePicture);
-    KV_BIND(view, stripPane, stripPane);
-    KV_BIND(view, findMenu, menuNamed);
-    KV_BIND(view, trackPopup, bnPopupMenuMode);
-}
+const StripMenuHooks& stripMenuHooks() { return gStrips; }
+
+void setStripMenuHooks(const StripMenuHooks* hooks) { kv::lateInstall(gStrips, hooks, kRealStrips); }
 
 std::string stripButtonTip(int32_t item, const char* name, int32_t length)
 {

@@ -1,6 +1,4 @@
-// The popup menus' items by name and the status bar's fields as the view
-// core's sheet entries and read-outs use them, and the view loaded from a
-// sheet, in the view core's table.
+// The popup menus' items by name as the view core's sheet entries use them.
 #include <cstdint>
 #include <cstring>
 
@@ -10,9 +8,8 @@
 #include "menus/native.h"
 #include "menus/paint.h"
 #include "menus/scripts.h"
-#include "view/services.h"
+#include "view/hooks.h"
 #include "view/sheetmenu.h"
-#include "view/start.h"
 #include "view/winaccess.h"
 #include "window/gditext.h"
 #include "window/winops.h"
@@ -52,35 +49,37 @@ int32_t menuItemAdd(const char* name, const char* key, const char* label, const 
     return 0;
 }
 
+const MenuItemHooks kRealMenuItems = {
+    .menuItemAdd = menuItemAdd,
+    .menuItemFind = [](const char* menu, const char* key) -> int32_t {
+        return bnFirstItemNamed(menuNamed(menu), key) != 0 ? 1 : 0;
+    },
+    .menuItemRemove =
+        [](const char* name, const char* key) {
+            const int32_t menu = menuNamed(name);
+            if (const int32_t item = bnFirstItemNamed(menu, key); item != 0) {
+                bnDeleteMenuItem(menu, item);
+                bnRemoveItem(menu, item);
+            }
+        },
+    .menuItemCheck =
+        [](const char* name, const char* key, int32_t state) {
+            const int32_t menu = menuNamed(name);
+            if (const int32_t item = bnFirstItemNamed(menu, key); item != 0) bnCheckItem(menu, item, state);
+        },
+    .menuItemGrey =
+        [](const char* name, const char* itemName, int32_t grey) {
+            const int32_t menu = menuNamed(name);
+            if (const int32_t item = bnFirstItemNamed(menu, itemName); item != 0) bnSetItemDisabled(menu, item, grey);
+        },
+};
+MenuItemHooks gMenuItems = kRealMenuItems;
+
 }  // namespace
 
-void startMenuItems()
-{
-    ViewServices view = awViewServices();
-    KV_BIND(view, statusField, [](int32_t field, const char* text, int32_t length, int32_t lit) {
-        ajwStatusText(field, lit != 0 ? 1 : 0, text, length);
-    });
-    KV_BIND(view, menuItemAdd, menuItemAdd);
-    KV_BIND(view, menuItemFind, [](const char* menu, const char* key) -> int32_t {
-        return bnFirstItemNamed(menuNamed(menu), key) != 0 ? 1 : 0;
-    });
-    KV_BIND(view, menuItemRemove, [](const char* name, const char* key) {
-        const int32_t menu = menuNamed(name);
-        if (const int32_t item = bnFirstItemNamed(menu, key); item != 0) {
-            bnDeleteMenuItem(menu, item);
-            bnRemoveItem(menu, item);
-        }
-    });
-    KV_BIND(view, menuItemCheck, [](const char* name, const char* key, int32_t state) {
-        const int32_t menu = menuNamed(name);
-        if (const int32_t item = bnFirstItemNamed(menu, key); item != 0) bnCheckItem(menu, item, state);
-    });
-    KV_BIND(view, menuItemGrey, [](const char* name, const char* itemName, int32_t grey) {
-        const int32_t menu = menuNamed(name);
-        if (const int32_t item = bnFirstItemNamed(menu, itemName); item != 0) bnSetItemDisabled(menu, item, grey);
-    });
-    awSetViewServices(&view);
-}
+const MenuItemHooks& menuItemHooks() { return gMenuItems; }
+
+void setMenuItemHooks(const MenuItemHooks* hooks) { kv::lateInstall(gMenuItems, hooks, kRealMenuItems); }
 
 }  // namespace kv::view
 

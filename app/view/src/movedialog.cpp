@@ -1,6 +1,7 @@
 // The view movement dialog.
 #include "forms/messages.h"
 #include "view/displayhooks.h"
+#include "view/hooks.h"
 #include "view/movedialog.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "view/overlayhooks.h"
 #include "view/props.h"
 #include "view/reader.h"
+#include "view/readfigure.h"
 #include "view/rotate.h"
 #include "view/strip2.h"
 #include "view/subview.h"
@@ -170,7 +172,7 @@ void recordCamera(int32_t n)
     const int i = n - 1;
     std::array<double, 6> camera = {T().viewFrame[i][0], T().viewFrame[i][1], T().viewFrame[i][2],
                                     T().viewTarget[i][0], T().viewTarget[i][1], T().viewTarget[i][2]};
-    S().workFramePoints(n, camera.data(), 2, 1);
+    kv::view::workFramePoints(n, camera.data(), 2, 1);
     if (gHaveLastCamera && camera == gLastCamera) return;
     FILE* file = nullptr;
     if (m_aifopn(&file, walkWorkFile, "ab") != 0) return;
@@ -221,7 +223,7 @@ void cellText(int32_t field, int32_t cell, double value, int decimals)
     char text[32];
     // + 0.0: a zero depth (stored negated) shows as 0.0, not -0.0.
     const int len = std::snprintf(text, sizeof text, "%10.*f", decimals, value + 0.0);
-    S().panelCell(gPanel, kEditPane, field, 1, cell, 0, text, std::clamp(len, 0, 31));
+    kv::view::panelHooks().panelCell(gPanel, kEditPane, field, 1, cell, 0, text, std::clamp(len, 0, 31));
 }
 
 void fillFields(int32_t n)
@@ -229,7 +231,7 @@ void fillFields(int32_t n)
     if (gPanel == 0) return;
     const View v = readView(n);
     double pts[6] = {v.frame[0], v.frame[1], v.frame[2], v.target[0], v.target[1], v.target[2]};
-    S().workFramePoints(n, pts, 2, 1);
+    kv::view::workFramePoints(n, pts, 2, 1);
     for (int c = 0; c < 3; ++c) {
         cellText(2, c + 1, pts[c], 1);
         cellText(4, c + 1, pts[3 + c], 1);
@@ -251,7 +253,7 @@ int32_t takePoints(int32_t n, double* eyeW, double* targetW)
     if (g == 2 || g == 4) sq = tol * tol;  // plan and section views always pass
     if (sq < tol * tol) return refuse(), kRefused;
     double pts[6] = {eyeW[0], eyeW[1], eyeW[2], targetW[0], targetW[1], targetW[2]};
-    S().workFramePoints(n, pts, 2, 0);
+    kv::view::workFramePoints(n, pts, 2, 0);
     View v = readView(n);
     if (!lookAt(v, pts, pts + 3)) return refuse(), kRefused;
     awPushViewHistory(n);
@@ -266,12 +268,12 @@ void levelSwitch(int32_t n)
     if (gLevel == 1) {
         const View v = readView(n);
         double pts[6] = {v.frame[0], v.frame[1], v.frame[2], v.target[0], v.target[1], v.target[2]};
-        S().workFramePoints(n, pts, 2, 1);
+        kv::view::workFramePoints(n, pts, 2, 1);
         pts[2] = pts[5];
         takePoints(n, pts, pts + 3);
         fillFields(n);
     }
-    S().panelCell(gPanel, 10, 1, 1, 1, gLevel == 1, "水平", 4);
+    kv::view::panelHooks().panelCell(gPanel, 10, 1, 1, 1, gLevel == 1, "水平", 4);
 }
 
 // The focus of the panel's edit cells after Tab, Up or Down: three cells
@@ -280,7 +282,7 @@ void moveFocus(int32_t n, int32_t field, int32_t cell, bool back)
 {
     const int32_t cells = field == 6 && awGetProjection(n) != 2 ? 2 : 3;
     const int32_t next = back ? (cell + cells - 2) % cells + 1 : cell % cells + 1;
-    S().panelFocusCell(gPanel, field, next);
+    kv::view::panelHooks().panelFocusCell(gPanel, field, next);
 }
 
 // The sub-views of n follow its view: a view on the sheet is placed again,
@@ -312,7 +314,7 @@ struct Figures {
 void figurePoints(int32_t n, const View& v, double* eye, double* target)
 {
     double pts[6] = {v.frame[0], v.frame[1], v.frame[2], v.target[0], v.target[1], v.target[2]};
-    S().workFramePoints(n, pts, 2, 1);
+    kv::view::workFramePoints(n, pts, 2, 1);
     std::copy(pts, pts + 3, eye);
     std::copy(pts + 3, pts + 6, target);
 }
@@ -461,7 +463,9 @@ constexpr const char* kLabels[3] = {"", "視  点", "注視点"};
 
 void label(int32_t field, int32_t on)
 {
-    if (gPanel != 0) S().panelCell(gPanel, 1, field, 1, 1, on, kLabels[field], static_cast<int32_t>(std::strlen(kLabels[field])));
+    if (gPanel != 0)
+        kv::view::panelHooks().panelCell(gPanel, 1, field, 1, 1, on, kLabels[field],
+                                         static_cast<int32_t>(std::strlen(kLabels[field])));
 }
 
 // A new eye (field 1) or target (field 2) picked with the point input; true
@@ -482,7 +486,7 @@ bool pickLabel(int32_t n, int32_t field, int32_t* source, int32_t* event, double
         }
         if (gPanel != 0 && *source == gPanel) {
             int32_t sub = 0, pane = 0, f = 0, row = 0, cell = 0;
-            S().panelEventCell(&sub, &pane, &f, &row, &cell);
+            kv::view::panelHooks().panelEventCell(&sub, &pane, &f, &row, &cell);
             if (e == 1 && pane == 1 && (f == 1 || f == 2) && f != field) {
                 label(field, 0);
                 field = f;
@@ -492,9 +496,9 @@ bool pickLabel(int32_t n, int32_t field, int32_t* source, int32_t* event, double
             if (e == 300) {
                 int32_t len = 0;
                 char text[64];
-                if (S().panelCellText(gPanel, f, cell, text, sizeof text, &len) == 0 &&
+                if (kv::view::panelHooks().panelCellText(gPanel, f, cell, text, sizeof text, &len) == 0 &&
                     awMoveViewTyped(n, f, cell, text, std::clamp<int32_t>(len, 0, sizeof text)) != 0)
-                    S().panelFocusCell(gPanel, f, cell);
+                    kv::view::panelHooks().panelFocusCell(gPanel, f, cell);
                 break;
             }
             if (e == 1) break;  // elsewhere in the panel: no pick
@@ -503,9 +507,9 @@ bool pickLabel(int32_t n, int32_t field, int32_t* source, int32_t* event, double
         if (*source >= 0 || e != 1) continue;
         const View v = readView(n);
         double pts[6] = {v.frame[0], v.frame[1], v.frame[2], v.target[0], v.target[1], v.target[2]};
-        S().workFramePoints(n, pts, 2, 1);
+        kv::view::workFramePoints(n, pts, 2, 1);
         double p[3] = {point[0], point[1], point[2]};
-        S().workFramePoints(n, p, 1, 1);
+        kv::view::workFramePoints(n, p, 1, 1);
         double* mine = field == 1 ? pts : pts + 3;
         double* other = field == 1 ? pts + 3 : pts;
         std::copy(p, p + 3, mine);
@@ -521,7 +525,8 @@ bool pickLabel(int32_t n, int32_t field, int32_t* source, int32_t* event, double
 // Field 9 shows value 2 of the window's display flags.
 void checkBox(int32_t n)
 {
-    if (gPanel != 0) S().panelCell(gPanel, kCheckPane, 9, 1, 1, (viewDisplayFlags[n - 1] & 2) ? 1 : 0, "", 0);
+    if (gPanel != 0)
+        kv::view::panelHooks().panelCell(gPanel, kCheckPane, 9, 1, 1, (viewDisplayFlags[n - 1] & 2) ? 1 : 0, "", 0);
 }
 
 // Pane 11: the walk-through cells, path (the path command), play (the
@@ -533,7 +538,8 @@ void walkCells()
     if (gPanel == 0) return;
     static const char* const kTexts[] = {"経路", "再生", "消去"};
     for (int32_t k = 0; k < 3; ++k)
-        S().panelCell(gPanel, kWalkPane, 1, 1, k + 1, 0, kTexts[k], static_cast<int32_t>(std::strlen(kTexts[k])));
+        kv::view::panelHooks().panelCell(gPanel, kWalkPane, 1, 1, k + 1, 0, kTexts[k],
+                                         static_cast<int32_t>(std::strlen(kTexts[k])));
 }
 
 // A press on a walk-through cell; true when its command ended the dialog.
@@ -691,7 +697,7 @@ int32_t awMoveViewTyped(int32_t window, int32_t field, int32_t cell, const char*
     const double tol = tolerance();
     if (field == 2 || field == 4) {
         double pts[6] = {v.frame[0], v.frame[1], v.frame[2], v.target[0], v.target[1], v.target[2]};
-        S().workFramePoints(window, pts, 2, 1);
+        kv::view::workFramePoints(window, pts, 2, 1);
         double* p = field == 2 ? pts : pts + 3;
         p[cell - 1] = value;
         // Level walking and elevation views keep eye and target at one height.
@@ -845,26 +851,26 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
     gLevel = 3;
     {
         int32_t x = 0, h = 0, pw = 0, ph = 0;
-        S().panelSize(gPanel, &pw, &ph);
+        kv::view::panelHooks().panelSize(gPanel, &pw, &ph);
         if (popupAtCursor == 1) {
             kvui::Point p{};
             kvui::getCursorPos(&p);
-            S().panelMove(gPanel, p.x - 10, p.y - 10);
+            kv::view::panelHooks().panelMove(gPanel, p.x - 10, p.y - 10);
         } else {
             awStripItemPos(n, &x, &h);
             // From n's drawing area to the screen, where the panel's frame lies.
             kvui::Point anchor{x, clientHeight(n) - ph};
             kvui::clientToScreen(T().canvasWnd[dcOwner(n) - 1], &anchor);
-            S().panelMove(gPanel, anchor.x, anchor.y);
+            kv::view::panelHooks().panelMove(gPanel, anchor.x, anchor.y);
         }
     }
-    if (S().panelOpen(gPanel) != 0) gPanel = 0;
+    if (kv::view::panelHooks().panelOpen(gPanel) != 0) gPanel = 0;
     label(1, 0);
     label(2, 0);
     checkBox(n);
     fillFields(n);
     walkCells();
-    if (gPanel != 0 && awGetProjection(n) == 2) S().panelCell(gPanel, 10, 1, 1, 1, 0, "水平", 4);
+    if (gPanel != 0 && awGetProjection(n) == 2) kv::view::panelHooks().panelCell(gPanel, 10, 1, 1, 1, 0, "水平", 4);
     int32_t motion = 0, buttonUp = 0;
     myGetMotionEvents(&motion);
     myGetButtonUpEvents(&buttonUp);
@@ -910,7 +916,7 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
             }
             if (gPanel != 0 && *source == gPanel) {
                 int32_t sub = 0, pane = 0, field = 0, row = 0, cell = 0;
-                S().panelEventCell(&sub, &pane, &field, &row, &cell);
+                kv::view::panelHooks().panelEventCell(&sub, &pane, &field, &row, &cell);
                 if (e == 1 && pane == 10 && field == 1 && awGetProjection(n) == 2) {
                     levelSwitch(n);
                     applied = true;
@@ -930,7 +936,7 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
                     if (key == 9 || key == 432 || key == 434)
                         moveFocus(n, field, cell, key == 432 || (key == 9 && shift));
                 } else if (e == 15) {
-                    S().panelClose(gPanel);
+                    kv::view::panelHooks().panelClose(gPanel);
                     gPanel = 0;
                 } else if (e == 301) {
                     if (!(viewDisplayFlags[i] & 1)) viewDisplayFlags[i] ^= 2;
@@ -938,10 +944,10 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
                 } else if (e == 300) {
                     int32_t len = 0;
                     char text[64];
-                    if (S().panelCellText(gPanel, field, cell, text, sizeof text, &len) == 0) {
+                    if (kv::view::panelHooks().panelCellText(gPanel, field, cell, text, sizeof text, &len) == 0) {
                         applied = awMoveViewTyped(n, field, cell, text, std::clamp<int32_t>(len, 0, sizeof text)) == 0;
                         // A refused value keeps the focus in its cell for another try.
-                        if (!applied) S().panelFocusCell(gPanel, field, cell);
+                        if (!applied) kv::view::panelHooks().panelFocusCell(gPanel, field, cell);
                     }
                 }
                 if (applied || done) break;
@@ -983,7 +989,7 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
     bwSwapForceProject(forceProject, nullptr);
     aoBoxCacheDrop(n);
     if (alias != 0) S().switchDrawingSlot(slotBefore);
-    if (gPanel != 0) S().panelClose(gPanel);
+    if (gPanel != 0) kv::view::panelHooks().panelClose(gPanel);
     gPanel = 0;
     pointerHooks().setCursorShape(cursorBefore);
     walkFlags = 0;

@@ -6,8 +6,6 @@
 
 #include "forms/events.h"
 #include "forms/lists.h"
-#include "hlwaz/latebound.h"
-#include "view/services.h"
 #include "window/events.h"
 
 namespace kv::view {
@@ -63,23 +61,19 @@ void movePanelEventCell(int32_t* sub, int32_t* pane, int32_t* field, int32_t* ro
     bxEventCell(sub, pane, field, row, column);
 }
 
-void startMovePanel()
+int32_t movePanelCellText(int32_t sub, int32_t field, int32_t cell, char* out, int32_t capacity, int32_t* length)
 {
-    ViewServices view = awViewServices();
-    KV_BIND(view, panelCellText,
-            [](int32_t sub, int32_t field, int32_t cell, char* out, int32_t capacity, int32_t* length) -> int32_t {
-                *length = 0;
-                const int32_t control = movePanelEdit(sub, kEditPane, field, cell);
-                if (!editHandle(sub, control) || !out || capacity < 1) return 1;
-                bxGetControlText(sub, kEditPane, control, out, capacity, length);
-                return 0;
-            });
-    // The whole text selected, so that what is typed replaces it.
-    KV_BIND(view, panelFocusCell, [](int32_t sub, int32_t field, int32_t cell) {
-        if (const int32_t control = movePanelEdit(sub, kEditPane, field, cell))
-            bxFocusControl(sub, kEditPane, control, 1);
-    });
-    awSetViewServices(&view);
+    *length = 0;
+    const int32_t control = movePanelEdit(sub, kEditPane, field, cell);
+    if (!editHandle(sub, control) || !out || capacity < 1) return 1;
+    bxGetControlText(sub, kEditPane, control, out, capacity, length);
+    return 0;
+}
+
+// The whole text selected, so that what is typed replaces it.
+void movePanelFocusCell(int32_t sub, int32_t field, int32_t cell)
+{
+    if (const int32_t control = movePanelEdit(sub, kEditPane, field, cell)) bxFocusControl(sub, kEditPane, control, 1);
 }
 
 }  // namespace kv::view

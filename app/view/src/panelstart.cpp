@@ -1,18 +1,17 @@
-// The view core's panels: the rubber band's mode, the recorded-view panel
-// and the screen toolkit's sub-windows the view panels draw through.
-#include "view/start.h"
-
+// The screen toolkit's sub-windows the view panels open and draw through.
 #include <cstring>
 
 #include "forms/cells.h"
 #include "forms/defining.h"
+#include "forms/keyin.h"
 #include "forms/opening.h"
 #include "forms/painting.h"
-#include "view/movepanel.h"
-#include "view/cursor.h"
-#include "view/services.h"
-#include "view/viewpanel.h"
+#include "forms/scrolling.h"
+#include "hlwaz/latebound.h"
 #include "kvui/window.h"
+#include "view/hooks.h"
+#include "view/movepanel.h"
+#include "view/viewpanel.h"
 #include "window/backbuffer.h"
 
 namespace kv::view {
@@ -35,49 +34,70 @@ int32_t cellBitmap(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_
     return myStretchDib(canvas, left, top, right - left, bottom - top, 0, 0, h.biWidth, rows, dib, 0);
 }
 
-}  // namespace
-
-void startPanels()
+// Movement panel edits first: the movement panels' values are edits the user types into.
+void panelCell(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, int32_t swapped, const char* text,
+               int32_t length)
 {
-    ViewServices view = awViewServices();
-    // The toolkit's sub-windows the view panels draw.
-    KV_BIND(view, panelMove, [](int32_t sub, int32_t x, int32_t y) { return bxMoveWindow(sub, x, y); });
-    KV_BIND(view, panelSize, [](int32_t sub, int32_t* width, int32_t* height) {
-        int32_t x = 0, y = 0;
-        bxWindowRect(sub, &x, &y, width, height);
-    });
-    KV_BIND(view, subWinResize, [](int32_t sub, int32_t x, int32_t y, int32_t width, int32_t height) -> int32_t {
+    if (movePanelEditText(sub, pane, field, column, text, length)) return;
+    if (swapped) bxCellTextBoxedSwapped(sub, pane, field, row, column, 4, text, length, 0, 3, 4, 0);
+    else bxCellTextBoxed(sub, pane, field, row, column, 4, text, length, 0, 3, 4, 0);
+}
+
+const PanelHooks kRealPanels = {
+    .panelMove = [](int32_t sub, int32_t x, int32_t y) { return bxMoveWindow(sub, x, y); },
+    .panelSize =
+        [](int32_t sub, int32_t* width, int32_t* height) {
+            int32_t x = 0, y = 0;
+            bxWindowRect(sub, &x, &y, width, height);
+        },
+    .panelPosition =
+        [](int32_t sub, int32_t* x, int32_t* y) {
+            int32_t width = 0, height = 0;
+            bxWindowRect(sub, x, y, &width, &height);
+        },
+    .panelOpen = [](int32_t sub) -> int32_t { return bxOpenWindow(sub) != 0 ? 1 : bxhdsp(sub); },
+    .panelClose = [](int32_t sub) { bxCloseWindow(sub); },
+    .panelState =
+        [](int32_t sub) {
+            int32_t state = 0;
+            bxWindowOpenState(sub, &state);
+            return state;
+        },
+    .panelShow = [](int32_t sub) { return bxhdsp(sub); },
+    .panelDefine = bxDefineWindow,
+    .subWinResize = [](int32_t sub, int32_t x, int32_t y, int32_t width, int32_t height) -> int32_t {
         if (bxDefineWindow(sub, x, y, width, height) != 0) return 1;
         kvui::Hwnd frame = nullptr;
         bxWindowHandle(sub, &frame);
         if (frame) kvui::moveWindow(frame, x, y, width, height, true);
         return 0;
-    });
-    KV_BIND(view, panelOpen, [](int32_t sub) -> int32_t { return bxOpenWindow(sub) != 0 ? 1 : bxhdsp(sub); });
-    KV_BIND(view, panelClose, [](int32_t sub) { bxCloseWindow(sub); });
-    KV_BIND(view, panelState, [](int32_t sub) {
-        int32_t state = 0;
-        bxWindowOpenState(sub, &state);
-        return state;
-    });
-    KV_BIND(view, panelShow, [](int32_t sub) { return bxhdsp(sub); });
-    KV_BIND(view, panelCell,
-            [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, int32_t swapped, const char* text,
-               int32_t length) {
-                // The movement panels' values are edits the user types into.
-                if (movePanelEditText(sub, pane, field, column, text, length)) return;
-                if (swapped) bxCellTextBoxedSwapped(sub, pane, field, row, column, 4, text, length, 0, 3, 4, 0);
-                else bxCellTextBoxed(sub, pane, field, row, column, 4, text, length, 0, 3, 4, 0);
-            });
-    KV_BIND(view, panelFrameCell, [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column) {
-        bxFrameCell(sub, pane, field, row, column, 3, 4, 0);
-    });
-    KV_BIND(view, panelPicture,
-            [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, const char* name) {
-                return bxdspa(sub, pane, field, row, column, name);
-            });
-    KV_BIND(view, panelBitmap, cellBitmap);
-    awSetViewServices(&view);
-}
+    },
+    .panelCell = panelCell,
+    .panelFrameCell = [](int32_t sub, int32_t pane, int32_t field, int32_t row,
+                         int32_t column) { bxFrameCell(sub, pane, field, row, column, 3, 4, 0); },
+    .panelInvertCell = [](int32_t sub, int32_t pane, int32_t field, int32_t row,
+                          int32_t column) { bxInvertCell(sub, pane, field, row, column); },
+    .panelScrollBar =
+        [](int32_t sub, int32_t pane, int32_t field, int32_t range, int32_t page, int32_t position) {
+            const int32_t record[3] = {range, page, position};
+            bxSetScrollBar(sub, pane, field, record);
+        },
+    .panelPicture = [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column,
+                       const char* name) { return bxdspa(sub, pane, field, row, column, name); },
+    .panelBitmap = cellBitmap,
+    .panelEventCell = movePanelEventCell,
+    .panelScrollEvent = bxScrollEvent,
+    .panelApplyScroll = bxApplyScroll,
+    .panelKeyIn = bxKeyInCell,
+    .panelCellText = movePanelCellText,
+    .panelFocusCell = movePanelFocusCell,
+};
+PanelHooks gPanels = kRealPanels;
+
+}  // namespace
+
+const PanelHooks& panelHooks() { return gPanels; }
+
+void setPanelHooks(const PanelHooks* hooks) { kv::lateInstall(gPanels, hooks, kRealPanels); }
 
 }  // namespace kv::view

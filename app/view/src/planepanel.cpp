@@ -4,6 +4,7 @@
 //  - The panel is open for at most one window (planeRecWin, 0 closed).
 //  - planeRecTop stays within 0 .. count - 1 (0 with no records).
 //  - A failure of the record store leaves the panel as it was.
+#include "view/hooks.h"
 #include "view/planepanel.h"
 
 #include <algorithm>
@@ -56,7 +57,7 @@ void drawRow(int32_t r, int32_t common)
     int32_t length = 0;
     if (k > awPlaneRecCount() || awPlaneListGetName(k, name, kNameBytes, &length) != 0) length = 0;
     const int32_t swapped = common && k == awPlaneRecCurrent() ? 1 : 0;
-    S().panelCell(kPanel, 1, 1, r, 1, swapped, name, std::clamp(length, 0, kNameBytes));
+    kv::view::panelHooks().panelCell(kPanel, 1, 1, r, 1, swapped, name, std::clamp(length, 0, kNameBytes));
 }
 
 void drawRows(int32_t only)
@@ -65,7 +66,7 @@ void drawRows(int32_t only)
     awGetPlaneState(planeRecWin, &common, &plane);
     for (int32_t r = 1; r <= kRows; ++r)
         if (only == 0 || r == only) drawRow(r, common);
-    S().panelScrollBar(kPanel, 2, 1, rangeOf(awPlaneRecCount()), kRows, planeRecTop);
+    kv::view::panelHooks().panelScrollBar(kPanel, 2, 1, rangeOf(awPlaneRecCount()), kRows, planeRecTop);
 }
 
 // The user types a name in row r; the text, or failure.
@@ -73,7 +74,8 @@ enum class KeyIn { Failed, Entered, Other };
 KeyIn keyIn(int32_t r, const char* proposal, int32_t proposalLength, char* name, int32_t* length)
 {
     int32_t source = 0, event = 0;
-    if (S().panelKeyIn(kPanel, 1, 1, r, 1, proposal, proposalLength, name, kNameBytes, length, &source, &event) != 0)
+    if (kv::view::panelHooks().panelKeyIn(kPanel, 1, 1, r, 1, proposal, proposalLength, name, kNameBytes, length,
+                                          &source, &event) != 0)
         return KeyIn::Failed;
     *length = std::clamp(*length, 0, kNameBytes);
     return event == -1 ? KeyIn::Entered : KeyIn::Other;
@@ -84,7 +86,7 @@ int32_t addRecord(int32_t event)
     if (event != 1 && event != 7) return 0;
     const int32_t count = awPlaneRecCount();
     const int32_t r = std::clamp(count + 1 - planeRecTop, 1, kRows);
-    S().panelCell(kPanel, 1, 1, r, 1, 1, "", 0);
+    kv::view::panelHooks().panelCell(kPanel, 1, 1, r, 1, 1, "", 0);
     char proposal[kNameBytes] = {}, name[kNameBytes] = {};
     int32_t proposalLength = 0, length = 0;
     proposeName(proposal, kNameBytes, &proposalLength);
@@ -121,16 +123,16 @@ int32_t recordEvent(int32_t k, int32_t r, int32_t event)
         int32_t oldLength = 0, length = 0;
         if (awPlaneListGetName(k, old, kNameBytes, &oldLength) != 0) return 0;
         oldLength = std::clamp(oldLength, 0, kNameBytes);
-        S().panelCell(kPanel, 1, 1, r, 1, 1, old, oldLength);
+        kv::view::panelHooks().panelCell(kPanel, 1, 1, r, 1, 1, old, oldLength);
         if (keyIn(r, old, oldLength, name, &length) == KeyIn::Entered && length > 0)
             awPlaneListSetName(k, name, length);
         awWorkPlanePanel(k);
         return 0;
     }
-    S().panelInvertCell(kPanel, 1, 1, r, 1);
+    kv::view::panelHooks().panelInvertCell(kPanel, 1, 1, r, 1);
     int32_t answer = 0;
     myMessageBox("指定行の記録を削除します。", -1, 3, 2, 1, &answer);
-    S().panelInvertCell(kPanel, 1, 1, r, 1);
+    kv::view::panelHooks().panelInvertCell(kPanel, 1, 1, r, 1);
     if (answer == 1 && awPlaneListDelete(k) == 0) {
         const int32_t count = awPlaneRecCount();
         planeRecTop = std::clamp(planeRecTop, 0, std::max(count - 1, 0));
@@ -195,7 +197,7 @@ int32_t awOpenPlaneRecPanel(int32_t n)
     awClosePlaneRecPanel();
     if (!exists(n) || (T().kind[n - 1] != 3 && T().kind[n - 1] != 4)) return kv::fail(1);
     int32_t width = 0, height = 0;
-    S().panelSize(kPanel, &width, &height);
+    kv::view::panelHooks().panelSize(kPanel, &width, &height);
     kvui::Point anchor{};
     if (popupAtCursor == 1) {
         kvui::getCursorPos(&anchor);
@@ -207,10 +209,10 @@ int32_t awOpenPlaneRecPanel(int32_t n)
         anchor = {x, clientHeight(n) - height};
         kvui::clientToScreen(T().canvasWnd[dcOwner(n) - 1], &anchor);
     }
-    if (S().panelMove(kPanel, anchor.x - width - 1, anchor.y) != 0) return kv::fail(1);
+    if (kv::view::panelHooks().panelMove(kPanel, anchor.x - width - 1, anchor.y) != 0) return kv::fail(1);
     planeRecWin = n;
     planeRecTop = 0;
-    if (S().panelOpen(kPanel) != 0) {
+    if (kv::view::panelHooks().panelOpen(kPanel) != 0) {
         awClosePlaneRecPanel();
         return kv::fail(1);
     }
@@ -224,12 +226,12 @@ void awWorkPlanePanel(int32_t k)
     if (k < 0) {
         int32_t common = 0, plane = 0;
         awGetPlaneState(planeRecWin, &common, &plane);
-        S().panelFrameCell(kPanel, 1, 4, 1, 1);
+        kv::view::panelHooks().panelFrameCell(kPanel, 1, 4, 1, 1);
         static constexpr const char* kPlanes[] = {"ＸＹ", "ＹＺ", "ＺＸ"};
         for (int32_t c = 1; c <= 3; ++c)
-            S().panelCell(kPanel, 1, 2, 1, c, !common && plane == c ? 1 : 0, kPlanes[c - 1],
-                          static_cast<int32_t>(std::strlen(kPlanes[c - 1])));
-        S().panelCell(kPanel, 1, 3, 1, 1, common ? 1 : 0, "任意", 4);
+            kv::view::panelHooks().panelCell(kPanel, 1, 2, 1, c, !common && plane == c ? 1 : 0, kPlanes[c - 1],
+                                             static_cast<int32_t>(std::strlen(kPlanes[c - 1])));
+        kv::view::panelHooks().panelCell(kPanel, 1, 3, 1, 1, common ? 1 : 0, "任意", 4);
         drawRows(0);
         return;
     }
@@ -253,11 +255,11 @@ int32_t awPlaneRecPanelEvent(int32_t source, int32_t event)
     const int32_t count = awPlaneRecCount();
     if (event == 306) {
         int32_t sub = 0, pane = 0, field = 0, code = 0;
-        S().panelScrollEvent(&sub, &pane, &field, &code);
+        kv::view::panelHooks().panelScrollEvent(&sub, &pane, &field, &code);
         if (sub != kPanel) return kv::fail(1);
         if (pane != 2 || field != 1) return 0;
         int32_t scroll[3] = {rangeOf(count), kRows, planeRecTop};
-        S().panelApplyScroll(kPanel, 2, 1, code, scroll);
+        kv::view::panelHooks().panelApplyScroll(kPanel, 2, 1, code, scroll);
         if (scroll[2] == planeRecTop) return 0;
         if (scroll[0] < scroll[1] + scroll[2]) scroll[2] = scroll[0] - scroll[1] + 1;
         planeRecTop = std::clamp(scroll[2], 0, std::max(count - 1, 0));
@@ -275,7 +277,7 @@ int32_t awPlaneRecPanelEvent(int32_t source, int32_t event)
     }
     if (event != 1 && event != 7 && event != 3 && event != 9) return 0;
     int32_t sub = 0, pane = 0, field = 0, row = 0, column = 0;
-    S().panelEventCell(&sub, &pane, &field, &row, &column);
+    kv::view::panelHooks().panelEventCell(&sub, &pane, &field, &row, &column);
     if (sub != kPanel) return kv::fail(1);
     if (pane != 1) return 0;
     if (field == 1 && row >= 1 && row <= kRows) {
@@ -293,6 +295,6 @@ int32_t awPlaneRecPanelEvent(int32_t source, int32_t event)
 void awClosePlaneRecPanel(void)
 {
     if (planeRecWin == 0) return;
-    S().panelClose(kPanel);
+    kv::view::panelHooks().panelClose(kPanel);
     planeRecWin = 0;
 }

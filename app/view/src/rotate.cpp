@@ -1,6 +1,7 @@
 // The rotation display and its parameter table.
 #include "view/overlayhooks.h"
 #include "view/displayhooks.h"
+#include "view/hooks.h"
 #include "view/rotate.h"
 
 #include <algorithm>
@@ -187,13 +188,14 @@ bool gButtonRunning = false;
 void runButton(bool running)
 {
     const char* text = running ? " 停  止" : " 実  行";
-    S().panelCell(rotateTableWin, 1, 1, 1, 1, 0, text, static_cast<int32_t>(std::strlen(text)));
+    kv::view::panelHooks().panelCell(rotateTableWin, 1, 1, 1, 1, 0, text, static_cast<int32_t>(std::strlen(text)));
 }
 
 void distanceBar(double distance)
 {
     if (rotateTableWin == 0) return;
-    S().panelScrollBar(rotateTableWin, kDistancePane, 1, 1000, 10, static_cast<int32_t>(distance / 100.0));
+    kv::view::panelHooks().panelScrollBar(rotateTableWin, kDistancePane, 1, 1000, 10,
+                                          static_cast<int32_t>(distance / 100.0));
 }
 
 // ---- the animation -------------------------------------------------------------------------------
@@ -322,11 +324,11 @@ TableStep tableEvent(Run& r, int32_t event)
 {
     if (event == 15) return TableStep::End;
     int32_t sub = 0, pane = 0, field = 0, code = 0;
-    S().panelScrollEvent(&sub, &pane, &field, &code);
+    kv::view::panelHooks().panelScrollEvent(&sub, &pane, &field, &code);
     if (sub == rotateTableWin && (pane == kSpeedPane || pane == kDistancePane)) {
         const bool speed = pane == kSpeedPane;
         int32_t scroll[3] = {1000, speed ? 20 : 10, speed ? rotateSpeed : static_cast<int32_t>(r.distance / 100.0)};
-        S().panelApplyScroll(sub, pane, field, code, scroll);
+        kv::view::panelHooks().panelApplyScroll(sub, pane, field, code, scroll);
         if (speed) {
             rotateSpeed = std::clamp(scroll[2], 0, 1000);
             r.step = awRotateStepAngle(rotateSpeed);
@@ -337,7 +339,7 @@ TableStep tableEvent(Run& r, int32_t event)
         return TableStep::Changed;
     }
     int32_t row = 0, column = 0;
-    S().panelEventCell(&sub, &pane, &field, &row, &column);
+    kv::view::panelHooks().panelEventCell(&sub, &pane, &field, &row, &column);
     if (sub != rotateTableWin || pane != 1) return TableStep::None;
     if (field == 1) {
         setTimer(r, !r.running, !r.running);
@@ -473,15 +475,15 @@ int32_t awOpenRotateTable(int32_t window)
     if (rotateTableWin != 0 || !exists(window)) return 1;
     int32_t speed = 0;
     if (S().settingInt(kSpeedKey, &speed) == 0) rotateSpeed = std::clamp(speed, 0, 1000);
-    if (S().panelOpen(kRotateTable) != 0) return 1;
+    if (kv::view::panelHooks().panelOpen(kRotateTable) != 0) return 1;
     rotateTableWin = kRotateTable;
     // Into the lower left corner of the rotating window's drawing area, taken
     // from the drawing area to the screen, where the table's frame lies.
     int32_t w = 0, h = 0;
-    S().panelSize(kRotateTable, &w, &h);
+    kv::view::panelHooks().panelSize(kRotateTable, &w, &h);
     kvui::Point anchor{0, clientHeight(window) - h};
     kvui::clientToScreen(T().canvasWnd[dcOwner(window) - 1], &anchor);
-    S().panelMove(kRotateTable, anchor.x, anchor.y);
+    kv::view::panelHooks().panelMove(kRotateTable, anchor.x, anchor.y);
     return 0;
 }
 
@@ -491,17 +493,19 @@ void awShowRotateTable(int32_t mode)
     static const char* const kChecks[] = {"   X", "   Y", "   Z"};
     runButton(gButtonRunning);
     for (int k = 0; k < 3; ++k)
-        S().panelCell(rotateTableWin, 1, 2 + k, 1, 1, rotateAxisSwitch[k], kChecks[k], 4);
-    S().panelScrollBar(rotateTableWin, kSpeedPane, 1, 1000, 20, rotateSpeed);
-    S().panelCell(rotateTableWin, 1, 6, 1, 1, mode == 0, "   通常", static_cast<int32_t>(std::strlen("   通常")));
-    S().panelCell(rotateTableWin, 1, 7, 1, 1, mode == 1, "   室内", static_cast<int32_t>(std::strlen("   室内")));
+        kv::view::panelHooks().panelCell(rotateTableWin, 1, 2 + k, 1, 1, rotateAxisSwitch[k], kChecks[k], 4);
+    kv::view::panelHooks().panelScrollBar(rotateTableWin, kSpeedPane, 1, 1000, 20, rotateSpeed);
+    kv::view::panelHooks().panelCell(rotateTableWin, 1, 6, 1, 1, mode == 0, "   通常",
+                                     static_cast<int32_t>(std::strlen("   通常")));
+    kv::view::panelHooks().panelCell(rotateTableWin, 1, 7, 1, 1, mode == 1, "   室内",
+                                     static_cast<int32_t>(std::strlen("   室内")));
 }
 
 void awCloseRotateTable(void)
 {
     if (rotateTableWin == 0) return;
     S().setSettingInt(kSpeedKey, rotateSpeed);
-    S().panelClose(rotateTableWin);
+    kv::view::panelHooks().panelClose(rotateTableWin);
     rotateTableWin = 0;
 }
 
@@ -765,7 +769,7 @@ int32_t awRotateCommand(int32_t* window, int32_t* event, int32_t mode)
         bool running = true;
         if (source == rotateTableWin && rotateTableWin != 0) {
             int32_t sub = 0, pane = 0, field = 0, row = 0, column = 0;
-            S().panelEventCell(&sub, &pane, &field, &row, &column);
+            kv::view::panelHooks().panelEventCell(&sub, &pane, &field, &row, &column);
             running = pane == 1 && field == 1;
             picked = false;
         } else if (*event != 1) {

@@ -23,7 +23,6 @@ void noScale(double) {}
 int32_t zero() { return 0; }
 int32_t zeroOf(int32_t) { return 0; }
 int32_t one(int32_t) { return 1; }
-double onePixel() { return 1.0; }
 int32_t gridShown(int32_t, int32_t) { return 1; }
 int32_t noAxisMark(int32_t, double*, int32_t, int32_t* words)
 {
@@ -37,19 +36,13 @@ ViewServices defaults()
     d.setDrawState = noInt;
     // Until the light sources are bound, windows are lit as a new drawing is.
     d.reapplyLights = awApplyDefaultLights;
-    d.wheelPending = zero;
     d.flushPending = zeroOf;
-    d.snapPixels = onePixel;
     d.axisMarkStream = noAxisMark;
     d.switchDrawingSlot = d.slotRootWindow = zeroOf;
 
     // view window core II
     d.greyFileImports = noInt;
     d.windowChangeHook = [](int32_t, int32_t) {};
-    d.stripPane = [](int32_t, kvui::Hwnd*, int32_t*, int32_t*) -> int32_t { return 1; };
-    d.stripButton = [](int32_t, int32_t, int32_t, ViewStripButton*) -> int32_t { return 1; };
-    d.itemPicture = [](int32_t, double*, int32_t, int32_t*) -> int32_t { return 1; };
-    d.statePicture = [](const char*, double*, int32_t, int32_t*) -> int32_t { return 1; };
     d.sheetDrawScale = one;
     d.resizeWinArea = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {};
     d.sheetSetCurrent = noInt;
@@ -87,22 +80,6 @@ ViewServices defaults()
     d.resizeKeepsCentre = zeroOf;
     d.closeHook = zeroOf;
     d.deleteSheetView = noInt;
-    d.panelMove = [](int32_t, int32_t, int32_t) -> int32_t { return 1; };
-    d.panelSize = [](int32_t, int32_t* w, int32_t* h) { *w = *h = 0; };
-    d.panelOpen = one;
-    d.panelClose = noInt;
-    d.panelCell = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, int32_t) {};
-    d.panelFrameCell = d.panelInvertCell = [](int32_t, int32_t, int32_t, int32_t, int32_t) {};
-    d.panelScrollBar = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {};
-    d.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
-        *sub = *pane = *field = *row = *column = 0;
-    };
-    d.panelScrollEvent = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* code) {
-        *sub = *pane = *field = *code = 0;
-    };
-    d.panelApplyScroll = [](int32_t, int32_t, int32_t, int32_t, int32_t*) {};
-    d.panelKeyIn = [](int32_t, int32_t, int32_t, int32_t, int32_t, const char*, int32_t, char*, int32_t,
-                      int32_t* length, int32_t*, int32_t*) -> int32_t { return *length = 0, 1; };
     d.commonWorkPlane = [](double* frame) {
         static constexpr double kIdentity[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
         std::memcpy(frame, kIdentity, sizeof kIdentity);
@@ -118,20 +95,13 @@ ViewServices defaults()
     d.settingInt = [](const char*, int32_t*) -> int32_t { return 1; };
     d.setSettingInt = [](const char*, int32_t) {};
     d.temporaryFolder = [](char*, int32_t) -> int32_t { return 1; };
-    d.workFramePoints = [](int32_t, double*, int32_t, int32_t) {};
-    d.panelCellText = [](int32_t, int32_t, int32_t, char*, int32_t, int32_t* length) -> int32_t {
-        return *length = 0, 1;
-    };
-    d.resetWinDisplay = d.arrangeFrames = noInt;
+    d.resetWinDisplay = noInt;
     d.pickElements = [](int32_t, const double*, int32_t, int32_t*, int32_t, int32_t* count) { *count = 0; };
     d.getPointInput = [](ViewPointInput* settings) { *settings = ViewPointInput{}; };
     d.setPointInput = [](const ViewPointInput*) {};
     d.currentSlotAlias = zero;
     d.setScaleTitle = noInt;
-    d.panelFocusCell = [](int32_t, int32_t, int32_t) {};
     d.pointSnap = [](int32_t*, int32_t* event, double*) -> int32_t { return *event = -1, 1; };
-    d.findMenu = [](const char*) -> int32_t { return 0; };
-    d.trackPopup = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
 
     // window creation, fitting and the window journal
     d.awSaveViewRecords = [](int32_t, int64_t*, int32_t, int32_t* count) -> int32_t { return *count = 0, 2; };
@@ -158,11 +128,6 @@ ViewServices defaults()
     d.openHook = noInt;
     d.getIntVariable = [](const char*, int32_t*) -> int32_t { return 1; };
     // Cursor-following overlays and the recorded-view panel.
-    d.cursorSettings = [](ViewCursorSettings* settings) { *settings = ViewCursorSettings{}; };
-    d.panelState = zeroOf;
-    d.panelShow = one;
-    d.panelPicture = [](int32_t, int32_t, int32_t, int32_t, int32_t, const char*) -> int32_t { return 3; };
-    d.panelBitmap = [](int32_t, int32_t, int32_t, int32_t, int32_t, const void*, int32_t) -> int32_t { return 1; };
     // Model display I.
     d.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 1; };
     // hatching and part display I
@@ -207,7 +172,6 @@ ViewServices defaults()
     };
     d.setShownPoint = [](const double*) {};
     d.statusMode = [] { return int32_t{1}; };
-    d.statusField = [](int32_t, const char*, int32_t, int32_t) {};
     d.sheetViewName = [](int32_t, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
     d.cwEnumSheets = [](int32_t*, int32_t, int32_t* count, int32_t* cursor) -> int32_t {
         *count = 0, *cursor = 0;
@@ -220,11 +184,6 @@ ViewServices defaults()
     d.sheetDrawScale49011 = [](int32_t) { return 1.0; };
     d.brPaperSize = [](int32_t, int32_t, double*) -> int32_t { return 1; };
     d.sysdefLoading = zero;
-    d.menuItemAdd = [](const char*, const char*, const char*, const char*) -> int32_t { return 1; };
-    d.menuItemFind = [](const char*, const char*) -> int32_t { return 0; };
-    d.menuItemRemove = [](const char*, const char*) {};
-    d.menuItemCheck = [](const char*, const char*, int32_t) {};
-    d.menuItemGrey = [](const char*, const char*, int32_t) {};
     d.updateSheetEntries = [](int32_t, int32_t, int32_t, int32_t) {};
     d.undoJournalReset = noVoid;
     d.walkFileDialog = [](int32_t, const char*, const char*, char*, int32_t, int32_t*) -> int32_t { return 1; };
@@ -235,7 +194,6 @@ ViewServices defaults()
     d.inputOption = [](int32_t) -> int32_t { return 0; };
     d.guidePanelClose = [] {};
     d.aqClearAux = [](int32_t, int32_t) {};
-    d.panelPosition = [](int32_t, int32_t* x, int32_t* y) { *x = *y = 0; };
     d.cwSetSheetDrawScale = [](int32_t, double) -> int32_t { return 2; };
     d.keyinTableClose = [] {};
     d.snapStream = [](const double** words, int32_t* length) {
@@ -261,9 +219,7 @@ ViewServices defaults()
     d.isCommentFig = [](int32_t) -> int32_t { return 2; };
     d.layerClass = [](int32_t, int32_t) -> int32_t { return 0; };
     d.setupLights = [] {};
-    d.panelDefine = [](int32_t, int32_t, int32_t, int32_t, int32_t) -> int32_t { return 1; };
     d.imageFileDialog = [](const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
-    d.subWinResize = [](int32_t, int32_t, int32_t, int32_t, int32_t) -> int32_t { return 1; };
     return d;
 }
 
@@ -271,18 +227,12 @@ ViewServices defaults()
 #define KV_VIEW_ENTRIES(X)                                                         \
     X(setDrawState, 17)                                                            \
     X(reapplyLights, 30)                                                           \
-    X(wheelPending, 17)                                                            \
     X(flushPending, 20)                                                            \
-    X(snapPixels, 29)                                                              \
     X(axisMarkStream, 29)                                                          \
     X(switchDrawingSlot, 29)                                                       \
     X(slotRootWindow, 7)                                                           \
     X(greyFileImports, 30)                                                         \
     X(windowChangeHook, 29)                                                        \
-    X(stripPane, 29)                                                               \
-    X(stripButton, 29)                                                             \
-    X(itemPicture, 29)                                                             \
-    X(statePicture, 29)                                                            \
     X(sheetDrawScale, 20)                                                          \
     X(resizeWinArea, 20)                                                           \
     X(sheetSetCurrent, 29)                                                         \
@@ -318,18 +268,6 @@ ViewServices defaults()
     X(resizeKeepsCentre, 20)                                                       \
     X(closeHook, 29)                                                               \
     X(deleteSheetView, 29)                                                         \
-    X(panelMove, 10)                                                               \
-    X(panelSize, 10)                                                               \
-    X(panelOpen, 10)                                                               \
-    X(panelClose, 10)                                                              \
-    X(panelCell, 29)                                                               \
-    X(panelFrameCell, 29)                                                          \
-    X(panelInvertCell, 29)                                                         \
-    X(panelScrollBar, 29)                                                          \
-    X(panelEventCell, 10)                                                          \
-    X(panelScrollEvent, 10)                                                        \
-    X(panelApplyScroll, 10)                                                        \
-    X(panelKeyIn, 10)                                                              \
     X(commonWorkPlane, 29)                                                         \
     X(setCommonWorkPlane, 29)                                                      \
     X(pointPick, 23)                                                               \
@@ -338,20 +276,14 @@ ViewServices defaults()
     X(settingInt, 29)                                                              \
     X(setSettingInt, 29)                                                           \
     X(temporaryFolder, 29)                                                         \
-    X(workFramePoints, 13)                                                         \
     /* the movement panel's cells are drawn, with no edit to read or focus */      \
-    X(panelCellText, 10)                                                           \
     X(resetWinDisplay, 29)                                                         \
-    X(arrangeFrames, 9)                                                            \
     X(pickElements, 29)                                                            \
     X(getPointInput, 29)                                                           \
     X(setPointInput, 29)                                                           \
     X(currentSlotAlias, 7)                                                         \
     X(setScaleTitle, 29)                                                           \
-    X(panelFocusCell, 10)                                                          \
     X(pointSnap, 23)                                                               \
-    X(findMenu, 11)                                                                \
-    X(trackPopup, 11)                                                              \
     X(awGetScopeAll, 30)                                                           \
     X(b0RedrawCellFigures, 30)                                                     \
     X(awSaveViewRecords, 29)                                                       \
@@ -376,11 +308,6 @@ ViewServices defaults()
     X(undoJournalWindow, 7)                                                        \
     X(openHook, 7)                                                                 \
     X(getIntVariable, 8)                                                           \
-    X(cursorSettings, 29)                                                          \
-    X(panelState, 10)                                                              \
-    X(panelShow, 10)                                                               \
-    X(panelPicture, 10)                                                            \
-    X(panelBitmap, 10)                                                             \
     X(displayJournalAppend, 7)                                                     \
     X(displayJournalSize, 7)                                                       \
     X(displayJournalRead, 7)                                                       \
@@ -413,7 +340,6 @@ ViewServices defaults()
     X(inputPoints, 23)                                                             \
     X(setShownPoint, 23)                                                           \
     X(statusMode, 7)                                                               \
-    X(statusField, 7)                                                              \
     X(sheetViewName, 30)                                                           \
     X(cwEnumSheets, 30)                                                            \
     X(cwSheetMemberViews, 30)                                                      \
@@ -423,11 +349,6 @@ ViewServices defaults()
     X(sheetDrawScale49011, 30)                                                     \
     X(brPaperSize, 41)                                                             \
     X(sysdefLoading, 7)                                                            \
-    X(menuItemAdd, 11)                                                             \
-    X(menuItemFind, 11)                                                            \
-    X(menuItemRemove, 11)                                                          \
-    X(menuItemCheck, 11)                                                           \
-    X(menuItemGrey, 11)                                                            \
     X(updateSheetEntries, 7)                                                       \
     X(undoJournalReset, 7)                                                         \
     X(walkFileDialog, 7)                                                           \
@@ -438,7 +359,6 @@ ViewServices defaults()
     X(inputOption, 23)                                                             \
     X(guidePanelClose, 23)                                                         \
     X(aqClearAux, 23)                                                              \
-    X(panelPosition, 10)                                                           \
     X(cwSetSheetDrawScale, 30)                                                     \
     X(keyinTableClose, 23)                                                         \
     X(snapStream, 23)                                                              \
@@ -457,9 +377,7 @@ ViewServices defaults()
     X(isCommentFig, 7)                                                             \
     X(layerClass, 30)                                                              \
     X(setupLights, 30)                                                             \
-    X(panelDefine, 10)                                                             \
     X(imageFileDialog, 7)                                                          \
-    X(subWinResize, 10)
 
 }  // namespace
 

@@ -1,16 +1,11 @@
-// The view settings and routines the view core reads through its table:
-// the grid-snap distance, the windows' movement flags around a pan, the
-// cursor figure's settings, a sheet's views on a window turned into its
-// window, and the element's box the model display tests against the limit
-// boxes.
-#include "view/start.h"
+// The windows' movement flags around a pan and the cursor figure's settings.
 
 #include <algorithm>
 #include <array>
 
 #include "hlwaz/latebound.h"
 #include "view/inputsettings.h"
-#include "view/services.h"
+#include "view/hooks.h"
 #include "view/sheetmenu.h"
 #include "view/table.h"
 #include "view/winaccess.h"
@@ -93,14 +88,13 @@ void cursorSettings(ViewCursorSettings* settings)
     settings->ruler = awCursorGuide != 0 ? 1 : 0;
 }
 
+const CursorHooks kRealCursor = {.cursorSettings = cursorSettings};
+CursorHooks gCursor = kRealCursor;
+
 }  // namespace
 
-void startSheetWindows()
-{
-    ViewServices view = awViewServices();
-    KV_BIND(view, snapPixels, [] { return bwPickAperture; });
-    KV_BIND(view, cursorSettings, cursorSettings);
-    awSetViewServices(&view);
-}
+const CursorHooks& cursorHooks() { return gCursor; }
+
+void setCursorHooks(const CursorHooks* hooks) { kv::lateInstall(gCursor, hooks, kRealCursor); }
 
 }  // namespace kv::view

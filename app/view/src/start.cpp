@@ -267,25 +267,6 @@ void start()
     KV_BIND(hooks, missingPart, aoLastMissingPart);
     aoSetDisplayHooks(&hooks);
 
-    ViewServices view = awViewServices();
-    // The panels' places.
-    KV_BIND(view, panelPosition, [](int32_t sub, int32_t* x, int32_t* y) {
-        int32_t width = 0, height = 0;
-        bxWindowRect(sub, x, y, &width, &height);
-    });
-    // The rendering settings' dialog's sub-window placement.
-    KV_BIND(view, panelDefine, bxDefineWindow);
-    // The panels' cell highlight.
-    KV_BIND(view, panelInvertCell, [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column) {
-        bxInvertCell(sub, pane, field, row, column);
-    });
-    // The view panels' scroll bars (the orbit panel's slider).
-    KV_BIND(view, panelScrollBar,
-            [](int32_t sub, int32_t pane, int32_t field, int32_t range, int32_t page, int32_t position) {
-                const int32_t record[3] = {range, page, position};
-                bxSetScrollBar(sub, pane, field, record);
-            });
-    awSetViewServices(&view);
     MenusServices menus = bnMenusServices();
     KV_BIND(menus, updateClientRect, awUpdateClientRect);
     bnSetMenusServices(&menus);
@@ -303,17 +284,10 @@ void start()
     KV_BIND(graphics, awGdiPolyline, awGdiPolyline);
     setGraphicsServices(&graphics);
     bindLinked();
-    ViewServices own = awViewServices();
-    bindMenuEntries(own);
-    awSetViewServices(&own);
     startViewCommandEntries();
     startDisplay();
-    startPanels();
-    startMovePanel();
-    startSheetWindows();
     startOverlays();
     startFigureWindows();
-    startMenuItems();
 }
 
 }  // namespace kv::view

@@ -4,6 +4,7 @@
 //  - At most 20 buttons are painted, left to right in link order from x = 0.
 //  - The picture buffer lives on the work-buffer stack for one call only.
 //  - A button whose picture cannot be had keeps what its rectangle showed.
+#include "view/hooks.h"
 #include "view/strip.h"
 
 #include <algorithm>
@@ -110,19 +111,19 @@ int32_t awtdsp(int32_t n)
     const int32_t func = T().func[n - 1];
     kvui::Hwnd pane = nullptr;
     int32_t stripWidth = 0, stripHeight = 0;
-    if (S().stripPane(n, &pane, &stripWidth, &stripHeight) != 0 || !pane) return 0;
+    if (kv::view::stripMenuHooks().stripPane(n, &pane, &stripWidth, &stripHeight) != 0 || !pane) return 0;
     int32_t x = 0;
     for (int i = 0; i < kMaxButtons; ++i) {
         ViewStripButton b;
-        if (S().stripButton(synonym, func, i, &b) != 0) break;
+        if (kv::view::stripMenuHooks().stripButton(synonym, func, i, &b) != 0) break;
         const int32_t w = b.width, h = b.height;
         int32_t words = 0, got = 1;
         if (nameOf(b).substr(0, 8) == std::string_view("作図縮尺", 8)) {
             paintScale(n, pane, x, w, h);
         } else if (const char* state = statePictureOf(n, b)) {
-            got = S().statePicture(state, picture, kPictureWords, &words);
+            got = kv::view::stripMenuHooks().statePicture(state, picture, kPictureWords, &words);
         } else {
-            got = S().itemPicture(b.item, picture, kPictureWords, &words);
+            got = kv::view::stripMenuHooks().itemPicture(b.item, picture, kPictureWords, &words);
         }
         if (got == 0 && words >= 1 && headerAt(picture).code == kBitmapCode)
             ajwDrawDib(pane, x, 0, 0, 0, picture + 1, 0);

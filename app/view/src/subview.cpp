@@ -12,6 +12,7 @@
 #include "hlwa6/transform.h"
 #include "internal.h"
 #include "view/grid.h"
+#include "view/inputsettings.h"
 #include "view/subview.h"
 #include "view/transform.h"
 #include "view/workplane.h"
@@ -184,7 +185,7 @@ void awGridSnap(int32_t n, int32_t cs, const double* point, double* snapped, dou
     else if (awShowGrid != 0 && awGridTooDense(n, 0) == 0) pitch = t.gridPitch[i];
     else return noSnap();
     if (!(pitch > 0) || !(t.viewScale[i] > 0)) return noSnap();
-    const double tolerance = 1.0 / t.viewScale[i] * S().snapPixels();
+    const double tolerance = 1.0 / t.viewScale[i] * bwPickAperture;
     const double gx = nearestNode(local[0], pitch), gy = nearestNode(local[1], pitch);
     if (gx < t.gridXMin[i] || gx > t.gridXMax[i] || gy < t.gridYMin[i] || gy > t.gridYMax[i]) return noSnap();
     const double both[6] = {local[0], local[1], 0, gx, gy, 0};

@@ -16,6 +16,7 @@
 #include "view/dispoverlay.h"
 #include "view/fitzoom.h"
 #include "view/highlight.h"
+#include "view/hooks.h"
 #include "view/keyset.h"
 #include "view/overlayhooks.h"
 #include "view/pickscope.h"
@@ -296,6 +297,11 @@ void resetAll()
     resetOverlayHooks();
     resetDisplayHooks();
     resetWindowHooks();
+    setPanelHooks(nullptr);
+    setStripMenuHooks(nullptr);
+    setMenuItemHooks(nullptr);
+    setFrameHooks(nullptr);
+    setCursorHooks(nullptr);
     resetInputLoop();
     resetPlanePanel();
     resetRotate();

@@ -7,6 +7,7 @@
 //    is written again.
 //  - Nothing of a picture is read before its header was checked against the
 //    bytes it came in.
+#include "view/hooks.h"
 #include "view/viewpanel.h"
 
 #include <algorithm>
@@ -56,7 +57,7 @@ int32_t colourEntries(int32_t bitsPerPixel)
 
 void cellText(int32_t field, int32_t row, int32_t column, const char* text, int32_t length)
 {
-    S().panelCell(kPanel, 1, field, row, column, 0, text, length);
+    kv::view::panelHooks().panelCell(kPanel, 1, field, row, column, 0, text, length);
 }
 
 void nameInto(const RecordedView& v, int32_t row, int32_t column)
@@ -77,10 +78,9 @@ Slot showSlot(RecordedView& v)
             return Slot::NoMemory;
         }
     }
-    if (!v.bitmap.empty() &&
-        S().panelBitmap(kPanel, 1, kGridField, v.row, v.column, v.bitmap.data(),
-                        static_cast<int32_t>(v.bitmap.size())) == 0) {
-        S().panelFrameCell(kPanel, 1, kGridField, v.row, v.column);
+    if (!v.bitmap.empty() && kv::view::panelHooks().panelBitmap(kPanel, 1, kGridField, v.row, v.column, v.bitmap.data(),
+                                                                static_cast<int32_t>(v.bitmap.size())) == 0) {
+        kv::view::panelHooks().panelFrameCell(kPanel, 1, kGridField, v.row, v.column);
         return Slot::Drawn;
     }
     nameInto(v, v.row, v.column);
@@ -92,7 +92,7 @@ Slot showSlot(RecordedView& v)
 void placeFor(int32_t n, int32_t* x, int32_t* y)
 {
     int32_t width = 0, height = 0;
-    S().panelSize(kPanel, &width, &height);
+    kv::view::panelHooks().panelSize(kPanel, &width, &height);
     awStripItemPos(n, x, y);
     *y = clientHeight(n) - height;
     kvui::Hwnd canvas = T().canvasWnd[dcOwner(n) - 1];
@@ -193,13 +193,13 @@ int32_t awrhop(int32_t n)
 
     int32_t x = 0, y = 0;
     placeFor(n, &x, &y);
-    if (S().panelState(kPanel) == 1) {
+    if (kv::view::panelHooks().panelState(kPanel) == 1) {
         if (awViewPanelWin == n) return 0;
-        S().panelMove(kPanel, x, y);
+        kv::view::panelHooks().panelMove(kPanel, x, y);
     } else {
-        S().panelMove(kPanel, x, y);
-        if (S().panelOpen(kPanel) != 0) {
-            S().panelClose(kPanel);
+        kv::view::panelHooks().panelMove(kPanel, x, y);
+        if (kv::view::panelHooks().panelOpen(kPanel) != 0) {
+            kv::view::panelHooks().panelClose(kPanel);
             awViewPanelWin = 0;
             return kv::fail(1);
         }
@@ -208,7 +208,7 @@ int32_t awrhop(int32_t n)
     for (int32_t r = 1; r <= kRows; ++r)
         for (int32_t c = 1; c <= kColumns; ++c) {
             cellText(kGridField, r, c, "", 0);
-            S().panelFrameCell(kPanel, 1, kGridField, r, c);
+            kv::view::panelHooks().panelFrameCell(kPanel, 1, kGridField, r, c);
         }
     const int32_t tag = T().func[n - 1] + 100;
     for (RecordedView& v : gViews) {
@@ -216,20 +216,20 @@ int32_t awrhop(int32_t n)
         if (v.row < 1 || v.row > kRows || v.column < 1 || v.column > kColumns) continue;
         if (showSlot(v) == Slot::NoMemory) {
             // Without memory for a bitmap the panel is not shown half filled.
-            S().panelClose(kPanel);
+            kv::view::panelHooks().panelClose(kPanel);
             awViewPanelWin = 0;
             return kv::fail(1);
         }
     }
 
     cellText(3, 1, 1, "初期", 4);
-    S().panelPicture(kPanel, 1, 4, 1, 1, "XPLAYR");
-    S().panelPicture(kPanel, 1, 5, 1, 1, "XPLAY");
+    kv::view::panelHooks().panelPicture(kPanel, 1, 4, 1, 1, "XPLAYR");
+    kv::view::panelHooks().panelPicture(kPanel, 1, 5, 1, 1, "XPLAY");
     cellText(9, 1, 1, "ﾌｨｯﾄ", 4);
     cellText(7, 1, 1, "削除", 4);
 
-    if (S().panelShow(kPanel) != 0) {
-        S().panelClose(kPanel);
+    if (kv::view::panelHooks().panelShow(kPanel) != 0) {
+        kv::view::panelHooks().panelClose(kPanel);
         awViewPanelWin = 0;
         return kv::fail(1);
     }
@@ -242,7 +242,7 @@ int32_t awrhop(int32_t n)
 
 int32_t awToggleViewPanel(void)
 {
-    if (S().panelState(kPanel) == 1) {
+    if (kv::view::panelHooks().panelState(kPanel) == 1) {
         awCloseViewPanel(0);
         return 0;
     }
@@ -251,7 +251,7 @@ int32_t awToggleViewPanel(void)
 
 void awReshowViewPanel(void)
 {
-    if (S().panelState(kPanel) != 1) return;
+    if (kv::view::panelHooks().panelState(kPanel) != 1) return;
     awCloseViewPanel(0);
     awrhop(awCurWin);
 }
@@ -259,7 +259,7 @@ void awReshowViewPanel(void)
 void awCloseViewPanel(int32_t n)
 {
     if (n != 0 && n == awViewPanelWin) return;
-    S().panelClose(kPanel);
+    kv::view::panelHooks().panelClose(kPanel);
     awViewPanelWin = 0;
 }
 

@@ -31,6 +31,7 @@
 #include "view/drawmode.h"
 #include "view/fitzoom.h"
 #include "view/function.h"
+#include "view/hooks.h"
 #include "view/journal.h"
 #include "view/menuentries.h"
 #include "view/movewin.h"
@@ -185,10 +186,9 @@ void menuGreyArrange(int32_t grey)
 void popupTips(int32_t n, int32_t add)
 {
     if (!exists(n)) return;
-    const ViewServices& s = awViewServices();
     kvui::Hwnd pane = nullptr;
     int32_t width = 0, height = 0;
-    if (s.stripPane(n, &pane, &width, &height) != 0) return;
+    if (kv::view::stripMenuHooks().stripPane(n, &pane, &width, &height) != 0) return;
     if (add == 0) {
         // Every tip a strip can have: they may have been added for the
         // page of the window's previous function.
@@ -199,7 +199,7 @@ void popupTips(int32_t n, int32_t add)
     int32_t x = 0;
     for (int32_t k = 0; k < 20; ++k) {
         ViewStripButton button;
-        if (s.stripButton(0, func, k, &button) != 0) break;
+        if (kv::view::stripMenuHooks().stripButton(0, func, k, &button) != 0) break;
         if (x + button.width > width) break;
         const std::string tip = kv::view::stripButtonTip(button.item, button.text, button.textLength);
         myAddTipRect(pane, k + 1, x, 0, x + button.width, button.height, tip.c_str());

@@ -14,6 +14,7 @@
 #include "view/glbind.h"
 #include "view/grid.h"
 #include "view/overlayhooks.h"
+#include "view/hooks.h"
 #include "view/transform.h"
 
 namespace viewaccessors_test {
@@ -149,11 +150,13 @@ TEST_F(Accessors, PollAndRecolour)
     awPollAbort(&abort);
     EXPECT_EQ(abort, 0);
     ViewServices s{};
-    s.wheelPending = wheelWaiting;
     kv::view::DisplayListHooks lists{};
+    kv::view::FrameHooks frames{};
     lists.repaint = countRepaint;
     kv::view::setDisplayListHooks(&lists);
+    frames.wheelPending = wheelWaiting;
     awSetViewServices(&s);
+    kv::view::setFrameHooks(&frames);
     awPollAbort(&abort);
     EXPECT_EQ(abort, 1);
     // A left press waiting in the queue stops a repaint too.

@@ -19,6 +19,7 @@
 #include "materials/api.h"
 #include "shell/api.h"
 #include "view/background.h"
+#include "view/hooks.h"
 #include "view/sessionrec.h"
 #include "view/table.h"
 #include "view/toolkithooks.h"
@@ -49,12 +50,13 @@ protected:
         ScriptedEvents::reset();
         ViewServices s = awViewServices();
         kv::view::ImageHooks images = kv::view::imageHooks();
+        kv::view::PanelHooks panels = kv::view::panelHooks();
         ScriptedEvents::install(s);
-        s.panelOpen = [](int32_t) -> int32_t { return 0; };
-        s.panelShow = [](int32_t) -> int32_t { return 0; };
-        s.panelMove = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
-        s.panelClose = [](int32_t) { gSpy->closed = true; };
-        s.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
+        panels.panelOpen = [](int32_t) -> int32_t { return 0; };
+        panels.panelShow = [](int32_t) -> int32_t { return 0; };
+        panels.panelMove = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
+        panels.panelClose = [](int32_t) { gSpy->closed = true; };
+        panels.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
             *sub = gSpy->cell[0], *pane = gSpy->cell[1], *field = gSpy->cell[2], *row = gSpy->cell[3],
             *column = gSpy->cell[4];
         };
@@ -100,6 +102,7 @@ protected:
         kv::lateTable<ShellApi>().install(&shell);
         awSetViewServices(&s);
         kv::view::setImageHooks(&images);
+        kv::view::setPanelHooks(&panels);
         ASSERT_EQ(fake(1, 3, 1, 400, 300), 1);
     }
     void TearDown() override

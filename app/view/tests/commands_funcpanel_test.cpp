@@ -12,6 +12,7 @@
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
 #include "view/funcpanel.h"
+#include "view/hooks.h"
 #include "view/table.h"
 #include "view/toolkithooks.h"
 
@@ -43,18 +44,19 @@ protected:
         ViewServices s{};
         kv::view::DialogHooks dialog{};
         kv::view::GuideHooks guide{};
+        kv::view::PanelHooks panels{};
         kvtest::ScriptedEvents::install(s);
         guide.guideShow = [](int32_t n) { gSeen.guidance = n; };
-        s.panelMove = [](int32_t, int32_t, int32_t) -> int32_t { return gSeen.refuseMove; };
-        s.panelOpen = [](int32_t) -> int32_t {
+        panels.panelMove = [](int32_t, int32_t, int32_t) -> int32_t { return gSeen.refuseMove; };
+        panels.panelOpen = [](int32_t) -> int32_t {
             ++gSeen.opens;
             return gSeen.refuseOpen;
         };
-        s.panelClose = [](int32_t) { ++gSeen.closes; };
-        s.panelInvertCell = [](int32_t, int32_t, int32_t field, int32_t, int32_t) {
+        panels.panelClose = [](int32_t) { ++gSeen.closes; };
+        panels.panelInvertCell = [](int32_t, int32_t, int32_t field, int32_t, int32_t) {
             gSeen.inverted.push_back(field);
         };
-        s.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
+        panels.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
             *sub = gSeen.otherCell != 0 ? gSeen.otherCell : 299;
             *pane = *row = *column = 1;
             *field = gSeen.cells.empty() ? 0 : gSeen.cells.front();
@@ -72,6 +74,7 @@ protected:
         awSetViewServices(&s);
         kv::view::setDialogHooks(&dialog);
         kv::view::setGuideHooks(&guide);
+        kv::view::setPanelHooks(&panels);
         ASSERT_EQ(fake(4, 3, 2), 4);  // a front elevation
         camera(4, 0, -1, 0);
         awCurWin = 4;

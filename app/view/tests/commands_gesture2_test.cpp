@@ -19,6 +19,7 @@
 #include "view/gesture2.h"
 #include "view/glbind.h"
 #include "view/history.h"
+#include "view/hooks.h"
 #include "view/orbit.h"
 #include "view/overlayhooks.h"
 #include "view/placement.h"
@@ -62,6 +63,7 @@ protected:
         mySetPixelSize(0.25, 0.25);
         gPostTo = mainFrame();
         ViewServices s = awViewServices();
+        kv::view::PanelHooks panels = kv::view::panelHooks();
         kvtest::ScriptedEvents::install(s);
         s.readEvent = readEvent;
         azmSetErrorSink([](const char*, int32_t code, int32_t) { spy.errors.push_back(code); });
@@ -73,19 +75,20 @@ protected:
             std::copy(table().viewTarget[n - 1].begin(), table().viewTarget[n - 1].end(), v.begin() + 12);
             spy.painted.push_back(v);
         };
-        s.panelOpen = [](int32_t) -> int32_t { return ++spy.panelOpens, 0; };
-        s.panelMove = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
-        s.panelClose = [](int32_t) { ++spy.panelCloses; };
-        s.panelScrollEvent = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* code) {
+        panels.panelOpen = [](int32_t) -> int32_t { return ++spy.panelOpens, 0; };
+        panels.panelMove = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
+        panels.panelClose = [](int32_t) { ++spy.panelCloses; };
+        panels.panelScrollEvent = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* code) {
             *sub = 121, *pane = 2, *field = 1, *code = 5;
         };
-        s.panelApplyScroll = [](int32_t, int32_t, int32_t, int32_t, int32_t* scroll) { scroll[2] = spy.scrollTo; };
         kv::view::setDisplayListHooks(&lists);
+        panels.panelApplyScroll = [](int32_t, int32_t, int32_t, int32_t, int32_t* scroll) { scroll[2] = spy.scrollTo; };
         awSetViewServices(&s);
-        // The windows here have no display to show the grid's records in.
         kv::view::TempFigureHooks temps{};
+        // The windows here have no display to show the grid's records in.
         temps.aodpt1 = [](int32_t, const double*, int32_t, int32_t, int32_t*, int32_t*) -> int32_t { return 0; };
         kv::view::setTempFigureHooks(&temps);
+        kv::view::setPanelHooks(&panels);
         kv::view::GestureActions a{};
         a.redraw = [](int32_t) { ++spy.redraws; };
         a.historyStep = [](int32_t, int32_t forward) {

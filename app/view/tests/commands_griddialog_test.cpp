@@ -12,6 +12,7 @@
 #include "graphics/agoptions.h"
 #include "kvtest/viewwindow.h"
 #include "view/griddialog.h"
+#include "view/hooks.h"
 #include "view/inputpanels.h"
 #include "view/inputsettings.h"
 #include "view/overlayhooks.h"
@@ -62,6 +63,7 @@ protected:
         ViewServices s = awViewServices();
         kv::view::TempFigureHooks tempDoubles = kv::view::tempFigureHooks();
         kv::view::DialogHooks dialog = kv::view::dialogHooks();
+        kv::view::PanelHooks panels = kv::view::panelHooks();
         tempDoubles.aodpt1 = [](int32_t, const double*, int32_t words, int32_t, int32_t* key, int32_t* box) -> int32_t {
             if (words <= 0) return 0;
             ++gSpy->builds;
@@ -70,11 +72,11 @@ protected:
             return 0;
         };
         tempDoubles.aoDrawKeyList = [](int32_t, const int32_t*, int32_t) {};
-        s.panelOpen = [](int32_t sub) -> int32_t {
+        panels.panelOpen = [](int32_t sub) -> int32_t {
             gSpy->calls.push_back("open " + std::to_string(sub));
             return 0;
         };
-        s.panelClose = [](int32_t sub) { gSpy->calls.push_back("close " + std::to_string(sub)); };
+        panels.panelClose = [](int32_t sub) { gSpy->calls.push_back("close " + std::to_string(sub)); };
         azmSetErrorSink([](const char*, int32_t code, int32_t) { gSpy->errors.push_back(code); });
         const auto next = [](int32_t* source, int32_t* event, double*) -> int32_t {
             if (gSpy->inputs.empty()) {
@@ -91,12 +93,12 @@ protected:
         };
         s.pointInput = next;
         s.pointSnap = next;
-        s.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
+        panels.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
             *sub = gSpy->cell[0], *pane = gSpy->cell[1], *field = gSpy->cell[2], *row = gSpy->cell[3],
             *column = gSpy->cell[4];
         };
-        s.panelKeyIn = [](int32_t, int32_t, int32_t field, int32_t, int32_t, const char*, int32_t, char* out,
-                          int32_t capacity, int32_t* length, int32_t* source, int32_t* event) -> int32_t {
+        panels.panelKeyIn = [](int32_t, int32_t, int32_t field, int32_t, int32_t, const char*, int32_t, char* out,
+                               int32_t capacity, int32_t* length, int32_t* source, int32_t* event) -> int32_t {
             gSpy->keyInFields.push_back(field);
             if (gSpy->keyIns.empty()) return 1;
             const KeyIn k = gSpy->keyIns.front();
@@ -116,6 +118,7 @@ protected:
         awSetViewServices(&s);
         kv::view::setTempFigureHooks(&tempDoubles);
         kv::view::setDialogHooks(&dialog);
+        kv::view::setPanelHooks(&panels);
         bwPlaneFollowsLayer = 1;
         awGridAsLines = 2;
         awShowGrid = awShowAxes = 1;
@@ -214,10 +217,11 @@ TEST_F(GridDialog, LengthsAreShownAndStoredThroughTheDrawingScale)
     setDefaults(-24000, 24000, 1000);
     std::string shown;
     ViewServices s = awViewServices();
+    kv::view::PanelHooks panels = kv::view::panelHooks();
     static std::string* seen = nullptr;
     seen = &shown;
-    s.panelKeyIn = [](int32_t, int32_t, int32_t, int32_t, int32_t, const char* text, int32_t length, char* out,
-                      int32_t, int32_t* outLength, int32_t* source, int32_t* event) -> int32_t {
+    panels.panelKeyIn = [](int32_t, int32_t, int32_t, int32_t, int32_t, const char* text, int32_t length, char* out,
+                           int32_t, int32_t* outLength, int32_t* source, int32_t* event) -> int32_t {
         seen->assign(text, static_cast<size_t>(length));
         std::copy_n("500", 3, out);
         *outLength = 3;
@@ -226,6 +230,7 @@ TEST_F(GridDialog, LengthsAreShownAndStoredThroughTheDrawingScale)
         return 0;
     };
     awSetViewServices(&s);
+    kv::view::setPanelHooks(&panels);
     spy.inputs = {cell(12), ok()};
     EXPECT_EQ(run(), -1);
     EXPECT_EQ(shown.substr(shown.find_first_not_of(' ')), "2000.0");
@@ -408,7 +413,8 @@ protected:
         bwSnapAperture = 5.0;
         ViewServices s = awViewServices();
         kv::view::DialogHooks dialog = kv::view::dialogHooks();
-        s.panelMove = [](int32_t, int32_t x, int32_t y) -> int32_t {
+        kv::view::PanelHooks panels = kv::view::panelHooks();
+        panels.panelMove = [](int32_t, int32_t x, int32_t y) -> int32_t {
             gEdits->at = {x, y};
             return 0;
         };
@@ -433,6 +439,7 @@ protected:
         };
         awSetViewServices(&s);
         kv::view::setDialogHooks(&dialog);
+        kv::view::setPanelHooks(&panels);
     }
     void TearDown() override
     {

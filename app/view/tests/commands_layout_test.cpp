@@ -13,6 +13,7 @@
 #include "forms/messages.h"
 #include "view/displayhooks.h"
 #include "view/history.h"
+#include "view/hooks.h"
 #include "view/transform.h"
 #include "view/journal.h"
 #include "view/layout.h"
@@ -74,6 +75,7 @@ protected:
         kv::view::setDisplayListHooks(nullptr);
         coreOpen() = awViewServices().openFrame;
         ViewServices s = services();
+        kv::view::StripMenuHooks strips = kv::view::stripMenuHooks();
         {
             kv::view::DrawingHooks drawing = kv::view::drawingHooks();
             drawing.drawingOpen = [] { return watch().drawing; };
@@ -109,7 +111,7 @@ protected:
             w.push_back(n);
             return 0;
         };
-        s.stripButton = [](int32_t, int32_t, int32_t index, ViewStripButton* out) -> int32_t {
+        strips.stripButton = [](int32_t, int32_t, int32_t index, ViewStripButton* out) -> int32_t {
             const auto& icons = watch().icons;
             if (index < 0 || index >= static_cast<int32_t>(icons.size())) return 1;
             *out = ViewStripButton{};
@@ -121,7 +123,7 @@ protected:
             out->textLength = static_cast<int32_t>(t.size());
             return 0;
         };
-        s.stripPane = [](int32_t n, kvui::Hwnd* pane, int32_t* width, int32_t* height) -> int32_t {
+        strips.stripPane = [](int32_t n, kvui::Hwnd* pane, int32_t* width, int32_t* height) -> int32_t {
             *pane = table().canvasWnd[n - 1];
             *width = 200;
             *height = 18;
@@ -129,9 +131,13 @@ protected:
         };
         kv::view::DisplayListHooks lists{};
         lists.repaint = [](int32_t n) { watch().repaints.push_back(n); };
+        // The icons are sizes and names only: no menu database holds their pictures.
+        strips.itemPicture = [](int32_t, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 1; };
+        strips.statePicture = [](const char*, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 1; };
         kv::lateTable<ShellApi>().install(&undoSteps);
         kv::view::setDisplayListHooks(&lists);
         awSetViewServices(&s);
+        kv::view::setStripMenuHooks(&strips);
         // The MDI client of 1200 x 800.
         int32_t x = 0, y = 0, w = 0, h = 0;
         ajwMdiClientRect(&x, &y, &w, &h);

@@ -13,6 +13,7 @@
 #include "forms/messages.h"
 #include "kvtest/viewwindow.h"
 #include "view/overlayhooks.h"
+#include "view/hooks.h"
 #include "view/pickview.h"
 #include "view/planeinput.h"
 #include "view/inputsettings.h"
@@ -81,6 +82,7 @@ protected:
         ViewServices s = awViewServices();
         kv::view::OverlayHooks overlayDoubles = kv::view::overlayHooks();
         kv::view::DialogHooks dialog = kv::view::dialogHooks();
+        kv::view::PanelHooks panels = kv::view::panelHooks();
         s.pointSnap = [](int32_t* source, int32_t* event, double* point) -> int32_t {
             if (gSpy->picks.empty()) {
                 *source = 0;
@@ -96,7 +98,7 @@ protected:
             if (p.source == 126 && p.event == 300 && gSpy->typing) gSpy->fieldText = gSpy->typed;
             return 0;
         };
-        s.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
+        panels.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
             *sub = gSpy->cell[0], *pane = gSpy->cell[1], *field = gSpy->cell[2], *row = gSpy->cell[3],
             *column = gSpy->cell[4];
         };
@@ -110,12 +112,12 @@ protected:
             gSpy->bands.emplace_back(type, a);
             gSpy->bandType = type;
         };
-        s.panelOpen = [](int32_t sub) {
+        panels.panelOpen = [](int32_t sub) {
             gSpy->calls.push_back("open " + std::to_string(sub));
             ++gSpy->panelOpen;
             return 0;
         };
-        s.panelClose = [](int32_t sub) {
+        panels.panelClose = [](int32_t sub) {
             gSpy->calls.push_back("close " + std::to_string(sub));
             --gSpy->panelOpen;
         };
@@ -139,9 +141,9 @@ protected:
         };
         s.getPointInput = [](ViewPointInput* settings) { *settings = gSpy->input; };
         s.setPointInput = [](const ViewPointInput* settings) { gSpy->input = *settings; };
-        s.panelState = [](int32_t sub) -> int32_t { return sub == 50 ? gSpy->panel50 : 0; };
+        panels.panelState = [](int32_t sub) -> int32_t { return sub == 50 ? gSpy->panel50 : 0; };
         s.guidePanelClose = [] { ++gSpy->guideCloses; };
-        s.panelMove = [](int32_t, int32_t, int32_t) { return 0; };
+        panels.panelMove = [](int32_t, int32_t, int32_t) { return 0; };
         s.setCommonWorkPlane = [](const double* frame) {
             std::copy_n(frame, 12, gSpy->common.begin());
             ++gSpy->commonSets;
@@ -149,6 +151,7 @@ protected:
         awSetViewServices(&s);
         kv::view::setOverlayHooks(&overlayDoubles);
         kv::view::setDialogHooks(&dialog);
+        kv::view::setPanelHooks(&panels);
     }
     void TearDown() override
     {

@@ -16,6 +16,7 @@
 #include "forms/messages.h"
 #include "hlwa6/transform.h"
 #include "kvtest/viewwindow.h"
+#include "view/hooks.h"
 #include "view/inputsettings.h"
 #include "view/overlayhooks.h"
 #include "view/planecreate.h"
@@ -108,18 +109,19 @@ protected:
         kv::view::OverlayHooks overlayDoubles = kv::view::overlayHooks();
         kv::view::TempFigureHooks tempDoubles = kv::view::tempFigureHooks();
         kv::view::GuideHooks guide = kv::view::guideHooks();
+        kv::view::PanelHooks panels = kv::view::panelHooks();
         s.pointPick = next;
         s.pointSnap = [](int32_t* source, int32_t* event, double* point) {
             return next(source, event, point, nullptr, 0, nullptr);
         };
         s.lastPointState = [] { return gSpy->lastState; };
-        s.panelOpen = [](int32_t) -> int32_t { return 0; };
-        s.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
+        panels.panelOpen = [](int32_t) -> int32_t { return 0; };
+        panels.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
             *sub = gSpy->cell[0], *pane = gSpy->cell[1], *field = gSpy->cell[2], *row = gSpy->cell[3],
             *column = gSpy->cell[4];
         };
-        s.panelKeyIn = [](int32_t, int32_t, int32_t, int32_t, int32_t, const char*, int32_t, char* out,
-                          int32_t capacity, int32_t* length, int32_t* source, int32_t* event) -> int32_t {
+        panels.panelKeyIn = [](int32_t, int32_t, int32_t, int32_t, int32_t, const char*, int32_t, char* out,
+                               int32_t capacity, int32_t* length, int32_t* source, int32_t* event) -> int32_t {
             if (gSpy->keyIns.empty()) return 1;
             const std::string t = gSpy->keyIns.front();
             gSpy->keyIns.pop_front();
@@ -171,6 +173,7 @@ protected:
         kv::view::setOverlayHooks(&overlayDoubles);
         kv::view::setTempFigureHooks(&tempDoubles);
         kv::view::setGuideHooks(&guide);
+        kv::view::setPanelHooks(&panels);
         std::copy(kXY.begin(), kXY.end(), awCommonPlane);
         ASSERT_EQ(plan(1), 1);
         awCurWin = 1;

@@ -28,6 +28,7 @@
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
 #include "kvui/headless.h"
+#include "view/hooks.h"
 #include "view/planemenu.h"
 #include "view/planeorigin.h"
 #include "view/table.h"
@@ -189,6 +190,7 @@ protected:
         RangeDialog::SetUp();
         picks.clear();
         ViewServices s = awViewServices();
+        kv::view::PanelHooks panels = kv::view::panelHooks();
         s.pointSnap = [](int32_t* source, int32_t* event, double*) -> int32_t {
             *source = 0;
             *event = 999;
@@ -198,12 +200,13 @@ protected:
             }
             return 0;
         };
-        s.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
+        panels.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
             const auto p = picks.front();
             picks.pop_front();
             *sub = p[2], *pane = p[3], *field = p[4], *row = p[5], *column = p[6];
         };
         awSetViewServices(&s);
+        kv::view::setPanelHooks(&panels);
         bxNumPadSwitch = 0;  // no number pad beside the cell
         kvui::headless::setIdleHandler([this] {
             if (typing.empty()) return false;

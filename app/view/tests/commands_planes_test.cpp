@@ -13,6 +13,7 @@
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
 #include "view/overlayhooks.h"
+#include "view/hooks.h"
 #include "view/planelist.h"
 #include "view/planemenu.h"
 #include "view/planeorigin.h"
@@ -250,6 +251,7 @@ protected:
         kvtest::ScriptedEvents::reset();
         ViewServices s = awViewServices();
         kv::view::TempFigureHooks tempDoubles = kv::view::tempFigureHooks();
+        kv::view::PanelHooks panels = kv::view::panelHooks();
         kvtest::ScriptedEvents::install(s);
         tempDoubles.aodpt1 = [](int32_t, const double*, int32_t words, int32_t, int32_t* key, int32_t* box) -> int32_t {
             if (words <= 0) return 0;
@@ -264,16 +266,16 @@ protected:
             gSpy->calls.push_back(std::string("error ") + routine);
         });
         s.awGetScopeAll = [] { return gSpy->scopeAll; };
-        s.panelMove = [](int32_t, int32_t, int32_t) { return gSpy->moveStatus; };
-        s.panelOpen = [](int32_t sub) {
+        panels.panelMove = [](int32_t, int32_t, int32_t) { return gSpy->moveStatus; };
+        panels.panelOpen = [](int32_t sub) {
             gSpy->calls.push_back("open " + std::to_string(sub));
             return gSpy->openStatus;
         };
-        s.panelClose = [](int32_t sub) { gSpy->calls.push_back("close " + std::to_string(sub)); };
-        s.panelInvertCell = [](int32_t, int32_t, int32_t field, int32_t, int32_t column) {
+        panels.panelClose = [](int32_t sub) { gSpy->calls.push_back("close " + std::to_string(sub)); };
+        panels.panelInvertCell = [](int32_t, int32_t, int32_t field, int32_t, int32_t column) {
             gSpy->inverted.emplace_back(field, column);
         };
-        s.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
+        panels.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
             *sub = gSpy->cell[0], *pane = gSpy->cell[1], *field = gSpy->cell[2], *row = gSpy->cell[3],
             *column = gSpy->cell[4];
         };
@@ -294,6 +296,7 @@ protected:
         };
         awSetViewServices(&s);
         kv::view::setTempFigureHooks(&tempDoubles);
+        kv::view::setPanelHooks(&panels);
     }
     void TearDown() override
     {

@@ -22,6 +22,7 @@
 #include "view/displayhooks.h"
 #include "view/dispoptions.h"
 #include "view/dispswitch.h"
+#include "view/hooks.h"
 #include "view/keyset.h"
 #include "view/partial.h"
 #include "view/register.h"
@@ -102,6 +103,7 @@ protected:
     {
         ViewServices s = services();
         kv::view::DialogHooks dialog{};
+        kv::view::PanelHooks panels = kv::view::panelHooks();
         ScriptedEvents::install(s);
         s.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 0; };
         kv::view::ElementHooks elements{};
@@ -111,15 +113,17 @@ protected:
             return 0;
         };
         elements.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
-        s.panelSize = [](int32_t, int32_t* w, int32_t* h) { *w = 180, *h = 30; };
-        s.panelDefine = [](int32_t sub, int32_t x, int32_t y, int32_t w, int32_t h) -> int32_t {
+        panels.panelSize = [](int32_t, int32_t* w, int32_t* h) { *w = 180, *h = 30; };
+        panels.panelDefine = [](int32_t sub, int32_t x, int32_t y, int32_t w, int32_t h) -> int32_t {
             const int32_t d[5] = {sub, x, y, w, h};
             std::copy(d, d + 5, gSpy->defined);
             return gSpy->defineResult;
         };
-        s.panelOpen = [](int32_t sub) -> int32_t { return gSpy->calls.push_back("open " + std::to_string(sub)), 0; };
-        s.panelShow = [](int32_t) -> int32_t { return 0; };
-        s.panelClose = [](int32_t sub) { gSpy->calls.push_back("close " + std::to_string(sub)); };
+        panels.panelOpen = [](int32_t sub) -> int32_t {
+            return gSpy->calls.push_back("open " + std::to_string(sub)), 0;
+        };
+        panels.panelShow = [](int32_t) -> int32_t { return 0; };
+        panels.panelClose = [](int32_t sub) { gSpy->calls.push_back("close " + std::to_string(sub)); };
         dialog.checkBoxSet = [](int32_t, int32_t pane, int32_t field, const char* caption, int32_t checked) {
             gSpy->calls.push_back("box " + std::to_string(pane) + ":" + std::to_string(field) + " " + caption + " " +
                                   std::to_string(checked));
@@ -128,12 +132,12 @@ protected:
         dialog.eventControl = [](int32_t* sub, int32_t* pane, int32_t* field) {
             *sub = gSpy->control[0], *pane = gSpy->control[1], *field = gSpy->control[2];
         };
-        s.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
+        panels.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
             *sub = gSpy->cell[0], *pane = gSpy->cell[1], *field = gSpy->cell[2], *row = gSpy->cell[3],
             *column = gSpy->cell[4];
         };
-        s.panelKeyIn = [](int32_t, int32_t, int32_t, int32_t, int32_t, const char*, int32_t, char* out,
-                          int32_t capacity, int32_t* length, int32_t* source, int32_t* event) -> int32_t {
+        panels.panelKeyIn = [](int32_t, int32_t, int32_t, int32_t, int32_t, const char*, int32_t, char* out,
+                               int32_t capacity, int32_t* length, int32_t* source, int32_t* event) -> int32_t {
             if (gSpy->typed.empty()) return *length = 0, 1;
             const std::string t = gSpy->typed.front();
             gSpy->typed.pop_front();
@@ -153,6 +157,7 @@ protected:
         kv::view::setElementHooks(&elements);
         awSetViewServices(&s);
         kv::view::setDialogHooks(&dialog);
+        kv::view::setPanelHooks(&panels);
         DrawGenApi d = kv::drawgen::api();
         d.bhGetShadowOffset = [] { return gSpy->offset; };
         d.bhSetShadowOffset = [](double v) { gSpy->offset = v; };

@@ -10,6 +10,7 @@
 
 #include "kvtest/viewwindow.h"
 #include "layers/api.h"
+#include "view/hooks.h"
 #include "view/props.h"
 #include "view/sheetmenu.h"
 
@@ -44,21 +45,23 @@ protected:
         fx().menus["シート編集"];
         fx().menus["シート削除"];
         ViewServices s{};
-        s.menuItemFind = [](const char* menu, const char* key) -> int32_t {
+        kv::view::MenuItemHooks menuItems{};
+        menuItems.menuItemFind = [](const char* menu, const char* key) -> int32_t {
             auto m = fx().menus.find(menu);
             return m != fx().menus.end() && m->second.count(key) ? 1 : 0;
         };
-        s.menuItemAdd = [](const char* menu, const char* key, const char* label, const char* command) -> int32_t {
+        menuItems.menuItemAdd = [](const char* menu, const char* key, const char* label,
+                                   const char* command) -> int32_t {
             auto m = fx().menus.find(menu);
             if (m == fx().menus.end()) return 1;
             m->second[key] = Item{label, command, -1};
             return 0;
         };
-        s.menuItemCheck = [](const char* menu, const char* key, int32_t state) {
+        menuItems.menuItemCheck = [](const char* menu, const char* key, int32_t state) {
             fx().menus[menu][key].checked = state;
         };
-        s.menuItemRemove = [](const char* menu, const char* key) { fx().menus[menu].erase(key); };
-        s.menuItemGrey = [](const char*, const char* name, int32_t grey) { fx().greyed[name] = grey; };
+        menuItems.menuItemRemove = [](const char* menu, const char* key) { fx().menus[menu].erase(key); };
+        menuItems.menuItemGrey = [](const char*, const char* name, int32_t grey) { fx().greyed[name] = grey; };
         s.sheetName = [](int32_t sheet, char* out, int32_t capacity) -> int32_t {
             const std::string& n = fx().names[sheet];
             const int32_t length = std::min<int32_t>(static_cast<int32_t>(n.size()), capacity);
@@ -87,6 +90,7 @@ protected:
         };
         s.progressStep = [](int32_t) -> int32_t { return ++fx().progressSteps, 0; };
         awSetViewServices(&s);
+        kv::view::setMenuItemHooks(&menuItems);
         LayersApi layers = kv::layers::api();
         layers.cwReadSheetView = [](int32_t sheet, int32_t* record) -> int32_t {
             auto d = fx().denominators.find(sheet);

@@ -12,6 +12,7 @@
 #include "hlwa4/record.h"
 #include "hlwa4/recordlayer.h"
 #include "kvtest/scratchdb.h"
+#include "view/hooks.h"
 #include "view/journal.h"
 #include "view/layout.h"
 #include "view/movewin.h"
@@ -454,19 +455,21 @@ protected:
     {
         Retile::install();
         ViewServices s = awViewServices();
-        s.panelPosition = [](int32_t sub, int32_t* x, int32_t* y) {
+        kv::view::PanelHooks panels = kv::view::panelHooks();
+        panels.panelPosition = [](int32_t sub, int32_t* x, int32_t* y) {
             *x = sub == 501 ? panel()[0] : 0;
             *y = sub == 501 ? panel()[1] : 0;
         };
-        s.panelSize = [](int32_t sub, int32_t* width, int32_t* height) {
+        panels.panelSize = [](int32_t sub, int32_t* width, int32_t* height) {
             *width = sub == 501 ? panel()[2] : 0;
             *height = sub == 501 ? panel()[3] : 0;
         };
-        s.subWinResize = [](int32_t sub, int32_t x, int32_t y, int32_t width, int32_t height) -> int32_t {
+        panels.subWinResize = [](int32_t sub, int32_t x, int32_t y, int32_t width, int32_t height) -> int32_t {
             resized().push_back({sub, x, y, width, height});
             return 0;
         };
         awSetViewServices(&s);
+        kv::view::setPanelHooks(&panels);
         resized().clear();
     }
     static Rect& panel()
@@ -549,16 +552,18 @@ protected:
     {
         RoomForPanel::install();
         ViewServices s = awViewServices();
-        s.panelState = [](int32_t sub) -> int32_t { return sub == 202 ? schedule().open : 0; };
-        s.panelPosition = [](int32_t sub, int32_t* x, int32_t* y) {
+        kv::view::PanelHooks panels = kv::view::panelHooks();
+        panels.panelState = [](int32_t sub) -> int32_t { return sub == 202 ? schedule().open : 0; };
+        panels.panelPosition = [](int32_t sub, int32_t* x, int32_t* y) {
             *x = sub == 202 ? schedule().at[0] : 0;
             *y = sub == 202 ? schedule().at[1] : 0;
         };
-        s.panelSize = [](int32_t sub, int32_t* width, int32_t* height) {
+        panels.panelSize = [](int32_t sub, int32_t* width, int32_t* height) {
             *width = sub == 202 ? schedule().at[2] : 0;
             *height = sub == 202 ? schedule().at[3] : 0;
         };
         awSetViewServices(&s);
+        kv::view::setPanelHooks(&panels);
         schedule() = {};
         // 202's style in a window database of its own, as the tiling reads it.
         int32_t current = 0;

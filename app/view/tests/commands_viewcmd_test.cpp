@@ -3,6 +3,7 @@
 
 #include "kvtest/viewwindow.h"
 #include "view/history.h"
+#include "view/hooks.h"
 #include "view/services.h"
 #include "view/table.h"
 #include "view/viewcmd.h"
@@ -23,12 +24,14 @@ protected:
         mySetPixelSize(0.25, 0.25);
         ASSERT_EQ(fake(1, 3, 1, 400, 300), 1);
         ViewServices s = awViewServices();
-        s.panelState = [](int32_t) { return panelState; };
-        s.panelOpen = [](int32_t) -> int32_t { return panelState = 1, 0; };
-        s.panelShow = [](int32_t) -> int32_t { return panelState = 1, 0; };
-        s.panelClose = [](int32_t) { panelState = 0; };
-        s.panelSize = [](int32_t, int32_t* w, int32_t* h) { *w = 332, *h = 226; };
+        kv::view::PanelHooks panels = kv::view::panelHooks();
+        panels.panelState = [](int32_t) { return panelState; };
+        panels.panelOpen = [](int32_t) -> int32_t { return panelState = 1, 0; };
+        panels.panelShow = [](int32_t) -> int32_t { return panelState = 1, 0; };
+        panels.panelClose = [](int32_t) { panelState = 0; };
+        panels.panelSize = [](int32_t, int32_t* w, int32_t* h) { *w = 332, *h = 226; };
         awSetViewServices(&s);
+        kv::view::setPanelHooks(&panels);
     }
     int32_t run(int32_t number, int32_t n, std::vector<int32_t> ints)
     {

@@ -8,6 +8,7 @@
 #include "kvtest/viewwindow.h"
 #include "kvui/headless.h"
 #include "view/history.h"
+#include "view/hooks.h"
 #include "view/services.h"
 #include "view/transform.h"
 #include "view/viewmemory.h"
@@ -36,14 +37,17 @@ protected:
         ASSERT_EQ(fake(2, 3, 1, 200, 100), 2);
         ASSERT_EQ(fake(3, 3, 2, 400, 300), 3);
         ViewServices s = awViewServices();
-        s.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
+        kv::view::PanelHooks panels = kv::view::panelHooks();
+        panels.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
             *sub = 112, *pane = spy.cell[0], *field = spy.cell[1], *row = spy.cell[2], *column = spy.cell[3];
         };
         azmSetErrorSink([](const char*, int32_t code, int32_t) { spy.errors.push_back(code); });
-        s.panelCell = [](int32_t, int32_t, int32_t field, int32_t, int32_t, int32_t swapped, const char*, int32_t) {
+        panels.panelCell = [](int32_t, int32_t, int32_t field, int32_t, int32_t, int32_t swapped, const char*,
+                              int32_t) {
             if (field == 7) spy.deleteCell.emplace_back(swapped, field);
         };
         awSetViewServices(&s);
+        kv::view::setPanelHooks(&panels);
         for (int32_t n = 1; n <= 3; ++n) view(n, n * 100.0, 0.01 * n);
     }
     void TearDown() override

@@ -16,6 +16,7 @@
 #include "kvtest/viewwindow.h"
 #include "output/api.h"
 #include "shell/api.h"
+#include "view/hooks.h"
 #include "view/movedialog.h"
 #include "view/toolkithooks.h"
 #include "view/walkpanel.h"
@@ -81,13 +82,14 @@ protected:
         std::snprintf(walkWorkFile, sizeof walkWorkFile, "%s", dir.file("work.tmp").c_str());
         ViewServices s{};
         kv::view::WalkPanelHooks walk{};
+        kv::view::PanelHooks panels{};
         kvtest::ScriptedEvents::install(s);
-        s.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
+        panels.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
             const auto& e = kvtest::ScriptedEvents::last;
             *sub = e.source, *pane = e.x, *field = e.y / 100, *row = e.y / 10 % 10, *column = e.y % 10;
         };
         walk.walkPanelOpen = [](int32_t, int32_t) -> int32_t { return 0; };
-        s.panelShow = [](int32_t) -> int32_t { return 0; };
+        panels.panelShow = [](int32_t) -> int32_t { return 0; };
         walk.walkPaneOpen = [](int32_t pane) -> int32_t {
             spy.panesOpened.push_back(pane);
             return 0;
@@ -135,6 +137,7 @@ protected:
         };
         awSetViewServices(&s);
         kv::view::setWalkPanelHooks(&walk);
+        kv::view::setPanelHooks(&panels);
         OutputApi o = kv::output::api();
         o.awmvShowRecords = [](int32_t, int32_t first, int32_t end, const double* words) {
             EXPECT_GE(end - first, 7);

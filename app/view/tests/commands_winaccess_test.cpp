@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kvtest/viewwindow.h"
+#include "view/hooks.h"
 #include "view/winaccess.h"
 #include "view/workplane.h"
 
@@ -33,6 +34,7 @@ protected:
         kvtest::ViewWindows::SetUp();
         fields() = Fields{};
         ViewServices s{};
+        kv::view::FrameHooks frames{};
         s.brPaperSize = [](int32_t paper, int32_t orientation, double* size) -> int32_t {
             if (paper != 21) return 1;
             size[0] = orientation == 0 ? 10 : 20;
@@ -40,11 +42,12 @@ protected:
             return 0;
         };
         s.statusMode = [] { return int32_t{0}; };
-        s.statusField = [](int32_t n, const char* text, int32_t length, int32_t) {
+        frames.statusField = [](int32_t n, const char* text, int32_t length, int32_t) {
             fields().set.emplace_back(n, std::string(text, static_cast<size_t>(length)));
         };
         s.inputResetState = [] { ++fields().resets; };
         awSetViewServices(&s);
+        kv::view::setFrameHooks(&frames);
     }
 };
 

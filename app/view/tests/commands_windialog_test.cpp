@@ -12,6 +12,7 @@
 
 #include "forms/messages.h"
 #include "kvtest/viewwindow.h"
+#include "view/hooks.h"
 #include "view/inputpanels.h"
 #include "view/inputsettings.h"
 #include "view/scaledialog.h"
@@ -57,11 +58,12 @@ protected:
         gSpy = &spy;
         ViewServices s = awViewServices();
         kv::view::DialogHooks dialog = kv::view::dialogHooks();
-        s.panelOpen = [](int32_t sub) -> int32_t {
+        kv::view::PanelHooks panels = kv::view::panelHooks();
+        panels.panelOpen = [](int32_t sub) -> int32_t {
             gSpy->calls.push_back("open " + std::to_string(sub));
             return 0;
         };
-        s.panelClose = [](int32_t sub) { gSpy->calls.push_back("close " + std::to_string(sub)); };
+        panels.panelClose = [](int32_t sub) { gSpy->calls.push_back("close " + std::to_string(sub)); };
         azmSetErrorSink([](const char*, int32_t code, int32_t) { gSpy->errors.push_back(code); });
         s.pointInput = [](int32_t* source, int32_t* event, double*) -> int32_t {
             if (gSpy->inputs.empty()) {
@@ -79,7 +81,7 @@ protected:
             myEventState().value = in.key;
             return 0;
         };
-        s.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
+        panels.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
             *sub = gSpy->cell[0], *pane = gSpy->cell[1], *field = gSpy->cell[2], *row = gSpy->cell[3],
             *column = gSpy->cell[4];
         };
@@ -94,8 +96,8 @@ protected:
         };
         dialog.editSelect = [](int32_t, int32_t pane) { gSpy->selected.push_back(pane); };
         dialog.editFocusPane = [](int32_t) { return gSpy->focus; };
-        s.panelKeyIn = [](int32_t, int32_t, int32_t, int32_t, int32_t, const char*, int32_t, char* out,
-                          int32_t capacity, int32_t* length, int32_t* source, int32_t* event) -> int32_t {
+        panels.panelKeyIn = [](int32_t, int32_t, int32_t, int32_t, int32_t, const char*, int32_t, char* out,
+                               int32_t capacity, int32_t* length, int32_t* source, int32_t* event) -> int32_t {
             if (gSpy->keyIns.empty()) return 1;
             const auto k = gSpy->keyIns.front();
             gSpy->keyIns.pop_front();
@@ -115,6 +117,7 @@ protected:
         };
         awSetViewServices(&s);
         kv::view::setDialogHooks(&dialog);
+        kv::view::setPanelHooks(&panels);
     }
     void TearDown() override
     {
@@ -366,8 +369,10 @@ TEST_F(DrawingScale, WindowsOtherThanTheCurrentAndRefusals)
     EXPECT_EQ(awScaleDialog(&source, &event), 2);
     awMenuWin = 1;
     ViewServices s = awViewServices();
-    s.panelOpen = [](int32_t) -> int32_t { return 1; };
+    kv::view::PanelHooks panels = kv::view::panelHooks();
+    panels.panelOpen = [](int32_t) -> int32_t { return 1; };
     awSetViewServices(&s);
+    kv::view::setPanelHooks(&panels);
     EXPECT_EQ(awScaleDialog(&source, &event), 2);
 }
 

@@ -14,6 +14,7 @@
 #include "kvtest/viewwindow.h"
 #include "view/cursor.h"
 #include "view/glbind.h"
+#include "view/hooks.h"
 #include "view/overlay.h"
 #include "view/overlayhooks.h"
 #include "view/transform.h"
@@ -75,7 +76,8 @@ protected:
         filed() = Filed{};
         ViewServices s{};
         kv::view::OverlayHooks overlayDoubles{};
-        s.cursorSettings = [](ViewCursorSettings* out) { *out = filed().settings; };
+        kv::view::CursorHooks cursors{};
+        cursors.cursorSettings = [](ViewCursorSettings* out) { *out = filed().settings; };
         overlayDoubles.overlayPut = [](int32_t n, const void* block, int32_t words, int32_t kind,
                                        int32_t* id) -> int32_t {
             Filed& f = filed();
@@ -100,6 +102,7 @@ protected:
         overlayDoubles.overlayErase = [](int32_t id) { filed().erased.push_back(id); };
         awSetViewServices(&s);
         kv::view::setOverlayHooks(&overlayDoubles);
+        kv::view::setCursorHooks(&cursors);
     }
     void TearDown() override
     {

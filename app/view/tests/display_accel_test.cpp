@@ -8,6 +8,7 @@
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "view/displayhooks.h"
+#include "view/hooks.h"
 #include "view/memlimits.h"
 #include "view/services.h"
 #include "window/glformat.h"
@@ -43,12 +44,14 @@ protected:
         seen() = Seen{};
         kvview::accelPanelReset();
         ViewServices s{};
-        s.panelOpen = [](int32_t sub) -> int32_t {
+        kv::view::PanelHooks panels{};
+        panels.panelOpen = [](int32_t sub) -> int32_t {
             EXPECT_EQ(sub, 282);
             return seen().openStatus;
         };
-        s.panelClose = [](int32_t) { ++seen().closes; };
-        s.panelCell = [](int32_t, int32_t, int32_t, int32_t, int32_t column, int32_t swapped, const char*, int32_t) {
+        panels.panelClose = [](int32_t) { ++seen().closes; };
+        panels.panelCell = [](int32_t, int32_t, int32_t, int32_t, int32_t column, int32_t swapped, const char*,
+                              int32_t) {
             if (swapped) seen().cells.push_back("pressed " + std::to_string(column));
         };
         s.pointInput = [](int32_t* w, int32_t* e, double*) -> int32_t {
@@ -59,7 +62,7 @@ protected:
             *e = seen().last.event;
             return 0;
         };
-        s.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
+        panels.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
             *sub = seen().last.window;
             *pane = *field = 1;
             *row = seen().last.row;
@@ -79,6 +82,7 @@ protected:
         };
         kv::view::setWarningHooks(&warnings);
         awSetViewServices(&s);
+        kv::view::setPanelHooks(&panels);
         // The setting lives in the pixel format's flags: tens kept, units 0.
         pixelFlags = ajwGetPixelFormatFlags();
         ajwSetPixelFormatFlags(pixelFlags - pixelFlags % 10 + 30);

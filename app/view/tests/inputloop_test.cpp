@@ -10,6 +10,7 @@
 #include "kvtest/viewevents.h"
 #include "queued_texts.h"
 #include "kvtest/viewwindow.h"
+#include "view/hooks.h"
 #include "view/inputloop.h"
 #include "view/movedialog.h"
 #include "view/rotate.h"
@@ -162,7 +163,8 @@ TEST_F(InputLoop, TheWindowPopupOpensOverItsSubWindow)
     static std::vector<std::string> calls;
     calls.clear();
     ViewServices s = awViewServices();
-    s.findMenu = [](const char* name) {
+    kv::view::StripMenuHooks strips = kv::view::stripMenuHooks();
+    strips.findMenu = [](const char* name) {
         calls.push_back(std::string("find ") + name);
         return int32_t{30};
     };
@@ -171,11 +173,12 @@ TEST_F(InputLoop, TheWindowPopupOpensOverItsSubWindow)
         strip.prepareWinMenu = [](int32_t n) { calls.push_back("prepare " + std::to_string(n)); };
         kv::view::setStripHooks(&strip);
     }
-    s.trackPopup = [](int32_t mode, int32_t menu, int32_t sub) {
+    strips.trackPopup = [](int32_t mode, int32_t menu, int32_t sub) {
         calls.push_back("popup " + std::to_string(mode) + " " + std::to_string(menu) + " " + std::to_string(sub));
         return int32_t{0};
     };
     awSetViewServices(&s);
+    kv::view::setStripMenuHooks(&strips);
     fake(1, 3, 1);
     awCurWin = 1;
     gEvents = {{151, 999}};
@@ -327,13 +330,15 @@ std::vector<int32_t> gLayout;  // what arranging and re-layout did, in order
 TEST_F(InputLoop, ArrangingFramesKeepsViewCentres)
 {
     ViewServices s = awViewServices();
-    s.arrangeFrames = [](int32_t how) { gLayout.insert(gLayout.end(), {-1, how}); };
+    kv::view::FrameHooks frames = kv::view::frameHooks();
+    frames.arrangeFrames = [](int32_t how) { gLayout.insert(gLayout.end(), {-1, how}); };
     s.resizeKeepsCentre = [](int32_t mode) { return gLayout.insert(gLayout.end(), {-2, mode}), 7; };
     s.resizeWinArea = [](int32_t n, int32_t, int32_t, int32_t, int32_t, int32_t type) {
         gLayout.insert(gLayout.end(), {-3, n, type});
     };
     s.resetWinDisplay = [](int32_t n) { gLayout.insert(gLayout.end(), {-4, n}); };
     awSetViewServices(&s);
+    kv::view::setFrameHooks(&frames);
     gLayout.clear();
     fake(1, 3, 1);
     fake(2, 3, 1);

@@ -16,6 +16,7 @@
 #include "kvtest/tempdir.h"
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
+#include "view/hooks.h"
 #include "view/inputloop.h"
 #include "view/inputsettings.h"
 #include "view/movedialog.h"
@@ -50,15 +51,17 @@ protected:
         // other build trees, make and remove theirs at the same time.
         gTemp = temp.path().string();
         ViewServices s{};
+        kv::view::PanelHooks panels{};
         kvtest::ScriptedEvents::install(s);
-        s.panelOpen = [](int32_t) -> int32_t { return 0; };
-        s.panelCell = cell;
+        panels.panelOpen = [](int32_t) -> int32_t { return 0; };
+        panels.panelCell = cell;
         azmSetErrorSink([](const char*, int32_t code, int32_t) { gErrors.push_back(code); });
         s.temporaryFolder = [](char* folder, int32_t capacity) -> int32_t {
             std::snprintf(folder, capacity, "%s/", gTemp.c_str());
             return 0;
         };
         awSetViewServices(&s);
+        kv::view::setPanelHooks(&panels);
         fake(1, 3, 5, 600, 600, 0, 1);  // perspective
         fake(2, 3, 6, 600, 600, 0, 1);  // axonometric
         fake(3, 3, 2, 600, 600, 0, 1);  // elevation
@@ -102,18 +105,20 @@ TEST_F(MoveDialog, TypedValuesAreCheckedAndClamped)
     }
     // Typed into the running dialog's panel (124 for a perspective window).
     ViewServices s = awViewServices();
-    s.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
+    kv::view::PanelHooks panels = kv::view::panelHooks();
+    panels.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
         *sub = 124;
         *pane = 1;
         *field = 6;
         *row = 1;
         *column = 3;
     };
-    s.panelCellText = [](int32_t, int32_t, int32_t, char* out, int32_t, int32_t* length) -> int32_t {
+    panels.panelCellText = [](int32_t, int32_t, int32_t, char* out, int32_t, int32_t* length) -> int32_t {
         std::memcpy(out, "200", 3);
         return *length = 3, 0;
     };
     awSetViewServices(&s);
+    kv::view::setPanelHooks(&panels);
     gEvents = {{124, 300}};
     int32_t w = 1, source = 0, event = 0;
     double point[3];
@@ -247,6 +252,7 @@ protected:
         ViewServices s = awViewServices();
         kv::view::OverlayHooks overlayDoubles = kv::view::overlayHooks();
         kv::view::TempFigureHooks tempDoubles = kv::view::tempFigureHooks();
+        kv::view::PanelHooks panels = kv::view::panelHooks();
         tempDoubles.tempFigure = [](const double* stream, int32_t words, int32_t* id) -> int32_t {
             *id = gSpy.nextId++;
             gSpy.shown.push_back({*id, EC::headerCode16(stream), std::vector<double>(stream, stream + words)});
@@ -304,8 +310,10 @@ protected:
             return std::exchange(gSpy.slot, slot);
         };
         s.setScaleTitle = [](int32_t n) { gSpy.titles.push_back(n); };
-        s.panelFocusCell = [](int32_t sub, int32_t field, int32_t cell) { gSpy.focus.push_back({sub, field, cell}); };
-        s.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
+        panels.panelFocusCell = [](int32_t sub, int32_t field, int32_t cell) {
+            gSpy.focus.push_back({sub, field, cell});
+        };
+        panels.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
             *sub = 0;
             *pane = gSpy.panelPane;
             *field = gSpy.panelField;
@@ -315,6 +323,7 @@ protected:
         awSetViewServices(&s);
         kv::view::setOverlayHooks(&overlayDoubles);
         kv::view::setTempFigureHooks(&tempDoubles);
+        kv::view::setPanelHooks(&panels);
     }
     int32_t run(int32_t mode, int32_t n)
     {
@@ -480,12 +489,14 @@ TEST_F(MoveDialogFigures, SubViewsFollowAtTheEndOfACycle)
     static std::vector<int32_t> placed;
     placed.clear();
     ViewServices s = awViewServices();
+    kv::view::PanelHooks panels = kv::view::panelHooks();
     s.placeSubView = [](int32_t sheet, int32_t v) { placed.push_back(sheet * 100 + v); };
-    s.panelCellText = [](int32_t, int32_t, int32_t, char* out, int32_t, int32_t* length) -> int32_t {
+    panels.panelCellText = [](int32_t, int32_t, int32_t, char* out, int32_t, int32_t* length) -> int32_t {
         std::memcpy(out, "20000", 5);
         return *length = 5, 0;
     };
     awSetViewServices(&s);
+    kv::view::setPanelHooks(&panels);
     ASSERT_EQ(fake(5, 1, 12, 600, 600), 5);
     ASSERT_EQ(fake(6, 3, 1, 100, 100, 5), 6);
     ASSERT_EQ(fake(7, 3, 2, 100, 100, 5), 7);

@@ -10,6 +10,7 @@
 #include "kvtest/tempdir.h"
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
+#include "view/hooks.h"
 #include "view/movedialog.h"
 #include "view/toolkithooks.h"
 #include "view/walkpanel.h"
@@ -40,17 +41,18 @@ protected:
         awWalkReset();
         ViewServices s{};
         kv::view::WalkPanelHooks walk{};
+        kv::view::PanelHooks panels{};
         kvtest::ScriptedEvents::install(s);
-        s.panelOpen = [](int32_t) -> int32_t { return 0; };
+        panels.panelOpen = [](int32_t) -> int32_t { return 0; };
         s.temporaryFolder = [](char* folder, int32_t capacity) -> int32_t {
             std::snprintf(folder, capacity, "%s/", gTemp.c_str());
             return 0;
         };
-        s.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
+        panels.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
             const auto& e = kvtest::ScriptedEvents::last;
             *sub = e.source, *pane = e.x, *field = e.y / 100, *row = e.y / 10 % 10, *column = e.y % 10;
         };
-        s.panelCellText = [](int32_t, int32_t, int32_t, char* out, int32_t, int32_t* length) -> int32_t {
+        panels.panelCellText = [](int32_t, int32_t, int32_t, char* out, int32_t, int32_t* length) -> int32_t {
             std::memcpy(out, "500", 3);
             return *length = 3, 0;
         };
@@ -58,6 +60,7 @@ protected:
         walk.walkPanelOpen = [](int32_t, int32_t) -> int32_t { return ++gPanelOpens, 1; };
         awSetViewServices(&s);
         kv::view::setWalkPanelHooks(&walk);
+        kv::view::setPanelHooks(&panels);
         fake(1, 3, 5, 600, 600, 0, 1);  // perspective
         table().viewFrame[0] = {0, -1000, 0, 1, 0, 0, 0, 0, 1, 0, -1, 0};
         table().viewTarget[0] = {0, 0, 0};

@@ -16,6 +16,7 @@
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
 #include "kvui/headless.h"
+#include "view/hooks.h"
 #include "view/services.h"
 #include "window/events.h"
 #include "window/services.h"
@@ -72,6 +73,7 @@ protected:
         shot() = Shot{};
         shot().sub = sub_;
         ViewServices s = awViewServices();
+        kv::view::PanelHooks panels = kv::view::panelHooks();
         s.eventPos = kvtest::ScriptedEvents::eventPos;
         s.readEvent = [](int32_t* source, int32_t* code) {
             if (!shot().taken) {
@@ -81,21 +83,21 @@ protected:
             *source = 0;
             *code = 3;
         };
-        s.panelMove = [](int32_t sub, int32_t x, int32_t y) { return bxMoveWindow(sub, x, y); };
-        s.panelSize = [](int32_t sub, int32_t* width, int32_t* height) {
+        panels.panelMove = [](int32_t sub, int32_t x, int32_t y) { return bxMoveWindow(sub, x, y); };
+        panels.panelSize = [](int32_t sub, int32_t* width, int32_t* height) {
             int32_t x = 0, y = 0;
             bxWindowRect(sub, &x, &y, width, height);
         };
-        s.panelOpen = [](int32_t sub) -> int32_t { return bxOpenWindow(sub) != 0 ? 1 : bxhdsp(sub); };
-        s.panelClose = [](int32_t sub) { bxCloseWindow(sub); };
-        s.panelPicture = [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, const char* name) {
-            return bxdspa(sub, pane, field, row, column, name);
-        };
-        s.panelInvertCell = [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column) {
+        panels.panelOpen = [](int32_t sub) -> int32_t { return bxOpenWindow(sub) != 0 ? 1 : bxhdsp(sub); };
+        panels.panelClose = [](int32_t sub) { bxCloseWindow(sub); };
+        panels.panelPicture = [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column,
+                                 const char* name) { return bxdspa(sub, pane, field, row, column, name); };
+        panels.panelInvertCell = [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column) {
             bxInvertCell(sub, pane, field, row, column);
         };
-        s.panelEventCell = bxEventCell;
+        panels.panelEventCell = bxEventCell;
         awSetViewServices(&s);
+        kv::view::setPanelHooks(&panels);
     }
     void TearDown() override
     {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kvtest/viewwindow.h"
+#include "view/hooks.h"
 #include "view/planelist.h"
 #include "view/planepanel.h"
 
@@ -67,14 +68,16 @@ protected:
         gKeyInEvent = -1;
         gRowTexts.assign(8, "");
         ViewServices s{};
-        s.panelMove = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
-        s.panelOpen = [](int32_t) -> int32_t { return 0; };
-        s.panelEventCell = eventCell;
-        s.panelKeyIn = keyIn;
-        s.panelCell = cell;
+        kv::view::PanelHooks panels{};
+        panels.panelMove = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
+        panels.panelOpen = [](int32_t) -> int32_t { return 0; };
+        panels.panelEventCell = eventCell;
+        panels.panelKeyIn = keyIn;
+        panels.panelCell = cell;
         s.commonWorkPlane = [](double* f) { std::copy(gCommon.begin(), gCommon.end(), f); };
         s.setCommonWorkPlane = [](const double* f) { std::copy(f, f + 12, gCommon.begin()); };
         awSetViewServices(&s);
+        kv::view::setPanelHooks(&panels);
         fake(1, 3, 1);
         fake(2, 2, 11);
         ASSERT_EQ(awOpenPlaneRecPanel(1), 0);

@@ -15,6 +15,7 @@
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
 #include "kvui/window.h"
+#include "view/hooks.h"
 #include "view/keyset.h"
 #include "view/overlayhooks.h"
 #include "view/rotate.h"
@@ -70,12 +71,13 @@ protected:
         gLine.clear();
         ViewServices s{};
         kv::view::TempFigureHooks tempDoubles{};
+        kv::view::PanelHooks panels{};
         kvtest::ScriptedEvents::install(s);
-        s.panelOpen = [](int32_t) -> int32_t { return 0; };
-        s.panelEventCell = eventCell;
-        s.panelScrollEvent = scrollEvent;
-        s.panelApplyScroll = applyScroll;
-        s.panelCell = cell;
+        panels.panelOpen = [](int32_t) -> int32_t { return 0; };
+        panels.panelEventCell = eventCell;
+        panels.panelScrollEvent = scrollEvent;
+        panels.panelApplyScroll = applyScroll;
+        panels.panelCell = cell;
         tempDoubles.tempShow = tempShow;
         s.settingInt = [](const char* key, int32_t* value) -> int32_t {
             return std::string(key) == "ROUNDSPEED" ? (*value = 1000, 0) : 1;
@@ -83,6 +85,7 @@ protected:
         s.setSettingInt = [](const char* key, int32_t value) { gSettings.emplace_back(key, value); };
         awSetViewServices(&s);
         kv::view::setTempFigureHooks(&tempDoubles);
+        kv::view::setPanelHooks(&panels);
         fake(1, 3, 5, 200, 100, 0, 1);
         fake(2, 3, 1, 200, 100, 0, 1);
         awCurWin = 1;
@@ -303,9 +306,11 @@ TEST_F(Rotate, TheTableOpensInTheDrawingAreasLowerLeftCorner)
     moves.clear();
     awCloseRotateTable();
     ViewServices s = awViewServices();
-    s.panelSize = [](int32_t, int32_t* w, int32_t* h) { *w = 180, *h = 120; };
-    s.panelMove = [](int32_t, int32_t x, int32_t y) -> int32_t { return moves.emplace_back(x, y), 0; };
+    kv::view::PanelHooks panels = kv::view::panelHooks();
+    panels.panelSize = [](int32_t, int32_t* w, int32_t* h) { *w = 180, *h = 120; };
+    panels.panelMove = [](int32_t, int32_t x, int32_t y) -> int32_t { return moves.emplace_back(x, y), 0; };
     awSetViewServices(&s);
+    kv::view::setPanelHooks(&panels);
     ASSERT_EQ(open(3, 3, 5, 300, 200), 3);
     ASSERT_EQ(awOpenRotateTable(3), 0);
     kvui::Point corner{0, 200};
@@ -328,6 +333,7 @@ TEST_F(Rotate, TheTargetMarkIsDraggedInAnotherWindow)
     ViewServices s = awViewServices();
     kv::view::OverlayHooks overlayDoubles = kv::view::overlayHooks();
     kv::view::TempFigureHooks tempDoubles = kv::view::tempFigureHooks();
+    kv::view::PanelHooks panels = kv::view::panelHooks();
     tempDoubles.tempShowB = [](int32_t, const double*, int32_t words, int32_t* id) -> int32_t {
         *id = words == 13 ? 6 : 7;  // target, eye
         return 0;
@@ -340,7 +346,7 @@ TEST_F(Rotate, TheTargetMarkIsDraggedInAnotherWindow)
     };
     s.getPointInput = [](ViewPointInput* p) { *p = ViewPointInput{}; };
     s.setPointInput = [](const ViewPointInput* p) { inputs.push_back(*p); };
-    s.panelScrollBar = [](int32_t, int32_t pane, int32_t, int32_t, int32_t, int32_t position) {
+    panels.panelScrollBar = [](int32_t, int32_t pane, int32_t, int32_t, int32_t, int32_t position) {
         if (pane == 3) bars.push_back(position);
     };
     static std::vector<int32_t> overlays;
@@ -352,6 +358,7 @@ TEST_F(Rotate, TheTargetMarkIsDraggedInAnotherWindow)
     awSetViewServices(&s);
     kv::view::setOverlayHooks(&overlayDoubles);
     kv::view::setTempFigureHooks(&tempDoubles);
+    kv::view::setPanelHooks(&panels);
     gEvents = {{402, 1, 100, 50}, {402, 10, 150, 20}, {402, 4, 150, 20}};
     int32_t event = 0;
     double centre[3] = {0, 0, 0}, distance = 1000;

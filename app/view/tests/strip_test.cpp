@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kvtest/viewwindow.h"
+#include "view/hooks.h"
 #include "view/strip.h"
 #include "window/backbuffer.h"
 
@@ -85,11 +86,13 @@ protected:
                                      0, nullptr);
         ASSERT_NE(myCanvasDC(gPane), nullptr);
         ViewServices s{};
-        s.stripPane = pane;
-        s.stripButton = button;
-        s.itemPicture = itemPicture;
-        s.statePicture = statePicture;
+        kv::view::StripMenuHooks strips{};
+        strips.stripPane = pane;
+        strips.stripButton = button;
+        strips.itemPicture = itemPicture;
+        strips.statePicture = statePicture;
         awSetViewServices(&s);
+        kv::view::setStripMenuHooks(&strips);
         fake(1, 3, 1);
         fake(2, 3, 1);
         awCurWin = 1;

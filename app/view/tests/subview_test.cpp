@@ -5,6 +5,7 @@
 
 #include "kvtest/viewwindow.h"
 #include "view/fitzoom.h"
+#include "view/inputsettings.h"
 #include "view/subview.h"
 #include "window/tables.h"
 
@@ -139,9 +140,7 @@ TEST_F(SubViews, GridSnap)
     table().viewScale[0] = 1;
     mySetScreenPixels(1000, 1000);
     mySetScreenSizeMm(250, 250);  // 0.25 mm a pixel
-    ViewServices s{};
-    s.snapPixels = hugeSnap;
-    awSetViewServices(&s);
+    bwPickAperture = hugeSnap();
     struct Case {
         double x, snapped;
     };
@@ -168,7 +167,7 @@ TEST_F(SubViews, GridSnap)
     EXPECT_EQ(snapped[2], 5);
     EXPECT_NEAR(onPlane[2], 0, 1e-9);
     // With the default snap distance of one pixel a point 100 units off does not snap.
-    awSetViewServices(nullptr);
+    bwPickAperture = 1.0;
     table().gridXMax[0] = 24000;
     const double near[3] = {2100, 0, 0};
     awGridSnap(1, 1, near, snapped, onPlane, &flag);
@@ -190,9 +189,7 @@ TEST_F(SubViews, GridSnapFallsBackToTheGridPitch)
     table().gridSpan[0] = 10;  // sub-grid 200 apart: 8 pixels at 1:100, too dense
     mySetScreenPixels(1000, 1000);
     mySetScreenSizeMm(250, 250);
-    ViewServices s{};
-    s.snapPixels = hugeSnap;
-    awSetViewServices(&s);
+    bwPickAperture = hugeSnap();
     const double p[3] = {2150, 0, 0};
     double snapped[3], onPlane[3];
     int32_t flag = 0;

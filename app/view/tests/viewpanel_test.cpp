@@ -11,6 +11,7 @@
 #include "creation_fixture.h"
 #include "kvui/gdi.h"
 #include "output/api.h"
+#include "view/hooks.h"
 #include "view/viewpanel.h"
 #include "view/rotate.h"
 
@@ -71,42 +72,44 @@ protected:
     void install() override
     {
         ViewServices s = services();
-        s.panelState = [](int32_t) { return panel().state; };
-        s.panelOpen = [](int32_t) -> int32_t {
+        kv::view::PanelHooks panels = kv::view::panelHooks();
+        panels.panelState = [](int32_t) { return panel().state; };
+        panels.panelOpen = [](int32_t) -> int32_t {
             ++panel().opens;
             if (panel().openStatus != 0) return panel().openStatus;
             panel().state = -1;
             return 0;
         };
-        s.panelShow = [](int32_t) -> int32_t {
+        panels.panelShow = [](int32_t) -> int32_t {
             ++panel().shows;
             if (panel().showStatus != 0) return panel().showStatus;
             panel().state = 1;
             return 0;
         };
-        s.panelClose = [](int32_t) { panel().state = 0; };
-        s.panelMove = [](int32_t, int32_t, int32_t) -> int32_t {
+        panels.panelClose = [](int32_t) { panel().state = 0; };
+        panels.panelMove = [](int32_t, int32_t, int32_t) -> int32_t {
             ++panel().moves;
             return 0;
         };
-        s.panelSize = [](int32_t, int32_t* w, int32_t* h) { *w = 332, *h = 226; };
-        s.panelCell = [](int32_t, int32_t, int32_t field, int32_t row, int32_t column, int32_t, const char* text,
-                         int32_t length) {
+        panels.panelSize = [](int32_t, int32_t* w, int32_t* h) { *w = 332, *h = 226; };
+        panels.panelCell = [](int32_t, int32_t, int32_t field, int32_t row, int32_t column, int32_t, const char* text,
+                              int32_t length) {
             if (field == 8) panel().grid[{row, column}] = std::string(text, size_t(length));
             else panel().buttons[field] = std::string(text, size_t(length));
         };
-        s.panelFrameCell = [](int32_t, int32_t, int32_t, int32_t, int32_t) {};
-        s.panelPicture = [](int32_t, int32_t, int32_t field, int32_t, int32_t, const char* name) -> int32_t {
+        panels.panelFrameCell = [](int32_t, int32_t, int32_t, int32_t, int32_t) {};
+        panels.panelPicture = [](int32_t, int32_t, int32_t field, int32_t, int32_t, const char* name) -> int32_t {
             panel().buttons[field] = name;
             return 0;
         };
-        s.panelBitmap = [](int32_t, int32_t, int32_t, int32_t row, int32_t column, const void* bitmap,
-                           int32_t bytes) -> int32_t {
+        panels.panelBitmap = [](int32_t, int32_t, int32_t, int32_t row, int32_t column, const void* bitmap,
+                                int32_t bytes) -> int32_t {
             if (!kv::view::bitmapIsWhole(static_cast<const uint8_t*>(bitmap), size_t(bytes))) return 1;
             panel().grid[{row, column}] = "bitmap";
             return 0;
         };
         awSetViewServices(&s);
+        kv::view::setPanelHooks(&panels);
         // The picture data names what the conversion gives: a bitmap element,
         // its bitmap behind the first word.
         OutputApi o = kv::output::api();

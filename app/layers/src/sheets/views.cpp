@@ -33,6 +33,7 @@
 #include "view/drawmode.h"
 #include "view/fitzoom.h"
 #include "view/history.h"
+#include "view/hooks.h"
 #include "view/journal.h"
 #include "view/projection.h"
 #include "view/subview.h"
@@ -611,7 +612,7 @@ int32_t cwFileMenuState(int32_t state)
 {
     static const char* const kItems[] = {"ＤＸＦ入力", "ＤＸＦ出力", "ＱＶＦ入力", "ＱＶＦ出力",
                                          "ＪＷＣ入力", "ＪＷＷ入力", "POV-Ray出力", "図面化"};
-    for (const char* item : kItems) awViewServices().menuItemGrey("ファイル", item, state == 1 ? 1 : 0);
+    for (const char* item : kItems) kv::view::menuItemHooks().menuItemGrey("ファイル", item, state == 1 ? 1 : 0);
     return 0;
 }
 

@@ -21,8 +21,9 @@ bool movePanelEditText(int32_t sub, int32_t pane, int32_t field, int32_t cell, c
 // last mouse event (bxEventCell).
 void movePanelEventCell(int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column);
 
-// Binds the view core's entries that read an edit cell's text and move the
-// focus between them; start() calls it.
-void startMovePanel();
+// The text of a movement panel's edit cell (0; 1 when the address names no
+// open edit), and the focus to that edit with its whole text selected.
+int32_t movePanelCellText(int32_t sub, int32_t field, int32_t cell, char* out, int32_t capacity, int32_t* length);
+void movePanelFocusCell(int32_t sub, int32_t field, int32_t cell);
 
 }  // namespace kv::view

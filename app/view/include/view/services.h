@@ -49,8 +49,6 @@ struct ViewServices {
     // cwReapplyLights; missing: the default lights of a new drawing
     // (awApplyDefaultLights).
     void (*reapplyLights)(void);
-    // ajPeekWheel: 1 when such a message waits; missing: 0.
-    int32_t (*wheelPending)(void);
 
     // ---- model display ----------------------------------------------------------
     // awFlushPending: applies the window's damage boxes or deferred lists;
@@ -60,8 +58,6 @@ struct ViewServices {
     // ---- the window creation share --------------------------------------------------
 
     // ---- view settings, output and the shell ------------------------------------------
-    // snapPixels; missing: 1.0.
-    double (*snapPixels)(void);
     // The axis-mark stream of a window (at most capacity words); 0. Missing: 1.
     int32_t (*axisMarkStream)(int32_t window, double* out, int32_t capacity, int32_t* words);
     // Makes a drawing slot current for a while and gives the previous one;
@@ -79,15 +75,6 @@ struct ViewServices {
     void (*windowChangeHook)(int32_t oldWin, int32_t newWin);
 
     // ---- the button strip -----------------------------------------------------------------------
-    // The strip pane (pane 1 of sub-window 400 + n): handle and size; 0. Missing: 1.
-    int32_t (*stripPane)(int32_t n, kvui::Hwnd* pane, int32_t* width, int32_t* height);
-    // Button index (0-based) of the submenu whose kind word is func under the
-    // strip menu (synonym 1: "ｼﾉﾆﾑﾒﾆｭｰ", else "ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ"); 0. Missing: 1 (none).
-    int32_t (*stripButton)(int32_t synonym, int32_t func, int32_t index, ViewStripButton* out);
-    // The item's own picture, or a state picture of the window database by
-    // name, read as a figure (at most capacity words); 0. Missing: 1.
-    int32_t (*itemPicture)(int32_t item, double* figure, int32_t capacity, int32_t* words);
-    int32_t (*statePicture)(const char* name, double* figure, int32_t capacity, int32_t* words);
     // awSheetDrawScale; missing: 1.
     int32_t (*sheetDrawScale)(int32_t n);
 
@@ -179,29 +166,6 @@ struct ViewServices {
     void (*deleteSheetView)(int32_t n);
 
     // ---- the work-plane record panel (sub-window 113) -------------------------------------------------
-    // The toolkit's sub-windows: bxMoveWindow (0 moved), bxWindowRect size,
-    // bxOpenWindow with bxhdsp (0 shown), bxCloseWindow. Missing: 1, 0 x 0, 1, nothing.
-    int32_t (*panelMove)(int32_t sub, int32_t x, int32_t y);
-    void (*panelSize)(int32_t sub, int32_t* width, int32_t* height);
-    int32_t (*panelOpen)(int32_t sub);
-    void (*panelClose)(int32_t sub);
-    // A cell's text in a 3D frame (swapped 1: highlighted), a framed cell, an
-    // inverted cell, a scroll bar {range, page, position}; missing: nothing.
-    void (*panelCell)(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, int32_t swapped,
-                      const char* text, int32_t length);
-    void (*panelFrameCell)(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column);
-    void (*panelInvertCell)(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column);
-    void (*panelScrollBar)(int32_t sub, int32_t pane, int32_t field, int32_t range, int32_t page, int32_t position);
-    // bxEventCell and bxScrollEvent of the last event; bxApplyScroll on
-    // {range, page, position}; missing: sub-window 0, nothing.
-    void (*panelEventCell)(int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column);
-    void (*panelScrollEvent)(int32_t* sub, int32_t* pane, int32_t* field, int32_t* code);
-    void (*panelApplyScroll)(int32_t sub, int32_t pane, int32_t field, int32_t code, int32_t* scroll);
-    // bxKeyInCell: the text typed in a cell; 0 with the ending event (-1
-    // Enter); missing: 1 (failure).
-    int32_t (*panelKeyIn)(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, const char* text,
-                          int32_t length, char* out, int32_t capacity, int32_t* outLength, int32_t* source,
-                          int32_t* event);
     // commonWorkPlane (12 doubles) and awSetCommonWorkPlane; missing: the
     // identity frame, nothing.
     void (*commonWorkPlane)(double* frame);
@@ -223,16 +187,9 @@ struct ViewServices {
     // The folder of configuration key "TEMPORARY"; 0. Missing: 1 (the
     // system's temporary folder is used).
     int32_t (*temporaryFolder)(char* folder, int32_t capacity);
-    // Points between window n's frame system and the document's work frame
-    // (a7PointsBetween; toWork 1 into the work frame); missing: unchanged.
-    void (*workFramePoints)(int32_t n, double* points, int32_t count, int32_t toWork);
-    // The text of a panel's edit cell (bxGetCellText); 0. Missing: 1.
-    int32_t (*panelCellText)(int32_t sub, int32_t field, int32_t cell, char* out, int32_t capacity, int32_t* length);
     // awResetWinDisplay: the window's display state after a view change or
-    // a re-layout; ajwArrangeFrames (1 cascade, 2 and 3 tile, 5 icons);
-    // missing: nothing.
+    // a re-layout; missing: nothing.
     void (*resetWinDisplay)(int32_t n);
-    void (*arrangeFrames)(int32_t how);
     // aqgpik: the elements under the cursor in window n at the event's model
     // point, nearest first (keys, at most capacity); missing: none.
     void (*pickElements)(int32_t n, const double* point, int32_t event, int32_t* keys, int32_t capacity,
@@ -245,15 +202,9 @@ struct ViewServices {
     int32_t (*currentSlotAlias)(void);
     // awSetScaleTitle; missing: nothing.
     void (*setScaleTitle)(int32_t n);
-    // bxSetFocusCell: the focus to an edit cell of a panel; missing: nothing.
-    void (*panelFocusCell)(int32_t sub, int32_t field, int32_t cell);
     // aqPointSnap: one point input with snapping (the point in the clicked
     // window's frame system); 0. Missing: 1 (fails).
     int32_t (*pointSnap)(int32_t* source, int32_t* event, double* point);
-    // bnFindCommand: a menu of the menu database by name (0 none);
-    // bnTrackPopup (mode, menu, sub-window). Missing: 0, 0.
-    int32_t (*findMenu)(const char* name);
-    int32_t (*trackPopup)(int32_t mode, int32_t menu, int32_t sub);
 
     // ---- View commands I: what the work planes, outlines and tripod reach ----
     // awGetScopeAll (1 every window of the drawing, 0 the current window
@@ -318,19 +269,6 @@ struct ViewServices {
     int32_t (*getIntVariable)(const char* name, int32_t* value);
 
     // ---- cursor-following overlays and the recorded-view panel -----------------------------------
-    // The figure settings the cursor figure reads; missing: the start values
-    // of ViewCursorSettings.
-    void (*cursorSettings)(ViewCursorSettings* settings);
-    // bxWindowOpenState (1 shown, -1 open and hidden, 0 closed) and bxhdsp
-    // (0 shown); missing: 0, 1.
-    int32_t (*panelState)(int32_t sub);
-    int32_t (*panelShow)(int32_t sub);
-    // bxdspa: a named picture of the window database into a cell; 0. Missing: 3.
-    int32_t (*panelPicture)(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, const char* name);
-    // A device-independent bitmap (header, colours, bits; bytes long) stretched
-    // over a cell with a plain copy (myStretchDib); 0. Missing: 1.
-    int32_t (*panelBitmap)(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, const void* dib,
-                           int32_t bytes);
 
     // ---- Model display I: the display's reach into the shell ----
     // undo_display_journal_append (kind, words, n) into slot 6 of the open
@@ -424,10 +362,8 @@ struct ViewServices {
     // zeros, nothing.
     void (*inputPoints)(double* reference, double* shown, double* origin);
     void (*setShownPoint)(const double* shown);
-    // The status bar: its read-out mode (0 three values, 1 none, 2 two) and
-    // a field's text (lit 1 highlighted); missing: 1, nothing.
+    // The status bar's read-out mode (0 three values, 1 none, 2 two); missing: 1.
     int32_t (*statusMode)(void);
-    void (*statusField)(int32_t field, const char* text, int32_t length, int32_t lit);
     // A sheet view record's name (at most capacity bytes, *length its size);
     // 0. Missing: 1 (not read).
     int32_t (*sheetViewName)(int32_t sheet, char* name, int32_t capacity, int32_t* length);
@@ -449,16 +385,6 @@ struct ViewServices {
     // The shell: whether SYSDEF.DAT's settings are being applied; missing: 0.
     // (The current drawing slot is the figure store's, db/services.h.)
     int32_t (*sysdefLoading)(void);
-    // The popup menus of the menu database by name (sheet entries): an item
-    // keyed by key text added under the menu's item list with its label and
-    // command (0 added; 1 no such menu), found (1), removed, checked, and an
-    // item of a menu named by its name greyed (1) or enabled; missing: no
-    // menus.
-    int32_t (*menuItemAdd)(const char* menu, const char* key, const char* label, const char* command);
-    int32_t (*menuItemFind)(const char* menu, const char* key);
-    void (*menuItemRemove)(const char* menu, const char* key);
-    void (*menuItemCheck)(const char* menu, const char* key, int32_t state);
-    void (*menuItemGrey)(const char* menu, const char* name, int32_t grey);
     // The shell: updateSheetMenuEntries (type 1 add, 2 remove, 3 relabel, 4
     // check) and b1UndoJournalReset; missing: nothing.
     void (*updateSheetEntries)(int32_t type, int32_t window, int32_t sheet, int32_t state);
@@ -489,8 +415,6 @@ struct ViewServices {
     // The point input's eraser of automatic auxiliary lines of a kind (0-7),
     // slot 0 every slot; missing: nothing.
     void (*aqClearAux)(int32_t kind, int32_t slot);
-    // The defined position of a sub-window (bxWindowRect). Missing: (0, 0).
-    void (*panelPosition)(int32_t sub, int32_t* x, int32_t* y);
     // ---- Model display II: the group display ----
     // ---- View commands IX and X: the drawing scale, the key-in table, faces and guides ----
     // cwSetSheetDrawScale: a sheet's drawing-scale factor stored as one undo
@@ -545,17 +469,10 @@ struct ViewServices {
     // made current; missing: nothing.
     void (*setupLights)(void);
     // ---- View commands XII: the rendering settings ----
-    // bxDefineWindow (a stored definition placed at x, y and sized; 0).
-    // Missing: 1 (not defined).
-    int32_t (*panelDefine)(int32_t sub, int32_t x, int32_t y, int32_t width, int32_t height);
     // ---- View commands XII: backgrounds ----
     // The open-file dialog of kind 20 (image files) in a folder. Missing: 1
     // (cancelled).
     int32_t (*imageFileDialog)(const char* folder, char* path, int32_t capacity, int32_t* length);
-    // Sub-window n of the screen toolkit (a panel, not a view window) moved
-    // and sized to (x, y, width, height) in its parent's client pixels, its
-    // definition kept in step. Missing: 1, nothing moved.
-    int32_t (*subWinResize)(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

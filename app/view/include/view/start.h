@@ -24,28 +24,13 @@ namespace kv::view {
 // host, queue and variables, the menus' command run and the cursor shape.
 void start();
 
-// Binds the grid-snap distance, the movement flags of a sheet window and its
-// placed windows around a pan, the cursor figure's settings from the input
-// settings' overlay and a sheet's views on a window turned into its window
-// into the view core's table, and the element's box in a window into the
-// model display's hooks; start() calls it.
-void startSheetWindows();
-
-// Binds the rubber band's mode, the recorded-view panel's close and the
-// screen toolkit's sub-window entries the view panels draw through (move,
-// size, open, close, state, cells, pictures and bitmaps) into the view
-// core's table; start() calls it.
-void startPanels();
-
 // Binds the overlay entries, the snap symbols, the temporary figures and
 // their compile into the view core's table; start() calls it.
 void startOverlays();
 
 // Binds the view core's windows (walks, kind, dimension, view options, draw
 // mode, redraw, the current and the partner master window) into the figure
-// store's table, and the panels' scroll bars and key-in cells, the figure
-// reads, the work-frame points, the frame arrangement and the waiting wheel
-// turn into the view core's; start() calls it.
+// store's table; start() calls it.
 void startFigureWindows();
 
 // Binds the view windows' frames (the toolkit's sub-windows 400 + n), their
@@ -56,10 +41,5 @@ void startFigureWindows();
 // own, after start(): fixtures that stand for the frames with windows of
 // their own call start() without it.
 void startWindowEntries();
-
-// Binds the popup menus' items by name (add, find, remove, check, relabel,
-// grey), the status bar's fields and the view loaded from a sheet into the
-// view core's table; start() calls it.
-void startMenuItems();
 
 }  // namespace kv::view

@@ -31,6 +31,7 @@
 #include "shell/api.h"
 #include "view/funcpanel.h"
 #include "view/glbind.h"
+#include "view/hooks.h"
 #include "view/reader.h"
 #include "view/sessionrec.h"
 #include "view/strip2.h"
@@ -350,7 +351,8 @@ struct Panel {
     }
     void radio(int32_t field, int32_t row, bool on, bool grey = false)
     {
-        S().panelPicture(kPanel, 1, field, row, 1, grey ? (on ? "RBON2" : "RBOF2") : (on ? "RBON" : "RBOF"));
+        kv::view::panelHooks().panelPicture(kPanel, 1, field, row, 1,
+                                            grey ? (on ? "RBON2" : "RBOF2") : (on ? "RBON" : "RBOF"));
     }
     void choiceRadios()
     {
@@ -536,7 +538,7 @@ int32_t awbtst(int32_t* source, int32_t* event, double* point)
     p.load();
     bool opened = false;
     const auto close = [&](int32_t status) {
-        if (opened) S().panelClose(kPanel);
+        if (opened) kv::view::panelHooks().panelClose(kPanel);
         if (p.listOpened) kv::materials::api().bcCloseTexList();
         azmGuideClear();
         viewBusy = busy;
@@ -546,7 +548,7 @@ int32_t awbtst(int32_t* source, int32_t* event, double* point)
     // At the mouse for a popup command, else at the icon on the lower edge
     // of the drawing area.
     int32_t width = 0, height = 0;
-    S().panelSize(kPanel, &width, &height);
+    kv::view::panelHooks().panelSize(kPanel, &width, &height);
     int32_t pos[2] = {0, clientHeight(n) - height};
     if (awCmdFromPopup == 1) {
         int32_t pane = 0;
@@ -560,14 +562,14 @@ int32_t awbtst(int32_t* source, int32_t* event, double* point)
         azerr = saved;
     }
     if (kvui::Hwnd canvas = T().canvasWnd[n - 1]) ajwClientToScreen(canvas, pos, 1, pos);
-    if (S().panelMove(kPanel, pos[0], pos[1]) != 0) return close(2);
-    if (S().panelOpen(kPanel) != 0) return close(3);
+    if (kv::view::panelHooks().panelMove(kPanel, pos[0], pos[1]) != 0) return close(2);
+    if (kv::view::panelHooks().panelOpen(kPanel) != 0) return close(3);
     opened = true;
     p.choiceRadios();
     p.fitRadios();
     p.fileBox();
     p.texBox();
-    if (S().panelShow(kPanel) != 0) return close(3);
+    if (kv::view::panelHooks().panelShow(kPanel) != 0) return close(3);
 
     for (;;) {
         kv::view::guideHooks().guideShow(3121);
@@ -624,7 +626,7 @@ int32_t awbtst(int32_t* source, int32_t* event, double* point)
         }
         if (e != 1) continue;
         int32_t sub = 0, pane = 0, field = 0, row = 0, column = 0;
-        S().panelEventCell(&sub, &pane, &field, &row, &column);
+        kv::view::panelHooks().panelEventCell(&sub, &pane, &field, &row, &column);
         if (sub != kPanel || pane != 1) continue;
         if ((field == 1 || field == 2) && row == 1) {
             if (p.mode >= 1) {

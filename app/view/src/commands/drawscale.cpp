@@ -17,6 +17,7 @@
 #include "hlwaz/status.h"
 #include "kvui/window.h"
 #include "pickinput.h"
+#include "view/hooks.h"
 #include "view/projection.h"
 #include "view/scaledialog.h"
 #include "view/strip2.h"
@@ -95,13 +96,13 @@ struct Dialog {
     {
         int32_t chosen = 0;
         for (int32_t k = 1; k <= presetCount(); ++k) {
-            S().panelPicture(kDialog, 1, k + 2, 1, 1, "RBOF");
+            kv::view::panelHooks().panelPicture(kDialog, 1, k + 2, 1, 1, "RBOF");
             if (chosen == 0 && awScalePresets[k - 1] == d) chosen = k;
         }
         std::string text;
         if (chosen != 0) {
             f = static_cast<double>(d) / den;
-            S().panelPicture(kDialog, 1, chosen + 2, 1, 1, "RBON");
+            kv::view::panelHooks().panelPicture(kDialog, 1, chosen + 2, 1, 1, "RBON");
             shown.clear();
             text = integerText(d, 5);
         } else {
@@ -126,18 +127,18 @@ int32_t viewDenominator(int32_t w)
 void place(int32_t w)
 {
     int32_t width = 0, height = 0;
-    S().panelSize(kDialog, &width, &height);
+    kv::view::panelHooks().panelSize(kDialog, &width, &height);
     if (awCmdFromPopup != 0) {
         kvui::Point p{};
         kvui::getCursorPos(&p);
-        S().panelMove(kDialog, p.x - 10, p.y - 10);
+        kv::view::panelHooks().panelMove(kDialog, p.x - 10, p.y - 10);
         return;
     }
     int32_t x = 0, h = 0;
     awStripItemPos(w, &x, &h);
     kvui::Point at{x, 0};
     if (kvui::Hwnd canvas = T().canvasWnd[w - 1]) kvui::clientToScreen(canvas, &at);
-    S().panelMove(kDialog, at.x, belowPicture(w, height));
+    kv::view::panelHooks().panelMove(kDialog, at.x, belowPicture(w, height));
 }
 
 void addLabels(int32_t den)
@@ -193,11 +194,11 @@ int32_t awScaleDialog(int32_t* source, int32_t* event)
     place(w);
     addLabels(g.den);
     const auto close = [&](int32_t r) {
-        S().panelClose(kDialog);
+        kv::view::panelHooks().panelClose(kDialog);
         bxClearPaneDrawing(kDialog, 1);
         return r == 0 ? 0 : kv::fail(r);
     };
-    if (S().panelOpen(kDialog) != 0) return close(2);
+    if (kv::view::panelHooks().panelOpen(kDialog) != 0) return close(2);
     fillCombo();
     const char ok[] = "  O  K ", cancel[] = " CANCEL";
     bxCellTextBoxed(kDialog, 1, 1, 1, 1, 0, ok, 7, 1, 3, 4, 1);
@@ -240,7 +241,7 @@ int32_t awScaleDialog(int32_t* source, int32_t* event)
         }
         if (e != 1) continue;
         int32_t sub = 0, pane = 0, field = 0, row = 0, column = 0;
-        S().panelEventCell(&sub, &pane, &field, &row, &column);
+        kv::view::panelHooks().panelEventCell(&sub, &pane, &field, &row, &column);
         if (sub != kDialog || pane != 1) continue;
         if (field == 1) break;
         if (field == 2) return close(0);
@@ -254,9 +255,9 @@ int32_t awScaleDialog(int32_t* source, int32_t* event)
         for (;;) {
             char text[16] = {};
             int32_t length = 0, endSource = 0, endEvent = 0;
-            const int32_t r = S().panelKeyIn(kDialog, 1, kCustomField, 1, 1, g.shown.data(),
-                                             static_cast<int32_t>(g.shown.size()), text, 6, &length, &endSource,
-                                             &endEvent);
+            const int32_t r = kv::view::panelHooks().panelKeyIn(kDialog, 1, kCustomField, 1, 1, g.shown.data(),
+                                                                static_cast<int32_t>(g.shown.size()), text, 6, &length,
+                                                                &endSource, &endEvent);
             if (r != 0) {
                 g.drawCustom();
                 g.refresh();

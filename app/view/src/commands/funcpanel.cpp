@@ -29,6 +29,7 @@
 #include "view/glbind.h"
 #include "view/gridslots.h"
 #include "view/history.h"
+#include "view/hooks.h"
 #include "view/journal.h"
 #include "view/layout.h"
 #include "view/limits.h"
@@ -123,7 +124,7 @@ int32_t awFuncPanel(int32_t* source, int32_t* event, double* point)
     const int i = n - 1;
     bool opened = false;
     const auto close = [&](int32_t status) {
-        if (opened) S().panelClose(kPanel);
+        if (opened) kv::view::panelHooks().panelClose(kPanel);
         opened = false;
         viewBusy = 0;
         return status == 0 ? 0 : kv::fail(status);
@@ -144,18 +145,18 @@ int32_t awFuncPanel(int32_t* source, int32_t* event, double* point)
     } else {
         int32_t height = 0, width = 0, panelHeight = 0;
         awStripItemPos(n, &pos[0], &height);
-        S().panelSize(kPanel, &width, &panelHeight);
+        kv::view::panelHooks().panelSize(kPanel, &width, &panelHeight);
         pos[1] = clientHeight(n) - panelHeight;
     }
     if (kvui::Hwnd canvas = T().canvasWnd[i]) ajwClientToScreen(canvas, pos, 1, pos);
-    if (S().panelMove(kPanel, pos[0], pos[1]) != 0) return close(2);
-    if (S().panelOpen(kPanel) != 0) {
-        S().panelClose(kPanel);
+    if (kv::view::panelHooks().panelMove(kPanel, pos[0], pos[1]) != 0) return close(2);
+    if (kv::view::panelHooks().panelOpen(kPanel) != 0) {
+        kv::view::panelHooks().panelClose(kPanel);
         return close(3);
     }
     opened = true;
     const int32_t chosen = awFuncPanelItem(n);
-    if (chosen != 0) S().panelInvertCell(kPanel, 1, chosen, 1, 1);
+    if (chosen != 0) kv::view::panelHooks().panelInvertCell(kPanel, 1, chosen, 1, 1);
 
     int32_t item = 0;
     for (;;) {
@@ -182,7 +183,7 @@ int32_t awFuncPanel(int32_t* source, int32_t* event, double* point)
         }
         if (e != 1) continue;
         int32_t sub = 0, pane = 0, f = 0, row = 0, column = 0;
-        S().panelEventCell(&sub, &pane, &f, &row, &column);
+        kv::view::panelHooks().panelEventCell(&sub, &pane, &f, &row, &column);
         if (sub != kPanel) {
             *event = -1;
             return close(3);

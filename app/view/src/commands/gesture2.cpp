@@ -31,6 +31,7 @@
 #include "view/history.h"
 #include "view/overlayhooks.h"
 #include "view/placement.h"
+#include "view/readfigure.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
 #include "view/workplane.h"
@@ -381,7 +382,7 @@ int32_t awRecentreTarget(int32_t n, const double* point)
     if (mode == 0) awSetDrawMode(n, 1);
     awPushViewHistory(n);
     double p[3] = {point[0], point[1], point[2]};
-    S().workFramePoints(n, p, 1, 0);
+    kv::view::workFramePoints(n, p, 1, 0);
     auto& c = t.viewFrame[i];
     auto& target = t.viewTarget[i];
     for (int k = 0; k < 3; ++k) c[k] += p[k] - target[k];

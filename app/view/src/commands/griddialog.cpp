@@ -20,6 +20,7 @@
 #include "hlwaz/numtext.h"
 #include "hlwaz/status.h"
 #include "menus/scripts.h"
+#include "view/hooks.h"
 #include "view/planeorigin.h"
 #include "view/sessionrec.h"
 #include "view/toolkithooks.h"
@@ -229,11 +230,11 @@ int32_t bwnspr(int32_t* source, int32_t* event)
     if (exists(w)) awGetWinKind(w, &kind);
     const int32_t cls = exists(w) && awWinViewClass(w) >= 1 && awWinViewClass(w) <= 32 ? awWinViewClass(w) : 1;
     const auto close = [&](int32_t r) {
-        S().panelClose(kDialog);
+        kv::view::panelHooks().panelClose(kDialog);
         azmGuideClear();
         return r == 0 ? 0 : kv::fail(r);
     };
-    if (S().panelOpen(kDialog) != 0) return close(1);
+    if (kv::view::panelHooks().panelOpen(kDialog) != 0) return close(1);
     Working v{};
     std::copy_n(awClassGridRange[cls - 1], 4, v.value);
     v.value[4] = awClassGridPitch[cls - 1];
@@ -308,7 +309,7 @@ int32_t bwnspr(int32_t* source, int32_t* event)
         int32_t field = 0;
         if (!ok && !cancel) {
             int32_t sub = 0, pane = 0, row = 0, column = 0;
-            S().panelEventCell(&sub, &pane, &field, &row, &column);
+            kv::view::panelHooks().panelEventCell(&sub, &pane, &field, &row, &column);
             if (sub != kDialog) return close(0);
             if (pane != 1) continue;
             if (field == 1) ok = true;
@@ -337,8 +338,8 @@ int32_t bwnspr(int32_t* source, int32_t* event)
             const std::string now = numberText(value * f);
             char text[kNumberBytes + 2] = {};
             int32_t length = 0, outSource = 0, code = 0;
-            if (S().panelKeyIn(kDialog, 1, field, 1, 1, now.data(), static_cast<int32_t>(now.size()), text,
-                               kNumberBytes + 1, &length, &outSource, &code) != 0) {
+            if (kv::view::panelHooks().panelKeyIn(kDialog, 1, field, 1, 1, now.data(), static_cast<int32_t>(now.size()),
+                                                  text, kNumberBytes + 1, &length, &outSource, &code) != 0) {
                 drawNumber(field, value * f, 1);
                 break;
             }

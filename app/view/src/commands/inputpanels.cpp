@@ -1,4 +1,5 @@
 // The one-switch panels of point input.
+#include "view/hooks.h"
 #include "view/inputpanels.h"
 
 #include <cstring>
@@ -54,10 +55,10 @@ int32_t runPanel(const Panel& p, int32_t* source, int32_t* event, void (*changed
     int32_t dummy = 0;
     if (!event) event = &dummy;
     const auto close = [&](int32_t r) {
-        S().panelClose(p.sub);
+        kv::view::panelHooks().panelClose(p.sub);
         return r == 0 ? 0 : kv::fail(r);
     };
-    if (S().panelOpen(p.sub) != 0) return close(azerr * 1000 + 1);
+    if (kv::view::panelHooks().panelOpen(p.sub) != 0) return close(azerr * 1000 + 1);
     drawChoices(p);
     bxPaneText(p.sub, 1, 2, 5, 3, p.title, static_cast<int32_t>(std::strlen(p.title)), 0);
     int32_t s = source ? *source : 0, e = 0;
@@ -82,7 +83,7 @@ int32_t runPanel(const Panel& p, int32_t* source, int32_t* event, void (*changed
         }
         if (e != 1) continue;
         int32_t sub = 0, pane = 0, field = 0, row = 0, column = 0;
-        S().panelEventCell(&sub, &pane, &field, &row, &column);
+        kv::view::panelHooks().panelEventCell(&sub, &pane, &field, &row, &column);
         if (sub != p.sub) return close(0);
         if (pane != 1 || field != 1) continue;
         if (column == 1 || column == 2) {

@@ -10,6 +10,7 @@
 #include "hlwaz/status.h"
 #include "menus/menudb.h"
 #include "menus/scripts.h"
+#include "view/hooks.h"
 #include "view/inputpanels.h"
 #include "view/inputsettings.h"
 
@@ -48,8 +49,8 @@ int32_t bwKeyinTableOpen(void)
         bwKeyinTableShown = -1;
         return 0;
     }
-    if (S().panelOpen(sub) != 0) {
-        S().panelClose(sub);
+    if (kv::view::panelHooks().panelOpen(sub) != 0) {
+        kv::view::panelHooks().panelClose(sub);
         return kv::fail(1);
     }
     static constexpr char kLabels[6][4] = {{' ', 'X', ':', 0}, {' ', 'Y', ':', 0}, {' ', 'Z', ':', 0},

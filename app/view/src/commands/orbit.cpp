@@ -6,6 +6,7 @@
 //    it, gives back the draw mode and the limit box and closes panel 121.
 //  - A refused eye and target change nothing, not even the history.
 #include "view/displayhooks.h"
+#include "view/hooks.h"
 #include "view/orbit.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "view/placement.h"
 #include "view/projection.h"
 #include "view/reader.h"
+#include "view/readfigure.h"
 #include "view/rotate.h"
 #include "view/strip2.h"
 #include "view/transform.h"
@@ -106,7 +108,7 @@ int32_t awSetEyeTarget(int32_t n, const double* eye, const double* target)
         }
         if (attached && exists(t.parentWin[i])) awPlaceSubView(t.parentWin[i], n);
         double p[6] = {eye[0], eye[1], eye[2], target[0], target[1], target[2]};
-        S().workFramePoints(n, p, 2, 0);
+        kv::view::workFramePoints(n, p, 2, 0);
         auto& c = t.viewFrame[i];
         std::copy(p, p + 3, c.begin());
         awLookAtTarget(p + 3, c.data());
@@ -124,7 +126,7 @@ int32_t awGetEyeTarget(int32_t n, double* eye, double* target)
     const auto& t = T();
     double p[6] = {t.viewFrame[size_t(n - 1)][0],  t.viewFrame[size_t(n - 1)][1],  t.viewFrame[size_t(n - 1)][2],
                    t.viewTarget[size_t(n - 1)][0], t.viewTarget[size_t(n - 1)][1], t.viewTarget[size_t(n - 1)][2]};
-    S().workFramePoints(n, p, 2, 1);
+    kv::view::workFramePoints(n, p, 2, 1);
     std::copy(p, p + 3, eye);
     std::copy(p + 3, p + 6, target);
     return 0;
@@ -137,10 +139,10 @@ void awOrbitTurn(int32_t n, double degrees)
     auto& t = T();
     // The vertical of the work frame through the target, in the window's system.
     double axis[6] = {t.viewTarget[i][0], t.viewTarget[i][1], t.viewTarget[i][2]};
-    S().workFramePoints(n, axis, 1, 1);
+    kv::view::workFramePoints(n, axis, 1, 1);
     std::copy(axis, axis + 3, axis + 3);
     axis[5] += 1000;
-    S().workFramePoints(n, axis, 2, 0);
+    kv::view::workFramePoints(n, axis, 2, 0);
     double m[12] = {};
     const int32_t saved = azerr;
     azerr = 0;
@@ -176,7 +178,7 @@ int32_t awOrbitView(int32_t* window, int32_t* event, int32_t mode, const double*
     if (mode != 0) {
         double now[6] = {T().viewFrame[i][0], T().viewFrame[i][1], T().viewFrame[i][2],
                          T().viewTarget[i][0], T().viewTarget[i][1], T().viewTarget[i][2]};
-        S().workFramePoints(n, now, 2, 1);
+        kv::view::workFramePoints(n, now, 2, 1);
         const double* e = mode == 2 || !eye ? now : eye;
         const double* t = mode == 1 || !target ? now + 3 : target;
         awSetEyeTarget(n, e, t);
@@ -189,15 +191,15 @@ int32_t awOrbitView(int32_t* window, int32_t* event, int32_t mode, const double*
     } else {
         awStripItemPos(n, &x, &h);
     }
-    bool open = S().panelOpen(kOrbitPanel) == 0;
-    if (open && S().panelMove(kOrbitPanel, x, h) != 0) {
-        S().panelClose(kOrbitPanel);
+    bool open = kv::view::panelHooks().panelOpen(kOrbitPanel) == 0;
+    if (open && kv::view::panelHooks().panelMove(kOrbitPanel, x, h) != 0) {
+        kv::view::panelHooks().panelClose(kOrbitPanel);
         open = false;
     }
     bool timer = false;
     if (open) {
-        S().panelScrollBar(kOrbitPanel, kSliderPane, kSliderField, 1000, 1, awOrbitStep);
-        S().panelShow(kOrbitPanel);
+        kv::view::panelHooks().panelScrollBar(kOrbitPanel, kSliderPane, kSliderField, 1000, 1, awOrbitStep);
+        kv::view::panelHooks().panelShow(kOrbitPanel);
         timer = mySetTimer(T().canvasWnd[i], kTimer, 10) == 0;
         double degrees = orbitDegrees();
         // The orbit reads its own input: no gesture starts meanwhile.
@@ -217,9 +219,9 @@ int32_t awOrbitView(int32_t* window, int32_t* event, int32_t mode, const double*
                 if (e == 3 || e == 15) break;
                 if (e == 306) {
                     int32_t sub = 0, pane = 0, field = 0, code = 0;
-                    S().panelScrollEvent(&sub, &pane, &field, &code);
+                    kv::view::panelHooks().panelScrollEvent(&sub, &pane, &field, &code);
                     int32_t scroll[3] = {1000, 1, awOrbitStep};
-                    S().panelApplyScroll(kOrbitPanel, pane, field, code, scroll);
+                    kv::view::panelHooks().panelApplyScroll(kOrbitPanel, pane, field, code, scroll);
                     awOrbitStep = std::clamp(scroll[2], 0, 999);
                     degrees = orbitDegrees();
                 }
@@ -240,7 +242,7 @@ int32_t awOrbitView(int32_t* window, int32_t* event, int32_t mode, const double*
         awRestoreLimitBox(n);
         azerr = status;
     }
-    if (open) S().panelClose(kOrbitPanel);
+    if (open) kv::view::panelHooks().panelClose(kOrbitPanel);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 //  - Unusable picks (coincident points, a third point on the line of the
 //    first two, an eye on its target) change nothing and are asked again.
 #include "forms/messages.h"
+#include "view/hooks.h"
 #include "view/pickview.h"
 
 #include <algorithm>
@@ -206,16 +207,16 @@ struct EyeBox {
 void placeEyeBox(int32_t w)
 {
     int32_t bw = 0, bh = 0;
-    S().panelSize(kEyeBox, &bw, &bh);
+    kv::view::panelHooks().panelSize(kEyeBox, &bw, &bh);
     if (awCmdFromPopup != 0) {
         kvui::Point p{};
         kvui::getCursorPos(&p);
-        S().panelMove(kEyeBox, p.x - 10, p.y - 10);
+        kv::view::panelHooks().panelMove(kEyeBox, p.x - 10, p.y - 10);
         return;
     }
     int32_t x = 0, h = 0;
     awStripItemPos(w, &x, &h);
-    S().panelMove(kEyeBox, x, belowPicture(w, bh));
+    kv::view::panelHooks().panelMove(kEyeBox, x, belowPicture(w, bh));
 }
 
 void fillEyeBox(const EyeBox& box)
@@ -254,13 +255,13 @@ bool eyeBoxEvent(void* context, int32_t source, int32_t event)
     auto& box = *static_cast<EyeBox*>(context);
     if (source != kEyeBox || !box.open) {
         if (box.open && event != 10) {
-            S().panelClose(kEyeBox);
+            kv::view::panelHooks().panelClose(kEyeBox);
             box.open = false;
         }
         return false;
     }
     if (event == 15) {
-        S().panelClose(kEyeBox);
+        kv::view::panelHooks().panelClose(kEyeBox);
         box.open = false;
     } else if (event == 300) {
         applyEyeHeight(box);
@@ -274,10 +275,10 @@ void planCommand(int32_t w, int32_t* window, int32_t* event)
 {
     EyeBox box{w};
     placeEyeBox(w);
-    if (S().panelOpen(kEyeBox) == 0) {
+    if (kv::view::panelHooks().panelOpen(kEyeBox) == 0) {
         box.open = true;
         fillEyeBox(box);
-        S().panelShow(kEyeBox);
+        kv::view::panelHooks().panelShow(kEyeBox);
     }
     Loop loop;
     loop.count = 2;
@@ -289,7 +290,7 @@ void planCommand(int32_t w, int32_t* window, int32_t* event)
         awSetViewByPoints(w, &pts[0][0]);
         *event = -1;
     }
-    if (box.open) S().panelClose(kEyeBox);
+    if (box.open) kv::view::panelHooks().panelClose(kEyeBox);
 }
 
 int32_t viewByPoints(int32_t* window, int32_t* event, double* point, bool twin)

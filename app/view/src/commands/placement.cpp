@@ -22,6 +22,7 @@
 #include "view/history.h"
 #include "view/projection.h"
 #include "view/props.h"
+#include "view/readfigure.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
 #include "view/workplane.h"
@@ -327,7 +328,7 @@ int32_t awSetCameraFrame(int32_t n, const double* frame)
     double points[6] = {frame[0], frame[1], frame[2], frame[0] - Z[0] * d, frame[1] - Z[1] * d, frame[2] - Z[2] * d};
     kv::view::Drawing drawing(n);
     awPushViewHistory(n);
-    S().workFramePoints(n, points, 2, 0);
+    kv::view::workFramePoints(n, points, 2, 0);
     std::copy(points, points + 3, t.viewFrame[i].begin());
     std::copy(frame + 3, frame + 12, t.viewFrame[i].begin() + 3);
     std::copy(points + 3, points + 6, t.viewTarget[i].begin());

@@ -9,6 +9,7 @@
 //    takes down the four handles and the outline and closes sub-window 79.
 #include "forms/messages.h"
 #include "view/overlayhooks.h"
+#include "view/hooks.h"
 #include "view/planecreate.h"
 
 #include <algorithm>
@@ -35,6 +36,7 @@
 #include "view/capture.h"
 #include "view/planeinput.h"
 #include "view/planepanel.h"
+#include "view/readfigure.h"
 #include "view/strip.h"
 #include "view/toolkithooks.h"
 #include "view/transform.h"
@@ -90,7 +92,7 @@ void framePoints(int32_t n, const double* f, const double* local, int count, dou
     for (int i = 0; i < count; ++i)
         for (int k = 0; k < 3; ++k)
             out[3 * i + k] = f[k] + local[3 * i] * f[3 + k] + local[3 * i + 1] * f[6 + k] + local[3 * i + 2] * f[9 + k];
-    S().workFramePoints(n, out, count, 0);
+    kv::view::workFramePoints(n, out, count, 0);
 }
 
 // One handle: the attribute bracket around a point, or a segment with its label.
@@ -287,7 +289,7 @@ public:
         release();
         dropHandles();
         dropOutline();
-        S().panelClose(kDialog);
+        kv::view::panelHooks().panelClose(kDialog);
         azmGuideClear();
         overlayHooks().setOverlayMode(overlays_);
         mySetButtonUpEvents(release_);
@@ -389,8 +391,9 @@ private:
             const std::string start = fixed(now, size, false);
             char text[24] = {};
             int32_t length = 0, s = 0, e = 0;
-            if (S().panelKeyIn(kDialog, 1, field, row, 1, start.data(), static_cast<int32_t>(start.size()), text,
-                               size + 1, &length, &s, &e) != 0)
+            if (kv::view::panelHooks().panelKeyIn(kDialog, 1, field, row, 1, start.data(),
+                                                  static_cast<int32_t>(start.size()), text, size + 1, &length, &s,
+                                                  &e) != 0)
                 return KeyIn::Again;
             if (e == 999) {
                 *source_ = s;
@@ -521,7 +524,7 @@ Dialog::Drag Dialog::drag(int32_t h, const double* p1, int32_t* status)
             }
             // A click turns or moves W from its origin toward the point.
             double o[3] = {w_[0], w_[1], w_[2]};
-            S().workFramePoints(v_, o, 1, 0);
+            kv::view::workFramePoints(v_, o, 1, 0);
             bwPlaneDragXform(c_, h, w_.data(), o, p1, xform);
         } else {
             bwPlaneDragXform(c_, h, w_.data(), p1, p, xform);
@@ -542,7 +545,7 @@ bool Dialog::press(int32_t w, int32_t* status)
             // Held to the plane through W's origin across the chosen axis.
             const double* axis = w_.data() + 3 + 3 * (c_ - 3);
             double ends[6] = {w_[0], w_[1], w_[2], w_[0] + axis[0], w_[1] + axis[1], w_[2] + axis[2]};
-            S().workFramePoints(v_, ends, 2, 0);
+            kv::view::workFramePoints(v_, ends, 2, 0);
             const double record[6] = {ends[0], ends[1], ends[2], ends[3] - ends[0], ends[4] - ends[1], ends[5] - ends[2]};
             ViewPointInput held = input_;
             held.heightMode = 1;
@@ -567,7 +570,7 @@ bool Dialog::press(int32_t w, int32_t* status)
 
 int32_t Dialog::run()
 {
-    if (S().panelOpen(kDialog) != 0) return kv::fail(azerr + 4000);
+    if (kv::view::panelHooks().panelOpen(kDialog) != 0) return kv::fail(azerr + 4000);
     cell(7, 1, " O  K ", false);
     cell(8, 1, "CANCEL", false);
     for (;;) {
@@ -591,7 +594,7 @@ int32_t Dialog::run()
             if (e == 15) return *event_ = -1, 0;
             if (e != 1) continue;
             int32_t sub = 0, pane = 0, field = 0, row = 0, column = 0;
-            S().panelEventCell(&sub, &pane, &field, &row, &column);
+            kv::view::panelHooks().panelEventCell(&sub, &pane, &field, &row, &column);
             if (sub != kDialog || pane != 1) continue;
             if (field == 6) {
                 m_ = column == 2 ? 2 : 1;
@@ -646,8 +649,8 @@ void bwPlaneDragXform(int32_t c, int32_t h, const double* frame, const double* s
     int32_t w = 0;
     awGetCurWin(&w);
     double s[3] = {start[0], start[1], start[2]}, p[3] = {current[0], current[1], current[2]};
-    S().workFramePoints(w, s, 1, 1);
-    S().workFramePoints(w, p, 1, 1);
+    kv::view::workFramePoints(w, s, 1, 1);
+    kv::view::workFramePoints(w, p, 1, 1);
     dragXform(c, h, frame, s, p, out);
 }
 
@@ -682,7 +685,7 @@ void bwFaceFrame(int32_t w, const double* point, int32_t key, double* out)
         double pts[12];
         for (int a = 0; a < 4; ++a)
             for (int k = 0; k < 3; ++k) pts[3 * a + k] = f[k] + (a == 0 ? 0.0 : f[3 * a + k]);
-        S().workFramePoints(w, pts, 4, 1);
+        kv::view::workFramePoints(w, pts, 4, 1);
         std::copy_n(pts, 3, frame.begin());
         for (int a = 1; a < 4; ++a) {
             double d[3] = {pts[3 * a] - pts[0], pts[3 * a + 1] - pts[1], pts[3 * a + 2] - pts[2]};

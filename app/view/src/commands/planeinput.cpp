@@ -5,6 +5,7 @@
 //    line and the overlay mode on every way out and erases its preview.
 //  - A frame that is not right-handed with unit axes is neither shown nor
 //    taken.
+#include "view/hooks.h"
 #include "view/planeinput.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "view/capture.h"
 #include "view/inputsettings.h"
 #include "view/planepanel.h"
+#include "view/readfigure.h"
 #include "view/strip.h"
 #include "window/modal.h"
 
@@ -42,7 +44,7 @@ int32_t bwPlanePreview(int32_t w, const double* frame, double* records, int32_t 
         for (int k = 0; k < 3; ++k) q[k] = frame[k] + p[0] * frame[3 + k] + p[1] * frame[6 + k] + p[2] * frame[9 + k];
         std::copy_n(q, 3, p);
     }
-    S().workFramePoints(w, &pts[0][0], 10, 0);
+    kv::view::workFramePoints(w, &pts[0][0], 10, 0);
     double* out = records;
     for (int s = 0; s < 3; ++s) {
         *out++ = headerWord(5, 6);
@@ -240,6 +242,6 @@ void bwGetGuideTrack(int32_t* value)
 
 void bwSetGuideTrack(int32_t value)
 {
-    if (value == 0 && S().panelState(50) != 0) S().guidePanelClose();
+    if (value == 0 && kv::view::panelHooks().panelState(50) != 0) S().guidePanelClose();
     aqGuideTrack = value;
 }

@@ -8,6 +8,7 @@
 //  - A span outside 1..4 changes nothing: the grid divides its pitch by it.
 #include "forms/messages.h"
 #include "view/overlayhooks.h"
+#include "view/hooks.h"
 #include "view/planemenu.h"
 
 #include <algorithm>
@@ -424,25 +425,25 @@ int32_t awWorkPlaneMenu(int32_t* w, int32_t* event, double* point)
     } else {
         int32_t height = 0, width = 0, panelHeight = 0;
         awStripItemPos(n, &pos[0], &height);
-        S().panelSize(kPanel, &width, &panelHeight);
+        kv::view::panelHooks().panelSize(kPanel, &width, &panelHeight);
         pos[1] = clientHeight(n) - panelHeight;
     }
     if (kvui::Hwnd canvas = T().canvasWnd[i]) ajwClientToScreen(canvas, pos, 1, pos);
-    if (S().panelMove(kPanel, pos[0], pos[1]) != 0) return kv::fail(2);
-    if (S().panelOpen(kPanel) != 0) {
-        S().panelClose(kPanel);
+    if (kv::view::panelHooks().panelMove(kPanel, pos[0], pos[1]) != 0) return kv::fail(2);
+    if (kv::view::panelHooks().panelOpen(kPanel) != 0) {
+        kv::view::panelHooks().panelClose(kPanel);
         return kv::fail(3);
     }
     for (const Cell& c : kCells) {
-        S().panelPicture(kPanel, 1, c.field, 1, c.column, c.picture);
+        kv::view::panelHooks().panelPicture(kPanel, 1, c.field, 1, c.column, c.picture);
         bxCellTip(kPanel, 1, c.field, 1, c.column, c.tipId, c.tip);
     }
-    S().panelInvertCell(kPanel, 1, 1, 1, mode < 0 ? 4 : axis);
+    kv::view::panelHooks().panelInvertCell(kPanel, 1, 1, 1, mode < 0 ? 4 : axis);
     const int32_t span = T().gridSpan[i];
-    if (gridShownOf(n) && span >= 1 && span <= 4) S().panelInvertCell(kPanel, 1, 2, 1, span);
+    if (gridShownOf(n) && span >= 1 && span <= 4) kv::view::panelHooks().panelInvertCell(kPanel, 1, 2, 1, span);
     const auto close = [&](int32_t r) {
         for (const Cell& c : kCells) bxRemoveCellTip(kPanel, 1, c.field, c.tipId);
-        S().panelClose(kPanel);
+        kv::view::panelHooks().panelClose(kPanel);
         return r == 0 ? 0 : kv::fail(r);
     };
     const auto leave = [&](int32_t from, int32_t e, const double* p) {
@@ -472,7 +473,7 @@ int32_t awWorkPlaneMenu(int32_t* w, int32_t* event, double* point)
         }
         if (e != 1) continue;
         int32_t sub = 0, pane = 0, f = 0, row = 0, column = 0;
-        S().panelEventCell(&sub, &pane, &f, &row, &column);
+        kv::view::panelHooks().panelEventCell(&sub, &pane, &f, &row, &column);
         if (sub != kPanel) {
             *event = -1;
             close(0);
@@ -496,7 +497,7 @@ int32_t awWorkPlaneMenu(int32_t* w, int32_t* event, double* point)
         }
         if (f == 2 && column == 5) {
             for (const Cell& c : kCells) bxRemoveCellTip(kPanel, 1, c.field, c.tipId);
-            S().panelClose(kPanel);
+            kv::view::panelHooks().panelClose(kPanel);
             *w = n;
             bweri(pos[0], pos[1], w, event);
             return 0;

@@ -6,6 +6,7 @@
 //  - The panel, its guidance and the TOOLJ buttons that started it are given
 //    back on every way out.
 #include "forms/messages.h"
+#include "view/hooks.h"
 #include "view/planeorigin.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "menus/scripts.h"
 #include "view/planelist.h"
 #include "view/planepanel.h"
+#include "view/readfigure.h"
 #include "view/strip.h"
 #include "view/toolkithooks.h"
 #include "view/workplane.h"
@@ -195,7 +197,7 @@ int32_t bwjspr(int32_t* window, int32_t* event)
     const int32_t busy = viewBusy;
     viewBusy = 1;
     const auto close = [&](int32_t r) {
-        S().panelClose(kPanel);
+        kv::view::panelHooks().panelClose(kPanel);
         releaseButtons();
         azmGuideClear();
         viewBusy = busy;
@@ -205,7 +207,7 @@ int32_t bwjspr(int32_t* window, int32_t* event)
     std::copy_n(awCommonPlane, 3, v.origin);
     const int32_t f = T().func[w - 1] % 1000;
     v.pitch = f >= 1 && f <= 32 ? awClassGridPitch[awWinViewClass(w) >= 1 ? awWinViewClass(w) - 1 : f - 1] : 2000;
-    if (S().panelOpen(kPanel) != 0) return close(1);
+    if (kv::view::panelHooks().panelOpen(kPanel) != 0) return close(1);
     fill(v);
     const auto apply = [&] {
         if (v.originChanged || v.pitchChanged) {
@@ -237,7 +239,7 @@ int32_t bwjspr(int32_t* window, int32_t* event)
         if (source == 0) continue;
         if (source < 0) {
             double point[3] = {p[0], p[1], p[2]};
-            S().workFramePoints(-source, point, 1, 1);
+            kv::view::workFramePoints(-source, point, 1, 1);
             std::copy_n(point, 3, v.origin);
             v.originChanged = true;
             for (int32_t r = 1; r <= 3; ++r) cellText(3, r, 1, shown(v.origin[r - 1]));
@@ -250,7 +252,7 @@ int32_t bwjspr(int32_t* window, int32_t* event)
         }
         if (e != 1) continue;
         int32_t sub = 0, pane = 0, field = 0, row = 0, column = 0;
-        S().panelEventCell(&sub, &pane, &field, &row, &column);
+        kv::view::panelHooks().panelEventCell(&sub, &pane, &field, &row, &column);
         if (sub != kPanel) return close(0);
         if (pane != 1) continue;
         if (field == 1) {

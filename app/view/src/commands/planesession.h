@@ -15,6 +15,7 @@
 #include "view/overlayhooks.h"
 #include "view/planeinput.h"
 #include "view/toolkithooks.h"
+#include "view/readfigure.h"
 
 namespace kv::view::planes {
 
@@ -58,7 +59,7 @@ inline bool frameOf3(const double* o, const double* x, const double* y, double e
 }
 
 // Points of the current system into the document's work frame (window n's view of it).
-inline void toWork(int32_t n, double* points, int32_t count) { S().workFramePoints(n, points, count, 1); }
+inline void toWork(int32_t n, double* points, int32_t count) { kv::view::workFramePoints(n, points, count, 1); }
 
 // Shared set-up of the commands: the point input held for a plane and the preview.
 class PlaneSession {

@@ -8,6 +8,7 @@
 //    a re-display that cannot have its work buffer puts back the window's
 //    kind, draw mode and cursor.
 #include "forms/messages.h"
+#include "view/hooks.h"
 #include "view/rendersettings.h"
 
 #include <algorithm>
@@ -72,8 +73,8 @@ bool numberEntry(int32_t sub, int32_t pane, int32_t field, double* value, const 
         const std::string now = shown(*value);
         char text[kNumberBytes + 2] = {};
         int32_t length = 0, source = 0, event = 0;
-        if (S().panelKeyIn(sub, pane, field, 1, 1, now.data(), static_cast<int32_t>(now.size()), text,
-                           kNumberBytes + 1, &length, &source, &event) != 0) {
+        if (kv::view::panelHooks().panelKeyIn(sub, pane, field, 1, 1, now.data(), static_cast<int32_t>(now.size()),
+                                              text, kNumberBytes + 1, &length, &source, &event) != 0) {
             drawNumber(sub, pane, field, *value);
             return false;
         }
@@ -245,7 +246,7 @@ int32_t awrset(int32_t* window, int32_t* event, double* point)
 
     bool opened = false;
     const auto close = [&](int32_t status) {
-        if (opened) S().panelClose(kDialog);
+        if (opened) kv::view::panelHooks().panelClose(kDialog);
         viewBusy = busy;
         if (status != 0) *event = -1;
         return status == 0 ? 0 : kv::fail(status);
@@ -253,7 +254,7 @@ int32_t awrset(int32_t* window, int32_t* event, double* point)
 
     // At the mouse for a popup command, else on the lower edge of the picture.
     int32_t width = 0, height = 0;
-    S().panelSize(kDialog, &width, &height);
+    kv::view::panelHooks().panelSize(kDialog, &width, &height);
     const int32_t rows = twoRows ? 30 : 15;
     int32_t pos[2] = {152, clientHeight(n) - rows};
     if (awCmdFromPopup == 1) {
@@ -263,13 +264,13 @@ int32_t awrset(int32_t* window, int32_t* event, double* point)
         pos[1] -= 10;
     }
     if (kvui::Hwnd canvas = T().canvasWnd[i]) ajwClientToScreen(canvas, pos, 1, pos);
-    if (S().panelDefine(kDialog, pos[0], pos[1], width, rows) != 0) return close(2);
-    if (S().panelOpen(kDialog) != 0) return close(3);
+    if (kv::view::panelHooks().panelDefine(kDialog, pos[0], pos[1], width, rows) != 0) return close(2);
+    if (kv::view::panelHooks().panelOpen(kDialog) != 0) return close(3);
     opened = true;
     if (twoRows) kv::view::dialogHooks().checkBoxSet(kDialog, 1, 1, "ｽﾎﾟｯﾄ対応", spot);
     kv::view::dialogHooks().checkBoxSet(kDialog, 1, smoothField, "ｽﾑｰｽ", smooth);
     drawNumber(kDialog, 2, 1, ajwGetSpotPitch());
-    if (S().panelShow(kDialog) != 0) return close(3);
+    if (kv::view::panelHooks().panelShow(kDialog) != 0) return close(3);
 
     bool ok = false;
     for (;;) {
@@ -313,7 +314,7 @@ int32_t awrset(int32_t* window, int32_t* event, double* point)
             continue;
         }
         int32_t sub = 0, pane = 0, field = 0, row = 0, column = 0;
-        S().panelEventCell(&sub, &pane, &field, &row, &column);
+        kv::view::panelHooks().panelEventCell(&sub, &pane, &field, &row, &column);
         if (sub != kDialog || pane != 2 || field != 1) continue;
         double pitch = ajwGetSpotPitch();
         if (numberEntry(kDialog, 2, 1, &pitch, "awrset")) ajwSetSpotPitch(pitch);
@@ -354,19 +355,19 @@ int32_t awrpra(int32_t* source, int32_t* event)
     if (!event) event = &eventCell;
     const auto end = [&](int32_t status, bool changed) {
         if (changed) m_a4hflg(1);
-        S().panelClose(kGlobals);
+        kv::view::panelHooks().panelClose(kGlobals);
         return status == 0 ? 0 : kv::fail(status);
     };
-    if (S().panelOpen(kGlobals) != 0) return end(1, false);
+    if (kv::view::panelHooks().panelOpen(kGlobals) != 0) return end(1, false);
     drawNumber(kGlobals, 1, 1, ajwGetSpotPitch());
     drawNumber(kGlobals, 1, 2, kv::drawgen::api().bhGetShadowOffset());
-    if (S().panelShow(kGlobals) != 0) return end(1, false);
+    if (kv::view::panelHooks().panelShow(kGlobals) != 0) return end(1, false);
     bool changed = false;
     for (;;) {
         int32_t from = source ? *source : 0, e = 0;
         double p[3] = {0, 0, 0};
         if (const int32_t r = S().pointInput(&from, &e, p); r != 0) {
-            S().panelClose(kGlobals);
+            kv::view::panelHooks().panelClose(kGlobals);
             return r;
         }
         if (e == 30 || e == 307) {
@@ -389,7 +390,7 @@ int32_t awrpra(int32_t* source, int32_t* event)
         }
         if (e != 1) continue;
         int32_t sub = 0, pane = 0, field = 0, row = 0, column = 0;
-        S().panelEventCell(&sub, &pane, &field, &row, &column);
+        kv::view::panelHooks().panelEventCell(&sub, &pane, &field, &row, &column);
         if (sub != kGlobals) continue;
         if (field == 1) {
             double pitch = ajwGetSpotPitch();

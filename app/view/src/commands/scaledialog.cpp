@@ -1,5 +1,6 @@
 // The aperture dialog.
 #include "forms/messages.h"
+#include "view/hooks.h"
 #include "view/scaledialog.h"
 
 #include <algorithm>
@@ -60,16 +61,16 @@ int32_t awsper(int32_t* source, int32_t* event)
         x = 300, y = 90;
     } else {
         int32_t left = 0, top = 0;
-        S().panelPosition(sub, &left, &top);
+        kv::view::panelHooks().panelPosition(sub, &left, &top);
         x += left - 60;
         y += top - 30;
     }
     const auto close = [&](int32_t r) {
-        S().panelClose(kApertures);
+        kv::view::panelHooks().panelClose(kApertures);
         return r == 0 ? 0 : kv::fail(r);
     };
-    if (S().panelMove(kApertures, x, y) != 0) return kv::fail(1);
-    if (S().panelOpen(kApertures) != 0) return close(1);
+    if (kv::view::panelHooks().panelMove(kApertures, x, y) != 0) return kv::fail(1);
+    if (kv::view::panelHooks().panelOpen(kApertures) != 0) return close(1);
     for (int32_t pane = 2; pane <= 4; ++pane) {
         char text[16] = {};
         int32_t count = 0;

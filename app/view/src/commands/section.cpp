@@ -6,6 +6,7 @@
 //  - A depth option chosen again records no view-history entry.
 #include "forms/messages.h"
 #include "view/overlayhooks.h"
+#include "view/hooks.h"
 #include "view/section.h"
 
 #include <algorithm>
@@ -55,8 +56,8 @@ void drawPanel(int32_t w)
 {
     const int i = w - 1;
     const bool limited = T().viewOptions[i][kOptDepthMode] == 3;
-    S().panelPicture(kPanel, 1, 1, 1, 1, limited ? "RBOF" : "RBON");
-    S().panelPicture(kPanel, 1, 1, 2, 1, limited ? "RBON" : "RBOF");
+    kv::view::panelHooks().panelPicture(kPanel, 1, 1, 1, 1, limited ? "RBOF" : "RBON");
+    kv::view::panelHooks().panelPicture(kPanel, 1, 1, 2, 1, limited ? "RBON" : "RBOF");
     const std::string text = oneDecimal(-T().depthRange[i][1]);
     bxCellTextBoxed(kPanel, 1, 3, 1, 1, 0, text.data(), static_cast<int32_t>(text.size()), limited ? 1 : 4, 3, 4,
                     1);
@@ -119,7 +120,7 @@ bool panelEvent(int32_t w, int32_t e, int32_t* event)
     if (e == 15) return false;
     if (e != 1 && e != 7) return true;
     int32_t sub = 0, pane = 0, field = 0, row = 0, column = 0;
-    S().panelEventCell(&sub, &pane, &field, &row, &column);
+    kv::view::panelHooks().panelEventCell(&sub, &pane, &field, &row, &column);
     if (sub != kPanel) return false;
     if (pane != 1) return true;
     if ((field == 1 || field == 2) && row == 1) {
@@ -195,12 +196,12 @@ void threePointSection(int32_t w, int32_t* window, int32_t* event, double* point
 void openPanel(int32_t w)
 {
     int32_t pw = 0, ph = 0, x = 0, h = 0;
-    S().panelSize(kPanel, &pw, &ph);
+    kv::view::panelHooks().panelSize(kPanel, &pw, &ph);
     awStripItemPos(w, &x, &h);
-    if (S().panelMove(kPanel, x, belowPicture(w, ph)) != 0) return;
-    if (S().panelOpen(kPanel) != 0) return;
+    if (kv::view::panelHooks().panelMove(kPanel, x, belowPicture(w, ph)) != 0) return;
+    if (kv::view::panelHooks().panelOpen(kPanel) != 0) return;
     drawPanel(w);
-    S().panelShow(kPanel);
+    kv::view::panelHooks().panelShow(kPanel);
 }
 
 }  // namespace
@@ -260,12 +261,12 @@ int32_t awmviwd(int32_t* window, int32_t* event, double* point)
         openPanel(w);
         threePointSection(w, window, event, point, true);
     }
-    S().panelClose(kPanel);
+    kv::view::panelHooks().panelClose(kPanel);
     viewBusy = busy;
     return 0;
 }
 
-int32_t aqKeyInBoxOpen(void) { return S().panelState(kKeyIn) != 0 ? 1 : 0; }
+int32_t aqKeyInBoxOpen(void) { return kv::view::panelHooks().panelState(kKeyIn) != 0 ? 1 : 0; }
 
 int32_t awPick(int32_t* window, int32_t* event, double* point, int32_t* keys, int32_t capacity, int32_t* count)
 {

@@ -9,6 +9,7 @@
 //    of 0 is never stored.
 //  - awCloseDbWins gives back the redraw switch, the journal switch and the
 //    store mode on its way out.
+#include "view/hooks.h"
 #include "view/sessionrec.h"
 
 #include <algorithm>
@@ -73,7 +74,7 @@ std::string tenWide(double v)
 
 void field(int32_t n, const std::string& text, int32_t lit = 0)
 {
-    S().statusField(n, text.data(), static_cast<int32_t>(text.size()), lit);
+    kv::view::frameHooks().statusField(n, text.data(), static_cast<int32_t>(text.size()), lit);
 }
 
 }  // namespace sessionrec

@@ -1,5 +1,6 @@
 // Sheet entries in the popup menus, the sheet menu's greying, sheet window
 // captions, windows on sheet views and the undo of the entries.
+#include "view/hooks.h"
 #include "view/sheetmenu.h"
 
 #include <algorithm>
@@ -67,7 +68,10 @@ using namespace kv::view::sheetmenu;
 
 extern "C" {
 
-void awSetSheetMenuItem(const char* name, int32_t a) { S().menuItemGrey(kSheetMenu, name, a == 1 ? 1 : 0); }
+void awSetSheetMenuItem(const char* name, int32_t a)
+{
+    kv::view::menuItemHooks().menuItemGrey(kSheetMenu, name, a == 1 ? 1 : 0);
+}
 
 void awDisableSheetMenu(void)
 {
@@ -84,7 +88,7 @@ void awEnableSheetMenu(void)
 void awAddSheetItem(const char* menu, const char* command, int32_t value, int32_t sheet)
 {
     const std::string k = key(sheet);
-    if (S().menuItemFind(menu, k.c_str()) != 0) return;
+    if (kv::view::menuItemHooks().menuItemFind(menu, k.c_str()) != 0) return;
     const std::string name = nameOf(sheet);
     if (name.empty()) return;
     int32_t record[7] = {};
@@ -92,15 +96,18 @@ void awAddSheetItem(const char* menu, const char* command, int32_t value, int32_
     char text[64];
     std::snprintf(text, sizeof text, "%s %2d %2d;", command, value, sheet);
     const std::string cmd = std::string(text).substr(0, 49);
-    if (S().menuItemAdd(menu, k.c_str(), labelOf(name, record[0]).c_str(), cmd.c_str()) == 0)
-        S().menuItemCheck(menu, k.c_str(), 0);
+    if (kv::view::menuItemHooks().menuItemAdd(menu, k.c_str(), labelOf(name, record[0]).c_str(), cmd.c_str()) == 0)
+        kv::view::menuItemHooks().menuItemCheck(menu, k.c_str(), 0);
 }
 
-void awRemoveSheetItem(const char* menu, int32_t sheet) { S().menuItemRemove(menu, key(sheet).c_str()); }
+void awRemoveSheetItem(const char* menu, int32_t sheet)
+{
+    kv::view::menuItemHooks().menuItemRemove(menu, key(sheet).c_str());
+}
 
 void awSheetItemCheck(const char* menu, int32_t sheet, int32_t state)
 {
-    S().menuItemCheck(menu, key(sheet).c_str(), state);
+    kv::view::menuItemHooks().menuItemCheck(menu, key(sheet).c_str(), state);
 }
 
 void awRenameSheetItem(int32_t, const char*, int32_t, const char* menu, int32_t sheet)

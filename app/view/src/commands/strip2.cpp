@@ -10,6 +10,7 @@
 //    exit; awViewCommandBusy (viewBusy) is given back.
 #include "view/overlayhooks.h"
 #include "view/displayhooks.h"
+#include "view/hooks.h"
 #include "view/strip2.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ std::vector<Icon> iconsOf(int32_t n, int32_t most)
     const int32_t synonym = n == awResizeWin ? 1 : 0;
     for (int32_t i = 0; i < most; ++i) {
         ViewStripButton b;
-        if (S().stripButton(synonym, T().func[n - 1], i, &b) != 0) break;
+        if (kv::view::stripMenuHooks().stripButton(synonym, T().func[n - 1], i, &b) != 0) break;
         out.push_back({b.item, b.width, b.height,
                        std::string(b.text, static_cast<size_t>(std::clamp<int32_t>(b.textLength, 0, 64)))});
     }
@@ -100,7 +101,7 @@ void invertIcon()
     }
     kvui::Hwnd pane = nullptr;
     int32_t width = 0, height = 0;
-    if (S().stripPane(n, &pane, &width, &height) != 0 || !pane) return;
+    if (kv::view::stripMenuHooks().stripPane(n, &pane, &width, &height) != 0 || !pane) return;
     gPressed.stripWidth = width;
     if (gPressed.icon < 1 || gPressed.icon > static_cast<int32_t>(gPressed.icons.size())) return;
     int32_t left = 0;
@@ -246,13 +247,13 @@ void awFindStripItem(int32_t n, const char* text, int32_t length, int32_t* k)
     if (*k == 0 || icons.empty() || icons[0].width <= 0) return;
     kvui::Hwnd pane = nullptr;
     int32_t width = 0, height = 0;
-    if (S().stripPane(n, &pane, &width, &height) != 0) return;
+    if (kv::view::stripMenuHooks().stripPane(n, &pane, &width, &height) != 0) return;
     if (width / icons[0].width < *k) *k = 0;
 }
 
 int32_t awSelectStripMenu(int32_t n)
 {
-    const int32_t menu = S().findMenu("ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ");
+    const int32_t menu = kv::view::stripMenuHooks().findMenu("ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ");
     if (menu == 0) return kv::fail(1), 0;
     if (!exists(n)) return kv::fail(2), 0;
     int32_t page = 0, current = 0;
@@ -310,9 +311,9 @@ int32_t awShadeModeMenu(int32_t* source, int32_t* event, double* point)
     opened = true;
     for (int32_t k = 0; k < count; ++k) {
         const auto m = std::find_if(kModes.begin(), kModes.end(), [&](const Mode& x) { return x.mode == modes[static_cast<size_t>(k)]; });
-        S().panelPicture(kPanel, 1, k + 1, 1, 1, m->picture);
+        kv::view::panelHooks().panelPicture(kPanel, 1, k + 1, 1, 1, m->picture);
         bxCellTip(kPanel, 1, k + 1, 1, 1, k + 1, m->tip);
-        if (m->mode == stored) S().panelInvertCell(kPanel, 1, k + 1, 1, 1);
+        if (m->mode == stored) kv::view::panelHooks().panelInvertCell(kPanel, 1, k + 1, 1, 1);
     }
     kvui::Hwnd frame = nullptr;
     bxWindowHandle(kPanel, &frame);
@@ -356,7 +357,7 @@ int32_t awShadeModeMenu(int32_t* source, int32_t* event, double* point)
             }
             if (e != 1) continue;
             int32_t sub = 0, pane = 0, f = 0, row = 0, column = 0;
-            S().panelEventCell(&sub, &pane, &f, &row, &column);
+            kv::view::panelHooks().panelEventCell(&sub, &pane, &f, &row, &column);
             if (pane != 1 || f < 1 || f > count) continue;
             const int32_t mode = modes[static_cast<size_t>(f - 1)];
             if (mode != stored) {

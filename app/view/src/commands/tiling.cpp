@@ -7,6 +7,7 @@
 //    more cells is no grid.
 //  - A moved grid line keeps 2 borders + 1 pixel from its neighbours, so
 //    no tiled frame is left without width or height.
+#include "view/hooks.h"
 #include "view/tiling.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ constexpr int32_t kScheduleSub = 202;
 // Whether the schedule window sits in the tiling: open, of a docked frame kind.
 bool scheduleDocked()
 {
-    if (S().panelState(kScheduleSub) == 0) return false;
+    if (kv::view::panelHooks().panelState(kScheduleSub) == 0) return false;
     int32_t kind = 1;
     bxWindowStyle(kScheduleSub, &kind, nullptr, nullptr, nullptr, nullptr);
     return kind < 1;
@@ -62,8 +63,8 @@ void listTiled(std::vector<int32_t>& ids, std::vector<int32_t>& rects, int32_t e
     }
     if (except != kScheduleSub && scheduleDocked()) {
         int32_t r[4] = {};
-        S().panelPosition(kScheduleSub, &r[0], &r[1]);
-        S().panelSize(kScheduleSub, &r[2], &r[3]);
+        kv::view::panelHooks().panelPosition(kScheduleSub, &r[0], &r[1]);
+        kv::view::panelHooks().panelSize(kScheduleSub, &r[2], &r[3]);
         ids.push_back(kScheduleSub);
         rects.insert(rects.end(), {r[0], r[1], r[2], r[3]});
     }
@@ -241,7 +242,7 @@ int32_t awRetile(int32_t, int32_t, int32_t, int32_t*)
             if (id <= 0) continue;
             int32_t x[4];
             awTileCellRect(cells.data(), cols.data(), nc, rows.data(), nr, r, c, bx, by, x);
-            if (id == kScheduleSub) S().subWinResize(id, x[0], x[1], x[2], x[3]);
+            if (id == kScheduleSub) kv::view::panelHooks().subWinResize(id, x[0], x[1], x[2], x[3]);
             else placeTiled(id - kViewBase, x);
         }
     return 0;
@@ -289,7 +290,7 @@ int32_t awCloseTileGap(int32_t n)
         if (cells[static_cast<size_t>(k)] == heir) {
             int32_t x[4];
             awTileCellRect(cells.data(), cols.data(), nc, rows.data(), nr, k / nc, k % nc, bx, by, x);
-            if (heir == kScheduleSub) S().subWinResize(heir, x[0], x[1], x[2], x[3]);
+            if (heir == kScheduleSub) kv::view::panelHooks().subWinResize(heir, x[0], x[1], x[2], x[3]);
             else if (heir > kViewBase) placeTiled(heir - kViewBase, x);
             break;
         }
@@ -309,8 +310,8 @@ int32_t awMakeRoomForPanel(int32_t a)
     if (viewPanel) {
         panel = definedArea(a - kViewBase);
     } else {
-        S().panelPosition(a, &panel[0], &panel[1]);
-        S().panelSize(a, &panel[2], &panel[3]);
+        kv::view::panelHooks().panelPosition(a, &panel[0], &panel[1]);
+        kv::view::panelHooks().panelSize(a, &panel[2], &panel[3]);
     }
     std::array<int32_t, kGapCapacity> cells{};
     std::array<int32_t, kGapCapacity + 1> cols{}, rows{};
@@ -371,10 +372,10 @@ int32_t awMakeRoomForPanel(int32_t a)
         keep = panelFirst ? second : first;
         give = panelFirst ? first : second;
     }
-    if (scheduleHeir) S().subWinResize(id, keep[0], keep[1], keep[2], keep[3]);
+    if (scheduleHeir) kv::view::panelHooks().subWinResize(id, keep[0], keep[1], keep[2], keep[3]);
     else moveFrame(id - kViewBase, keep, 1);
     if (viewPanel) moveFrame(a - kViewBase, give, 1);
-    else S().subWinResize(a, give[0], give[1], give[2], give[3]);
+    else kv::view::panelHooks().subWinResize(a, give[0], give[1], give[2], give[3]);
     return 0;
 }
 

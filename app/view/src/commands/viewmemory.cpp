@@ -7,6 +7,7 @@
 //    together.
 //  - A captured picture is checked before it is stretched or converted.
 #include "output/api.h"
+#include "view/hooks.h"
 #include "view/viewmemory.h"
 
 #include <algorithm>
@@ -52,13 +53,13 @@ void put32(uint8_t* p, int32_t v) { std::memcpy(p, &v, 4); }
 
 void cellText(int32_t row, int32_t column, const char* text, int32_t length)
 {
-    S().panelCell(kStrip, 1, kTable, row, column, 0, text, length);
+    kv::view::panelHooks().panelCell(kStrip, 1, kTable, row, column, 0, text, length);
 }
 
 void unmark()
 {
     if (awStripMark[0] == 0) return;
-    S().panelFrameCell(kStrip, 1, kTable, awStripMark[0], awStripMark[1]);
+    kv::view::panelHooks().panelFrameCell(kStrip, 1, kTable, awStripMark[0], awStripMark[1]);
     awStripMark[0] = awStripMark[1] = 0;
 }
 
@@ -72,7 +73,7 @@ void free(int32_t k)
 void setMode(int32_t mode)
 {
     awStripMode = mode;
-    S().panelCell(kStrip, 1, 7, 1, 1, mode == 3 ? 1 : 0, "削除", 4);
+    kv::view::panelHooks().panelCell(kStrip, 1, 7, 1, 1, mode == 3 ? 1 : 0, "削除", 4);
 }
 
 // The picture and thumbnail of slot k from window n's captured picture.
@@ -132,9 +133,9 @@ void takePicture(int32_t n, int32_t k)
                       static_cast<int32_t>(slot.picture.size()));
     if (!slot.thumbnail.empty()) {
         kv::view::recordedViews()[static_cast<size_t>(k)].bitmap = slot.thumbnail;
-        if (S().panelBitmap(kStrip, 1, kTable, slot.row, slot.column, slot.thumbnail.data(),
-                            static_cast<int32_t>(slot.thumbnail.size())) == 0)
-            S().panelFrameCell(kStrip, 1, kTable, slot.row, slot.column);
+        if (kv::view::panelHooks().panelBitmap(kStrip, 1, kTable, slot.row, slot.column, slot.thumbnail.data(),
+                                               static_cast<int32_t>(slot.thumbnail.size())) == 0)
+            kv::view::panelHooks().panelFrameCell(kStrip, 1, kTable, slot.row, slot.column);
     }
 }
 
@@ -271,7 +272,7 @@ int32_t awrhip(int32_t source, int32_t event)
     if (event == -1) return 0;
     if (event != 1 && event != 7) return 1;
     int32_t sub = 0, pane = 0, field = 0, row = 0, column = 0;
-    S().panelEventCell(&sub, &pane, &field, &row, &column);
+    kv::view::panelHooks().panelEventCell(&sub, &pane, &field, &row, &column);
     const int32_t w = awStripWin;
     if (pane != 1 || !exists(w)) return 0;
     switch (field) {

@@ -37,6 +37,7 @@
 #include "kvui/window.h"
 #include "output/api.h"
 #include "shell/api.h"
+#include "view/hooks.h"
 #include "view/movedialog.h"
 #include "view/reader.h"
 #include "view/switch.h"
@@ -149,8 +150,8 @@ void drawButtons(const Button* buttons, size_t count)
 {
     for (size_t k = 0; k < count; ++k) {
         const Button& b = buttons[k];
-        S().panelFrameCell(kPanel, b.pane, b.field, 1, b.column);
-        S().panelPicture(kPanel, b.pane, b.field, 1, b.column, b.picture);
+        kv::view::panelHooks().panelFrameCell(kPanel, b.pane, b.field, 1, b.column);
+        kv::view::panelHooks().panelPicture(kPanel, b.pane, b.field, 1, b.column, b.picture);
     }
 }
 
@@ -450,7 +451,7 @@ Go panelEvent(Panel& p, int32_t e)
     }
     if (e == 300 || e == 311) return commitField(p);
     int32_t sub = 0, pane = 0, field = 0, row = 0, column = 0;
-    S().panelEventCell(&sub, &pane, &field, &row, &column);
+    kv::view::panelHooks().panelEventCell(&sub, &pane, &field, &row, &column);
     // The slider's presses, and the repeats and releases of a press on it.
     if (pane == 2 || (p.sliderField != 0 && (e == 18 || e == 4 || e == 10))) {
         if (p.frames < 1) return Go::On;
@@ -485,7 +486,7 @@ bool build(Panel& p)
     kv::view::guideHooks().guideShow(3120);
     const int32_t i = p.window - 1;
     int32_t width = 0, height = 0;
-    S().panelSize(kPanel, &width, &height);
+    kv::view::panelHooks().panelSize(kPanel, &width, &height);
     kvui::Rect r{};
     kvui::Point at{0, 0};
     if (T().canvasWnd[i] && kvui::getClientRect(T().canvasWnd[i], &r)) {
@@ -498,7 +499,7 @@ bool build(Panel& p)
     drawSlider(p);
     drawButtons(kPlayerButtons, std::size(kPlayerButtons));
     playerFields();
-    return S().panelShow(kPanel) == 0;
+    return kv::view::panelHooks().panelShow(kPanel) == 0;
 }
 
 // Copies src to dst through a sibling temporary (dst's folder).
@@ -598,7 +599,7 @@ int32_t awmvsc(int32_t window, const char* fileName, int32_t nameLength, int32_t
         go = panelEvent(p, e);
     }
     bxDrawnBarStop();
-    if (built || go == Go::Fail) S().panelClose(kPanel);
+    if (built || go == Go::Fail) kv::view::panelHooks().panelClose(kPanel);
     closeLevel(p);
     myEnableFrames(1);
     azmGuidePop();

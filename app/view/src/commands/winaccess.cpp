@@ -2,6 +2,7 @@
 #include "output/api.h"
 #include "view/overlayhooks.h"
 #include "view/displayhooks.h"
+#include "view/hooks.h"
 #include "view/winaccess.h"
 
 #include <array>
@@ -48,7 +49,7 @@ size_t at(int32_t n) { return static_cast<size_t>(n - 1); }
 
 void field(int32_t n, const char* text)
 {
-    S().statusField(n, text, static_cast<int32_t>(std::strlen(text)), 0);
+    kv::view::frameHooks().statusField(n, text, static_cast<int32_t>(std::strlen(text)), 0);
 }
 
 }  // namespace kv::view::winaccess
@@ -203,7 +204,7 @@ void bwInputDefaults(void)
     S().inputSwitches(kSix);
     if (S().statusMode() == 0) {
         static constexpr char kFree[] = "高さﾌﾘｰ";
-        S().statusField(2, kFree, static_cast<int32_t>(sizeof kFree - 1), 0);
+        kv::view::frameHooks().statusField(2, kFree, static_cast<int32_t>(sizeof kFree - 1), 0);
     }
 }
 

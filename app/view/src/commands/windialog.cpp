@@ -5,6 +5,7 @@
 //    strips change in the open windows once, at the end, and only when the
 //    strip setting differs from the one the dialog started with.
 #include "forms/messages.h"
+#include "view/hooks.h"
 #include "view/windialog.h"
 
 #include <algorithm>
@@ -69,7 +70,8 @@ void drawPair(int32_t field, int32_t chosen, const char* first, const char* seco
 
 void drawRadio(int32_t field, int32_t rows, int32_t chosen)
 {
-    for (int32_t r = 1; r <= rows; ++r) S().panelPicture(kDialog, 1, field, r, 1, r == chosen ? "RBON" : "RBOF");
+    for (int32_t r = 1; r <= rows; ++r)
+        kv::view::panelHooks().panelPicture(kDialog, 1, field, r, 1, r == chosen ? "RBON" : "RBOF");
 }
 
 void drawScaleRadio() { drawRadio(2, 3, awNewWinScaleMode + 1); }
@@ -299,9 +301,9 @@ int32_t awwset(int32_t* source, int32_t* event, double* point)
     if (!event) event = &dummy;
     double here[3] = {0, 0, 0};
     if (!point) point = here;
-    if (S().panelOpen(kDialog) != 0) {
+    if (kv::view::panelHooks().panelOpen(kDialog) != 0) {
         const int32_t status = azerr * 1000 + 1;
-        S().panelClose(kDialog);
+        kv::view::panelHooks().panelClose(kDialog);
         return kv::fail(status);
     }
     const char ok[] = "  O  K  ", cancel[] = " CANCEL ";
@@ -349,7 +351,7 @@ int32_t awwset(int32_t* source, int32_t* event, double* point)
                 continue;
             } else if (e == 1 || e == 7) {
                 int32_t sub = 0, pane = 0, field = 0, row = 0, column = 0;
-                S().panelEventCell(&sub, &pane, &field, &row, &column);
+                kv::view::panelHooks().panelEventCell(&sub, &pane, &field, &row, &column);
                 if (sub != kDialog) break;
                 if (pane != 1) continue;
                 bool okCell = false;
@@ -366,7 +368,7 @@ int32_t awwset(int32_t* source, int32_t* event, double* point)
         break;
     }
     if (awWinCaptionOff != start.captionOff) awSetCommandStrips(awWinCaptionOff);
-    S().panelClose(kDialog);
+    kv::view::panelHooks().panelClose(kDialog);
     azmGuideClear();
     return 0;
 }

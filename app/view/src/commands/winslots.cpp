@@ -6,6 +6,7 @@
 //  - The switch's undo step is ended or aborted on every exit, and
 //    back-buffer drawing it began is ended.
 #include "forms/messages.h"
+#include "view/hooks.h"
 #include "view/winslots.h"
 
 #include <algorithm>
@@ -80,7 +81,7 @@ std::array<int32_t, 4> definedRect(int32_t n)
 // The schedule window taken out of the tiling when it sits in it.
 void untileSchedule()
 {
-    if (S().panelState(kSchedule) == 0) return;
+    if (kv::view::panelHooks().panelState(kSchedule) == 0) return;
     awCloseTileGap(kSchedule);
     kv::schedule::api().ckOpenWindow();
     kv::schedule::api().ckRefresh();
@@ -193,7 +194,7 @@ void awwwdd(int32_t n)
         partnerMaster = awPartnerWin = 0;
         awPartnerPair[0] = awPartnerPair[1] = 0;
     }
-    S().panelClose(28);
+    kv::view::panelHooks().panelClose(28);
     {
         const WaitCursor cursor;
         const int i = slotOf(n);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "../internal.h"
+#include "view/hooks.h"
 #include "viewstate.h"
 #include "forms/guidance.h"
 #include "forms/messages.h"
@@ -58,7 +59,7 @@ std::string denominator(double scale)
 
 void field(int32_t f, const std::string& text)
 {
-    S().panelCell(kPanel, 1, f, 1, 1, 0, text.data(), static_cast<int32_t>(text.size()));
+    kv::view::panelHooks().panelCell(kPanel, 1, f, 1, 1, 0, text.data(), static_cast<int32_t>(text.size()));
 }
 
 // In screen coordinates: at the mouse less 10 pixels for a command from the
@@ -74,7 +75,7 @@ kvui::Point panelPlace(int32_t w)
     awStripItemPos(w, &x, &h);
     kvui::Hwnd pane = nullptr;
     int32_t width = 0, height = 0;
-    if (S().stripPane(w, &pane, &width, &height) == 0 && pane) {
+    if (kv::view::stripMenuHooks().stripPane(w, &pane, &width, &height) == 0 && pane) {
         at = {x, height};
         kvui::clientToScreen(pane, &at);
     } else if (const kvui::Hwnd canvas = T().canvasWnd[w - 1]) {
@@ -146,7 +147,7 @@ struct Saved {
         ajwSetKeyRepeat(repeat);
         mySetMotionEvents(motion);
         mySetButtonUpEvents(buttonUp);
-        S().panelClose(kPanel);
+        kv::view::panelHooks().panelClose(kPanel);
         azmGuidePop();
     }
 };
@@ -159,8 +160,8 @@ bool typeScale(int32_t n, int32_t f)
         const std::string now = denominator(f == 2 ? T().viewScale[i] : T().drawScaleRatio[i]);
         char text[64] = {};
         int32_t length = 0, source = 0, event = 0;
-        if (S().panelKeyIn(kPanel, 1, f, 1, 1, now.data(), static_cast<int32_t>(now.size()), text, 63, &length,
-                           &source, &event) != 0 ||
+        if (kv::view::panelHooks().panelKeyIn(kPanel, 1, f, 1, 1, now.data(), static_cast<int32_t>(now.size()), text,
+                                              63, &length, &source, &event) != 0 ||
             event != -1 || length <= 0)
             return false;
         double d = 0;
@@ -197,7 +198,7 @@ bool typeScale(int32_t n, int32_t f)
 
 void awShowScaleDenominator(int32_t n)
 {
-    if (!exists(n) || S().panelState(kPanel) == 0) return;
+    if (!exists(n) || kv::view::panelHooks().panelState(kPanel) == 0) return;
     field(2, perspective(n) ? "***" : denominator(T().viewScale[n - 1]));
 }
 
@@ -209,15 +210,15 @@ void awpbai(int32_t* window, int32_t* event, double* point)
     bool chosen = exists(*window);
     int32_t w = chosen ? *window : awCurWin;
     if (!exists(w)) return;
-    if (S().panelState(kPanel) != 0) S().panelClose(kPanel);
+    if (kv::view::panelHooks().panelState(kPanel) != 0) kv::view::panelHooks().panelClose(kPanel);
     Saved saved;
     awCursorOverlayOff(w);
     // Without its panel the command still zooms by box and click.
-    if (S().panelOpen(kPanel) == 0) {
+    if (kv::view::panelHooks().panelOpen(kPanel) == 0) {
         const kvui::Point at = panelPlace(w);
-        S().panelMove(kPanel, at.x, at.y);
+        kv::view::panelHooks().panelMove(kPanel, at.x, at.y);
         fill(w);
-        S().panelShow(kPanel);
+        kv::view::panelHooks().panelShow(kPanel);
     }
     bool zoomOut = false;
     int32_t source = 0;
@@ -249,7 +250,7 @@ void awpbai(int32_t* window, int32_t* event, double* point)
             }
             if (e != 1 && e != 7) continue;
             int32_t sub = 0, pane = 0, f = 0, row = 0, column = 0;
-            S().panelEventCell(&sub, &pane, &f, &row, &column);
+            kv::view::panelHooks().panelEventCell(&sub, &pane, &f, &row, &column);
             if (f == 1) {
                 awFitView(w);
                 awShowScaleDenominator(w);

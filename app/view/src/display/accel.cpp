@@ -4,6 +4,7 @@
 #include "forms/painting.h"
 #include "hlwaz/status.h"
 #include "view/displayhooks.h"
+#include "view/hooks.h"
 #include "view/memlimits.h"
 #include "view/services.h"
 #include "window/glformat.h"
@@ -29,11 +30,11 @@ void setAccelSetting(int32_t value)
     ajwSetPixelFormatFlags(flags - flags % 10 + value);
 }
 
-void draw(const ViewServices& s, int32_t shown)
+void draw(int32_t shown)
 {
     static const char kOnText[] = "有効", kOffText[] = "無効", kCaption[] = "OpenGLのｱｸｾﾗﾚｰｼｮﾝ";
-    s.panelCell(kPanel, 1, 1, 1, 1, shown == kOn ? 1 : 0, kOnText, length(kOnText));
-    s.panelCell(kPanel, 1, 1, 1, 2, shown == kOff ? 1 : 0, kOffText, length(kOffText));
+    kv::view::panelHooks().panelCell(kPanel, 1, 1, 1, 1, shown == kOn ? 1 : 0, kOnText, length(kOnText));
+    kv::view::panelHooks().panelCell(kPanel, 1, 1, 1, 2, shown == kOff ? 1 : 0, kOffText, length(kOffText));
     bxPaneText(kPanel, 1, 2, 5, 3, kCaption, length(kCaption), 0);
 }
 
@@ -50,18 +51,18 @@ extern "C" {
 int32_t aoAccelPanel(int32_t* win, int32_t* event)
 {
     const ViewServices& s = awViewServices();
-    if (s.panelOpen(kPanel) != 0) {
-        s.panelClose(kPanel);
+    if (kv::view::panelHooks().panelOpen(kPanel) != 0) {
+        kv::view::panelHooks().panelClose(kPanel);
         return kv::fail(azerr * 1000 + 1);
     }
     if (gSaved == -1) gSaved = kv::view::renderHooks().drawFlags();
     int32_t shown = gSaved == kOn ? kOn : kOff;
-    draw(s, shown);
+    draw(shown);
     for (;;) {
         int32_t w = 0, e = 0;
         double point[3] = {};
         if (s.pointInput(&w, &e, point) != 0) {
-            s.panelClose(kPanel);
+            kv::view::panelHooks().panelClose(kPanel);
             return kv::fail(azerr * 1000 + 2);
         }
         if (e == kEnded) break;
@@ -77,18 +78,18 @@ int32_t aoAccelPanel(int32_t* win, int32_t* event)
         }
         if (e != kLeft) continue;
         int32_t sub = 0, pane = 0, field = 0, row = 0, column = 0;
-        s.panelEventCell(&sub, &pane, &field, &row, &column);
+        kv::view::panelHooks().panelEventCell(&sub, &pane, &field, &row, &column);
         if (sub != kPanel || row != 1) continue;
         if (column == 1 && shown != kOn) {
             shown = kOn;
-            draw(s, shown);
+            draw(shown);
             static const char kWarning[] =
                 "この設定を有効にするとｸﾞﾗﾌｨｯｸﾎﾞｰﾄﾞの種類によっては正常に動作しなくなる可能性が有ります。\n\n"
                 "詳しくはヘルプ「プルダウンメニュー」－「設定」をご覧下さい。";
             kv::view::warningHooks().warningBox(kWarning, length(kWarning));
         } else if (column == 2 && shown != kOff) {
             shown = kOff;
-            draw(s, shown);
+            draw(shown);
         }
     }
     if (shown != gSaved) {
@@ -100,7 +101,7 @@ int32_t aoAccelPanel(int32_t* win, int32_t* event)
         gSaved = shown;
         if (kv::view::renderHooks().drawFlags() != shown) s.messageBox(34);
     }
-    s.panelClose(kPanel);
+    kv::view::panelHooks().panelClose(kPanel);
     return 0;
 }
 
