@@ -30,6 +30,7 @@
 #include "view/switch.h"
 #include "view/table.h"
 #include "view/transform.h"
+#include "view/winhooks.h"
 #include "view/winsettings.h"
 #include "edit/start.h"
 #include "layers/start.h"
@@ -358,10 +359,6 @@ protected:
         ASSERT_EQ(acProgramStore()->programCount, 0);
         kv::edit::setMessageSinkForTest([](const char* routine, int32_t, int32_t) { notices().emplace_back(routine); });
         ViewServices s{};
-        s.setupWin = [](int32_t n) -> int32_t {
-            table().frameWnd[n - 1] = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x2000 + n));
-            return 0;
-        };
         ShellApi undoSteps = kv::shell::api();
         undoSteps.undoBegin = [](const char*) -> int32_t { return 0; };
         undoSteps.undoEnd = []() -> int32_t { return 0; };
@@ -369,6 +366,12 @@ protected:
         s.undoRestoreRecord = [](const int32_t*, int32_t) -> int32_t { return 0; };
         kv::lateTable<ShellApi>().install(&undoSteps);
         awSetViewServices(&s);
+        kv::view::WindowHooks windows = kv::view::windowHooks();
+        windows.setupWin = [](int32_t n) -> int32_t {
+            table().frameWnd[n - 1] = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x2000 + n));
+            return 0;
+        };
+        kv::view::setWindowHooks(&windows);
         kv::view::startSheetWindows();
         kv::edit::start();
         ASSERT_EQ(fake(1, 1, 12, 400, 300), 1);

@@ -24,6 +24,7 @@
 #include "view/glbind.h"
 #include "view/subview.h"
 #include "view/transform.h"
+#include "view/winhooks.h"
 #include "window/events.h"
 #include "window/glstate.h"
 #include "window/modal.h"
@@ -363,7 +364,7 @@ void awRedrawWinCursor(int32_t n, int32_t shape)
     const int32_t s = dcOwner(n);
     const int32_t m = T().awWinDrawMode[s - 1];
     if (m == 0) awSetDrawMode(s, 1);
-    if (m != 3 && !S().flushPending(s)) {
+    if (m != 3 && !windowHooks().flushPending(s)) {
         S().markOverlays(s);
         S().repaint(s);
     }

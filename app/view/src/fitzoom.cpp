@@ -38,6 +38,7 @@
 #include "view/transform.h"
 #include "view/viewkind.h"
 #include "view/viewpanel.h"
+#include "view/winhooks.h"
 #include "view/workplane.h"
 #include "window/winops.h"
 #include "shell/api.h"
@@ -234,16 +235,16 @@ void awRefreshAfterView(int32_t n, int32_t mode)
 {
     if (!exists(n) || placeholder(n)) return;
     awLoadViewMatrices(n);
-    S().setScaleTitle(n);
+    windowHooks().setScaleTitle(n);
     awRefreshWinTitle(n);
     Drawing drawing(n);
     if (mode == 1) {
         awResetWinDisplay2(n);
-        S().awRepaintCmd(n);
+        windowHooks().awRepaintCmd(n);
         return;
     }
     S().markOverlays(n);
-    S().resetWinDisplay(n);
+    windowHooks().resetWinDisplay(n);
     if (mode == 2) S().aordw(n);
     else S().repaint(n);
 }
@@ -382,8 +383,8 @@ void awPrepareLimitBox(int32_t n)
 void awUpdatePopups(int32_t n)
 {
     if (!exists(n)) return;
-    S().popupTips(n, 0);
-    S().popupTips(n, 1);
+    winMenuHooks().popupTips(n, 0);
+    winMenuHooks().popupTips(n, 1);
     if (awMenuWin == n) {
         const int32_t saved = azerr;
         awSelectStripMenu(n);
@@ -393,12 +394,12 @@ void awUpdatePopups(int32_t n)
 
 void awAddPopupTips(int32_t n)
 {
-    if (exists(n)) S().popupTips(n, 1);
+    if (exists(n)) winMenuHooks().popupTips(n, 1);
 }
 
 void awRemovePopupTips(int32_t n)
 {
-    if (exists(n)) S().popupTips(n, 0);
+    if (exists(n)) winMenuHooks().popupTips(n, 0);
 }
 
 namespace kv::view {

@@ -30,6 +30,7 @@
 #include "view/transform.h"
 #include "view/walkpanel.h"
 #include "view/walkpath.h"
+#include "view/winhooks.h"
 #include "window/events.h"
 #include "window/modal.h"
 #include "window/winops.h"
@@ -183,7 +184,7 @@ void apply(int32_t n, const View& v)
     const bool rescaled = v.scale != T().viewScale[i];
     writeView(n, v);
     if (rescaled) {
-        S().setScaleTitle(n);
+        windowHooks().setScaleTitle(n);
         awRefreshWinTitle(n);
     }
     awSetDrawMode(n, 1);
@@ -191,7 +192,7 @@ void apply(int32_t n, const View& v)
     awLoadViewMatrices(n);
     S().setDisplayScale(awGetProjection(n) == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
     if (T().viewOptions[i][1] == 3) {
-        S().resetWinDisplay(n);
+        windowHooks().resetWinDisplay(n);
         aoBoxCacheDrop(n);
         S().repaint(n);
     } else {
@@ -286,7 +287,7 @@ void updateSubViews(int32_t n)
         awEnumSubViews(n, &v, 1, &count, &cursor);
         if (count == 0) break;
         if (v == awResizeWin) S().copyWinSettings(n, v);
-        else S().placeSubView(n, v);
+        else windowHooks().placeSubView(n, v);
     } while (cursor != 0);
 }
 
@@ -613,7 +614,7 @@ DragEnd dragInWindow(int32_t n, int32_t mode, const View& start, int32_t handle,
             awPushViewHistory(n);
             writeView(n, now);
             if (now.scale != start.scale) {
-                S().setScaleTitle(n);
+                windowHooks().setScaleTitle(n);
                 awRefreshWinTitle(n);
             }
             break;

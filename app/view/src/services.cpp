@@ -18,7 +18,6 @@ namespace {
 
 void noInt(int32_t) {}
 void noVoid() {}
-void noDoubles(const double*) {}
 void noScale(double) {}
 int32_t zero() { return 0; }
 int32_t zeroOf(int32_t) { return 0; }
@@ -28,11 +27,6 @@ void noTempDelete(const int32_t*, const int32_t*, int32_t) {}
 int32_t one(int32_t) { return 1; }
 double onePixel() { return 1.0; }
 int32_t gridShown(int32_t, int32_t) { return 1; }
-int32_t noAxisMark(int32_t, double*, int32_t, int32_t* words)
-{
-    if (words) *words = 0;
-    return 1;
-}
 
 ViewServices defaults()
 {
@@ -43,12 +37,10 @@ ViewServices defaults()
     d.setDisplayScale = noScale;
     d.drawFlags = d.wheelPending = zero;
     d.repaint = d.overlaysOffScreen = d.markOverlays = noInt;
-    d.flushPending = zeroOf;
     d.elemViewBox = noViewBox;
     d.tempShow = noTempShow;
     d.tempDelete = noTempDelete;
     d.snapPixels = onePixel;
-    d.axisMarkStream = noAxisMark;
     d.switchDrawingSlot = d.slotRootWindow = zeroOf;
 
     // view window core II
@@ -60,21 +52,16 @@ ViewServices defaults()
     d.stripButton = [](int32_t, int32_t, int32_t, ViewStripButton*) -> int32_t { return 1; };
     d.itemPicture = [](int32_t, double*, int32_t, int32_t*) -> int32_t { return 1; };
     d.statePicture = [](const char*, double*, int32_t, int32_t*) -> int32_t { return 1; };
-    d.sheetDrawScale = one;
     d.mainFrame = []() -> kvui::Hwnd { return nullptr; };
     d.mainIsMdi = zero;
     d.maximiseFrame = [](kvui::Hwnd, int32_t) {};
-    d.resizeWinArea = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {};
     d.sheetSetCurrent = noInt;
     d.refreshLayerDisplay = noVoid;
     d.sheetFunctionLabel = noInt;
     d.showCurrentCs = noVoid;
     d.setFigDimMode = noInt;
-    d.zoomAt = [](int32_t, double, int32_t, int32_t) {};
     d.wheelFactor = [] { return 1.2; };
-    d.fitView = noInt;
-    d.setupWin = one;
-    d.placeSubView = d.refreshSheetItem = [](int32_t, int32_t) {};
+    d.refreshSheetItem = [](int32_t, int32_t) {};
     d.storeSheetView = d.changeNotice = noInt;
     d.undoPause = one;
     d.undoRestoreRecord = [](const int32_t*, int32_t) -> int32_t { return 1; };
@@ -86,8 +73,6 @@ ViewServices defaults()
     };
     d.registerElemIndex = [](int32_t, const int32_t*, int32_t) {};
     d.detachSheetViews = noInt;
-    d.closeWindow = one;
-    d.openWindowAs = [](int32_t, int32_t, const int32_t*, double) -> int32_t { return 1; };
     d.readEvent = [](int32_t* source, int32_t* code) {
         *source = 0;
         *code = 999;
@@ -106,11 +91,7 @@ ViewServices defaults()
     d.hostPush = one;
     d.hostPull = noVoid;
     d.hostNext = [](int32_t*, int32_t*, void**, int32_t*) -> int32_t { return 1; };
-    d.viewCommand = [](int32_t, int32_t, int32_t*, int32_t*, double*, void* const*, const int32_t*,
-                       int32_t) -> int32_t { return 0; };
     d.journalMarkMoved = zero;
-    d.autoScroll = [](int32_t*, int32_t*, double*) {};
-    d.resizeKeepsCentre = zeroOf;
     d.closeHook = zeroOf;
     d.deleteSheetView = d.deleteWindow = noInt;
     d.panelMove = [](int32_t, int32_t, int32_t) -> int32_t { return 1; };
@@ -129,11 +110,6 @@ ViewServices defaults()
     d.panelApplyScroll = [](int32_t, int32_t, int32_t, int32_t, int32_t*) {};
     d.panelKeyIn = [](int32_t, int32_t, int32_t, int32_t, int32_t, const char*, int32_t, char*, int32_t,
                       int32_t* length, int32_t*, int32_t*) -> int32_t { return *length = 0, 1; };
-    d.commonWorkPlane = [](double* frame) {
-        static constexpr double kIdentity[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
-        std::memcpy(frame, kIdentity, sizeof kIdentity);
-    };
-    d.setCommonWorkPlane = noDoubles;
     d.pointPick = [](int32_t*, int32_t* event, double*, int32_t*, int32_t, int32_t* count) -> int32_t {
         *count = 0;
         *event = -1;
@@ -151,7 +127,7 @@ ViewServices defaults()
     d.panelCellText = [](int32_t, int32_t, int32_t, char*, int32_t, int32_t* length) -> int32_t {
         return *length = 0, 1;
     };
-    d.resetWinDisplay = d.arrangeFrames = noInt;
+    d.arrangeFrames = noInt;
     d.guideText = [](const char*) {};
     d.guideShow = noInt;
     d.pickElements = [](int32_t, const double*, int32_t, int32_t*, int32_t, int32_t* count) { *count = 0; };
@@ -160,7 +136,6 @@ ViewServices defaults()
     d.swapForceProject = d.setOverlayMode = zeroOf;
     d.setEvalProjection = noInt;
     d.currentSlotAlias = zero;
-    d.setScaleTitle = noInt;
     d.copyWinSettings = [](int32_t, int32_t) {};
     d.panelFocusCell = [](int32_t, int32_t, int32_t) {};
     d.tempFigure = [](const double*, int32_t, int32_t*) -> int32_t { return 1; };
@@ -180,32 +155,23 @@ ViewServices defaults()
     d.aoDrawKeyList = [](int32_t, const int32_t*, int32_t) {};
     d.aopstb = one;
     d.awDeleteSynonymWin = one;
-    d.awSaveViewRecords = [](int32_t, int64_t*, int32_t, int32_t* count) -> int32_t { return *count = 0, 2; };
     d.awdboxx = [](int32_t, int32_t, const float*) -> int32_t { return 1; };
     d.awRefitPanes = noVoid;
     d.awDropSlotLinks = noInt;
-    d.awRepaintCmd = kv::view::redrawWithoutJournal;
     d.savedMultiMode = zero;
     d.openViewsFromRecords = [](int32_t, int32_t, int32_t, const int64_t*, int32_t) -> int32_t { return 1; };
     // view commands I
     d.awGetScopeAll = zero;
     d.b0RedrawCellFigures = noInt;
     d.aodpt1 = [](int32_t, const double*, int32_t, int32_t, int32_t*, int32_t*) -> int32_t { return 0; };
-    d.awPutWinProp = [](int32_t, const char*, const char*, int32_t) -> int32_t { return 1; };
     d.B0SKHJ = noInt;
     d.viewLimitOn = d.keepTargetCentred = d.frameSetting = d.offscreenSetup = zero;
     d.zoomAboutCursor = []() -> int32_t { return -1; };
     d.openFrame = kv::view::coreOpenFrame;
     d.closeFrame = kv::view::coreCloseFrame;
     d.placeFrame = kv::view::corePlaceFrame;
-    d.menuAddWinItem = [](const char*, const char*, const char*, int32_t) -> int32_t { return 1; };
-    d.menuRemoveWinItem = [](const char*) {};
-    d.menuCheckWinItem = [](const char*, int32_t) {};
-    d.menuGreyArrange = noInt;
-    d.popupTips = [](int32_t, int32_t) {};
     d.undoJournalWindow = [](int32_t, const int32_t*, int32_t) -> int32_t { return 1; };
     d.openHook = noInt;
-    d.getIntVariable = [](const char*, int32_t*) -> int32_t { return 1; };
     // Cursor-following overlays and the recorded-view panel.
     d.cursorSettings = [](ViewCursorSettings* settings) { *settings = ViewCursorSettings{}; };
     d.overlayPut = [](int32_t, const void*, int32_t, int32_t, int32_t* id) -> int32_t {
@@ -400,12 +366,10 @@ ViewServices defaults()
     X(repaint, 21)                                                                 \
     X(overlaysOffScreen, 29)                                                       \
     X(markOverlays, 29)                                                            \
-    X(flushPending, 20)                                                            \
     X(elemViewBox, 23)                                                             \
     X(tempShow, 21)                                                                \
     X(tempDelete, 21)                                                              \
     X(snapPixels, 29)                                                              \
-    X(axisMarkStream, 29)                                                          \
     X(switchDrawingSlot, 29)                                                       \
     X(slotRootWindow, 7)                                                           \
     X(runMenuCommand, 11)                                                          \
@@ -417,21 +381,15 @@ ViewServices defaults()
     X(stripButton, 29)                                                             \
     X(itemPicture, 29)                                                             \
     X(statePicture, 29)                                                            \
-    X(sheetDrawScale, 20)                                                          \
     X(mainFrame, 29)                                                               \
     X(mainIsMdi, 29)                                                               \
     X(maximiseFrame, 29)                                                           \
-    X(resizeWinArea, 20)                                                           \
     X(sheetSetCurrent, 29)                                                         \
     X(refreshLayerDisplay, 29)                                                     \
     X(sheetFunctionLabel, 29)                                                      \
     X(showCurrentCs, 29)                                                           \
     X(setFigDimMode, 29)                                                           \
-    X(zoomAt, 20)                                                                  \
     X(wheelFactor, "none: the zoom step is the fixed 1.2 of the view settings")    \
-    X(fitView, 20)                                                                 \
-    X(setupWin, 20)                                                                \
-    X(placeSubView, 20)                                                            \
     X(storeSheetView, 29)                                                          \
     X(refreshSheetItem, 29)                                                        \
     X(changeNotice, 29)                                                            \
@@ -442,8 +400,6 @@ ViewServices defaults()
     X(readElemIndex, 29)                                                           \
     X(registerElemIndex, 21)                                                       \
     X(detachSheetViews, 29)                                                        \
-    X(closeWindow, 20)                                                             \
-    X(openWindowAs, 20)                                                            \
     X(readEvent, 10)                                                               \
     X(eventPos, 10)                                                                \
     X(scrollPixels, 29)                                                            \
@@ -459,10 +415,7 @@ ViewServices defaults()
     X(hostPush, 29)                                                                \
     X(hostPull, 29)                                                                \
     X(hostNext, 29)                                                                \
-    X(viewCommand, 29)                                                             \
     X(journalMarkMoved, 7)                                                         \
-    X(autoScroll, 29)                                                              \
-    X(resizeKeepsCentre, 20)                                                       \
     X(closeHook, 29)                                                               \
     X(deleteSheetView, 29)                                                         \
     X(deleteWindow, 29)                                                            \
@@ -478,8 +431,6 @@ ViewServices defaults()
     X(panelScrollEvent, 10)                                                        \
     X(panelApplyScroll, 10)                                                        \
     X(panelKeyIn, 10)                                                              \
-    X(commonWorkPlane, 29)                                                         \
-    X(setCommonWorkPlane, 29)                                                      \
     X(pointPick, 23)                                                               \
     X(lastPointState, 23)                                                          \
     X(pickedPoints, 23)                                                            \
@@ -492,7 +443,6 @@ ViewServices defaults()
     X(workFramePoints, 13)                                                         \
     /* the movement panel's cells are drawn, with no edit to read or focus */      \
     X(panelCellText, 10)                                                           \
-    X(resetWinDisplay, 29)                                                         \
     X(arrangeFrames, 9)                                                            \
     X(guideText, 10)                                                               \
     X(guideShow, 10)                                                               \
@@ -503,7 +453,6 @@ ViewServices defaults()
     X(setOverlayMode, 29)                                                          \
     X(setEvalProjection, 29)                                                       \
     X(currentSlotAlias, 7)                                                         \
-    X(setScaleTitle, 29)                                                           \
     X(copyWinSettings, 29)                                                         \
     X(panelFocusCell, 10)                                                          \
     X(tempFigure, 21)                                                              \
@@ -527,14 +476,11 @@ ViewServices defaults()
     X(aoDrawKeyList, 21)                                                           \
     X(aopstb, 21)                                                                  \
     X(awDeleteSynonymWin, 29)                                                      \
-    X(awSaveViewRecords, 29)                                                       \
     X(awdboxx, 29)                                                                 \
     X(awRefitPanes, 29)                                                            \
     X(awDropSlotLinks, "none: a drawing keeps its slot's master windows reserved") \
-    X(awRepaintCmd, 29)                                                            \
     X(savedMultiMode, "none: no window-mode preference is saved; 0")               \
     X(openViewsFromRecords, 7)                                                     \
-    X(awPutWinProp, 29)                                                            \
     X(B0SKHJ, 30)                                                                  \
     X(viewLimitOn, 29)                                                             \
     X(keepTargetCentred, "none: no setting keeps the target centred; off")         \
@@ -544,14 +490,8 @@ ViewServices defaults()
     X(openFrame, 10)                                                               \
     X(closeFrame, 10)                                                              \
     X(placeFrame, 10)                                                              \
-    X(menuAddWinItem, 11)                                                          \
-    X(menuRemoveWinItem, 11)                                                       \
-    X(menuCheckWinItem, 11)                                                        \
-    X(menuGreyArrange, 11)                                                         \
-    X(popupTips, 11)                                                               \
     X(undoJournalWindow, 7)                                                        \
     X(openHook, 7)                                                                 \
-    X(getIntVariable, 8)                                                           \
     X(cursorSettings, 29)                                                          \
     X(overlayPut, 21)                                                              \
     X(rotationRunning, 29)                                                         \

@@ -291,6 +291,7 @@ void resetAll()
     resetResize();
     resetGestures();
     resetReader();
+    resetWinHooks();
     resetInputLoop();
     resetPlanePanel();
     resetRotate();

@@ -13,6 +13,7 @@
 #include "view/glbind.h"
 #include "view/grid.h"
 #include "view/transform.h"
+#include "view/winhooks.h"
 
 namespace viewaccessors_test {
 
@@ -194,10 +195,12 @@ TEST_F(Accessors, AxisMarkSwitch)
     awCurWin = 1;
     EXPECT_EQ(awShowAxisMark(1), 0);  // switched off: nothing
     ViewServices s{};
-    s.axisMarkStream = markStream;
     s.tempShow = showTemp;
     s.tempDelete = deleteTemp;
     awSetViewServices(&s);
+    kv::view::WindowHooks windows = kv::view::windowHooks();
+    windows.axisMarkStream = markStream;
+    kv::view::setWindowHooks(&windows);
     gShown = 0;
     gDeleted.clear();
     awSetAxisMark(1);

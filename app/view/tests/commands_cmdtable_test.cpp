@@ -5,6 +5,7 @@
 #include "kvtest/fresh.h"
 #include "view/services.h"
 #include "view/viewcmd.h"
+#include "view/winhooks.h"
 
 namespace cmdtable_test {
 namespace {
@@ -29,12 +30,14 @@ protected:
         kvtest::Fresh::SetUp();
         gRowCalls = gEntryNumber = 0;
         ViewServices s = awViewServices();
-        s.viewCommand = [](int32_t number, int32_t, int32_t*, int32_t*, double*, void* const*, const int32_t*,
-                           int32_t) -> int32_t {
+        awSetViewServices(&s);
+        kv::view::WindowHooks windows = kv::view::windowHooks();
+        windows.viewCommand = [](int32_t number, int32_t, int32_t*, int32_t*, double*, void* const*, const int32_t*,
+                                 int32_t) -> int32_t {
             gEntryNumber = number;
             return 3;
         };
-        awSetViewServices(&s);
+        kv::view::setWindowHooks(&windows);
     }
     void TearDown() override
     {

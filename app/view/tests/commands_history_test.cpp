@@ -14,6 +14,7 @@
 #include "view/transform.h"
 #include "view/winaccess.h"
 #include "view/services.h"
+#include "view/winhooks.h"
 #include "shell/api.h"
 
 namespace viewhistory_test {
@@ -38,10 +39,6 @@ protected:
         ASSERT_EQ(fake(1, 3, 1, 400, 300), 1);
         ViewServices s = awViewServices();
         s.repaint = [](int32_t) { ++spy.repaints; };
-        s.awRepaintCmd = [](int32_t) {
-            ++spy.redraws;
-            spy.redrawNoJournal.push_back(awGetNoJournal());
-        };
         s.aordw = [](int32_t) { ++spy.rebuilds; };
         ShellApi undoSteps = kv::shell::api();
         undoSteps.undoBegin = [](const char* caption) -> int32_t {
@@ -61,6 +58,12 @@ protected:
         };
         kv::lateTable<ShellApi>().install(&undoSteps);
         awSetViewServices(&s);
+        kv::view::WindowHooks windows = kv::view::windowHooks();
+        windows.awRepaintCmd = [](int32_t) {
+            ++spy.redraws;
+            spy.redrawNoJournal.push_back(awGetNoJournal());
+        };
+        kv::view::setWindowHooks(&windows);
     }
     // Window 1 shows state k: scale k/1000, centred at (k, 0).
     static void show(int k)

@@ -71,6 +71,10 @@ protected:
         awSetViewServices(nullptr);
         coreOpen() = awViewServices().openFrame;
         ViewServices s = services();
+        // The strip's buttons below name no menu items to take tips from.
+        kv::view::WinMenuHooks menus = kv::view::winMenuHooks();
+        menus.popupTips = [](int32_t, int32_t) {};
+        kv::view::setWinMenuHooks(&menus);
         s.drawingOpen = [] { return watch().drawing; };
         s.windowReserved = [](int32_t n) -> int32_t { return watch().reserved.count(n) ? 1 : 0; };
         azmSetErrorSink([](const char*, int32_t code, int32_t) { watch().errors.push_back(code); });

@@ -17,6 +17,7 @@
 #include "view/inputsettings.h"
 #include "view/section.h"
 #include "view/table.h"
+#include "view/winhooks.h"
 
 namespace pickview_test {
 
@@ -138,11 +139,13 @@ protected:
         s.panelState = [](int32_t sub) -> int32_t { return sub == 50 ? gSpy->panel50 : 0; };
         s.guidePanelClose = [] { ++gSpy->guideCloses; };
         s.panelMove = [](int32_t, int32_t, int32_t) { return 0; };
-        s.setCommonWorkPlane = [](const double* frame) {
+        awSetViewServices(&s);
+        kv::view::WinStoreHooks store{};
+        store.setCommonWorkPlane = [](const double* frame) {
             std::copy_n(frame, 12, gSpy->common.begin());
             ++gSpy->commonSets;
         };
-        awSetViewServices(&s);
+        kv::view::setWinStoreHooks(&store);
     }
     void TearDown() override
     {

@@ -20,6 +20,7 @@
 #include "view/planecreate.h"
 #include "view/planeinput.h"
 #include "view/table.h"
+#include "view/winhooks.h"
 #include "view/transform.h"
 #include "view/workplane.h"
 #include "window/events.h"
@@ -140,11 +141,6 @@ protected:
         };
         s.overlayAddXorWin = s.overlayAddWin;
         s.overlayErase = [](int32_t) { --gSpy->overlays; };
-        s.setCommonWorkPlane = [](const double* frame) {
-            std::copy_n(frame, 12, gSpy->common.begin());
-            std::copy_n(frame, 12, awCommonPlane);
-            ++gSpy->commonSets;
-        };
         s.getPointInput = [](ViewPointInput* settings) { *settings = gSpy->input; };
         s.setPointInput = [](const ViewPointInput* settings) { gSpy->input = *settings; };
         s.heightState = [](double*) { return gSpy->heightState; };
@@ -163,6 +159,13 @@ protected:
         s.coordToolbarHide = [] { ++gSpy->hides, gSpy->toolbar = 0; };
         s.coordMarkErase = [] { ++gSpy->marks; };
         awSetViewServices(&s);
+        kv::view::WinStoreHooks store{};
+        store.setCommonWorkPlane = [](const double* frame) {
+            std::copy_n(frame, 12, gSpy->common.begin());
+            std::copy_n(frame, 12, awCommonPlane);
+            ++gSpy->commonSets;
+        };
+        kv::view::setWinStoreHooks(&store);
         std::copy(kXY.begin(), kXY.end(), awCommonPlane);
         ASSERT_EQ(plan(1), 1);
         awCurWin = 1;

@@ -12,6 +12,7 @@
 #include "view/fitzoom.h"
 #include "view/journal.h"
 #include "view/props.h"
+#include "view/winhooks.h"
 #include "window/tables.h"
 
 namespace creation_fixture {
@@ -68,25 +69,30 @@ protected:
         ViewServices s{};
         s.mainFrame = [] { return seen().main; };
         s.slotRootWindow = [](int32_t which) { return seen().roots[which == 0 ? 0 : 1]; };
-        s.menuAddWinItem = [](const char* label, const char*, const char* command, int32_t) -> int32_t {
+        kv::view::WinMenuHooks menus{};
+        menus.menuAddWinItem = [](const char* label, const char*, const char* command, int32_t) -> int32_t {
             seen().added.emplace_back(label);
             seen().commands.emplace_back(command);
             return 0;
         };
-        s.menuRemoveWinItem = [](const char* label) { seen().removed.emplace_back(label); };
-        s.menuCheckWinItem = [](const char* label, int32_t on) { seen().checked.emplace_back(label, on); };
-        s.menuGreyArrange = [](int32_t grey) { seen().greys.push_back(grey); };
+        menus.menuRemoveWinItem = [](const char* label) { seen().removed.emplace_back(label); };
+        menus.menuCheckWinItem = [](const char* label, int32_t on) { seen().checked.emplace_back(label, on); };
+        menus.menuGreyArrange = [](int32_t grey) { seen().greys.push_back(grey); };
+        kv::view::setWinMenuHooks(&menus);
         s.aodet1 = [](int32_t n) { seen().overlayDrops.push_back(n); };
         azmSetErrorSink([](const char*, int32_t code, int32_t) { seen().errors.push_back(code); });
-        s.getIntVariable = [](const char*, int32_t* value) -> int32_t {
+        kv::view::WinStoreHooks store{};
+        store.getIntVariable = [](const char*, int32_t* value) -> int32_t {
             if (seen().version < 0) return 1;
             *value = seen().version;
             return 0;
         };
-        s.awPutWinProp = [](int32_t n, const char* key, const char* text, int32_t length) -> int32_t {
+        store.awPutWinProp = [](int32_t n, const char* key, const char* text, int32_t length) -> int32_t {
             if (seen().refuseProps) return 1;
             return defaultPut()(n, key, text, length);
         };
+        store.awSaveViewRecords = saveView;
+        kv::view::setWinStoreHooks(&store);
         s.aoGetDispBox = [](int32_t, int32_t, double* box) -> int32_t {
             std::copy(seen().dispBox, seen().dispBox + 6, box);
             return seen().dispBox[3] < seen().dispBox[0] ? 1 : 0;
@@ -103,7 +109,6 @@ protected:
             return 0;
         };
         s.awRefitPanes = [] { ++seen().refits; };
-        s.awSaveViewRecords = saveView;
         s.openViewsFromRecords = openView;
         s.repaint = [](int32_t) { ++seen().repaints; };
         s.overlaysOffScreen = [](int32_t) { ++seen().offScreen; };

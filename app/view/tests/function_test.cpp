@@ -13,6 +13,7 @@
 #include "view/function.h"
 #include "view/sheetbind.h"
 #include "view/sheetmenu.h"
+#include "view/winhooks.h"
 #include "shell/api.h"
 
 namespace viewfunction_test {
@@ -71,8 +72,6 @@ protected:
         gIndex.clear();
         gRegistered.clear();
         ViewServices s{};
-        s.closeWindow = closeWindow;
-        s.openWindowAs = openWindowAs;
         s.readElemIndex = readIndex;
         s.registerElemIndex = registerIndex;
         ShellApi undoSteps = kv::shell::api();
@@ -82,6 +81,10 @@ protected:
         s.journalWindow = journal;
         kv::lateTable<ShellApi>().install(&undoSteps);
         awSetViewServices(&s);
+        kv::view::WindowHooks windows = kv::view::windowHooks();
+        windows.closeWindow = closeWindow;
+        windows.openWindowAs = openWindowAs;
+        kv::view::setWindowHooks(&windows);
     }
 };
 
@@ -221,9 +224,11 @@ TEST_F(Function, ASheetWindowGetsTheSheetsViewsPlacedOnIt)
         desc.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x4000 + member));
         return awRegisterWin(member - 20, &desc);
     };
-    s.fitView = [](int32_t) { ++fits, fitsBefore = static_cast<int32_t>(added.size()); };
     kv::lateTable<ShellApi>().install(&undoSteps);
     awSetViewServices(&s);
+    kv::view::WindowHooks windows = kv::view::windowHooks();
+    windows.fitView = [](int32_t) { ++fits, fitsBefore = static_cast<int32_t>(added.size()); };
+    kv::view::setWindowHooks(&windows);
     fake(1, 3, 1);
     ASSERT_EQ(awcfid(1, 12, 5), 0);
     EXPECT_EQ(added, (std::vector<std::array<int32_t, 2>>{{31, 1}, {32, 1}}));
@@ -264,10 +269,12 @@ TEST_F(Function, ASheetWindowKeepsItsSheetsViewRecordThroughTheReopening)
         steps.push_back(awGetSheetBinding(n, record, &id) == 0 && id == 5 && record[5] == 42010 ? "enter bound"
                                                                                                 : "enter unbound");
     };
-    s.fitView = [](int32_t) { steps.push_back("fit"); };
     kv::lateTable<ShellApi>().install(&undoSteps);
     kv::lateTable<LayersApi>().install(&layers);
     awSetViewServices(&s);
+    kv::view::WindowHooks windows = kv::view::windowHooks();
+    windows.fitView = [](int32_t) { steps.push_back("fit"); };
+    kv::view::setWindowHooks(&windows);
     fake(1, 3, 1);
     ASSERT_EQ(awcfid(1, 12, 5), 0);
     kv::lateTable<LayersApi>().install(nullptr);

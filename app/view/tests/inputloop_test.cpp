@@ -13,6 +13,7 @@
 #include "view/inputloop.h"
 #include "view/movedialog.h"
 #include "view/rotate.h"
+#include "view/winhooks.h"
 #include "window/frames.h"
 #include "window/winops.h"
 
@@ -88,10 +89,12 @@ protected:
         s.hostPull = hostPull;
         s.hostNext = hostNext;
         azmSetErrorSink(showError);
-        s.viewCommand = viewCommand;
         s.closeHook = closeHook;
         s.deleteWindow = deleteWindow;
         awSetViewServices(&s);
+        kv::view::WindowHooks windows = kv::view::windowHooks();
+        windows.viewCommand = viewCommand;
+        kv::view::setWindowHooks(&windows);
         mySetButtonUpEvents(0);
         myEventState().motion = 0;
     }
@@ -263,10 +266,11 @@ TEST_F(InputLoop, ReleasesOnlyForCallersThatWantThem)
 {
     fake(1, 3, 1);
     awCurWin = 1;
-    gEvents = {{401, 4, 5, 5}, {401, 1, 5, 5}};
+    // Off the edge zone, where the auto-scroll would take the press.
+    gEvents = {{401, 4, 20, 20}, {401, 1, 20, 20}};
     EXPECT_EQ(wait().second, 1);  // the release was read past
     mySetButtonUpEvents(1);
-    gEvents = {{401, 4, 5, 5}};
+    gEvents = {{401, 4, 20, 20}};
     EXPECT_EQ(wait().second, 4);
     int32_t on = 0;
     myGetButtonUpEvents(&on);
@@ -280,7 +284,8 @@ TEST_F(InputLoop, SheetToolCommandOnlyForSheets)
     awCurWin = 1;
     const kvview_test::QueuedTexts queued;
     queued.clear();
-    gEvents = {{151, 999}, {401, 1, 5, 5}};
+    // A press off the edge zone (the auto-scroll would take it).
+    gEvents = {{151, 999}, {401, 1, 20, 20}};
     gCommands = {{36, {}}};
     EXPECT_EQ(wait().second, 1);  // window 1 is no sheet: the loop read on
     gEvents = {{402, 999}};
@@ -322,12 +327,14 @@ TEST_F(InputLoop, ArrangingFramesKeepsViewCentres)
 {
     ViewServices s = awViewServices();
     s.arrangeFrames = [](int32_t how) { gLayout.insert(gLayout.end(), {-1, how}); };
-    s.resizeKeepsCentre = [](int32_t mode) { return gLayout.insert(gLayout.end(), {-2, mode}), 7; };
-    s.resizeWinArea = [](int32_t n, int32_t, int32_t, int32_t, int32_t, int32_t type) {
+    awSetViewServices(&s);
+    kv::view::WindowHooks windows = kv::view::windowHooks();
+    windows.resizeKeepsCentre = [](int32_t mode) { return gLayout.insert(gLayout.end(), {-2, mode}), 7; };
+    windows.resizeWinArea = [](int32_t n, int32_t, int32_t, int32_t, int32_t, int32_t type) {
         gLayout.insert(gLayout.end(), {-3, n, type});
     };
-    s.resetWinDisplay = [](int32_t n) { gLayout.insert(gLayout.end(), {-4, n}); };
-    awSetViewServices(&s);
+    windows.resetWinDisplay = [](int32_t n) { gLayout.insert(gLayout.end(), {-4, n}); };
+    kv::view::setWindowHooks(&windows);
     gLayout.clear();
     fake(1, 3, 1);
     fake(2, 3, 1);

@@ -19,6 +19,7 @@
 #include "view/inputloop.h"
 #include "view/movedialog.h"
 #include "view/rotate.h"
+#include "view/winhooks.h"
 #include "window/modal.h"
 
 namespace viewmovedialog_test {
@@ -292,7 +293,6 @@ protected:
             return std::exchange(gSpy.slot, slot);
         };
         s.copyWinSettings = [](int32_t from, int32_t to) { gSpy.copies.push_back(from * 100 + to); };
-        s.setScaleTitle = [](int32_t n) { gSpy.titles.push_back(n); };
         s.panelFocusCell = [](int32_t sub, int32_t field, int32_t cell) { gSpy.focus.push_back({sub, field, cell}); };
         s.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
             *sub = 0;
@@ -302,6 +302,9 @@ protected:
             *column = gSpy.panelCell;
         };
         awSetViewServices(&s);
+        kv::view::WindowHooks windows = kv::view::windowHooks();
+        windows.setScaleTitle = [](int32_t n) { gSpy.titles.push_back(n); };
+        kv::view::setWindowHooks(&windows);
     }
     int32_t run(int32_t mode, int32_t n)
     {
@@ -467,12 +470,14 @@ TEST_F(MoveDialogFigures, SubViewsFollowAtTheEndOfACycle)
     static std::vector<int32_t> placed;
     placed.clear();
     ViewServices s = awViewServices();
-    s.placeSubView = [](int32_t sheet, int32_t v) { placed.push_back(sheet * 100 + v); };
     s.panelCellText = [](int32_t, int32_t, int32_t, char* out, int32_t, int32_t* length) -> int32_t {
         std::memcpy(out, "20000", 5);
         return *length = 5, 0;
     };
     awSetViewServices(&s);
+    kv::view::WindowHooks windows = kv::view::windowHooks();
+    windows.placeSubView = [](int32_t sheet, int32_t v) { placed.push_back(sheet * 100 + v); };
+    kv::view::setWindowHooks(&windows);
     ASSERT_EQ(fake(5, 1, 12, 600, 600), 5);
     ASSERT_EQ(fake(6, 3, 1, 100, 100, 5), 6);
     ASSERT_EQ(fake(7, 3, 2, 100, 100, 5), 7);

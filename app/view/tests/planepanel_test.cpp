@@ -8,6 +8,7 @@
 #include "kvtest/viewwindow.h"
 #include "view/planelist.h"
 #include "view/planepanel.h"
+#include "view/winhooks.h"
 
 namespace viewplanepanel_test {
 
@@ -72,9 +73,11 @@ protected:
         s.panelEventCell = eventCell;
         s.panelKeyIn = keyIn;
         s.panelCell = cell;
-        s.commonWorkPlane = [](double* f) { std::copy(gCommon.begin(), gCommon.end(), f); };
-        s.setCommonWorkPlane = [](const double* f) { std::copy(f, f + 12, gCommon.begin()); };
         awSetViewServices(&s);
+        kv::view::WinStoreHooks store{};
+        store.commonWorkPlane = [](double* f) { std::copy(gCommon.begin(), gCommon.end(), f); };
+        store.setCommonWorkPlane = [](const double* f) { std::copy(f, f + 12, gCommon.begin()); };
+        kv::view::setWinStoreHooks(&store);
         fake(1, 3, 1);
         fake(2, 2, 11);
         ASSERT_EQ(awOpenPlaneRecPanel(1), 0);

@@ -12,6 +12,7 @@
 #include "kvtest/viewwindow.h"
 #include "view/gesture.h"
 #include "view/reader.h"
+#include "view/winhooks.h"
 #include "menus/menudb.h"
 #include "menus/scripts.h"
 
@@ -58,9 +59,11 @@ protected:
         gShortcuts = 0;
         ViewServices s{};
         kvtest::ScriptedEvents::install(s);
-        s.zoomAt = zoomAt;
         s.shortcutKey = shortcut;
         awSetViewServices(&s);
+        kv::view::WindowHooks windows = kv::view::windowHooks();
+        windows.zoomAt = zoomAt;
+        kv::view::setWindowHooks(&windows);
         const kv::view::PaneHooks panes{paneRecord};
         kv::view::setPaneHooks(&panes);
         fake(1, 3, 1, 200, 100, 0, 1);

@@ -8,6 +8,7 @@
 #include "kvtest/viewwindow.h"
 #include "queued_texts.h"
 #include "view/switch.h"
+#include "view/winhooks.h"
 
 namespace viewswitch_test {
 
@@ -32,9 +33,11 @@ protected:
         gScales.assign(101, 1);
         ViewServices s{};
         s.setCommandMode = commandMode;
-        s.zoomAt = zoomAt;
-        s.sheetDrawScale = sheetScale;
         awSetViewServices(&s);
+        kv::view::WindowHooks windows = kv::view::windowHooks();
+        windows.zoomAt = zoomAt;
+        windows.sheetDrawScale = sheetScale;
+        kv::view::setWindowHooks(&windows);
         fake(1, 3, 1);
         fake(2, 1, 12);
         fake(3, 1, 12);
@@ -133,12 +136,14 @@ TEST_F(Switch, MaximisedStateFollowsTheUser)
     gMaximised.clear();
     ViewServices s = awViewServices();
     s.mainIsMdi = []() -> int32_t { return 1; };
-    s.resizeWinArea = [](int32_t n, int32_t, int32_t, int32_t, int32_t, int32_t) { gRelayouts.push_back(n); };
     s.maximiseFrame = [](kvui::Hwnd frame, int32_t on) {
         if (on) gMaximised.push_back(frame);
     };
-    s.flushPending = [](int32_t n) -> int32_t { return gFlushed.push_back(n), 1; };
     awSetViewServices(&s);
+    kv::view::WindowHooks windows = kv::view::windowHooks();
+    windows.resizeWinArea = [](int32_t n, int32_t, int32_t, int32_t, int32_t, int32_t) { gRelayouts.push_back(n); };
+    windows.flushPending = [](int32_t n) -> int32_t { return gFlushed.push_back(n), 1; };
+    kv::view::setWindowHooks(&windows);
     awCurWin = 11;
     table().shownMaximised[10] = 1;
     AWXWIDX(1, 12);

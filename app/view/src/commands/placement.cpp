@@ -23,6 +23,7 @@
 #include "view/props.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
+#include "view/winhooks.h"
 #include "view/workplane.h"
 
 using kv::view::exists;
@@ -204,7 +205,7 @@ void awSetViewCentre(int32_t n, const double* centre, double scale)
     centreCommon(n, centre, scale, true);
     awBuildProjection(n);
     awLoadViewMatrices(n);
-    S().setScaleTitle(n);
+    kv::view::windowHooks().setScaleTitle(n);
     awRefreshWinTitle(n);
     ++T().viewSerial[i];
     awRestoreLimitBox(n);
@@ -223,7 +224,7 @@ void awSetViewCentre2(int32_t n, const double* centre, double scale)
     centreCommon(n, centre, scale, false);
     awBuildProjection(n);
     awLoadViewMatrices(n);
-    S().setScaleTitle(n);
+    kv::view::windowHooks().setScaleTitle(n);
     awRefreshWinTitle(n);
     ++T().viewSerial[i];
     aoBoxCacheDrop(n);

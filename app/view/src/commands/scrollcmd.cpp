@@ -23,6 +23,7 @@
 #include "view/reader.h"
 #include "view/scroll.h"
 #include "view/transform.h"
+#include "view/winhooks.h"
 #include "window/events.h"
 #include "window/modal.h"
 #include "window/winops.h"
@@ -91,7 +92,7 @@ void afterZoomStep(int32_t w)
     awLoadViewMatrices(w);
     const int i = w - 1;
     if (T().viewOptions[i][kv::view::kOptProjection] != 2) {
-        S().setScaleTitle(w);
+        kv::view::windowHooks().setScaleTitle(w);
         awRefreshWinTitle(w);
         S().setDisplayScale(T().viewScale[i]);
     } else {

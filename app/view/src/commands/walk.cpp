@@ -30,6 +30,7 @@
 #include "view/props.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
+#include "view/winhooks.h"
 #include "window/events.h"
 #include "window/glstate.h"
 #include "window/modal.h"
@@ -346,7 +347,7 @@ int32_t awmviw0(int32_t mode, int32_t* window, int32_t* event, double* point)
                 awPushViewHistory(w);
                 writeView(w, work);
                 if (work.scale != start.scale) {
-                    S().setScaleTitle(w);
+                    kv::view::windowHooks().setScaleTitle(w);
                     awRefreshWinTitle(w);
                 }
                 finalRedraw(w, true);
@@ -453,7 +454,7 @@ int32_t awmviw0(int32_t mode, int32_t* window, int32_t* event, double* point)
         awSetDrawMode(w, 1);
         writeView(w, work);
         if (work.scale != start.scale) {
-            S().setScaleTitle(w);
+            kv::view::windowHooks().setScaleTitle(w);
             awRefreshWinTitle(w);
         }
         awBuildProjection(w);
