@@ -19,8 +19,8 @@
 #include "view/capture.h"
 #include "view/clones.h"
 #include "view/grid.h"
+#include "view/outline.h"
 #include "view/transform.h"
-#include "view/winhooks.h"
 #include "window/tables.h"
 
 namespace kv::view {
@@ -345,8 +345,7 @@ int32_t awShowAxisMark(int32_t n)
         return 0;
     std::vector<double> stream(1000);
     int32_t words = 0;
-    if (windowHooks().axisMarkStream(n, stream.data(), 1000, &words) != 0 || words <= 0)
-        return azerr ? azerr : kv::fail(1);
+    if (awBuildTripod(n, stream.data(), 1000, &words) != 0 || words <= 0) return azerr ? azerr : kv::fail(1);
     int32_t id = t.axisMarkId[n - 1];
     if (S().tempShow(n, stream.data(), words, &id) != 0) return azerr ? azerr : kv::fail(1);
     T().axisMarkId[n - 1] = id;

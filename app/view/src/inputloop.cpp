@@ -625,7 +625,8 @@ int32_t AWINPX(const char* routine, int32_t entry, int32_t* source, int32_t* eve
             // (and looked at) already.
             if (awTakeHeldInput(source, event, point) == 0) {
                 read(l);
-                windowHooks().autoScroll(source, event, point);
+                int32_t used = 0;
+                awascl(source, event, point, &used);
             }
             step = Step::Examine;
             break;

@@ -27,10 +27,8 @@
 #include "view/history.h"
 #include "view/menuentries.h"
 #include "view/movewin.h"
-#include "view/outline.h"
 #include "view/projection.h"
 #include "view/props.h"
-#include "view/scroll.h"
 #include "view/services.h"
 #include "view/table.h"
 #include "view/viewcmd.h"
@@ -177,16 +175,9 @@ void placeSubView(int32_t sheet, int32_t n) { awPlaceSubView(sheet, n); }
 void setScaleTitle(int32_t n) { awSetScaleTitle(n); }
 void repaintCmd(int32_t n) { awRedrawWinCmd(n); }
 
-void autoScroll(int32_t* source, int32_t* event, double* point)
-{
-    int32_t used = 0;
-    awascl(source, event, point, &used);
-}
-
-const WindowHooks kRealWindows = {awDeleteWin,  openWindowAs,  fitView,           zoomAt,
-                                  flushPending, awMoveWin,     resizeKeepsCentre, sheetDrawScale,
-                                  awSetupGL,    placeSubView,  awResetWinDisplay, setScaleTitle,
-                                  repaintCmd,   awViewCommand, autoScroll,        awBuildTripod};
+const WindowHooks kRealWindows = {awDeleteWin,       openWindowAs,      fitView,        zoomAt,       flushPending,
+                                  awMoveWin,         resizeKeepsCentre, sheetDrawScale, awSetupGL,    placeSubView,
+                                  awResetWinDisplay, setScaleTitle,     repaintCmd,     awViewCommand};
 WindowHooks gWindows = kRealWindows;
 
 }  // namespace

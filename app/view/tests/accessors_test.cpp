@@ -13,7 +13,6 @@
 #include "view/glbind.h"
 #include "view/grid.h"
 #include "view/transform.h"
-#include "view/winhooks.h"
 
 namespace viewaccessors_test {
 
@@ -174,12 +173,6 @@ TEST_F(Accessors, PollAndRecolour)
 }
 
 int32_t gShown = 0;
-int32_t markStream(int32_t, double* out, int32_t, int32_t* words)
-{
-    out[0] = 0;
-    *words = 1;
-    return 0;
-}
 int32_t showTemp(int32_t, const double*, int32_t, int32_t* id)
 {
     *id = ++gShown + 40;
@@ -198,9 +191,6 @@ TEST_F(Accessors, AxisMarkSwitch)
     s.tempShow = showTemp;
     s.tempDelete = deleteTemp;
     awSetViewServices(&s);
-    kv::view::WindowHooks windows = kv::view::windowHooks();
-    windows.axisMarkStream = markStream;
-    kv::view::setWindowHooks(&windows);
     gShown = 0;
     gDeleted.clear();
     awSetAxisMark(1);

@@ -14,6 +14,7 @@
 #include "view/movedialog.h"
 #include "view/rotate.h"
 #include "view/winhooks.h"
+#include "view/winsettings.h"
 #include "window/frames.h"
 #include "window/winops.h"
 
@@ -275,6 +276,21 @@ TEST_F(InputLoop, ReleasesOnlyForCallersThatWantThem)
     int32_t on = 0;
     myGetButtonUpEvents(&on);
     EXPECT_EQ(on, 1);  // given back as found
+}
+
+// A press in a view's edge zone goes to the auto-scroll while it is on: it
+// reads on to the release there (the press of no scroll step goes back to
+// the loop); off, the loop gives the press back at once.
+TEST_F(InputLoop, APressAtTheEdgeGoesToTheAutoScrollWhileItIsOn)
+{
+    fake(1, 3, 1);
+    awCurWin = 1;
+    for (const int32_t on : {0, 1}) {
+        awAutoScroll = on;
+        gEvents = {{401, 1, 5, 5}, {401, 4, 5, 5}, {401, 1, 20, 20}};
+        EXPECT_EQ(wait(), (std::pair<int32_t, int32_t>{-1, 1})) << on;
+        EXPECT_EQ(gEvents.size(), on ? 1u : 2u) << on;
+    }
 }
 
 TEST_F(InputLoop, SheetToolCommandOnlyForSheets)

@@ -48,8 +48,7 @@ void setWinStoreHooks(const WinStoreHooks* hooks);
 // sub-view (0), a sub-view placed on its sheet, the display state reset
 // after a view change, the scale title, the redraw command (an undo step of
 // its own), the view commands by number for window n with the fetched
-// arguments (0; they leave the last event in source, event, point), the
-// scroll during a drag and the axis-mark stream (at most capacity words; 0).
+// arguments (0; they leave the last event in source, event, point).
 struct WindowHooks {
     int32_t (*closeWindow)(int32_t n);
     int32_t (*openWindowAs)(int32_t n, int32_t func, const int32_t* placement, double scale);
@@ -66,8 +65,6 @@ struct WindowHooks {
     void (*awRepaintCmd)(int32_t n);
     int32_t (*viewCommand)(int32_t number, int32_t n, int32_t* source, int32_t* event, double* point,
                            void* const* arguments, const int32_t* kinds, int32_t count);
-    void (*autoScroll)(int32_t* source, int32_t* event, double* point);
-    int32_t (*axisMarkStream)(int32_t n, double* out, int32_t capacity, int32_t* words);
 };
 const WindowHooks& windowHooks();
 void setWindowHooks(const WindowHooks* hooks);
