@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "db/kindtables.h"
 #include "kvtest/viewwindow.h"
 #include "view/capture.h"
 #include "view/checks.h"
@@ -183,6 +184,8 @@ void deleteTemp(const int32_t*, const int32_t* ids, int32_t n) { gDeleted.insert
 
 TEST_F(Accessors, AxisMarkSwitch)
 {
+    // The tripod's stream is carried through the kind tables.
+    ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
     fake(1, 3, 1);
     fake(2, 3, 9);  // 2D: no mark
     awCurWin = 1;
