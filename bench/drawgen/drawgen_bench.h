@@ -128,7 +128,6 @@ inline ViewServices bindEngine()
     ViewServices v = awViewServices();
     v.elemBoxWin = aoStoredBoxWin;
     v.elemBoxShown = aoStoredBoxShown;
-    v.elemViewBox = aqElemViewBox;
     return v;
 }
 

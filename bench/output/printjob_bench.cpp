@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "forms/imagewrite.h"
 #include "hlwad/stacks.h"
 #include "kvui/gdi_window.h"
 #include "kvui/gl.h"
@@ -74,7 +73,6 @@ bool start(const std::string& temporary)
     s.mainFrame = [] { return gMain; };
     s.drawingOpen = [] { return int32_t{1}; };
     s.offscreenSetup = awGetOffscreenOutput;
-    s.bifsav = bifsav;
     awSetViewServices(&s);
     const int32_t rect[4] = {10, 10 + 500 + 18, 10 + 800, 10};
     if (awCreateWinDefault(1, 1, rect, 100) != 0) return false;

@@ -19,6 +19,7 @@
 #include "output/printprep.h"
 #include "output/printsettings.h"
 #include "view/create.h"
+#include "view/displayhooks.h"
 #include "view/dispoptions.h"
 #include "view/glbind.h"
 #include "view/keyset.h"
@@ -87,14 +88,16 @@ bool start()
     s.mainFrame = [] { return gMain; };
     s.slotRootWindow = [](int32_t) { return 0; };
     s.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 0; };
-    s.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
+    kv::view::ElementHooks elements{};
+    elements.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
         *list = 0;
         *words = 0;
         return 0;
     };
-    s.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
+    elements.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
     s.elemBoxWin = aoStoredBoxWin;
     s.elemBoxShown = aoStoredBoxShown;
+    kv::view::setElementHooks(&elements);
     awSetViewServices(&s);
     AoDisplayHooks h{};
     h.elemDisplay = drawFace;

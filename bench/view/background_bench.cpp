@@ -33,6 +33,7 @@
 #include "view/services.h"
 #include "view/sessionrec.h"
 #include "view/table.h"
+#include "view/toolkithooks.h"
 #include "window/events.h"
 #include "window/frames.h"
 #include "window/glformat.h"
@@ -84,20 +85,23 @@ bool start()
         myCreateFrame(&gMain, 0, 0, 1000, 700, -1, 1, 1, 1, 1, 0, 0);
     gPicture = picture();
     ViewServices s{};
+    kv::view::ImageHooks images{};
     s.mainFrame = [] { return gMain; };
     s.slotRootWindow = [](int32_t which) { return which == 0 ? 99 : 100; };
-    s.biImageInfo = [](const char*, int32_t* w, int32_t* h, int32_t* bits, int32_t* row, int32_t* bytes) -> int32_t {
+    images.biImageInfo = [](const char*, int32_t* w, int32_t* h, int32_t* bits, int32_t* row,
+                            int32_t* bytes) -> int32_t {
         *w = kWidth, *h = kHeight, *bits = 32, *row = 4 * kWidth;
         *bytes = static_cast<int32_t>(gPicture.size() * 8);
         return 0;
     };
-    s.biReadImage = [](const char*, double* out, int32_t capacity, int32_t* words) -> int32_t {
+    images.biReadImage = [](const char*, double* out, int32_t capacity, int32_t* words) -> int32_t {
         *words = static_cast<int32_t>(gPicture.size());
         if (capacity < *words) return 1;
         std::memcpy(out, gPicture.data(), gPicture.size() * 8);
         return 0;
     };
     awSetViewServices(&s);
+    kv::view::setImageHooks(&images);
     const int32_t rect[4] = {10, 10 + 540 + 18, 10 + 960, 10};
     if (awCreateWinDefault(1, 1, rect, 100) != 0) return false;
     return awSetBackImage(1, 1, "big.bmp", 7) == 0;

@@ -16,6 +16,7 @@
 #include "kvui/headless.h"
 #include "view/cursor.h"
 #include "view/glbind.h"
+#include "view/overlayhooks.h"
 #include "view/services.h"
 #include "view/table.h"
 #include "view/transform.h"
@@ -69,13 +70,17 @@ struct View {
         kv::view::table().viewExtents[0] = {-24000, -18000, 24000, 18000};
         awBuildProjection(1);
         ViewServices s{};
+        kv::view::OverlayHooks overlayDoubles{};
         s.cursorSettings = [](ViewCursorSettings* c) {
             *c = ViewCursorSettings{};
             c->ruler = 1;
         };
-        s.overlayPut = drawOverlay;
-        s.overlayAddWin = [](int32_t, const double*, int32_t, int32_t* id) -> int32_t { return *id = 2, 0; };
+        overlayDoubles.overlayPut = drawOverlay;
+        overlayDoubles.overlayAddWin = [](int32_t, const double*, int32_t, int32_t* id) -> int32_t {
+            return *id = 2, 0;
+        };
         awSetViewServices(&s);
+        kv::view::setOverlayHooks(&overlayDoubles);
         awSelectGL(1, 0);
     }
     ~View()

@@ -11,6 +11,7 @@
 
 #include "view/boxcache.h"
 #include "view/dispjournal.h"
+#include "view/displayhooks.h"
 #include "view/keyset.h"
 #include "view/services.h"
 #include "view/table.h"
@@ -159,10 +160,12 @@ void BM_DispBoxFill(benchmark::State& state)
         std::copy(b, b + 6, box);
         return 0;
     };
-    services.elemViewBox = [](int32_t, const int32_t* record, float* box) -> int32_t {
+    kv::view::ElementHooks elements{};
+    elements.elemViewBox = [](int32_t, const int32_t* record, float* box) -> int32_t {
         std::memcpy(box, record + 1, 6 * sizeof(float));
         return 0;
     };
+    kv::view::setElementHooks(&elements);
     awSetViewServices(&services);
     for (auto _ : state) {
         aoBoxCacheDrop(0);
@@ -173,6 +176,7 @@ void BM_DispBoxFill(benchmark::State& state)
     kvview::boxCacheReset();
     kvview::keySetResetAll();
     awSetViewServices(nullptr);
+    kv::view::setElementHooks(nullptr);
 }
 BENCHMARK(BM_DispBoxFill)->Unit(benchmark::kMillisecond);
 

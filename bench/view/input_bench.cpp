@@ -13,6 +13,7 @@
 #include "view/inputloop.h"
 #include "view/services.h"
 #include "view/table.h"
+#include "view/toolkithooks.h"
 #include "window/events.h"
 
 namespace {
@@ -49,11 +50,16 @@ void BM_ClickThroughInputLoop(benchmark::State& state)
     headless::reset();
     registerFake();
     ViewServices s{};
+    kv::view::HostHooks host{};
     s.readEvent = clickEvent;
     s.eventPos = clickPos;
-    s.hostFind = [](const char*, int32_t* index) -> int32_t { return *index = 1, 0; };
-    s.hostPush = [](int32_t) -> int32_t { return 0; };
+    host.hostFind = [](const char*, int32_t* index) -> int32_t { return *index = 1, 0; };
+    host.hostPush = [](int32_t) -> int32_t { return 0; };
+    // No command language: the loop hands every command on.
+    host.hostPull = [] {};
+    host.hostNext = [](int32_t*, int32_t*, void**, int32_t*) -> int32_t { return 1; };
     awSetViewServices(&s);
+    kv::view::setHostHooks(&host);
     // The release already waits: the hold test sees a click at once.
     headless::mouseUp(MouseButton::Left, 100, 100);
     int32_t source = 0, event = 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "hlwad/stacks.h"
+#include "view/overlayhooks.h"
 #include "view/planelist.h"
 #include "view/planemenu.h"
 #include "view/services.h"
@@ -45,14 +46,16 @@ bool start()
     m_adinit();
     kv::view::resetAll();
     ViewServices s{};
-    s.aodpt1 = [](int32_t, const double*, int32_t words, int32_t, int32_t* key, int32_t* box) -> int32_t {
+    kv::view::TempFigureHooks tempDoubles{};
+    tempDoubles.aodpt1 = [](int32_t, const double*, int32_t words, int32_t, int32_t* key, int32_t* box) -> int32_t {
         if (words > 0 && *key == 0) *key = gNextKey++;
         box[0] = 1;
         return 0;
     };
-    s.aoDrawKeyList = [](int32_t, const int32_t*, int32_t) {};
+    tempDoubles.aoDrawKeyList = [](int32_t, const int32_t*, int32_t) {};
     s.awGetScopeAll = [] { return int32_t{1}; };
     awSetViewServices(&s);
+    kv::view::setTempFigureHooks(&tempDoubles);
     for (int32_t n = 1; n <= kWindows; ++n) {
         ViewWinDesc desc;
         desc.kind = 3;

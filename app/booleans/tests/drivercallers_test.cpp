@@ -16,7 +16,9 @@
 #include "kvtest/scratchdb.h"
 #include "kvtest/solidcheck.h"
 #include "solid/services.h"
+#include "view/displayhooks.h"
 #include "view/geometry.h"
+#include "view/overlayhooks.h"
 #include "view/services.h"
 
 namespace booleans_tests {
@@ -133,9 +135,11 @@ int32_t splitB(int32_t group, double*, int32_t, int32_t* firstLen, double* secon
 TEST_F(DriverCallers, CutGroupMembersCutTheElement)
 {
     ViewServices v = awViewServices();
-    v.aoCutMembers = membersB;
-    v.aoCutMembersB = noMembers;
-    v.aoCutMembersSplit = splitB;
+    kv::view::CutHooks cuts{};
+    cuts.aoCutMembers = membersB;
+    cuts.aoCutMembersB = noMembers;
+    cuts.aoCutMembersSplit = splitB;
+    kv::view::setCutHooks(&cuts);
     awSetViewServices(&v);
     struct Restore {
         ~Restore()
@@ -143,6 +147,7 @@ TEST_F(DriverCallers, CutGroupMembersCutTheElement)
             aoSetCutMode(1);
             aoSetCurrentCut(0);
             awSetViewServices(nullptr);
+            kv::view::setCutHooks(nullptr);
         }
     } restore;
     // Mode 1 intersects with the members, mode 2 subtracts the others.
@@ -203,14 +208,20 @@ TEST_F(DriverCallers, InterferenceOfTwoPrismsIsTheirCommonPart)
     solid.aoElemGeomByView = geometryOf;
     a8SetSolidServices(&solid);
     ViewServices v = awViewServices();
-    v.tempFigure = [](const double* s, int32_t words, int32_t* id) {
+    kv::view::TempFigureHooks tempDoubles = kv::view::tempFigureHooks();
+    tempDoubles.tempFigure = [](const double* s, int32_t words, int32_t* id) {
         gShown.temps.emplace_back(s, s + words);
         *id = -int32_t(gShown.temps.size());
         return int32_t{0};
     };
     awSetViewServices(&v);
+    kv::view::setTempFigureHooks(&tempDoubles);
     struct Restore {
-        ~Restore() { awSetViewServices(nullptr); }
+        ~Restore()
+        {
+            awSetViewServices(nullptr);
+            kv::view::setTempFigureHooks(nullptr);
+        }
     } restore;
 
     int32_t temps[2] = {};

@@ -33,6 +33,7 @@
 #include "solid/occlusion.h"
 #include "view/boxcache.h"
 #include "view/clones.h"
+#include "view/displayhooks.h"
 #include "view/dispswitch.h"
 #include "view/elembox.h"
 #include "view/keyset.h"
@@ -201,7 +202,6 @@ protected:
         ViewServices s = awViewServices();
         s.elemBoxWin = aoStoredBoxWin;
         s.elemBoxShown = aoStoredBoxShown;
-        s.elemViewBox = aqElemViewBox;
         // The display journal belongs to the command's undo step, not here.
         s.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 0; };
         awSetViewServices(&s);

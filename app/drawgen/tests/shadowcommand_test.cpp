@@ -50,6 +50,7 @@
 #include "shell/undo.h"
 #include "view/boxcache.h"
 #include "view/defaultlight.h"
+#include "view/displayhooks.h"
 #include "view/elembox.h"
 #include "view/repaint.h"
 #include "view/winindex.h"
@@ -181,7 +182,6 @@ protected:
         v.drawingOpen = [] { return int32_t{1}; };
         v.elemBoxWin = aoStoredBoxWin;
         v.elemBoxShown = aoStoredBoxShown;
-        v.elemViewBox = aqElemViewBox;
         // The display journal belongs to the command's undo step, not here.
         v.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 0; };
         awSetViewServices(&v);

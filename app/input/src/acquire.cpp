@@ -12,7 +12,7 @@
 #include "input/snaprecord.h"
 #include "internal.h"
 #include "view/inputsettings.h"
-#include "view/services.h"
+#include "view/overlayhooks.h"
 #include "view/table.h"
 #include "view/transform.h"
 
@@ -185,12 +185,11 @@ int32_t take(int32_t window, const Found& f, const double* point, int32_t event,
 
 int32_t registerShown(int32_t slot, int32_t kind, const std::vector<double>& stream)
 {
-    const ViewServices& v = awViewServices();
+    const kv::view::TempFigureHooks& v = kv::view::tempFigureHooks();
     int32_t id = 0;
-    if (!v.tempFigure || v.tempFigure(stream.data(), static_cast<int32_t>(stream.size()), &id) != 0)
-        return kv::fail(1);
+    if (v.tempFigure(stream.data(), static_cast<int32_t>(stream.size()), &id) != 0) return kv::fail(1);
     if (aqGuideRegister(slot, id, kind) != 0) {
-        if (v.tempFigureDown) v.tempFigureDown(id);
+        v.tempFigureDown(id);
         return kv::fail(1);
     }
     return 0;

@@ -23,7 +23,7 @@
 #include "input/snaprecord.h"
 #include "internal.h"
 #include "view/grid.h"
-#include "view/services.h"
+#include "view/overlayhooks.h"
 
 namespace kv::input {
 namespace {
@@ -69,12 +69,11 @@ bool occupied(int32_t slot) { return slot >= 1 && slot <= 2 && gSlots.key[slot -
 // the display refuses it or the registry is full (then it is taken down).
 int32_t show(int32_t slot, int32_t kind, const std::vector<double>& stream)
 {
-    const ViewServices& v = awViewServices();
+    const kv::view::TempFigureHooks& v = kv::view::tempFigureHooks();
     int32_t id = 0;
-    if (!v.tempFigure || v.tempFigure(stream.data(), static_cast<int32_t>(stream.size()), &id) != 0)
-        return kv::fail(1);
+    if (v.tempFigure(stream.data(), static_cast<int32_t>(stream.size()), &id) != 0) return kv::fail(1);
     if (aqGuideRegister(slot, id, kind) != 0) {
-        if (v.tempFigureDown) v.tempFigureDown(id);
+        v.tempFigureDown(id);
         return kv::fail(1);
     }
     gR.entries.back().figure = stream;
@@ -111,9 +110,8 @@ void eraseBoth(int32_t kind, int32_t slot, int32_t* keys, int32_t* keyCount)
 
 void takeDown(const int32_t* ids, int32_t n)
 {
-    const ViewServices& v = awViewServices();
-    for (int32_t i = 0; i < n; ++i)
-        if (v.tempFigureDown) v.tempFigureDown(ids[i]);
+    const kv::view::TempFigureHooks& v = kv::view::tempFigureHooks();
+    for (int32_t i = 0; i < n; ++i) v.tempFigureDown(ids[i]);
 }
 
 // The two figures of kind -2 for a line slot and the point P (work plane).

@@ -29,9 +29,9 @@
 #include "solid/services.h"
 #include "view/drawmode.h"
 #include "view/history.h"
+#include "view/overlayhooks.h"
 #include "view/reader.h"
 #include "view/rotate.h"
-#include "view/services.h"
 #include "view/table.h"
 #include "window/modal.h"
 
@@ -146,10 +146,10 @@ void drawLists()
 
 void clearResults()
 {
-    const ViewServices& v = awViewServices();
+    const kv::view::TempFigureHooks& v = kv::view::tempFigureHooks();
     bool any = false;
     for (const int32_t t : gC.temps)
-        if (t != 0 && v.tempFigureDown) v.tempFigureDown(t), any = true;
+        if (t != 0) v.tempFigureDown(t), any = true;
     gC.mine.clear();
     gC.others.clear();
     gC.temps.clear();
@@ -396,7 +396,7 @@ KV_EXPORT int32_t bgChekShow(const int32_t* mine, const int32_t* others, int32_t
     int32_t plan = 0;
     for (int32_t w = 1; w <= kv::view::kWindows && plan == 0; ++w)
         if (kv::view::exists(w) && awIsPlanWin(w)) plan = w;
-    const ViewServices& v = awViewServices();
+    const kv::view::TempFigureHooks& v = kv::view::tempFigureHooks();
     const SolidServices& solid = kv::solid::services();
     auto geometry = [&](int32_t record, std::vector<double>& out) {
         int32_t figure = 0;
@@ -429,7 +429,7 @@ KV_EXPORT int32_t bgChekShow(const int32_t* mine, const int32_t* others, int32_t
             written <= 0)
             continue;
         int32_t id = 0;
-        if (!v.tempFigure || v.tempFigure(out.data(), written, &id) != 0) continue;
+        if (v.tempFigure(out.data(), written, &id) != 0) continue;
         temps[2 * i] = id;
         // The box starts empty: seeded with zeros it would reach to the origin.
         double box[7] = {};

@@ -13,6 +13,7 @@
 #include "view/subview.h"
 #include "view/table.h"
 #include "view/inputsettings.h"
+#include "view/toolkithooks.h"
 
 namespace inputcore_test {
 
@@ -75,8 +76,10 @@ TEST_F(Core, SnapSwitchesComeFromItsCommands)
     };
     // The view input loop hands the commands on: they are not its own.
     ViewServices v = awViewServices();
-    v.hostNext = [](int32_t*, int32_t*, void**, int32_t*) { return int32_t{1}; };
+    kv::view::HostHooks host = kv::view::hostHooks();
+    host.hostNext = [](int32_t*, int32_t*, void**, int32_t*) { return int32_t{1}; };
     awSetViewServices(&v);
+    kv::view::setHostHooks(&host);
     for (const Case& c : {Case{"AQSNAP 1, 0;", 0, 0}, Case{"AQSNAP 7, 0;", 5, 0}, Case{"AQSNAPFL 1;", 6, 1}}) {
         ASSERT_EQ(acQueueCommandText(c.text, static_cast<int32_t>(std::strlen(c.text))), 0);
         kvtest::ScriptedEvents::queue = {{151, 999}};
@@ -93,8 +96,10 @@ std::vector<std::pair<int32_t, int32_t>> gKinds;
 TEST_F(Core, TheGuideCommandTakesOnlyOnAndOff)
 {
     ViewServices v = awViewServices();
-    v.hostNext = [](int32_t*, int32_t*, void**, int32_t*) { return int32_t{1}; };
+    kv::view::HostHooks host = kv::view::hostHooks();
+    host.hostNext = [](int32_t*, int32_t*, void**, int32_t*) { return int32_t{1}; };
     awSetViewServices(&v);
+    kv::view::setHostHooks(&host);
     InputServices s = aqInputServices();
     s.aqAuxLineKind = [](int32_t kind, int32_t on) { gKinds.push_back({kind, on}); };
     aqSetInputServices(&s);

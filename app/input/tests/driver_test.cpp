@@ -22,6 +22,7 @@
 #include "shell/slots.h"
 #include "shell/undo.h"
 #include "window/events.h"
+#include "view/toolkithooks.h"
 
 namespace inputdriver_test {
 
@@ -199,8 +200,10 @@ TEST_F(Driver, AnotherProgramsCommandEndsTheInputWithTheStackAsItWas)
     ASSERT_EQ(acQueueCommandText("ZZEND;", 6), 0);
     // The view input loop hands the command on: it is not one of its own.
     ViewServices v = awViewServices();
-    v.hostNext = [](int32_t*, int32_t*, void**, int32_t*) { return int32_t{1}; };
+    kv::view::HostHooks host = kv::view::hostHooks();
+    host.hostNext = [](int32_t*, int32_t*, void**, int32_t*) { return int32_t{1}; };
     awSetViewServices(&v);
+    kv::view::setHostHooks(&host);
     gEvents = {{151, 999}};
     mySetMotionEvents(0);
     mySetButtonUpEvents(0);

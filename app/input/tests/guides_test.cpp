@@ -10,6 +10,7 @@
 #include "input/driver.h"
 #include "input/guides.h"
 #include "input_fixture.h"
+#include "view/overlayhooks.h"
 #include "view/services.h"
 #include "window/events.h"
 #include "view/inputsettings.h"
@@ -32,14 +33,16 @@ protected:
         gNextId = -1;
         gRefuse = false;
         ViewServices v = awViewServices();
-        v.tempFigure = [](const double* stream, int32_t words, int32_t* id) {
+        kv::view::TempFigureHooks tempDoubles = kv::view::tempFigureHooks();
+        tempDoubles.tempFigure = [](const double* stream, int32_t words, int32_t* id) {
             if (gRefuse) return int32_t{1};
             *id = gNextId--;
             gShown[*id] = Words(stream, stream + words);
             return int32_t{0};
         };
-        v.tempFigureDown = [](int32_t id) { gShown.erase(id); };
+        tempDoubles.tempFigureDown = [](int32_t id) { gShown.erase(id); };
         awSetViewServices(&v);
+        kv::view::setTempFigureHooks(&tempDoubles);
         aqGuideRefSlots() = GuideRefSlots{};
         aqAuxLineState() = AuxLineState{};
         for (int k = 0; k < kGuideKinds; ++k) aqGuideModes()[k] = 0;

@@ -27,6 +27,7 @@
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
 #include "view/dispoverlay.h"
+#include "view/toolkithooks.h"
 #include "view/transform.h"
 
 namespace inputtest {
@@ -69,12 +70,14 @@ protected:
         // An empty queue answers a window message: the caller gets it at once.
         kvtest::ScriptedEvents::reset({151, 1300});
         ViewServices s{};
+        kv::view::HostHooks host{};
         kvtest::ScriptedEvents::install(s);
-        s.hostFind = hostFind;
-        s.hostPush = hostPush;
-        s.hostPull = hostPull;
-        s.hostNext = hostNext;
+        host.hostFind = hostFind;
+        host.hostPush = hostPush;
+        host.hostPull = hostPull;
+        host.hostNext = hostNext;
         awSetViewServices(&s);
+        kv::view::setHostHooks(&host);
         GraphicsServices g = graphicsServices();
         g.aqSnapStream = aqSnapBuffer;
         g.aqGrowSnapStream = aqSnapBufferGrow;

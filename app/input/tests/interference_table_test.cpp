@@ -29,8 +29,10 @@
 #include "solid/services.h"
 #include "input_fixture.h"
 #include "toolkit_fixture.h"
+#include "view/overlayhooks.h"
 #include "view/transform.h"
 #include "window/events.h"
+#include "view/toolkithooks.h"
 
 namespace {
 
@@ -95,20 +97,24 @@ protected:
         }
 
         ViewServices v = awViewServices();
+        kv::view::TempFigureHooks tempDoubles = kv::view::tempFigureHooks();
+        kv::view::HostHooks host = kv::view::hostHooks();
         v.readEvent = readEvent;
         v.eventPos = eventPos;
-        v.hostFind = inputtest::hostFind;
-        v.hostPush = inputtest::hostPush;
-        v.hostPull = inputtest::hostPull;
-        v.hostNext = inputtest::hostNext;
-        v.tempFigure = [](const double* stream, int32_t words, int32_t* id) {
+        host.hostFind = inputtest::hostFind;
+        host.hostPush = inputtest::hostPush;
+        host.hostPull = inputtest::hostPull;
+        host.hostNext = inputtest::hostNext;
+        tempDoubles.tempFigure = [](const double* stream, int32_t words, int32_t* id) {
             *id = gRun.nextTemp--;
             gRun.shown.push_back(*id);
             gRun.streams.emplace_back(stream, stream + words);
             return int32_t{0};
         };
-        v.tempFigureDown = [](int32_t id) { gRun.downed.push_back(id); };
+        tempDoubles.tempFigureDown = [](int32_t id) { gRun.downed.push_back(id); };
         awSetViewServices(&v);
+        kv::view::setTempFigureHooks(&tempDoubles);
+        kv::view::setHostHooks(&host);
         kvtest::ScriptedEvents::reset({0, -1});
         GraphicsServices g = graphicsServices();
         g.aqSnapStream = aqSnapBuffer;

@@ -33,6 +33,7 @@
 #include "shell/slots.h"
 #include "shell/undo.h"
 #include "view/keyset.h"
+#include "view/overlayhooks.h"
 #include "view/partial.h"
 #include "view/register.h"
 #include "view/services.h"
@@ -71,8 +72,7 @@ TEST(ModelDisplay67Binding, EntriesLeaveTheirDefaults)
     const auto shell = kv::lateNames(kv::unboundEntries(shellServices()));
     for (const char* name : {"aoundo", "aleadt"}) EXPECT_FALSE(onDefault(shell, name)) << name;
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
-    for (const char* name : {"aordw", "registerCells", "isCommentFig", "aosetB", "aosetBTwin", "tempFigure",
-                             "tempFigureDown", "aodptz", "aohlrd", "displayBox"})
+    for (const char* name : {"registerCells", "isCommentFig", "aosetB", "aosetBTwin", "aodptz", "aohlrd", "displayBox"})
         EXPECT_FALSE(onDefault(view, name)) << name;
     const auto layers = kv::lateNames(kv::unboundEntries(b0LayerServices()));
     EXPECT_FALSE(onDefault(layers, "aoElemDispKeys"));
@@ -145,7 +145,7 @@ TEST_F(DisplayUndo, ARegisteredFigureIsFiledInEveryWindowAndTakenDown)
     awCurWin = 3;
     const double line[7] = {klvrender::ints(5, 6), 0, 0, 0, 1000, 200, 0};
     int32_t id = 0;
-    ASSERT_EQ(awViewServices().tempFigure(line, 7, &id), 0);
+    ASSERT_EQ(kv::view::tempFigureHooks().tempFigure(line, 7, &id), 0);
     ASSERT_LT(id, 0) << "a marked id";
     auto recordIn = [&](int32_t w, int32_t* rec) {
         int32_t e[5] = {}, found = 0;
@@ -172,7 +172,7 @@ TEST_F(DisplayUndo, ARegisteredFigureIsFiledInEveryWindowAndTakenDown)
     EXPECT_EQ(m_a4vc(plain), 1);
     m_a4svcb(current);
 
-    awViewServices().tempFigureDown(id);
+    kv::view::tempFigureHooks().tempFigureDown(id);
     EXPECT_FALSE(recordIn(3, rec));
     EXPECT_FALSE(recordIn(4, rec));
     m_a4svcb(work);

@@ -26,6 +26,7 @@
 #include "shell/services.h"
 #include "shell/slots.h"
 #include "shell/viewrecord.h"
+#include "view/displayhooks.h"
 #include "view/glbind.h"
 #include "view/keyset.h"
 #include "view/register.h"
@@ -49,9 +50,6 @@ class DisplayDraws : public klvrender::DrawingWindows {};
 TEST_F(DisplayDraws, ARegisteredLineGetsItsListAndTheWindowRepaintsFromIt)
 {
     // The entries this binding owns are bound.
-    const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
-    for (const char* name : {"repaint", "aordd"})
-        EXPECT_EQ(std::find(view.begin(), view.end(), std::string(name)), view.end()) << name;
     const auto shell = kv::lateNames(kv::unboundEntries(shellServices()));
     for (const char* name : {"aoDrawList", "aodpkd", "aoRedisplayRecord"})
         EXPECT_EQ(std::find(shell.begin(), shell.end(), std::string(name)), shell.end()) << name;
@@ -98,7 +96,7 @@ TEST_F(DisplayDraws, ARegisteredLineGetsItsListAndTheWindowRepaintsFromIt)
     EXPECT_EQ(rec[10], element);
 
     kvtest::GlRecording rec2;
-    EXPECT_EQ(awViewServices().repaint ? (awViewServices().repaint(1), 0) : 1, 0);
+    kv::view::displayListHooks().repaint(1);
     const auto calls = rec2->texts({"glCallList", "glCallLists"});
     const std::string listed = std::to_string(figure);
     EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),

@@ -26,6 +26,7 @@
 #include "shell/config.h"
 #include "shell/drawfiles.h"
 #include "shell/slots.h"
+#include "view/displayhooks.h"
 #include "view/keyset.h"
 #include "view/services.h"
 #include "view/table.h"
@@ -91,8 +92,7 @@ TEST_F(Registration, ASegmentAnnouncedAsCreatedIsDrawnInBothWindows)
         aoIdxLookup(n, cell, entry, &found);
         int32_t rec[11] = {};
         for (const int32_t f : figures) EXPECT_EQ(aoIdxGet(entry[4], f, rec), 0) << n << " " << f;
-        ASSERT_NE(awViewServices().repaint, nullptr);
-        awViewServices().repaint(n);
+        kv::view::displayListHooks().repaint(n);
         EXPECT_TRUE(kvtest::matchesReference(picture(n), KV_TEST_DATA "/segment-registered.png", 2, 0)) << n;
     }
 }

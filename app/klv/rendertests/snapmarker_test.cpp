@@ -29,6 +29,7 @@
 #include "shell/drawfiles.h"
 #include "shell/services.h"
 #include "shell/slots.h"
+#include "view/displayhooks.h"
 #include "view/dispoverlay.h"
 #include "view/keyset.h"
 #include "view/register.h"
@@ -104,7 +105,7 @@ TEST_F(SnapMarkers, TheEndPointMarkerIsDrawnOverThePlanWindowAtTheLinesEnd)
     ASSERT_EQ(found, 1);
     ASSERT_EQ(shellServices().aoDrawList(entry, 2, 0), 0);
     shellServices().aodpkd(&element, &figure, 1);
-    awViewServices().repaint(2);
+    kv::view::displayListHooks().repaint(2);
 
     // The point input's marker at the line's end, every window but the master.
     const double end[3] = {1000, 0, 0};

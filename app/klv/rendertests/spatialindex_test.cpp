@@ -526,6 +526,54 @@ TEST_F(SpatialIndex, ManyFilingsAndAnotherWindowClosedAreAnsweredAsByAFreshFill)
     EXPECT_GT(hits, 100);
 }
 
+// A move of nearly every figure rewrites more records than the index
+// follows one by one: it is built again at the next question, and keeps
+// following the single moves after it and the undo. Clicks and boxes are
+// answered as by the plain scans after each, and at the end as by a buffer
+// filled from scratch; the buffer itself is never filled again.
+TEST_F(SpatialIndex, AMoveOfNearlyEverythingAndItsUndoAreAnsweredAsByAFreshFill)
+{
+    pickAt({0, 0, 0}, 1);
+    const int32_t fills = kvview::boxCacheReads(), capacity = kSegments + 100;
+    auto move = [](std::vector<int32_t> figures, double dx, double dy) {
+        const double step[3] = {dx, dy, 0};
+        ASSERT_EQ(B0CEE4(figures.data(), static_cast<int32_t>(figures.size()), 1, step), 0);
+    };
+    const auto check = [&](uint32_t seed) {
+        const auto [indexed, plain] = both([&] { return ask(seed, 150, 40, capacity); });
+        EXPECT_TRUE(indexed == plain);
+        EXPECT_EQ(kvview::boxCacheReads(), fills);
+    };
+    undo_begin("move");
+    move(std::vector<int32_t>(filed.begin() + 10, filed.end()), 450, -250);
+    undo_end_plain();
+    if (HasFatalFailure()) return;
+    check(1310);
+    for (int32_t k = 0; k < 20; ++k) {
+        undo_begin("move");
+        move({filed[static_cast<size_t>(3 + 71 * k)]}, -120, 80);
+        undo_end_plain();
+        if (HasFatalFailure()) return;
+        const auto [indexed, plain] = both([&] { return pickAt({-600.0 + 60 * k, 400.0 - 30 * k, 0}, 1); });
+        EXPECT_TRUE(indexed == plain) << "after single move " << k;
+    }
+    check(1311);
+    undo_back(21);
+    check(1312);
+
+    const auto [indexed, plain] = both([&] { return ask(1313, 400, 120, capacity); });
+    aoBoxCacheDrop(0);
+    const Found fresh = ask(1313, 400, 120, capacity);
+    ASSERT_TRUE(indexed == plain);
+    for (size_t k = 0; k < indexed.picks.size(); ++k)
+        ASSERT_TRUE(samePickAnyOrder(indexed.picks[k], fresh.picks[k])) << "click " << k;
+    EXPECT_EQ(indexed.areas, fresh.areas);
+    EXPECT_EQ(unordered(indexed.records), unordered(fresh.records));
+    int32_t hits = 0;
+    for (const Picked& p : indexed.picks) hits += p.keys.empty() ? 0 : 1;
+    EXPECT_GT(hits, 100);
+}
+
 // Every figure of the current cell as its stream, in the cell's order.
 std::vector<std::vector<double>> cellFigures()
 {

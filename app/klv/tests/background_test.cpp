@@ -27,6 +27,7 @@
 #include "view/repaint.h"
 #include "view/sessionrec.h"
 #include "view/table.h"
+#include "view/toolkithooks.h"
 #include "window/glstate.h"
 
 namespace klv_background_test {
@@ -84,14 +85,15 @@ protected:
 #endif
         gImages = &images;
         ViewServices s = awViewServices();
-        s.biImageInfo = [](const char* path, int32_t* w, int32_t* h, int32_t* bits, int32_t* row,
-                           int32_t* bytes) -> int32_t {
+        kv::view::ImageHooks images = kv::view::imageHooks();
+        images.biImageInfo = [](const char* path, int32_t* w, int32_t* h, int32_t* bits, int32_t* row,
+                                int32_t* bytes) -> int32_t {
             if (std::string(path) != "wall.bmp" || gImages->element.empty()) return 1;
             *w = gImages->width, *h = gImages->height, *bits = 32, *row = 4 * gImages->width;
             *bytes = static_cast<int32_t>(gImages->element.size() * 8);
             return 0;
         };
-        s.biReadImage = [](const char*, double* out, int32_t capacity, int32_t* words) -> int32_t {
+        images.biReadImage = [](const char*, double* out, int32_t capacity, int32_t* words) -> int32_t {
             ++gImages->reads;
             *words = static_cast<int32_t>(gImages->element.size());
             if (capacity < *words) return 1;
@@ -99,6 +101,7 @@ protected:
             return 0;
         };
         awSetViewServices(&s);
+        kv::view::setImageHooks(&images);
         std::fill(std::begin(awWinBackFit), std::end(awWinBackFit), 0);
     }
     void TearDown() override

@@ -30,6 +30,7 @@
 #include "view/sessionrec.h"
 #include "view/table.h"
 #include "view/start.h"
+#include "view/toolkithooks.h"
 #include "window/glservices.h"
 #include "db/start.h"
 #include "forms/start.h"
@@ -117,19 +118,21 @@ protected:
 #endif
         gPicture = &picture;
         ViewServices s = awViewServices();
-        s.biImageInfo = [](const char*, int32_t* w, int32_t* h, int32_t* bits, int32_t* row,
-                           int32_t* bytes) -> int32_t {
+        kv::view::ImageHooks images = kv::view::imageHooks();
+        images.biImageInfo = [](const char*, int32_t* w, int32_t* h, int32_t* bits, int32_t* row,
+                                int32_t* bytes) -> int32_t {
             *w = *h = 2, *bits = 32, *row = 8;
             *bytes = static_cast<int32_t>(gPicture->size() * 8);
             return 0;
         };
-        s.biReadImage = [](const char*, double* out, int32_t capacity, int32_t* words) -> int32_t {
+        images.biReadImage = [](const char*, double* out, int32_t capacity, int32_t* words) -> int32_t {
             *words = static_cast<int32_t>(gPicture->size());
             if (capacity < *words) return 1;
             std::copy(gPicture->begin(), gPicture->end(), out);
             return 0;
         };
         awSetViewServices(&s);
+        kv::view::setImageHooks(&images);
         std::fill(std::begin(awWinBackFit), std::end(awWinBackFit), 0);
     }
     void TearDown() override
@@ -149,7 +152,7 @@ protected:
 TEST_F(Clones, TheOffscreenSwitchIsBoundForTheCoreThePixelFormatAndTheToolkit)
 {
     for (const auto& name : kv::lateNames(kv::unboundEntries(awViewServices())))
-        for (const char* bound : {"outputCopy", "offscreenSetup", "biSaveImageByExt", "bifsav"}) EXPECT_NE(name, bound);
+        for (const char* bound : {"outputCopy", "offscreenSetup"}) EXPECT_NE(name, bound);
     awOffscreenOutput = 1;
     EXPECT_EQ(awViewServices().offscreenSetup(), 1);
     EXPECT_EQ(ajwGlServices().viewCopy(), 1);

@@ -28,7 +28,7 @@ TEST(ConversionBinding, EntriesLeaveTheirDefaults)
     kv::view::start();
     klvstart::bindViewShell();
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
-    for (const char* name : {"dispGetZukei", "aoElemColour", "userHatching", "algwbo"})
+    for (const char* name : {"dispGetZukei"})
         EXPECT_EQ(std::find(view.begin(), view.end(), std::string(name)), view.end()) << name;
     const auto solid = kv::lateNames(kv::unboundEntries(*a8GetSolidServices()));
     EXPECT_EQ(std::find(solid.begin(), solid.end(), std::string("aoElemRecordByView")), solid.end());

@@ -11,6 +11,7 @@
 #include "shell/screenblocks.h"
 #include "shell/services.h"
 #include "solid/services.h"
+#include "view/displayhooks.h"
 #include "view/keyset.h"
 #include "view/memlimits.h"
 #include "view/services.h"
@@ -35,9 +36,8 @@ TEST(ModelDisplayBinding, EntriesLeaveTheirDefaults)
         EXPECT_FALSE(onDefault(shell, std::string(name))) << name;
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* name :
-         {"readElemIndex", "registerElemIndex", "displayJournalAppend", "displayJournalSize", "displayJournalRead",
-          "displayJournalWrite", "aoSetNoJournal", "addRestoreCallback", "journalElemIndex", "boxCacheDrop",
-          "aoGetDispBox", "warningBox", "messageBox", "saveDisplaySettings"})
+         {"displayJournalAppend", "displayJournalSize", "displayJournalRead", "displayJournalWrite", "aoSetNoJournal",
+          "addRestoreCallback", "journalElemIndex", "boxCacheDrop", "messageBox", "saveDisplaySettings"})
         EXPECT_FALSE(onDefault(view, std::string(name))) << name;
     const auto solid = kv::lateNames(kv::unboundEntries(*a8GetSolidServices()));
     for (const char* name : {"alesst", "aoIdxListAll"}) EXPECT_FALSE(onDefault(solid, std::string(name))) << name;
@@ -58,11 +58,11 @@ TEST(ModelDisplayBinding, EntriesLeaveTheirDefaults)
     const int32_t entries[10] = {40, 0, 3, 0, 0, 41, 0, 3, 0, 0};
     ASSERT_EQ(shellServices().alect3(7, entries, 2), 0);
     int32_t back[10] = {}, count = 0;
-    EXPECT_EQ(awViewServices().readElemIndex(7, back, 2, &count), 0);
+    EXPECT_EQ(kv::view::displayListHooks().readElemIndex(7, back, 2, &count), 0);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(back[0], 40);
     EXPECT_EQ(back[5], 41);
-    EXPECT_EQ(awViewServices().readElemIndex(7, back, 1, &count), 1);
+    EXPECT_EQ(kv::view::displayListHooks().readElemIndex(7, back, 1, &count), 1);
 
     // A window's saved contents carry its entries and their members, which
     // the shell's member put brings back.

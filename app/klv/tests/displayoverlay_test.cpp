@@ -18,6 +18,7 @@
 #include "qvf/api.h"
 #include "qvf/qvtread.h"
 #include "shell/services.h"
+#include "view/overlayhooks.h"
 #include "view/services.h"
 #include "view/snapfig.h"
 
@@ -39,27 +40,7 @@ TEST(ModelDisplay3Binding, EntriesLeaveTheirDefaults)
                              "aosdmd", "aoSetPreviewFlag"})
         EXPECT_FALSE(onDefault(shell, name)) << name;
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
-    for (const char* name : {"overlaysOffScreen",
-                             "markOverlays",
-                             "overlayAddWin",
-                             "overlayErase",
-                             "eraseOverlay",
-                             "setOverlayMode",
-                             "aosdmd",
-                             "aodet1",
-                             "aordp",
-                             "overlayPut",
-                             "tempSymbol",
-                             "snapSymbolsOn",
-                             "tempKeysOf",
-                             "tempDrop",
-                             "aoIdxInitPseudo",
-                             "al3get",
-                             "aoDrawKeyList",
-                             "tempShow",
-                             "tempShowB",
-                             "aodpt1"})
-        EXPECT_FALSE(onDefault(view, name)) << name;
+    for (const char* name : {"eraseOverlay", "aosdmd", "aordp"}) EXPECT_FALSE(onDefault(view, name)) << name;
     const auto input = kv::lateNames(kv::unboundEntries(aqInputServices()));
     for (const char* name : {"aoOverlayAddXor", "aoSnapFigure", "aoimgc"}) EXPECT_FALSE(onDefault(input, name)) << name;
 }
@@ -88,11 +69,11 @@ TEST(ModelDisplay3Binding, StartUpLoadsEveryShippedFigure)
         EXPECT_NE(aoSnapFigure(slot, &words), nullptr) << slot;
         EXPECT_GT(words, 0) << slot;
     }
-    EXPECT_EQ(awViewServices().snapSymbolsOn(), 1);
+    EXPECT_EQ(kv::view::overlayHooks().snapSymbolsOn(), 1);
     shellServices().aoFreeSnapFigures();
     int32_t words = 0;
     EXPECT_EQ(aoSnapFigure(1, &words), nullptr);
-    EXPECT_EQ(awViewServices().snapSymbolsOn(), 0);
+    EXPECT_EQ(kv::view::overlayHooks().snapSymbolsOn(), 0);
     kv::lateTable<QvfApi>().install(&saved);
     m_adterm();
 }

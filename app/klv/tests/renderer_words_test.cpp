@@ -31,6 +31,7 @@
 #include "view/inputloop.h"
 #include "view/switch.h"
 #include "view/table.h"
+#include "view/toolkithooks.h"
 #include "window/glstate.h"
 
 namespace klv_renderwords_test {
@@ -172,8 +173,10 @@ TEST_F(KlvTidyBindings3, TheInputLoopStopsWhenTheJournalMovedPastTheMark)
     b1SetSlotDb(1, drawing.id);
     b1SlotTable().currentSlot = 1;
     ViewServices view = awViewServices();
-    view.hostPush = [](int32_t) { return int32_t{0}; };
+    kv::view::HostHooks host = kv::view::hostHooks();
+    host.hostPush = [](int32_t) { return int32_t{0}; };
     awSetViewServices(&view);
+    kv::view::setHostHooks(&host);
     ASSERT_EQ(undo_open(), 0);
     ASSERT_EQ(undo_begin("a"), 0);
     ASSERT_EQ(undo_end_plain(), 0);

@@ -32,8 +32,7 @@ TEST_F(RenderSettingsBinding, EntriesLeaveTheirDefaultsAndCommandFiveNeedsAWindo
 {
     kv::view::start();
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
-    for (const char* name : {"panelDefine", "checkBoxSet", "checkBoxGet", "eventControl", "awReloadViewFigures",
-                             "awcbak", "biImageInfo", "biReadImage"})
+    for (const char* name : {"panelDefine", "awReloadViewFigures", "awcbak"})
         EXPECT_FALSE(onDefault(view, name)) << name;
     EXPECT_EQ(kv::drawgen::api().bhGetShadowOffset(), 5.0);
 

@@ -458,10 +458,8 @@ TEST_F(KlvShellToolkit, ShellEntriesOfTheToolkitAndTheViewCoreAreBound)
     EXPECT_EQ(kv::shell::api().undoAbort, &undo_abort);
     const std::vector<std::string> view = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* bound :
-         {"switchDrawingSlot", "slotRootWindow", "undoPause",    "undoRestoreRecord", "setIntVariable",
-          "hostFind",          "hostPush",       "hostPull",     "hostNext",          "runMenuCommand",
-          "refreshCycle",      "guideText",      "guideShow",    "stripPane",         "stripButton",
-          "itemPicture",       "statePicture",   "findMenu",     "trackPopup"})
+         {"switchDrawingSlot", "slotRootWindow", "undoPause", "undoRestoreRecord", "setIntVariable", "runMenuCommand",
+          "refreshCycle", "stripPane", "stripButton", "itemPicture", "statePicture", "findMenu", "trackPopup"})
         EXPECT_EQ(std::find(view.begin(), view.end(), bound), view.end()) << bound;
     EXPECT_EQ(myWindowServices().getDragMarks, &awGetMouseFlags);
     EXPECT_EQ(myWindowServices().setDragMarks, &awSetMouseFlags);

@@ -85,11 +85,11 @@ TEST_F(StartUpBindingsDeathTest, AnEntryBoundASecondTimeStopsTheStartUp)
             const kv::LateComposition startUp;
             klvstart::start();
             ViewServices view = awViewServices();
-            KV_BIND(view, tempDelete, [](const int32_t*, const int32_t*, int32_t) {});
+            KV_BIND(view, setDrawState, [](int32_t) {});
             awSetViewServices(&view);
         },
-        "ViewServices.tempDelete lambda app/klv/tests/startup_bindings_test.cpp over takeDown "
-        "app/view/src/overlaystart.cpp");
+        "ViewServices.setDrawState lambda app/klv/tests/startup_bindings_test.cpp over ajwSetDrawState "
+        "app/view/src/start.cpp");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "view/fitzoom.h"
 #include "view/limits.h"
 #include "view/function.h"
+#include "view/overlayhooks.h"
 #include "view/resize.h"
 #include "view/strip2.h"
 #include "view/transform.h"
@@ -70,9 +71,14 @@ protected:
         ViewWindows::SetUp();
         seen() = Seen{};
         ViewServices s{};
-        s.overlayPut = [](int32_t, const void*, int32_t, int32_t, int32_t* id) { return *id = ++seen().nextId, 0; };
-        s.overlayAddWin = [](int32_t, const double*, int32_t, int32_t* id) { return *id = ++seen().nextId, 0; };
-        s.overlayErase = [](int32_t id) { seen().erased.push_back(id); };
+        kv::view::OverlayHooks overlayDoubles{};
+        overlayDoubles.overlayPut = [](int32_t, const void*, int32_t, int32_t, int32_t* id) {
+            return *id = ++seen().nextId, 0;
+        };
+        overlayDoubles.overlayAddWin = [](int32_t, const double*, int32_t, int32_t* id) {
+            return *id = ++seen().nextId, 0;
+        };
+        overlayDoubles.overlayErase = [](int32_t id) { seen().erased.push_back(id); };
         s.viewLimitOn = [] { return int32_t{1}; };
         awSetViewServices(&s);
         kv::view::WindowHooks windows = kv::view::windowHooks();
@@ -84,6 +90,7 @@ protected:
         kv::view::WinMenuHooks menus{};
         menus.popupTips = [](int32_t n, int32_t add) { seen().tips.push_back({n, add}); };
         kv::view::setWinMenuHooks(&menus);
+        kv::view::setOverlayHooks(&overlayDoubles);
         kv::figset::start();
         kv::shell::start();
     }

@@ -24,6 +24,7 @@
 #include "view/gesture.h"
 #include "edit/notice.h"
 #include "view/inputsettings.h"
+#include "view/overlayhooks.h"
 #include "view/resize.h"
 #include "view/services.h"
 #include "view/subview.h"
@@ -264,17 +265,19 @@ protected:
         kvtest::ViewWindows::SetUp();
         words().clear();
         ViewServices s{};
-        s.overlayPut = [](int32_t, const void* block, int32_t count, int32_t, int32_t* id) -> int32_t {
+        kv::view::OverlayHooks overlayDoubles{};
+        overlayDoubles.overlayPut = [](int32_t, const void* block, int32_t count, int32_t, int32_t* id) -> int32_t {
             const auto* w = static_cast<const double*>(block);
             words().assign(w, w + count);
             *id = 1;
             return 0;
         };
-        s.overlayAddWin = [](int32_t, const double*, int32_t, int32_t* id) -> int32_t {
+        overlayDoubles.overlayAddWin = [](int32_t, const double*, int32_t, int32_t* id) -> int32_t {
             *id = 2;
             return 0;
         };
         awSetViewServices(&s);
+        kv::view::setOverlayHooks(&overlayDoubles);
         bindSheetWindows();
         ASSERT_EQ(fake(1, 3, 1, 480, 360), 1);
         table().viewExtents[0] = {-24000, -18000, 24000, 18000};

@@ -8,8 +8,10 @@
 #include "graphics/curves.h"
 #include "hlwaz/status.h"
 #include "view/boxcache.h"
+#include "view/displayhooks.h"
 #include "view/drawmode.h"
 #include "view/grid.h"
+#include "view/overlayhooks.h"
 #include "view/services.h"
 #include "view/table.h"
 #include "view/transform.h"
@@ -31,7 +33,8 @@ int32_t showGrid(int32_t n, int32_t mode, int32_t g)
     int32_t count = 0;
     awBuildGrid(mode, n, records.data(), kGridWords, &count);
     int32_t* slot = gridSlot(n, g);
-    return awViewServices().aodpt1(n, records.data(), std::clamp(count, 0, kGridWords), 0, &slot[0], &slot[1]);
+    return kv::view::tempFigureHooks().aodpt1(n, records.data(), std::clamp(count, 0, kGridWords), 0, &slot[0],
+                                              &slot[1]);
 }
 
 }  // namespace
@@ -41,13 +44,12 @@ int32_t awGridRedraw(int32_t n)
     if (!kv::view::exists(n)) return 0;
     const kv::view::WindowTable& t = kv::view::table();
     if (t.parentWin[n - 1] > 0 || t.kind[n - 1] == 2) return 0;
-    const ViewServices& s = awViewServices();
     int32_t status = 0;
     if (awShowGrid == 0) {
         for (int32_t g = 0; g < 2; ++g) {
             int32_t* slot = gridSlot(n, g);
             if (slot[0] == 0) continue;
-            s.aoDrawKeyList(n, slot, kSlotWords);
+            kv::view::tempFigureHooks().aoDrawKeyList(n, slot, kSlotWords);
             std::fill(slot, slot + kSlotWords, 0);
         }
     } else {
@@ -59,7 +61,7 @@ int32_t awGridRedraw(int32_t n)
         }
         status = showGrid(n, 1, 1);
     }
-    s.b0RedrawCellFigures(n);
+    awViewServices().b0RedrawCellFigures(n);
     if (status != 0) azerr = status;
     return status;
 }
@@ -94,7 +96,7 @@ void awKeepEyeHeight(int32_t n, const double* point)
     if (mode == 0) awSetDrawMode(n, 1);
     awLoadViewMatrices(n);
     aoBoxCacheDrop(n);
-    awViewServices().repaint(n);
+    kv::view::displayListHooks().repaint(n);
     if (mode == 0) awSetDrawMode(n, 0);
     mySetCursorShape(cursor);
     ++t.redrawCount[i];

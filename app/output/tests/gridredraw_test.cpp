@@ -28,6 +28,8 @@
 #include "output/gridredraw.h"
 #include "output/offscreen.h"
 #include "solid/kinds.h"
+#include "view/overlayhooks.h"
+#include "view/displayhooks.h"
 #include "view/table.h"
 #include "view/viewkind.h"
 #include "view/workplane.h"
@@ -76,11 +78,15 @@ protected:
         kvtest::ViewWindows::SetUp();
         gCalls = Calls{};
         ViewServices s{};
-        s.aodpt1 = show;
-        s.aoDrawKeyList = take;
+        kv::view::TempFigureHooks tempDoubles{};
+        tempDoubles.aodpt1 = show;
+        tempDoubles.aoDrawKeyList = take;
         s.b0RedrawCellFigures = sheets;
-        s.repaint = repaint;
+        kv::view::DisplayListHooks lists{};
+        lists.repaint = repaint;
+        kv::view::setDisplayListHooks(&lists);
         awSetViewServices(&s);
+        kv::view::setTempFigureHooks(&tempDoubles);
         savedSwitch = awShowGrid;
         awShowGrid = 1;
         agSetGridDivision(1);
@@ -311,6 +317,7 @@ TEST_F(GridRedraw, FailuresGiveBackOptionsAndSlot)
     agResetEngine();
     ajStartRenderer();
     awSetViewServices(nullptr);
+    kv::view::setDisplayListHooks(nullptr);
     ASSERT_EQ(open(1, 3, 1, 120, 60), 1);
     int32_t before[3];
     for (int k = 0; k < 3; ++k) agGetIntOption(std::array<int32_t, 3>{0, 6, 26}[k], &before[k]);

@@ -29,7 +29,6 @@
 #include "output/printrender.h"
 #include "output/printsettings.h"
 #include "shell/config.h"
-#include "forms/imagewrite.h"
 #include "view/clones.h"
 #include "view/fitzoom.h"
 #include "view/services.h"
@@ -61,12 +60,12 @@ protected:
     {
         kvtest::ViewWindows::SetUp();
         db = std::make_unique<kvtest::ScratchDatabase>(dir.file("d"));
-        // The program's clones: a drawing open, the offscreen set-up, the image writer.
+        // The program's clones: a drawing open and the offscreen set-up (the
+        // view calls the image writer itself).
         static ViewServices vs;
         vs = awViewServices();
         vs.drawingOpen = [] { return int32_t{1}; };
         vs.offscreenSetup = awGetOffscreenOutput;
-        vs.bifsav = bifsav;
         awSetViewServices(&vs);
         kv::output::resetPrintServices();
         kv::output::resetPrintJobHooks();

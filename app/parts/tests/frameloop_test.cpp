@@ -31,6 +31,7 @@
 #include "parts/register.h"
 #include "view/capture.h"
 #include "view/dispoverlay.h"
+#include "view/toolkithooks.h"
 #include "view/workplane.h"
 #include "window/events.h"
 
@@ -83,13 +84,15 @@ protected:
         // rather than waiting for ever.
         kvtest::ScriptedEvents::reset({151, 1300});
         ViewServices s{};
+        kv::view::HostHooks host{};
         kvtest::ScriptedEvents::install(s);
         s.readEvent = recordingRead;
-        s.hostFind = hostFind;
-        s.hostPush = hostPush;
-        s.hostPull = hostPull;
-        s.hostNext = hostNext;
+        host.hostFind = hostFind;
+        host.hostPush = hostPush;
+        host.hostPull = hostPull;
+        host.hostNext = hostNext;
         awSetViewServices(&s);
+        kv::view::setHostHooks(&host);
         GraphicsServices g = graphicsServices();
         g.aqSnapStream = aqSnapBuffer;
         g.aqGrowSnapStream = aqSnapBufferGrow;

@@ -31,6 +31,7 @@
 #include "parts/paramtable.h"
 #include "figgen/params.h"
 #include "view/dispoverlay.h"
+#include "view/toolkithooks.h"
 #include "window/events.h"
 
 namespace openingloop_test {
@@ -70,12 +71,14 @@ protected:
         // Past the script a sub-window's message: the input leaves with it.
         kvtest::ScriptedEvents::reset({151, 1300});
         ViewServices s{};
+        kv::view::HostHooks host{};
         kvtest::ScriptedEvents::install(s);
-        s.hostFind = hostFind;
-        s.hostPush = hostPush;
-        s.hostPull = hostPull;
-        s.hostNext = hostNext;
+        host.hostFind = hostFind;
+        host.hostPush = hostPush;
+        host.hostPull = hostPull;
+        host.hostNext = hostNext;
         awSetViewServices(&s);
+        kv::view::setHostHooks(&host);
         ASSERT_EQ(aqSnapBufferInit(), 0);
         mySetButtonUpEvents(0);
         mySetMotionEvents(0);

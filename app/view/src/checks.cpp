@@ -16,6 +16,7 @@
 #include "materials/api.h"
 #include "view/boxcache.h"
 #include "view/checks.h"
+#include "view/displayhooks.h"
 #include "view/drawmode.h"
 #include "view/glbind.h"
 #include "view/subview.h"
@@ -135,7 +136,7 @@ void awRecolourWin(int32_t n)
     awGetDrawMode(n, &mode);
     if (mode == 0) awSetDrawMode(n, 1);
     awLoadViewMatrices(n);
-    S().repaint(n);
+    displayListHooks().repaint(n);
     if (mode == 0) awSetDrawMode(n, 0);
     ++T().redrawCount[n - 1];
 }

@@ -17,12 +17,14 @@
 #include "kvui/gdi_window.h"
 #include "materials/api.h"
 #include "view/background.h"
+#include "view/displayhooks.h"
 #include "view/dispoverlay.h"
 #include "view/drawmode.h"
 #include "view/fitzoom.h"
 #include "view/glbind.h"
 #include "view/history.h"
 #include "view/journal.h"
+#include "view/overlayhooks.h"
 #include "view/projection.h"
 #include "view/strip.h"
 #include "view/strip2.h"
@@ -242,7 +244,7 @@ void awInitWinDisplay(int32_t n)
     if (!exists(n)) return;
     awResetWinMarks(n);
     awAddDamageBoxes(n, 0, nullptr, 0);
-    S().aoIdxInitPseudo(n);
+    tempFigureHooks().aoIdxInitPseudo(n);
     const int32_t previous = awCurWin;
     const int32_t previousKind = exists(previous) ? T().kind[previous - 1] : 0;
     // The kind-dependent refresh runs now: queued as command text it would
@@ -254,7 +256,7 @@ void awInitWinDisplay(int32_t n)
     awResetGridAndPlane(n);
     S().B0SKHJ(n);
     if (previousKind >= 3 && T().kind[n - 1] < 3) S().refreshLayerDisplay();
-    S().aohlsw(n, 0);
+    highlightHooks().aohlsw(n, 0);
     awMenuAddWin(n);
     aoOverlayReAdd(n);
     S().openHook(n);
@@ -265,8 +267,8 @@ void awInitWinState(int32_t n)
     if (!exists(n)) return;
     awResetWinMarks(n);
     awAddDamageBoxes(n, 0, nullptr, 0);
-    S().aoIdxInitPseudo(n);
-    S().aohlsw(n, 0);
+    tempFigureHooks().aoIdxInitPseudo(n);
+    highlightHooks().aohlsw(n, 0);
     aoOverlayReAdd(n);
     S().openHook(n);
 }

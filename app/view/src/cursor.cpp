@@ -29,6 +29,7 @@
 #include "kvui/window.h"
 #include "view/glbind.h"
 #include "view/overlay.h"
+#include "view/overlayhooks.h"
 #include "view/projection.h"
 #include "view/subview.h"
 #include "view/transform.h"
@@ -227,8 +228,8 @@ bool buildLabel(const Frame& f, const ViewCursorSettings& cs, Vec2 at, double si
 
 void eraseCursor()
 {
-    if (gFigure != 0) S().overlayErase(gFigure);
-    if (gLabel != 0) S().overlayErase(gLabel);
+    if (gFigure != 0) overlayHooks().overlayErase(gFigure);
+    if (gLabel != 0) overlayHooks().overlayErase(gLabel);
     gFigure = gLabel = gFigureWin = 0;
 }
 
@@ -376,7 +377,8 @@ int32_t awcus1(int32_t n, const int32_t* pixel)
         const int32_t k = f.sheet ? 2 : 1;
         std::vector<double> label;
         if (!buildLabel(f, cs, labelAt, 1000 * ratio / k, label)) return kv::fail(5);
-        if (!label.empty() && S().overlayAddWin(n, label.data(), static_cast<int32_t>(label.size()), &gLabel) != 0)
+        if (!label.empty() &&
+            overlayHooks().overlayAddWin(n, label.data(), static_cast<int32_t>(label.size()), &gLabel) != 0)
             gLabel = 0;
     }
 
@@ -395,7 +397,7 @@ int32_t awcus1(int32_t n, const int32_t* pixel)
         item[7] = cs.lineType - 1;  // item styles count from 0 (solid)
         item[8] = std::max(cs.lineWidth, 1);
         item[9] = colourBytes(cs.rgb);
-        status = S().overlayPut(n, item.data(), itemWords, 0, &gFigure);
+        status = overlayHooks().overlayPut(n, item.data(), itemWords, 0, &gFigure);
     } else if (f.persp) {
         // Preview block: the cursor in device coordinates, the device
         // factors and the figure relative to the cursor.
@@ -418,9 +420,9 @@ int32_t awcus1(int32_t n, const int32_t* pixel)
             }
             at += 1 + static_cast<size_t>(g.count);
         }
-        status = S().overlayPut(n, block.data(), static_cast<int32_t>(block.size()), 1, &gFigure);
+        status = overlayHooks().overlayPut(n, block.data(), static_cast<int32_t>(block.size()), 1, &gFigure);
     } else {
-        status = S().overlayPut(n, w.data(), static_cast<int32_t>(w.size()), 0, &gFigure);
+        status = overlayHooks().overlayPut(n, w.data(), static_cast<int32_t>(w.size()), 0, &gFigure);
     }
     if (status != 0) {
         gFigure = 0;
@@ -535,7 +537,7 @@ void awRubberBand(int32_t n, const double* point)
         b.shown = 1;
         return;
     }
-    const int32_t previous = S().setOverlayMode(0);
+    const int32_t previous = overlayHooks().setOverlayMode(0);
     awSelectGL(a, 0);
     const double centre = b.centred != 0 ? 0.5 : 0.0;
     if (t.viewOptions[a - 1][0] != 2) {
@@ -582,6 +584,6 @@ void awRubberBand(int32_t n, const double* point)
         const double frame[4] = {0, 0, 1, 1};
         ajwDrawXorPreview(1, frame, reinterpret_cast<const int32_t*>(figure), 2 * k);
     }
-    S().setOverlayMode(previous);
+    overlayHooks().setOverlayMode(previous);
     b.shown = 1;
 }

@@ -1,8 +1,7 @@
-// The model display's entries the view core answers itself: the highlight
-// and its lists, the override store, the damage repaint, the class test,
-// the stored element boxes and the display hooks; and the display's boxes
-// and array words in the graphics' table; the element boxes, cut groups and
-// group redisplay, and the figure store's element box and part groups.
+// The model display's entries the view core answers itself: the stored
+// element boxes, the registered temporaries and the display hooks; the
+// display's boxes and array words in the graphics' table; and the figure
+// store's element box and part groups.
 #include "internal.h"
 
 #include <algorithm>
@@ -46,7 +45,6 @@
 #include "view/winindex.h"
 #include "db/figureread.h"
 #include "db/stream.h"
-#include "graphics/generators.h"
 #include "solid/services.h"
 #include "view/boxes.h"
 #include "view/geometry.h"
@@ -61,31 +59,10 @@
 #include "view/register.h"
 #include "view/subst.h"
 #include "window/glformat.h"
-#include "window/modal.h"
 
 namespace kv::view {
 
 namespace {
-
-// The window's damage boxes repainted from its lists; 1 when it needs a
-// whole repaint instead.
-int32_t repaintDamage(int32_t w)
-{
-    const float* boxes = nullptr;
-    const int32_t words = awDamageState(w, &boxes);
-    if (words <= 0 || !boxes) return 1;
-    return aopstb(w, boxes, words, nullptr, 0);
-}
-
-// The layer display's override records come as 32-bit words, two a word.
-int32_t internInts(int32_t* number, const int32_t* attrs, int32_t n)
-{
-    const int32_t words = n > 0 ? n / 2 : 0;
-    std::vector<double> stream(static_cast<size_t>(words) + 1, 0.0);
-    if (words > 0) std::memcpy(stream.data(), attrs, static_cast<size_t>(words) * 8);
-    *number = 0;
-    return aoAttrSetIntern(number, stream.data(), words);
-}
 
 // An element-index entry: key, 4, state flags, size as a float, set.
 int32_t indexEntry(int32_t window, int32_t id, int32_t* flags)
@@ -101,16 +78,6 @@ int32_t indexPut(int32_t window, int32_t id, int32_t flags, float size)
 {
     const int32_t entry[5] = {id, 4, flags, std::bit_cast<int32_t>(size), 0};
     return aoIdxPutAll(window, entry, 1) == 0 ? 0 : 1;
-}
-
-// User hatching through the solid generators as they stand at the call: the
-// two-corner form has no continuation.
-int32_t userHatching(const double* element, double* out, int32_t capacity, int32_t* words, int32_t* resume)
-{
-    int32_t code = 0;
-    std::memcpy(&code, element, 4);
-    if (code % 10000 == 150) return agGenerators().agdhatu2s(element, out, capacity, words);
-    return graphicsServices().agdhatu(element, out, capacity, words, resume);
 }
 
 // The first words of the record that represents an element in a view
@@ -155,31 +122,6 @@ int32_t geometryByView(int32_t element, int32_t view, double* buffer, int32_t ca
     return 0;
 }
 
-// A window's entries (5 words each, count of them) registered again.
-int32_t registerEntries(int32_t window, const int32_t* entries, int32_t count)
-{
-    if (count <= 0) return 0;
-    std::vector<int32_t> copy(entries, entries + 5 * count);
-    return alect3(window, copy.data(), count);
-}
-
-int32_t readIndex(int32_t n, int32_t* entries, int32_t capacity, int32_t* count)
-{
-    *count = aoIdxEntryCount(n);
-    if (*count == 0) return 0;
-    std::vector<int32_t> all(static_cast<std::size_t>(*count) * 5);
-    int32_t got = 0, cursor = 0, total = 0;
-    do {
-        alesstA(n, all.data() + total * 5, *count - total, &got, &cursor);
-        total += got;
-    } while (cursor != 0 && got > 0 && total < *count);
-    *count = total;
-    std::memcpy(entries, all.data(), sizeof(int32_t) * 5 * static_cast<std::size_t>(std::min(total, capacity)));
-    return total > capacity ? 1 : 0;
-}
-
-void registerIndex(int32_t n, const int32_t* entries, int32_t count) { registerEntries(n, entries, count); }
-
 int32_t solidList(int32_t mode, int32_t kind, int32_t window, int32_t* entries, int32_t capacity, int32_t* count,
                   int32_t* cursor)
 {
@@ -191,15 +133,6 @@ int32_t solidListAll(int32_t list, int32_t* elements, int32_t capacity, int32_t*
 {
     aoIdxListAll(list, elements, capacity, count, cursor);
     return 0;
-}
-
-// The view core's display box (mode 1 for fitting) as doubles: 1 when empty.
-int32_t viewDispBox(int32_t n, int32_t mode, double* box)
-{
-    float b[6] = {};
-    if (aoGetDispBox(n, mode, b) != 0) return 1;
-    for (int k = 0; k < 6; ++k) box[k] = b[k];
-    return b[0] > b[3] ? 1 : 0;
 }
 
 // Filter 6 of the listings: records of the named-set types.
@@ -215,73 +148,12 @@ int32_t namedSetRecord(int32_t key)
 void startDisplay()
 {
     ViewServices view = awViewServices();
-    KV_BIND(view, aohlsw, aohlsw);
-    KV_BIND(view, aopstb, repaintDamage);
-    KV_BIND(view, aoClassShown, aoClassShown);
-    // Windows repaint from their display lists.
-    KV_BIND(view, repaint, [](int32_t w) { aoRepaint(w); });
-    KV_BIND(view, aordd, aordd);
     // The box fill reads the boxes the build stored until point input binds
     // the element boxes of its own.
     const auto unbound = kv::lateNames(kv::unboundEntries(view));
     auto open = [&](const char* name) { return std::find(unbound.begin(), unbound.end(), name) != unbound.end(); };
     if (open("elemBoxWin")) KV_BIND(view, elemBoxWin, aoStoredBoxWin);
     if (open("elemBoxShown")) KV_BIND(view, elemBoxShown, aoStoredBoxShown);
-    // The selection highlight and its lists, the override store and the
-    // element's box in a view.
-    KV_BIND(view, aledst0, aledst0);
-    KV_BIND(view, aoAttrSetStore, internInts);
-    KV_BIND(view, aoSetAttrSet, aoAttrSetAssign);
-    KV_BIND(view, aoAttrSetGet, [](int32_t w, int32_t key) {
-        int32_t slot = 0;
-        aoAttrSetGet(w, key, &slot);
-        return slot;
-    });
-    KV_BIND(view, attrSetRead, aoAttrSetRead);
-    KV_BIND(view, selHlList, aoHighlightList);
-    KV_BIND(view, aohls0, aohls0);
-    KV_BIND(view, aohls0Pairs, aohls0Colour);
-    KV_BIND(view, getHighlightMode, [] {
-        int32_t mode = 1;
-        aoGetHighlightMode(&mode);
-        return mode;
-    });
-    KV_BIND(view, setHighlightMode, aoSetHighlightMode);
-    KV_BIND(view, aoqdpr, aoqdpr);
-    KV_BIND(view, elemViewBox, aqElemViewBox);
-    // Element boxes. The conversion asks a figure's box with 0 in the
-    // element-key place; the stored box of the conversion is the union of
-    // the stored boxes of the parts a figure places.
-    KV_BIND(view, bggbx0, [](int32_t figure, int32_t, double* box) { return bggbx0(figure, 0, box); });
-    KV_BIND(view, storedBox, aqPartsBox);
-    // A cut group's members: view code -6, and -1 for the second form.
-    KV_BIND(view, aoCutMembers, aoCutMembers);
-    KV_BIND(view, aoCutMembersB, aoCutMembersB);
-    // The display journal's replay: a group shown again (kind 13's undo of
-    // 12) and part groups after an entry swap (mode 0, the collecting form)
-    // or an override change (mode 1, members in full).
-    KV_BIND(view, aoGroupRedisplay, aoGroupRedisplay);
-    // Window rebuilds, highlight removal, registered temporaries, the
-    // highlight overlay and the split of a cut group.
-    KV_BIND(view, aordw, [](int32_t n) { aordw(n); });
-    KV_BIND(view, tempFigure, AODPP1);
-    KV_BIND(view, tempFigureDown, [](int32_t id) { aoDelRegTemp(&id, 1); });
-    KV_BIND(view, hlOverlay,
-            [](int32_t w, int32_t id, int32_t overlay, int32_t type) { aoHighlightOverlay(w, id, overlay, type); });
-    KV_BIND(view, aoCutMembersSplit, aoCutMembersSplit);
-    // The display conversion's colours, user hatching and work boxes.
-    KV_BIND(view, aoElemColour, aoElemColour);
-    KV_BIND(view, userHatching, userHatching);
-    KV_BIND(view, algwbo, algwbo);
-    // The element index read and registered again, and the display box.
-    KV_BIND(view, readElemIndex, readIndex);
-    KV_BIND(view, registerElemIndex, registerIndex);
-    KV_BIND(view, aoGetDispBox, viewDispBox);
-    // The acceleration panel's warning box.
-    KV_BIND(view, warningBox, [](const char* text, int32_t length) {
-        int32_t answer = 0;
-        myMessageBox(text, length, 1, 1, 1, &answer);
-    });
     awSetViewServices(&view);
 
     aoIdxSetNamedSetTest(namedSetRecord);

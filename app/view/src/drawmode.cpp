@@ -20,8 +20,10 @@
 #include "internal.h"
 #include "output/api.h"
 #include "view/cursor.h"
+#include "view/displayhooks.h"
 #include "view/drawmode.h"
 #include "view/glbind.h"
+#include "view/overlayhooks.h"
 #include "view/subview.h"
 #include "view/transform.h"
 #include "view/winhooks.h"
@@ -94,15 +96,15 @@ int32_t awSetDrawMode(int32_t n, int32_t mode)
     if (bound) sv.setDrawState(value);
     if (mode == 1) {
         if (old == 3) {
-            sv.overlaysOffScreen(s);
+            overlayHooks().overlaysOffScreen(s);
             awCursorOverlayOff(s);
-            sv.repaint(s);
+            displayListHooks().repaint(s);
         }
     } else if (mode == 0) {
-        sv.overlaysOffScreen(s);
+        overlayHooks().overlaysOffScreen(s);
         awCursorOverlayOff(s);
         if (old == 3 || t.repaintPending[s - 1]) {
-            sv.repaint(s);
+            displayListHooks().repaint(s);
             t.repaintPending[s - 1] = 0;
         }
         if (!subs.empty()) awSelectGL(0, 0);
@@ -248,7 +250,7 @@ int32_t awCullBox(int32_t flags, int32_t a, const int32_t* record, float* out)
     }
     if (flags & 1) {
         std::memcpy(out, record + 1, 6 * sizeof(float));
-    } else if (S().elemViewBox(w, record, out) != 0) {
+    } else if (elementHooks().elemViewBox(w, record, out) != 0) {
         return bits | 8;
     }
     std::array<double, 4> visible = t.viewExtents[w - 1];
@@ -365,8 +367,8 @@ void awRedrawWinCursor(int32_t n, int32_t shape)
     const int32_t m = T().awWinDrawMode[s - 1];
     if (m == 0) awSetDrawMode(s, 1);
     if (m != 3 && !windowHooks().flushPending(s)) {
-        S().markOverlays(s);
-        S().repaint(s);
+        overlayHooks().markOverlays(s);
+        displayListHooks().repaint(s);
     }
     awSetDrawMode(s, 0);
     if (m != 0) awSetDrawMode(s, m);

@@ -6,6 +6,7 @@
 //  - A deleted window leaves nothing behind in the table, the property
 //    store, the menus or the overlays, and its number's reuse counter rises.
 #include "forms/messages.h"
+#include "view/displayhooks.h"
 #include "view/fitzoom.h"
 #include "view/dispjournal.h"
 #include "view/dispoverlay.h"
@@ -30,6 +31,7 @@
 #include "view/checks.h"
 #include "view/journal.h"
 #include "view/overlay.h"
+#include "view/overlayhooks.h"
 #include "view/projection.h"
 #include "view/props.h"
 #include "view/removal.h"
@@ -66,7 +68,7 @@ void eyeAt(int32_t n, const double* target, double d)
 bool fitPerspective(int32_t n, double* box)
 {
     double model[6];
-    if (S().al3get(n, model) != 0) return false;
+    if (tempFigureHooks().al3get(n, model) != 0) return false;
     const bool solid = T().viewOptions[n - 1][1] == 3;
     for (int a = 0; a < (solid ? 3 : 2); ++a)
         if (emptyRange(model, a)) return false;
@@ -75,13 +77,13 @@ bool fitPerspective(int32_t n, double* box)
     const double s = std::max({model[3] - model[0], model[4] - model[1], model[5] - model[2]});
     const double d = s / 2 * std::tan(M_PI / 3) * 1.5;
     eyeAt(n, c, d);
-    if (S().aoGetDispBox(n, 1, box) != 0) return false;
+    if (displayListHooks().aoGetDispBox(n, 1, box) != 0) return false;
     for (int k = 0; k < 3; ++k) {
         const double centre[3] = {(box[0] + box[3]) / 2, (box[1] + box[4]) / 2, (box[2] + box[5]) / 2};
         double target[3];
         awViewToModel(n, centre, 1, T().viewFrameCs[n - 1], target);
         eyeAt(n, target, d);
-        if (S().aoGetDispBox(n, 1, box) != 0) return false;
+        if (displayListHooks().aoGetDispBox(n, 1, box) != 0) return false;
     }
     const double z = box[5];
     double& f = T().depthRange[n - 1][0];
@@ -90,7 +92,7 @@ bool fitPerspective(int32_t n, double* box)
         T().perspDistance[n - 1] = -f;
         awBuildProjection(n);
         awLoadViewMatrices(n);
-        if (S().aoGetDispBox(n, 1, box) != 0) return false;
+        if (displayListHooks().aoGetDispBox(n, 1, box) != 0) return false;
     }
     return true;
 }
@@ -106,7 +108,7 @@ bool isSheetSub(int32_t n)
 void dropSynonym(int32_t n)
 {
     if (S().awDeleteSynonymWin(n) == 0 && !exists(n)) return;
-    S().aodet1(n);
+    overlayHooks().aodet1(n);
     awFreeWinGL(n);
     awFreeWinProps(n);
     bumpReuseCount(n);
@@ -151,7 +153,7 @@ int32_t awFitView(int32_t n)
     if (t.viewOptions[i][0] == 2) {
         if (!fitPerspective(n, box)) return kv::fail(1);
     } else {
-        if (S().aoGetDispBox(n, 1, box) != 0 || emptyRange(box, 0) || emptyRange(box, 1) ||
+        if (displayListHooks().aoGetDispBox(n, 1, box) != 0 || emptyRange(box, 0) || emptyRange(box, 1) ||
             (t.viewOptions[i][1] == 3 && emptyRange(box, 2)))
             return kv::fail(1);
         awPushViewHistory(n);
@@ -243,10 +245,10 @@ void awRefreshAfterView(int32_t n, int32_t mode)
         windowHooks().awRepaintCmd(n);
         return;
     }
-    S().markOverlays(n);
+    overlayHooks().markOverlays(n);
     windowHooks().resetWinDisplay(n);
-    if (mode == 2) S().aordw(n);
-    else S().repaint(n);
+    if (mode == 2) displayListHooks().aordw(n);
+    else displayListHooks().repaint(n);
 }
 
 void awResetGridAndPlane(int32_t n)
@@ -470,7 +472,7 @@ int32_t awDeleteWin(int32_t n)
     awMenuRemoveWin(n);
     S().awDropSlotLinks(n);
     aoDropHiddenLists(n);
-    S().aodet1(n);
+    overlayHooks().aodet1(n);
     S().releaseWinDisplay(n);
     for (int32_t k = 1; k <= kWindows; ++k)
         if (exists(k) && t.subViewState[k - 1] == n) t.subViewState[k - 1] = -2;

@@ -8,6 +8,7 @@
 //    nothing).
 //  - A model view rebuilt as a model view gets its displayed elements back,
 //    or is not rebuilt at all.
+#include "view/displayhooks.h"
 #include "view/function.h"
 
 #include <vector>
@@ -130,10 +131,10 @@ int32_t rebuild(int32_t n, int32_t old, int32_t f, int32_t sheet)
     if (keepElements) {
         int32_t count = 0;
         saved.resize(5 * 4096);
-        int32_t status = S().readElemIndex(n, saved.data(), 4096, &count);
+        int32_t status = displayListHooks().readElemIndex(n, saved.data(), 4096, &count);
         if (status == 1 && count <= kMaxIndexEntries) {  // more than fit: read them all
             saved.resize(5 * static_cast<size_t>(count));
-            status = S().readElemIndex(n, saved.data(), count, &count);
+            status = displayListHooks().readElemIndex(n, saved.data(), count, &count);
         }
         if (status != 0) return kv::fail(10);
         saved.resize(5 * static_cast<size_t>(count));
@@ -177,7 +178,7 @@ int32_t rebuild(int32_t n, int32_t old, int32_t f, int32_t sheet)
         S().updateSheetEntries(4, n, sheet, 1);
     }
     if (opened == 0 && keepElements) {
-        S().registerElemIndex(n, saved.data(), static_cast<int32_t>(saved.size() / 5));
+        displayListHooks().registerElemIndex(n, saved.data(), static_cast<int32_t>(saved.size() / 5));
         JournalSuspended suspended;
         awRefreshAfterView(n, 1);
     }

@@ -8,6 +8,7 @@
 //    moves are taken out) and yield one millisecond after each empty look,
 //    so the clock moves while nothing happens.
 //  - A direction whose length is 0 or negative never queues its text.
+#include "view/displayhooks.h"
 #include "view/gesture.h"
 
 #include <algorithm>
@@ -452,7 +453,7 @@ int32_t awueww(int32_t* source, int32_t* code, double* point)
             panOverlayId = 0;
             aoBoxCacheDrop(panWin);
             aoSetDragFlag(1);
-            S().repaint(panWin);
+            displayListHooks().repaint(panWin);
             aoSetDragFlag(0);
         } else if (n == panWin) {
             const int32_t target = awResizeWin != 0 ? awResizeWin : n;

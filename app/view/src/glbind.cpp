@@ -23,6 +23,7 @@
 #include "view/capture.h"
 #include "view/drawmode.h"
 #include "view/glbind.h"
+#include "view/overlayhooks.h"
 #include "view/transform.h"
 #include "window/glformat.h"
 #include "window/glstate.h"
@@ -191,7 +192,7 @@ void awSwapBox(int32_t n, const float* box)
     int32_t mode = 0;
     awGetDrawMode(n, &mode);
     if (mode != 0 || !exists(n)) return;
-    S().markOverlays(n);
+    overlayHooks().markOverlays(n);
     const double corners[6] = {box[0], box[3], 0, box[2], box[1], 0};
     int32_t px[4] = {};
     awViewToPixels(n, corners, 2, px);

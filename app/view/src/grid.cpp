@@ -20,6 +20,7 @@
 #include "view/clones.h"
 #include "view/grid.h"
 #include "view/outline.h"
+#include "view/overlayhooks.h"
 #include "view/transform.h"
 #include "window/tables.h"
 
@@ -347,7 +348,7 @@ int32_t awShowAxisMark(int32_t n)
     int32_t words = 0;
     if (awBuildTripod(n, stream.data(), 1000, &words) != 0 || words <= 0) return azerr ? azerr : kv::fail(1);
     int32_t id = t.axisMarkId[n - 1];
-    if (S().tempShow(n, stream.data(), words, &id) != 0) return azerr ? azerr : kv::fail(1);
+    if (tempFigureHooks().tempShow(n, stream.data(), words, &id) != 0) return azerr ? azerr : kv::fail(1);
     T().axisMarkId[n - 1] = id;
     return 0;
 }
@@ -370,7 +371,7 @@ void awSetAxisMark(int32_t on)
             ids.push_back(T().axisMarkId[w - 1]);
             T().axisMarkId[w - 1] = 0;
         }
-    if (!ids.empty()) S().tempDelete(windows.data(), ids.data(), static_cast<int32_t>(ids.size()));
+    if (!ids.empty()) tempFigureHooks().tempDelete(windows.data(), ids.data(), static_cast<int32_t>(ids.size()));
 }
 
 int32_t awAxisMarkOn(void) { return gAxisMarkOn; }
@@ -385,7 +386,7 @@ int32_t awDropAxisMarks(int32_t first, int32_t count)
         ids.push_back(T().axisMarkId[w - 1]);
         T().axisMarkId[w - 1] = 0;
     }
-    S().tempDelete(windows.data(), ids.data(), static_cast<int32_t>(ids.size()));
+    tempFigureHooks().tempDelete(windows.data(), ids.data(), static_cast<int32_t>(ids.size()));
     return 0;
 }
 

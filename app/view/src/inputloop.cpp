@@ -31,6 +31,7 @@
 #include "view/strip2.h"
 #include "view/switch.h"
 #include "view/tiling.h"
+#include "view/toolkithooks.h"
 #include "view/viewcmd.h"
 #include "view/viewmemory.h"
 #include "view/winhooks.h"
@@ -526,7 +527,7 @@ Step fetch(Loop& l)
         cmdTargetWin = 0;
     }
     for (;;) {
-        const int32_t status = S().hostNext(&l.number, &l.count, l.arguments, l.kinds);
+        const int32_t status = kv::view::hostHooks().hostNext(&l.number, &l.count, l.arguments, l.kinds);
         if (status == 1) {
             *l.event = 999;
             return Step::Return;
@@ -604,9 +605,9 @@ int32_t AWINPX(const char* routine, int32_t entry, int32_t* source, int32_t* eve
     myGetMotionEvents(&motion);
     mySetButtonUpEvents(1);
     ajwSetWheelEvents(1);
-    if (gProgram == 0) S().hostFind("AWINPX", &gProgram);
+    if (gProgram == 0) kv::view::hostHooks().hostFind("AWINPX", &gProgram);
     Step step = Step::Read;
-    const bool pushed = S().hostPush(gProgram) == 0;
+    const bool pushed = kv::view::hostHooks().hostPush(gProgram) == 0;
     if (!pushed) {
         azmShowError(routine, 10023, 0);
         azmGuideClear();
@@ -648,7 +649,7 @@ int32_t AWINPX(const char* routine, int32_t entry, int32_t* source, int32_t* eve
             mySetButtonUpEvents(buttonUp);
             ajwSetWheelEvents(motion);
             S().markStripButton(0, 0);
-            if (pushed) S().hostPull();
+            if (pushed) kv::view::hostHooks().hostPull();
             return 0;
         }
     }

@@ -91,6 +91,7 @@ void resetResize();
 void resetGestures();
 void resetReader();
 void resetWinHooks();
+void resetDisplayHooks();
 void resetInputLoop();
 void resetPlanePanel();
 void resetRotate();

@@ -1,5 +1,6 @@
 // The view movement dialog.
 #include "forms/messages.h"
+#include "view/displayhooks.h"
 #include "view/movedialog.h"
 
 #include <algorithm>
@@ -22,11 +23,13 @@
 #include "view/drawmode.h"
 #include "view/history.h"
 #include "view/inputloop.h"
+#include "view/overlayhooks.h"
 #include "view/props.h"
 #include "view/reader.h"
 #include "view/rotate.h"
 #include "view/strip2.h"
 #include "view/subview.h"
+#include "view/toolkithooks.h"
 #include "view/transform.h"
 #include "view/walkpanel.h"
 #include "view/walkpath.h"
@@ -194,7 +197,7 @@ void apply(int32_t n, const View& v)
     if (T().viewOptions[i][1] == 3) {
         windowHooks().resetWinDisplay(n);
         aoBoxCacheDrop(n);
-        S().repaint(n);
+        displayListHooks().repaint(n);
     } else {
         awRedrawWin(n);
     }
@@ -321,19 +324,19 @@ void sphere(double* out, const double* c, double r)
 void takeDown(Figures& f)
 {
     for (int32_t* id : {&f.line, &f.target, &f.eye}) {
-        if (*id != 0) S().tempFigureDown(*id);
+        if (*id != 0) tempFigureHooks().tempFigureDown(*id);
         *id = 0;
     }
     const int32_t everyWindow = 0, allButDialog = -moveDialogWin;
-    if (f.targetSymbol != 0) S().tempDelete(&everyWindow, &f.targetSymbol, 1);
-    if (f.eyeSymbol != 0) S().tempDelete(&allButDialog, &f.eyeSymbol, 1);
+    if (f.targetSymbol != 0) tempFigureHooks().tempDelete(&everyWindow, &f.targetSymbol, 1);
+    if (f.eyeSymbol != 0) tempFigureHooks().tempDelete(&allButDialog, &f.eyeSymbol, 1);
     f.targetSymbol = f.eyeSymbol = 0;
     // Erasing outside a batch only drops the items: the line would stay on the
     // other windows' screens. Closing the batch swaps those windows.
     if (!f.overlays.empty()) {
-        const int32_t mode = S().setOverlayMode(1);
-        for (const auto& [w, id] : f.overlays) S().overlayErase(id);
-        S().setOverlayMode(mode);
+        const int32_t mode = overlayHooks().setOverlayMode(1);
+        for (const auto& [w, id] : f.overlays) overlayHooks().overlayErase(id);
+        overlayHooks().setOverlayMode(mode);
     }
     f.overlays.clear();
     eyeFigureId = 0;
@@ -357,18 +360,19 @@ void showFigures(int32_t n, const View& v, Figures& f)
     double targetFigure[12], eyeFigure[15] = {EC::makeHeader(Code::Colour, 2), EC::intPair(1, 117), 0.0};
     sphere(targetFigure, target, r);
     sphere(eyeFigure + 3, eye, r);
-    if (S().tempFigure(line, 7, &f.line) != 0) f.line = 0;
-    if (S().tempFigure(targetFigure, 12, &f.target) != 0) f.target = 0;
-    if (S().tempFigure(eyeFigure, 15, &f.eye) != 0) f.eye = 0;
+    if (tempFigureHooks().tempFigure(line, 7, &f.line) != 0) f.line = 0;
+    if (tempFigureHooks().tempFigure(targetFigure, 12, &f.target) != 0) f.target = 0;
+    if (tempFigureHooks().tempFigure(eyeFigure, 15, &f.eye) != 0) f.eye = 0;
     eyeFigureId = f.eye;
-    if (S().snapSymbolsOn()) S().tempSymbol(0, 8, target, &f.targetSymbol);
-    S().tempSymbol(-n, 7, eye, &f.eyeSymbol);
+    if (overlayHooks().snapSymbolsOn()) overlayHooks().tempSymbol(0, 8, target, &f.targetSymbol);
+    overlayHooks().tempSymbol(-n, 7, eye, &f.eyeSymbol);
     int32_t list[100], count = 0, cursor = 0;
     do {
         awEnumWins(3, list, 100, &count, &cursor);
         for (int32_t k = 0; k < count; ++k) {
             int32_t id = 0;
-            if (list[k] != n && S().overlayAddWin(list[k], line, 7, &id) == 0) f.overlays.emplace_back(list[k], id);
+            if (list[k] != n && overlayHooks().overlayAddWin(list[k], line, 7, &id) == 0)
+                f.overlays.emplace_back(list[k], id);
         }
     } while (cursor != 0 && count > 0);
 }
@@ -863,7 +867,7 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
     myGetButtonUpEvents(&buttonUp);
     mySetMotionEvents(1);
     mySetButtonUpEvents(1);
-    const int32_t overlays = S().setOverlayMode(0);
+    const int32_t overlays = overlayHooks().setOverlayMode(0);
     ViewPointInput input;
     S().getPointInput(&input);
     const int32_t forceProject = S().swapForceProject(1);
@@ -873,9 +877,9 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
         S().setCursorShape(modeCursor(mode));
         const ViewPointInput free;
         S().setPointInput(&free);
-        S().setOverlayMode(0);
+        overlayHooks().setOverlayMode(0);
         const View start = readView(n);
-        S().guideShow(3109);
+        kv::view::guideHooks().guideShow(3109);
         showFigures(n, start, figures);
         bool applied = false;
         for (;;) {
@@ -963,14 +967,14 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
         // The cycle's view goes to the window and the views that follow it.
         updateSubViews(n);
         S().setCursorShape(1);
-        S().setOverlayMode(1);
+        overlayHooks().setOverlayMode(1);
         apply(n, readView(n));
-        S().setOverlayMode(0);
+        overlayHooks().setOverlayMode(0);
         ++T().redrawCount[i];
     }
     mySetMotionEvents(motion);
     mySetButtonUpEvents(buttonUp);
-    S().setOverlayMode(overlays);
+    overlayHooks().setOverlayMode(overlays);
     S().setPointInput(&input);
     S().swapForceProject(forceProject);
     aoBoxCacheDrop(n);

@@ -12,8 +12,11 @@
 #include "view/background.h"
 #include "view/boxcache.h"
 #include "view/dispoverlay.h"
+#include "view/displayhooks.h"
 #include "view/drawmode.h"
+#include "view/erase.h"
 #include "view/glbind.h"
+#include "view/overlayhooks.h"
 #include "view/projection.h"
 #include "view/strip.h"
 #include "view/transform.h"
@@ -37,12 +40,22 @@ void repaint(int32_t n)
     {
         Drawing drawing(n);
         aoBoxCacheDrop(n);
-        S().repaint(n);
+        displayListHooks().repaint(n);
     }
     if (alias != 0) S().switchDrawingSlot(previous);
     aoOverlayReAdd(n);
-    S().aohlsw(n, 0);
+    highlightHooks().aohlsw(n, 0);
     ++T().redrawCount[n - 1];
+}
+
+// The window's damage boxes repainted from its lists; 1 when it needs a
+// whole repaint instead.
+int32_t repaintDamage(int32_t w)
+{
+    const float* boxes = nullptr;
+    const int32_t words = awDamageState(w, &boxes);
+    if (words <= 0 || !boxes) return 1;
+    return aopstb(w, boxes, words, nullptr, 0);
 }
 
 }  // namespace
@@ -170,13 +183,13 @@ int32_t awFlushPending(int32_t n)
     Drawing drawing(w);
     if (T().kind[w - 1] == 4 && state == -99) {
         if (!check) {
-            S().aordw(w);
-            S().repaint(w);
+            displayListHooks().aordw(w);
+            displayListHooks().repaint(w);
             for (int32_t k = 1; k <= kWindows; ++k)
                 if (k != w && exists(k) && T().kind[k - 1] >= 3) awAddDamageBoxes(k, 0, nullptr, 0);
         }
-    } else if ((state < 0 && state != -2) || (state > 0 && S().aopstb(w) != 0)) {
-        if (!check) S().repaint(w);
+    } else if ((state < 0 && state != -2) || (state > 0 && repaintDamage(w) != 0)) {
+        if (!check) displayListHooks().repaint(w);
     } else if (deferred > 0) {
         if (!check) {
             int32_t context = -1;
@@ -222,7 +235,7 @@ void awGridFlush(int32_t n)
     if (!exists(n) || T().parentWin[n - 1] > 0) return;
     for (auto& slot : gGridSlots[static_cast<size_t>(n - 1)]) {
         if (slot.empty()) continue;
-        S().aoDrawKeyList(n, slot.data(), static_cast<int32_t>(slot.size()));
+        tempFigureHooks().aoDrawKeyList(n, slot.data(), static_cast<int32_t>(slot.size()));
         slot.clear();
     }
 }

@@ -31,6 +31,7 @@
 #include "view/planepanel.h"
 #include "view/resize.h"
 #include "view/switch.h"
+#include "view/toolkithooks.h"
 #include "view/viewmemory.h"
 #include "view/winhooks.h"
 #include "window/events.h"
@@ -247,7 +248,7 @@ Next stripPress(int32_t n, int32_t* event, int32_t atCursor)
         *event = 999;
         return Next::Done;
     }
-    if (S().popupMenu(n, button) == 0) return Next::Wait;
+    if (kv::view::stripPopupHooks().popupMenu(n, button) == 0) return Next::Wait;
     S().markStripButton(n, button);
     *event = 999;
     return Next::Done;

@@ -1,4 +1,6 @@
 // The rotation display and its parameter table.
+#include "view/overlayhooks.h"
+#include "view/displayhooks.h"
 #include "view/rotate.h"
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "view/placement.h"
 #include "view/readfigure.h"
 #include "view/reader.h"
+#include "view/toolkithooks.h"
 #include "view/viewgeom.h"
 #include "view/transform.h"
 #include "window/events.h"
@@ -252,12 +255,12 @@ void showMarks(Run& r)
         double eyeMark[9] = {EC::makeHeader(Code::Marker, 2), 1, 0.3, EC::makeHeader(Code::Colour, 2),
                              EC::intPair(2, 0x00ff0000), 0.0, EC::makeHeader(Code::Point, 3)};
         std::copy(eye, eye + 3, eyeMark + 6);
-        S().tempShow(w, line, 9, &r.markIds[k][0]);
-        S().tempShowB(w, tgt, 13, &r.markIds[k][1]);
-        S().tempShowB(w, eyeMark, 9, &r.markIds[k][2]);
-        if (r.markIds[k][3] != 0) S().tempDelete(&r.markWins[k], &r.markIds[k][3], 1);
+        tempFigureHooks().tempShow(w, line, 9, &r.markIds[k][0]);
+        tempFigureHooks().tempShowB(w, tgt, 13, &r.markIds[k][1]);
+        tempFigureHooks().tempShowB(w, eyeMark, 9, &r.markIds[k][2]);
+        if (r.markIds[k][3] != 0) tempFigureHooks().tempDelete(&r.markWins[k], &r.markIds[k][3], 1);
         r.markIds[k][3] = 0;
-        S().tempSymbol(w, 7, eye, &r.markIds[k][3]);
+        overlayHooks().tempSymbol(w, 7, eye, &r.markIds[k][3]);
     }
 }
 
@@ -265,7 +268,7 @@ void removeMarks(Run& r)
 {
     for (size_t k = 0; k < r.markWins.size(); ++k)
         for (int32_t& id : r.markIds[k]) {
-            if (id != 0) S().tempDelete(&r.markWins[k], &id, 1);
+            if (id != 0) tempFigureHooks().tempDelete(&r.markWins[k], &id, 1);
             id = 0;
         }
 }
@@ -275,15 +278,15 @@ void rebuild(Run& r)
 {
     const int i = r.n - 1;
     for (int32_t w : r.markWins) awSetDrawMode(w, 3);
-    S().setOverlayMode(1);
+    overlayHooks().setOverlayMode(1);
     awBuildProjection(r.n);
     awLoadViewMatrices(r.n);
     S().setDisplayScale(awGetProjection(r.n) == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
     aoBoxCacheDrop(r.n);
-    S().repaint(r.n);
+    displayListHooks().repaint(r.n);
     showMarks(r);
     for (int32_t w : r.markWins) awSetDrawMode(w, 0);
-    S().setOverlayMode(0);
+    overlayHooks().setOverlayMode(0);
 }
 
 // The timer runs exactly while the rotating flag is set; the button shows
@@ -513,7 +516,7 @@ int32_t awRotateView(int32_t* source, int32_t* event, double* centre, const doub
         return 1;
     }
     const int i = r.n - 1;
-    S().guideText(kRunGuide);
+    kv::view::guideHooks().guideText(kRunGuide);
     int32_t motion = 0, buttonUp = 0;
     myGetMotionEvents(&motion);
     myGetButtonUpEvents(&buttonUp);
@@ -745,7 +748,7 @@ int32_t awRotateCommand(int32_t* window, int32_t* event, int32_t mode)
         double point[3] = {};
         double centre[3];
         std::copy(T().viewTarget[i].begin(), T().viewTarget[i].end(), centre);
-        S().guideText(kPickGuide);
+        kv::view::guideHooks().guideText(kPickGuide);
         if (S().pointPick(&source, event, point, keys, kPickRoom, &count) != 0) {
             *event = -1;
             break;

@@ -21,9 +21,6 @@ void noVoid() {}
 void noScale(double) {}
 int32_t zero() { return 0; }
 int32_t zeroOf(int32_t) { return 0; }
-int32_t noViewBox(int32_t, const int32_t*, float*) { return 1; }
-int32_t noTempShow(int32_t, const double*, int32_t, int32_t*) { return 1; }
-void noTempDelete(const int32_t*, const int32_t*, int32_t) {}
 int32_t one(int32_t) { return 1; }
 double onePixel() { return 1.0; }
 int32_t gridShown(int32_t, int32_t) { return 1; }
@@ -36,10 +33,6 @@ ViewServices defaults()
     d.reapplyLights = awApplyDefaultLights;
     d.setDisplayScale = noScale;
     d.drawFlags = d.wheelPending = zero;
-    d.repaint = d.overlaysOffScreen = d.markOverlays = noInt;
-    d.elemViewBox = noViewBox;
-    d.tempShow = noTempShow;
-    d.tempDelete = noTempDelete;
     d.snapPixels = onePixel;
     d.switchDrawingSlot = d.slotRootWindow = zeroOf;
 
@@ -67,11 +60,6 @@ ViewServices defaults()
     d.undoRestoreRecord = [](const int32_t*, int32_t) -> int32_t { return 1; };
     d.journalWindow = [](int32_t, int32_t, int32_t, int32_t) {};
     d.setRedrawSuspend = zeroOf;
-    d.readElemIndex = [](int32_t, int32_t*, int32_t, int32_t* count) -> int32_t {
-        if (count) *count = 0;
-        return 0;
-    };
-    d.registerElemIndex = [](int32_t, const int32_t*, int32_t) {};
     d.detachSheetViews = noInt;
     d.readEvent = [](int32_t* source, int32_t* code) {
         *source = 0;
@@ -82,15 +70,10 @@ ViewServices defaults()
     d.deferredClickWanted = zero;
     d.toolbar = [](int32_t*, int32_t*) {};
     d.stripButtonAt = [](int32_t, int32_t, int32_t, int32_t*) -> int32_t { return 1; };
-    d.popupMenu = [](int32_t, int32_t) -> int32_t { return 0; };
     d.markStripButton = [](int32_t, int32_t) {};
     d.shortcutKey = [](int32_t, int32_t) -> int32_t { return 1; };
     d.countClick = noVoid;
     d.wheelEntry = [](int32_t, int32_t* mode, char*, int32_t, int32_t* length) { *mode = *length = 0; };
-    d.hostFind = [](const char*, int32_t* index) -> int32_t { return *index = 0, 1; };
-    d.hostPush = one;
-    d.hostPull = noVoid;
-    d.hostNext = [](int32_t*, int32_t*, void**, int32_t*) -> int32_t { return 1; };
     d.journalMarkMoved = zero;
     d.closeHook = zeroOf;
     d.deleteSheetView = d.deleteWindow = noInt;
@@ -119,8 +102,6 @@ ViewServices defaults()
     d.pickedPoints = [](double*, int32_t, int32_t* words) { *words = 0; };
     d.settingInt = [](const char*, int32_t*) -> int32_t { return 1; };
     d.setSettingInt = [](const char*, int32_t) {};
-    d.tempShowB = [](int32_t, const double*, int32_t, int32_t*) -> int32_t { return 1; };
-    d.tempSymbol = [](int32_t, int32_t, const double*, int32_t*) {};
     d.temporaryFolder = [](char*, int32_t) -> int32_t { return 1; };
     d.setCursorShape = noInt;
     d.workFramePoints = [](int32_t, double*, int32_t, int32_t) {};
@@ -128,32 +109,20 @@ ViewServices defaults()
         return *length = 0, 1;
     };
     d.arrangeFrames = noInt;
-    d.guideText = [](const char*) {};
-    d.guideShow = noInt;
     d.pickElements = [](int32_t, const double*, int32_t, int32_t*, int32_t, int32_t* count) { *count = 0; };
     d.getPointInput = [](ViewPointInput* settings) { *settings = ViewPointInput{}; };
     d.setPointInput = [](const ViewPointInput*) {};
-    d.swapForceProject = d.setOverlayMode = zeroOf;
+    d.swapForceProject = zeroOf;
     d.setEvalProjection = noInt;
     d.currentSlotAlias = zero;
     d.copyWinSettings = [](int32_t, int32_t) {};
     d.panelFocusCell = [](int32_t, int32_t, int32_t) {};
-    d.tempFigure = [](const double*, int32_t, int32_t*) -> int32_t { return 1; };
-    d.tempFigureDown = d.overlayErase = noInt;
-    d.snapSymbolsOn = zero;
-    d.overlayAddWin = [](int32_t, const double*, int32_t, int32_t*) -> int32_t { return 1; };
     d.pointSnap = [](int32_t*, int32_t* event, double*) -> int32_t { return *event = -1, 1; };
     d.findMenu = [](const char*) -> int32_t { return 0; };
     d.prepareWinMenu = noInt;
     d.trackPopup = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
 
     // window creation, fitting and the window journal
-    d.aoIdxInitPseudo = d.aodet1 = d.aordw = noInt;
-    d.aohlsw = [](int32_t, int32_t) {};
-    d.al3get = [](int32_t, double*) -> int32_t { return 1; };
-    d.aoGetDispBox = [](int32_t, int32_t, double*) -> int32_t { return 1; };
-    d.aoDrawKeyList = [](int32_t, const int32_t*, int32_t) {};
-    d.aopstb = one;
     d.awDeleteSynonymWin = one;
     d.awdboxx = [](int32_t, int32_t, const float*) -> int32_t { return 1; };
     d.awRefitPanes = noVoid;
@@ -163,7 +132,6 @@ ViewServices defaults()
     // view commands I
     d.awGetScopeAll = zero;
     d.b0RedrawCellFigures = noInt;
-    d.aodpt1 = [](int32_t, const double*, int32_t, int32_t, int32_t*, int32_t*) -> int32_t { return 0; };
     d.B0SKHJ = noInt;
     d.viewLimitOn = d.keepTargetCentred = d.frameSetting = d.offscreenSetup = zero;
     d.zoomAboutCursor = []() -> int32_t { return -1; };
@@ -174,10 +142,6 @@ ViewServices defaults()
     d.openHook = noInt;
     // Cursor-following overlays and the recorded-view panel.
     d.cursorSettings = [](ViewCursorSettings* settings) { *settings = ViewCursorSettings{}; };
-    d.overlayPut = [](int32_t, const void*, int32_t, int32_t, int32_t* id) -> int32_t {
-        if (id) *id = 0;
-        return 0;
-    };
     d.rotationRunning = zero;
     d.panelState = zeroOf;
     d.panelShow = one;
@@ -185,70 +149,38 @@ ViewServices defaults()
     d.panelBitmap = [](int32_t, int32_t, int32_t, int32_t, int32_t, const void*, int32_t) -> int32_t { return 1; };
     // Model display I.
     d.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 1; };
-    d.aoElemColour = [](int32_t, int32_t*, int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
     // hatching and part display I
     d.dispGetZukei = [](int32_t, int32_t, int32_t, double*, int32_t, int32_t* words, int32_t* extra) -> int32_t {
         if (words) *words = 0;
         if (extra) *extra = 0;
         return -1;
     };
-    d.aoAttrSetGet = [](int32_t, int32_t) -> int32_t { return 0; };
-    d.attrSetRead = [](int32_t, double*, int32_t, int32_t* words) -> int32_t {
-        if (words) *words = 0;
-        return 2;
-    };
     d.hatchListEntry = [](int32_t, double*, int32_t, int32_t* words) -> int32_t {
         if (words) *words = 0;
         return 1;
     };
-    d.userHatching = [](const double*, double*, int32_t, int32_t* words, int32_t*) -> int32_t {
-        if (words) *words = 0;
-        return 1;
-    };
-    d.bggbx0 = [](int32_t, int32_t, double*) -> int32_t { return 1; };
     d.partViewBox = [](int32_t, double*) -> int32_t { return 1; };
-    d.aoCutMembers = [](int32_t, double*, int32_t, int32_t* len) -> int32_t { return *len = 0, 1; };
-    d.aoCutMembersB = [](int32_t, double*, int32_t, int32_t* len) -> int32_t { return *len = 0, 1; };
-    d.algwbo = [](int32_t, int32_t, int32_t, double*) -> int32_t { return -1; };
-    d.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
     d.progressBegin = [](const char*, int32_t, int32_t, int32_t, int32_t) -> int32_t { return 0; };
     d.progressStep = [](int32_t) -> int32_t { return 0; };
     d.progressEnd = []() -> int32_t { return 0; };
     d.progressDepth = []() -> int32_t { return 0; };
     d.progressPosition = [](int32_t*) -> int32_t { return 1; };
-    d.selHlList = [](int32_t, int32_t*, int32_t, int32_t* n) -> int32_t { return *n = 0, 0; };
-    d.aohls0 = [](int32_t, int32_t, const int32_t*, const int32_t*, int32_t) {};
-    d.aohls0Pairs = [](int32_t, int32_t, const int32_t*, const int32_t*, int32_t) {};
-    d.getHighlightMode = []() -> int32_t { return 1; };
-    d.setHighlightMode = [](int32_t) {};
-    d.hlOverlay = [](int32_t, int32_t, int32_t, int32_t) {};
-    d.aoqdpr = [](int32_t, const float*, int32_t, const int32_t*, int32_t, int32_t*, int32_t*, int32_t*, int32_t,
-                  int32_t* n) -> int32_t { return *n = 0, 0; };
-    d.tempKeysOf = [](int32_t, const int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
-    d.tempDrop = [](const int32_t*, int32_t) {};
     d.displayJournalSize = [](int32_t*) -> int32_t { return 1; };
     d.displayJournalRead = [](int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
     d.displayJournalWrite = [](const int32_t*, int32_t) -> int32_t { return 1; };
     d.elemBoxWin = [](int32_t, int32_t, int32_t, double*) -> int32_t { return 1; };
     d.elemBoxShown = [](int32_t, int32_t, float*) -> int32_t { return 1; };
     d.addRestoreCallback = [](int32_t (*)(const int32_t*, int32_t), const int32_t*, int32_t) -> int32_t { return 1; };
-    d.aordd = [](const int32_t*, int32_t) {};
-    d.aledst0 = [](int32_t, const int32_t*, int32_t, int32_t) {};
-    d.aoAttrSetStore = [](int32_t* number, const int32_t*, int32_t) -> int32_t { return *number = 0, 0; };
-    d.aoSetAttrSet = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
     d.pointInput = [](int32_t* window, int32_t* event, double*) -> int32_t { return *window = 0, *event = 999, 0; };
-    d.warningBox = [](const char*, int32_t) {};
     d.messageBox = [](int32_t) {};
     d.saveDisplaySettings = [](int32_t) -> int32_t { return 1; };
     d.memberRefs = [](int32_t, int32_t*, int32_t, int32_t* n, int32_t* more) { *n = 0, *more = 0; };
-    d.storedBox = [](int32_t, double*) -> int32_t { return 1; };
     d.arGetAttrValue = [](int32_t, int32_t, void*, int32_t, int32_t*) -> int32_t { return 1; };
     d.cwsprm = [](int32_t) {};
     d.drawingOpen = []() -> int32_t { return a7CurrentCoordSystem() != 0 ? 1 : 0; };
     d.windowReserved = [](int32_t n) -> int32_t {
         return n > 0 && (n == awViewServices().slotRootWindow(0) || n == awViewServices().slotRootWindow(1)) ? 1 : 0;
     };
-    d.overlayAddXorWin = [](int32_t, const double*, int32_t, int32_t*) -> int32_t { return 1; };
     d.dropLayerTarget = [](int32_t) {};
     // view commands VIII
     d.inputResetState = d.coordToolbarRebuild = d.clearInputAidFlags = noVoid;
@@ -283,35 +215,13 @@ ViewServices defaults()
     d.updateSheetEntries = [](int32_t, int32_t, int32_t, int32_t) {};
     d.undoJournalReset = noVoid;
     d.walkFileDialog = [](int32_t, const char*, const char*, char*, int32_t, int32_t*) -> int32_t { return 1; };
-    d.walkPanelOpen = [](int32_t, int32_t) -> int32_t { return 1; };
-    d.walkPaneOpen = [](int32_t) -> int32_t { return 1; };
-    d.walkPaneClose = [](int32_t) {};
-    d.walkSlider = [](const int32_t*) {};
-    d.walkSliderTrack = [](int32_t, int32_t, int32_t*) -> int32_t { return 1; };
-    d.walkSetText = [](int32_t, const char*, int32_t, int32_t) {};
-    d.walkGetText = [](int32_t, char*, int32_t, int32_t*) -> int32_t { return 1; };
-    d.walkFocus = [](int32_t) {};
-    d.walkFocusPane = []() -> int32_t { return 0; };
-    d.walkPause = [](int32_t) -> int32_t { return 0; };
     d.setRubberBand = [](int32_t, const double*, int32_t) {};
     d.rubberBand = [](int32_t* type, double*, int32_t, int32_t* count) { *type = 0, *count = 0; };
     d.heightState = [](double*) -> int32_t { return 1; };
     d.setHeightState = [](int32_t, const double*) {};
-    d.fieldText = [](int32_t, int32_t, int32_t, char* out, int32_t capacity, int32_t* length) {
-        if (capacity > 0) out[0] = '\0';
-        *length = 0;
-    };
-    d.setFieldText = [](int32_t, int32_t, int32_t, const char*, int32_t) {};
-    d.selectFieldText = [](int32_t, int32_t, int32_t) {};
     d.inputOption = [](int32_t) -> int32_t { return 0; };
     d.guidePanelClose = [] {};
-    d.askBox = [](const char*, int32_t, int32_t, int32_t) -> int32_t { return 0; };
     d.aqClearAux = [](int32_t, int32_t) {};
-    d.editSetText = [](int32_t, int32_t, const char*, int32_t, int32_t) {};
-    d.editGetText = [](int32_t, int32_t, char*, int32_t, int32_t*) -> int32_t { return 1; };
-    d.editSelect = [](int32_t, int32_t) {};
-    d.editFocusPane = [](int32_t) -> int32_t { return 0; };
-    d.mouseEventPos = [](int32_t* sub, int32_t* x, int32_t* y) { *sub = *x = *y = 0; };
     d.panelPosition = [](int32_t, int32_t* x, int32_t* y) { *x = *y = 0; };
     d.cwSetSheetDrawScale = [](int32_t, double) -> int32_t { return 2; };
     d.keyinTableClose = [] {};
@@ -334,25 +244,13 @@ ViewServices defaults()
     d.toggleMenuInputMode = noVoid;
     d.keyinLine = [](const char*, const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
     d.inputEnded = zero;
-    d.aoGroupRedisplay = [](int32_t) -> int32_t { return 1; };
     d.registerCells = [](const int32_t*, int32_t, const int32_t*, int32_t) -> int32_t { return 1; };
     d.isCommentFig = [](int32_t) -> int32_t { return 2; };
-    d.aoCutMembersSplit = [](int32_t, double*, int32_t, int32_t* a, double*, int32_t, int32_t* b) -> int32_t {
-        return *a = *b = 0, 1;
-    };
     d.layerClass = [](int32_t, int32_t) -> int32_t { return 0; };
     d.setupLights = [] {};
     d.panelDefine = [](int32_t, int32_t, int32_t, int32_t, int32_t) -> int32_t { return 1; };
-    d.checkBoxSet = [](int32_t, int32_t, int32_t, const char*, int32_t) {};
-    d.checkBoxGet = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
-    d.eventControl = [](int32_t* sub, int32_t* pane, int32_t* field) { *sub = *pane = *field = 0; };
-    d.biImageInfo = [](const char*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*) -> int32_t { return 1; };
-    d.biReadImage = [](const char*, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 1; };
     d.imageFileDialog = [](const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
     d.subWinResize = [](int32_t, int32_t, int32_t, int32_t, int32_t) -> int32_t { return 1; };
-    d.biSaveImageByExt = [](const char*, const double*, int32_t, const void*) -> int32_t { return 2; };
-    d.bifsav = [](int32_t, const char*, const double*, int32_t, const int32_t*, int32_t, int32_t*,
-                  int32_t*) -> int32_t { return 2; };
     return d;
 }
 
@@ -363,12 +261,6 @@ ViewServices defaults()
     X(reapplyLights, 30)                                                           \
     X(drawFlags, 17)                                                               \
     X(wheelPending, 17)                                                            \
-    X(repaint, 21)                                                                 \
-    X(overlaysOffScreen, 29)                                                       \
-    X(markOverlays, 29)                                                            \
-    X(elemViewBox, 23)                                                             \
-    X(tempShow, 21)                                                                \
-    X(tempDelete, 21)                                                              \
     X(snapPixels, 29)                                                              \
     X(switchDrawingSlot, 29)                                                       \
     X(slotRootWindow, 7)                                                           \
@@ -397,8 +289,6 @@ ViewServices defaults()
     X(undoRestoreRecord, 20)                                                       \
     X(journalWindow, 20)                                                           \
     X(setRedrawSuspend, 21)                                                        \
-    X(readElemIndex, 29)                                                           \
-    X(registerElemIndex, 21)                                                       \
     X(detachSheetViews, 29)                                                        \
     X(readEvent, 10)                                                               \
     X(eventPos, 10)                                                                \
@@ -406,15 +296,10 @@ ViewServices defaults()
     X(deferredClickWanted, "none: the point input never holds a left press back")  \
     X(toolbar, 11)                                                                 \
     X(stripButtonAt, 29)                                                           \
-    X(popupMenu, 29)                                                               \
     X(markStripButton, 29)                                                         \
     X(shortcutKey, 29)                                                             \
     X(countClick, 29)                                                              \
     X(wheelEntry, "none: the wheel has no command assignment; it zooms")           \
-    X(hostFind, 29)                                                                \
-    X(hostPush, 29)                                                                \
-    X(hostPull, 29)                                                                \
-    X(hostNext, 29)                                                                \
     X(journalMarkMoved, 7)                                                         \
     X(closeHook, 29)                                                               \
     X(deleteSheetView, 29)                                                         \
@@ -436,45 +321,26 @@ ViewServices defaults()
     X(pickedPoints, 23)                                                            \
     X(settingInt, 29)                                                              \
     X(setSettingInt, 29)                                                           \
-    X(tempShowB, 21)                                                               \
-    X(tempSymbol, 21)                                                              \
     X(temporaryFolder, 29)                                                         \
     X(setCursorShape, 29)                                                          \
     X(workFramePoints, 13)                                                         \
     /* the movement panel's cells are drawn, with no edit to read or focus */      \
     X(panelCellText, 10)                                                           \
     X(arrangeFrames, 9)                                                            \
-    X(guideText, 10)                                                               \
-    X(guideShow, 10)                                                               \
     X(pickElements, 29)                                                            \
     X(getPointInput, 29)                                                           \
     X(setPointInput, 29)                                                           \
     X(swapForceProject, 29)                                                        \
-    X(setOverlayMode, 29)                                                          \
     X(setEvalProjection, 29)                                                       \
     X(currentSlotAlias, 7)                                                         \
     X(copyWinSettings, 29)                                                         \
     X(panelFocusCell, 10)                                                          \
-    X(tempFigure, 21)                                                              \
-    X(tempFigureDown, 21)                                                          \
-    X(snapSymbolsOn, 29)                                                           \
-    X(overlayAddWin, 21)                                                           \
-    X(overlayErase, 21)                                                            \
     X(pointSnap, 23)                                                               \
     X(findMenu, 11)                                                                \
     X(prepareWinMenu, 29)                                                          \
     X(trackPopup, 11)                                                              \
     X(awGetScopeAll, 30)                                                           \
     X(b0RedrawCellFigures, 30)                                                     \
-    X(aodpt1, 21)                                                                  \
-    X(aoIdxInitPseudo, 21)                                                         \
-    X(aohlsw, 21)                                                                  \
-    X(aodet1, 21)                                                                  \
-    X(aordw, 21)                                                                   \
-    X(al3get, 21)                                                                  \
-    X(aoGetDispBox, 21)                                                            \
-    X(aoDrawKeyList, 21)                                                           \
-    X(aopstb, 21)                                                                  \
     X(awDeleteSynonymWin, 29)                                                      \
     X(awdboxx, 29)                                                                 \
     X(awRefitPanes, 29)                                                            \
@@ -493,60 +359,34 @@ ViewServices defaults()
     X(undoJournalWindow, 7)                                                        \
     X(openHook, 7)                                                                 \
     X(cursorSettings, 29)                                                          \
-    X(overlayPut, 21)                                                              \
     X(rotationRunning, 29)                                                         \
     X(panelState, 10)                                                              \
     X(panelShow, 10)                                                               \
     X(panelPicture, 10)                                                            \
     X(panelBitmap, 10)                                                             \
     X(displayJournalAppend, 7)                                                     \
-    X(aoElemColour, 22)                                                            \
-    X(aoClassShown, 21)                                                            \
     X(displayJournalSize, 7)                                                       \
     X(displayJournalRead, 7)                                                       \
     X(displayJournalWrite, 7)                                                      \
     X(elemBoxWin, 23)                                                              \
     X(elemBoxShown, 23)                                                            \
     X(addRestoreCallback, 7)                                                       \
-    X(aordd, 21)                                                                   \
-    X(aledst0, 22)                                                                 \
-    X(aoAttrSetStore, 22)                                                          \
-    X(aoSetAttrSet, 22)                                                            \
     X(pointInput, 23)                                                              \
-    X(warningBox, 7)                                                               \
     X(messageBox, 7)                                                               \
     X(saveDisplaySettings, 7)                                                      \
     X(memberRefs, 13)                                                              \
-    X(storedBox, 23)                                                               \
     X(dispGetZukei, 7)                                                             \
-    X(aoAttrSetGet, 22)                                                            \
-    X(attrSetRead, 22)                                                             \
     X(hatchListEntry, 35)                                                          \
-    X(userHatching, 28)                                                            \
-    X(bggbx0, 22)                                                                  \
     X(partViewBox, 23)                                                             \
-    X(aoCutMembers, 22)                                                            \
-    X(aoCutMembersB, 22)                                                           \
-    X(algwbo, 22)                                                                  \
     X(arGetAttrValue, 25)                                                          \
     X(progressBegin, 7)                                                            \
     X(progressStep, 7)                                                             \
     X(progressEnd, 7)                                                              \
     X(progressDepth, 7)                                                            \
     X(progressPosition, 7)                                                         \
-    X(selHlList, 22)                                                               \
-    X(aohls0, 22)                                                                  \
-    X(aohls0Pairs, 22)                                                             \
-    X(getHighlightMode, 22)                                                        \
-    X(setHighlightMode, 22)                                                        \
-    X(hlOverlay, 21)                                                               \
-    X(aoqdpr, 22)                                                                  \
-    X(tempKeysOf, 21)                                                              \
-    X(tempDrop, 21)                                                                \
     X(cwsprm, 30)                                                                  \
     X(drawingOpen, 7)                                                              \
     X(windowReserved, 7)                                                           \
-    X(overlayAddXorWin, 21)                                                        \
     X(dropLayerTarget, 30)                                                         \
     X(inputResetState, 23)                                                         \
     X(coordToolbarRebuild, 23)                                                     \
@@ -577,32 +417,13 @@ ViewServices defaults()
     X(updateSheetEntries, 7)                                                       \
     X(undoJournalReset, 7)                                                         \
     X(walkFileDialog, 7)                                                           \
-    X(walkPanelOpen, 10)                                                           \
-    X(walkPaneOpen, 10)                                                            \
-    X(walkPaneClose, 10)                                                           \
-    X(walkSlider, 10)                                                              \
-    X(walkSliderTrack, 10)                                                         \
-    X(walkSetText, 10)                                                             \
-    X(walkGetText, 10)                                                             \
-    X(walkFocus, 10)                                                               \
-    X(walkFocusPane, 10)                                                           \
-    X(walkPause, 9)                                                                \
     X(setRubberBand, 23)                                                           \
     X(rubberBand, 23)                                                              \
     X(heightState, 23)                                                             \
     X(setHeightState, 23)                                                          \
-    X(fieldText, 10)                                                               \
-    X(setFieldText, 10)                                                            \
-    X(selectFieldText, 10)                                                         \
     X(inputOption, 23)                                                             \
     X(guidePanelClose, 23)                                                         \
-    X(askBox, 9)                                                                   \
     X(aqClearAux, 23)                                                              \
-    X(editSetText, 10)                                                             \
-    X(editGetText, 10)                                                             \
-    X(editSelect, 10)                                                              \
-    X(editFocusPane, 10)                                                           \
-    X(mouseEventPos, 10)                                                           \
     X(panelPosition, 10)                                                           \
     X(cwSetSheetDrawScale, 30)                                                     \
     X(keyinTableClose, 23)                                                         \
@@ -619,22 +440,13 @@ ViewServices defaults()
     X(toggleMenuInputMode, 7)                                                      \
     X(keyinLine, 7)                                                                \
     X(inputEnded, 7)                                                               \
-    X(aoGroupRedisplay, 22)                                                        \
     X(registerCells, 25)                                                           \
     X(isCommentFig, 7)                                                             \
-    X(aoCutMembersSplit, 22)                                                       \
     X(layerClass, 30)                                                              \
     X(setupLights, 30)                                                             \
     X(panelDefine, 10)                                                             \
-    X(checkBoxSet, 10)                                                             \
-    X(checkBoxGet, 10)                                                             \
-    X(eventControl, 10)                                                            \
-    X(biImageInfo, 41)                                                             \
-    X(biReadImage, 41)                                                             \
     X(imageFileDialog, 7)                                                          \
-    X(subWinResize, 10)                                                            \
-    X(biSaveImageByExt, 41)                                                        \
-    X(bifsav, 41)
+    X(subWinResize, 10)
 
 }  // namespace
 

@@ -172,13 +172,6 @@ int32_t walkScriptCommand(int32_t, int32_t, int32_t* source, int32_t* event, dou
     return 0;
 }
 
-kvui::Hwnd control(int32_t sub, int32_t pane, int32_t field)
-{
-    kvui::Hwnd handle = nullptr;
-    bxControlHandle(sub, pane, field, &handle);
-    return handle;
-}
-
 // The icon under a screen position of window n's strip.
 int32_t stripButtonAt(int32_t n, int32_t x, int32_t y, int32_t* button)
 {
@@ -187,52 +180,6 @@ int32_t stripButtonAt(int32_t n, int32_t x, int32_t y, int32_t* button)
     int32_t p[2] = {x, y};
     if (pane) ajwScreenToClient(pane, p, 1, p);
     return awStripItemAt(n, p[0], p[1], button);
-}
-
-// The walk-through panel (sub-window 207).
-constexpr int32_t kWalkPanel = 207;
-
-// Waits, then takes one pending left press: 1 when it lay on "XSTOP".
-int32_t pause(int32_t milliseconds)
-{
-    if (milliseconds > 0) ajwSleep(milliseconds);
-    myFlushButtonUp(0, 0);
-    kvui::Msg msg;
-    if (!kvui::peekMessage(&msg, nullptr, kvui::WM_LBUTTONDOWN, kvui::WM_LBUTTONDOWN, kvui::PM_REMOVE)) return 0;
-    const auto x = static_cast<int16_t>(msg.lParam & 0xffff), y = static_cast<int16_t>((msg.lParam >> 16) & 0xffff);
-    int32_t n = 0, p = 0, f = 0, row = 0, column = 0;
-    bxPointToCell(msg.hwnd, x, y, &n, &p, &f, &row, &column);
-    return n == kWalkPanel && p == 1 && f == 1 && row == 1 && column == 4 ? 1 : 0;
-}
-
-// The walk-through panel on the screen toolkit and the window layer's queue.
-void bindWalkPanel(ViewServices& view)
-{
-    KV_BIND(view, walkPanelOpen, [](int32_t x, int32_t y) -> int32_t {
-        bxMoveWindow(kWalkPanel, x, y);
-        return bxhopn(kWalkPanel, 0) != 0 ? 1 : 0;
-    });
-    KV_BIND(view, walkPaneOpen,
-            [](int32_t pane) -> int32_t { return bxCreatePaneWindow(kWalkPanel, pane) != 0 ? 1 : 0; });
-    KV_BIND(view, walkPaneClose, [](int32_t pane) { bxscls(kWalkPanel, pane); });
-    KV_BIND(view, walkSlider, [](const int32_t* record) { bxDrawnBarPaintH(kWalkPanel, 2, record); });
-    KV_BIND(view, walkSliderTrack, [](int32_t field, int32_t event, int32_t* record) {
-        return bxDrawnBarTrackH(kWalkPanel, 2, field, event, record);
-    });
-    KV_BIND(view, walkSetText, [](int32_t pane, const char* text, int32_t length, int32_t limit) {
-        bxSetFieldText(kWalkPanel, pane, 1, text, length, limit);
-    });
-    KV_BIND(view, walkGetText, [](int32_t pane, char* out, int32_t capacity, int32_t* length) -> int32_t {
-        bxGetControlText(kWalkPanel, pane, 1, out, capacity, length);
-        return 0;
-    });
-    KV_BIND(view, walkFocus, [](int32_t pane) { bxFocusControl(kWalkPanel, pane, 1, 1); });
-    KV_BIND(view, walkFocusPane, []() -> int32_t {
-        int32_t n = 0, p = 0, f = 0;
-        bxFocusField(&n, &p, &f);
-        return n == kWalkPanel ? p : 0;
-    });
-    KV_BIND(view, walkPause, pause);
 }
 
 // The renderer's draw flags as the view core asks for them.
@@ -323,14 +270,8 @@ void bindLinked()
         std::memcpy(address, &value, sizeof value);
         return 0;
     });
-    // The input loop's command host and the menus it runs.
-    KV_BIND(view, hostFind, findProgram);
-    KV_BIND(view, hostPush, pushProgram);
-    KV_BIND(view, hostPull, [] { pullProgram(); });
-    KV_BIND(view, hostNext, nextCommand);
+    // The menus the input loop runs.
     KV_BIND(view, runMenuCommand, BNACMD);
-    KV_BIND(view, guideText, azmGuideText);
-    KV_BIND(view, guideShow, azmGuideSetShow);
     KV_BIND(view, setCursorShape, mySetCursorShape);
     // The bound window's draw state, the main frame and the menus' command mode.
     KV_BIND(view, setDrawState, ajwSetDrawState);
@@ -366,45 +307,12 @@ void start()
         a7MemberRefs(member, out, capacity, n, &cursor);
         *more = cursor != 0 ? 1 : 0;
     });
-    // The edit fields of the panels (the eye-height box).
-    KV_BIND(view, fieldText,
-            [](int32_t sub, int32_t pane, int32_t field, char* out, int32_t capacity, int32_t* length) {
-                bxGetControlText(sub, pane, field, out, capacity, length);
-            });
-    KV_BIND(view, setFieldText, [](int32_t sub, int32_t pane, int32_t field, const char* text, int32_t length) {
-        bxSetFieldText(sub, pane, field, text, length, length);
-    });
-    KV_BIND(view, selectFieldText,
-            [](int32_t sub, int32_t pane, int32_t field) { bxFocusControl(sub, pane, field, 1); });
     KV_BIND(view, swapForceProject, [](int32_t on) {
         int32_t previous = 0;
         bwSwapForceProject(on, &previous);
         return previous;
     });
-    // The message box and the panels' single-line edits, their focus, the
-    // pointer's place and the panels' places.
-    KV_BIND(view, askBox, [](const char* text, int32_t length, int32_t icon, int32_t buttons) -> int32_t {
-        int32_t answer = kNoBoxAnswer;
-        myMessageBox(text, length, icon, buttons, 1, &answer);
-        return answer;
-    });
-    KV_BIND(view, editSetText, [](int32_t sub, int32_t pane, const char* text, int32_t length, int32_t limit) {
-        bxSetFieldText(sub, pane, 1, text, length, limit);
-    });
-    KV_BIND(view, editGetText, [](int32_t sub, int32_t pane, char* out, int32_t capacity, int32_t* length) -> int32_t {
-        bxGetControlText(sub, pane, 1, out, capacity, length);
-        return 0;
-    });
-    KV_BIND(view, editSelect, [](int32_t sub, int32_t pane) { bxFocusControl(sub, pane, 1, 1); });
-    KV_BIND(view, editFocusPane, [](int32_t sub) -> int32_t {
-        int32_t n = 0, p = 0, f = 0;
-        bxFocusField(&n, &p, &f);
-        return n == sub ? p : 0;
-    });
-    KV_BIND(view, mouseEventPos, [](int32_t* sub, int32_t* x, int32_t* y) {
-        int32_t pane = 0;
-        bxEventPos(sub, &pane, x, y);
-    });
+    // The panels' places.
     KV_BIND(view, panelPosition, [](int32_t sub, int32_t* x, int32_t* y) {
         int32_t width = 0, height = 0;
         bxWindowRect(sub, x, y, &width, &height);
@@ -412,39 +320,11 @@ void start()
     // Synonym deletion and the display side of a window's deletion.
     KV_BIND(view, awDeleteSynonymWin, awDeleteSynonymWin);
     KV_BIND(view, releaseWinDisplay, awReleaseWinDisplay);
-    bindWalkPanel(view);
-    // The rendering settings' dialog: the toolkit's check boxes, controls
-    // and sub-window placement.
+    // The rendering settings' dialog's sub-window placement.
     KV_BIND(view, panelDefine, bxDefineWindow);
-    KV_BIND(view, checkBoxSet, [](int32_t sub, int32_t pane, int32_t field, const char* caption, int32_t checked) {
-        if (kvui::Hwnd box = control(sub, pane, field)) {
-            mySetWindowText(box, caption);
-            myButtonSetCheck(box, checked != 0 ? 1 : 0);
-        }
-    });
-    KV_BIND(view, checkBoxGet, [](int32_t sub, int32_t pane, int32_t field) -> int32_t {
-        int32_t checked = 0;
-        if (kvui::Hwnd box = control(sub, pane, field)) myButtonGetCheck(box, &checked);
-        return checked != 0 ? 1 : 0;
-    });
-    KV_BIND(view, eventControl, [](int32_t* sub, int32_t* pane, int32_t* field) {
-        kvui::Hwnd handle = nullptr;
-        myEventControl(&handle);
-        *sub = *pane = *field = 0;
-        if (handle) bxFindControl(handle, sub, pane, field);
-    });
-    // Window backgrounds: image files through the toolkit's reader (BMP),
-    // built on resize and restore, their pictures uploaded as textures.
-    KV_BIND(view, biImageInfo,
-            [](const char* path, int32_t* width, int32_t* height, int32_t* bits, int32_t* rowBytes, int32_t* dibBytes)
-                -> int32_t { return biImageInfo(path, nullptr, width, height, bits, rowBytes, dibBytes); });
-    KV_BIND(view, biReadImage, biReadImage);
     // Window clones: the offscreen switch read by the core's set-up, the
-    // grid, the pixel-format choice and the toolkit; pictures saved by the
-    // toolkit's writer.
+    // grid, the pixel-format choice and the toolkit.
     KV_BIND(view, offscreenSetup, awGetOffscreenOutput);
-    KV_BIND(view, biSaveImageByExt, biSaveImageByExt);
-    KV_BIND(view, bifsav, bifsav);
 
     // Limit boxes and clips; the journal's re-tiling (kinds 7 and 8) and the
     // layout's refit.
@@ -469,7 +349,6 @@ void start()
     KV_BIND(view, copyWinSettings, awCopyWinSettings);
     KV_BIND(view, deleteWindow, awwwdd);
     KV_BIND(view, stripButtonAt, stripButtonAt);
-    KV_BIND(view, popupMenu, awPopupMenu);
     KV_BIND(view, markStripButton, awPressStripItem);
     KV_BIND(view, prepareWinMenu, [](int32_t n) { awSelectStripMenu(n); });
     KV_BIND(view, drawingOpen, []() -> int32_t { return a7CurrentCoordSystem() != 0 ? 1 : 0; });

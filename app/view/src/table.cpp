@@ -17,7 +17,9 @@
 #include "view/fitzoom.h"
 #include "view/highlight.h"
 #include "view/keyset.h"
+#include "view/overlayhooks.h"
 #include "view/pickscope.h"
+#include "view/toolkithooks.h"
 #include "view/transform.h"
 
 int32_t awCurWin = 0;
@@ -292,6 +294,8 @@ void resetAll()
     resetGestures();
     resetReader();
     resetWinHooks();
+    resetOverlayHooks();
+    resetDisplayHooks();
     resetInputLoop();
     resetPlanePanel();
     resetRotate();
@@ -307,6 +311,7 @@ void resetAll()
     resetViewCommands();
     resetLimitBoxes();
     resetScroll();
+    resetToolkitHooks();
     // The highlight lists and the attribute overrides.
     kvview::highlightReset();
     kvview::attrSetReset();

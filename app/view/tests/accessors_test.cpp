@@ -10,9 +10,11 @@
 #include "kvtest/viewwindow.h"
 #include "view/capture.h"
 #include "view/checks.h"
+#include "view/displayhooks.h"
 #include "view/drawmode.h"
 #include "view/glbind.h"
 #include "view/grid.h"
+#include "view/overlayhooks.h"
 #include "view/transform.h"
 
 namespace viewaccessors_test {
@@ -149,7 +151,9 @@ TEST_F(Accessors, PollAndRecolour)
     EXPECT_EQ(abort, 0);
     ViewServices s{};
     s.wheelPending = wheelWaiting;
-    s.repaint = countRepaint;
+    kv::view::DisplayListHooks lists{};
+    lists.repaint = countRepaint;
+    kv::view::setDisplayListHooks(&lists);
     awSetViewServices(&s);
     awPollAbort(&abort);
     EXPECT_EQ(abort, 1);
@@ -191,9 +195,11 @@ TEST_F(Accessors, AxisMarkSwitch)
     awCurWin = 1;
     EXPECT_EQ(awShowAxisMark(1), 0);  // switched off: nothing
     ViewServices s{};
-    s.tempShow = showTemp;
-    s.tempDelete = deleteTemp;
+    kv::view::TempFigureHooks tempDoubles{};
+    tempDoubles.tempShow = showTemp;
+    tempDoubles.tempDelete = deleteTemp;
     awSetViewServices(&s);
+    kv::view::setTempFigureHooks(&tempDoubles);
     gShown = 0;
     gDeleted.clear();
     awSetAxisMark(1);

@@ -15,6 +15,7 @@
 #include "view/layout.h"
 #include "view/strip2.h"
 #include "view/table.h"
+#include "view/toolkithooks.h"
 #include "view/winsettings.h"
 #include "window/winops.h"
 
@@ -49,19 +50,21 @@ protected:
         gHost.queued.clear();
         kvtest::ScriptedEvents::reset();
         ViewServices s = services();
+        kv::view::GuideHooks guide{};
+        kv::view::HostHooks host{};
         kvtest::ScriptedEvents::install(s);
         s.drawingOpen = []() -> int32_t { return 1; };
         s.windowReserved = [](int32_t) -> int32_t { return 0; };
-        s.hostFind = [](const char* name, int32_t* index) -> int32_t {
+        host.hostFind = [](const char* name, int32_t* index) -> int32_t {
             *index = 7;
             return gHost.found && std::string(name) == "AWMAIN" ? 0 : 1;
         };
-        s.hostPush = [](int32_t index) -> int32_t {
+        host.hostPush = [](int32_t index) -> int32_t {
             ++gHost.pushes;
             return index == 7 ? 0 : 1;
         };
-        s.hostPull = [] { ++gHost.pulls; };
-        s.hostNext = [](int32_t* number, int32_t* count, void** arguments, int32_t* kinds) -> int32_t {
+        host.hostPull = [] { ++gHost.pulls; };
+        host.hostNext = [](int32_t* number, int32_t* count, void** arguments, int32_t* kinds) -> int32_t {
             if (gHost.steps.empty()) return 3;
             Step step = gHost.steps.front();
             gHost.steps.pop_front();
@@ -98,8 +101,10 @@ protected:
             gHost.inputEnded = 1;
             return 0;
         };
-        s.guideShow = [](int32_t n) { gHost.guidance = n; };
+        guide.guideShow = [](int32_t n) { gHost.guidance = n; };
         awSetViewServices(&s);
+        kv::view::setGuideHooks(&guide);
+        kv::view::setHostHooks(&host);
         client(1200, 800);
     }
     static void client(int32_t width, int32_t height)

@@ -21,6 +21,7 @@
 #include "view/background.h"
 #include "view/sessionrec.h"
 #include "view/table.h"
+#include "view/toolkithooks.h"
 
 namespace backpanel_test {
 
@@ -47,6 +48,7 @@ protected:
         gSpy = &spy;
         ScriptedEvents::reset();
         ViewServices s = awViewServices();
+        kv::view::ImageHooks images = kv::view::imageHooks();
         ScriptedEvents::install(s);
         s.panelOpen = [](int32_t) -> int32_t { return 0; };
         s.panelShow = [](int32_t) -> int32_t { return 0; };
@@ -77,12 +79,12 @@ protected:
             gSpy->stored = record;
             return 0;
         };
-        s.biImageInfo = [](const char*, int32_t* w, int32_t* h, int32_t* bits, int32_t* row,
-                           int32_t* bytes) -> int32_t {
+        images.biImageInfo = [](const char*, int32_t* w, int32_t* h, int32_t* bits, int32_t* row,
+                                int32_t* bytes) -> int32_t {
             *w = *h = 2, *bits = 32, *row = 8, *bytes = 56;
             return 0;
         };
-        s.biReadImage = [](const char*, double* out, int32_t capacity, int32_t* words) -> int32_t {
+        images.biReadImage = [](const char*, double* out, int32_t capacity, int32_t* words) -> int32_t {
             if (capacity < 8) return 1;
             const int32_t head[2] = {110, 7};
             std::memcpy(out, head, 8);
@@ -97,6 +99,7 @@ protected:
         };
         kv::lateTable<ShellApi>().install(&shell);
         awSetViewServices(&s);
+        kv::view::setImageHooks(&images);
         ASSERT_EQ(fake(1, 3, 1, 400, 300), 1);
     }
     void TearDown() override

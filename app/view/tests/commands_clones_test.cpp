@@ -19,6 +19,7 @@
 #include "view/services.h"
 #include "view/subview.h"
 #include "view/table.h"
+#include "view/toolkithooks.h"
 #include "view/transform.h"
 #include "view/winsettings.h"
 
@@ -45,6 +46,7 @@ protected:
     void install() override
     {
         ViewServices s = services();
+        kv::view::ImageHooks images{};
         s.offscreenSetup = awGetOffscreenOutput;
         s.drawingOpen = [] { return int32_t{1}; };
         s.openFrame = [](int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, kvui::Hwnd* frame,
@@ -52,14 +54,14 @@ protected:
             saved().offscreenSeen = awGetOffscreenOutput();
             return defaultOpen()(n, x, y, w, h, frame, canvas);
         };
-        s.biSaveImageByExt = [](const char* name, const double* element, int32_t words, const void*) -> int32_t {
+        images.biSaveImageByExt = [](const char* name, const double* element, int32_t words, const void*) -> int32_t {
             saved().name = name;
             saved().type = 0;
             saved().element.assign(element, element + words);
             return saved().answer;
         };
-        s.bifsav = [](int32_t type, const char* name, const double* element, int32_t words, const int32_t*, int32_t,
-                      int32_t*, int32_t*) -> int32_t {
+        images.bifsav = [](int32_t type, const char* name, const double* element, int32_t words, const int32_t*,
+                           int32_t, int32_t*, int32_t*) -> int32_t {
             saved().name = name;
             saved().type = type;
             saved().element.assign(element, element + words);
@@ -68,6 +70,7 @@ protected:
         awSetViewServices(nullptr);
         defaultOpen() = awViewServices().openFrame;
         awSetViewServices(&s);
+        kv::view::setImageHooks(&images);
         saved() = Saved{};
     }
     using Open = int32_t (*)(int32_t, int32_t, int32_t, int32_t, int32_t, kvui::Hwnd*, kvui::Hwnd*);

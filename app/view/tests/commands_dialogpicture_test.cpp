@@ -13,6 +13,7 @@
 #include "view/griddialog.h"
 #include "view/services.h"
 #include "view/switch.h"
+#include "view/toolkithooks.h"
 #include "view/windialog.h"
 #include "view/winsettings.h"
 
@@ -51,6 +52,7 @@ protected:
         awPlanEyeHeight = 100000, awWinCaptionOff = 0, awWinCaptionHeight = 18;
         awAutoScroll = 1, awWheelZoomDir = -1;
         ViewServices s = awViewServices();
+        kv::view::DialogHooks dialog = kv::view::dialogHooks();
         // The first wait takes the picture; Cancel then closes the dialog.
         s.pointInput = [](int32_t* source, int32_t* event, double*) -> int32_t {
             if (!gTaken.taken) {
@@ -61,10 +63,11 @@ protected:
             *event = 3;
             return 0;
         };
-        s.editSetText = [](int32_t sub, int32_t pane, const char* text, int32_t length, int32_t limit) {
+        dialog.editSetText = [](int32_t sub, int32_t pane, const char* text, int32_t length, int32_t limit) {
             bxSetFieldText(sub, pane, 1, text, length, limit);
         };
         awSetViewServices(&s);
+        kv::view::setDialogHooks(&dialog);
         ASSERT_EQ(fake(1, 3, 1, 400, 300), 1);  // a plan window, current
         awCurWin = 1;
     }

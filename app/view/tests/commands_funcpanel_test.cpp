@@ -13,6 +13,7 @@
 #include "kvtest/viewwindow.h"
 #include "view/funcpanel.h"
 #include "view/table.h"
+#include "view/toolkithooks.h"
 
 namespace funcpanel_test {
 
@@ -40,8 +41,10 @@ protected:
         gSeen = Seen{};
         gSeen.queued.clear();
         ViewServices s{};
+        kv::view::DialogHooks dialog{};
+        kv::view::GuideHooks guide{};
         kvtest::ScriptedEvents::install(s);
-        s.guideShow = [](int32_t n) { gSeen.guidance = n; };
+        guide.guideShow = [](int32_t n) { gSeen.guidance = n; };
         s.panelMove = [](int32_t, int32_t, int32_t) -> int32_t { return gSeen.refuseMove; };
         s.panelOpen = [](int32_t) -> int32_t {
             ++gSeen.opens;
@@ -57,7 +60,7 @@ protected:
             *field = gSeen.cells.empty() ? 0 : gSeen.cells.front();
             if (!gSeen.cells.empty()) gSeen.cells.pop_front();
         };
-        s.askBox = [](const char* text, int32_t length, int32_t, int32_t) -> int32_t {
+        dialog.askBox = [](const char* text, int32_t length, int32_t, int32_t) -> int32_t {
             gSeen.boxes.emplace_back(text, static_cast<size_t>(length));
             return 1;
         };
@@ -67,6 +70,8 @@ protected:
             return gSeen.listStatus;
         };
         awSetViewServices(&s);
+        kv::view::setDialogHooks(&dialog);
+        kv::view::setGuideHooks(&guide);
         ASSERT_EQ(fake(4, 3, 2), 4);  // a front elevation
         camera(4, 0, -1, 0);
         awCurWin = 4;

@@ -15,10 +15,12 @@
 #include "kvtest/viewwindow.h"
 #include "kvui/headless.h"
 #include "kvui/winconst.h"
+#include "view/displayhooks.h"
 #include "view/gesture2.h"
 #include "view/glbind.h"
 #include "view/history.h"
 #include "view/orbit.h"
+#include "view/overlayhooks.h"
 #include "view/placement.h"
 #include "view/services.h"
 #include "view/transform.h"
@@ -63,7 +65,8 @@ protected:
         kvtest::ScriptedEvents::install(s);
         s.readEvent = readEvent;
         azmSetErrorSink([](const char*, int32_t code, int32_t) { spy.errors.push_back(code); });
-        s.repaint = [](int32_t n) {
+        kv::view::DisplayListHooks lists{};
+        lists.repaint = [](int32_t n) {
             ++spy.repaints;
             std::array<double, 15> v{};
             std::copy(table().viewFrame[n - 1].begin(), table().viewFrame[n - 1].end(), v.begin());
@@ -77,7 +80,12 @@ protected:
             *sub = 121, *pane = 2, *field = 1, *code = 5;
         };
         s.panelApplyScroll = [](int32_t, int32_t, int32_t, int32_t, int32_t* scroll) { scroll[2] = spy.scrollTo; };
+        kv::view::setDisplayListHooks(&lists);
         awSetViewServices(&s);
+        // The windows here have no display to show the grid's records in.
+        kv::view::TempFigureHooks temps{};
+        temps.aodpt1 = [](int32_t, const double*, int32_t, int32_t, int32_t*, int32_t*) -> int32_t { return 0; };
+        kv::view::setTempFigureHooks(&temps);
         kv::view::GestureActions a{};
         a.redraw = [](int32_t) { ++spy.redraws; };
         a.historyStep = [](int32_t, int32_t forward) {

@@ -14,10 +14,12 @@
 #include "view/griddialog.h"
 #include "view/inputpanels.h"
 #include "view/inputsettings.h"
+#include "view/overlayhooks.h"
 #include "view/planeorigin.h"
 #include "view/scaledialog.h"
 #include "view/sessionrec.h"
 #include "view/table.h"
+#include "view/toolkithooks.h"
 #include "view/winaccess.h"
 #include "view/workplane.h"
 #include "window/events.h"
@@ -58,14 +60,16 @@ protected:
         ViewWindows::SetUp();
         gSpy = &spy;
         ViewServices s = awViewServices();
-        s.aodpt1 = [](int32_t, const double*, int32_t words, int32_t, int32_t* key, int32_t* box) -> int32_t {
+        kv::view::TempFigureHooks tempDoubles = kv::view::tempFigureHooks();
+        kv::view::DialogHooks dialog = kv::view::dialogHooks();
+        tempDoubles.aodpt1 = [](int32_t, const double*, int32_t words, int32_t, int32_t* key, int32_t* box) -> int32_t {
             if (words <= 0) return 0;
             ++gSpy->builds;
             if (*key == 0) *key = 100 + gSpy->builds;
             box[0] = 1;
             return 0;
         };
-        s.aoDrawKeyList = [](int32_t, const int32_t*, int32_t) {};
+        tempDoubles.aoDrawKeyList = [](int32_t, const int32_t*, int32_t) {};
         s.panelOpen = [](int32_t sub) -> int32_t {
             gSpy->calls.push_back("open " + std::to_string(sub));
             return 0;
@@ -104,12 +108,14 @@ protected:
             myEventState().value = k.key;
             return 0;
         };
-        s.askBox = [](const char*, int32_t, int32_t, int32_t buttons) -> int32_t {
+        dialog.askBox = [](const char*, int32_t, int32_t, int32_t buttons) -> int32_t {
             ++gSpy->questions;
             return buttons == 4 ? gSpy->answer : 1;
         };
         s.aqClearAux = [](int32_t kind, int32_t slot) { gSpy->cleared.push_back(kind * 10 + slot); };
         awSetViewServices(&s);
+        kv::view::setTempFigureHooks(&tempDoubles);
+        kv::view::setDialogHooks(&dialog);
         bwPlaneFollowsLayer = 1;
         awGridAsLines = 2;
         awShowGrid = awShowAxes = 1;
@@ -401,22 +407,23 @@ protected:
         awApartDistance = 3.5;
         bwSnapAperture = 5.0;
         ViewServices s = awViewServices();
+        kv::view::DialogHooks dialog = kv::view::dialogHooks();
         s.panelMove = [](int32_t, int32_t x, int32_t y) -> int32_t {
             gEdits->at = {x, y};
             return 0;
         };
-        s.editSetText = [](int32_t, int32_t pane, const char* text, int32_t length, int32_t) {
+        dialog.editSetText = [](int32_t, int32_t pane, const char* text, int32_t length, int32_t) {
             gEdits->text[static_cast<size_t>(pane)].assign(text, static_cast<size_t>(length));
         };
-        s.editGetText = [](int32_t, int32_t pane, char* out, int32_t capacity, int32_t* length) -> int32_t {
+        dialog.editGetText = [](int32_t, int32_t pane, char* out, int32_t capacity, int32_t* length) -> int32_t {
             const std::string& t = gEdits->text[static_cast<size_t>(pane)];
             *length = std::min(static_cast<int32_t>(t.size()), capacity - 1);
             std::copy_n(t.data(), *length, out);
             return 0;
         };
-        s.editSelect = [](int32_t, int32_t pane) { gEdits->selected.push_back(pane); };
-        s.editFocusPane = [](int32_t) { return gEdits->focus; };
-        s.mouseEventPos = [](int32_t* sub, int32_t* x, int32_t* y) { *sub = 151, *x = 5, *y = 5; };
+        dialog.editSelect = [](int32_t, int32_t pane) { gEdits->selected.push_back(pane); };
+        dialog.editFocusPane = [](int32_t) { return gEdits->focus; };
+        dialog.mouseEventPos = [](int32_t* sub, int32_t* x, int32_t* y) { *sub = 151, *x = 5, *y = 5; };
         gNext = s.pointInput;
         s.pointInput = [](int32_t* source, int32_t* event, double* point) -> int32_t {
             for (size_t k = 0; k < 5; ++k)
@@ -425,6 +432,7 @@ protected:
             return gNext(source, event, point);
         };
         awSetViewServices(&s);
+        kv::view::setDialogHooks(&dialog);
     }
     void TearDown() override
     {

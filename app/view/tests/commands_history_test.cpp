@@ -7,10 +7,12 @@
 
 #include "db/partparams.h"
 #include "kvtest/viewwindow.h"
+#include "view/displayhooks.h"
 #include "view/expandmode.h"
 #include "view/highlight.h"
 #include "view/cursor.h"
 #include "view/history.h"
+#include "view/overlayhooks.h"
 #include "view/transform.h"
 #include "view/winaccess.h"
 #include "view/services.h"
@@ -38,8 +40,10 @@ protected:
         mySetPixelSize(0.25, 0.25);
         ASSERT_EQ(fake(1, 3, 1, 400, 300), 1);
         ViewServices s = awViewServices();
-        s.repaint = [](int32_t) { ++spy.repaints; };
-        s.aordw = [](int32_t) { ++spy.rebuilds; };
+        kv::view::OverlayHooks overlayDoubles = kv::view::overlayHooks();
+        kv::view::DisplayListHooks lists{};
+        lists.repaint = [](int32_t) { ++spy.repaints; };
+        lists.aordw = [](int32_t) { ++spy.rebuilds; };
         ShellApi undoSteps = kv::shell::api();
         undoSteps.undoBegin = [](const char* caption) -> int32_t {
             spy.steps.emplace_back(caption);
@@ -51,12 +55,13 @@ protected:
             spy.records.insert(spy.records.end(), words, words + n);
             return 0;
         };
-        s.overlayAddWin = [](int32_t, const double*, int32_t words, int32_t* id) -> int32_t {
+        overlayDoubles.overlayAddWin = [](int32_t, const double*, int32_t words, int32_t* id) -> int32_t {
             ++spy.overlays;
             *id = words == 18 ? 77 : 0;
             return 0;
         };
         kv::lateTable<ShellApi>().install(&undoSteps);
+        kv::view::setDisplayListHooks(&lists);
         awSetViewServices(&s);
         kv::view::WindowHooks windows = kv::view::windowHooks();
         windows.awRepaintCmd = [](int32_t) {
@@ -64,6 +69,7 @@ protected:
             spy.redrawNoJournal.push_back(awGetNoJournal());
         };
         kv::view::setWindowHooks(&windows);
+        kv::view::setOverlayHooks(&overlayDoubles);
     }
     // Window 1 shows state k: scale k/1000, centred at (k, 0).
     static void show(int k)
@@ -241,7 +247,9 @@ TEST_F(History, RedrawRebuildsInTheWindowsOwnDimension)
 {
     static int32_t during = -1;
     ViewServices s = awViewServices();
-    s.aordw = [](int32_t) { a7GetPlaceDim(&during); };
+    kv::view::DisplayListHooks lists{};
+    lists.aordw = [](int32_t) { a7GetPlaceDim(&during); };
+    kv::view::setDisplayListHooks(&lists);
     awSetViewServices(&s);
     ASSERT_EQ(fake(2, 1, 12, 400, 300), 2);  // a sheet window
     ASSERT_EQ(fake(3, 2, 11, 400, 300), 3);  // a drawing window

@@ -11,6 +11,7 @@
 
 #include "creation_fixture.h"
 #include "forms/messages.h"
+#include "view/displayhooks.h"
 #include "view/history.h"
 #include "view/transform.h"
 #include "view/journal.h"
@@ -69,6 +70,7 @@ protected:
     {
         watch() = Watch{};
         awSetViewServices(nullptr);
+        kv::view::setDisplayListHooks(nullptr);
         coreOpen() = awViewServices().openFrame;
         ViewServices s = services();
         // The strip's buttons below name no menu items to take tips from.
@@ -124,8 +126,10 @@ protected:
             *height = 18;
             return *pane ? 0 : 1;
         };
-        s.repaint = [](int32_t n) { watch().repaints.push_back(n); };
+        kv::view::DisplayListHooks lists{};
+        lists.repaint = [](int32_t n) { watch().repaints.push_back(n); };
         kv::lateTable<ShellApi>().install(&undoSteps);
+        kv::view::setDisplayListHooks(&lists);
         awSetViewServices(&s);
         // The MDI client of 1200 x 800.
         int32_t x = 0, y = 0, w = 0, h = 0;

@@ -6,6 +6,7 @@
 #include "view/funcpanel.h"
 #include "view/history.h"
 #include "view/table.h"
+#include "view/toolkithooks.h"
 
 namespace partnerpick_test {
 
@@ -20,9 +21,11 @@ protected:
         kvtest::ScriptedEvents::reset();
         gGuidance = 0;
         ViewServices s{};
+        kv::view::GuideHooks guide{};
         kvtest::ScriptedEvents::install(s);
-        s.guideShow = [](int32_t n) { gGuidance = n; };
+        guide.guideShow = [](int32_t n) { gGuidance = n; };
         awSetViewServices(&s);
+        kv::view::setGuideHooks(&guide);
         ASSERT_EQ(fake(1, 3, 1), 1);   // the master
         ASSERT_EQ(fake(2, 3, 12), 2);  // a sheet window
         ASSERT_EQ(fake(3, 3, 1), 3);

@@ -12,12 +12,14 @@
 
 #include "forms/messages.h"
 #include "kvtest/viewwindow.h"
+#include "view/overlayhooks.h"
 #include "view/pickview.h"
 #include "view/planeinput.h"
 #include "view/inputsettings.h"
 #include "view/section.h"
 #include "view/table.h"
 #include "view/winhooks.h"
+#include "view/toolkithooks.h"
 
 namespace pickview_test {
 
@@ -78,6 +80,8 @@ protected:
         aqMarkMode = 1;
         for (int32_t& id : aqPointerMarks) id = 0;
         ViewServices s = awViewServices();
+        kv::view::OverlayHooks overlayDoubles = kv::view::overlayHooks();
+        kv::view::DialogHooks dialog = kv::view::dialogHooks();
         s.pointSnap = [](int32_t* source, int32_t* event, double* point) -> int32_t {
             if (gSpy->picks.empty()) {
                 *source = 0;
@@ -116,21 +120,21 @@ protected:
             gSpy->calls.push_back("close " + std::to_string(sub));
             --gSpy->panelOpen;
         };
-        s.fieldText = [](int32_t, int32_t, int32_t, char* out, int32_t capacity, int32_t* length) {
+        dialog.fieldText = [](int32_t, int32_t, int32_t, char* out, int32_t capacity, int32_t* length) {
             const auto n = std::min<size_t>(gSpy->fieldText.size(), static_cast<size_t>(capacity - 1));
             std::copy_n(gSpy->fieldText.data(), n, out);
             out[n] = '\0';
             *length = static_cast<int32_t>(n);
         };
-        s.setFieldText = [](int32_t, int32_t, int32_t, const char* text, int32_t length) {
+        dialog.setFieldText = [](int32_t, int32_t, int32_t, const char* text, int32_t length) {
             gSpy->fieldText.assign(text, static_cast<size_t>(length));
         };
-        s.selectFieldText = [](int32_t, int32_t, int32_t) { ++gSpy->selected; };
-        s.overlayErase = [](int32_t id) {
+        dialog.selectFieldText = [](int32_t, int32_t, int32_t) { ++gSpy->selected; };
+        overlayDoubles.overlayErase = [](int32_t id) {
             gSpy->erased.push_back(id);
             --gSpy->overlays;
         };
-        s.overlayAddWin = [](int32_t, const double*, int32_t, int32_t* id) -> int32_t {
+        overlayDoubles.overlayAddWin = [](int32_t, const double*, int32_t, int32_t* id) -> int32_t {
             *id = 500 + ++gSpy->overlays;
             return 0;
         };
@@ -146,6 +150,8 @@ protected:
             ++gSpy->commonSets;
         };
         kv::view::setWinStoreHooks(&store);
+        kv::view::setOverlayHooks(&overlayDoubles);
+        kv::view::setDialogHooks(&dialog);
     }
     void TearDown() override
     {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "kvtest/viewwindow.h"
+#include "view/displayhooks.h"
 #include "view/history.h"
 #include "view/placement.h"
 #include "view/placeswitch.h"
@@ -28,7 +29,9 @@ protected:
         mySetPixelSize(0.25, 0.25);
         ASSERT_EQ(fake(1, 3, 1, 400, 300), 1);
         ViewServices s = awViewServices();
-        s.repaint = [](int32_t) { ++repaints; };
+        kv::view::DisplayListHooks lists{};
+        lists.repaint = [](int32_t) { ++repaints; };
+        kv::view::setDisplayListHooks(&lists);
         awSetViewServices(&s);
     }
     // Window 1 as a 3D parallel front view at scale 0.01.

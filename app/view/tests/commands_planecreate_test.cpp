@@ -17,10 +17,12 @@
 #include "hlwa6/transform.h"
 #include "kvtest/viewwindow.h"
 #include "view/inputsettings.h"
+#include "view/overlayhooks.h"
 #include "view/planecreate.h"
 #include "view/planeinput.h"
 #include "view/table.h"
 #include "view/winhooks.h"
+#include "view/toolkithooks.h"
 #include "view/transform.h"
 #include "view/workplane.h"
 #include "window/events.h"
@@ -104,6 +106,9 @@ protected:
         ViewWindows::SetUp();
         gSpy = &spy;
         ViewServices s = awViewServices();
+        kv::view::OverlayHooks overlayDoubles = kv::view::overlayHooks();
+        kv::view::TempFigureHooks tempDoubles = kv::view::tempFigureHooks();
+        kv::view::GuideHooks guide = kv::view::guideHooks();
         s.pointPick = next;
         s.pointSnap = [](int32_t* source, int32_t* event, double* point) {
             return next(source, event, point, nullptr, 0, nullptr);
@@ -125,22 +130,22 @@ protected:
             *event = -1;
             return 0;
         };
-        s.guideShow = [](int32_t number) { gSpy->guidance.push_back(number); };
+        guide.guideShow = [](int32_t number) { gSpy->guidance.push_back(number); };
         azmSetErrorSink([](const char*, int32_t code, int32_t) { gSpy->errors.push_back(code); });
-        s.tempShow = [](int32_t, const double*, int32_t, int32_t* id) -> int32_t {
+        tempDoubles.tempShow = [](int32_t, const double*, int32_t, int32_t* id) -> int32_t {
             if (*id == 0) {
                 *id = 700 + ++gSpy->nextTemp;
                 ++gSpy->temps;
             }
             return 0;
         };
-        s.tempDelete = [](const int32_t*, const int32_t*, int32_t count) { gSpy->temps -= count; };
-        s.overlayAddWin = [](int32_t, const double*, int32_t, int32_t* id) -> int32_t {
+        tempDoubles.tempDelete = [](const int32_t*, const int32_t*, int32_t count) { gSpy->temps -= count; };
+        overlayDoubles.overlayAddWin = [](int32_t, const double*, int32_t, int32_t* id) -> int32_t {
             *id = 500 + ++gSpy->overlays;
             return 0;
         };
-        s.overlayAddXorWin = s.overlayAddWin;
-        s.overlayErase = [](int32_t) { --gSpy->overlays; };
+        overlayDoubles.overlayAddXorWin = overlayDoubles.overlayAddWin;
+        overlayDoubles.overlayErase = [](int32_t) { --gSpy->overlays; };
         s.getPointInput = [](ViewPointInput* settings) { *settings = gSpy->input; };
         s.setPointInput = [](const ViewPointInput* settings) { gSpy->input = *settings; };
         s.heightState = [](double*) { return gSpy->heightState; };
@@ -166,6 +171,9 @@ protected:
             ++gSpy->commonSets;
         };
         kv::view::setWinStoreHooks(&store);
+        kv::view::setOverlayHooks(&overlayDoubles);
+        kv::view::setTempFigureHooks(&tempDoubles);
+        kv::view::setGuideHooks(&guide);
         std::copy(kXY.begin(), kXY.end(), awCommonPlane);
         ASSERT_EQ(plan(1), 1);
         awCurWin = 1;

@@ -12,6 +12,7 @@
 #include "forms/messages.h"
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
+#include "view/overlayhooks.h"
 #include "view/planelist.h"
 #include "view/planemenu.h"
 #include "view/planeorigin.h"
@@ -248,15 +249,16 @@ protected:
         gSpy = &spy;
         kvtest::ScriptedEvents::reset();
         ViewServices s = awViewServices();
+        kv::view::TempFigureHooks tempDoubles = kv::view::tempFigureHooks();
         kvtest::ScriptedEvents::install(s);
-        s.aodpt1 = [](int32_t, const double*, int32_t words, int32_t, int32_t* key, int32_t* box) -> int32_t {
+        tempDoubles.aodpt1 = [](int32_t, const double*, int32_t words, int32_t, int32_t* key, int32_t* box) -> int32_t {
             if (words <= 0) return 0;
             ++gSpy->builds;
             if (*key == 0) *key = gSpy->nextKey++;
             box[0] = 1;
             return 0;
         };
-        s.aoDrawKeyList = [](int32_t, const int32_t*, int32_t) {};
+        tempDoubles.aoDrawKeyList = [](int32_t, const int32_t*, int32_t) {};
         azmSetErrorSink([](const char* routine, int32_t code, int32_t) {
             gSpy->errors.push_back(code);
             gSpy->calls.push_back(std::string("error ") + routine);
@@ -291,6 +293,7 @@ protected:
             return 0;
         };
         awSetViewServices(&s);
+        kv::view::setTempFigureHooks(&tempDoubles);
     }
     void TearDown() override
     {

@@ -19,6 +19,7 @@
 #include "kvtest/glrecorder.h"
 #include "kvtest/scratchdb.h"
 #include "kvtest/viewevents.h"
+#include "view/displayhooks.h"
 #include "view/dispoptions.h"
 #include "view/dispswitch.h"
 #include "view/keyset.h"
@@ -30,6 +31,7 @@
 #include "view/table.h"
 #include "view/targets.h"
 #include "view/tempdisp.h"
+#include "view/toolkithooks.h"
 #include "window/glstate.h"
 #include "window/winops.h"
 
@@ -99,14 +101,16 @@ protected:
     void install() override
     {
         ViewServices s = services();
+        kv::view::DialogHooks dialog{};
         ScriptedEvents::install(s);
         s.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 0; };
-        s.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
+        kv::view::ElementHooks elements{};
+        elements.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
             *list = 0;
             *words = 0;
             return 0;
         };
-        s.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
+        elements.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
         s.panelSize = [](int32_t, int32_t* w, int32_t* h) { *w = 180, *h = 30; };
         s.panelDefine = [](int32_t sub, int32_t x, int32_t y, int32_t w, int32_t h) -> int32_t {
             const int32_t d[5] = {sub, x, y, w, h};
@@ -116,12 +120,12 @@ protected:
         s.panelOpen = [](int32_t sub) -> int32_t { return gSpy->calls.push_back("open " + std::to_string(sub)), 0; };
         s.panelShow = [](int32_t) -> int32_t { return 0; };
         s.panelClose = [](int32_t sub) { gSpy->calls.push_back("close " + std::to_string(sub)); };
-        s.checkBoxSet = [](int32_t, int32_t pane, int32_t field, const char* caption, int32_t checked) {
+        dialog.checkBoxSet = [](int32_t, int32_t pane, int32_t field, const char* caption, int32_t checked) {
             gSpy->calls.push_back("box " + std::to_string(pane) + ":" + std::to_string(field) + " " + caption + " " +
                                   std::to_string(checked));
         };
-        s.checkBoxGet = [](int32_t, int32_t, int32_t) { return gSpy->checked; };
-        s.eventControl = [](int32_t* sub, int32_t* pane, int32_t* field) {
+        dialog.checkBoxGet = [](int32_t, int32_t, int32_t) { return gSpy->checked; };
+        dialog.eventControl = [](int32_t* sub, int32_t* pane, int32_t* field) {
             *sub = gSpy->control[0], *pane = gSpy->control[1], *field = gSpy->control[2];
         };
         s.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
@@ -146,7 +150,9 @@ protected:
             return 0;
         };
         s.slotRootWindow = [](int32_t which) -> int32_t { return which == 1 ? 2 : 0; };
+        kv::view::setElementHooks(&elements);
         awSetViewServices(&s);
+        kv::view::setDialogHooks(&dialog);
         DrawGenApi d = kv::drawgen::api();
         d.bhGetShadowOffset = [] { return gSpy->offset; };
         d.bhSetShadowOffset = [](double v) { gSpy->offset = v; };

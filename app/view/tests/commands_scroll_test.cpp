@@ -10,6 +10,7 @@
 #include "kvtest/viewwindow.h"
 #include "kvui/headless.h"
 #include "kvui/winconst.h"
+#include "view/displayhooks.h"
 #include "view/history.h"
 #include "view/scroll.h"
 #include "view/services.h"
@@ -34,7 +35,9 @@ protected:
         ASSERT_EQ(fake(1, 3, 1, 400, 300), 1);
         ViewServices s = awViewServices();
         kvtest::ScriptedEvents::install(s);
-        s.repaint = [](int32_t) { ++repaints; };
+        kv::view::DisplayListHooks lists{};
+        lists.repaint = [](int32_t) { ++repaints; };
+        kv::view::setDisplayListHooks(&lists);
         awSetViewServices(&s);
         flat(1);
         awCurWin = 1;

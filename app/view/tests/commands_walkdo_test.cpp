@@ -19,6 +19,7 @@
 #include "kvtest/viewwindow.h"
 #include "view/highlight.h"
 #include "view/movedialog.h"
+#include "view/toolkithooks.h"
 #include "view/walkpath.h"
 
 namespace walkdo_test {
@@ -117,6 +118,7 @@ protected:
         gDir = dir.path().string();
         walkWorkFile[0] = '\0';
         ViewServices s{};
+        kv::view::GuideHooks guide{};
         s.pointPick = [](int32_t* source, int32_t* event, double*, int32_t* keys, int32_t, int32_t* count) -> int32_t {
             spy.litAtPick.push_back(lit());
             if (spy.picks.empty()) {
@@ -131,12 +133,13 @@ protected:
             return p.key < 0 ? 1 : 0;
         };
         azmSetErrorSink([](const char*, int32_t code, int32_t) { spy.errors.push_back(code); });
-        s.guideShow = [](int32_t number) { spy.guidance.push_back(number); };
+        guide.guideShow = [](int32_t number) { spy.guidance.push_back(number); };
         s.temporaryFolder = [](char* folder, int32_t capacity) -> int32_t {
             std::snprintf(folder, capacity, "%s/", gDir.c_str());
             return 0;
         };
         awSetViewServices(&s);
+        kv::view::setGuideHooks(&guide);
         AgGenerators g = agGenerators();
         g.aqgdvn = divide;
         agSetGenerators(&g);

@@ -17,6 +17,7 @@
 #include "output/api.h"
 #include "shell/api.h"
 #include "view/movedialog.h"
+#include "view/toolkithooks.h"
 #include "view/walkpanel.h"
 
 namespace walkpanel_test {
@@ -79,36 +80,37 @@ protected:
         gDir = dir.path().string();
         std::snprintf(walkWorkFile, sizeof walkWorkFile, "%s", dir.file("work.tmp").c_str());
         ViewServices s{};
+        kv::view::WalkPanelHooks walk{};
         kvtest::ScriptedEvents::install(s);
         s.panelEventCell = [](int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column) {
             const auto& e = kvtest::ScriptedEvents::last;
             *sub = e.source, *pane = e.x, *field = e.y / 100, *row = e.y / 10 % 10, *column = e.y % 10;
         };
-        s.walkPanelOpen = [](int32_t, int32_t) -> int32_t { return 0; };
+        walk.walkPanelOpen = [](int32_t, int32_t) -> int32_t { return 0; };
         s.panelShow = [](int32_t) -> int32_t { return 0; };
-        s.walkPaneOpen = [](int32_t pane) -> int32_t {
+        walk.walkPaneOpen = [](int32_t pane) -> int32_t {
             spy.panesOpened.push_back(pane);
             return 0;
         };
-        s.walkPaneClose = [](int32_t pane) { spy.panesClosed.push_back(pane); };
-        s.walkSlider = [](const int32_t* r) { spy.slider = {r[0], r[1], r[2]}; };
-        s.walkSliderTrack = [](int32_t, int32_t, int32_t* r) -> int32_t {
+        walk.walkPaneClose = [](int32_t pane) { spy.panesClosed.push_back(pane); };
+        walk.walkSlider = [](const int32_t* r) { spy.slider = {r[0], r[1], r[2]}; };
+        walk.walkSliderTrack = [](int32_t, int32_t, int32_t* r) -> int32_t {
             r[2] = spy.trackTo;  // the toolkit repaints the slider itself
             spy.slider = {r[0], r[1], r[2]};
             return 0;
         };
-        s.walkSetText = [](int32_t pane, const char* text, int32_t length, int32_t) {
+        walk.walkSetText = [](int32_t pane, const char* text, int32_t length, int32_t) {
             spy.text[pane].assign(text, length);
         };
-        s.walkGetText = [](int32_t pane, char* out, int32_t capacity, int32_t* length) -> int32_t {
+        walk.walkGetText = [](int32_t pane, char* out, int32_t capacity, int32_t* length) -> int32_t {
             const std::string& t = spy.text[pane];
             *length = static_cast<int32_t>(std::min<size_t>(t.size(), capacity - 1));
             std::memcpy(out, t.data(), *length);
             out[*length] = '\0';
             return 0;
         };
-        s.walkFocus = [](int32_t pane) { spy.focus = pane; };
-        s.walkFocusPane = [] {
+        walk.walkFocus = [](int32_t pane) { spy.focus = pane; };
+        walk.walkFocusPane = [] {
             // Enter in an edit: the text typed comes with it.
             if (!spy.typed.empty()) {
                 spy.focus = spy.typed.front().first;
@@ -117,7 +119,7 @@ protected:
             }
             return spy.focus;
         };
-        s.walkPause = [](int32_t) -> int32_t { return ++spy.pauses == spy.stopAt ? 1 : 0; };
+        walk.walkPause = [](int32_t) -> int32_t { return ++spy.pauses == spy.stopAt ? 1 : 0; };
         azmSetErrorSink([](const char*, int32_t code, int32_t) { spy.errors.push_back(code); });
         s.walkFileDialog = [](int32_t, const char*, const char*, char* path, int32_t capacity,
                               int32_t* length) -> int32_t {
@@ -132,6 +134,7 @@ protected:
             return 0;
         };
         awSetViewServices(&s);
+        kv::view::setWalkPanelHooks(&walk);
         OutputApi o = kv::output::api();
         o.awmvShowRecords = [](int32_t, int32_t first, int32_t end, const double* words) {
             EXPECT_GE(end - first, 7);

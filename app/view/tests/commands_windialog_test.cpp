@@ -17,6 +17,7 @@
 #include "view/scaledialog.h"
 #include "view/strip2.h"
 #include "view/table.h"
+#include "view/toolkithooks.h"
 #include "view/windialog.h"
 #include "view/winsettings.h"
 #include "window/events.h"
@@ -55,6 +56,7 @@ protected:
         ViewWindows::SetUp();
         gSpy = &spy;
         ViewServices s = awViewServices();
+        kv::view::DialogHooks dialog = kv::view::dialogHooks();
         s.panelOpen = [](int32_t sub) -> int32_t {
             gSpy->calls.push_back("open " + std::to_string(sub));
             return 0;
@@ -81,17 +83,17 @@ protected:
             *sub = gSpy->cell[0], *pane = gSpy->cell[1], *field = gSpy->cell[2], *row = gSpy->cell[3],
             *column = gSpy->cell[4];
         };
-        s.editSetText = [](int32_t, int32_t pane, const char* text, int32_t length, int32_t) {
+        dialog.editSetText = [](int32_t, int32_t pane, const char* text, int32_t length, int32_t) {
             gSpy->edits[pane] = std::string(text, static_cast<size_t>(length));
         };
-        s.editGetText = [](int32_t, int32_t pane, char* out, int32_t capacity, int32_t* length) -> int32_t {
+        dialog.editGetText = [](int32_t, int32_t pane, char* out, int32_t capacity, int32_t* length) -> int32_t {
             const std::string& t = gSpy->edits[pane];
             *length = std::min(static_cast<int32_t>(t.size()), capacity - 1);
             std::copy_n(t.data(), *length, out);
             return 0;
         };
-        s.editSelect = [](int32_t, int32_t pane) { gSpy->selected.push_back(pane); };
-        s.editFocusPane = [](int32_t) { return gSpy->focus; };
+        dialog.editSelect = [](int32_t, int32_t pane) { gSpy->selected.push_back(pane); };
+        dialog.editFocusPane = [](int32_t) { return gSpy->focus; };
         s.panelKeyIn = [](int32_t, int32_t, int32_t, int32_t, int32_t, const char*, int32_t, char* out,
                           int32_t capacity, int32_t* length, int32_t* source, int32_t* event) -> int32_t {
             if (gSpy->keyIns.empty()) return 1;
@@ -112,6 +114,7 @@ protected:
             bwKeyinTableShown = 0;
         };
         awSetViewServices(&s);
+        kv::view::setDialogHooks(&dialog);
     }
     void TearDown() override
     {

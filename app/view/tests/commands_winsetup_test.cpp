@@ -11,6 +11,7 @@
 #include "creation_fixture.h"
 #include "hlwaz/status.h"
 #include "output/api.h"
+#include "view/displayhooks.h"
 #include "view/drawmode.h"
 #include "view/layout.h"
 #include "view/movewin.h"
@@ -40,7 +41,9 @@ protected:
         s.drawingOpen = []() -> int32_t { return 1; };
         s.windowReserved = [](int32_t) -> int32_t { return 0; };
         s.openHook = [](int32_t n) { gOpened.push_back(n); };
-        s.aohlsw = [](int32_t n, int32_t) { gHighlighted.push_back(n); };
+        kv::view::HighlightHooks highlight{};
+        highlight.aohlsw = [](int32_t n, int32_t) { gHighlighted.push_back(n); };
+        kv::view::setHighlightHooks(&highlight);
         awSetViewServices(&s);
         OutputApi o = kv::output::api();
         o.outputMode = [] { return gOutputMode; };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kvtest/viewwindow.h"
+#include "view/overlayhooks.h"
 #include "view/workplane.h"
 
 namespace viewplane_test {
@@ -34,18 +35,20 @@ protected:
         ViewWindows::SetUp();
         gSpy = &spy;
         ViewServices s = awViewServices();
-        s.aodpt1 = [](int32_t, const double*, int32_t words, int32_t, int32_t* key, int32_t* box) -> int32_t {
+        kv::view::TempFigureHooks tempDoubles = kv::view::tempFigureHooks();
+        tempDoubles.aodpt1 = [](int32_t, const double*, int32_t words, int32_t, int32_t* key, int32_t* box) -> int32_t {
             if (words <= 0) return 0;
             ++gSpy->builds;
             if (*key == 0) *key = gSpy->nextKey++;
             box[0] = 1;
             return 0;
         };
-        s.aoDrawKeyList = [](int32_t, const int32_t* items, int32_t) {
+        tempDoubles.aoDrawKeyList = [](int32_t, const int32_t* items, int32_t) {
             ++gSpy->erased;
             gSpy->keys.push_back(items[0]);
         };
         awSetViewServices(&s);
+        kv::view::setTempFigureHooks(&tempDoubles);
     }
     void TearDown() override
     {

@@ -9,7 +9,9 @@
 #include "forms/messages.h"
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
+#include "view/displayhooks.h"
 #include "view/history.h"
+#include "view/overlayhooks.h"
 #include "view/placement.h"
 #include "view/services.h"
 #include "view/sheetbind.h"
@@ -43,15 +45,19 @@ protected:
         mySetPixelSize(0.25, 0.25);
         ASSERT_EQ(fake(1, 3, 1, 400, 300), 1);
         ViewServices s = awViewServices();
+        kv::view::TempFigureHooks tempDoubles = kv::view::tempFigureHooks();
         kvtest::ScriptedEvents::install(s);
         azmSetErrorSink([](const char*, int32_t code, int32_t) { spy.errors.push_back(code); });
-        s.repaint = [](int32_t) { ++spy.refreshes; };
+        kv::view::DisplayListHooks lists{};
+        lists.repaint = [](int32_t) { ++spy.refreshes; };
         s.awGetScopeAll = []() -> int32_t { return spy.scopeAll; };
-        s.al3get = [](int32_t, double* box) -> int32_t {
+        tempDoubles.al3get = [](int32_t, double* box) -> int32_t {
             std::copy(spy.modelBox.begin(), spy.modelBox.end(), box);
             return spy.modelBox[0] > spy.modelBox[3] ? 1 : 0;
         };
+        kv::view::setDisplayListHooks(&lists);
         awSetViewServices(&s);
+        kv::view::setTempFigureHooks(&tempDoubles);
         flat(1);
         awCurWin = 1;
     }

@@ -8,6 +8,7 @@
 #include "booleans/api.h"
 #include "convert_fixture.h"
 #include "graphics/expand.h"
+#include "view/displayhooks.h"
 #include "view/geometry.h"
 #include "view/members.h"
 #include "db/figurewrite.h"
@@ -226,12 +227,14 @@ TEST_F(ElemGeom, AttributesArePushedOnlyForRecordsWithDisplayKeys)
     static int calls = 0;
     calls = 0;
     ViewServices s = awViewServices();
-    s.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
+    kv::view::ElementHooks elements{};
+    elements.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
         ++calls;
         *list = 0;
         *words = 0;
         return 0;
     };
+    kv::view::setElementHooks(&elements);
     awSetViewServices(&s);
     // An element whose figure lies under no parent has no display keys.
     const int32_t elem = part(line3(0, 0, 1, 1));
@@ -358,6 +361,44 @@ TEST_F(ElemGeom, AGridAxisElementBecomesLinesOverTheWindowsGrid)
     EXPECT_EQ(Words(again.begin(), again.begin() + n2), out);
 }
 
+// Only a set that bears one of the two grid-axis names makes its planes
+// grid lines; a set of a near name (a prefix, a longer name, full-width
+// marks) keeps them planes.
+TEST_F(ElemGeom, OnlyASetOfAGridAxisNameMakesGridLines)
+{
+    kindTables();
+    ASSERT_EQ(fake(1, 3, 1, 400, 300), 1);
+    kv::view::table().viewExtents[0] = {-1000, -800, 1000, 800};
+    double grid[100] = {};
+    int32_t count = 0;
+    awBuildGrid(2, 1, grid, 100, &count);
+    ASSERT_GE(count, 19);
+    // Whether a plane filed under a new set named `name` is displayed as
+    // grid lines.
+    auto lines = [](const char* name) {
+        int32_t set = 0, key = 0;
+        m_a5cs(name, -1, 10, &set);
+        EXPECT_NE(set, 0) << name;
+        EXPECT_EQ(m_a4ci(set, &key), 0);
+        Words plane{ints(24, 6), 0, 0, 0, 1, 0, 0};
+        int32_t rec = 0, position = 0;
+        EXPECT_EQ(a7WriteFigure(&rec, plane.data(), int32_t(plane.size()), &position), 0);
+        link(key, 5, rec, 0);
+        Words out(400);
+        int32_t keyOut = 0, recOut = 0, vf = 0, place = 0, n = 0, state = 0;
+        EXPECT_EQ(aogp1(key, rec, 10001, &keyOut, &recOut, &vf, &place, out.data(), 400, &n, &state), 0);
+        return n < 0 && lo(out[0]) == 5;
+    };
+    const struct {
+        const char* name;
+        bool lines;
+    } cases[] = {
+        {"@@Ｘ通り", false},  {"@@Ｘ通り芯2", false}, {"＠＠Ｘ通り芯", false},
+        {"@@Ｙ通り芯", true}, {"@@Ｘ通り芯", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lines(c.name), c.lines) << c.name;
+}
+
 // The cut by a group's members: in mode 1 the -6 display intersects (an
 // element that meets nothing goes) and the -1 display subtracts (one that
 // meets nothing stays); in mode 2 only the members without a figure of their
@@ -374,15 +415,16 @@ CutLog& cutLog()
 TEST_F(ElemGeom, ACutGroupIntersectsAndSubtractsOrInModeTwoSubtractsOnly)
 {
     ViewServices s = awViewServices();
-    s.aoCutMembers = [](int32_t g, double* out, int32_t, int32_t* len) -> int32_t {
+    kv::view::CutHooks cuts{};
+    cuts.aoCutMembers = [](int32_t g, double* out, int32_t, int32_t* len) -> int32_t {
         const Words m = line3(0, 0, 9, 9);
         std::copy(m.begin(), m.end(), out);
         *len = g == 5 ? 7 : 0;
         return 0;
     };
-    s.aoCutMembersB = s.aoCutMembers;
-    s.aoCutMembersSplit = [](int32_t g, double* first, int32_t, int32_t* a, double* second, int32_t,
-                             int32_t* b) -> int32_t {
+    cuts.aoCutMembersB = cuts.aoCutMembers;
+    cuts.aoCutMembersSplit = [](int32_t g, double* first, int32_t, int32_t* a, double* second, int32_t,
+                                int32_t* b) -> int32_t {
         const Words m = line3(0, 0, 9, 9);
         std::copy(m.begin(), m.end(), first);
         std::copy(m.begin(), m.end(), second);
@@ -399,6 +441,7 @@ TEST_F(ElemGeom, ACutGroupIntersectsAndSubtractsOrInModeTwoSubtractsOnly)
         *len = na;
         return 0;
     };
+    kv::view::setCutHooks(&cuts);
     awSetViewServices(&s);
     kv::lateTable<BooleansApi>().install(&booleans);
     struct Restore {

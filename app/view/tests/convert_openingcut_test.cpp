@@ -11,6 +11,7 @@
 #include "convert_fixture.h"
 #include "graphics/viewproject.h"
 #include "hlwa4/record.h"
+#include "view/displayhooks.h"
 #include "view/geometry.h"
 #include "view/services.h"
 
@@ -49,12 +50,14 @@ protected:
         calls().clear();
         bodies().clear();
         ViewServices s = awViewServices();
-        s.aoCutMembers = [](int32_t, double*, int32_t, int32_t* len) -> int32_t { return *len = 0, 0; };
-        s.aoCutMembersB = [](int32_t, double* out, int32_t capacity, int32_t* len) -> int32_t {
+        kv::view::CutHooks cuts{};
+        cuts.aoCutMembers = [](int32_t, double*, int32_t, int32_t* len) -> int32_t { return *len = 0, 0; };
+        cuts.aoCutMembersB = [](int32_t, double* out, int32_t capacity, int32_t* len) -> int32_t {
             *len = std::min(int32_t(bodies().size()), capacity);
             std::copy(bodies().begin(), bodies().begin() + *len, out);
             return 0;
         };
+        kv::view::setCutHooks(&cuts);
         awSetViewServices(&s);
         // Difference: a body starting at x 0 misses; any other comes back
         // as the element moved up by the body's first x, once for each of

@@ -5,6 +5,7 @@
 #include "convert_fixture.h"
 #include "graphics/agoptions.h"
 #include "materials/api.h"
+#include "view/displayhooks.h"
 #include "view/override.h"
 #include "view/register.h"
 
@@ -38,13 +39,15 @@ protected:
         };
         kv::lateTable<MaterialsApi>().install(&m);
         ViewServices s{};
-        s.aoAttrSetGet = [](int32_t w, int32_t) -> int32_t { return w == 4 ? 3 : 0; };
-        s.attrSetRead = [](int32_t, double* out, int32_t cap, int32_t* words) -> int32_t {
+        kv::view::OverrideHooks overrides{};
+        overrides.aoAttrSetGet = [](int32_t w, int32_t) -> int32_t { return w == 4 ? 3 : 0; };
+        overrides.attrSetRead = [](int32_t, double* out, int32_t cap, int32_t* words) -> int32_t {
             if (int32_t(store().records.size()) > cap) return 1;
             std::memcpy(out, store().records.data(), store().records.size() * 8);
             *words = int32_t(store().records.size());
             return 0;
         };
+        kv::view::setOverrideHooks(&overrides);
         awSetViewServices(&s);
         // Colour number 3 (2 words), line type 2, width 0.7 mm.
         const Words attrs = {ints(74, 2), ints(1, 3), ints(0), ints(73, 1), ints(2), ints(76, 1), floats(0.7f)};

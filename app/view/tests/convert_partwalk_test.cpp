@@ -16,6 +16,7 @@
 #include "hlwa4/namedset.h"
 #include "parts/api.h"
 #include "solid/measure.h"
+#include "view/displayhooks.h"
 #include "view/geometry.h"
 #include "view/members.h"
 #include "view/repr.h"
@@ -326,8 +327,9 @@ TEST_F(PartWalk, PiecesOfADisplayedElementAreBracketedByTheirGroupsOverride)
     static int32_t theGroup = 0;
     theGroup = group;
     ViewServices s{};
-    s.aoAttrSetGet = [](int32_t w, int32_t g) -> int32_t { return w == 1 && g == theGroup ? 7 : 0; };
-    s.attrSetRead = [](int32_t number, double* out, int32_t cap, int32_t* words) -> int32_t {
+    kv::view::OverrideHooks overrides{};
+    overrides.aoAttrSetGet = [](int32_t w, int32_t g) -> int32_t { return w == 1 && g == theGroup ? 7 : 0; };
+    overrides.attrSetRead = [](int32_t number, double* out, int32_t cap, int32_t* words) -> int32_t {
         const Words r{ints(74, 2), ints(0, 0), floats(1, 0)};
         if (number != 7) return 2;
         if (cap < 3) return 1;
@@ -335,6 +337,7 @@ TEST_F(PartWalk, PiecesOfADisplayedElementAreBracketedByTheirGroupsOverride)
         *words = 3;
         return 0;
     };
+    kv::view::setOverrideHooks(&overrides);
     awSetViewServices(&s);
     ASSERT_EQ(fake(1, 3, 1, 400, 300), 1);
     const int32_t kind = aoGetDispBuildKind();

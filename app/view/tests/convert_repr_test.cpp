@@ -10,6 +10,7 @@
 #include "graphics/texcoords.h"
 #include "hlwa4/namedset.h"
 #include "materials/api.h"
+#include "view/displayhooks.h"
 #include "view/members.h"
 #include "view/repr.h"
 
@@ -199,8 +200,11 @@ protected:
         link(set_, 8, group_, 0);
         overrides() = Overrides{group_, cat({{ints(74, 2), ints(0, 0), floats(1, 0)}, {ints(76, 1), floats(0.5f)}})};
         ViewServices s{};
-        s.aoAttrSetGet = [](int32_t w, int32_t group) -> int32_t { return w == 2 && group == overrides().group ? 7 : 0; };
-        s.attrSetRead = [](int32_t number, double* out, int32_t cap, int32_t* words) -> int32_t {
+        kv::view::OverrideHooks sets{};
+        sets.aoAttrSetGet = [](int32_t w, int32_t group) -> int32_t {
+            return w == 2 && group == overrides().group ? 7 : 0;
+        };
+        sets.attrSetRead = [](int32_t number, double* out, int32_t cap, int32_t* words) -> int32_t {
             if (number != 7) return 2;
             const Words& r = overrides().records;
             if (static_cast<int32_t>(r.size()) > cap) return 1;
@@ -208,6 +212,7 @@ protected:
             *words = static_cast<int32_t>(r.size());
             return 0;
         };
+        kv::view::setOverrideHooks(&sets);
         awSetViewServices(&s);
         agGetIntOption(35, &o35_);
         agGetIntOption(36, &o36_);
@@ -285,6 +290,7 @@ TEST_F(Bracket, NothingOpensForMembersOtherWindowsOrMaskedRecords)
 TEST(ReadIdxData, NumberBelowOneFailsWithoutReading)
 {
     awSetViewServices(nullptr);
+    kv::view::setOverrideHooks(nullptr);
     double b[4];
     int32_t n = -1;
     EXPECT_EQ(aoReadIdxData(0, b, 4, &n), 2);

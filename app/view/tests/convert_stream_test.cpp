@@ -10,6 +10,7 @@
 #include "convert_fixture.h"
 #include "db/services.h"
 #include "view/convert.h"
+#include "view/displayhooks.h"
 #include "view/table.h"
 
 namespace convert_stream_test {
@@ -21,7 +22,6 @@ struct Doubles {
     Words hatchLines;
     int32_t hatchCalls = 0;
     std::map<std::pair<int32_t, int32_t>, std::string> texts;
-    double box[6] = {};
 };
 Doubles& doubles()
 {
@@ -42,10 +42,6 @@ protected:
             if (static_cast<int32_t>(l.size()) > cap) return 1;
             std::memcpy(out, l.data(), l.size() * 8);
             *words = static_cast<int32_t>(l.size());
-            return 0;
-        };
-        s.bggbx0 = [](int32_t, int32_t, double* box) -> int32_t {
-            std::memcpy(box, doubles().box, sizeof doubles().box);
             return 0;
         };
         awSetViewServices(&s);
@@ -134,6 +130,7 @@ TEST_F(Convert, PatternHatchingCarriesItsLinesThroughTwentySets)
     EXPECT_EQ(azerr, 1);
     // A missing hatch-list entry fails with 1.
     awSetViewServices(nullptr);
+    kv::view::setElementHooks(nullptr);
     EXPECT_EQ(convert(patternHatch()).status, 1);
 }
 
@@ -272,14 +269,14 @@ TEST_F(Convert, PointMembersInSectionWindowsFollowTheSightLineTest)
     const int32_t part = figure(2), crossing = part;
     link(part, 27, figure(1), 0);
     link(part, 5, composite({ints(5, 6), -1, 0, -1, 1, 0, 1}), 0);
-    const double box[6] = {-1, 0, -1, 1, 0, 1};
-    std::memcpy(doubles().box, box, sizeof box);
 
     int32_t result = 0;
     EXPECT_EQ(aowbchk(2, pointMember(part, 0, 0, 0).data(), &result), 0);
     EXPECT_EQ(result, 1);  // a plan window: not a section view
     EXPECT_EQ(aowbchk(1, pointMember(part, 0, 0, 50).data(), &result), 0);
     EXPECT_EQ(result, 3);  // the bounding sphere lies above the plane
+    EXPECT_EQ(aowbchk(1, pointMember(part, 0, 0, 0.5).data(), &result), 0);
+    EXPECT_EQ(result, 4);  // the part's own box reaches the plane from half a unit away
     EXPECT_EQ(aowbchk(1, pointMember(figure(1), 0, 0, 0).data(), &result), 0);
     EXPECT_EQ(result, 2);  // no placed part
     EXPECT_EQ(aowbchk(1, pointMember(crossing, 5, 6, 0).data(), &result), 0);

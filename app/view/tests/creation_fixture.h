@@ -9,8 +9,10 @@
 #include "forms/messages.h"
 #include "kvtest/viewwindow.h"
 #include "view/create.h"
+#include "view/displayhooks.h"
 #include "view/fitzoom.h"
 #include "view/journal.h"
+#include "view/overlayhooks.h"
 #include "view/props.h"
 #include "view/winhooks.h"
 #include "window/tables.h"
@@ -65,8 +67,11 @@ protected:
     static ViewServices services()
     {
         awSetViewServices(nullptr);
+        kv::view::setDisplayListHooks(nullptr);
         defaultPut() = awPutWinProp;
         ViewServices s{};
+        kv::view::OverlayHooks overlayDoubles{};
+        kv::view::TempFigureHooks tempDoubles{};
         s.mainFrame = [] { return seen().main; };
         s.slotRootWindow = [](int32_t which) { return seen().roots[which == 0 ? 0 : 1]; };
         kv::view::WinMenuHooks menus{};
@@ -79,7 +84,7 @@ protected:
         menus.menuCheckWinItem = [](const char* label, int32_t on) { seen().checked.emplace_back(label, on); };
         menus.menuGreyArrange = [](int32_t grey) { seen().greys.push_back(grey); };
         kv::view::setWinMenuHooks(&menus);
-        s.aodet1 = [](int32_t n) { seen().overlayDrops.push_back(n); };
+        overlayDoubles.aodet1 = [](int32_t n) { seen().overlayDrops.push_back(n); };
         azmSetErrorSink([](const char*, int32_t code, int32_t) { seen().errors.push_back(code); });
         kv::view::WinStoreHooks store{};
         store.getIntVariable = [](const char*, int32_t* value) -> int32_t {
@@ -93,11 +98,12 @@ protected:
         };
         store.awSaveViewRecords = saveView;
         kv::view::setWinStoreHooks(&store);
-        s.aoGetDispBox = [](int32_t, int32_t, double* box) -> int32_t {
+        kv::view::DisplayListHooks lists{};
+        lists.aoGetDispBox = [](int32_t, int32_t, double* box) -> int32_t {
             std::copy(seen().dispBox, seen().dispBox + 6, box);
             return seen().dispBox[3] < seen().dispBox[0] ? 1 : 0;
         };
-        s.al3get = [](int32_t, double* box) -> int32_t {
+        tempDoubles.al3get = [](int32_t, double* box) -> int32_t {
             std::copy(seen().modelBox, seen().modelBox + 6, box);
             return seen().modelBox[3] < seen().modelBox[0] ? 1 : 0;
         };
@@ -110,8 +116,15 @@ protected:
         };
         s.awRefitPanes = [] { ++seen().refits; };
         s.openViewsFromRecords = openView;
-        s.repaint = [](int32_t) { ++seen().repaints; };
-        s.overlaysOffScreen = [](int32_t) { ++seen().offScreen; };
+        overlayDoubles.overlaysOffScreen = [](int32_t) { ++seen().offScreen; };
+        // Windows made here have no display index of their own to fill or
+        // overlays to mark.
+        overlayDoubles.markOverlays = [](int32_t) {};
+        tempDoubles.aoIdxInitPseudo = [](int32_t) -> int32_t { return 0; };
+        kv::view::setOverlayHooks(&overlayDoubles);
+        kv::view::setTempFigureHooks(&tempDoubles);
+        lists.repaint = [](int32_t) { ++seen().repaints; };
+        kv::view::setDisplayListHooks(&lists);
         return s;
     }
     // A window's view definition as one record: tag 20001, 5 words of 8

@@ -15,6 +15,7 @@
 #include "view/cursor.h"
 #include "view/glbind.h"
 #include "view/overlay.h"
+#include "view/overlayhooks.h"
 #include "view/transform.h"
 #include "window/tables.h"
 
@@ -73,8 +74,10 @@ protected:
         ViewWindows::SetUp();
         filed() = Filed{};
         ViewServices s{};
+        kv::view::OverlayHooks overlayDoubles{};
         s.cursorSettings = [](ViewCursorSettings* out) { *out = filed().settings; };
-        s.overlayPut = [](int32_t n, const void* block, int32_t words, int32_t kind, int32_t* id) -> int32_t {
+        overlayDoubles.overlayPut = [](int32_t n, const void* block, int32_t words, int32_t kind,
+                                       int32_t* id) -> int32_t {
             Filed& f = filed();
             if (f.putStatus != 0) return f.putStatus;
             f.kind = kind;
@@ -89,13 +92,14 @@ protected:
             *id = ++f.nextId;
             return 0;
         };
-        s.overlayAddWin = [](int32_t, const double* words, int32_t n, int32_t* id) -> int32_t {
+        overlayDoubles.overlayAddWin = [](int32_t, const double* words, int32_t n, int32_t* id) -> int32_t {
             filed().label.assign(words, words + n);
             *id = ++filed().nextId;
             return 0;
         };
-        s.overlayErase = [](int32_t id) { filed().erased.push_back(id); };
+        overlayDoubles.overlayErase = [](int32_t id) { filed().erased.push_back(id); };
         awSetViewServices(&s);
+        kv::view::setOverlayHooks(&overlayDoubles);
     }
     void TearDown() override
     {

@@ -7,6 +7,7 @@
 
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
+#include "view/displayhooks.h"
 #include "view/memlimits.h"
 #include "view/services.h"
 #include "window/glformat.h"
@@ -64,12 +65,14 @@ protected:
             *column = seen().last.column;
         };
         s.drawFlags = [] { return seen().flags; };
-        s.warningBox = [](const char*, int32_t) { ++seen().warnings; };
+        kv::view::WarningHooks warnings{};
+        warnings.warningBox = [](const char*, int32_t) { ++seen().warnings; };
         s.messageBox = [](int32_t n) { seen().messages.push_back(n); };
         s.saveDisplaySettings = [](int32_t mask) -> int32_t {
             seen().saved.push_back(mask * 10 + ajwGetPixelFormatFlags() % 10);
             return 0;
         };
+        kv::view::setWarningHooks(&warnings);
         awSetViewServices(&s);
         // The setting lives in the pixel format's flags: tens kept, units 0.
         pixelFlags = ajwGetPixelFormatFlags();
@@ -79,6 +82,7 @@ protected:
     {
         ajwSetPixelFormatFlags(pixelFlags);
         awSetViewServices(nullptr);
+        kv::view::setWarningHooks(nullptr);
     }
     int32_t pixelFlags = 0;
 };

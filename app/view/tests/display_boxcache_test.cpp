@@ -12,7 +12,10 @@
 #include "hlwaz/status.h"
 #include "kvtest/database.h"
 #include "kvtest/tempdir.h"
+#include "parts/api.h"
 #include "view/boxcache.h"
+#include "view/displayhooks.h"
+#include "view/elembox.h"
 #include "view/keyremove.h"
 #include "view/keyset.h"
 #include "view/register.h"
@@ -61,7 +64,8 @@ protected:
     void install() override
     {
         ViewServices s = services();
-        s.elemViewBox = [](int32_t, const int32_t* record, float* box) -> int32_t {
+        kv::view::ElementHooks elements{};
+        elements.elemViewBox = [](int32_t, const int32_t* record, float* box) -> int32_t {
             for (int k = 0; k < 6; ++k) box[k] = bf(record[1 + k]);
             return 0;
         };
@@ -77,6 +81,7 @@ protected:
             std::copy(it->second.begin(), it->second.end(), box);
             return 0;
         };
+        kv::view::setElementHooks(&elements);
         awSetViewServices(&s);
     }
 
@@ -299,11 +304,13 @@ TEST_F(BoxCache, ARebuiltRecordWithoutABoxInTheWindowLeavesNoOldCopy)
     EXPECT_EQ(got[7], 0x1);
 
     ViewServices s = awViewServices();
-    s.elemViewBox = [](int32_t, const int32_t* record, float* b) -> int32_t {
+    kv::view::ElementHooks elements{};
+    elements.elemViewBox = [](int32_t, const int32_t* record, float* b) -> int32_t {
         if ((record[7] & 0x10) != 0) return 1;
         for (int k = 0; k < 6; ++k) b[k] = bf(record[1 + k]);
         return 0;
     };
+    kv::view::setElementHooks(&elements);
     awSetViewServices(&s);
     rec[7] = 0x10;
     ASSERT_EQ(aoIdxPutOver(set, rec, 1), 0);
@@ -607,12 +614,23 @@ TEST_F(BoxCache, Mode1PlacesMembersInTheirOwnFrameByTheirStoredBox)
         *n = boxes().count(-77) != 0 ? 1 : 0;
         out[0] = 77;
     };
-    s.storedBox = [](int32_t figure, double* box) -> int32_t {
-        if (figure != 77) return 1;
-        const double b[6] = {0, 0, 0, 1, 1, 1};
-        std::copy(b, b + 6, box);
+    // Figure 77 places one part whose stored box is the unit cube.
+    static int32_t part = 0;
+    part = 0;
+    ASSERT_EQ(a7WriteFigure(&part, placed.data(), 17, &position), 0);
+    const double unit[6] = {0, 0, 0, 1, 1, 1};
+    ASSERT_EQ(aqStoredBoxWrite(part, unit), 0);
+    PartsApi parts{};
+    parts.abgetk = [](int32_t figure, int32_t* keys, int32_t, int32_t* count, int32_t* cursor) -> int32_t {
+        *count = figure == 77 ? 1 : 0;
+        keys[0] = part;
+        *cursor = 0;
         return 0;
     };
+    kv::lateTable<PartsApi>().install(&parts);
+    struct Restore {
+        ~Restore() { kv::lateTable<PartsApi>().install(nullptr); }
+    } restore;
     awSetViewServices(&s);
     box(1000, 5, 5, 6, 6);
     box(member, 200, 200, 210, 210);        // the element's own box, outside

@@ -20,11 +20,14 @@
 #include "hlwaz/status.h"
 #include "view/boxcache.h"
 #include "view/boxquery.h"
+#include "view/displayhooks.h"
 #include "view/keyset.h"
 #include "view/members.h"
+#include "view/overlayhooks.h"
 #include "view/register.h"
 #include "view/services.h"
 #include "view/table.h"
+#include "view/toolkithooks.h"
 #include "window/events.h"
 
 namespace display_boxquery_test {
@@ -182,7 +185,8 @@ protected:
         ASSERT_EQ(a7NewCoordSystem(0, kIdentity, &work), 0);
         a7SwapCoordSystem(1, &previous);
         ViewServices v = awViewServices();
-        v.elemViewBox = [](int32_t, const int32_t* r, float* box) -> int32_t {
+        kv::view::ElementHooks elements{};
+        elements.elemViewBox = [](int32_t, const int32_t* r, float* box) -> int32_t {
             std::memcpy(box, r + 1, 6 * sizeof(float));
             return 0;
         };
@@ -199,6 +203,7 @@ protected:
             return 0;
         };
         v.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 0; };
+        kv::view::setElementHooks(&elements);
         awSetViewServices(&v);
         aoOwnSetsForAll(1);
     }
@@ -341,6 +346,8 @@ protected:
     {
         script() = Script{};
         ViewServices s = awViewServices();
+        kv::view::OverlayHooks overlayDoubles = kv::view::overlayHooks();
+        kv::view::GuideHooks guide = kv::view::guideHooks();
         s.pointInput = [](int32_t* w, int32_t* e, double* p) -> int32_t {
             Script& sc = script();
             if (sc.events.empty()) {
@@ -353,19 +360,19 @@ protected:
             p[0] = ev.x, p[1] = ev.y, p[2] = 0;
             return 0;
         };
-        s.overlayAddWin = [](int32_t, const double*, int32_t, int32_t* id) -> int32_t {
+        overlayDoubles.overlayAddWin = [](int32_t, const double*, int32_t, int32_t* id) -> int32_t {
             ++script().bands;
             ++script().standing;
             *id = ++script().nextId;
             return 0;
         };
-        s.overlayErase = [](int32_t) { --script().standing; };
-        s.guideShow = [](int32_t n) { script().guides.push_back(n); };
+        overlayDoubles.overlayErase = [](int32_t) { --script().standing; };
+        guide.guideShow = [](int32_t n) { script().guides.push_back(n); };
         azmSetErrorSink([](const char* routine, int32_t code, int32_t) {
             EXPECT_STREQ(routine, "b0inpnn");
             script().messages.push_back(code);
         });
-        s.setOverlayMode = [](int32_t on) {
+        overlayDoubles.setOverlayMode = [](int32_t on) {
             const int32_t was = script().overlayMode;
             script().overlayMode = on;
             return was;
@@ -373,11 +380,14 @@ protected:
         s.getPointInput = [](ViewPointInput* p) { *p = script().input; };
         s.setPointInput = [](const ViewPointInput* p) { script().input = *p; };
         awSetViewServices(&s);
+        kv::view::setOverlayHooks(&overlayDoubles);
+        kv::view::setGuideHooks(&guide);
         myGetMotionEvents(&motion_);
     }
     void TearDown() override
     {
         awSetViewServices(nullptr);
+        kv::view::setElementHooks(nullptr);
         mySetMotionEvents(motion_);
     }
     int32_t motion_ = 0;

@@ -18,11 +18,13 @@
 #include "kvtest/glrecorder.h"
 #include "kvui/gl.h"
 #include "view/basegroup.h"
+#include "view/displayhooks.h"
 #include "view/dispoptions.h"
 #include "view/dispswitch.h"
 #include "view/glbind.h"
 #include "view/keyset.h"
 #include "view/listbuild.h"
+#include "view/overlayhooks.h"
 #include "view/partial.h"
 #include "view/redraw.h"
 #include "view/register.h"
@@ -112,18 +114,20 @@ protected:
     void install() override
     {
         ViewServices s = services();
+        kv::view::OverlayHooks overlayDoubles = kv::view::overlayHooks();
         s.displayJournalAppend = [](int32_t kind, const int32_t* words, int32_t n) -> int32_t {
             std::vector<int32_t> r{kind};
             r.insert(r.end(), words, words + n);
             log().journal.push_back(r);
             return 0;
         };
-        s.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
+        kv::view::ElementHooks elements{};
+        elements.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
             *list = 0;
             *words = 0;
             return 0;
         };
-        s.elemViewBox = [](int32_t, const int32_t* rec, float* box) -> int32_t {
+        elements.elemViewBox = [](int32_t, const int32_t* rec, float* box) -> int32_t {
             for (int k = 0; k < 6; ++k) box[k] = i2f(rec[1 + k]);
             return 0;
         };
@@ -133,9 +137,11 @@ protected:
             for (int k = 0; k < 6; ++k) box[k] = b->second[static_cast<size_t>(k)];
             return 0;
         };
-        s.markOverlays = [](int32_t) { ++log().presented; };
-        s.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
+        overlayDoubles.markOverlays = [](int32_t) { ++log().presented; };
+        elements.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
+        kv::view::setElementHooks(&elements);
         awSetViewServices(&s);
+        kv::view::setOverlayHooks(&overlayDoubles);
     }
     // Parent key's entry in w with its own set (flags 3, depth 0.65).
     static KeySetNo enter(int32_t w, int32_t key)

@@ -17,6 +17,7 @@
 #include "hlwaz/status.h"
 #include "kvtest/glrecorder.h"
 #include "view/defaultlight.h"
+#include "view/displayhooks.h"
 #include "view/glbind.h"
 #include "view/listbuild.h"
 #include "view/register.h"
@@ -51,10 +52,12 @@ protected:
     void install() override
     {
         ViewServices s = services();
-        s.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
+        kv::view::ElementHooks elements{};
+        elements.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
             *list = 0, *words = 0;
             return 0;
         };
+        kv::view::setElementHooks(&elements);
         awSetViewServices(&s);
     }
 };

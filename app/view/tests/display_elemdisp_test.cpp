@@ -14,6 +14,7 @@
 #include "kvtest/glrecorder.h"
 #include "materials/api.h"
 #include "view/checks.h"
+#include "view/displayhooks.h"
 #include "view/dispoptions.h"
 #include "view/glbind.h"
 #include "view/keyset.h"
@@ -80,11 +81,13 @@ protected:
     {
         ViewServices s = services();
         s.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 0; };
-        s.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
+        kv::view::ElementHooks elements{};
+        elements.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
             *list = 0;
             *words = 0;
             return 0;
         };
+        kv::view::setElementHooks(&elements);
         awSetViewServices(&s);
     }
     // Window 1 with one limit box of kind over (0,0,0)-(10,10,10).

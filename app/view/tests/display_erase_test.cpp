@@ -16,6 +16,7 @@
 #include "materials/api.h"
 #include "output/api.h"
 #include "view/boxcache.h"
+#include "view/displayhooks.h"
 #include "view/dispoptions.h"
 #include "view/drawmode.h"
 #include "view/edgeface.h"
@@ -80,23 +81,26 @@ protected:
     {
         ViewServices s = services();
         s.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 0; };
-        s.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
+        kv::view::ElementHooks elements{};
+        kv::view::OverrideHooks overrides{};
+        kv::view::HighlightHooks highlight{};
+        elements.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
             *list = 0;
             *words = 0;
             return 0;
         };
-        s.attrSetRead = [](int32_t number, double* out, int32_t cap, int32_t* words) -> int32_t {
+        overrides.attrSetRead = [](int32_t number, double* out, int32_t cap, int32_t* words) -> int32_t {
             log().overrides.push_back(number);
             *words = std::min<int32_t>(cap, static_cast<int32_t>(log().overrideWords.size()));
             std::copy_n(log().overrideWords.begin(), *words, out);
             return log().overrideWords.empty() ? 2 : 0;
         };
-        s.elemViewBox = [](int32_t, const int32_t* rec, float* box) -> int32_t {
+        elements.elemViewBox = [](int32_t, const int32_t* rec, float* box) -> int32_t {
             for (int k = 0; k < 6; ++k) std::memcpy(&box[k], &rec[1 + k], sizeof(float));
             return 0;
         };
-        s.aoqdpr = [](int32_t, const float*, int32_t, const int32_t*, int32_t, int32_t* recs, int32_t* wins,
-                      int32_t* flags, int32_t capacity, int32_t* n) -> int32_t {
+        highlight.aoqdpr = [](int32_t, const float*, int32_t, const int32_t*, int32_t, int32_t* recs, int32_t* wins,
+                              int32_t* flags, int32_t capacity, int32_t* n) -> int32_t {
             *n = 0;
             for (size_t i = 0; i < log().collected.size() && *n < capacity; ++i, ++*n) {
                 std::copy_n(log().collected[i].begin(), 11, recs + 11 * i);
@@ -106,25 +110,28 @@ protected:
             return 0;
         };
         s.setDisplayScale = [](double v) { log().scales.push_back(v); };
-        s.selHlList = [](int32_t w, int32_t* words, int32_t capacity, int32_t* n) -> int32_t {
+        highlight.selHlList = [](int32_t w, int32_t* words, int32_t capacity, int32_t* n) -> int32_t {
             const std::vector<int32_t>& l = w == 0 ? log().hlGlobal : log().hlWindow;
             *n = static_cast<int32_t>(l.size());
             if (*n > capacity) return 1;
             std::copy(l.begin(), l.end(), words);
             return 0;
         };
-        s.aohls0 = [](int32_t, int32_t, const int32_t*, const int32_t* ids, int32_t n) {
+        highlight.aohls0 = [](int32_t, int32_t, const int32_t*, const int32_t* ids, int32_t n) {
             log().hlIds.insert(log().hlIds.end(), ids, ids + n);
             log().kindsSeen.push_back(log().hlKind);
         };
-        s.aohls0Pairs = [](int32_t, int32_t, const int32_t*, const int32_t* pairs, int32_t n) {
+        highlight.aohls0Pairs = [](int32_t, int32_t, const int32_t*, const int32_t* pairs, int32_t n) {
             log().hlPairs.insert(log().hlPairs.end(), pairs, pairs + 2 * n);
         };
-        s.getHighlightMode = [] { return log().hlKind; };
-        s.setHighlightMode = [](int32_t k) { log().hlKind = k; };
-        s.hlOverlay = [](int32_t, int32_t id, int32_t overlay, int32_t type) {
+        highlight.getHighlightMode = [] { return log().hlKind; };
+        highlight.setHighlightMode = [](int32_t k) { log().hlKind = k; };
+        highlight.hlOverlay = [](int32_t, int32_t id, int32_t overlay, int32_t type) {
             log().overlays.insert(log().overlays.end(), {id, overlay, type});
         };
+        kv::view::setElementHooks(&elements);
+        kv::view::setOverrideHooks(&overrides);
+        kv::view::setHighlightHooks(&highlight);
         awSetViewServices(&s);
         OutputApi o = kv::output::api();
         o.outputMode = [] { return log().output; };
@@ -302,8 +309,9 @@ TEST_F(Erase, DamageRepaintOverManyRecordsAsksAFewTimesAndLeavesTheKeysGivenOut)
     static int32_t asked = 0;
     asked = 0;
     ViewServices s = awViewServices();
-    s.aoqdpr = [](int32_t, const float*, int32_t, const int32_t*, int32_t, int32_t* recs, int32_t* wins, int32_t* flags,
-                  int32_t capacity, int32_t* n) -> int32_t {
+    kv::view::HighlightHooks highlight{};
+    highlight.aoqdpr = [](int32_t, const float*, int32_t, const int32_t*, int32_t, int32_t* recs, int32_t* wins,
+                          int32_t* flags, int32_t capacity, int32_t* n) -> int32_t {
         ++asked;
         const int32_t all = static_cast<int32_t>(log().collected.size());
         *n = std::min(all, capacity);
@@ -314,6 +322,7 @@ TEST_F(Erase, DamageRepaintOverManyRecordsAsksAFewTimesAndLeavesTheKeysGivenOut)
         }
         return all > capacity ? 1 : 0;
     };
+    kv::view::setHighlightHooks(&highlight);
     awSetViewServices(&s);
     // Key 701 among 2,000 keys that no record has, in no order.
     std::vector<int32_t> skip;

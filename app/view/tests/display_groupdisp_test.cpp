@@ -21,6 +21,7 @@
 #include "kvtest/glrecorder.h"
 #include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
+#include "view/displayhooks.h"
 #include "view/dispoptions.h"
 #include "view/glbind.h"
 #include "view/groupdisp.h"
@@ -83,7 +84,8 @@ protected:
             log().journal.push_back(r);
             return 0;
         };
-        s.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
+        kv::view::ElementHooks elements{};
+        elements.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
             *list = 0;
             *words = 0;
             return 0;
@@ -103,6 +105,7 @@ protected:
             ++log().progressClosed;
             return 0;
         };
+        kv::view::setElementHooks(&elements);
         awSetViewServices(&s);
         AoDisplayHooks h{};
         h.elemDisplay = [](int32_t, int32_t member, int32_t repr, double*, int32_t, double*, int32_t, double*,

@@ -15,10 +15,12 @@
 #include "kvtest/tempdir.h"
 #include "graphics/render.h"
 #include "kvtest/glrecorder.h"
+#include "view/displayhooks.h"
 #include "view/dispoptions.h"
 #include "view/glbind.h"
 #include "view/highlight.h"
 #include "view/keyset.h"
+#include "view/overlayhooks.h"
 #include "view/register.h"
 #include "view/services.h"
 #include "view/table.h"
@@ -71,25 +73,29 @@ protected:
     void install() override
     {
         ViewServices s = services();
+        kv::view::OverlayHooks overlayDoubles = kv::view::overlayHooks();
         s.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 0; };
-        s.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
+        kv::view::ElementHooks elements{};
+        elements.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
             *list = 0;
             *words = 0;
             return 0;
         };
-        s.elemViewBox = [](int32_t, const int32_t* rec, float* box) -> int32_t {
+        elements.elemViewBox = [](int32_t, const int32_t* rec, float* box) -> int32_t {
             for (int k = 0; k < 6; ++k) std::memcpy(&box[k], &rec[1 + k], sizeof(float));
             return 0;
         };
         // The overlay store: a new id for 0, the same id to add to.
-        s.overlayAddWin = [](int32_t w, const double* stream, int32_t words, int32_t* id) -> int32_t {
+        overlayDoubles.overlayAddWin = [](int32_t w, const double* stream, int32_t words, int32_t* id) -> int32_t {
             Overlay o{w, *id, {}, words};
             o.head.assign(stream, stream + std::min(words, 2));
             log().overlays.push_back(o);
             if (*id == 0) *id = log().nextId++;
             return 0;
         };
+        kv::view::setElementHooks(&elements);
         awSetViewServices(&s);
+        kv::view::setOverlayHooks(&overlayDoubles);
     }
     // Key 500 in w holding display record elem (flags), list elem compiled.
     static void show(int32_t w, int32_t elem, int32_t flags = 0, int32_t key = 500)

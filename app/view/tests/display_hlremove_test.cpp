@@ -12,6 +12,7 @@
 #include "kvtest/glrecorder.h"
 #include "kvtest/scratchdb.h"
 #include "view/brepbox.h"
+#include "view/displayhooks.h"
 #include "view/dispswitch.h"
 #include "view/drawmode.h"
 #include "view/glbind.h"
@@ -68,11 +69,13 @@ protected:
             journal().push_back(r);
             return 0;
         };
-        s.elemViewBox = [](int32_t, const int32_t* rec, float* box) -> int32_t {
+        kv::view::ElementHooks elements{};
+        elements.elemViewBox = [](int32_t, const int32_t* rec, float* box) -> int32_t {
             std::memcpy(box, rec + 1, 6 * sizeof(float));
             return 0;
         };
-        s.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
+        elements.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
+        kv::view::setElementHooks(&elements);
         awSetViewServices(&s);
     }
     // Element elem shown in w under itself: its own set, one record, a list.
@@ -140,7 +143,9 @@ TEST_F(Upkeep, SetsThreeWindowsShareKeepTheirLists)
     for (const int32_t w : {1, 2, 3, 4}) ASSERT_EQ(make(w, 1), 0);
     const KeySetNo shared = show(1, 700);
     ViewServices s = awViewServices();
-    s.aoClassShown = [](int32_t, int32_t) -> int32_t { return 0; };
+    kv::view::ElementHooks elements{};
+    elements.aoClassShown = [](int32_t, int32_t) -> int32_t { return 0; };
+    kv::view::setElementHooks(&elements);
     awSetViewServices(&s);
     for (const int32_t w : {2, 3, 4}) {
         const int32_t pair[2] = {700, 0};
@@ -171,7 +176,9 @@ TEST_F(Upkeep, AMasterClearedFirstKeepsTheListsOfTheSetAViewShares)
     for (const int32_t w : {1, 2}) ASSERT_EQ(make(w, 1), 0);
     const KeySetNo shared = show(1, 700);
     ViewServices s = awViewServices();
-    s.aoClassShown = [](int32_t, int32_t) -> int32_t { return 0; };
+    kv::view::ElementHooks elements{};
+    elements.aoClassShown = [](int32_t, int32_t) -> int32_t { return 0; };
+    kv::view::setElementHooks(&elements);
     awSetViewServices(&s);
     const int32_t pair[2] = {700, 0};
     const float depth = 0.5f;

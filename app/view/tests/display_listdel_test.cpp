@@ -15,6 +15,7 @@
 #include "graphics/render.h"
 #include "kvtest/glrecorder.h"
 #include "view/dispjournal.h"
+#include "view/displayhooks.h"
 #include "view/dispoptions.h"
 #include "view/glbind.h"
 #include "view/keyset.h"
@@ -64,7 +65,9 @@ protected:
             return 0;
         };
         // Element k's attribute list is 900 + k % 100: one colour record.
-        s.aoElemColour = [](int32_t key, int32_t* list, int32_t* records, int32_t capacity, int32_t* words) -> int32_t {
+        kv::view::ElementHooks elements{};
+        elements.aoElemColour = [](int32_t key, int32_t* list, int32_t* records, int32_t capacity,
+                                   int32_t* words) -> int32_t {
             *list = 900 + key % 100;
             *words = 0;
             if (!log().attrs || capacity < 6) return 0;
@@ -73,7 +76,8 @@ protected:
             *words = 3;   // 8-byte words
             return 0;
         };
-        s.aoClassShown = [](int32_t, int32_t) -> int32_t { return 0; };
+        elements.aoClassShown = [](int32_t, int32_t) -> int32_t { return 0; };
+        kv::view::setElementHooks(&elements);
         awSetViewServices(&s);
     }
     static std::vector<int32_t> record(int32_t key, int32_t flags = 0)

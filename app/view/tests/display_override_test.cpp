@@ -10,6 +10,7 @@
 #include "hlwaz/status.h"
 #include "view/attrset.h"
 #include "view/boxcache.h"
+#include "view/displayhooks.h"
 #include "view/keyremove.h"
 #include "view/keyset.h"
 #include "view/register.h"
@@ -64,7 +65,9 @@ protected:
             journal().push_back(r);
             return 0;
         };
-        s.aoClassShown = [](int32_t, int32_t) -> int32_t { return 0; };
+        kv::view::ElementHooks elements{};
+        elements.aoClassShown = [](int32_t, int32_t) -> int32_t { return 0; };
+        kv::view::setElementHooks(&elements);
         awSetViewServices(&s);
     }
     // key's entry in w: link word, flags 3; shared through the root unless own.

@@ -19,6 +19,7 @@
 #include "kvtest/database.h"
 #include "kvtest/glrecorder.h"
 #include "kvtest/tempdir.h"
+#include "view/displayhooks.h"
 #include "view/dispoptions.h"
 #include "view/keyset.h"
 #include "view/partgroups.h"
@@ -62,12 +63,14 @@ protected:
     {
         ViewServices s = services();
         s.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 0; };
-        s.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
+        kv::view::ElementHooks elements{};
+        elements.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
             *list = 0;
             *words = 0;
             return 0;
         };
-        s.aoClassShown = [](int32_t, int32_t) -> int32_t { return 0; };
+        elements.aoClassShown = [](int32_t, int32_t) -> int32_t { return 0; };
+        kv::view::setElementHooks(&elements);
         awSetViewServices(&s);
     }
     static KeySetNo enter(int32_t w, int32_t key, const std::vector<std::vector<int32_t>>& recs, int32_t flags = 3)

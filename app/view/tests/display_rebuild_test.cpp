@@ -17,6 +17,7 @@
 #include "kvtest/scratchdb.h"
 #include "view/boxcache.h"
 #include "view/bufkeys.h"
+#include "view/displayhooks.h"
 #include "view/dispoptions.h"
 #include "view/dispswitch.h"
 #include "view/glbind.h"
@@ -92,21 +93,23 @@ protected:
     {
         ViewServices s = services();
         s.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 0; };
-        s.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
+        kv::view::ElementHooks elements{};
+        elements.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
             *list = 0;
             *words = 0;
             return 0;
         };
-        s.elemViewBox = [](int32_t, const int32_t* rec, float* box) -> int32_t {
+        elements.elemViewBox = [](int32_t, const int32_t* rec, float* box) -> int32_t {
             for (int k = 0; k < 6; ++k) box[k] = i2f(rec[1 + k]);
             return 0;
         };
-        s.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
+        elements.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
         // The edit commands' registration: each entry's element key built again.
         s.registerCells = [](const int32_t* windows, int32_t, const int32_t* entries, int32_t n) -> int32_t {
             for (int32_t i = 0; i < n; ++i) log().registered.push_back(entries[5 * i]);
             return 0;
         };
+        kv::view::setElementHooks(&elements);
         awSetViewServices(&s);
     }
     // A record of the drawing (an element key).
@@ -261,12 +264,14 @@ TEST_F(Rebuild, AModelWindowShowingTwoDimensionsTestsTheElementsModelBoxes)
     tb.viewOptions[0][kv::view::kOptDisplay] = 2;
     ViewServices s = awViewServices();
     // The model boxes: 901 inside, 902 beyond in z, 903 without one.
-    s.algwbo = [](int32_t, int32_t, int32_t rec, double* box) -> int32_t {
+    kv::view::ElementHooks elements{};
+    elements.algwbo = [](int32_t, int32_t, int32_t rec, double* box) -> int32_t {
         if (rec == 903) return -1;
         const double in[6] = {1, 1, 1, 2, 2, 2}, out[6] = {1, 1, 1, 2, 2, 50};
         std::copy(rec == 901 ? in : out, (rec == 901 ? in : out) + 6, box);
         return 0;
     };
+    kv::view::setElementHooks(&elements);
     awSetViewServices(&s);
     const int32_t e = element();
     const KeySetNo set = enter(1, e);
@@ -282,7 +287,9 @@ TEST_F(Rebuild, AReleasedIndexKeepsSetsOthersStillUse)
 {
     seen().roots[0] = seen().roots[1] = 1;
     ViewServices s = awViewServices();
-    s.aoClassShown = [](int32_t, int32_t) -> int32_t { return 0; };
+    kv::view::ElementHooks elements{};
+    elements.aoClassShown = [](int32_t, int32_t) -> int32_t { return 0; };
+    kv::view::setElementHooks(&elements);
     awSetViewServices(&s);
     for (const int32_t w : {1, 2, 3}) ASSERT_EQ(make(w, 1), 0);
     const int32_t p = element();
@@ -322,7 +329,9 @@ TEST_F(Rebuild, AMasterReleasedFirstLeavesItsSetToTheViews)
 {
     seen().roots[0] = seen().roots[1] = 1;
     ViewServices s = awViewServices();
-    s.aoClassShown = [](int32_t, int32_t) -> int32_t { return 0; };
+    kv::view::ElementHooks elements{};
+    elements.aoClassShown = [](int32_t, int32_t) -> int32_t { return 0; };
+    kv::view::setElementHooks(&elements);
     awSetViewServices(&s);
     for (const int32_t w : {1, 2}) ASSERT_EQ(make(w, 1), 0);
     const int32_t p = element();

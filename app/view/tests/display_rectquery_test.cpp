@@ -9,6 +9,7 @@
 #include "creation_fixture.h"
 #include "hlwaz/status.h"
 #include "view/boxcache.h"
+#include "view/displayhooks.h"
 #include "view/highlight.h"
 #include "view/keyset.h"
 #include "view/rectquery.h"
@@ -70,13 +71,14 @@ protected:
     {
         ViewServices s = services();
         s.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 0; };
-        s.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
+        kv::view::ElementHooks elements{};
+        elements.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
             *list = 0;
             *words = 0;
             return 0;
         };
         // The projection of the 3D path: the stored box moved by 1,000 in x.
-        s.elemViewBox = [](int32_t w, const int32_t* rec, float* box) -> int32_t {
+        elements.elemViewBox = [](int32_t w, const int32_t* rec, float* box) -> int32_t {
             for (int k = 0; k < 6; ++k) std::memcpy(&box[k], &rec[1 + k], sizeof(float));
             if (kv::view::table().viewOptions[size_t(w - 1)][1] == 2) {
                 float b[4];
@@ -88,7 +90,8 @@ protected:
             }
             return 0;
         };
-        s.aoClassShown = [](int32_t, int32_t) -> int32_t { return 0; };
+        elements.aoClassShown = [](int32_t, int32_t) -> int32_t { return 0; };
+        kv::view::setElementHooks(&elements);
         awSetViewServices(&s);
     }
     // Window n showing 0..100 (and 1000..1100 for the projected boxes), dim 2 or 3.

@@ -11,6 +11,7 @@
 #include "hlwaz/status.h"
 #include "db/stream.h"
 #include "view/dispjournal.h"
+#include "view/displayhooks.h"
 #include "view/services.h"
 #include "view/keyset.h"
 #include "view/register.h"
@@ -67,26 +68,32 @@ protected:
             log().journal.push_back(r);
             return 0;
         };
-        s.aoElemColour = [](int32_t key, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
+        kv::view::ElementHooks elements{};
+        kv::view::DisplayListHooks lists{};
+        kv::view::OverrideHooks overrides{};
+        elements.aoElemColour = [](int32_t key, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
             log().colours.push_back(key);
             *list = key;
             *words = 0;   // no records to play: the list is not opened
             return 0;
         };
-        s.aoClassShown = [](int32_t, int32_t) { return log().classShown; };
-        s.aordd = [](const int32_t* keys, int32_t n) { log().redrawn.insert(log().redrawn.end(), keys, keys + n); };
-        s.aledst0 = [](int32_t, const int32_t* e, int32_t n, int32_t stride) {
+        elements.aoClassShown = [](int32_t, int32_t) { return log().classShown; };
+        lists.aordd = [](const int32_t* keys, int32_t n) { log().redrawn.insert(log().redrawn.end(), keys, keys + n); };
+        lists.aledst0 = [](int32_t, const int32_t* e, int32_t n, int32_t stride) {
             for (int32_t i = 0; i < n; ++i) log().removed.push_back(e[i * stride]);
         };
-        s.aoAttrSetStore = [](int32_t* number, const int32_t*, int32_t) -> int32_t {
+        overrides.aoAttrSetStore = [](int32_t* number, const int32_t*, int32_t) -> int32_t {
             *number = log().storeNumber;
             if (log().storeStatus != 0) azerr = log().storeStatus;
             return log().storeStatus;
         };
-        s.aoSetAttrSet = [](int32_t w, int32_t key, int32_t number) -> int32_t {
+        overrides.aoSetAttrSet = [](int32_t w, int32_t key, int32_t number) -> int32_t {
             log().applied.push_back({w, key, number});
             return 0;
         };
+        kv::view::setElementHooks(&elements);
+        kv::view::setDisplayListHooks(&lists);
+        kv::view::setOverrideHooks(&overrides);
         awSetViewServices(&s);
     }
 };

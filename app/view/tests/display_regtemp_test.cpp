@@ -14,6 +14,7 @@
 #include "hlwaz/status.h"
 #include "kvtest/glrecorder.h"
 #include "view/attrset.h"
+#include "view/displayhooks.h"
 #include "view/dispoptions.h"
 #include "view/dispswitch.h"
 #include "view/glbind.h"
@@ -76,11 +77,13 @@ protected:
     {
         ViewServices s = services();
         s.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 0; };
-        s.elemViewBox = [](int32_t, const int32_t* rec, float* box) -> int32_t {
+        kv::view::ElementHooks elements{};
+        elements.elemViewBox = [](int32_t, const int32_t* rec, float* box) -> int32_t {
             for (int k = 0; k < 6; ++k) box[k] = i2f(rec[1 + k]);
             return 0;
         };
-        s.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
+        elements.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
+        kv::view::setElementHooks(&elements);
         awSetViewServices(&s);
     }
     void put(int32_t key, std::initializer_list<float> box, int32_t flags)

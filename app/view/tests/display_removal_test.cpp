@@ -13,11 +13,13 @@
 #include "hlwa4/record.h"
 #include "kvtest/glrecorder.h"
 #include "kvtest/scratchdb.h"
+#include "view/displayhooks.h"
 #include "view/dispoptions.h"
 #include "view/dispswitch.h"
 #include "view/erase.h"
 #include "view/glbind.h"
 #include "view/keyset.h"
+#include "view/overlayhooks.h"
 #include "view/register.h"
 #include "view/removal.h"
 #include "view/services.h"
@@ -69,34 +71,40 @@ protected:
     void install() override
     {
         ViewServices s = services();
+        kv::view::TempFigureHooks tempDoubles = kv::view::tempFigureHooks();
         s.displayJournalAppend = [](int32_t kind, const int32_t* words, int32_t n) -> int32_t {
             std::vector<int32_t> r{kind};
             r.insert(r.end(), words, words + n);
             log().journal.push_back(r);
             return 0;
         };
-        s.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
+        kv::view::ElementHooks elements{};
+        kv::view::DisplayListHooks lists{};
+        elements.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
             *list = 0;
             *words = 0;
             return 0;
         };
-        s.elemViewBox = [](int32_t, const int32_t* rec, float* box) -> int32_t {
+        elements.elemViewBox = [](int32_t, const int32_t* rec, float* box) -> int32_t {
             for (int k = 0; k < 6; ++k) std::memcpy(&box[k], &rec[1 + k], sizeof(float));
             return 0;
         };
-        s.tempKeysOf = [](int32_t, const int32_t*, int32_t n, int32_t* parents) -> int32_t {
+        tempDoubles.tempKeysOf = [](int32_t, const int32_t*, int32_t n, int32_t* parents) -> int32_t {
             if (log().tempParents.empty()) return 1;
             std::copy_n(log().tempParents.begin(), n, parents);
             return 0;
         };
-        s.tempDrop = [](const int32_t* ids, int32_t n) {
+        tempDoubles.tempDrop = [](const int32_t* ids, int32_t n) {
             log().dropped.insert(log().dropped.end(), ids, ids + n);
             log().eraseSeen = aoGetEraseByOverdraw();
         };
-        s.repaint = [](int32_t) { log().dragSeen.push_back(aoGetDragFlag()); };
+        lists.repaint = [](int32_t) { log().dragSeen.push_back(aoGetDragFlag()); };
         // Elements may share their sets through the master.
-        s.aoClassShown = [](int32_t, int32_t) -> int32_t { return 0; };
+        elements.aoClassShown = [](int32_t, int32_t) -> int32_t { return 0; };
+        kv::view::setElementHooks(&elements);
+        kv::view::setDisplayListHooks(&lists);
         awSetViewServices(&s);
+        kv::view::setTempFigureHooks(&tempDoubles);
     }
 
     static std::vector<int32_t> record(int32_t key, int32_t flags = 0)

@@ -22,6 +22,7 @@
 #include "kvtest/database.h"
 #include "kvtest/tempdir.h"
 #include "kvui/gl.h"
+#include "view/displayhooks.h"
 #include "view/elembox.h"
 #include "view/glbind.h"
 #include "view/keyset.h"
@@ -89,17 +90,18 @@ protected:
     {
         ViewServices s = services();
         s.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 0; };
-        s.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
+        kv::view::ElementHooks elements{};
+        elements.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
             *list = 0;
             *words = 0;
             return 0;
         };
-        s.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
+        elements.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
         // The view binds these so in the program.
-        s.elemViewBox = aqElemViewBox;
         s.elemBoxWin = aoStoredBoxWin;
         s.elemBoxShown = aoStoredBoxShown;
         s.setDisplayScale = ajSetDisplayScale;
+        kv::view::setElementHooks(&elements);
         awSetViewServices(&s);
     }
     // A composite figure holding the stream from data word 5.

@@ -6,6 +6,7 @@
 
 #include "creation_fixture.h"
 #include "hlwaz/status.h"
+#include "view/displayhooks.h"
 #include "view/dispoptions.h"
 #include "view/keyset.h"
 #include "view/register.h"
@@ -55,17 +56,19 @@ protected:
     {
         ViewServices s = services();
         s.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 0; };
-        s.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
+        kv::view::ElementHooks elements{};
+        elements.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
             *list = 0;
             *words = 0;
             return 0;
         };
-        s.aoClassShown = [](int32_t, int32_t) { return log().classShown; };
-        s.elemViewBox = [](int32_t, const int32_t* rec, float* box) -> int32_t {
+        elements.aoClassShown = [](int32_t, int32_t) { return log().classShown; };
+        elements.elemViewBox = [](int32_t, const int32_t* rec, float* box) -> int32_t {
             if (rec[0] < 0) return 1;
             for (int k = 0; k < 6; ++k) std::memcpy(&box[k], &rec[1 + k], sizeof(float));
             return 0;
         };
+        kv::view::setElementHooks(&elements);
         awSetViewServices(&s);
     }
     // Registers key in window w with depth 0.65 and flags 3.

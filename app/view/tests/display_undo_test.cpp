@@ -17,6 +17,7 @@
 #include "kvtest/scratchdb.h"
 #include "view/attrset.h"
 #include "view/dispjournal.h"
+#include "view/displayhooks.h"
 #include "view/dispoptions.h"
 #include "view/dispswitch.h"
 #include "view/dispundo.h"
@@ -104,20 +105,24 @@ protected:
             log().journal.push_back(r);
             return 0;
         };
-        s.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
+        kv::view::ElementHooks elements{};
+        kv::view::DisplayListHooks lists{};
+        elements.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
             *list = 0;
             *words = 0;
             return 0;
         };
-        s.elemViewBox = [](int32_t, const int32_t* rec, float* box) -> int32_t {
+        elements.elemViewBox = [](int32_t, const int32_t* rec, float* box) -> int32_t {
             for (int k = 0; k < 6; ++k) box[k] = i2f(rec[1 + k]);
             return 0;
         };
-        s.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
-        s.aoGroupRedisplay = [](int32_t key) -> int32_t {
+        elements.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
+        lists.aoGroupRedisplay = [](int32_t key) -> int32_t {
             log().redisplayed.push_back(key);
             return 0;
         };
+        kv::view::setElementHooks(&elements);
+        kv::view::setDisplayListHooks(&lists);
         awSetViewServices(&s);
     }
 

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "kvtest/viewwindow.h"
+#include "view/displayhooks.h"
 #include "view/drawmode.h"
+#include "view/overlayhooks.h"
 #include "window/modal.h"
 
 namespace viewdrawmode_test {
@@ -34,9 +36,13 @@ protected:
         gRepaints.clear();
         gOverlaysOff.clear();
         ViewServices s{};
-        s.repaint = spyRepaint;
-        s.overlaysOffScreen = spyOverlaysOff;
+        kv::view::OverlayHooks overlayDoubles{};
+        overlayDoubles.overlaysOffScreen = spyOverlaysOff;
+        kv::view::DisplayListHooks lists{};
+        lists.repaint = spyRepaint;
+        kv::view::setDisplayListHooks(&lists);
         awSetViewServices(&s);
+        kv::view::setOverlayHooks(&overlayDoubles);
     }
     std::vector<float> boxes(int32_t n)
     {
@@ -206,6 +212,9 @@ TEST_F(DrawModes, CullBits)
         EXPECT_EQ(awCullBox(1 | 4, 1, rec, out), c.bits) << c.low << " " << c.x0;
     }
     // Without a projection the box cannot be had.
+    kv::view::ElementHooks unprojected{};
+    unprojected.elemViewBox = [](int32_t, const int32_t*, float*) -> int32_t { return 1; };
+    kv::view::setElementHooks(&unprojected);
     int32_t rec[10] = {};
     float out[6];
     EXPECT_EQ(awCullBoxView(1, rec, out), 8);

@@ -9,6 +9,7 @@
 
 #include "kvtest/viewwindow.h"
 #include "layers/api.h"
+#include "view/displayhooks.h"
 #include "view/fitzoom.h"
 #include "view/function.h"
 #include "view/sheetbind.h"
@@ -72,14 +73,16 @@ protected:
         gIndex.clear();
         gRegistered.clear();
         ViewServices s{};
-        s.readElemIndex = readIndex;
-        s.registerElemIndex = registerIndex;
+        kv::view::DisplayListHooks lists{};
+        lists.readElemIndex = readIndex;
+        lists.registerElemIndex = registerIndex;
         ShellApi undoSteps = kv::shell::api();
         undoSteps.undoBegin = undoBegin;
         undoSteps.undoEnd = undoEnd;
         undoSteps.undoAbort = undoAbort;
         s.journalWindow = journal;
         kv::lateTable<ShellApi>().install(&undoSteps);
+        kv::view::setDisplayListHooks(&lists);
         awSetViewServices(&s);
         kv::view::WindowHooks windows = kv::view::windowHooks();
         windows.closeWindow = closeWindow;

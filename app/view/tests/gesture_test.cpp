@@ -10,6 +10,7 @@
 #include "kvtest/viewevents.h"
 #include "queued_texts.h"
 #include "kvtest/viewwindow.h"
+#include "view/displayhooks.h"
 #include "view/gesture.h"
 #include "view/reader.h"
 #include "view/transform.h"
@@ -45,8 +46,10 @@ protected:
         ViewServices s{};
         s.setIntVariable = setVariable;
         s.scrollPixels = scroll;
-        s.repaint = repaint;
+        kv::view::DisplayListHooks lists{};
+        lists.repaint = repaint;
         kvtest::ScriptedEvents::install(s);
+        kv::view::setDisplayListHooks(&lists);
         awSetViewServices(&s);
     }
     void window()

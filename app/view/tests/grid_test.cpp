@@ -7,6 +7,7 @@
 #include "graphics/agoptions.h"
 #include "kvtest/viewwindow.h"
 #include "view/grid.h"
+#include "view/overlayhooks.h"
 
 namespace viewgrid_test {
 
@@ -171,8 +172,10 @@ TEST_F(Grid, AxisMarks)
     table().axisMarkId[1] = 8;
     gDeleted.clear();
     ViewServices v{};
-    v.tempDelete = spyDelete;
+    kv::view::TempFigureHooks tempDoubles{};
+    tempDoubles.tempDelete = spyDelete;
     awSetViewServices(&v);
+    kv::view::setTempFigureHooks(&tempDoubles);
     EXPECT_EQ(awDropAxisMarks(1, 2), 0);
     EXPECT_EQ(gDeleted, (std::vector<int32_t>{107, 208}));
     EXPECT_EQ(awAxisMarkId(1), 0);

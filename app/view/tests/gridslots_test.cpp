@@ -8,6 +8,7 @@
 #include "view/boxcache.h"
 #include "view/gridslots.h"
 #include "view/limits.h"
+#include "view/overlayhooks.h"
 #include "view/switch.h"
 #include "view/table.h"
 
@@ -39,11 +40,15 @@ protected:
         kvtest::ViewWindows::SetUp();
         gCalls = Calls{};
         ViewServices s{};
-        s.aoDrawKeyList = drawKeyList;
-        s.aodet1 = dropOverlays;
+        kv::view::OverlayHooks overlayDoubles{};
+        kv::view::TempFigureHooks tempDoubles{};
+        tempDoubles.aoDrawKeyList = drawKeyList;
+        overlayDoubles.aodet1 = dropOverlays;
         s.closeAfterHook = closeAfter;
         s.switchDrawingSlot = switchSlot;
         awSetViewServices(&s);
+        kv::view::setOverlayHooks(&overlayDoubles);
+        kv::view::setTempFigureHooks(&tempDoubles);
     }
     void TearDown() override
     {

@@ -15,6 +15,7 @@
 #include "view/rotate.h"
 #include "view/winhooks.h"
 #include "view/winsettings.h"
+#include "view/toolkithooks.h"
 #include "window/frames.h"
 #include "window/winops.h"
 
@@ -84,11 +85,12 @@ protected:
         gPushes = gPulls = gDeleted = 0;
         gCloseAnswer = 0;
         ViewServices s{};
+        kv::view::HostHooks host{};
         kvtest::ScriptedEvents::install(s);
-        s.hostFind = hostFind;
-        s.hostPush = hostPush;
-        s.hostPull = hostPull;
-        s.hostNext = hostNext;
+        host.hostFind = hostFind;
+        host.hostPush = hostPush;
+        host.hostPull = hostPull;
+        host.hostNext = hostNext;
         azmSetErrorSink(showError);
         s.closeHook = closeHook;
         s.deleteWindow = deleteWindow;
@@ -96,6 +98,7 @@ protected:
         kv::view::WindowHooks windows = kv::view::windowHooks();
         windows.viewCommand = viewCommand;
         kv::view::setWindowHooks(&windows);
+        kv::view::setHostHooks(&host);
         mySetButtonUpEvents(0);
         myEventState().motion = 0;
     }

@@ -6,6 +6,7 @@
 #include "view/drawmode.h"
 #include "view/layout.h"
 #include "view/movewin.h"
+#include "view/overlayhooks.h"
 #include "view/switch.h"
 
 namespace journal_test {
@@ -243,8 +244,10 @@ TEST_F(WindowMove, GridSlotsAreDrawnOnceAndEmptied)
     static int draws = 0;
     draws = 0;
     ViewServices s = services();
-    s.aoDrawKeyList = [](int32_t, const int32_t*, int32_t words) { draws += words; };
+    kv::view::TempFigureHooks tempDoubles = kv::view::tempFigureHooks();
+    tempDoubles.aoDrawKeyList = [](int32_t, const int32_t*, int32_t words) { draws += words; };
     awSetViewServices(&s);
+    kv::view::setTempFigureHooks(&tempDoubles);
     const int32_t records[14] = {};
     awPutGridSlot(1, 0, records, 7);
     awPutGridSlot(1, 1, records, 14);

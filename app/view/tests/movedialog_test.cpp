@@ -18,6 +18,7 @@
 #include "kvtest/viewwindow.h"
 #include "view/inputloop.h"
 #include "view/movedialog.h"
+#include "view/overlayhooks.h"
 #include "view/rotate.h"
 #include "view/winhooks.h"
 #include "window/modal.h"
@@ -243,18 +244,20 @@ protected:
         MoveDialog::SetUp();
         gSpy = Spy{};
         ViewServices s = awViewServices();
-        s.tempFigure = [](const double* stream, int32_t words, int32_t* id) -> int32_t {
+        kv::view::OverlayHooks overlayDoubles = kv::view::overlayHooks();
+        kv::view::TempFigureHooks tempDoubles = kv::view::tempFigureHooks();
+        tempDoubles.tempFigure = [](const double* stream, int32_t words, int32_t* id) -> int32_t {
             *id = gSpy.nextId++;
             gSpy.shown.push_back({*id, EC::headerCode16(stream), std::vector<double>(stream, stream + words)});
             return 0;
         };
-        s.tempFigureDown = [](int32_t id) { gSpy.down.push_back(id); };
-        s.snapSymbolsOn = [] { return int32_t{1}; };
-        s.tempSymbol = [](int32_t w, int32_t symbol, const double*, int32_t* id) {
+        tempDoubles.tempFigureDown = [](int32_t id) { gSpy.down.push_back(id); };
+        overlayDoubles.snapSymbolsOn = [] { return int32_t{1}; };
+        overlayDoubles.tempSymbol = [](int32_t w, int32_t symbol, const double*, int32_t* id) {
             gSpy.symbols.emplace_back(w, symbol);
             *id = gSpy.nextId++;
         };
-        s.overlayAddWin = [](int32_t w, const double*, int32_t, int32_t* id) -> int32_t {
+        overlayDoubles.overlayAddWin = [](int32_t w, const double*, int32_t, int32_t* id) -> int32_t {
             gSpy.overlayWins.push_back(w);
             *id = gSpy.nextId++;
             gSpy.lineIds.push_back(*id);
@@ -262,7 +265,7 @@ protected:
                 std::count_if(gSpy.erased.begin(), gSpy.erased.end(), [](const Spy::Erase& e) { return !e.closed; })));
             return 0;
         };
-        s.overlayErase = [](int32_t id) { gSpy.erased.push_back({id, gSpy.overlay == 1, false}); };
+        overlayDoubles.overlayErase = [](int32_t id) { gSpy.erased.push_back({id, gSpy.overlay == 1, false}); };
         s.setCursorShape = [](int32_t shape) { gSpy.cursors.push_back(shape); };
         s.pickElements = [](int32_t w, const double*, int32_t, int32_t* keys, int32_t, int32_t* count) {
             const auto at = gSpy.pickCode.find(w);
@@ -281,7 +284,7 @@ protected:
         s.setPointInput = [](const ViewPointInput* p) { gSpy.inputs.push_back(*p); };
         s.setEvalProjection = [](int32_t on) { gSpy.evalFlags.push_back(on); };
         s.swapForceProject = [](int32_t on) { return std::exchange(gSpy.force, on); };
-        s.setOverlayMode = [](int32_t on) {
+        overlayDoubles.setOverlayMode = [](int32_t on) {
             // Leaving the batch is what swaps the marked lines off the screen.
             if (on == 0 && gSpy.overlay == 1)
                 for (auto& e : gSpy.erased) e.closed = e.closed || e.batched;
@@ -305,6 +308,8 @@ protected:
         kv::view::WindowHooks windows = kv::view::windowHooks();
         windows.setScaleTitle = [](int32_t n) { gSpy.titles.push_back(n); };
         kv::view::setWindowHooks(&windows);
+        kv::view::setOverlayHooks(&overlayDoubles);
+        kv::view::setTempFigureHooks(&tempDoubles);
     }
     int32_t run(int32_t mode, int32_t n)
     {

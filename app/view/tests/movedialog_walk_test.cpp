@@ -11,6 +11,7 @@
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
 #include "view/movedialog.h"
+#include "view/toolkithooks.h"
 #include "view/walkpanel.h"
 
 namespace movedialog_walk_test {
@@ -38,6 +39,7 @@ protected:
         walkWorkFile[0] = '\0';
         awWalkReset();
         ViewServices s{};
+        kv::view::WalkPanelHooks walk{};
         kvtest::ScriptedEvents::install(s);
         s.panelOpen = [](int32_t) -> int32_t { return 0; };
         s.temporaryFolder = [](char* folder, int32_t capacity) -> int32_t {
@@ -53,8 +55,9 @@ protected:
             return *length = 3, 0;
         };
         // The walk-through panel opened from the play cell.
-        s.walkPanelOpen = [](int32_t, int32_t) -> int32_t { return ++gPanelOpens, 1; };
+        walk.walkPanelOpen = [](int32_t, int32_t) -> int32_t { return ++gPanelOpens, 1; };
         awSetViewServices(&s);
+        kv::view::setWalkPanelHooks(&walk);
         fake(1, 3, 5, 600, 600, 0, 1);  // perspective
         table().viewFrame[0] = {0, -1000, 0, 1, 0, 0, 0, 0, 1, 0, -1, 0};
         table().viewTarget[0] = {0, 0, 0};

@@ -13,6 +13,7 @@
 #include "view/gesture.h"
 #include "view/reader.h"
 #include "view/winhooks.h"
+#include "view/toolkithooks.h"
 #include "menus/menudb.h"
 #include "menus/scripts.h"
 
@@ -253,14 +254,16 @@ std::vector<std::pair<int32_t, int32_t>> gPopups, gMarks;
 TEST_F(Reader, StripPressShowsThePopupOfTheButtonUnderTheCursor)
 {
     ViewServices s = awViewServices();
+    kv::view::StripPopupHooks popups = kv::view::stripPopupHooks();
     s.stripButtonAt = [](int32_t, int32_t x, int32_t, int32_t* button) -> int32_t {
         if (x < 50) return 1;  // between buttons
         *button = 3;
         return 0;
     };
-    s.popupMenu = [](int32_t n, int32_t button) -> int32_t { return gPopups.emplace_back(n, button), 1; };
+    popups.popupMenu = [](int32_t n, int32_t button) -> int32_t { return gPopups.emplace_back(n, button), 1; };
     s.markStripButton = [](int32_t n, int32_t button) { gMarks.emplace_back(n, button); };
     awSetViewServices(&s);
+    kv::view::setStripPopupHooks(&popups);
     gPopups.clear();
     gMarks.clear();
     kvui::headless::mouseMove(10, 10);

@@ -16,7 +16,9 @@
 #include "kvtest/viewwindow.h"
 #include "kvui/window.h"
 #include "view/keyset.h"
+#include "view/overlayhooks.h"
 #include "view/rotate.h"
+#include "view/toolkithooks.h"
 
 namespace viewrotate_test {
 
@@ -67,18 +69,20 @@ protected:
         gSettings.clear();
         gLine.clear();
         ViewServices s{};
+        kv::view::TempFigureHooks tempDoubles{};
         kvtest::ScriptedEvents::install(s);
         s.panelOpen = [](int32_t) -> int32_t { return 0; };
         s.panelEventCell = eventCell;
         s.panelScrollEvent = scrollEvent;
         s.panelApplyScroll = applyScroll;
         s.panelCell = cell;
-        s.tempShow = tempShow;
+        tempDoubles.tempShow = tempShow;
         s.settingInt = [](const char* key, int32_t* value) -> int32_t {
             return std::string(key) == "ROUNDSPEED" ? (*value = 1000, 0) : 1;
         };
         s.setSettingInt = [](const char* key, int32_t value) { gSettings.emplace_back(key, value); };
         awSetViewServices(&s);
+        kv::view::setTempFigureHooks(&tempDoubles);
         fake(1, 3, 5, 200, 100, 0, 1);
         fake(2, 3, 1, 200, 100, 0, 1);
         awCurWin = 1;
@@ -322,7 +326,9 @@ TEST_F(Rotate, TheTargetMarkIsDraggedInAnotherWindow)
     inputs.clear();
     bars.clear();
     ViewServices s = awViewServices();
-    s.tempShowB = [](int32_t, const double*, int32_t words, int32_t* id) -> int32_t {
+    kv::view::OverlayHooks overlayDoubles = kv::view::overlayHooks();
+    kv::view::TempFigureHooks tempDoubles = kv::view::tempFigureHooks();
+    tempDoubles.tempShowB = [](int32_t, const double*, int32_t words, int32_t* id) -> int32_t {
         *id = words == 13 ? 6 : 7;  // target, eye
         return 0;
     };
@@ -339,11 +345,13 @@ TEST_F(Rotate, TheTargetMarkIsDraggedInAnotherWindow)
     };
     static std::vector<int32_t> overlays;
     overlays.clear();
-    s.setOverlayMode = [](int32_t on) {
+    overlayDoubles.setOverlayMode = [](int32_t on) {
         overlays.push_back(on);
         return 1 - on;
     };
     awSetViewServices(&s);
+    kv::view::setOverlayHooks(&overlayDoubles);
+    kv::view::setTempFigureHooks(&tempDoubles);
     gEvents = {{402, 1, 100, 50}, {402, 10, 150, 20}, {402, 4, 150, 20}};
     int32_t event = 0;
     double centre[3] = {0, 0, 0}, distance = 1000;
@@ -371,12 +379,14 @@ TEST_F(Rotate, ALeftPressPicksAnElementAndTheCommandKeepsTheIndexMode)
     guides.clear();
     const int32_t before = aoSetElemIndexMode(4);
     ViewServices s = awViewServices();
+    kv::view::GuideHooks guide = kv::view::guideHooks();
     s.pickElements = [](int32_t w, const double*, int32_t, int32_t* keys, int32_t, int32_t* count) {
         *count = w == 1 ? 1 : 0;
         keys[0] = 42;
     };
-    s.guideText = [](const char* text) { guides.emplace_back(text); };
+    guide.guideText = [](const char* text) { guides.emplace_back(text); };
     awSetViewServices(&s);
+    kv::view::setGuideHooks(&guide);
     gEvents = {{401, 1, 100, 50}};
     int32_t source = -1, event = 0, mode = 0, keys[10] = {}, count = 10;
     double centre[3] = {0, 0, 0}, distance = 1000;

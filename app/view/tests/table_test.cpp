@@ -147,7 +147,7 @@ TEST_F(Table, ServicesOnTheirDefaults)
     awSetViewServices(&s);
     EXPECT_EQ(kv::lateNames(kv::unboundEntries(awViewServices())).size(), all.size() - 1);
     EXPECT_EQ(awViewServices().snapPixels(), 2.0);
-    EXPECT_NE(awViewServices().repaint, nullptr);  // the others keep their defaults
+    EXPECT_NE(awViewServices().setDrawState, nullptr);  // the others keep their defaults
 }
 
 }  // namespace viewtable_test

@@ -20,18 +20,37 @@ class AreaStore final : public NodeStore {
 public:
     AreaStore(int32_t* desc, int32_t* area) : desc_(desc), area_(area) {}
     int32_t dataPerCell() const override { return desc_[3] - 2; }
-    bool read(int32_t cell, int32_t pos, int32_t n, int32_t* out) override {
+    bool read(int32_t cell, int32_t pos, int32_t n, int32_t* out) override
+    {
         int32_t got = 0;
         m_a0getn(desc_, area_, cell, pos, n, out, &got);
         return got == n;
     }
-    bool write(int32_t cell, int32_t pos, int32_t n, const int32_t* in) override {
+    bool write(int32_t cell, int32_t pos, int32_t n, const int32_t* in) override
+    {
         return m_a0putn(desc_, area_, cell, pos, n, in) == 0;
+    }
+    // A node is searched where it lies, over its cells: a lookup no longer
+    // copies every node on its path.
+    bool view(int32_t cell, int32_t n, NodeCells& out) override
+    {
+        const area::Pool p = pool();
+        const int32_t C = p.dataPerCell();
+        if (p.kind() != area::kChained || C < 1 || n < 1 || (n + C - 1) / C > NodeCells::kMaxCells) return false;
+        // An item the read would refuse, or a chain too short, is left to the read.
+        if (cell <= 0 || (desc_[6] != 0 && cell == -desc_[6]) || p.next(cell) < 0) return false;
+        out.C = C;
+        for (int32_t k = 0, c = cell; k * C < n; ++k, c = p.next(c)) {
+            if (c <= 0) return false;
+            out.cell[size_t(k)] = &p.word(c, 3);
+        }
+        return true;
     }
     int32_t next(int32_t cell) override { return pool().next(cell); }
     int32_t prev(int32_t cell) override { return pool().prev(cell); }
     bool isLevelHead(int32_t) override { return false; }
-    int32_t newLevel(int32_t cells) override {
+    int32_t newLevel(int32_t cells) override
+    {
         int32_t item = 0;
         if (m_a0ga(desc_, area_, &item) != 0) return 0;
         pool().word(item, 1) = 0;
@@ -42,7 +61,8 @@ public:
         }
         return item;
     }
-    int32_t chainCellAfter(int32_t cell) override {
+    int32_t chainCellAfter(int32_t cell) override
+    {
         int32_t added = 0;
         return m_a0ea(desc_, area_, cell, &added) != 0 ? 0 : added;
     }
@@ -56,8 +76,7 @@ private:
     int32_t* area_;
 };
 
-constexpr StopNames kNames{"k0find", "k0fndg", "k0fndd", "k0fndp", "k0fndc", "K0ADEL", "k0spos",
-                           "k0cget"};
+constexpr StopNames kNames{"k0find", "k0fndg", "k0fndd", "k0fndp", "k0fndc", "K0ADEL", "k0spos", "k0cget"};
 
 int32_t record(int32_t* block, int32_t status)
 {
@@ -71,7 +90,7 @@ int32_t record(int32_t* block, int32_t status)
 // Position of the bulk read in progress.
 struct BulkRead {
     int32_t node = 0;
-    int32_t offset = 0;   // entry words of the node already delivered
+    int32_t offset = 0;  // entry words of the node already delivered
 };
 BulkRead& bulk()
 {
@@ -80,8 +99,8 @@ BulkRead& bulk()
 }
 
 template <class T>
-int32_t searchIndex(const T* records, int32_t L, const int32_t* index, int32_t n,
-                    const int32_t* fields, int32_t fieldCount, const T* key, int32_t* pos)
+int32_t searchIndex(const T* records, int32_t L, const int32_t* index, int32_t n, const int32_t* fields,
+                    int32_t fieldCount, const T* key, int32_t* pos)
 {
     int32_t lo = 0, hi = n;
     while (lo < hi) {
@@ -91,9 +110,7 @@ int32_t searchIndex(const T* records, int32_t L, const int32_t* index, int32_t n
         else hi = mid;
     }
     *pos = lo + 1;
-    if (lo < n && area::compareFields(area::recordAt(records, L, index[lo]), key, L, fields,
-                                      fieldCount) == 0)
-        return 0;
+    if (lo < n && area::compareFields(area::recordAt(records, L, index[lo]), key, L, fields, fieldCount) == 0) return 0;
     return 1;
 }
 
@@ -125,9 +142,9 @@ using namespace kv::keys;
 
 extern "C" {
 
-int32_t m_k0init(int32_t* desc, int32_t* area, int32_t* b, int32_t length, int32_t reserveFlag,
-                 int32_t reserve1, int32_t reserve2, const char* access, const char* modeText,
-                 int32_t keyLength, int32_t keyType, int32_t entryLength, int32_t nodeSize)
+int32_t m_k0init(int32_t* desc, int32_t* area, int32_t* b, int32_t length, int32_t reserveFlag, int32_t reserve1,
+                 int32_t reserve2, const char* access, const char* modeText, int32_t keyLength, int32_t keyType,
+                 int32_t entryLength, int32_t nodeSize)
 {
     if (length < 20) return kv::fail(1);
     b[kLength - 1] = length;
@@ -164,8 +181,8 @@ int32_t m_k0init(int32_t* desc, int32_t* area, int32_t* b, int32_t length, int32
     return 0;
 }
 
-int32_t m_k0fput(int32_t* desc, int32_t* area, int32_t* b, const void* key, int32_t count,
-                 int32_t* entry, const char* disposition)
+int32_t m_k0fput(int32_t* desc, int32_t* area, int32_t* b, const void* key, int32_t count, int32_t* entry,
+                 const char* disposition)
 {
     AreaStore store(desc, area);
     Tree tree(b, store, kNames, false);
@@ -177,15 +194,13 @@ int32_t m_k0fput(int32_t* desc, int32_t* area, int32_t* b, const void* key, int3
     return record(b, tree.put(static_cast<const int32_t*>(key), count, entry, d));
 }
 
-int32_t m_k0fget(int32_t* desc, int32_t* area, int32_t* b, const void* key, int32_t count,
-                 int32_t* entry)
+int32_t m_k0fget(int32_t* desc, int32_t* area, int32_t* b, const void* key, int32_t count, int32_t* entry)
 {
     AreaStore store(desc, area);
     return record(b, Tree(b, store, kNames, false).get(static_cast<const int32_t*>(key), count, entry));
 }
 
-int32_t m_k0fdel(int32_t* desc, int32_t* area, int32_t* b, const void* key, int32_t count,
-                 int32_t* entry)
+int32_t m_k0fdel(int32_t* desc, int32_t* area, int32_t* b, const void* key, int32_t count, int32_t* entry)
 {
     AreaStore store(desc, area);
     return record(b, Tree(b, store, kNames, false).del(static_cast<const int32_t*>(key), count, entry));
@@ -219,8 +234,8 @@ int32_t m_k0qrn(const int32_t* b, int32_t* count)
 
 int32_t m_k0sts(const int32_t* b) { return b[kStatus - 1]; }
 
-int32_t m_k0aget(int32_t* desc, int32_t* area, int32_t* b, int32_t* words, int32_t capacity,
-                 int32_t* count, int32_t* resume)
+int32_t m_k0aget(int32_t* desc, int32_t* area, int32_t* b, int32_t* words, int32_t capacity, int32_t* count,
+                 int32_t* resume)
 {
     AreaStore store(desc, area);
     Tree tree(b, store, kNames, false);
@@ -240,7 +255,7 @@ int32_t m_k0aget(int32_t* desc, int32_t* area, int32_t* b, int32_t* words, int32
         std::copy_n(node.data() + 2 + state.offset, take, words + delivered);
         delivered += take;
         state.offset += take;
-        if (state.offset < node[0]) break;   // the output is full
+        if (state.offset < node[0]) break;  // the output is full
         // This node is done: go on with the next leaf.
         int32_t c = state.node;
         for (int32_t i = tree.cellsPerNode(); i > 0 && c > 0; --i) c = store.next(c);
@@ -253,18 +268,12 @@ int32_t m_k0aget(int32_t* desc, int32_t* area, int32_t* b, int32_t* words, int32
     return delivered;
 }
 
-int32_t m_k0sri1(int32_t x, const int32_t* values, int32_t n, int32_t* pos)
-{
-    return searchSorted(x, values, n, pos);
-}
+int32_t m_k0sri1(int32_t x, const int32_t* values, int32_t n, int32_t* pos) { return searchSorted(x, values, n, pos); }
 
-int32_t m_k0srd1(double x, const double* values, int32_t n, int32_t* pos)
-{
-    return searchSorted(x, values, n, pos);
-}
+int32_t m_k0srd1(double x, const double* values, int32_t n, int32_t* pos) { return searchSorted(x, values, n, pos); }
 
-int32_t m_k0srhi(const int32_t* records, int32_t L, const int32_t* index, int32_t n,
-                 const int32_t* fields, int32_t fieldCount, const int32_t* key, int32_t* pos)
+int32_t m_k0srhi(const int32_t* records, int32_t L, const int32_t* index, int32_t n, const int32_t* fields,
+                 int32_t fieldCount, const int32_t* key, int32_t* pos)
 {
     if (n <= 0) {
         *pos = 1;
@@ -274,8 +283,8 @@ int32_t m_k0srhi(const int32_t* records, int32_t L, const int32_t* index, int32_
     return 0;
 }
 
-int32_t m_k0srhc(const char* records, int32_t L, const int32_t* index, int32_t n,
-                 const int32_t* fields, int32_t fieldCount, const char* key, int32_t* pos)
+int32_t m_k0srhc(const char* records, int32_t L, const int32_t* index, int32_t n, const int32_t* fields,
+                 int32_t fieldCount, const char* key, int32_t* pos)
 {
     if (n <= 0) {
         *pos = 1;
@@ -287,21 +296,20 @@ int32_t m_k0srhc(const char* records, int32_t L, const int32_t* index, int32_t n
     return 0;
 }
 
-int32_t m_k0insi(const int32_t* records, int32_t L, int32_t* index, int32_t* n,
-                 const int32_t* fields, int32_t fieldCount, int32_t b)
+int32_t m_k0insi(const int32_t* records, int32_t L, int32_t* index, int32_t* n, const int32_t* fields,
+                 int32_t fieldCount, int32_t b)
 {
     int32_t pos = 1;
     const int32_t* key = kv::area::recordAt(records, L, b);
-    if (*n > 0 && searchIndex(records, L, index, *n, fields, fieldCount, key, &pos) == 0)
-        return kv::fail(1);
+    if (*n > 0 && searchIndex(records, L, index, *n, fields, fieldCount, key, &pos) == 0) return kv::fail(1);
     std::copy_backward(index + pos - 1, index + *n, index + *n + 1);
     index[pos - 1] = b;
     ++*n;
     return 0;
 }
 
-int32_t m_k0mbbb(int32_t flag, int32_t* set, int32_t capacity, int32_t* setSize, int32_t* list,
-                 int32_t* listSize, int32_t* common, int32_t* commonSize)
+int32_t m_k0mbbb(int32_t flag, int32_t* set, int32_t capacity, int32_t* setSize, int32_t* list, int32_t* listSize,
+                 int32_t* common, int32_t* commonSize)
 {
     int32_t ns = *setSize, nl = *listSize, nc = 0;
     std::sort(list, list + nl);

@@ -201,6 +201,23 @@ void Tree::load(int32_t node, std::vector<int32_t>& words, const char* who)
     if (!store_.read(node, 1, n, words.data())) stop(who, 1);
 }
 
+namespace {
+// Key words findInNode compares out of a copy when they straddle two cells.
+constexpr int32_t kScratchKey = 64;
+}  // namespace
+
+NodeCells Tree::nodeWords(int32_t node, std::vector<int32_t>& words, const char* who)
+{
+    NodeCells in;
+    const int32_t n = w(kNodeWords) + 2;
+    // Keys longer than the scratch of findInNode are compared in a copy.
+    if (w(kKeyWords) <= kScratchKey && store_.view(node, n, in)) return in;
+    load(node, words, who);
+    in.cell[0] = words.data();
+    in.C = n;
+    return in;
+}
+
 bool Tree::readNode(int32_t node, std::vector<int32_t>& words)
 {
     const int32_t n = w(kNodeWords) + 2;
@@ -213,12 +230,19 @@ void Tree::store(int32_t node, const std::vector<int32_t>& words, const char* wh
     if (!store_.write(node, 1, words[0] + 2, words.data())) stop(who, 1);
 }
 
-int32_t Tree::findInNode(const std::vector<int32_t>& node, int32_t s, const int32_t* key, int32_t n, int32_t mode,
-                         bool* equal)
+int32_t Tree::findInNode(const NodeCells& node, int32_t s, const int32_t* key, int32_t n, int32_t mode, bool* equal)
 {
     const int32_t type = w(kKeyType), K = w(kKeyWords);
-    const int32_t count = node[0] / s;
-    auto at = [&](int32_t i) { return node.data() + 2 + size_t(i - 1) * s; };
+    // A count beyond the node's words is damage: only the entries it holds are searched.
+    const int32_t count = std::clamp(node[0], 0, w(kNodeWords)) / s;
+    std::array<int32_t, kScratchKey> scratch;
+    std::vector<int32_t> longKey;
+    int32_t* spare = scratch.data();
+    if (K > kScratchKey) {
+        longKey.resize(size_t(K));
+        spare = longKey.data();
+    }
+    auto at = [&](int32_t i) { return node.run(2 + (i - 1) * s, K, spare); };
     // lower: first entry not less than the key; upper: first entry greater.
     int32_t lo = 1, hi = count + 1;
     while (lo < hi) {
@@ -252,24 +276,31 @@ bool Tree::search(const int32_t* key, int32_t n, int32_t upperMode, int32_t leaf
     bool matchedAbove = false;
     for (int32_t l = height(); l >= 2; --l) {
         const int32_t s = S(l);
-        load(node, words, who);
+        const NodeCells in = nodeWords(node, words, who);
         bool eq = false;
-        const int32_t i = findInNode(words, s, key, n, upperMode, &eq);
+        const int32_t i = findInNode(in, s, key, n, upperMode, &eq);
         matchedAbove = matchedAbove || eq;
         if (i == 0) {
             startPositions();
             return false;
         }
         if (wholePath) setCursor(l, node, 3 + (i - 1) * s);
-        node = words[size_t(2 + (i - 1) * s + s - 1)];
+        node = in[2 + (i - 1) * s + s - 1];
     }
     const int32_t E = S(1);
-    load(node, words, who);
+    const NodeCells in = nodeWords(node, words, who);
     bool eq = false;
-    int32_t i = findInNode(words, E, key, n, leafMode, &eq);
+    int32_t i = findInNode(in, E, key, n, leafMode, &eq);
     setCursor(1, node, 3 + (i - 1) * E);
     if (eq) {
-        if (leaf) leaf->swap(words);
+        if (leaf) {
+            if (in.cell[0] == words.data()) {
+                leaf->swap(words);
+            } else {
+                leaf->resize(size_t(w(kNodeWords) + 2));
+                in.copyTo(int32_t(leaf->size()), leaf->data());
+            }
+        }
         return true;
     }
     if (!walkRun || !matchedAbove) return false;
@@ -278,7 +309,10 @@ bool Tree::search(const int32_t* key, int32_t n, int32_t upperMode, int32_t leaf
         node = nextNode(node);
         if (node == 0) stop(who, 2);
         load(node, words, who);
-        i = findInNode(words, E, key, n, 2, &eq);
+        NodeCells loaded;
+        loaded.cell[0] = words.data();
+        loaded.C = int32_t(words.size());
+        i = findInNode(loaded, E, key, n, 2, &eq);
         if (eq) {
             setCursor(1, node, 3 + (i - 1) * E);
             if (wholePath) carryUp(2, passed);
@@ -307,8 +341,8 @@ int32_t Tree::move(int32_t l, int32_t n, int32_t* crossed)
     std::vector<int32_t> words;
     int32_t node = curNode(l);
     int32_t idx = (curPos(l) - 3) / s + 1;
-    load(node, words, "K2LPOS");
-    int32_t count = words[0] / s;
+    // Only the nodes' counts are read: in place where the store shows them.
+    int32_t count = nodeWords(node, words, "K2LPOS")[0] / s;
     int32_t moved = 0;
     if (n >= 0) {
         for (;;) {
@@ -318,8 +352,7 @@ int32_t Tree::move(int32_t l, int32_t n, int32_t* crossed)
                 node = next;
                 idx = 1;
                 ++*crossed;
-                load(node, words, "K2LPOS");
-                count = words[0] / s;
+                count = nodeWords(node, words, "K2LPOS")[0] / s;
                 continue;
             }
             if (n == 0) break;
@@ -331,8 +364,7 @@ int32_t Tree::move(int32_t l, int32_t n, int32_t* crossed)
         if (count == 0) {
             if (const int32_t prev = prevNode(node); prev > 0) {
                 node = prev;
-                load(node, words, "K2LPOS");
-                idx = words[0] / s + 1;
+                idx = nodeWords(node, words, "K2LPOS")[0] / s + 1;
             }
         }
     } else {
@@ -350,8 +382,7 @@ int32_t Tree::move(int32_t l, int32_t n, int32_t* crossed)
             const int32_t prev = prevNode(node);
             if (prev <= 0) break;
             node = prev;
-            load(node, words, "K2LPOS");
-            idx = words[0] / s + 1;
+            idx = nodeWords(node, words, "K2LPOS")[0] / s + 1;
             ++*crossed;
         }
     }

@@ -14,10 +14,35 @@
 //    a node's last entry are allowed and are moved on before use.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace kv::keys {
+
+// A node's words where they lie: word j is word j % C of cell j / C.
+struct NodeCells {
+    static constexpr int32_t kMaxCells = 32;
+    std::array<const int32_t*, kMaxCells> cell{};
+    int32_t C = 0;
+    int32_t operator[](int32_t j) const { return cell[std::size_t(j / C)][j % C]; }
+    void copyTo(int32_t n, int32_t* out) const
+    {
+        for (int32_t k = 0; k * C < n; ++k)
+            std::copy_n(cell[std::size_t(k)], std::min(C, n - k * C), out + std::size_t(k) * std::size_t(C));
+    }
+    // k words from word j: in place when they lie in one cell, else copied
+    // into scratch.
+    const int32_t* run(int32_t j, int32_t k, int32_t* scratch) const
+    {
+        const int32_t* at = cell[std::size_t(j / C)] + j % C;
+        if (j % C + k <= C) return at;
+        for (int32_t i = 0; i < k; ++i) scratch[i] = (*this)[j + i];
+        return scratch;
+    }
+};
 
 // Where the nodes live. Cells are chained through link words (next, previous);
 // node words are the data words of a node's cells, C per cell.
@@ -28,6 +53,10 @@ public:
     // n words from data position pos of the chain starting at cell; false on a short read.
     virtual bool read(int32_t cell, int32_t pos, int32_t n, int32_t* out) = 0;
     virtual bool write(int32_t cell, int32_t pos, int32_t n, const int32_t* in) = 0;
+    // The first n data words of the chain at cell where the store can show
+    // them in place (see NodeCells), checked as read checks them; false when
+    // they must be read. Valid until the store is next changed.
+    virtual bool view(int32_t, int32_t, NodeCells&) { return false; }
     virtual int32_t next(int32_t cell) = 0;      // <= 0: none
     virtual int32_t prev(int32_t cell) = 0;      // <= 0: none
     virtual bool isLevelHead(int32_t cell) = 0;  // the head cell before a level's first node
@@ -159,9 +188,10 @@ private:
     int32_t prevNode(int32_t node);
     int32_t lastCell(int32_t node);
     void load(int32_t node, std::vector<int32_t>& words, const char* who);
+    // A node's words in place where the store shows them, else loaded into words.
+    NodeCells nodeWords(int32_t node, std::vector<int32_t>& words, const char* who);
     void store(int32_t node, const std::vector<int32_t>& words, const char* who);
-    int32_t findInNode(const std::vector<int32_t>& node, int32_t s, const int32_t* key, int32_t n, int32_t mode,
-                       bool* equal);
+    int32_t findInNode(const NodeCells& node, int32_t s, const int32_t* key, int32_t n, int32_t mode, bool* equal);
     bool search(const int32_t* key, int32_t n, int32_t upperMode, int32_t leafMode, bool wholePath, bool walkRun,
                 const char* who, std::vector<int32_t>* leaf = nullptr);
     void carryUp(int32_t level, int32_t nodesPassed);

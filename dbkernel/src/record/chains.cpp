@@ -9,6 +9,7 @@
 //    triple; every chain names the hub, never the record, as member side.
 //  - Lookups that can fail happen before the first word is changed.
 #include <algorithm>
+#include <array>
 
 #include "hlwa4/cell.h"
 #include "hlwa4/database.h"
@@ -26,7 +27,10 @@ constexpr int32_t kHubTriples = 13;
 void growTo(int32_t rec, int32_t last) {
     const int32_t total = header(rec).total;
     if (last <= total) return;
-    for (int32_t k = total + 1; k <= last; ++k) put(rec, k, 0);
+    // A run of words at once: each write is a journal entry of its own.
+    static constexpr std::array<int32_t, 256> kZeros{};
+    for (int32_t k = total + 1; k <= last; k += int32_t(kZeros.size()))
+        putn(rec, k, std::min(last - k + 1, int32_t(kZeros.size())), kZeros.data());
     put(rec, 2, 4 * last);
     forgetCached(rec);
 }
@@ -144,8 +148,7 @@ void insertMember(int32_t a, int32_t ra, int32_t hw, int32_t c, int32_t rc, int3
                     if (before <= 0) break;
                     walk = tripleOf(before, o, rc);
                 }
-                if (walk.holder != 0 && get(walk.holder, walk.pos + 2) == -c)
-                    put(walk.holder, walk.pos + 2, -hub);
+                if (walk.holder != 0 && get(walk.holder, walk.pos + 2) == -c) put(walk.holder, walk.pos + 2, -hub);
             }
         }
         const int32_t end = header(hub).total;

@@ -4,8 +4,10 @@
 //  - The table is an area of 25 fixed cells of 70 words; a free block holds
 //    the area's free-list link (0 or negative) in its word 1, an allocated one
 //    its positive master file number.
-//  - cur() is all zeros when no database is current; its memo is cleared on
-//    every change of the current database.
+//  - cur() is all zeros when no database is current. Its memo is put aside
+//    when another database becomes current and taken back when it returns,
+//    unless a page has left the cache since (clearMemo): a memo put aside
+//    then could name a slot that holds another page now.
 #include <array>
 #include <cstring>
 
@@ -76,10 +78,55 @@ bool blockInUse(int32_t slot) {
     return cbWord(slot, 1) > 0;
 }
 
+namespace {
+
+// The lookup memo of a database while another one is current. The undo
+// journal's database is made current for every entry it appends, between
+// two writes of the journaled one: without these each switch would cost
+// both databases their memo pages.
+struct AsideMemo {
+    int32_t id = 0;
+    uint64_t epoch = 0;
+    int32_t lastCell = 0, lastPos = 0;
+    int32_t cpNum = 0, cpHandle = 0, l1Num = 0, l1Handle = 0, l2Num = 0, l2Handle = 0;
+};
+struct Memos {
+    std::array<AsideMemo, kMaxDatabases> aside{};
+    // Moves on whenever a page leaves the cache: memos put aside before are
+    // not taken back.
+    uint64_t epoch = 1;
+};
+Memos& memos() {
+    static Memos m;
+    return m;
+}
+
+void putMemoAside(const CurrentDb& c) {
+    if (c.slot == 0) return;
+    memos().aside[size_t(dbIndex(c.slot))] = {c.id,       memos().epoch, c.lastCell, c.lastPos, c.cpNum,
+                                              c.cpHandle, c.l1Num,       c.l1Handle, c.l2Num,   c.l2Handle};
+}
+
+void takeMemoBack(CurrentDb& c) {
+    AsideMemo& m = memos().aside[size_t(dbIndex(c.slot))];
+    if (m.id != c.id || m.epoch != memos().epoch) m = AsideMemo{};
+    c.lastCell = m.lastCell;
+    c.lastPos = m.lastPos;
+    c.cpNum = m.cpNum;
+    c.cpHandle = m.cpHandle;
+    c.l1Num = m.l1Num;
+    c.l1Handle = m.l1Handle;
+    c.l2Num = m.l2Num;
+    c.l2Handle = m.l2Handle;
+}
+
+}  // namespace
+
 void clearMemo() {
     CurrentDb& c = cur();
     c.lastCell = c.lastPos = 0;
     c.cpNum = c.cpHandle = c.l1Num = c.l1Handle = c.l2Num = c.l2Handle = 0;
+    ++memos().epoch;
 }
 
 void refreshCurrent() {
@@ -95,6 +142,7 @@ void refreshCurrent() {
 
 void selectDb(int32_t id) {
     CurrentDb& c = cur();
+    putMemoAside(c);
     const int32_t slot = id != 0 ? slotOf(id) : 0;
     if (slot == 0 || !blockInUse(slot)) {
         c = CurrentDb{};
@@ -102,7 +150,7 @@ void selectDb(int32_t id) {
     }
     c.slot = slot;
     c.id = id;
-    clearMemo();
+    takeMemoBack(c);
     refreshCurrent();
 }
 
@@ -157,6 +205,7 @@ int32_t m_a2init(int32_t* id, int32_t master, int32_t work) {
     poolWord(slot, 1, 4) = 32;
     poolWord(slot, 1, 5) = 2;
     b.ids[dbIndex(slot)] = newId;
+    memos().aside[size_t(dbIndex(slot))] = AsideMemo{};
     ++b.desc[8];
     workSaveMark(slot) = 0;
     workSessionMark(slot) = 0;
@@ -180,6 +229,7 @@ int32_t m_a2term(int32_t id) {
     }
     releaseBlock(slot);
     blocks().ids[dbIndex(slot)] = 0;
+    memos().aside[size_t(dbIndex(slot))] = AsideMemo{};
     --blocks().desc[8];
     if (cur().id == id || cur().slot == slot) cur() = CurrentDb{};
     return 0;

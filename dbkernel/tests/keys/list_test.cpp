@@ -237,6 +237,70 @@ TEST(KeyList, RandomSequenceAgreesWithAMapAndFreesEveryCell)
     EXPECT_EQ(list.block[13], 0);
 }
 
+// Lookups search a node in place when it lies in one cell and read it when
+// it spans several: on both, every read by key, overwrite and delete of a
+// random run agrees with a map, on lists of one to several levels.
+TEST(KeyList, LookupsAgreeWithAMapWhetherANodeFillsOneCellOrSeveral)
+{
+    for (const int32_t size : {6, 8, 12, 40}) {
+        SCOPED_TRACE(size);
+        Area area(6000, size);
+        List list(area, 50, 3);
+        ASSERT_EQ(list.status, 0);
+        std::map<int32_t, int32_t> model;
+        std::mt19937 rng{uint32_t(size)};
+        for (int32_t step = 0; step < 4000; ++step) {
+            const int32_t key = int32_t(rng() % 300), v = int32_t(rng() % 1000);
+            int32_t e[2] = {0, v};
+            const auto it = model.find(key);
+            switch (rng() % 3) {
+            case 0:
+                ASSERT_EQ(m_k0fput(area.d(), area.a(), list.block.data(), &key, 1, e, "OVER"), 0);
+                model[key] = v;
+                break;
+            case 1:
+                ASSERT_EQ(m_k0fdel(area.d(), area.a(), list.block.data(), &key, 1, e), it == model.end() ? 11 : 0);
+                if (it != model.end()) model.erase(it);
+                break;
+            default:
+                if (it == model.end()) {
+                    EXPECT_NE(m_k0fget(area.d(), area.a(), list.block.data(), &key, 1, e), 0) << key;
+                } else {
+                    ASSERT_EQ(m_k0fget(area.d(), area.a(), list.block.data(), &key, 1, e), 0) << key;
+                    EXPECT_EQ(e[0], key);
+                    EXPECT_EQ(e[1], it->second);
+                }
+            }
+        }
+        const auto all = list.all();
+        EXPECT_EQ(all, (std::vector<std::pair<int32_t, int32_t>>(model.begin(), model.end())));
+    }
+}
+
+// A node's count word beyond the words a node has is damage: the search
+// looks at the entries the node can hold and no further, on nodes in one
+// cell and over several.
+TEST(KeyList, ANodeCountPastTheNodeIsSearchedOnlyOverTheNode)
+{
+    for (const int32_t size : {8, 40}) {
+        SCOPED_TRACE(size);
+        Area area(100, size);
+        List list(area);
+        for (int32_t k = 1; k <= 2; ++k) ASSERT_EQ(list.put(k, 100 + k), 0);
+        const int32_t root = list.block[13];  // one level: the root is the leaf
+        ASSERT_GT(root, 0);
+        area.words[size_t(root) + 1] = 1 << 30;  // the node's first word, its count
+        for (const int32_t key : {1, 2, 7}) {
+            int32_t k = key, e[2] = {0, 0};
+            const int32_t r = m_k0fget(area.d(), area.a(), list.block.data(), &k, 1, e);
+            if (key <= 2) {
+                EXPECT_EQ(r, 0);
+                EXPECT_EQ(e[1], 100 + key);
+            }
+        }
+    }
+}
+
 TEST(KeySearch, SortedArrays)
 {
     const int32_t values[] = {1, 2, 2, 2, 3};

@@ -57,20 +57,6 @@ struct ViewServices {
     int32_t (*wheelPending)(void);
 
     // ---- model display ----------------------------------------------------------
-    // aoRepaint: repaints a window from its display lists; missing: nothing repainted.
-    void (*repaint)(int32_t window);
-    // aorclr: the window's overlay items are no longer on screen; missing: nothing.
-    void (*overlaysOffScreen)(int32_t window);
-    // Marks the window's overlay items for redrawing; missing: nothing.
-    void (*markOverlays)(int32_t window);
-    // aqElemViewBox: an element box record projected into the view
-    // coordinates of a window (6 floats); 0. Missing: 1 (cannot project).
-    int32_t (*elemViewBox)(int32_t window, const int32_t* record, float* box);
-    // aoTempShowWin: shows a stream as the window's temporary element *id
-    // (replacing it); 0. Missing: 1.
-    int32_t (*tempShow)(int32_t window, const double* stream, int32_t words, int32_t* id);
-    // aodelt / aoDelTempAll: deletes temporary elements; missing: nothing.
-    void (*tempDelete)(const int32_t* windows, const int32_t* ids, int32_t count);
 
     // ---- the window creation share --------------------------------------------------
 
@@ -146,12 +132,6 @@ struct ViewServices {
     // Subsystem 25's redraw suspension: set, giving the previous value;
     // missing: nothing kept, 0.
     int32_t (*setRedrawSuspend)(int32_t value);
-    // The window's element-index entries (5 int32 each, at most capacity
-    // entries; count is how many there are); 0; 1 when more than capacity
-    // exist; 10 when they cannot be read. Missing: 0 with none.
-    int32_t (*readElemIndex)(int32_t n, int32_t* entries, int32_t capacity, int32_t* count);
-    // alect3; missing: nothing.
-    void (*registerElemIndex)(int32_t n, const int32_t* entries, int32_t count);
     // Detaches a sheet window's view and its sub-views from their sheet items;
     // missing: nothing.
     void (*detachSheetViews)(int32_t n);
@@ -169,10 +149,9 @@ struct ViewServices {
     // ---- the event reader ------------------------------------------------------------------------
     // TOOLBAR: may rewrite the event; missing: nothing.
     void (*toolbar)(int32_t* source, int32_t* code);
-    // awStripButtonAt (screen position); awPopupMenu (0 nothing shown);
-    // awMarkStripButton; missing: 1 (no button), 0, nothing.
+    // awStripButtonAt (screen position); awMarkStripButton; missing: 1 (no
+    // button), nothing.
     int32_t (*stripButtonAt)(int32_t n, int32_t x, int32_t y, int32_t* button);
-    int32_t (*popupMenu)(int32_t n, int32_t button);
     void (*markStripButton)(int32_t n, int32_t button);
     // BSSINP (key, modifiers): 0 a shortcut was started, 1 none; missing: 1.
     int32_t (*shortcutKey)(int32_t key, int32_t modifiers);
@@ -183,14 +162,6 @@ struct ViewServices {
     void (*wheelEntry)(int32_t k, int32_t* mode, char* text, int32_t capacity, int32_t* length);
 
     // ---- the view input loop ------------------------------------------------------------------------
-    // The command-language host: findProgram (0 with the index), pushProgram
-    // (0 pushed), pullProgram, nextCommand (0 ready, 1 another program's,
-    // 3 nothing queued, 2 and 4 errors; up to 20 arguments). Missing: 1, 1,
-    // nothing, 1.
-    int32_t (*hostFind)(const char* name, int32_t* index);
-    int32_t (*hostPush)(int32_t index);
-    void (*hostPull)(void);
-    int32_t (*hostNext)(int32_t* number, int32_t* count, void** arguments, int32_t* kinds);
     // awJournalMarkMoved; missing: 0.
     int32_t (*journalMarkMoved)(void);
     // The extension hook Window_Close_Before (non-zero refuses); missing: 0.
@@ -237,11 +208,6 @@ struct ViewServices {
     // missing: 1 (not found), nothing.
     int32_t (*settingInt)(const char* key, int32_t* value);
     void (*setSettingInt)(const char* key, int32_t value);
-    // aoTempShowWinB (like tempShow); aoTempSymbol (window 0: every window, a
-    // negative window: every window but that one; *id in/out, taken down by
-    // tempDelete with the same window); missing: 1, nothing.
-    int32_t (*tempShowB)(int32_t window, const double* stream, int32_t words, int32_t* id);
-    void (*tempSymbol)(int32_t window, int32_t symbol, const double* point, int32_t* id);
     // The folder of configuration key "TEMPORARY"; 0. Missing: 1 (the
     // system's temporary folder is used).
     int32_t (*temporaryFolder)(char* folder, int32_t capacity);
@@ -254,9 +220,6 @@ struct ViewServices {
     int32_t (*panelCellText)(int32_t sub, int32_t field, int32_t cell, char* out, int32_t capacity, int32_t* length);
     // ajwArrangeFrames (1 cascade, 2 and 3 tile, 5 icons); missing: nothing.
     void (*arrangeFrames)(int32_t how);
-    // azmGuideText (a text) and azmGuideSetShow (a guidance number); missing: nothing.
-    void (*guideText)(const char* text);
-    void (*guideShow)(int32_t number);
     // aqgpik: the elements under the cursor in window n at the event's model
     // point, nearest first (keys, at most capacity); missing: none.
     void (*pickElements)(int32_t n, const double* point, int32_t event, int32_t* keys, int32_t capacity,
@@ -264,10 +227,9 @@ struct ViewServices {
     // The point input's settings: read and set; missing: the defaults, nothing.
     void (*getPointInput)(ViewPointInput* settings);
     void (*setPointInput)(const ViewPointInput* settings);
-    // bwSwapForceProject and model display's overlay mode (each gives the
-    // previous value), the element evaluator's projection flag; missing: 0, 0, nothing.
+    // bwSwapForceProject (gives the previous value), the element
+    // evaluator's projection flag; missing: 0, nothing.
     int32_t (*swapForceProject)(int32_t on);
-    int32_t (*setOverlayMode)(int32_t on);
     void (*setEvalProjection)(int32_t on);
     // b1SlotAlias of the current drawing slot: the slot whose database it
     // shares, 0 none; missing: 0.
@@ -276,16 +238,6 @@ struct ViewServices {
     void (*copyWinSettings)(int32_t from, int32_t to);
     // bxSetFocusCell: the focus to an edit cell of a panel; missing: nothing.
     void (*panelFocusCell)(int32_t sub, int32_t field, int32_t cell);
-    // AODPP1 (a stream as a temporary figure, *id in/out; 0) and
-    // aoRebuildElems (taken down); missing: 1, nothing.
-    int32_t (*tempFigure)(const double* stream, int32_t words, int32_t* id);
-    void (*tempFigureDown)(int32_t id);
-    // Whether the snap symbols are shown; missing: 0.
-    int32_t (*snapSymbolsOn)(void);
-    // aoOverlayAddWin (a stream as an overlay of the window, *id out; 0) and
-    // aoOverlayErase; missing: 1, nothing.
-    int32_t (*overlayAddWin)(int32_t window, const double* stream, int32_t words, int32_t* id);
-    void (*overlayErase)(int32_t id);
     // aqPointSnap: one point input with snapping (the point in the clicked
     // window's frame system); 0. Missing: 1 (fails).
     int32_t (*pointSnap)(int32_t* source, int32_t* event, double* point);
@@ -303,30 +255,8 @@ struct ViewServices {
     // in n); missing: 0, nothing.
     int32_t (*awGetScopeAll)(void);
     void (*b0RedrawCellFigures)(int32_t n);
-    // aodpt1: a record list (words 8-byte words) shown at once as the
-    // temporary display item *key of n (a non-zero key reused), its view box
-    // into box (10 words); 0, 10 when n's display could not be prepared.
-    // Missing: nothing shown, *key kept, 0.
-    int32_t (*aodpt1)(int32_t n, const double* records, int32_t words, int32_t zero, int32_t* key, int32_t* box);
 
     // ---- window creation, fitting and the window journal -----------------------------------------
-    // Model display: aoIdxInitPseudo (the fixed pseudo entries of a new
-    // window's index), aohlsw (selection highlight, mode 0 draws), aodet1
-    // (drops the window's overlay items), aordw (rebuilds the window's
-    // displays from its index); missing: nothing drawn.
-    void (*aoIdxInitPseudo)(int32_t n);
-    void (*aohlsw)(int32_t n, int32_t mode);
-    void (*aodet1)(int32_t n);
-    void (*aordw)(int32_t n);
-    // al3get (the model box of what n displays) and aoGetDispBox (its display
-    // box in view coordinates, mode 1): min xyz, max xyz; 0. Missing: 1 (empty).
-    int32_t (*al3get)(int32_t n, double* box);
-    int32_t (*aoGetDispBox)(int32_t n, int32_t mode, double* box);
-    // aoDrawKeyList (display records of a grid slot, their words); aopstb
-    // (the partial repaint of the damage boxes, 0 done); missing: nothing, 1
-    // (repaint whole).
-    void (*aoDrawKeyList)(int32_t n, const int32_t* records, int32_t words);
-    int32_t (*aopstb)(int32_t n);
     // View commands: awDeleteSynonymWin (0 deleted), awdboxx (mode, n, 6
     // floats; mode 1 all kind-2 boxes, 2 every box, 3 the last box equal to
     // the given one); missing: 1, 1 (nothing changed).
@@ -373,11 +303,6 @@ struct ViewServices {
     // The figure settings the cursor figure reads; missing: the start values
     // of ViewCursorSettings.
     void (*cursorSettings)(ViewCursorSettings* settings);
-    // aoOverlayPut: files a ready-made item of the window (kind 0 a primitive
-    // record list of words 8-byte words, 1 a preview block, screen back end a
-    // screen record of words 4-byte words), *id out; 0. Missing: nothing filed,
-    // *id 0, 0 (a cursor move is no failure while model display is missing).
-    int32_t (*overlayPut)(int32_t window, const void* block, int32_t words, int32_t kind, int32_t* id);
     // The rotation display's running flag; missing: 0.
     int32_t (*rotationRunning)(void);
     // bxWindowOpenState (1 shown, -1 open and hidden, 0 closed) and bxhdsp
@@ -395,11 +320,6 @@ struct ViewServices {
     // undo_display_journal_append (kind, words, n) into slot 6 of the open
     // step; missing: 1 (no journal, nothing kept).
     int32_t (*displayJournalAppend)(int32_t kind, const int32_t* words, int32_t n);
-    // aoElemColour: the element's attribute-list number and at most capacity
-    // words of attribute records; 0. Missing: 1 (no attribute record).
-    int32_t (*aoElemColour)(int32_t key, int32_t* list, int32_t* records, int32_t capacity, int32_t* words);
-    // aoClassShown (w, key): 1 the element's class is drawn per window; missing: 1.
-    int32_t (*aoClassShown)(int32_t w, int32_t key);
     // undo_display_journal_size / _read / _write of the open step; missing:
     // 1 (no journal).
     int32_t (*displayJournalSize)(int32_t* n);
@@ -414,25 +334,12 @@ struct ViewServices {
     // undo_add_restore_callback: a record replayed through restore on undo
     // and redo; 0. Missing: 1 (no journal, nothing kept).
     int32_t (*addRestoreCallback)(int32_t (*restore)(const int32_t* words, int32_t n), const int32_t* words, int32_t n);
-    // aordd: the elements' displays rebuilt and drawn in every window;
-    // missing: nothing drawn.
-    void (*aordd)(const int32_t* elements, int32_t count);
-    // aledst0: element entries (stride words apart) taken out of w's index
-    // with their lists; missing: nothing removed.
-    void (*aledst0)(int32_t w, const int32_t* entries, int32_t n, int32_t stride);
-    // aoAttrSetStore: the override records among attrs kept as one set of the
-    // attribute-set pool, its number in *number; 0. Missing: *number 0, 0.
-    int32_t (*aoAttrSetStore)(int32_t* number, const int32_t* attrs, int32_t n);
-    // aoSetAttrSet: the override number applied to key's entry in w,
-    // journalled; 0. Missing: nothing applied, 0.
-    int32_t (*aoSetAttrSet)(int32_t w, int32_t key, int32_t number);
     // aqPoint: the next input event without picking or snapping (its window
     // and event: 999 input ended, 15 window closed, 3 right button); 0.
     // Missing: event 999.
     int32_t (*pointInput)(int32_t* window, int32_t* event, double* point);
-    // A warning box with an OK button; message number of the catalogue in a
-    // box (kind 1, one button); missing: nothing shown.
-    void (*warningBox)(const char* text, int32_t length);
+    // A message number of the catalogue in a box (kind 1, one button);
+    // missing: nothing shown.
     void (*messageBox)(int32_t number);
     // The display settings file rewritten for the keys of mask (0; 1 not
     // written). Missing: 1.
@@ -440,39 +347,17 @@ struct ViewServices {
     // a7MemberRefs: the figures a member refers to (at most capacity, *more
     // 1 when there were more); missing: none.
     void (*memberRefs)(int32_t member, int32_t* out, int32_t capacity, int32_t* n, int32_t* more);
-    // bgStoredBox: a figure's box from the part boxes stored with the parts it
-    // places (min xyz, max xyz); 0 known. Missing: 1 (not known).
-    int32_t (*storedBox)(int32_t figure, double* box);
 
     // ---- Hatching and part display I: what the display conversion reaches ----
     // hook_Disp_GetZukei (view, element, record, buffer of capacity words,
     // *words, *extra); missing: the absent hook, -1 with 0 words.
     int32_t (*dispGetZukei)(int32_t view, int32_t element, int32_t record, double* buffer, int32_t capacity,
                             int32_t* words, int32_t* extra);
-    // aoAttrSetGet: the attribute-override number window w gives group (0
-    // none); the override store's records of number (8-byte words, at most
-    // capacity); 0, 1 more than capacity. Missing: 0; 2 (none stored).
-    int32_t (*aoAttrSetGet)(int32_t w, int32_t group);
-    int32_t (*attrSetRead)(int32_t number, double* out, int32_t capacity, int32_t* words);
     // bcHatchListEntry: the line definitions of a hatch-list entry (8-byte
     // words, at most capacity); 0. Missing: 1 (absent).
     int32_t (*hatchListEntry)(int32_t entry, double* out, int32_t capacity, int32_t* words);
-    // userHatching: a user hatching expanded into lines (*resume in and out);
-    // 0. Missing: 1.
-    int32_t (*userHatching)(const double* element, double* out, int32_t capacity, int32_t* words, int32_t* resume);
-    // bggbx0 (figure, mode): the figure's box (min xyz, max xyz); 0.
-    // Missing: 1 (no box).
-    int32_t (*bggbx0)(int32_t figure, int32_t mode, double* box);
     // aqPartBox: the point input's box of a part; 0. Missing: 1 (none).
     int32_t (*partViewBox)(int32_t part, double* box);
-    // aoCutMembers / aoCutMembersB: the display of a cut group's members
-    // with view code -6 / -1 (8-byte words); 0. Missing: 1 (none). (The
-    // Boolean of the cut, avoprt, is the solid Booleans', booleans/api.h.)
-    int32_t (*aoCutMembers)(int32_t group, double* out, int32_t capacity, int32_t* len);
-    int32_t (*aoCutMembersB)(int32_t group, double* out, int32_t capacity, int32_t* len);
-    // algwbo: the model box (min xyz, max xyz) of record rec of element key
-    // as window w shows it; 0. Missing: -1 (no display records).
-    int32_t (*algwbo)(int32_t w, int32_t key, int32_t rec, double* box);
     // ---- view commands II -----------------------------------------------------------------------
     // arGetAttrValue (item of a record's attribute record into value, at
     // most capacity bytes, *length its size; 0 found, never making a record).
@@ -490,32 +375,6 @@ struct ViewServices {
     int32_t (*progressPosition)(int32_t* position);
 
     // ---- Model display II: highlight lists, damage collection, colours, temporaries ----
-    // The selection highlight list of window w (0: the global list): entries
-    // of 2 words (element id, code), at most capacity words, *n the list's
-    // length; 0; 1 capacity is short. Missing: an empty list, 0.
-    int32_t (*selHlList)(int32_t w, int32_t* words, int32_t capacity, int32_t* n);
-    // aohls0 (draw 0: drawing only, the lists unchanged) over display keys
-    // and element ids, and its pair form (2 words a pair); missing: nothing drawn.
-    void (*aohls0)(int32_t draw, int32_t w, const int32_t* keys, const int32_t* ids, int32_t count);
-    void (*aohls0Pairs)(int32_t draw, int32_t w, const int32_t* keys, const int32_t* pairs, int32_t count);
-    // aoGetHighlightMode / aoSetHighlightMode; missing: 1, nothing.
-    int32_t (*getHighlightMode)(void);
-    void (*setHighlightMode)(int32_t mode);
-    // The highlight overlay of element id in w (its display records through
-    // aordp under the overlay id; type -1 replaces the item, 1 adds); missing: nothing.
-    void (*hlOverlay)(int32_t w, int32_t id, int32_t overlay, int32_t type);
-    // aoqdpr: the display records (11 words each) of a's display overlapping
-    // the box (nBox floats), with the window to draw each in and its entry
-    // flags, at most capacity; keys (nKeys > 0) limit them to those display
-    // keys. 0; 1 the buffers are full. Missing: none, 0.
-    int32_t (*aoqdpr)(int32_t a, const float* box, int32_t nBox, const int32_t* keys, int32_t nKeys, int32_t* records,
-                      int32_t* windows, int32_t* flags, int32_t capacity, int32_t* n);
-    // aoTempKeysOf (four 0: the keys -3 and -4; 1: all four temporary keys):
-    // the parent key of each temporary id; 0. Missing: 1 (not found).
-    int32_t (*tempKeysOf)(int32_t four, const int32_t* ids, int32_t n, int32_t* parents);
-    // The temporary records ids and all they own deleted in the session's
-    // work database (the marks stripped and put back); missing: nothing.
-    void (*tempDrop)(const int32_t* ids, int32_t n);
     // ---- View commands III: the view memory's pictures and sheet views ----
     // cwsprm: a sheet window attached to another stores its view in its
     // stored view record. Missing: nothing.
@@ -530,9 +389,6 @@ struct ViewServices {
 
     // ---- Model display III: overlays ----
     // ---- View commands IV: the gesture and the camera walks ----
-    // aoOverlayAddXorWin: a stream as an XOR overlay of the window (*id
-    // out; 0). Missing: 1 (none shown).
-    int32_t (*overlayAddXorWin)(int32_t window, const double* stream, int32_t words, int32_t* id);
     // ---- Layers and sheets III ----
     // The layer table's target moves off window n before n goes. Missing:
     // nothing.
@@ -605,26 +461,6 @@ struct ViewServices {
     // files in a folder: 0 with the path (*length bytes, at most capacity).
     int32_t (*walkFileDialog)(int32_t save, const char* folder, const char* initial, char* path, int32_t capacity,
                               int32_t* length);
-    // The panel opened without panes at screen (x, y) (0); its pane opened
-    // and drawn (0) or closed; missing: 1, 1, nothing.
-    int32_t (*walkPanelOpen)(int32_t x, int32_t y);
-    int32_t (*walkPaneOpen)(int32_t pane);
-    void (*walkPaneClose)(int32_t pane);
-    // The slider of pane 2 {count, visible, position}: painted; tracked with
-    // the last event on its field (0 the position may have changed).
-    // Missing: nothing, 1.
-    void (*walkSlider)(const int32_t* record);
-    int32_t (*walkSliderTrack)(int32_t field, int32_t event, int32_t* record);
-    // The edit of a pane: its text set (at most limit bytes), read (0, at
-    // most capacity - 1 bytes), focused; the pane of the focused edit (0
-    // none). Missing: nothing, 1, nothing, 0.
-    void (*walkSetText)(int32_t pane, const char* text, int32_t length, int32_t limit);
-    int32_t (*walkGetText)(int32_t pane, char* out, int32_t capacity, int32_t* length);
-    void (*walkFocus)(int32_t pane);
-    int32_t (*walkFocusPane)(void);
-    // Between two played frames: waits the milliseconds, then takes one
-    // pending left press; 1 when it lay on the stop cell. Missing: 0 at once.
-    int32_t (*walkPause)(int32_t milliseconds);
 
     // ---- View commands X: views by picked points and the section depth ----
     // aqSetRubberBand (type 0 off, 1 lines from the anchors; anchors in the
@@ -637,34 +473,15 @@ struct ViewServices {
     // vector, 6 doubles) read and set; missing: 1, nothing.
     int32_t (*heightState)(double* record);
     void (*setHeightState)(int32_t state, const double* record);
-    // The text of a panel's edit field (at most capacity - 1 bytes), set,
-    // and focused with its text selected; missing: empty, nothing, nothing.
-    void (*fieldText)(int32_t sub, int32_t pane, int32_t field, char* out, int32_t capacity, int32_t* length);
-    void (*setFieldText)(int32_t sub, int32_t pane, int32_t field, const char* text, int32_t length);
-    void (*selectFieldText)(int32_t sub, int32_t pane, int32_t field);
     // Entry n of the point input's option table (aqGetInputOption) and the
     // close of its guide panel, sub-window 50 (aqKeypadClose); missing: 0, nothing.
     int32_t (*inputOption)(int32_t n);
     void (*guidePanelClose)(void);
     // ---- View commands IX: settings dialogs ----
-    // A modal box of text (icon 2 information, 3 question; buttons 1 OK, 4
-    // Yes/No): the place (1-2) of the pressed button; missing: 0 (no box).
-    int32_t (*askBox)(const char* text, int32_t length, int32_t icon, int32_t buttons);
     // The point input's eraser of automatic auxiliary lines of a kind (0-7),
     // slot 0 every slot; missing: nothing.
     void (*aqClearAux)(int32_t kind, int32_t slot);
-    // The edit control (field 1) of a pane of a sub-window: its text set (at
-    // most limit bytes), read (0, at most capacity - 1 bytes), focused with
-    // its text selected; the pane of the focused edit of sub (0 none).
-    // Missing: nothing, 1, nothing, 0.
-    void (*editSetText)(int32_t sub, int32_t pane, const char* text, int32_t length, int32_t limit);
-    int32_t (*editGetText)(int32_t sub, int32_t pane, char* out, int32_t capacity, int32_t* length);
-    void (*editSelect)(int32_t sub, int32_t pane);
-    int32_t (*editFocusPane)(int32_t sub);
-    // bxEventPos of the last mouse event: its sub-window and position in the
-    // pane; the defined position of a sub-window (bxWindowRect). Missing:
-    // sub-window 0, (0, 0).
-    void (*mouseEventPos)(int32_t* sub, int32_t* x, int32_t* y);
+    // The defined position of a sub-window (bxWindowRect). Missing: (0, 0).
     void (*panelPosition)(int32_t sub, int32_t* x, int32_t* y);
     // ---- Model display II: the group display ----
     // ---- View commands IX and X: the drawing scale, the key-in table, faces and guides ----
@@ -708,10 +525,6 @@ struct ViewServices {
     void (*toggleMenuInputMode)(void);
     int32_t (*keyinLine)(const char* title, const char* prompt, char* buffer, int32_t capacity, int32_t* length);
     int32_t (*inputEnded)(void);
-    // ---- Model display III: what the display journal's replay takes from part display ----
-    // aoGroupRedisplay: the deferred display of a group entry built for the
-    // prepared targets; 0. Missing: 1 with nothing built.
-    int32_t (*aoGroupRedisplay)(int32_t key);
     // ---- Model display III: window rebuilds and limit boxes ----
     // b0hgu2: the cells of n index entries (5 words each) registered again
     // in the windows by their database scope (0). b1IsCommentFig: 1 the
@@ -719,12 +532,6 @@ struct ViewServices {
     // figure. Missing: 1 (nothing registered), 2.
     int32_t (*registerCells)(const int32_t* windows, int32_t nWindows, const int32_t* entries, int32_t n);
     int32_t (*isCommentFig)(int32_t figure);
-    // ---- Hatching and part display I: program primitives and split cuts ----
-    // aoCutMembersSplit: the display of a cut group's members split into the
-    // members with a figure (relation 5, into first) and the others (into
-    // second), 8-byte words; 0. Missing: 1 (none).
-    int32_t (*aoCutMembersSplit)(int32_t group, double* first, int32_t firstCapacity, int32_t* firstLen, double* second,
-                                 int32_t secondCapacity, int32_t* secondLen);
     // ---- Model display III: figures in view coordinates and part boxes ----
     // b0LayerClass (4, record): the class of the layer of a record's owner
     // (1 a grid-axis layer). Missing: 0.
@@ -733,22 +540,10 @@ struct ViewServices {
     // made current; missing: nothing.
     void (*setupLights)(void);
     // ---- View commands XII: the rendering settings ----
-    // bxDefineWindow (a stored definition placed at x, y and sized; 0);
-    // the caption and check state of a pane's check box and its state read
-    // back (myButtonGetCheck on bxControlHandle); the sub-window, pane and
-    // field of the control of the last button event (myEventControl,
-    // bxFindControl). Missing: 1 (not defined), nothing, 0, sub-window 0.
+    // bxDefineWindow (a stored definition placed at x, y and sized; 0).
+    // Missing: 1 (not defined).
     int32_t (*panelDefine)(int32_t sub, int32_t x, int32_t y, int32_t width, int32_t height);
-    void (*checkBoxSet)(int32_t sub, int32_t pane, int32_t field, const char* caption, int32_t checked);
-    int32_t (*checkBoxGet)(int32_t sub, int32_t pane, int32_t field);
-    void (*eventControl)(int32_t* sub, int32_t* pane, int32_t* field);
     // ---- View commands XII: backgrounds ----
-    // biImageInfo (width, height, bits per pixel, bytes per row and DIB
-    // size of an image file) and biReadImage (its picture element, code
-    // 110, *words long). Missing: 1 (no image), 1.
-    int32_t (*biImageInfo)(const char* path, int32_t* width, int32_t* height, int32_t* bits, int32_t* rowBytes,
-                           int32_t* dibBytes);
-    int32_t (*biReadImage)(const char* path, double* element, int32_t capacity, int32_t* words);
     // The open-file dialog of kind 20 (image files) in a folder. Missing: 1
     // (cancelled).
     int32_t (*imageFileDialog)(const char* folder, char* path, int32_t capacity, int32_t* length);
@@ -756,15 +551,6 @@ struct ViewServices {
     // and sized to (x, y, width, height) in its parent's client pixels, its
     // definition kept in step. Missing: 1, nothing moved.
     int32_t (*subWinResize)(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height);
-    // ---- View commands XII: images of windows ----
-    // A picture element (code 110 and its word count, then a packed 24-bit
-    // DIB; words in all) saved as an image file: by the name's extension
-    // (biSaveImageByExt: ".bmp", ".jpg", ".tif", ".png") or by type (bifsav:
-    // 0 BMP, 1 JPEG, 2 TIFF, 3 PNG; save parameters, palette mode, key
-    // indices and their count). 0 saved. Missing: 2 (not saved).
-    int32_t (*biSaveImageByExt)(const char* name, const double* element, int32_t words, const void* info);
-    int32_t (*bifsav)(int32_t type, const char* name, const double* element, int32_t words, const int32_t* parameters,
-                      int32_t paletteMode, int32_t* keyIndices, int32_t* keyCount);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

@@ -18,6 +18,7 @@
 #include "view/layout.h"
 #include "view/orbit.h"
 #include "view/reader.h"
+#include "view/toolkithooks.h"
 #include "view/transform.h"
 #include "view/winsettings.h"
 #include "view/winslots.h"
@@ -150,23 +151,23 @@ int32_t AWMAIN(int32_t* source, int32_t* value, int32_t* event)
     const auto clear = [&] { *source = *value = *event = 0; };
     clear();
     int32_t program = 0;
-    if (S().hostFind("AWMAIN", &program) != 0) {
+    if (kv::view::hostHooks().hostFind("AWMAIN", &program) != 0) {
         report(10018, 1);
         return 0;
     }
-    if (const int32_t r = S().hostPush(program); r != 0) {
+    if (const int32_t r = kv::view::hostHooks().hostPush(program); r != 0) {
         report(10023, r);
         return 0;
     }
     const auto leave = [&](int32_t result) {
-        S().hostPull();
+        kv::view::hostHooks().hostPull();
         return result == 0 ? 0 : kv::fail(result);
     };
     bool ran = false;
     for (;;) {
         int32_t number = 0, count = 0, kinds[56] = {};
         void* addresses[56] = {};
-        const int32_t status = S().hostNext(&number, &count, addresses, kinds);
+        const int32_t status = kv::view::hostHooks().hostNext(&number, &count, addresses, kinds);
         bool wait = false;
         switch (status) {
         case 0:
@@ -196,7 +197,7 @@ int32_t AWMAIN(int32_t* source, int32_t* value, int32_t* event)
             } while (*event != 999 && S().inputEnded() == 0);
             continue;
         }
-        S().guideShow(316);
+        kv::view::guideHooks().guideShow(316);
         char line[kLine + 16] = {};
         int32_t length = 0;
         if (S().keyinLine("ＡＷＭＡＩＮ  Key in WINDOW", "COMMAND>", line, kLine, &length) != 0) return leave(0);
@@ -226,7 +227,7 @@ int32_t awPickWin(int32_t* window)
         azmGuideClear();
         return 0;
     }
-    S().guideShow(903);
+    kv::view::guideHooks().guideShow(903);
     int32_t result = -1;
     for (;;) {
         int32_t source = 0, event = 0;
@@ -257,7 +258,7 @@ int32_t awOpenFirstWin(int32_t kind)
     const int32_t func = kind == 1 || kind == 3 || kind == 4 ? kPlan : kind == 2 ? kPerspective : 0;
     if (func == 0) return 0;
     azmGuidePush();
-    S().guideShow(1302);
+    kv::view::guideHooks().guideShow(1302);
     int32_t shape = 0;
     myGetCursorShape(&shape);
     mySetCursorShape(1);

@@ -34,6 +34,7 @@
 #include "view/reader.h"
 #include "view/sessionrec.h"
 #include "view/strip2.h"
+#include "view/toolkithooks.h"
 #include "window/events.h"
 #include "window/modal.h"
 #include "window/winops.h"
@@ -136,8 +137,8 @@ int32_t awcbakBuild(int32_t n)
             return 0;
         }
         int32_t width = 0, height = 0, bits = 0, rowBytes = 0, dibBytes = 0;
-        if (S().biImageInfo(name, &width, &height, &bits, &rowBytes, &dibBytes) != 0 || width <= 0 || height <= 0 ||
-            dibBytes <= 0)
+        if (kv::view::imageHooks().biImageInfo(name, &width, &height, &bits, &rowBytes, &dibBytes) != 0 || width <= 0 ||
+            height <= 0 || dibBytes <= 0)
             return failed(n);
         std::vector<double> image;
         try {
@@ -146,8 +147,8 @@ int32_t awcbakBuild(int32_t n)
             return failed(n);
         }
         int32_t words = 0;
-        if (S().biReadImage(name, image.data(), static_cast<int32_t>(image.size()), &words) != 0 || words <= 1 ||
-            words > static_cast<int32_t>(image.size()))
+        if (kv::view::imageHooks().biReadImage(name, image.data(), static_cast<int32_t>(image.size()), &words) != 0 ||
+            words <= 1 || words > static_cast<int32_t>(image.size()))
             return failed(n);
         if (bits < 24) {
             // Fewer than 24 bits: the image re-sampled to a 24-bit one first.
@@ -414,7 +415,7 @@ void chooseFile(Panel& p, bool onRadio)
 {
     const int32_t old = p.mode;
     if (switchKind(p, 1, 2, 4, p.fileLength, onRadio)) return;
-    S().guideShow(505);
+    kv::view::guideHooks().guideShow(505);
     char folder[261] = {}, path[261] = {};
     int32_t length = 0;
     if (kv::shell::api().configValue("TEXBMP", 6, folder, sizeof folder - 1, &length) != 0 || length <= 0) length = 0;
@@ -475,7 +476,8 @@ void registerTexture(Panel& p)
     int32_t record = 0;
     if (kv::materials::api().bcTexRecordByName(name, nameLength, 1, &record) != 0 || record <= 0) return abort(13001);
     int32_t width = 0, height = 0, bits = 0, rowBytes = 0, dibBytes = 0;
-    if (S().biImageInfo(p.file, &width, &height, &bits, &rowBytes, &dibBytes) != 0 || dibBytes <= 0) return abort(3001);
+    if (kv::view::imageHooks().biImageInfo(p.file, &width, &height, &bits, &rowBytes, &dibBytes) != 0 || dibBytes <= 0)
+        return abort(3001);
     std::vector<double> image;
     try {
         image.assign(static_cast<size_t>(dibBytes) / 8 + 16, 0.0);
@@ -483,8 +485,8 @@ void registerTexture(Panel& p)
         return abort(3001);
     }
     int32_t words = 0;
-    if (S().biReadImage(p.file, image.data(), static_cast<int32_t>(image.size()), &words) != 0 || words <= 1 ||
-        words > static_cast<int32_t>(image.size()) ||
+    if (kv::view::imageHooks().biReadImage(p.file, image.data(), static_cast<int32_t>(image.size()), &words) != 0 ||
+        words <= 1 || words > static_cast<int32_t>(image.size()) ||
         kv::materials::api().bcPutTexImage(record, image.data(), words) != 0)
         return abort(3001);
     kv::materials::api().BCZBDP();
@@ -567,7 +569,7 @@ int32_t awbtst(int32_t* source, int32_t* event, double* point)
     if (S().panelShow(kPanel) != 0) return close(3);
 
     for (;;) {
-        S().guideShow(3121);
+        kv::view::guideHooks().guideShow(3121);
         int32_t from = 0, e = 0;
         double at[3] = {0, 0, 0};
         awMenuInput(&from, &e, at);

@@ -34,6 +34,7 @@
 #include "view/sessionrec.h"
 #include "view/subview.h"
 #include "view/tempdisp.h"
+#include "view/toolkithooks.h"
 #include "view/transform.h"
 #include "view/winindex.h"
 #include "view/winsettings.h"
@@ -167,9 +168,9 @@ int32_t saveImage(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height
     const int32_t total = words + 1;
     // info, when given, holds the writer's two save parameters.
     int32_t keys = 0;
-    const int32_t r = type < 0 ? S().biSaveImageByExt(file.c_str(), block.data(), total, info)
-                               : S().bifsav(type, file.c_str(), block.data(), total, static_cast<const int32_t*>(info),
-                                            0, nullptr, &keys);
+    const int32_t r = type < 0 ? kv::view::imageHooks().biSaveImageByExt(file.c_str(), block.data(), total, info)
+                               : kv::view::imageHooks().bifsav(type, file.c_str(), block.data(), total,
+                                                               static_cast<const int32_t*>(info), 0, nullptr, &keys);
     azerr = saved;
     return r != 0 ? kv::fail(2) : 0;
 }

@@ -20,6 +20,7 @@
 #include "view/projection.h"
 #include "view/scaledialog.h"
 #include "view/strip2.h"
+#include "view/toolkithooks.h"
 #include "view/winaccess.h"
 #include "window/controls.h"
 
@@ -225,11 +226,11 @@ int32_t awScaleDialog(int32_t* source, int32_t* event)
         if (e == 300) {
             char text[16] = {};
             int32_t length = 0;
-            if (S().editGetText(kDialog, 2, text, sizeof text, &length) != 0) length = 0;
+            if (kv::view::dialogHooks().editGetText(kDialog, 2, text, sizeof text, &length) != 0) length = 0;
             const std::string typed(text, static_cast<size_t>(std::clamp(length, 0, 15)));
             const int32_t d = denominatorOf(typed, 3);
             if (d == 0) {
-                S().editSetText(kDialog, 2, "", 0, 3);
+                kv::view::dialogHooks().editSetText(kDialog, 2, "", 0, 3);
                 continue;
             }
             g.choose(d);

@@ -32,12 +32,14 @@
 #include "view/journal.h"
 #include "view/layout.h"
 #include "view/limits.h"
+#include "view/overlayhooks.h"
 #include "view/props.h"
 #include "view/reader.h"
 #include "view/removal.h"
 #include "view/strip2.h"
 #include "view/switch.h"
 #include "view/table.h"
+#include "view/toolkithooks.h"
 #include "view/workplane.h"
 #include "window/events.h"
 #include "window/winops.h"
@@ -156,7 +158,7 @@ int32_t awFuncPanel(int32_t* source, int32_t* event, double* point)
 
     int32_t item = 0;
     for (;;) {
-        S().guideShow(3136);
+        kv::view::guideHooks().guideShow(3136);
         int32_t from = 0, e = 0;
         double p[3] = {0, 0, 0};
         awMenuInput(&from, &e, p);
@@ -193,7 +195,7 @@ int32_t awFuncPanel(int32_t* source, int32_t* event, double* point)
     if (item == kSheetItem) {
         if (n == awResizeWin) {
             static const char kRefused[] = "シノニムウィンドウの場合、シートは選択できません。";
-            S().askBox(kRefused, static_cast<int32_t>(sizeof kRefused - 1), 2, 1);
+            kv::view::dialogHooks().askBox(kRefused, static_cast<int32_t>(sizeof kRefused - 1), 2, 1);
             *event = -1;
             return close(0);
         }
@@ -287,7 +289,7 @@ int32_t awDeleteSynonymWin(int32_t n)
         winJournalSuspend = suspend;
     }
     // What the view core keeps of it: overlays, context, properties, slot.
-    S().aodet1(n);
+    overlayHooks().aodet1(n);
     awFreeWinGL(n);
     awFreeWinProps(n);
     bumpReuseCount(n);
@@ -301,7 +303,7 @@ void awPickPartnerWin(int32_t* source, int32_t* event, double* point)
 {
     viewBusy = 1;
     awPartnerPair[3] = 1;
-    S().guideShow(5201);
+    kv::view::guideHooks().guideShow(5201);
     int32_t picked = 0;
     for (;;) {
         awMenuInput(source, event, point);

@@ -8,6 +8,7 @@
 //    zoom; a limit of 0 is off and never divided by.
 #include "forms/messages.h"
 #include "output/api.h"
+#include "view/displayhooks.h"
 #include "view/gesture2.h"
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "view/cursor.h"
 #include "view/fitzoom.h"
 #include "view/history.h"
+#include "view/overlayhooks.h"
 #include "view/placement.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
@@ -392,7 +394,7 @@ int32_t awRecentreTarget(int32_t n, const double* point)
     S().setDisplayScale(t.viewOptions[i][kOptProjection] == 2 ? t.drawScaleRatio[i] : t.viewScale[i]);
     awResetWinDisplay(n);
     aoBoxCacheDrop(n);
-    S().repaint(n);
+    displayListHooks().repaint(n);
     awSetDrawMode(n, mode == 0 ? 0 : mode);
     ++t.viewSerial[i];
     mySetCursorShape(cursor);
@@ -404,8 +406,8 @@ void awResetWinDisplay2(int32_t n)
     if (!exists(n)) return;
     kv::output::api().awGridRedraw(n);
     awRefreshAxesKeep(n);
-    S().overlaysOffScreen(n);
-    S().aohlsw(n, 1);
+    overlayHooks().overlaysOffScreen(n);
+    highlightHooks().aohlsw(n, 1);
     kv::materials::api().apRefreshPreviews(n);
     awShowPartnerRect(n);
 }

@@ -22,6 +22,7 @@
 #include "menus/scripts.h"
 #include "view/planeorigin.h"
 #include "view/sessionrec.h"
+#include "view/toolkithooks.h"
 #include "view/winaccess.h"
 #include "view/workplane.h"
 #include "window/events.h"
@@ -121,9 +122,9 @@ bool storeRange(const Working& v, int32_t kind)
     if (open > 0) {
         question += "\n" + guidance(open == 1 ? 21 : 22);
         if (question.size() > 511) question.resize(511);
-        answer = S().askBox(question.data(), static_cast<int32_t>(question.size()), 3, 4);
+        answer = kv::view::dialogHooks().askBox(question.data(), static_cast<int32_t>(question.size()), 3, 4);
     } else {
-        S().askBox(question.data(), static_cast<int32_t>(question.size()), 2, 1);
+        kv::view::dialogHooks().askBox(question.data(), static_cast<int32_t>(question.size()), 2, 1);
     }
     if (answer == 1) {
         count = cursor = 0;
@@ -246,7 +247,7 @@ int32_t bwnspr(int32_t* source, int32_t* event)
     bxCellTextBoxed(kDialog, 1, 2, 1, 1, 0, buttons + 6, 6, 1, 3, 4, 1);
     for (int32_t field = 4; field <= 7; ++field) drawSwitch(field, v);
     for (int32_t field = 8; field <= 12; ++field) drawNumber(field, v.value[field - 8] * f, 1);
-    S().guideShow(19);
+    kv::view::guideHooks().guideShow(19);
 
     const auto accept = [&]() -> bool {
         double* x = v.value;

@@ -6,6 +6,7 @@
 #include "hlwaz/status.h"
 #include "view/boxcache.h"
 #include "view/hlremove.h"
+#include "view/overlayhooks.h"
 #include "view/switch.h"
 #include "view/table.h"
 #include "view/winindex.h"
@@ -44,7 +45,7 @@ void awRemoveThirdGrid(int32_t w)
     if (!exists(w)) return;
     int32_t* slot = gridSlot(w, 2);
     if (slot[0] == 0) return;
-    S().aoDrawKeyList(w, slot, kSlotWords);
+    tempFigureHooks().aoDrawKeyList(w, slot, kSlotWords);
     std::fill(slot, slot + kSlotWords, 0);
 }
 
@@ -65,14 +66,14 @@ void awDiscardWinDisplay(int32_t w)
 {
     if (!exists(w)) return;
     aodelwTwin(w);
-    S().aodet1(w);
+    overlayHooks().aodet1(w);
     awForgetGrids(w);
     aleadt(w);
 }
 
 int32_t awInitWinIndex(int32_t, int32_t w)
 {
-    if (exists(w)) S().aoIdxInitPseudo(w);
+    if (exists(w)) tempFigureHooks().aoIdxInitPseudo(w);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 //  - A step writes the state it replaces into the slot it took, so the
 //    opposite step brings it back.
 //  - awNoJournal is winJournalSuspend; every holder restores it.
+#include "view/displayhooks.h"
 #include "view/history.h"
 
 #include <algorithm>
@@ -33,8 +34,10 @@
 #include "view/highlight.h"
 #include "view/journal.h"
 #include "view/overlay.h"
+#include "view/overlayhooks.h"
 #include "view/projection.h"
 #include "view/sheetbind.h"
+#include "view/toolkithooks.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
 #include "view/workplane.h"
@@ -250,8 +253,8 @@ void awResetWinDisplay(int32_t n)
     if (!exists(n)) return;
     awRefreshAxesKeep(n);
     awFacePlaneToEye(n);
-    S().markOverlays(n);
-    S().aohlsw(n, 0);
+    kv::view::overlayHooks().markOverlays(n);
+    kv::view::highlightHooks().aohlsw(n, 0);
     awResetOverlays(n);
     aoHighlightMarkSize(n);
 }
@@ -259,8 +262,8 @@ void awResetWinDisplay(int32_t n)
 void awResetPanDisplay(int32_t n)
 {
     if (!exists(n)) return;
-    S().markOverlays(n);
-    S().aohlsw(n, 0);
+    kv::view::overlayHooks().markOverlays(n);
+    kv::view::highlightHooks().aohlsw(n, 0);
     awResetOverlays(n);
 }
 
@@ -297,7 +300,7 @@ int32_t awRedrawWinCmd(int32_t n)
         awJournal(9, n);
         kv::shell::api().undoEnd();
     }
-    S().guideShow(3108);
+    kv::view::guideHooks().guideShow(3108);
     awUpdateAttachedWins(n);
     const int32_t previous = S().switchDrawingSlot(T().drawingSlot[n - 1]);
     {
@@ -309,7 +312,7 @@ int32_t awRedrawWinCmd(int32_t n)
         const int32_t own = dim == 3 && kind <= 2 ? 2 : dim == 2 && kind >= 3 ? 3 : 0;
         if (own != 0) aoSetExpandMode(own, n, &before);
         kv::view::Drawing drawing(n);
-        S().aordw(n);
+        kv::view::displayListHooks().aordw(n);
         if (own != 0) aoSetExpandMode(before, n, nullptr);
     }
     S().switchDrawingSlot(previous);
@@ -333,7 +336,7 @@ void awShowPartnerRect(int32_t n)
 {
     if (n == 0 || (n != awPartnerPair[0] && n != awPartnerPair[1])) return;
     if (awPartnerPair[2] != 0) {
-        S().overlayErase(awPartnerPair[2]);
+        kv::view::overlayHooks().overlayErase(awPartnerPair[2]);
         awPartnerPair[2] = 0;
     }
     const int32_t master = awPartnerPair[0], partner = awPartnerPair[1];
@@ -342,7 +345,7 @@ void awShowPartnerRect(int32_t n)
     int32_t words = 0;
     if (awPartnerRectStream(partner, stream, 18, &words) != 0) return;
     int32_t id = 0;
-    if (S().overlayAddWin(master, stream, words, &id) == 0) awPartnerPair[2] = id;
+    if (kv::view::overlayHooks().overlayAddWin(master, stream, words, &id) == 0) awPartnerPair[2] = id;
 }
 
 int32_t awPartnerRectStream(int32_t n, double* out, int32_t capacity, int32_t* count)

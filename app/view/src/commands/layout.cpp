@@ -30,6 +30,7 @@
 #include "view/props.h"
 #include "view/sheetmenu.h"
 #include "view/strip2.h"
+#include "view/toolkithooks.h"
 #include "view/viewkind.h"
 #include "view/winsettings.h"
 #include "view/winslots.h"
@@ -488,7 +489,7 @@ int32_t awBuildLayout(int32_t code, int32_t* windows, int32_t* event, int32_t* v
     const int32_t n = std::abs(code);
     if (namesSheet(n)) return 2;
     azmGuidePush();
-    S().guideShow(1302);
+    kv::view::guideHooks().guideShow(1302);
     int32_t cursor = 0;
     myGetCursorShape(&cursor);
     if (cursor != 1) mySetCursorShape(1);

@@ -5,6 +5,7 @@
 //  - The orbit's timer runs exactly while its loop runs; every exit kills
 //    it, gives back the draw mode and the limit box and closes panel 121.
 //  - A refused eye and target change nothing, not even the history.
+#include "view/displayhooks.h"
 #include "view/orbit.h"
 
 #include <algorithm>
@@ -69,7 +70,7 @@ void rebuild(int32_t n)
     displayScale(n - 1);
     awResetWinDisplay(n);
     aoBoxCacheDrop(n);
-    S().repaint(n);
+    kv::view::displayListHooks().repaint(n);
 }
 
 double orbitDegrees() { return (std::clamp(awOrbitStep, 0, 999) + 1) / 100.0; }

@@ -11,8 +11,11 @@
 #include "forms/events.h"
 #include "hlwa6/tolerance.h"
 #include "view/boxcache.h"
+#include "view/displayhooks.h"
 #include "view/fitzoom.h"
 #include "view/history.h"
+#include "view/overlayhooks.h"
+#include "view/toolkithooks.h"
 #include "view/transform.h"
 #include "window/events.h"
 #include "window/modal.h"
@@ -28,7 +31,7 @@ PickSession::PickSession()
 {
     myGetMotionEvents(&motion_);
     mySetMotionEvents(1);
-    overlays_ = S().setOverlayMode(0);
+    overlays_ = overlayHooks().setOverlayMode(0);
     S().getPointInput(&input_);
     ViewPointInput free = input_;
     free.heightMode = 1;
@@ -45,7 +48,7 @@ PickSession::~PickSession()
     S().setRubberBand(bandType_, bandCount_ > 0 ? band_.data() : nullptr, bandCount_);
     S().setHeightState(heightState_, heightRecord_.data());
     S().setPointInput(&input_);
-    S().setOverlayMode(overlays_);
+    overlayHooks().setOverlayMode(overlays_);
     mySetMotionEvents(motion_);
 }
 
@@ -55,7 +58,7 @@ void bandOff() { S().setRubberBand(0, nullptr, 0); }
 bool askPoint(int32_t guidance, int32_t* source, int32_t* event, double* point)
 {
     for (int k = 0; k < kRetries; ++k) {
-        S().guideShow(guidance);
+        kv::view::guideHooks().guideShow(guidance);
         if (S().pointSnap(source, event, point) != 0) continue;
         bxEscapeAsCancel(*source, event);
         return true;
@@ -87,7 +90,7 @@ void redrawAfterCamera(int32_t n)
     int32_t cursor = 0;
     myGetCursorShape(&cursor);
     mySetCursorShape(1);
-    S().setOverlayMode(1);
+    overlayHooks().setOverlayMode(1);
     int32_t found = 0;
     awGetDrawMode(n, &found);
     if (found == 0) awSetDrawMode(n, 1);
@@ -95,10 +98,10 @@ void redrawAfterCamera(int32_t n)
     S().setDisplayScale(awGetProjection(n) == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
     awResetWinDisplay(n);
     aoBoxCacheDrop(n);
-    S().repaint(n);
+    displayListHooks().repaint(n);
     awSetDrawMode(n, 0);
     if (found != 0) awSetDrawMode(n, found);
-    S().setOverlayMode(0);
+    overlayHooks().setOverlayMode(0);
     ++T().viewSerial[i];
     mySetCursorShape(cursor);
 }

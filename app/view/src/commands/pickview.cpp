@@ -26,6 +26,7 @@
 #include "view/planepanel.h"
 #include "view/strip.h"
 #include "view/strip2.h"
+#include "view/toolkithooks.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
 #include "window/events.h"
@@ -219,7 +220,7 @@ void placeEyeBox(int32_t w)
 void fillEyeBox(const EyeBox& box)
 {
     const std::string text = eyeText(T().planHeight[box.w - 1]);
-    S().setFieldText(kEyeBox, 2, 1, text.data(), static_cast<int32_t>(text.size()));
+    kv::view::dialogHooks().setFieldText(kEyeBox, 2, 1, text.data(), static_cast<int32_t>(text.size()));
 }
 
 // A typed eye height: the eye moves by the change of height.
@@ -227,17 +228,17 @@ void applyEyeHeight(EyeBox& box)
 {
     char text[kEyeBytes + 6] = {};
     int32_t length = 0;
-    S().fieldText(kEyeBox, 2, 1, text, sizeof text, &length);
+    kv::view::dialogHooks().fieldText(kEyeBox, 2, 1, text, sizeof text, &length);
     length = std::clamp<int32_t>(length, 0, sizeof text - 1);
     double h = 0;
     if (length == 0 || m_aaatof(text, length, &h) != 0 || !std::isfinite(h)) {
         azmShowError("awjviw", 4001, 1);
-        S().selectFieldText(kEyeBox, 2, 1);
+        kv::view::dialogHooks().selectFieldText(kEyeBox, 2, 1);
         return;
     }
     const std::string shown = eyeText(h);
     if (shown != std::string(text, static_cast<size_t>(length)))
-        S().setFieldText(kEyeBox, 2, 1, shown.data(), static_cast<int32_t>(shown.size()));
+        kv::view::dialogHooks().setFieldText(kEyeBox, 2, 1, shown.data(), static_cast<int32_t>(shown.size()));
     bandOff();
     const int32_t w = box.w;
     const int i = w - 1;

@@ -6,6 +6,7 @@
 //  - Only the view angle and the camera frame push the view history; the
 //    other primitives leave that to their callers.
 //  - awNoJournal is restored by whoever holds it.
+#include "view/displayhooks.h"
 #include "view/placement.h"
 
 #include <algorithm>
@@ -182,7 +183,7 @@ void awPanView(int32_t n, int32_t dx, int32_t dy)
         awLoadViewMatrices(n);
         awResetPanDisplay(n);
         aoBoxCacheDrop(n);
-        S().repaint(n);
+        kv::view::displayListHooks().repaint(n);
     } else {
         awLoadViewMatrices(n);
     }
@@ -306,7 +307,7 @@ int32_t awSetViewAngle(int32_t n, double degrees)
         awSetDeviceFactors(n);
         awResetWinDisplay(n);
         aoBoxCacheDrop(n);
-        S().repaint(n);
+        kv::view::displayListHooks().repaint(n);
     }
     aosdmd(overlay);
     ++t.viewSerial[i];

@@ -8,6 +8,7 @@
 //    it held them), the overlay mode and the move and release switches,
 //    takes down the four handles and the outline and closes sub-window 79.
 #include "forms/messages.h"
+#include "view/overlayhooks.h"
 #include "view/planecreate.h"
 
 #include <algorithm>
@@ -35,6 +36,7 @@
 #include "view/planeinput.h"
 #include "view/planepanel.h"
 #include "view/strip.h"
+#include "view/toolkithooks.h"
 #include "view/transform.h"
 #include "view/workplane.h"
 #include "window/events.h"
@@ -274,7 +276,7 @@ public:
         myGetButtonUpEvents(&release_);
         mySetMotionEvents(1);
         mySetButtonUpEvents(1);
-        overlays_ = S().setOverlayMode(0);
+        overlays_ = overlayHooks().setOverlayMode(0);
         S().getPointInput(&input_);
         heightState_ = S().heightState(heightRecord_.data());
         std::copy_n(awCommonPlane, 12, w_.begin());
@@ -287,7 +289,7 @@ public:
         dropOutline();
         S().panelClose(kDialog);
         azmGuideClear();
-        S().setOverlayMode(overlays_);
+        overlayHooks().setOverlayMode(overlays_);
         mySetButtonUpEvents(release_);
         mySetMotionEvents(motion_);
     }
@@ -314,7 +316,7 @@ private:
     void dropHandles()
     {
         for (int32_t& k : keys_) {
-            if (k != 0) S().tempDelete(&handlesWin_, &k, 1);
+            if (k != 0) tempFigureHooks().tempDelete(&handlesWin_, &k, 1);
             k = 0;
         }
     }
@@ -327,7 +329,7 @@ private:
     }
     void dropOutline()
     {
-        if (outline_ != 0) S().overlayErase(outline_);
+        if (outline_ != 0) overlayHooks().overlayErase(outline_);
         outline_ = 0;
     }
     void showOutline(const Frame& f)
@@ -336,7 +338,7 @@ private:
         double records[34];
         int32_t words = 0;
         if (v_ > 0 && bwPlanePreview(v_, f.data(), records, 34, &words) == 0)
-            S().overlayAddWin(v_, records, words, &outline_);
+            overlayHooks().overlayAddWin(v_, records, words, &outline_);
     }
     // D: W as shown, in model axes or in the common plane's.
     Frame shown() const
@@ -377,7 +379,7 @@ private:
         if (v_ != handlesWin_) dropHandles();
         handlesWin_ = v_;
         if (v_ > 0) bwPlaneHandles(c_ - 1, v_, w_.data(), keys_.data());
-        S().setOverlayMode(0);
+        overlayHooks().setOverlayMode(0);
     }
     // A number typed into a cell; false when the dialog is to end.
     enum class KeyIn { Value, Ended, Again };
@@ -477,7 +479,7 @@ private:
 
 Dialog::Drag Dialog::drag(int32_t h, const double* p1, int32_t* status)
 {
-    S().setOverlayMode(1);
+    overlayHooks().setOverlayMode(1);
     for (;;) {
         double p[3] = {0, 0, 0};
         if (S().pointSnap(source_, event_, p) != 0) {
@@ -572,7 +574,7 @@ int32_t Dialog::run()
         drawChoices();
         redisplay();
         if (!pending_) {
-            S().guideShow(10 + c_);
+            kv::view::guideHooks().guideShow(10 + c_);
             pickCount_ = 0;
             if (S().pointPick(source_, event_, point_, pickKeys_, 10, &pickCount_) != 0)
                 return kv::fail(azerr != 0 ? azerr : 1);
@@ -631,7 +633,7 @@ void bwPlaneHandles(int32_t chosen, int32_t w, const double* frame, int32_t* key
     }
     for (int h = 0; h < 4; ++h) {
         const std::vector<double> s = handleStream(w, frame, h, h == chosen - 1);
-        if (S().tempShow(w, s.data(), static_cast<int32_t>(s.size()), &keys[h]) != 0) keys[h] = 0;
+        if (tempFigureHooks().tempShow(w, s.data(), static_cast<int32_t>(s.size()), &keys[h]) != 0) keys[h] = 0;
     }
 }
 

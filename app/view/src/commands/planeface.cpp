@@ -21,6 +21,7 @@
 #include "planesession.h"
 #include "snapwalk.h"
 #include "view/inputsettings.h"
+#include "view/overlayhooks.h"
 #include "view/transform.h"
 
 using namespace kv::view;
@@ -79,11 +80,11 @@ struct LineMark {
         double r[7];
         r[0] = headerWord(4, 6);
         std::copy_n(line, 6, r + 1);
-        S().overlayAddXorWin(w, r, 7, &id);
+        overlayHooks().overlayAddXorWin(w, r, 7, &id);
     }
     void erase()
     {
-        if (id != 0) S().overlayErase(id);
+        if (id != 0) overlayHooks().overlayErase(id);
         id = 0;
     }
     ~LineMark() { erase(); }

@@ -7,6 +7,7 @@
 //    overlays, on every way out.
 //  - A span outside 1..4 changes nothing: the grid divides its pitch by it.
 #include "forms/messages.h"
+#include "view/overlayhooks.h"
 #include "view/planemenu.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "view/reader.h"
 #include "view/strip.h"
 #include "view/strip2.h"
+#include "view/toolkithooks.h"
 #include "view/transform.h"
 #include "view/workplane.h"
 #include "window/events.h"
@@ -142,10 +144,10 @@ int32_t dragRange(int32_t v, const double* press, double* values, int32_t* ended
     myGetButtonUpEvents(&buttonUp);
     mySetMotionEvents(1);
     mySetButtonUpEvents(1);
-    const int32_t overlay = S().setOverlayMode(1);
+    const int32_t overlay = overlayHooks().setOverlayMode(1);
     int32_t shown = 0;
     const auto drop = [&] {
-        if (shown != 0) S().overlayErase(shown);
+        if (shown != 0) overlayHooks().overlayErase(shown);
         shown = 0;
     };
     int32_t result = 1;
@@ -178,10 +180,10 @@ int32_t dragRange(int32_t v, const double* press, double* values, int32_t* ended
         }
         drop();
         const std::vector<double> stream = rectangleStream(v, cs, a, b);
-        S().overlayAddWin(v, stream.data(), static_cast<int32_t>(stream.size()), &shown);
+        overlayHooks().overlayAddWin(v, stream.data(), static_cast<int32_t>(stream.size()), &shown);
     }
     drop();
-    S().setOverlayMode(overlay);
+    overlayHooks().setOverlayMode(overlay);
     mySetMotionEvents(motion);
     mySetButtonUpEvents(buttonUp);
     return result;
@@ -289,7 +291,7 @@ int32_t bweri(int32_t x, int32_t y, int32_t* w, int32_t* event)
         return r == 0 ? 0 : kv::fail(r);
     };
     for (;;) {
-        S().guideShow(16);
+        kv::view::guideHooks().guideShow(16);
         int32_t from = 0, e = 0;
         double p[3] = {0, 0, 0};
         awMenuInput(&from, &e, p);
@@ -450,7 +452,7 @@ int32_t awWorkPlaneMenu(int32_t* w, int32_t* event, double* point)
         return close(0);
     };
     for (;;) {
-        S().guideShow(23);
+        kv::view::guideHooks().guideShow(23);
         int32_t from = 0, e = 0;
         double p[3] = {0, 0, 0};
         awMenuInput(&from, &e, p);

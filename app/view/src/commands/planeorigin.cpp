@@ -24,6 +24,7 @@
 #include "view/planelist.h"
 #include "view/planepanel.h"
 #include "view/strip.h"
+#include "view/toolkithooks.h"
 #include "view/workplane.h"
 #include "window/events.h"
 #include "window/modal.h"
@@ -217,7 +218,7 @@ int32_t bwjspr(int32_t* window, int32_t* event)
     double p[3] = {0, 0, 0};
     bool pending = false;
     for (;;) {
-        S().guideShow(19);
+        kv::view::guideHooks().guideShow(19);
         if (!pending && S().pointSnap(&source, &e, p) != 0) return close(2);
         pending = false;
         if (e == 30 || e == 307) {

@@ -12,7 +12,9 @@
 #include "forms/events.h"
 #include "pickinput.h"
 #include "forms/guidance.h"
+#include "view/overlayhooks.h"
 #include "view/planeinput.h"
+#include "view/toolkithooks.h"
 
 namespace kv::view::planes {
 
@@ -77,7 +79,7 @@ public:
     }
     void erase()
     {
-        if (id_ != 0) S().overlayErase(id_);
+        if (id_ != 0) overlayHooks().overlayErase(id_);
         id_ = 0;
     }
     void show(int32_t w, const Frame& f)
@@ -86,9 +88,9 @@ public:
         double records[34];
         int32_t words = 0;
         if (bwPlanePreview(w, f.data(), records, 34, &words) != 0) return;
-        S().setOverlayMode(1);
-        S().overlayAddWin(w, records, words, &id_);
-        S().setOverlayMode(0);
+        overlayHooks().setOverlayMode(1);
+        overlayHooks().overlayAddWin(w, records, words, &id_);
+        overlayHooks().setOverlayMode(0);
     }
 
 private:
@@ -133,7 +135,7 @@ inline Got nextPick(int32_t guidance, int32_t* source, int32_t* event, double* p
     *count = 0;
     bool asked = false;
     for (int k = 0; k < 100 && !asked; ++k) {
-        S().guideShow(guidance);
+        kv::view::guideHooks().guideShow(guidance);
         asked = S().pointPick(source, event, p, keys, capacity, count) == 0;
     }
     if (!asked) {

@@ -34,6 +34,7 @@
 #include "view/strip2.h"
 #include "view/subview.h"
 #include "view/targets.h"
+#include "view/toolkithooks.h"
 #include "view/winindex.h"
 #include "view/winslots.h"
 #include "window/events.h"
@@ -265,8 +266,8 @@ int32_t awrset(int32_t* window, int32_t* event, double* point)
     if (S().panelDefine(kDialog, pos[0], pos[1], width, rows) != 0) return close(2);
     if (S().panelOpen(kDialog) != 0) return close(3);
     opened = true;
-    if (twoRows) S().checkBoxSet(kDialog, 1, 1, "ｽﾎﾟｯﾄ対応", spot);
-    S().checkBoxSet(kDialog, 1, smoothField, "ｽﾑｰｽ", smooth);
+    if (twoRows) kv::view::dialogHooks().checkBoxSet(kDialog, 1, 1, "ｽﾎﾟｯﾄ対応", spot);
+    kv::view::dialogHooks().checkBoxSet(kDialog, 1, smoothField, "ｽﾑｰｽ", smooth);
     drawNumber(kDialog, 2, 1, ajwGetSpotPitch());
     if (S().panelShow(kDialog) != 0) return close(3);
 
@@ -304,9 +305,9 @@ int32_t awrset(int32_t* window, int32_t* event, double* point)
         }
         if (e == 301) {
             int32_t sub = 0, pane = 0, field = 0;
-            S().eventControl(&sub, &pane, &field);
+            kv::view::dialogHooks().eventControl(&sub, &pane, &field);
             if (sub != kDialog || pane != 1) continue;
-            const int32_t state = S().checkBoxGet(kDialog, 1, field) != 0 ? 1 : 0;
+            const int32_t state = kv::view::dialogHooks().checkBoxGet(kDialog, 1, field) != 0 ? 1 : 0;
             if (twoRows && field == 1) spot = state;
             else if (field == smoothField) smooth = state;
             continue;

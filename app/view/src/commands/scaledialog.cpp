@@ -11,6 +11,7 @@
 #include "hlwaz/status.h"
 #include "menus/scripts.h"
 #include "view/inputsettings.h"
+#include "view/toolkithooks.h"
 #include "window/events.h"
 
 namespace kv::view {
@@ -35,7 +36,7 @@ int32_t readEdit(int32_t pane, double* value)
 {
     char text[kEditBytes + 2] = {};
     int32_t length = 0;
-    if (S().editGetText(kApertures, pane, text, kEditBytes + 1, &length) != 0) length = 0;
+    if (kv::view::dialogHooks().editGetText(kApertures, pane, text, kEditBytes + 1, &length) != 0) length = 0;
     std::string t(text, static_cast<size_t>(std::clamp(length, 0, kEditBytes)));
     const size_t first = t.find_first_not_of(' ');
     if (first == std::string::npos) return 1;
@@ -54,7 +55,7 @@ int32_t awsper(int32_t* source, int32_t* event)
     int32_t dummy = 0;
     if (!event) event = &dummy;
     int32_t sub = 0, x = 0, y = 0;
-    S().mouseEventPos(&sub, &x, &y);
+    kv::view::dialogHooks().mouseEventPos(&sub, &x, &y);
     if (sub == kMainSub || sub <= 0) {
         x = 300, y = 90;
     } else {
@@ -73,7 +74,7 @@ int32_t awsper(int32_t* source, int32_t* event)
         char text[16] = {};
         int32_t count = 0;
         m_aaftoa(*settingOf(pane), kEditBytes, 1, text, &count);
-        S().editSetText(kApertures, pane, text, std::clamp(count, 0, kEditBytes), kEditBytes);
+        kv::view::dialogHooks().editSetText(kApertures, pane, text, std::clamp(count, 0, kEditBytes), kEditBytes);
     }
     int32_t s = source ? *source : 0, e = 0;
     double point[3] = {0, 0, 0};
@@ -96,14 +97,14 @@ int32_t awsper(int32_t* source, int32_t* event)
             return close(0);
         }
         if (e == 300) {
-            const int32_t pane = S().editFocusPane(kApertures);
+            const int32_t pane = kv::view::dialogHooks().editFocusPane(kApertures);
             double* setting = settingOf(pane);
             if (!setting) continue;
             double value = 0;
             const int32_t got = readEdit(pane, &value);
             if (got == 2) {
                 azmShowError("awsper", 4001, 1);
-                S().editSelect(kApertures, pane);
+                kv::view::dialogHooks().editSelect(kApertures, pane);
                 continue;
             }
             if (got == 0) *setting = value;
@@ -121,7 +122,7 @@ int32_t awsper(int32_t* source, int32_t* event)
                 }
                 if (got == 2) {
                     azmShowError("awsper", 4001, 1);
-                    S().editSelect(kApertures, pane);
+                    kv::view::dialogHooks().editSelect(kApertures, pane);
                     bad = true;
                 }
             }

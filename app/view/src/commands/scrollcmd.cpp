@@ -13,15 +13,18 @@
 #include "viewstate.h"
 #include "view/boxcache.h"
 #include "view/cursor.h"
+#include "view/displayhooks.h"
 #include "view/dispoverlay.h"
 #include "view/dispswitch.h"
 #include "view/history.h"
 #include "view/outline.h"
+#include "view/overlayhooks.h"
 #include "view/placement.h"
 #include "view/projection.h"
 #include "view/props.h"
 #include "view/reader.h"
 #include "view/scroll.h"
+#include "view/toolkithooks.h"
 #include "view/transform.h"
 #include "view/winhooks.h"
 #include "window/events.h"
@@ -63,7 +66,7 @@ struct Saved {
     }
     ~Saved()
     {
-        if (outline != 0) S().overlayErase(outline);
+        if (outline != 0) kv::view::overlayHooks().overlayErase(outline);
         viewBusy = 0;
         mySetCursorShape(cursor);
         if (alias != 0) S().switchDrawingSlot(previous);
@@ -113,7 +116,7 @@ void awscrl(int32_t* window, int32_t* event, double* point)
     int i = w - 1;
     Saved saved;
     awCursorOverlayOff(w);
-    S().guideShow(3110);
+    kv::view::guideHooks().guideShow(3110);
     int32_t F = moveFlagsOf(w);
     std::vector<double> buffer;
     int32_t source = 0;
@@ -201,15 +204,15 @@ void awscrl(int32_t* window, int32_t* event, double* point)
                         awResetWinDisplay(w);
                         awResetOverlays(w);
                         aoBoxCacheDrop(w);
-                        S().repaint(w);
+                        kv::view::displayListHooks().repaint(w);
                         stepped = true;
                     } else {
                         if (buffer.empty()) buffer.assign(kOutlineWords, 0);
                         int32_t words = 0;
                         awbget(w, buffer.data(), kOutlineWords, &words);
-                        if (saved.outline != 0) S().overlayErase(saved.outline);
+                        if (saved.outline != 0) kv::view::overlayHooks().overlayErase(saved.outline);
                         saved.outline = 0;
-                        if (words > 0) S().overlayAddWin(w, buffer.data(), words, &saved.outline);
+                        if (words > 0) kv::view::overlayHooks().overlayAddWin(w, buffer.data(), words, &saved.outline);
                     }
                 }
                 if (F != 0) aoSetDragFlag(0);
@@ -218,18 +221,18 @@ void awscrl(int32_t* window, int32_t* event, double* point)
                 continue;
             }
             if (e != 4) continue;
-            if (saved.outline != 0) S().overlayErase(saved.outline);
+            if (saved.outline != 0) kv::view::overlayHooks().overlayErase(saved.outline);
             saved.outline = 0;
             if (F & 1) {
                 aoBoxCacheDrop(w);
                 if (zoomDragged && T().kind[i] == 1) awUpdateAttachedWins(w);
                 aoSetDragFlag(1);
-                S().repaint(w);
+                kv::view::displayListHooks().repaint(w);
                 aoSetDragFlag(0);
             }
             if (stepped) {
                 kv::view::Drawing drawing(w);
-                S().repaint(w);
+                kv::view::displayListHooks().repaint(w);
                 break;
             }
             int32_t p[2] = {0, 0};

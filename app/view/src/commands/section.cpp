@@ -5,6 +5,7 @@
 //    found them, clear awViewCommandBusy and close panel 127 on every way out.
 //  - A depth option chosen again records no view-history entry.
 #include "forms/messages.h"
+#include "view/overlayhooks.h"
 #include "view/section.h"
 
 #include <algorithm>
@@ -279,7 +280,7 @@ void aqSetMarkMode(int32_t mode)
 {
     if (mode == 0 && aqMarkMode == 1) {
         for (int32_t& id : aqPointerMarks) {
-            if (id != 0) S().overlayErase(id);
+            if (id != 0) overlayHooks().overlayErase(id);
             id = 0;
         }
     }

@@ -8,6 +8,8 @@
 //    icons and is read again for another function.
 //  - The display-mode panel is closed and its definition deleted on every
 //    exit; awViewCommandBusy (viewBusy) is given back.
+#include "view/overlayhooks.h"
+#include "view/displayhooks.h"
 #include "view/strip2.h"
 
 #include <algorithm>
@@ -366,7 +368,7 @@ int32_t awShadeModeMenu(int32_t* source, int32_t* event, double* point)
                 if (cursor != 1) mySetCursorShape(1);
                 {
                     const Drawing drawing(n);
-                    S().repaint(n);
+                    displayListHooks().repaint(n);
                 }
                 if (cursor != 1) mySetCursorShape(cursor);
             }
@@ -466,17 +468,17 @@ void awDragPartnerRect(int32_t* source, int32_t* event, double* point)
     double stream[18];
     int32_t words = 0;
     awPartnerRectStream(partner, stream, 18, &words);
-    const int32_t overlay = S().setOverlayMode(0);
+    const int32_t overlay = overlayHooks().setOverlayMode(0);
     int32_t shown = 0;
     double offset[3] = {0, 0, 0};
     bool released = false;
     for (;;) {
-        S().setOverlayMode(1);
+        overlayHooks().setOverlayMode(1);
         int32_t from = 0, e = 0, f1 = 0, r = 0, f2 = 0;
         double p[3] = {0, 0, 0};
         awWaitWinEvent(0, 0, &from, &e, p, &f1, &r, &f2);
         if (shown != 0) {
-            S().overlayErase(shown);
+            overlayHooks().overlayErase(shown);
             shown = 0;
         }
         if (e == 999 || from != -master) {
@@ -523,8 +525,9 @@ void awDragPartnerRect(int32_t* source, int32_t* event, double* point)
             moved[k] += d[0];
             moved[k + 1] += d[1];
         }
-        if (!moved.empty()) S().overlayAddWin(master, moved.data(), static_cast<int32_t>(moved.size()), &shown);
-        S().setOverlayMode(0);
+        if (!moved.empty())
+            overlayHooks().overlayAddWin(master, moved.data(), static_cast<int32_t>(moved.size()), &shown);
+        overlayHooks().setOverlayMode(0);
     }
     if (released) {
         const int32_t cs = T().viewFrameCs[master - 1];
@@ -542,5 +545,5 @@ void awDragPartnerRect(int32_t* source, int32_t* event, double* point)
             awResetOverlays(partner);
         }
     }
-    S().setOverlayMode(overlay);
+    overlayHooks().setOverlayMode(overlay);
 }

@@ -21,13 +21,16 @@
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
 #include "view/boxcache.h"
+#include "view/displayhooks.h"
 #include "view/dispoverlay.h"
 #include "view/dispswitch.h"
 #include "view/fitzoom.h"
 #include "view/gesture2.h"
 #include "view/glbind.h"
 #include "view/history.h"
+#include "view/overlayhooks.h"
 #include "view/props.h"
+#include "view/toolkithooks.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
 #include "view/winhooks.h"
@@ -141,9 +144,9 @@ void repaintDisplay(int32_t w)
     if (threeD(w)) {
         awResetWinDisplay(w);
         aoBoxCacheDrop(w);
-        S().repaint(w);
+        kv::view::displayListHooks().repaint(w);
     } else {
-        S().aordw(w);
+        kv::view::displayListHooks().aordw(w);
         awResetWinDisplay2(w);
     }
 }
@@ -166,7 +169,7 @@ void finalRedraw(int32_t w, bool dimension)
     } else {
         awResetWinDisplay(w);
         aoBoxCacheDrop(w);
-        S().repaint(w);
+        kv::view::displayListHooks().repaint(w);
     }
     aoSetDragFlag(0);
     awSetDrawMode(w, mode == 0 ? 0 : mode);
@@ -196,14 +199,14 @@ struct Marks {
     }
     void showSymbols()
     {
-        S().tempSymbol(0, 8, t, &targetId);
-        S().tempSymbol(-w, 7, e, &eyeId);
+        kv::view::overlayHooks().tempSymbol(0, 8, t, &targetId);
+        kv::view::overlayHooks().tempSymbol(-w, 7, e, &eyeId);
     }
     void dropSymbols()
     {
         int32_t all = 0, others = -w;
-        if (targetId != 0) S().tempDelete(&all, &targetId, 1);
-        if (eyeId != 0) S().tempDelete(&others, &eyeId, 1);
+        if (targetId != 0) kv::view::tempFigureHooks().tempDelete(&all, &targetId, 1);
+        if (eyeId != 0) kv::view::tempFigureHooks().tempDelete(&others, &eyeId, 1);
         targetId = eyeId = 0;
     }
     void showLine()
@@ -215,14 +218,14 @@ struct Marks {
         for (int32_t k = 0; k < count; ++k) {
             if (list[k] == w) continue;
             int32_t id = 0;
-            const int32_t r = xorLine ? S().overlayAddXorWin(list[k], line, 7, &id)
-                                      : S().overlayAddWin(list[k], line, 7, &id);
+            const int32_t r = xorLine ? kv::view::overlayHooks().overlayAddXorWin(list[k], line, 7, &id)
+                                      : kv::view::overlayHooks().overlayAddWin(list[k], line, 7, &id);
             if (r == 0 && id != 0) lines.emplace_back(list[k], id);
         }
     }
     void dropLine()
     {
-        for (const auto& l : lines) S().overlayErase(l.second);
+        for (const auto& l : lines) kv::view::overlayHooks().overlayErase(l.second);
         lines.clear();
     }
     void start(int32_t window)
@@ -305,7 +308,7 @@ int32_t awmviw0(int32_t mode, int32_t* window, int32_t* event, double* point)
     View work = start;
     Marks marks;
     if (!planLike) marks.start(w);
-    if (mode == 0 || (cls == 2 && parallel)) S().guideShow(3109);
+    if (mode == 0 || (cls == 2 && parallel)) kv::view::guideHooks().guideShow(3109);
     mySetMotionEvents(1);
     mySetButtonUpEvents(1);
     bool moved = false, beeped = false;
@@ -518,7 +521,7 @@ int32_t awContinuousWalk(int32_t* window, int32_t* event, double* point)
     mySetCursorShape(48);
     const View start = readView(w);
     View work = start, previous = start;
-    S().guideShow(3105);
+    kv::view::guideHooks().guideShow(3105);
     mySetMotionEvents(1);
     mySetButtonUpEvents(1);
     int32_t x0 = p0[0], y0 = p0[1], x = p0[0], y = p0[1], pane = 2;
@@ -623,7 +626,7 @@ int32_t awContinuousWalk(int32_t* window, int32_t* event, double* point)
         displayScale(w);
         awResetWinDisplay(w);
         aoBoxCacheDrop(w);
-        S().repaint(w);
+        kv::view::displayListHooks().repaint(w);
         int32_t rNow = 0, shiftNow = 0, ctrlNow = 0;
         myIsRButtonDown(&rNow);
         myIsShiftDown(&shiftNow);

@@ -28,6 +28,7 @@
 #include "view/hlremove.h"
 #include "view/movedialog.h"
 #include "view/readfigure.h"
+#include "view/toolkithooks.h"
 #include "view/walkpath.h"
 #include "window/events.h"
 #include "window/modal.h"
@@ -79,7 +80,7 @@ bool haveWorkFile()
 Pick pickPath(bool second, const Path* other, Path* path, std::vector<double>& buffer, int32_t workFrame,
               int32_t* source, int32_t* event)
 {
-    S().guideShow(second ? 3119 : 3118);
+    kv::view::guideHooks().guideShow(second ? 3119 : 3118);
     double point[3] = {};
     int32_t keys[1] = {};
     int32_t count = 0;

@@ -40,6 +40,7 @@
 #include "view/movedialog.h"
 #include "view/reader.h"
 #include "view/switch.h"
+#include "view/toolkithooks.h"
 #include "view/walkpanel.h"
 #include "view/walkpath.h"
 #include "window/events.h"
@@ -128,20 +129,20 @@ void setText(int32_t pane, const char* format, double value, int32_t limit)
 {
     char text[32];
     const int n = std::snprintf(text, sizeof text, format, value);
-    S().walkSetText(pane, text, std::clamp(n, 0, static_cast<int>(sizeof text) - 1), limit);
+    kv::view::walkPanelHooks().walkSetText(pane, text, std::clamp(n, 0, static_cast<int>(sizeof text) - 1), limit);
 }
 
 void setInt(int32_t pane, const char* format, int64_t value, int32_t limit)
 {
     char text[32];
     const int n = std::snprintf(text, sizeof text, format, static_cast<long long>(value));
-    S().walkSetText(pane, text, std::clamp(n, 0, static_cast<int>(sizeof text) - 1), limit);
+    kv::view::walkPanelHooks().walkSetText(pane, text, std::clamp(n, 0, static_cast<int>(sizeof text) - 1), limit);
 }
 
 void refuse(int32_t pane)
 {
     azmShowError(kRoutine, 32, 1);
-    S().walkFocus(pane);
+    kv::view::walkPanelHooks().walkFocus(pane);
 }
 
 void drawButtons(const Button* buttons, size_t count)
@@ -156,7 +157,7 @@ void drawButtons(const Button* buttons, size_t count)
 void drawSlider(const Panel& p)
 {
     const int32_t record[3] = {p.frames, 0, p.position};
-    S().walkSlider(record);
+    kv::view::walkPanelHooks().walkSlider(record);
 }
 
 void showFrame(const Panel& p, int32_t i)
@@ -224,13 +225,13 @@ bool reload(Panel& p)
 bool openPanes(std::initializer_list<int32_t> panes)
 {
     for (int32_t pane : panes)
-        if (S().walkPaneOpen(pane) != 0) return false;
+        if (kv::view::walkPanelHooks().walkPaneOpen(pane) != 0) return false;
     return true;
 }
 
 void closePanes(std::initializer_list<int32_t> panes)
 {
-    for (int32_t pane : panes) S().walkPaneClose(pane);
+    for (int32_t pane : panes) kv::view::walkPanelHooks().walkPaneClose(pane);
 }
 
 bool toPlayer(Panel& p)
@@ -268,7 +269,7 @@ void play(Panel& p, int32_t first, int32_t last, int32_t step, bool repeat)
         p.position = i;
         drawSlider(p);
         showFrame(p, i);
-        if (S().walkPause(awWalkDelay) != 0) return;
+        if (kv::view::walkPanelHooks().walkPause(awWalkDelay) != 0) return;
         i += step;
     }
 }
@@ -286,7 +287,7 @@ bool takeDelay()
 {
     char text[16] = {};
     int32_t length = 0;
-    if (S().walkGetText(3, text, 9, &length) != 0) return true;
+    if (kv::view::walkPanelHooks().walkGetText(3, text, 9, &length) != 0) return true;
     int64_t v = 0;
     if (!parseInt(text, std::min(length, 8), &v)) {
         refuse(3);
@@ -376,11 +377,11 @@ Go videoOutput(Panel& p, int32_t column)
 // Enter or focus lost: the focused field's number taken.
 Go commitField(Panel& p)
 {
-    const int32_t pane = S().walkFocusPane();
+    const int32_t pane = kv::view::walkPanelHooks().walkFocusPane();
     if (pane == 0) return Go::On;
     char text[16] = {};
     int32_t length = 0;
-    if (S().walkGetText(pane, text, 11, &length) != 0 || length <= 0) return Go::On;
+    if (kv::view::walkPanelHooks().walkGetText(pane, text, 11, &length) != 0 || length <= 0) return Go::On;
     length = std::min(length, 10);
     const int32_t lastFrame = awWalkTotalFrames - 1;
     switch (pane) {
@@ -455,7 +456,7 @@ Go panelEvent(Panel& p, int32_t e)
         if (p.frames < 1) return Go::On;
         if (pane == 2) p.sliderField = field;
         int32_t record[3] = {p.frames, 0, p.position};
-        if (S().walkSliderTrack(p.sliderField, e, record) == 0) {
+        if (kv::view::walkPanelHooks().walkSliderTrack(p.sliderField, e, record) == 0) {
             const int32_t now = std::clamp(record[2], 0, p.frames - 1);
             if (now != p.position) {
                 p.position = now;
@@ -481,7 +482,7 @@ Go panelEvent(Panel& p, int32_t e)
 // Places and builds the panel in the player mode. false on failure.
 bool build(Panel& p)
 {
-    S().guideShow(3120);
+    kv::view::guideHooks().guideShow(3120);
     const int32_t i = p.window - 1;
     int32_t width = 0, height = 0;
     S().panelSize(kPanel, &width, &height);
@@ -491,7 +492,7 @@ bool build(Panel& p)
         at = {0, r.bottom - r.top - height};
         kvui::clientToScreen(T().canvasWnd[i], &at);
     }
-    if (S().walkPanelOpen(at.x, at.y) != 0) return false;
+    if (kv::view::walkPanelHooks().walkPanelOpen(at.x, at.y) != 0) return false;
     if (!openPanes({1, 2, 3, 4})) return false;
     drawButtons(kArrows, std::size(kArrows));
     drawSlider(p);

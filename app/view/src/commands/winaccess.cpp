@@ -1,5 +1,7 @@
 // Window-state accessors and the point-input resets.
 #include "output/api.h"
+#include "view/overlayhooks.h"
+#include "view/displayhooks.h"
 #include "view/winaccess.h"
 
 #include <array>
@@ -428,7 +430,7 @@ void awDropPartnerOutline(int32_t a)
     if (a == 0 || a != awPartnerPair[0] || awPartnerPair[1] == 0) return;
     awPartnerPair[3] = 0;
     if (awPartnerPair[2] != 0) {
-        S().overlayErase(awPartnerPair[2]);
+        overlayHooks().overlayErase(awPartnerPair[2]);
         awPartnerPair[2] = 0;
     }
 }
@@ -474,7 +476,7 @@ void awAfterWinCreate(int32_t n)
     if (!exists(n)) return;
     awResetWinMarks(n);
     awAddDamageBoxes(n, 0, nullptr, 0);
-    S().aoIdxInitPseudo(n);
+    tempFigureHooks().aoIdxInitPseudo(n);
     awResetGridAndPlane(n);
     S().openHook(n);
 }
@@ -487,7 +489,7 @@ void awRestoreWinDisplay(int32_t n)
     const int32_t parent = T().parentWin[at(n)];
     if (parent > 0 && T().subViewState[at(n)] != 0 && exists(parent)) awPlaceSubView(parent, n);
     awAfterWinCreate(n);
-    S().aohlsw(n, 0);
+    kv::view::highlightHooks().aohlsw(n, 0);
     if (previous != n && exists(previous)) awActivateWin(previous);
 }
 

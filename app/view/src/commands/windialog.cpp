@@ -23,6 +23,7 @@
 #include "hlwaz/numtext.h"
 #include "hlwaz/status.h"
 #include "view/layout.h"
+#include "view/toolkithooks.h"
 #include "view/winsettings.h"
 #include "window/controls.h"
 #include "window/events.h"
@@ -90,7 +91,7 @@ void showInteger(int32_t pane, int32_t value, int32_t size)
     char text[16] = {};
     int32_t count = 0;
     m_aaitoa(value, size, text, &count);
-    S().editSetText(kDialog, pane, text, std::clamp(count, 0, size), size);
+    kv::view::dialogHooks().editSetText(kDialog, pane, text, std::clamp(count, 0, size), size);
 }
 
 void showEyeHeight()
@@ -98,7 +99,7 @@ void showEyeHeight()
     char text[32] = {};
     int32_t count = 0;
     m_aaftoa(awPlanEyeHeight, 10, 1, text, &count);
-    S().editSetText(kDialog, 3, text, std::clamp(count, 0, 10), 10);
+    kv::view::dialogHooks().editSetText(kDialog, 3, text, std::clamp(count, 0, 10), 10);
 }
 
 // The text of a pane's edit with blanks trimmed.
@@ -106,7 +107,7 @@ std::string editText(int32_t pane, int32_t size)
 {
     char text[32] = {};
     int32_t length = 0;
-    if (S().editGetText(kDialog, pane, text, size + 1, &length) != 0) length = 0;
+    if (kv::view::dialogHooks().editGetText(kDialog, pane, text, size + 1, &length) != 0) length = 0;
     std::string t(text, static_cast<size_t>(std::clamp(length, 0, size)));
     const size_t first = t.find_first_not_of(' ');
     if (first == std::string::npos) return {};
@@ -126,7 +127,7 @@ bool parseReal(const std::string& t, double* value)
 void refuse(int32_t pane)
 {
     azmShowError("awwset", 4001, 1);
-    S().editSelect(kDialog, pane);
+    kv::view::dialogHooks().editSelect(kDialog, pane);
 }
 
 // Enter in the edit of a pane.
@@ -208,7 +209,7 @@ bool press(int32_t field, int32_t row, int32_t column, bool* ok)
             drawScaleRadio();
             enableEdit(2, mode == 0);
         }
-        if (mode == 0) S().editSelect(kDialog, 2);
+        if (mode == 0) kv::view::dialogHooks().editSelect(kDialog, 2);
         return false;
     }
     case 4:
@@ -220,7 +221,7 @@ bool press(int32_t field, int32_t row, int32_t column, bool* ok)
             enableEdit(4, mode == 3);
             enableEdit(5, mode == 3);
         }
-        if (mode == 3) S().editSelect(kDialog, 4);
+        if (mode == 3) kv::view::dialogHooks().editSelect(kDialog, 4);
         return false;
     }
     case 6:
@@ -320,7 +321,7 @@ int32_t awwset(int32_t* source, int32_t* event, double* point)
     drawStripPair();
     drawScrollPair();
     drawWheelPair();
-    S().guideShow(900);
+    kv::view::guideHooks().guideShow(900);
 
     int32_t s = source ? *source : 0, e = 0;
     for (;;) {
@@ -344,7 +345,7 @@ int32_t awwset(int32_t* source, int32_t* event, double* point)
                 if (key != kKeyEnter) continue;
                 accept = true;
             } else if (e == 300) {
-                enterEdit(S().editFocusPane(kDialog));
+                enterEdit(kv::view::dialogHooks().editFocusPane(kDialog));
                 continue;
             } else if (e == 1 || e == 7) {
                 int32_t sub = 0, pane = 0, field = 0, row = 0, column = 0;

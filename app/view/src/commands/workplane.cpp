@@ -10,6 +10,7 @@
 //  - Window numbers outside 1..100 are never indexes: the calls do nothing.
 //  - A display group's key is non-zero exactly while its item is on screen.
 #include "output/api.h"
+#include "view/overlayhooks.h"
 #include "view/sessionrec.h"
 #include "view/workplane.h"
 #include "view/gesture2.h"
@@ -120,14 +121,14 @@ int32_t* group(int32_t w, int32_t g) { return T().gridItems[w - 1].data() + g * 
 void takeOff(int32_t w, int32_t g)
 {
     const int32_t* item = group(w, g);
-    if (item[0] != 0) S().aoDrawKeyList(w, item, kGroupWords);
+    if (item[0] != 0) tempFigureHooks().aoDrawKeyList(w, item, kGroupWords);
 }
 
 // Shows a record list as the group's item; 0 or the display's status.
 int32_t show(int32_t w, int32_t g, const double* records, int32_t words)
 {
     int32_t* item = group(w, g);
-    return S().aodpt1(w, records, words, 0, &item[0], &item[1]);
+    return tempFigureHooks().aodpt1(w, records, words, 0, &item[0], &item[1]);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 //  - Every zoom pushes the view history before it changes the view.
 //  - A limit of 0 is off: it is never divided by.
 #include "forms/messages.h"
+#include "view/overlayhooks.h"
+#include "view/displayhooks.h"
 #include "view/zoom.h"
 
 #include <algorithm>
@@ -138,7 +140,8 @@ int32_t awStdView(int32_t n, int32_t k)
     auto& t = T();
     if (awViewClass(n) != 2 || t.viewOptions[i][kv::view::kOptDisplay] != 3) return 1;
     double box[6];
-    if (S().al3get(n, box) != 0 || box[0] > box[3] || box[1] > box[4] || box[2] > box[5]) return 2;
+    if (kv::view::tempFigureHooks().al3get(n, box) != 0 || box[0] > box[3] || box[1] > box[4] || box[2] > box[5])
+        return 2;
     awPushViewHistory(n);
     const double c[3] = {(box[0] + box[3]) / 2, (box[1] + box[4]) / 2, (box[2] + box[5]) / 2};
     const double s = std::max({box[3] - box[0], box[4] - box[1], box[5] - box[2]});
@@ -158,7 +161,7 @@ int32_t awStdView(int32_t n, int32_t k)
         awBuildProjection(n);
         awLoadViewMatrices(n);
         double view[6];
-        if (S().aoGetDispBox(n, 5, view) == 0) {
+        if (kv::view::displayListHooks().aoGetDispBox(n, 5, view) == 0) {
             auto& b = t.parentWin[i] != 0 ? t.subViewArea[i] : t.viewExtents[i];
             const double nearDist = -t.depthRange[i][0];
             const double width = b[2] - b[0];
@@ -190,7 +193,7 @@ int32_t awStdView(int32_t n, int32_t k)
         const int passes = perspective(i) ? 3 : 1;
         for (int p = 0; p < passes; ++p) {
             double view[6];
-            if (S().aoGetDispBox(n, 1, view) != 0) break;
+            if (kv::view::displayListHooks().aoGetDispBox(n, 1, view) != 0) break;
             const double mid[3] = {(view[0] + view[3]) / 2, (view[1] + view[4]) / 2, (view[2] + view[5]) / 2};
             double m[3];
             awViewToModel(n, mid, 1, system, m);
@@ -202,7 +205,7 @@ int32_t awStdView(int32_t n, int32_t k)
             awLoadViewMatrices(n);
         }
         double view[6];
-        if (S().aoGetDispBox(n, 1, view) == 0) {
+        if (kv::view::displayListHooks().aoGetDispBox(n, 1, view) == 0) {
             double mx = 0, my = 0;
             kv::view::pixelSize(&mx, &my);
             const auto& r = t.clientRect[i];

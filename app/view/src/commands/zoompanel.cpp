@@ -29,6 +29,7 @@
 #include "view/reader.h"
 #include "view/rotate.h"
 #include "view/strip2.h"
+#include "view/toolkithooks.h"
 #include "view/transform.h"
 #include "view/zoom.h"
 #include "window/events.h"
@@ -222,7 +223,7 @@ void awpbai(int32_t* window, int32_t* event, double* point)
     int32_t source = 0;
     for (;;) {
         mySetCursorShape(zoomOut ? 5 : 4);
-        if (!perspective(w)) S().guideShow(3114);
+        if (!perspective(w)) kv::view::guideHooks().guideShow(3114);
         awMenuInput(&source, event, point);
         const int32_t e = *event;
         if (e == 999) return;
@@ -282,7 +283,7 @@ void awpbai(int32_t* window, int32_t* event, double* point)
         awSetRubberBand(w2, 2, anchor);
         mySetMotionEvents(1);
         mySetButtonUpEvents(1);
-        S().guideShow(zoomOut ? 3107 : 3106);
+        kv::view::guideHooks().guideShow(zoomOut ? 3107 : 3106);
         for (;;) {
             awMenuInput(&source, event, point);
             const int32_t e2 = *event;

@@ -22,7 +22,9 @@
 #include "db/figureread.h"
 #include "db/readsettings.h"
 #include "db/services.h"
+#include "graphics/generators.h"
 #include "graphics/repeat.h"
+#include "graphics/services.h"
 #include "hlwa4/database.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
@@ -49,6 +51,16 @@ constexpr int32_t kMaxHatchWords = 1 << 24;
 int32_t gProjected = 0;
 int32_t gTempSource = 0;
 int32_t gHatchLine = 0;
+
+// User hatching through the solid generators as they stand at the call: the
+// two-corner form has no continuation.
+int32_t expandUserHatching(const double* element, double* out, int32_t capacity, int32_t* words, int32_t* resume)
+{
+    int32_t code = 0;
+    std::memcpy(&code, element, 4);
+    if (code % 10000 == 150) return agGenerators().agdhatu2s(element, out, capacity, words);
+    return graphicsServices().agdhatu(element, out, capacity, words, resume);
+}
 
 int32_t passUp(int32_t s, int32_t step)
 {
@@ -486,7 +498,7 @@ private:
         const int32_t savedLine = gHatchLine;
         gHatchLine = hatch == 2 ? 0 : 1;
         int32_t got = 0;
-        const int32_t r = awViewServices().userHatching(work.data(), out_ + pos_, cap_ - pos_ - 1, &got, resume_);
+        const int32_t r = expandUserHatching(work.data(), out_ + pos_, cap_ - pos_ - 1, &got, resume_);
         gHatchLine = savedLine;
         if (r != 0) return passUp(r, 6);
         if (got < 0 || got > cap_ - pos_ - 1) return kv::fail(1);

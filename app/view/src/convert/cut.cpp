@@ -19,6 +19,7 @@
 #include "hlwa6/matrix.h"
 #include "hlwaz/status.h"
 #include "levels_internal.h"
+#include "view/displayhooks.h"
 #include "view/geometry.h"
 #include "view/members.h"
 #include "view/services.h"
@@ -282,7 +283,7 @@ int32_t combine(int32_t op, bool keepApart, const std::vector<double>& members, 
 int32_t cutStep(int32_t g, const double* s, int32_t n, std::vector<double>& cur, bool& expanded, int32_t capacity,
                 bool& changed, const kvview::Frame12* frame)
 {
-    const ViewServices& vs = awViewServices();
+    const kv::view::CutHooks& cuts = kv::view::cutHooks();
     auto expand = [&]() -> int32_t {
         if (expanded) return 0;
         if (const int32_t st = expandAll(s, n, cur); st != 0) return st == 1 ? kv::fail(1) : kv::failFrom(st, 0);
@@ -293,7 +294,7 @@ int32_t cutStep(int32_t g, const double* s, int32_t n, std::vector<double>& cur,
         // Subtract only: the members without a figure of their own.
         std::vector<double> first(kMemberWords), second(kMemberWords);
         int32_t a = 0, b = 0;
-        if (vs.aoCutMembersSplit(g, first.data(), kMemberWords, &a, second.data(), kMemberWords, &b) != 0 || b <= 0)
+        if (cuts.aoCutMembersSplit(g, first.data(), kMemberWords, &a, second.data(), kMemberWords, &b) != 0 || b <= 0)
             return 0;
         b = std::min(b, kMemberWords);
         if (!expandMembers(-1, second, b) || b <= 0) return 0;
@@ -304,8 +305,8 @@ int32_t cutStep(int32_t g, const double* s, int32_t n, std::vector<double>& cur,
     std::vector<double> members(kMemberWords);
     for (int32_t pass = 0; pass < 2; ++pass) {
         int32_t m = 0;
-        const int32_t b = pass == 0 ? vs.aoCutMembers(g, members.data(), kMemberWords, &m)
-                                    : vs.aoCutMembersB(g, members.data(), kMemberWords, &m);
+        const int32_t b = pass == 0 ? cuts.aoCutMembers(g, members.data(), kMemberWords, &m)
+                                    : cuts.aoCutMembersB(g, members.data(), kMemberWords, &m);
         if (b != 0 || m <= 0) continue;
         m = std::min(m, kMemberWords);
         if (!expandMembers(pass == 0 ? -6 : -1, members, m) || m <= 0) continue;
@@ -345,7 +346,7 @@ int32_t aoCutOpenings2D(int32_t group, const double* frame, double eyeDistance, 
     if (group == 0 || *words <= 0) return 0;
     std::vector<double> members(kMemberWords);
     int32_t m = 0;
-    if (awViewServices().aoCutMembersB(group, members.data(), kMemberWords, &m) != 0 || m <= 0) {
+    if (kv::view::cutHooks().aoCutMembersB(group, members.data(), kMemberWords, &m) != 0 || m <= 0) {
         azerr = 0;
         return 0;
     }

@@ -113,7 +113,23 @@ bool isGridAxis(int32_t key)
     int32_t shared = 0;
     b4SharedRecord(key, &shared);
     if (shared == 0) return false;
-    for (const char* name : {"@@Ｘ通り芯", "@@Ｙ通り芯"}) {
+    constexpr const char* kAxes[2] = {"@@Ｘ通り芯", "@@Ｙ通り芯"};
+    // Asked for every element displayed, where the lookups by name searched
+    // the schema's key file twice: a set found by one of these names bears
+    // it, so a set of another name is neither.
+    if (m_a4vc(shared) == 1) {
+        char name[100];
+        int32_t length = 0;
+        const int32_t saved = azerr;
+        m_a5inqs(shared, name, static_cast<int32_t>(sizeof name), &length);
+        azerr = saved;
+        bool named = false;
+        for (const char* axis : kAxes)
+            named = named || (length == static_cast<int32_t>(std::strlen(axis)) &&
+                              std::memcmp(name, axis, static_cast<size_t>(length)) == 0);
+        if (!named) return false;
+    }
+    for (const char* name : kAxes) {
         int32_t set = 0;
         if (m_a5iqsi(name, -1, &set) == 0 && set != 0 && set == shared) return true;
     }

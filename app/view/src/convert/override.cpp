@@ -1,5 +1,6 @@
 // Window attribute overrides and the difference display applied to the
 // attribute records of an element.
+#include "view/displayhooks.h"
 #include "view/override.h"
 
 #include <algorithm>
@@ -89,7 +90,7 @@ int32_t aoElemColour(int32_t element, int32_t* attrRec, int32_t* buffer, int32_t
     if (word == 0) return 0;
     int32_t mask = 0;
     a7GetAttrMask(&mask);
-    const int32_t number = awViewServices().aoAttrSetGet(std::abs(word), element);
+    const int32_t number = kv::view::overrideHooks().aoAttrSetGet(std::abs(word), element);
     auto* records = reinterpret_cast<double*>(buffer);
     const int32_t n = *words;
     int32_t flags = 0;

@@ -5,6 +5,7 @@
 //  - aoReprRecord puts the caller's selection keys back on every way out.
 //  - The attribute-override bracket is open at most once; while it is open
 //    the attribute mode is 3 and one attribute level is pushed for it.
+#include "view/displayhooks.h"
 #include "view/repr.h"
 
 #include <cmath>
@@ -203,7 +204,7 @@ int32_t aoMemberAttrOpen(int32_t w, int32_t elem, int32_t repr, double* buf, int
     if (elem <= 0 || m_a4vc(elem) == 0 || m_a4ss(elem, &owner) != 0 || owner <= 0) return 0;
     const int32_t group = m_a4sf1(owner, 8);
     if (group <= 0) return 0;
-    const int32_t number = awViewServices().aoAttrSetGet(w, group);
+    const int32_t number = kv::view::overrideHooks().aoAttrSetGet(w, group);
     if (number <= 0) return 0;
     int32_t words = 0;
     const int32_t r = aoReadIdxData(number, buf + 2, capacity - 2, &words);

@@ -30,6 +30,7 @@
 #include "solid/measure.h"
 #include "view/boxes.h"
 #include "view/convert.h"
+#include "view/elembox.h"
 #include "view/services.h"
 #include "view/table.h"
 #include "view/transform.h"
@@ -264,7 +265,7 @@ int32_t aowbchk(int32_t w, const double* m, int32_t* result)
         return 0;
     }
     double box[6] = {};
-    if (awViewServices().bggbx0(f, 0, box) != 0) return kv::fail(4);
+    if (bggbx0(f, 0, box) != 0) return kv::fail(4);
     double centre[3] = {(box[0] + box[3]) / 2, (box[1] + box[4]) / 2, (box[2] + box[5]) / 2};
     double radius = std::sqrt((box[3] - centre[0]) * (box[3] - centre[0]) + (box[4] - centre[1]) * (box[4] - centre[1]) +
                               (box[5] - centre[2]) * (box[5] - centre[2]));

@@ -3,6 +3,7 @@
 
 #include "forms/painting.h"
 #include "hlwaz/status.h"
+#include "view/displayhooks.h"
 #include "view/memlimits.h"
 #include "view/services.h"
 #include "window/glformat.h"
@@ -83,7 +84,7 @@ int32_t aoAccelPanel(int32_t* win, int32_t* event)
             static const char kWarning[] =
                 "この設定を有効にするとｸﾞﾗﾌｨｯｸﾎﾞｰﾄﾞの種類によっては正常に動作しなくなる可能性が有ります。\n\n"
                 "詳しくはヘルプ「プルダウンメニュー」－「設定」をご覧下さい。";
-            s.warningBox(kWarning, length(kWarning));
+            kv::view::warningHooks().warningBox(kWarning, length(kWarning));
         } else if (column == 2 && shown != kOff) {
             shown = kOff;
             draw(s, shown);

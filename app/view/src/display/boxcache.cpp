@@ -17,6 +17,8 @@
 //    overlap test would keep (boxes it cannot hold, inverted or not finite,
 //    are always candidates).
 #include "view/boxcache.h"
+#include "view/displayhooks.h"
+#include "view/elembox.h"
 #include "view/readfigure.h"
 
 #include <boost/geometry.hpp>
@@ -68,6 +70,7 @@ using IndexBox = bg::model::box<IndexPoint>;
 using IndexValue = std::pair<IndexBox, int32_t>;
 
 uint64_t gLayout = 1, gContent = 1;
+constexpr size_t kRewritesKept = 512;  // rewrites the tree always follows
 bool gIndexOff = false;
 
 // The records are known to the index by a number of their own, not by
@@ -86,6 +89,7 @@ struct BufferIndex {
     int32_t slotBase = 0;
     std::vector<int32_t> numberAt;
     std::vector<std::pair<int32_t, int32_t>> offSlot;  // position, number
+    size_t rewrites = 0;                               // records rewritten since the tree was built
 };
 
 BufferIndex& bufferIndex()
@@ -382,7 +386,18 @@ bool appendRoom()
 template <class Write>
 void rewriteRecord(int32_t p, Write write)
 {
-    const bool current = indexCurrent();
+    // A move or an undo of everything rewrites every record: taking each
+    // box out of the tree and putting it back cost several times a packed
+    // build. Past a quarter of the records the tree is let go and built
+    // again at the next query, at most once per that many rewrites.
+    bool current = indexCurrent();
+    if (current) {
+        BufferIndex& x = bufferIndex();
+        if (++x.rewrites > std::max<size_t>(kRewritesKept, x.position.size() / 4)) {
+            x.layout = 0;
+            current = false;
+        }
+    }
     if (current) indexRemove(p);
     write();
     if (current) indexAdd(p);
@@ -415,6 +430,7 @@ void buildIndex()
     }
     x.tree = bgi::rtree<IndexValue, bgi::quadratic<16>>(values.begin(), values.end());
     x.layout = gLayout;
+    x.rewrites = 0;
 }
 
 // The float just below (above) a double, so that a float box compared with
@@ -575,7 +591,7 @@ bool memberFrameBox(const Fill& fl, int32_t* r)
     s.memberRefs(r[0], refs, 2, &n, &more);
     if (n != 1 || more != 0) return false;
     double stored[6];
-    if (s.storedBox(refs[0], stored) != 0) return false;
+    if (aqPartsBox(refs[0], stored) != 0) return false;
     double member[100];
     int32_t words = 0;
     if (kv::view::readFigure(r[0], member, 100, &words) != 0 || words < 1 || words > 100) return false;
@@ -1156,7 +1172,7 @@ void aoBoxCachePut(int32_t owner, int32_t elemKey, const int32_t rec[11])
     }
     if (aoBoxCtl[2] == 0) return;
     float vb[6];
-    if (awViewServices().elemViewBox(W, rec, vb) != 0) {
+    if (kv::view::elementHooks().elemViewBox(W, rec, vb) != 0) {
         // The rebuilt record has no box in W (a screen-fixed anchor behind
         // a perspective eye): the copy of the record it replaces goes, or
         // its old box and flags would stand for it.

@@ -24,6 +24,8 @@
 #include "solid/contact.h"
 #include "view/boxcache.h"
 #include "view/members.h"
+#include "view/overlayhooks.h"
+#include "view/toolkithooks.h"
 #include "view/transform.h"
 #include "view/viewgeom.h"
 #include "window/events.h"
@@ -90,7 +92,7 @@ public:
         free.hold = 0;
         free.heightMode = 1;
         S().setPointInput(&free);
-        overlay_ = S().setOverlayMode(0);
+        overlay_ = kv::view::overlayHooks().setOverlayMode(0);
         myGetMotionEvents(&motion_);
         mySetMotionEvents(1);
     }
@@ -98,7 +100,7 @@ public:
     {
         erase();
         mySetMotionEvents(motion_);
-        S().setOverlayMode(overlay_);
+        kv::view::overlayHooks().setOverlayMode(overlay_);
         S().setPointInput(&saved_);
     }
     InputScope(const InputScope&) = delete;
@@ -106,7 +108,7 @@ public:
     bool motionWasOn() const { return motion_ != 0; }
     void erase()
     {
-        if (band_ != 0) S().overlayErase(band_);
+        if (band_ != 0) kv::view::overlayHooks().overlayErase(band_);
         band_ = 0;
     }
     // The outline so far, the pointer and, from the second point on, the
@@ -119,7 +121,7 @@ public:
         if (pts.size() >= 6) s.insert(s.end(), pts.begin(), pts.begin() + 3);
         s[0] = kv::db::makeHeader(kv::db::EC::OpenPolyline, int32_t(s.size()) - 1);
         int32_t id = 0;
-        if (S().overlayAddWin(window, s.data(), int32_t(s.size()), &id) == 0) band_ = id;
+        if (kv::view::overlayHooks().overlayAddWin(window, s.data(), int32_t(s.size()), &id) == 0) band_ = id;
     }
 
 private:
@@ -275,7 +277,7 @@ int32_t b0inpnn(int32_t* window, int32_t* event, double* points, int32_t capacit
     for (;;) {
         // The first point.
         pts.clear();
-        S().guideShow(189);
+        kv::view::guideHooks().guideShow(189);
         for (;;) {
             int32_t w = 0, e = 0;
             double p[3] = {};
@@ -297,7 +299,7 @@ int32_t b0inpnn(int32_t* window, int32_t* event, double* points, int32_t capacit
         // Further points, until the polygon is finished or given up.
         bool restart = false, finished = false;
         while (!restart && !finished) {
-            S().guideShow(190);
+            kv::view::guideHooks().guideShow(190);
             int32_t w = 0, e = 0;
             double p[3] = {};
             const int32_t st = S().pointInput(&w, &e, p);

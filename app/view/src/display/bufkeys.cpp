@@ -15,6 +15,7 @@
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
 #include "view/boxcache.h"
+#include "view/displayhooks.h"
 #include "view/glbind.h"
 #include "view/keyset.h"
 #include "view/redraw.h"
@@ -181,8 +182,8 @@ int32_t aoCompileTargetAttrs(void)
     if (refs != 0) return 0;
     std::vector<int32_t> recs(kAttrWords);
     int32_t attrList = 0, words = 0;
-    if (awViewServices().aoElemColour(list->key, &attrList, recs.data(), kAttrWords, &words) != 0 || words <= 0 ||
-        attrList == 0)
+    if (kv::view::elementHooks().aoElemColour(list->key, &attrList, recs.data(), kAttrWords, &words) != 0 ||
+        words <= 0 || attrList == 0)
         return 0;
     awSelectGL(t.window, t.owner < 0 ? -t.owner : t.owner);
     ajwSetMaterial(nullptr, 0);

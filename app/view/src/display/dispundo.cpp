@@ -15,6 +15,7 @@
 //    there) is skipped, except where a kind asks for hidden entries too.
 //  - The replay writes no journal of its own, and the replay flag, the
 //    no-journal switch and PreviewFlag are as found on every way out.
+#include "view/displayhooks.h"
 #include "view/dispundo.h"
 
 #include <climits>
@@ -282,7 +283,7 @@ private:
             if (!counted(d, n)) return;
             for (int32_t i = 0; i < d[1]; ++i) {
                 const Entry e = find(d[0], d[2 + i]);
-                if (e.found && aoDrawList(e.e, &d[0], 1) == 0) awViewServices().aoGroupRedisplay(d[2 + i]);
+                if (e.found && aoDrawList(e.e, &d[0], 1) == 0) kv::view::displayListHooks().aoGroupRedisplay(d[2 + i]);
             }
             kind = 13;
             break;

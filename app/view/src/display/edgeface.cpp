@@ -8,6 +8,7 @@
 //  - aoEdgeFaceState (w, 0, 0) always leaves polygon offset off and the
 //    window's own polygon mode, lighting, translucency and texturing.
 #include "output/api.h"
+#include "view/displayhooks.h"
 #include "view/edgeface.h"
 
 #include <GL/gl.h>
@@ -226,7 +227,7 @@ std::vector<int32_t> highlightList(int32_t w)
     std::vector<int32_t> words(256);
     int32_t n = 0;
     for (int tries = 0; tries < 2; ++tries) {
-        const int32_t r = awViewServices().selHlList(w, words.data(), static_cast<int32_t>(words.size()), &n);
+        const int32_t r = kv::view::highlightHooks().selHlList(w, words.data(), static_cast<int32_t>(words.size()), &n);
         if (r == 0) break;
         if (r != 1 || n <= static_cast<int32_t>(words.size())) return {};
         words.resize(static_cast<size_t>(n));
@@ -245,19 +246,19 @@ bool minimised(int32_t w)
 void drawHighlights(int32_t w, const std::vector<int32_t>& keys1, const std::vector<int32_t>& ids1,
                     const std::vector<int32_t>& keys2, const std::vector<int32_t>& pairs2, bool forceKind)
 {
-    const ViewServices& sv = awViewServices();
+    const kv::view::HighlightHooks& hl = kv::view::highlightHooks();
     if (!ids1.empty()) {
-        const int32_t kind = sv.getHighlightMode();
+        const int32_t kind = hl.getHighlightMode();
         const bool set = forceKind || kind == 0;
-        if (set) sv.setHighlightMode(1);
-        sv.aohls0(0, w, keys1.data(), ids1.data(), static_cast<int32_t>(ids1.size()));
-        if (set) sv.setHighlightMode(kind);
+        if (set) hl.setHighlightMode(1);
+        hl.aohls0(0, w, keys1.data(), ids1.data(), static_cast<int32_t>(ids1.size()));
+        if (set) hl.setHighlightMode(kind);
     }
     if (!keys2.empty()) {
-        const int32_t kind = sv.getHighlightMode();
-        if (forceKind) sv.setHighlightMode(1);
-        sv.aohls0Pairs(0, w, keys2.data(), pairs2.data(), static_cast<int32_t>(keys2.size()));
-        if (forceKind) sv.setHighlightMode(kind);
+        const int32_t kind = hl.getHighlightMode();
+        if (forceKind) hl.setHighlightMode(1);
+        hl.aohls0Pairs(0, w, keys2.data(), pairs2.data(), static_cast<int32_t>(keys2.size()));
+        if (forceKind) hl.setHighlightMode(kind);
     }
 }
 
@@ -318,7 +319,7 @@ void aohlsw(int32_t w, int32_t mode)
             int32_t held = 0;
             aoIsIdxEntry(lastSet, id, &held);
             if (held != 1) continue;
-            awViewServices().hlOverlay(w, id, code, mode == 1 ? -1 : 1);
+            kv::view::highlightHooks().hlOverlay(w, id, code, mode == 1 ? -1 : 1);
         }
     }
     drawHighlights(w, keys1, ids1, keys2, pairs2, false);
@@ -365,7 +366,6 @@ void aoEdgeFaceState(int32_t w, int32_t b, int32_t value)
     const std::array<int32_t, 3> pair = t.renderSwitches[s];
     const int32_t d = opts[kv::view::kOptDisplayMode];
     const bool threeD = opts[kv::view::kOptDisplay] == 3;
-    const ViewServices& sv = awViewServices();
     const int32_t output = kv::output::api().outputMode();
     const Override ov = readOverride(o);
 
@@ -380,7 +380,7 @@ void aoEdgeFaceState(int32_t w, int32_t b, int32_t value)
         compileClassList({r});
         return;
     }
-    const int32_t hl = sv.getHighlightMode();
+    const int32_t hl = kv::view::highlightHooks().getHighlightMode();
     if (k == 1 || k == 2 || k == 3 || k == 5 || k == 6 || k == 8) {
         ajwSetTexturing(0);
         if (k == 5 || k == 6 || k == 8 || ov.transparency.empty()) ajwSetTranslucency(0);

@@ -6,6 +6,7 @@
 //    as it found them.
 //  - A damage repaint presents only its rectangle and ends with the scissor
 //    off; front records are drawn last, translucent ones after the plain.
+#include "view/displayhooks.h"
 #include "view/erase.h"
 
 #include <GL/gl.h>
@@ -108,7 +109,7 @@ void addDamage(int32_t w, const int32_t* rec, bool project)
     int32_t box[7] = {rec[0]};
     if (project) {
         float b[6] = {};
-        if (awViewServices().elemViewBox(w, rec, b) != 0) return;
+        if (kv::view::elementHooks().elemViewBox(w, rec, b) != 0) return;
         std::memcpy(box + 1, b, sizeof b);
     } else {
         std::memcpy(box + 1, rec + 1, 6 * sizeof(int32_t));
@@ -161,8 +162,8 @@ bool collect(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, Co
         c->windows.assign(static_cast<size_t>(capacity), 0);
         c->flags.assign(static_cast<size_t>(capacity), 0);
         c->n = 0;
-        const int32_t r = awViewServices().aoqdpr(a, box, 4, keys, nKeys, c->recs.data(), c->windows.data(),
-                                                   c->flags.data(), capacity, &c->n);
+        const int32_t r = kv::view::highlightHooks().aoqdpr(a, box, 4, keys, nKeys, c->recs.data(), c->windows.data(),
+                                                            c->flags.data(), capacity, &c->n);
         c->n = std::clamp(c->n, 0, capacity);
         if (r != 1) {
             lastNeed = std::max(kFirstCapacity, c->n + c->n / 4);
@@ -295,7 +296,7 @@ bool paintBox(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, b
                 const float r[4] = {b[0], b[1], b[2], b[3]};
                 if (!overlaps(r, box)) continue;
             } else {
-                if (awViewServices().elemViewBox(a, rec, b) != 0) continue;
+                if (kv::view::elementHooks().elemViewBox(a, rec, b) != 0) continue;
                 const float r[4] = {b[0], b[1], b[3], b[4]};
                 if (!overlaps(r, box)) continue;
             }

@@ -25,6 +25,7 @@
 #include "view/geometry.h"
 #include "view/outline.h"
 #include "view/keyset.h"
+#include "view/overlayhooks.h"
 #include "view/removal.h"
 #include "view/checks.h"
 #include "view/dispoverlay.h"
@@ -449,7 +450,7 @@ void aohlst(int32_t record, int32_t w, const int32_t* keys, const int32_t* elems
                     const int32_t used = overlayStream(win, batch[2 * i], buf);
                     int32_t id = batch[2 * i + 1];
                     const int32_t saved = azerr;
-                    if (awViewServices().overlayAddWin(win, buf.data(), used, &id) != 0) {
+                    if (kv::view::overlayHooks().overlayAddWin(win, buf.data(), used, &id) != 0) {
                         azerr = saved;
                         continue;
                     }

@@ -8,6 +8,7 @@
 //  - A highlight pair taken off a list leaves it whole: the last pair fills
 //    its place, so the list never holds a gap.
 #include "parts/api.h"
+#include "view/displayhooks.h"
 #include "view/hlremove.h"
 
 #include <algorithm>
@@ -106,7 +107,6 @@ void parentsOf(const int32_t* ids, int32_t n, std::vector<int32_t>* parents)
 // their representative changed.
 int32_t refreshWindow(int32_t win, int32_t func, int32_t k1, int32_t k2, int32_t k3, bool* stop)
 {
-    const ViewServices& sv = awViewServices();
     int32_t last = 0;
     std::vector<int32_t> collected;
     const std::vector<int32_t> entries = entriesOf(win);
@@ -291,7 +291,6 @@ void aodell2(int32_t w, const int32_t* entries, int32_t n)
     kv::WorkLevel level("aodell2");
     if (!kv::view::exists(w) || n <= 0) return;
     const int32_t master = masterOf(w);
-    const ViewServices& sv = awViewServices();
     for (int32_t pass = 0; pass < 2; ++pass) {
         if (pass == 1) {
             aoEdgeFaceReset(w);
@@ -317,7 +316,7 @@ void aodell2(int32_t w, const int32_t* entries, int32_t n)
             }
             int32_t attrList = 0, words = 0;
             std::vector<int32_t> recs(230);
-            if (sv.aoElemColour(e[0], &attrList, recs.data(), 230, &words) == 0 && attrList != 0)
+            if (kv::view::elementHooks().aoElemColour(e[0], &attrList, recs.data(), 230, &words) == 0 && attrList != 0)
                 ajDeleteLists(&attrList, 1);
         }
     }

@@ -6,6 +6,7 @@
 //  - Every context switched into the erase class is put back to class 0
 //    before aodell returns (unless it was called quiet).
 //  - A journal record is written only for lists that were really there.
+#include "view/displayhooks.h"
 #include "view/listdel.h"
 
 #include <algorithm>
@@ -111,7 +112,7 @@ void aodell(int32_t w, const int32_t* entries, int32_t n, int32_t options)
         if (options & 1) {
             int32_t list = 0, words = 0;
             std::vector<int32_t> attrs(kAttrWords);
-            if (awViewServices().aoElemColour(e[0], &list, attrs.data(), kAttrWords, &words) == 0 && list != 0)
+            if (kv::view::elementHooks().aoElemColour(e[0], &list, attrs.data(), kAttrWords, &words) == 0 && list != 0)
                 ajDeleteLists(&list, 1);
         }
         if ((options & 2) == 0) alkadt(sub);
@@ -133,7 +134,8 @@ int32_t aoRebuildAttrList(int32_t element)
 {
     int32_t list = 0, words = 0;
     std::vector<int32_t> attrs(kAttrWords);
-    if (awViewServices().aoElemColour(element, &list, attrs.data(), kAttrWords, &words) != 0 || words <= 0) return 0;
+    if (kv::view::elementHooks().aoElemColour(element, &list, attrs.data(), kAttrWords, &words) != 0 || words <= 0)
+        return 0;
     words = std::min(words, kAttrWords);
     std::vector<int32_t> wins(100);
     int32_t count = 0, cursor = 0, rebuilt = 0, status = 0;

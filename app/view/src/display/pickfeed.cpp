@@ -3,6 +3,7 @@
 // Invariants
 //  - The current database is the caller's again on every way out.
 //  - A failed geometry read leaves no temporary records of the conversion.
+#include "view/displayhooks.h"
 #include "view/pickfeed.h"
 
 #include <algorithm>
@@ -110,7 +111,7 @@ int32_t screenBoxFace(int32_t w, int32_t key, double* out, int32_t room)
     if (parent != 0) aoIdxLookup(w, parent, entry, &found);
     float box[6];
     const bool shown = found && entry[4] != 0 && aoIdxGet(entry[4], key, rec) == 0 && (rec[7] & 0x10) != 0 &&
-                       awViewServices().elemViewBox(w, rec, box) == 0;
+                       kv::view::elementHooks().elemViewBox(w, rec, box) == 0;
     azerr = saved;
     if (!shown) return 0;
     const double z = box[2];

@@ -2,6 +2,7 @@
 //
 // Both the normal end and the error exit store the window's index size and
 // write the pending journal batch, so an undo sees every entry that was made.
+#include "view/displayhooks.h"
 #include "view/register.h"
 
 #include <cstring>
@@ -254,7 +255,7 @@ int32_t aoOwnSetTest(int32_t w, int32_t key)
         if (options[1] == 2) return 1;
         return key == 1 || key == 0 || (key <= -2 && key >= -5) ? 1 : 0;
     }
-    return awViewServices().aoClassShown(w, key) != 0 ? 1 : 0;
+    return kv::view::elementHooks().aoClassShown(w, key) != 0 ? 1 : 0;
 }
 
 int32_t aoAttrListBuild(int32_t w, int32_t owner, const int32_t* entries, int32_t n)
@@ -263,7 +264,7 @@ int32_t aoAttrListBuild(int32_t w, int32_t owner, const int32_t* entries, int32_
     std::vector<int32_t> recs(kAttrWords);
     for (int32_t i = 0; i < n; ++i) {
         int32_t list = 0, words = 0;
-        if (awViewServices().aoElemColour(entries[5 * i], &list, recs.data(), kAttrWords, &words) != 0 ||
+        if (kv::view::elementHooks().aoElemColour(entries[5 * i], &list, recs.data(), kAttrWords, &words) != 0 ||
             words <= 0)
             continue;
         int32_t r = ajNewList(list);
@@ -359,7 +360,7 @@ int32_t alkspr(KeySetNo ks, float oldDepth, float newDepth)
         if (aoIdxPutOver(ks, r, 1) != 0) continue;
         moved.push_back(r[0]);
     }
-    if (!moved.empty()) awViewServices().aordd(moved.data(), int32_t(moved.size()));
+    if (!moved.empty()) kv::view::displayListHooks().aordd(moved.data(), int32_t(moved.size()));
     return 0;
 }
 
@@ -375,7 +376,7 @@ int32_t alectx(int32_t w, const int32_t* entries, int32_t nWords)
         bool hidden = false;
         for (std::size_t i = 0; i + 11 <= recs.size(); i += 11) hidden = hidden || (recs[i + 7] & 0x80) != 0;
         if (!hidden) {
-            awViewServices().aledst0(w, e, 1, 5);
+            kv::view::displayListHooks().aledst0(w, e, 1, 5);
             continue;
         }
         for (std::size_t i = 0; i + 11 <= recs.size(); i += 11)
@@ -393,15 +394,14 @@ int32_t aoSetOverride(int32_t w, int32_t key, const int32_t* attrs, int32_t n)
     aoIdxLookup(w, key, e, &found);
     if (!found) return 0;
     const int32_t old = int32_t(uint32_t(e[2]) >> 16);
-    const ViewServices& s = awViewServices();
     int32_t number = 0;
     if (n > 0) {
-        if (s.aoAttrSetStore(&number, attrs, n) != 0) return kv::fail(azerr * 1000 + 1);
+        if (kv::view::overrideHooks().aoAttrSetStore(&number, attrs, n) != 0) return kv::fail(azerr * 1000 + 1);
         if (number == old) return 0;
     } else if (old == 0) {
         return 0;
     }
-    if (s.aoSetAttrSet(w, key, number) != 0) return kv::fail(azerr * 1000 + 2);
+    if (kv::view::overrideHooks().aoSetAttrSet(w, key, number) != 0) return kv::fail(azerr * 1000 + 2);
     return 0;
 }
 

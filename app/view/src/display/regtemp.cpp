@@ -36,6 +36,7 @@
 #include "view/boxes.h"
 #include "view/convert.h"
 #include "view/cursor.h"
+#include "view/displayhooks.h"
 #include "view/edgeface.h"
 #include "view/geometry.h"
 #include "view/glbind.h"
@@ -192,7 +193,7 @@ bool cullFor(int32_t w, const int32_t* rec)
     float box[6];
     std::memcpy(box, rec + 1, sizeof box);
     float view[6];
-    if (awViewServices().elemViewBox(w, rec, view) == 0) return view[5] <= cull;
+    if (kv::view::elementHooks().elemViewBox(w, rec, view) == 0) return view[5] <= cull;
     return box[5] <= cull;
 }
 

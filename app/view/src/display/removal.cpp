@@ -28,6 +28,7 @@
 #include "view/glbind.h"
 #include "view/keyset.h"
 #include "view/partial.h"
+#include "view/overlayhooks.h"
 #include "view/services.h"
 #include "view/table.h"
 #include "view/tempdisp.h"
@@ -292,12 +293,12 @@ namespace {
 void deleteTemporaries(int32_t four, const int32_t* ids, int32_t n)
 {
     if (n <= 0) return;
-    const ViewServices& sv = awViewServices();
+    const kv::view::TempFigureHooks& temps = kv::view::tempFigureHooks();
     const int32_t savedErase = aoGetEraseByOverdraw();
     aoSetEraseByOverdraw(DelRedrawSwitch);
     std::vector<int32_t> parents(static_cast<size_t>(n), 0);
-    if (sv.tempKeysOf(four, ids, n, parents.data()) == 0) aodel0(1, 0, parents.data(), ids, n);
-    sv.tempDrop(ids, n);
+    if (temps.tempKeysOf(four, ids, n, parents.data()) == 0) aodel0(1, 0, parents.data(), ids, n);
+    temps.tempDrop(ids, n);
     aoSetEraseByOverdraw(savedErase);
 }
 

@@ -1,5 +1,6 @@
 // The display target list of an element: windows, context owners, display
 // sets, flags, depths and base sets.
+#include "view/displayhooks.h"
 #include "view/targets.h"
 
 #include <algorithm>
@@ -70,7 +71,7 @@ void applyAttributes(int32_t key, bool windows)
     gList.attrList = 0;
     gList.attrCount = 0;
     int32_t list = 0, words = 0;
-    if (awViewServices().aoElemColour(key, &list, gList.attrs, DispTargetList::kAttrWords, &words) == 0) {
+    if (kv::view::elementHooks().aoElemColour(key, &list, gList.attrs, DispTargetList::kAttrWords, &words) == 0) {
         gList.attrList = list;
         gList.attrCount = std::clamp(words, 0, DispTargetList::kAttrWords);
     }
@@ -139,7 +140,7 @@ int32_t aoDispPrepare(int32_t key)
         DispTarget t{w, w, 0, 3, kKeyZeroDepth, 0, -1};
         bool useMaster = false;
         if (key == 0) {
-            useMaster = awViewServices().aoClassShown(w, 0) == 0;
+            useMaster = kv::view::elementHooks().aoClassShown(w, 0) == 0;
         } else {
             int32_t rec[5] = {}, found = 0;
             aoIdxLookup(w, key, rec, &found);
@@ -328,7 +329,7 @@ int32_t aoEntriesBox(int32_t w, const int32_t* entries, int32_t nWords, float* b
     float lo[2] = {0, 0}, hi[2] = {0, 0};
     for (int32_t i = 0; i + 11 <= nWords; i += 11) {
         float b[6] = {};
-        if (awViewServices().elemViewBox(w, entries + i, b) != 0) continue;
+        if (kv::view::elementHooks().elemViewBox(w, entries + i, b) != 0) continue;
         for (int k = 0; k < 2; ++k) {
             lo[k] = any ? std::min(lo[k], b[k]) : b[k];
             hi[k] = any ? std::max(hi[k], b[3 + k]) : b[3 + k];

@@ -1,5 +1,6 @@
 // The model box of a window's display, key lists drawn at once, the index
 // size.
+#include "view/displayhooks.h"
 #include "view/winindex.h"
 
 #include <algorithm>
@@ -102,7 +103,7 @@ void aoDrawKeyList(int32_t w, const int32_t* recs, int32_t nWords)
         std::vector<int32_t> damage;
         for (int32_t i = 0; i < n; ++i) {
             float view[6];
-            if (awViewServices().elemViewBox(w, recs + 11 * i, view) != 0) continue;
+            if (kv::view::elementHooks().elemViewBox(w, recs + 11 * i, view) != 0) continue;
             damage.push_back(recs[11 * i]);
             for (float f : view) {
                 int32_t bits;

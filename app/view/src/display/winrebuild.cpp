@@ -29,6 +29,7 @@
 #include "view/basegroup.h"
 #include "view/boxcache.h"
 #include "view/dispjournal.h"
+#include "view/displayhooks.h"
 #include "view/dispoptions.h"
 #include "view/drawmode.h"
 #include "view/edgeface.h"
@@ -227,7 +228,7 @@ bool testBox(int32_t w, int32_t key, const int32_t* rec, float* box, int* dims)
     const bool model = table().kind[size_t(s)] == 3;
     if (model && !showsSolid(w)) {
         double b[6];
-        if (awViewServices().algwbo(w, key, rec[0], b) != 0) return false;
+        if (kv::view::elementHooks().algwbo(w, key, rec[0], b) != 0) return false;
         for (int k = 0; k < 6; ++k) box[k] = float(b[k]);
         *dims = 3;
         return true;
@@ -407,7 +408,7 @@ int32_t aosetB(int32_t w, int32_t more, const int32_t* box)
                 aoIsIdxEntry(entry[4], related, &found);
                 if (found) continue;
                 double b[6];
-                if (sv.algwbo(w, entry[0], related, b) != 0) continue;
+                if (kv::view::elementHooks().algwbo(w, entry[0], related, b) != 0) continue;
                 float fb[6];
                 for (int k = 0; k < 6; ++k) fb[k] = float(b[k]);
                 if (!passes(box, fb, 3, tol)) continue;

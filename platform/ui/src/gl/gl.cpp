@@ -52,13 +52,62 @@ namespace kvui {
 
 struct ListSpace {
     struct Entry {
-        GLuint name = 0;
+        GLuint name = 0;  // 0: the number has no entry
         bool defined = false;
     };
-    // Looked up on every call, compile and test of a list: a figure's
-    // draw is a few microseconds, a tree walk over 100,000 numbers a good
-    // part of that.
-    std::unordered_map<uint32_t, Entry> lists;
+    // The entries by program number, looked up on every call, compile and
+    // test of a list: a figure's draw is a few microseconds, and a hash
+    // lookup among 100,000 numbers (a node each) missed the cache for a
+    // good part of that. Numbers are figure keys and the state lists' few,
+    // dense in runs: pages of consecutive numbers, the last page used kept.
+    class Table {
+    public:
+        // The number's entry, null when it has none.
+        Entry* find(uint32_t n) {
+            Page* p = page(n, false);
+            Entry* e = p ? &p->entries[n & kMask] : nullptr;
+            return e && e->name != 0 ? e : nullptr;
+        }
+        bool contains(uint32_t n) { return find(n) != nullptr; }
+        // The number's entry, made empty (name 0) when it had none; it
+        // counts as one once it is given a name.
+        Entry& slot(uint32_t n) { return page(n, true)->entries[n & kMask]; }
+        void erase(uint32_t n) {
+            if (Entry* e = find(n)) *e = Entry{};
+        }
+        template <class Visit>
+        void forEach(Visit visit) {
+            for (auto& [first, p] : pages_)
+                for (Entry& e : p->entries)
+                    if (e.name != 0) visit(e);
+        }
+        void clear() {
+            pages_.clear();
+            last_ = nullptr;
+        }
+
+    private:
+        static constexpr uint32_t kBits = 10, kMask = (1u << kBits) - 1;
+        struct Page {
+            Entry entries[1u << kBits];
+        };
+        Page* page(uint32_t n, bool make) {
+            const uint32_t first = n >> kBits;
+            if (last_ && lastFirst_ == first) return last_;
+            auto it = pages_.find(first);
+            if (it == pages_.end()) {
+                if (!make) return nullptr;
+                it = pages_.emplace(first, std::make_unique<Page>()).first;
+            }
+            lastFirst_ = first;
+            last_ = it->second.get();
+            return last_;
+        }
+        std::unordered_map<uint32_t, std::unique_ptr<Page>> pages_;
+        uint32_t lastFirst_ = 0;
+        Page* last_ = nullptr;
+    };
+    Table lists;
 };
 
 struct Fbo {
@@ -656,7 +705,7 @@ void padList() {
 }
 
 GLuint mapList(GlContext* c, uint32_t list, bool define) {
-    auto& e = c->space->lists[list];
+    auto& e = c->space->lists.slot(list);
     if (!e.name) e.name = glGenLists(1);
     if (define) e.defined = true;
     return e.name;
@@ -692,8 +741,7 @@ int formatOfDc(HDC dc) {
 }
 
 void deleteSpaceLists(ListSpace& space) {
-    for (auto& [number, e] : space.lists)
-        if (e.name) glDeleteLists(e.name, 1);
+    space.lists.forEach([](ListSpace::Entry& e) { glDeleteLists(e.name, 1); });
     space.lists.clear();
 }
 
@@ -994,7 +1042,7 @@ uint32_t genLists(int range) {
     // The lowest run of `range` numbers none of which is in use.
     uint32_t first = 1;
     for (uint32_t i = 0; i < static_cast<uint32_t>(range);) {
-        if (lists.count(first + i) != 0) {
+        if (lists.contains(first + i)) {
             first += i + 1;
             i = 0;
         } else {
@@ -1003,7 +1051,8 @@ uint32_t genLists(int range) {
     }
     const GLuint names = glGenLists(range);
     if (!names) return 0;
-    for (int i = 0; i < range; ++i) lists[first + static_cast<uint32_t>(i)] = {names + static_cast<GLuint>(i), true};
+    for (int i = 0; i < range; ++i)
+        lists.slot(first + static_cast<uint32_t>(i)) = {names + static_cast<GLuint>(i), true};
     return first;
 }
 
@@ -1066,15 +1115,15 @@ void deleteLists(uint32_t list, int range) {
     if (!c || range <= 0) return;
     auto& lists = c->space->lists;
     for (int64_t n = list; n < int64_t{list} + range; ++n) {
-        auto it = lists.find(static_cast<uint32_t>(n));
-        if (it == lists.end()) continue;
+        ListSpace::Entry* e = lists.find(static_cast<uint32_t>(n));
+        if (!e) continue;
         if (c->compiling) {
-            glDeleteLists(it->second.name, 1);
-            lists.erase(it);
+            glDeleteLists(e->name, 1);
+            *e = ListSpace::Entry{};
         } else {
-            glNewList(it->second.name, GL_COMPILE);
+            glNewList(e->name, GL_COMPILE);
             glEndList();
-            it->second.defined = false;
+            e->defined = false;
         }
     }
 }
@@ -1082,8 +1131,11 @@ void deleteLists(uint32_t list, int range) {
 bool isList(uint32_t list) {
     GlContext* c = st().current;
     if (!c) return false;
-    auto it = c->space->lists.find(list);
-    return it != c->space->lists.end() && it->second.defined && glIsList(it->second.name);
+    // Every name of a space is made by glGenLists, which makes it a list, and
+    // is deleted only with its entry: asking the driver (a locked lookup in
+    // the share group) told nothing more, once for every figure compiled.
+    const ListSpace::Entry* e = c->space->lists.find(list);
+    return e && e->defined;
 }
 
 Hwnd currentWindow() { return st().current ? st().current->target.hwnd : nullptr; }
@@ -1091,8 +1143,8 @@ Hwnd currentWindow() { return st().current ? st().current->target.hwnd : nullptr
 uint32_t sharedListName(uint32_t list) {
     GlContext* c = st().current;
     if (!c) return 0;
-    auto it = c->space->lists.find(list);
-    return it == c->space->lists.end() ? 0 : it->second.name;
+    const ListSpace::Entry* e = c->space->lists.find(list);
+    return e ? e->name : 0;
 }
 
 }  // namespace gl

@@ -150,6 +150,45 @@ TEST_F(GlCanvas, ListNumbersSharingALookupPlaceKeepTheirOwnLists) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Numbers on either side of where the table's pages meet, far apart and
+// above 2^31 each keep their own list; deleting some, inside a compile and
+// outside, leaves their neighbours' lists as they were.
+TEST_F(GlCanvas, NumbersAcrossTheTableKeepTheirOwnLists) {
+    const uint32_t numbers[] = {1023u, 1024u, 1025u, 2047u, 2048u, 70000u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
+    constexpr size_t kCount = sizeof numbers / sizeof numbers[0];
+    auto colourOf = [](size_t i) { return static_cast<GLubyte>(20 + 25 * i); };
+    auto drawn = [&](uint32_t list) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        gl::callList(list);
+        return picture().at(4, kSize - 1 - 4) & 0xFFFFFF;
+    };
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    for (size_t i = 0; i < kCount; ++i) {
+        EXPECT_FALSE(gl::isList(numbers[i]));
+        gl::newList(numbers[i], GL_COMPILE);
+        glColor3ub(colourOf(i), 0, 0);
+        fillRect(0, 0, 8, 8);
+        gl::endList();
+    }
+    for (size_t i = 0; i < kCount; ++i) {
+        EXPECT_TRUE(gl::isList(numbers[i])) << numbers[i];
+        EXPECT_EQ(drawn(numbers[i]), uint32_t{colourOf(i)} << 16) << numbers[i];
+    }
+    gl::newList(5, GL_COMPILE);
+    gl::deleteLists(numbers[1], 1);  // forgotten
+    gl::endList();
+    gl::deleteLists(numbers[7], 1);  // emptied
+    EXPECT_EQ(gl::sharedListName(numbers[1]), 0u);
+    EXPECT_NE(gl::sharedListName(numbers[7]), 0u);
+    for (size_t i = 0; i < kCount; ++i) {
+        const bool gone = i == 1 || i == 7;
+        EXPECT_EQ(gl::isList(numbers[i]), !gone) << numbers[i];
+        EXPECT_EQ(drawn(numbers[i]), gone ? 0u : uint32_t{colourOf(i)} << 16) << numbers[i];
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // Numbers handed out are the lowest run free of every number in use,
 // whether handed out before, compiled by the program itself or emptied.
 TEST_F(GlCanvas, NewNumbersAreTheLowestRunNoListUses) {
