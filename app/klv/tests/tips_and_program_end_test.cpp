@@ -27,7 +27,7 @@
 #include "view/resize.h"
 #include "view/strip2.h"
 #include "view/transform.h"
-#include "view/winhooks.h"
+#include "view/windowophooks.h"
 
 #if defined(KV_MENUS_SHIPPED) && defined(KV_KIND_TABLES_SHIPPED) && defined(KV_PROGRAM_SOURCE_SHIPPED)
 #include "forms/services.h"
@@ -81,12 +81,12 @@ protected:
         overlayDoubles.overlayErase = [](int32_t id) { seen().erased.push_back(id); };
         s.viewLimitOn = [] { return int32_t{1}; };
         awSetViewServices(&s);
-        kv::view::WindowHooks windows = kv::view::windowHooks();
+        kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
         windows.setupWin = [](int32_t n) {
             table().frameWnd[n - 1] = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x2000 + n));
             return int32_t{0};
         };
-        kv::view::setWindowHooks(&windows);
+        kv::view::setWindowOpHooks(&windows);
         kv::view::WinMenuHooks menus{};
         menus.popupTips = [](int32_t n, int32_t add) { seen().tips.push_back({n, add}); };
         kv::view::setWinMenuHooks(&menus);

@@ -31,7 +31,7 @@
 #include "view/switch.h"
 #include "view/table.h"
 #include "view/transform.h"
-#include "view/winhooks.h"
+#include "view/windowophooks.h"
 #include "view/winsettings.h"
 #include "edit/start.h"
 #include "layers/start.h"
@@ -369,12 +369,12 @@ protected:
         s.undoRestoreRecord = [](const int32_t*, int32_t) -> int32_t { return 0; };
         kv::lateTable<ShellApi>().install(&undoSteps);
         awSetViewServices(&s);
-        kv::view::WindowHooks windows = kv::view::windowHooks();
+        kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
         windows.setupWin = [](int32_t n) -> int32_t {
             table().frameWnd[n - 1] = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x2000 + n));
             return 0;
         };
-        kv::view::setWindowHooks(&windows);
+        kv::view::setWindowOpHooks(&windows);
         kv::view::startSheetWindows();
         kv::edit::start();
         ASSERT_EQ(fake(1, 1, 12, 400, 300), 1);

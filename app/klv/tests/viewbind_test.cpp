@@ -22,7 +22,7 @@
 #include "hlwaz/latebound.h"
 #include "view/services.h"
 #include "view/table.h"
-#include "view/winhooks.h"
+#include "view/windowophooks.h"
 
 namespace klv_viewbind_test {
 namespace {

@@ -10,7 +10,7 @@
 #include "view/start.h"
 #include "view/table.h"
 #include "view/viewcmd.h"
-#include "view/winhooks.h"
+#include "view/windowophooks.h"
 #include "viewshell.h"
 
 namespace walkthroughs_test {
@@ -32,20 +32,20 @@ TEST(KlvWalkThroughs, PanelEntriesAndCommand116AreBound)
     double point[3] = {};
     kv::view::resetAll();
     // The view core's own dispatcher as a double.
-    kv::view::WindowHooks windows = kv::view::windowHooks();
+    kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
     windows.viewCommand = [](int32_t number, int32_t, int32_t*, int32_t*, double*, void* const*, const int32_t*,
                              int32_t) -> int32_t {
         gForwarded = number;
         return 0;
     };
-    kv::view::setWindowHooks(&windows);
+    kv::view::setWindowOpHooks(&windows);
     EXPECT_EQ(kv::view::runCommand(10, 1, &source, &event, point, nullptr, nullptr, 0), 0);
     EXPECT_EQ(gForwarded, 10);
     gForwarded = 0;
     EXPECT_EQ(kv::view::runCommand(116, 0, &source, &event, point, nullptr, nullptr, 0), 0);
     EXPECT_EQ(gForwarded, 0);
     EXPECT_EQ(event, 7);
-    kv::view::setWindowHooks(nullptr);
+    kv::view::setWindowOpHooks(nullptr);
     awSetViewServices(nullptr);
 }
 

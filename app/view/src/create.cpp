@@ -32,7 +32,7 @@
 #include "view/tempdisp.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
-#include "view/winhooks.h"
+#include "view/windowophooks.h"
 #include "view/winsettings.h"
 #include "window/frames.h"
 #include "window/glformat.h"
@@ -201,7 +201,7 @@ int32_t awCreateWin(int32_t n, int32_t func, const int32_t* rect, int32_t scale,
         result = kv::fail(1);
     } else {
         awSetWinTitle(n);
-        windowHooks().setScaleTitle(n);
+        windowOpHooks().setScaleTitle(n);
         awAddPopupTips(n);
         awLoadViewMatrices(n);
         awSetDrawMode(n, 3);

@@ -40,7 +40,7 @@
 #include "view/transform.h"
 #include "view/viewkind.h"
 #include "view/viewpanel.h"
-#include "view/winhooks.h"
+#include "view/windowophooks.h"
 #include "view/workplane.h"
 #include "window/winops.h"
 #include "shell/api.h"
@@ -237,16 +237,16 @@ void awRefreshAfterView(int32_t n, int32_t mode)
 {
     if (!exists(n) || placeholder(n)) return;
     awLoadViewMatrices(n);
-    windowHooks().setScaleTitle(n);
+    windowOpHooks().setScaleTitle(n);
     awRefreshWinTitle(n);
     Drawing drawing(n);
     if (mode == 1) {
         awResetWinDisplay2(n);
-        windowHooks().awRepaintCmd(n);
+        windowOpHooks().awRepaintCmd(n);
         return;
     }
     overlayHooks().markOverlays(n);
-    windowHooks().resetWinDisplay(n);
+    windowOpHooks().resetWinDisplay(n);
     if (mode == 2) displayListHooks().aordw(n);
     else displayListHooks().repaint(n);
 }

@@ -34,7 +34,7 @@
 #include "view/toolkithooks.h"
 #include "view/viewcmd.h"
 #include "view/viewmemory.h"
-#include "view/winhooks.h"
+#include "view/windowophooks.h"
 #include "window/events.h"
 #include "window/frames.h"
 #include "window/tables.h"
@@ -135,7 +135,7 @@ void frameArea(int32_t n, int32_t type)
 {
     int32_t x = 0, y = 0, w = 0, h = 0;
     myWindowArea(T().frameWnd[n - 1], &x, &y, &w, &h);
-    windowHooks().resizeWinArea(n, x, y, w, h, type);
+    windowOpHooks().resizeWinArea(n, x, y, w, h, type);
 }
 
 // Makes n current; 999 to the caller when the switch queued its refresh.
@@ -158,15 +158,15 @@ Step relayout(const Loop& l, int32_t n, bool retile, bool keptCentre, int32_t pr
     }
     if (retile && !resizeActive()) awFollowResizedWin(n);
     else frameArea(n, 1);
-    if (keptCentre) windowHooks().resizeKeepsCentre(previousMode);
+    if (keptCentre) windowOpHooks().resizeKeepsCentre(previousMode);
     ajwSendMove(T().canvasWnd[n - 1]);
     if (partner) {
         awSetDrawMode(n, -1);
-        windowHooks().fitView(n);
+        windowOpHooks().fitView(n);
         if (drawMode != 0) awSetDrawMode(n, drawMode);
     }
     const int32_t r = awActivateWin(n);
-    windowHooks().resetWinDisplay(n);
+    windowOpHooks().resetWinDisplay(n);
     if (r != 0) {
         *l.event = 999;
         return Step::Return;
@@ -182,7 +182,7 @@ Step arrange(const Loop& l)
     const int32_t how = argInt(l, 0);
     S().arrangeFrames(how);
     if (how == 5) return Step::Fetch;
-    const int32_t previous = windowHooks().resizeKeepsCentre(1);
+    const int32_t previous = windowOpHooks().resizeKeepsCentre(1);
     for (int32_t n = 1; n <= kWindows; ++n) {
         const int i = n - 1;
         if (!exists(n) || T().parentWin[i] != 0 || T().minimised[i]) continue;
@@ -190,7 +190,7 @@ Step arrange(const Loop& l)
         frameArea(n, 0);
         ajwSendMove(T().canvasWnd[i]);
     }
-    windowHooks().resizeKeepsCentre(previous);
+    windowOpHooks().resizeKeepsCentre(previous);
     return Step::Fetch;
 }
 
@@ -230,7 +230,7 @@ Step restore(const Loop& l, int32_t n)
     bool keep = false, retile = true;
     int32_t previous = 0;
     if (T().shownMaximised[i]) {
-        previous = windowHooks().resizeKeepsCentre(1);
+        previous = windowOpHooks().resizeKeepsCentre(1);
         keep = true;
         retile = false;
     }
@@ -242,7 +242,7 @@ Step maximise(const Loop& l, int32_t n)
 {
     mainShowReplay();
     const int i = n - 1;
-    const int32_t previous = windowHooks().resizeKeepsCentre(1);
+    const int32_t previous = windowOpHooks().resizeKeepsCentre(1);
     if (T().redrawCount[i] == 0 && T().minimised[i]) {
         T().minimised[i] = 0;
         if (!T().shownMaximised[i]) {
@@ -258,7 +258,7 @@ Step maximise(const Loop& l, int32_t n)
         frameArea(n, 1);
     }
     ajwSendMove(T().canvasWnd[i]);
-    windowHooks().resizeKeepsCentre(previous);
+    windowOpHooks().resizeKeepsCentre(previous);
     return activate(l, n);
 }
 

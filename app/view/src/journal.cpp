@@ -22,7 +22,7 @@
 #include "view/function.h"
 #include "view/hideregion.h"
 #include "view/movewin.h"
-#include "view/winhooks.h"
+#include "view/windowophooks.h"
 #include "view/winslots.h"
 
 int32_t awLayoutCode = 0;
@@ -169,7 +169,7 @@ struct Replay {
             if (!back) S().awRefitPanes();
             break;
         case 9:
-            if (back && n >= 1) windowHooks().awRepaintCmd(p[0]);
+            if (back && n >= 1) windowOpHooks().awRepaintCmd(p[0]);
             break;
         case 10:
         case 11: limitBox(rec, p, n); break;

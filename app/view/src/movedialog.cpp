@@ -33,7 +33,7 @@
 #include "view/transform.h"
 #include "view/walkpanel.h"
 #include "view/walkpath.h"
-#include "view/winhooks.h"
+#include "view/windowophooks.h"
 #include "window/events.h"
 #include "window/modal.h"
 #include "window/winops.h"
@@ -187,7 +187,7 @@ void apply(int32_t n, const View& v)
     const bool rescaled = v.scale != T().viewScale[i];
     writeView(n, v);
     if (rescaled) {
-        windowHooks().setScaleTitle(n);
+        windowOpHooks().setScaleTitle(n);
         awRefreshWinTitle(n);
     }
     awSetDrawMode(n, 1);
@@ -195,7 +195,7 @@ void apply(int32_t n, const View& v)
     awLoadViewMatrices(n);
     S().setDisplayScale(awGetProjection(n) == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
     if (T().viewOptions[i][1] == 3) {
-        windowHooks().resetWinDisplay(n);
+        windowOpHooks().resetWinDisplay(n);
         aoBoxCacheDrop(n);
         displayListHooks().repaint(n);
     } else {
@@ -290,7 +290,7 @@ void updateSubViews(int32_t n)
         awEnumSubViews(n, &v, 1, &count, &cursor);
         if (count == 0) break;
         if (v == awResizeWin) S().copyWinSettings(n, v);
-        else windowHooks().placeSubView(n, v);
+        else windowOpHooks().placeSubView(n, v);
     } while (cursor != 0);
 }
 
@@ -618,7 +618,7 @@ DragEnd dragInWindow(int32_t n, int32_t mode, const View& start, int32_t handle,
             awPushViewHistory(n);
             writeView(n, now);
             if (now.scale != start.scale) {
-                windowHooks().setScaleTitle(n);
+                windowOpHooks().setScaleTitle(n);
                 awRefreshWinTitle(n);
             }
             break;

@@ -21,7 +21,7 @@
 #include "view/strip.h"
 #include "view/transform.h"
 #include "view/winaccess.h"
-#include "view/winhooks.h"
+#include "view/windowophooks.h"
 #include "window/glstate.h"
 #include "window/winops.h"
 

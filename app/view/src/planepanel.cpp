@@ -18,7 +18,7 @@
 #include "view/reader.h"
 #include "view/strip.h"
 #include "view/strip2.h"
-#include "view/winhooks.h"
+#include "view/windowophooks.h"
 #include "view/workplane.h"
 #include "window/events.h"
 #include "window/modal.h"

@@ -20,7 +20,7 @@
 #include "view/projection.h"
 #include "view/resize.h"
 #include "view/transform.h"
-#include "view/winhooks.h"
+#include "view/windowophooks.h"
 #include "window/tables.h"
 
 namespace kv::view {

@@ -5,7 +5,7 @@
 #include "kvtest/fresh.h"
 #include "view/services.h"
 #include "view/viewcmd.h"
-#include "view/winhooks.h"
+#include "view/windowophooks.h"
 
 namespace cmdtable_test {
 namespace {
@@ -31,13 +31,13 @@ protected:
         gRowCalls = gEntryNumber = 0;
         ViewServices s = awViewServices();
         awSetViewServices(&s);
-        kv::view::WindowHooks windows = kv::view::windowHooks();
+        kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
         windows.viewCommand = [](int32_t number, int32_t, int32_t*, int32_t*, double*, void* const*, const int32_t*,
                                  int32_t) -> int32_t {
             gEntryNumber = number;
             return 3;
         };
-        kv::view::setWindowHooks(&windows);
+        kv::view::setWindowOpHooks(&windows);
     }
     void TearDown() override
     {

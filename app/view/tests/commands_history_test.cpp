@@ -16,7 +16,7 @@
 #include "view/transform.h"
 #include "view/winaccess.h"
 #include "view/services.h"
-#include "view/winhooks.h"
+#include "view/windowophooks.h"
 #include "shell/api.h"
 
 namespace viewhistory_test {
@@ -63,12 +63,12 @@ protected:
         kv::lateTable<ShellApi>().install(&undoSteps);
         kv::view::setDisplayListHooks(&lists);
         awSetViewServices(&s);
-        kv::view::WindowHooks windows = kv::view::windowHooks();
+        kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
         windows.awRepaintCmd = [](int32_t) {
             ++spy.redraws;
             spy.redrawNoJournal.push_back(awGetNoJournal());
         };
-        kv::view::setWindowHooks(&windows);
+        kv::view::setWindowOpHooks(&windows);
         kv::view::setOverlayHooks(&overlayDoubles);
     }
     // Window 1 shows state k: scale k/1000, centred at (k, 0).

@@ -18,7 +18,7 @@
 #include "view/inputsettings.h"
 #include "view/section.h"
 #include "view/table.h"
-#include "view/winhooks.h"
+#include "view/windowophooks.h"
 #include "view/toolkithooks.h"
 
 namespace pickview_test {

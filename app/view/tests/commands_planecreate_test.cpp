@@ -21,7 +21,7 @@
 #include "view/planecreate.h"
 #include "view/planeinput.h"
 #include "view/table.h"
-#include "view/winhooks.h"
+#include "view/windowophooks.h"
 #include "view/toolkithooks.h"
 #include "view/transform.h"
 #include "view/workplane.h"

@@ -14,7 +14,7 @@
 #include "view/journal.h"
 #include "view/overlayhooks.h"
 #include "view/props.h"
-#include "view/winhooks.h"
+#include "view/windowophooks.h"
 #include "window/tables.h"
 
 namespace creation_fixture {

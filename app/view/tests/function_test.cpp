@@ -14,7 +14,7 @@
 #include "view/function.h"
 #include "view/sheetbind.h"
 #include "view/sheetmenu.h"
-#include "view/winhooks.h"
+#include "view/windowophooks.h"
 #include "shell/api.h"
 
 namespace viewfunction_test {
@@ -84,10 +84,10 @@ protected:
         kv::lateTable<ShellApi>().install(&undoSteps);
         kv::view::setDisplayListHooks(&lists);
         awSetViewServices(&s);
-        kv::view::WindowHooks windows = kv::view::windowHooks();
+        kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
         windows.closeWindow = closeWindow;
         windows.openWindowAs = openWindowAs;
-        kv::view::setWindowHooks(&windows);
+        kv::view::setWindowOpHooks(&windows);
     }
 };
 
@@ -229,9 +229,9 @@ TEST_F(Function, ASheetWindowGetsTheSheetsViewsPlacedOnIt)
     };
     kv::lateTable<ShellApi>().install(&undoSteps);
     awSetViewServices(&s);
-    kv::view::WindowHooks windows = kv::view::windowHooks();
+    kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
     windows.fitView = [](int32_t) { ++fits, fitsBefore = static_cast<int32_t>(added.size()); };
-    kv::view::setWindowHooks(&windows);
+    kv::view::setWindowOpHooks(&windows);
     fake(1, 3, 1);
     ASSERT_EQ(awcfid(1, 12, 5), 0);
     EXPECT_EQ(added, (std::vector<std::array<int32_t, 2>>{{31, 1}, {32, 1}}));
@@ -275,9 +275,9 @@ TEST_F(Function, ASheetWindowKeepsItsSheetsViewRecordThroughTheReopening)
     kv::lateTable<ShellApi>().install(&undoSteps);
     kv::lateTable<LayersApi>().install(&layers);
     awSetViewServices(&s);
-    kv::view::WindowHooks windows = kv::view::windowHooks();
+    kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
     windows.fitView = [](int32_t) { steps.push_back("fit"); };
-    kv::view::setWindowHooks(&windows);
+    kv::view::setWindowOpHooks(&windows);
     fake(1, 3, 1);
     ASSERT_EQ(awcfid(1, 12, 5), 0);
     kv::lateTable<LayersApi>().install(nullptr);

@@ -13,7 +13,7 @@
 #include "view/inputloop.h"
 #include "view/movedialog.h"
 #include "view/rotate.h"
-#include "view/winhooks.h"
+#include "view/windowophooks.h"
 #include "view/winsettings.h"
 #include "view/toolkithooks.h"
 #include "window/frames.h"
@@ -95,9 +95,9 @@ protected:
         s.closeHook = closeHook;
         s.deleteWindow = deleteWindow;
         awSetViewServices(&s);
-        kv::view::WindowHooks windows = kv::view::windowHooks();
+        kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
         windows.viewCommand = viewCommand;
-        kv::view::setWindowHooks(&windows);
+        kv::view::setWindowOpHooks(&windows);
         kv::view::setHostHooks(&host);
         mySetButtonUpEvents(0);
         myEventState().motion = 0;
@@ -347,13 +347,13 @@ TEST_F(InputLoop, ArrangingFramesKeepsViewCentres)
     ViewServices s = awViewServices();
     s.arrangeFrames = [](int32_t how) { gLayout.insert(gLayout.end(), {-1, how}); };
     awSetViewServices(&s);
-    kv::view::WindowHooks windows = kv::view::windowHooks();
+    kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
     windows.resizeKeepsCentre = [](int32_t mode) { return gLayout.insert(gLayout.end(), {-2, mode}), 7; };
     windows.resizeWinArea = [](int32_t n, int32_t, int32_t, int32_t, int32_t, int32_t type) {
         gLayout.insert(gLayout.end(), {-3, n, type});
     };
     windows.resetWinDisplay = [](int32_t n) { gLayout.insert(gLayout.end(), {-4, n}); };
-    kv::view::setWindowHooks(&windows);
+    kv::view::setWindowOpHooks(&windows);
     gLayout.clear();
     fake(1, 3, 1);
     fake(2, 3, 1);

@@ -20,7 +20,7 @@
 #include "view/movedialog.h"
 #include "view/overlayhooks.h"
 #include "view/rotate.h"
-#include "view/winhooks.h"
+#include "view/windowophooks.h"
 #include "window/modal.h"
 
 namespace viewmovedialog_test {
@@ -305,9 +305,9 @@ protected:
             *column = gSpy.panelCell;
         };
         awSetViewServices(&s);
-        kv::view::WindowHooks windows = kv::view::windowHooks();
+        kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
         windows.setScaleTitle = [](int32_t n) { gSpy.titles.push_back(n); };
-        kv::view::setWindowHooks(&windows);
+        kv::view::setWindowOpHooks(&windows);
         kv::view::setOverlayHooks(&overlayDoubles);
         kv::view::setTempFigureHooks(&tempDoubles);
     }
@@ -480,9 +480,9 @@ TEST_F(MoveDialogFigures, SubViewsFollowAtTheEndOfACycle)
         return *length = 5, 0;
     };
     awSetViewServices(&s);
-    kv::view::WindowHooks windows = kv::view::windowHooks();
+    kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
     windows.placeSubView = [](int32_t sheet, int32_t v) { placed.push_back(sheet * 100 + v); };
-    kv::view::setWindowHooks(&windows);
+    kv::view::setWindowOpHooks(&windows);
     ASSERT_EQ(fake(5, 1, 12, 600, 600), 5);
     ASSERT_EQ(fake(6, 3, 1, 100, 100, 5), 6);
     ASSERT_EQ(fake(7, 3, 2, 100, 100, 5), 7);

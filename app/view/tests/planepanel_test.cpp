@@ -8,7 +8,7 @@
 #include "kvtest/viewwindow.h"
 #include "view/planelist.h"
 #include "view/planepanel.h"
-#include "view/winhooks.h"
+#include "view/windowophooks.h"
 
 namespace viewplanepanel_test {
 

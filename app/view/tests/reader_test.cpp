@@ -12,7 +12,7 @@
 #include "kvtest/viewwindow.h"
 #include "view/gesture.h"
 #include "view/reader.h"
-#include "view/winhooks.h"
+#include "view/windowophooks.h"
 #include "view/toolkithooks.h"
 #include "menus/menudb.h"
 #include "menus/scripts.h"
@@ -62,9 +62,9 @@ protected:
         kvtest::ScriptedEvents::install(s);
         s.shortcutKey = shortcut;
         awSetViewServices(&s);
-        kv::view::WindowHooks windows = kv::view::windowHooks();
+        kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
         windows.zoomAt = zoomAt;
-        kv::view::setWindowHooks(&windows);
+        kv::view::setWindowOpHooks(&windows);
         const kv::view::PaneHooks panes{paneRecord};
         kv::view::setPaneHooks(&panes);
         fake(1, 3, 1, 200, 100, 0, 1);

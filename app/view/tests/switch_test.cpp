@@ -8,7 +8,7 @@
 #include "kvtest/viewwindow.h"
 #include "queued_texts.h"
 #include "view/switch.h"
-#include "view/winhooks.h"
+#include "view/windowophooks.h"
 
 namespace viewswitch_test {
 
@@ -34,10 +34,10 @@ protected:
         ViewServices s{};
         s.setCommandMode = commandMode;
         awSetViewServices(&s);
-        kv::view::WindowHooks windows = kv::view::windowHooks();
+        kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
         windows.zoomAt = zoomAt;
         windows.sheetDrawScale = sheetScale;
-        kv::view::setWindowHooks(&windows);
+        kv::view::setWindowOpHooks(&windows);
         fake(1, 3, 1);
         fake(2, 1, 12);
         fake(3, 1, 12);
@@ -140,10 +140,10 @@ TEST_F(Switch, MaximisedStateFollowsTheUser)
         if (on) gMaximised.push_back(frame);
     };
     awSetViewServices(&s);
-    kv::view::WindowHooks windows = kv::view::windowHooks();
+    kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
     windows.resizeWinArea = [](int32_t n, int32_t, int32_t, int32_t, int32_t, int32_t) { gRelayouts.push_back(n); };
     windows.flushPending = [](int32_t n) -> int32_t { return gFlushed.push_back(n), 1; };
-    kv::view::setWindowHooks(&windows);
+    kv::view::setWindowOpHooks(&windows);
     awCurWin = 11;
     table().shownMaximised[10] = 1;
     AWXWIDX(1, 12);

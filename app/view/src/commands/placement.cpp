@@ -24,7 +24,7 @@
 #include "view/props.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
-#include "view/winhooks.h"
+#include "view/windowophooks.h"
 #include "view/workplane.h"
 
 using kv::view::exists;
@@ -206,7 +206,7 @@ void awSetViewCentre(int32_t n, const double* centre, double scale)
     centreCommon(n, centre, scale, true);
     awBuildProjection(n);
     awLoadViewMatrices(n);
-    kv::view::windowHooks().setScaleTitle(n);
+    kv::view::windowOpHooks().setScaleTitle(n);
     awRefreshWinTitle(n);
     ++T().viewSerial[i];
     awRestoreLimitBox(n);
@@ -225,7 +225,7 @@ void awSetViewCentre2(int32_t n, const double* centre, double scale)
     centreCommon(n, centre, scale, false);
     awBuildProjection(n);
     awLoadViewMatrices(n);
-    kv::view::windowHooks().setScaleTitle(n);
+    kv::view::windowOpHooks().setScaleTitle(n);
     awRefreshWinTitle(n);
     ++T().viewSerial[i];
     aoBoxCacheDrop(n);

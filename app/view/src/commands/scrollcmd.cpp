@@ -26,7 +26,7 @@
 #include "view/scroll.h"
 #include "view/toolkithooks.h"
 #include "view/transform.h"
-#include "view/winhooks.h"
+#include "view/windowophooks.h"
 #include "window/events.h"
 #include "window/modal.h"
 #include "window/winops.h"
@@ -95,7 +95,7 @@ void afterZoomStep(int32_t w)
     awLoadViewMatrices(w);
     const int i = w - 1;
     if (T().viewOptions[i][kv::view::kOptProjection] != 2) {
-        kv::view::windowHooks().setScaleTitle(w);
+        kv::view::windowOpHooks().setScaleTitle(w);
         awRefreshWinTitle(w);
         S().setDisplayScale(T().viewScale[i]);
     } else {

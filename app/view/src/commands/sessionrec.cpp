@@ -36,7 +36,7 @@
 #include "view/viewkind.h"
 #include "view/viewmemory.h"
 #include "view/viewpanel.h"
-#include "view/winhooks.h"
+#include "view/windowophooks.h"
 #include "view/winsettings.h"
 #include "view/winslots.h"
 #include "view/workplane.h"

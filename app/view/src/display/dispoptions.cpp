@@ -2,7 +2,7 @@
 #include "view/dispoptions.h"
 
 #include "view/services.h"
-#include "view/winhooks.h"
+#include "view/windowophooks.h"
 
 namespace {
 bool gRead = false;

@@ -6,7 +6,7 @@
 // Invariants
 //  - The 表示 menu's window entries are named by the window's label and
 //    found by it again.
-#include "view/winhooks.h"
+#include "view/windowophooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,10 +175,10 @@ void placeSubView(int32_t sheet, int32_t n) { awPlaceSubView(sheet, n); }
 void setScaleTitle(int32_t n) { awSetScaleTitle(n); }
 void repaintCmd(int32_t n) { awRedrawWinCmd(n); }
 
-const WindowHooks kRealWindows = {awDeleteWin,       openWindowAs,      fitView,        zoomAt,       flushPending,
-                                  awMoveWin,         resizeKeepsCentre, sheetDrawScale, awSetupGL,    placeSubView,
-                                  awResetWinDisplay, setScaleTitle,     repaintCmd,     awViewCommand};
-WindowHooks gWindows = kRealWindows;
+const WindowOpHooks kRealWindows = {awDeleteWin,       openWindowAs,      fitView,        zoomAt,       flushPending,
+                                    awMoveWin,         resizeKeepsCentre, sheetDrawScale, awSetupGL,    placeSubView,
+                                    awResetWinDisplay, setScaleTitle,     repaintCmd,     awViewCommand};
+WindowOpHooks gWindows = kRealWindows;
 
 }  // namespace
 
@@ -188,12 +188,12 @@ void setWinMenuHooks(const WinMenuHooks* hooks) { kv::lateInstall(gMenus, hooks,
 const WinStoreHooks& winStoreHooks() { return gStore; }
 void setWinStoreHooks(const WinStoreHooks* hooks) { kv::lateInstall(gStore, hooks, kRealStore); }
 
-const WindowHooks& windowHooks() { return gWindows; }
-void setWindowHooks(const WindowHooks* hooks) { kv::lateInstall(gWindows, hooks, kRealWindows); }
+const WindowOpHooks& windowOpHooks() { return gWindows; }
+void setWindowOpHooks(const WindowOpHooks* hooks) { kv::lateInstall(gWindows, hooks, kRealWindows); }
 
 void resetWinHooks()
 {
-    setWindowHooks(nullptr);
+    setWindowOpHooks(nullptr);
     setWinMenuHooks(nullptr);
     setWinStoreHooks(nullptr);
 }

@@ -49,7 +49,7 @@ void setWinStoreHooks(const WinStoreHooks* hooks);
 // after a view change, the scale title, the redraw command (an undo step of
 // its own), the view commands by number for window n with the fetched
 // arguments (0; they leave the last event in source, event, point).
-struct WindowHooks {
+struct WindowOpHooks {
     int32_t (*closeWindow)(int32_t n);
     int32_t (*openWindowAs)(int32_t n, int32_t func, const int32_t* placement, double scale);
     void (*fitView)(int32_t n);
@@ -66,7 +66,7 @@ struct WindowHooks {
     int32_t (*viewCommand)(int32_t number, int32_t n, int32_t* source, int32_t* event, double* point,
                            void* const* arguments, const int32_t* kinds, int32_t count);
 };
-const WindowHooks& windowHooks();
-void setWindowHooks(const WindowHooks* hooks);
+const WindowOpHooks& windowOpHooks();
+void setWindowOpHooks(const WindowOpHooks* hooks);
 
 }  // namespace kv::view
