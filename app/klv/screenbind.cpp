@@ -568,7 +568,7 @@ void step(int32_t w, int32_t which, int32_t value)
         break;
     case kWinDisplayMenuEntry:
         if (exists(w)) {
-            awViewServices().setScaleTitle(w);
+            awSetScaleTitle(w);
             awRefreshWinTitle(w);
             awMenuRemoveWin(w);
             awMenuAddWin(w);

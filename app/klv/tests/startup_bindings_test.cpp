@@ -38,10 +38,9 @@ TEST_F(StartUpBindings, EveryEntryIsBoundOnceOrWrappedByANamedChain)
     std::vector<std::string> commands;
     for (const std::string& line : lines)
         if (line.starts_with("ViewServices.viewCommand ")) commands.push_back(line);
-    // The view core's dispatcher of the view commands, bound once; the
+    // The view core calls its dispatcher of the view commands itself; the
     // commands of other routines are rows of the view commands' table.
-    ASSERT_EQ(commands.size(), 1u);
-    EXPECT_EQ(commands[0], "ViewServices.viewCommand awViewCommand app/view/src/viewcmdentries.cpp");
+    EXPECT_EQ(commands, std::vector<std::string>{});
     for (const int32_t number : {5, 6, 16, 22, 23, 24, 28, 100, 101, 116})
         EXPECT_NE(kv::view::registeredCommand(number), nullptr) << number;
     // A second start in one process (tests) binds nothing twice either.

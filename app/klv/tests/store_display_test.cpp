@@ -25,6 +25,7 @@
 #include "view/keyset.h"
 #include "view/register.h"
 #include "view/targets.h"
+#include "view/windowophooks.h"
 
 namespace klv_store_display_test {
 namespace {
@@ -93,6 +94,11 @@ TEST_F(KlvTidyBindings2, PartLayerShowWritesTheWindowIndex)
 
     const float* boxes = nullptr;
     ASSERT_EQ(awDamageState(1, &boxes), -2) << "no damage yet";
+    // The redraw after the hide would apply the damage at once: kept here to
+    // be seen.
+    kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
+    windows.flushPending = [](int32_t) -> int32_t { return 0; };
+    kv::view::setWindowOpHooks(&windows);
     ASSERT_EQ(b0PartLayerShow(1, ids, 1, 0), 0);
     ASSERT_TRUE(lookup(1, 40, entry));
     EXPECT_EQ(entry[2] & 0xFFFF, 0);

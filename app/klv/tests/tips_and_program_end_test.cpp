@@ -27,6 +27,7 @@
 #include "view/resize.h"
 #include "view/strip2.h"
 #include "view/transform.h"
+#include "view/windowophooks.h"
 
 #if defined(KV_MENUS_SHIPPED) && defined(KV_KIND_TABLES_SHIPPED) && defined(KV_PROGRAM_SOURCE_SHIPPED)
 #include "forms/services.h"
@@ -71,7 +72,6 @@ protected:
         seen() = Seen{};
         ViewServices s{};
         kv::view::OverlayHooks overlayDoubles{};
-        s.popupTips = [](int32_t n, int32_t add) { seen().tips.push_back({n, add}); };
         overlayDoubles.overlayPut = [](int32_t, const void*, int32_t, int32_t, int32_t* id) {
             return *id = ++seen().nextId, 0;
         };
@@ -80,11 +80,16 @@ protected:
         };
         overlayDoubles.overlayErase = [](int32_t id) { seen().erased.push_back(id); };
         s.viewLimitOn = [] { return int32_t{1}; };
-        s.setupWin = [](int32_t n) {
+        awSetViewServices(&s);
+        kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
+        windows.setupWin = [](int32_t n) {
             table().frameWnd[n - 1] = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x2000 + n));
             return int32_t{0};
         };
-        awSetViewServices(&s);
+        kv::view::setWindowOpHooks(&windows);
+        kv::view::WinMenuHooks menus{};
+        menus.popupTips = [](int32_t n, int32_t add) { seen().tips.push_back({n, add}); };
+        kv::view::setWinMenuHooks(&menus);
         kv::view::setOverlayHooks(&overlayDoubles);
         kv::figset::start();
         kv::shell::start();

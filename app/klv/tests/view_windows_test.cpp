@@ -32,6 +32,7 @@
 #include "view/switch.h"
 #include "view/table.h"
 #include "view/transform.h"
+#include "view/windowophooks.h"
 #include "view/winsettings.h"
 #include "edit/start.h"
 #include "layers/start.h"
@@ -373,10 +374,6 @@ protected:
         ASSERT_EQ(acProgramStore()->programCount, 0);
         kv::edit::setMessageSinkForTest([](const char* routine, int32_t, int32_t) { notices().emplace_back(routine); });
         ViewServices s{};
-        s.setupWin = [](int32_t n) -> int32_t {
-            table().frameWnd[n - 1] = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x2000 + n));
-            return 0;
-        };
         ShellApi undoSteps = kv::shell::api();
         undoSteps.undoBegin = [](const char*) -> int32_t { return 0; };
         undoSteps.undoEnd = []() -> int32_t { return 0; };
@@ -384,6 +381,12 @@ protected:
         s.undoRestoreRecord = [](const int32_t*, int32_t) -> int32_t { return 0; };
         kv::lateTable<ShellApi>().install(&undoSteps);
         awSetViewServices(&s);
+        kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
+        windows.setupWin = [](int32_t n) -> int32_t {
+            table().frameWnd[n - 1] = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x2000 + n));
+            return 0;
+        };
+        kv::view::setWindowOpHooks(&windows);
         kv::edit::start();
         ASSERT_EQ(fake(1, 1, 12, 400, 300), 1);
         ASSERT_EQ(fake(5, 3, 1, 100, 100, 1), 5);

@@ -22,6 +22,7 @@
 #include "hlwaz/latebound.h"
 #include "view/services.h"
 #include "view/table.h"
+#include "view/windowophooks.h"
 
 namespace klv_viewbind_test {
 namespace {
@@ -88,14 +89,14 @@ TEST_F(KlvViewWindows, AViewDefinitionIsAViewRecordTheShellReadsBack)
     ASSERT_EQ(awRegisterWin(4, &desc), 0);
     std::vector<int64_t> words(200);
     int32_t count = 0;
-    EXPECT_EQ(awViewServices().awSaveViewRecords(4, words.data(), 10, &count), 1);
-    ASSERT_EQ(awViewServices().awSaveViewRecords(4, words.data(), 200, &count), 0);
+    EXPECT_EQ(kv::view::winStoreHooks().awSaveViewRecords(4, words.data(), 10, &count), 1);
+    ASSERT_EQ(kv::view::winStoreHooks().awSaveViewRecords(4, words.data(), 200, &count), 0);
     ViewRecordFields v;
     ASSERT_TRUE(b1DecodeViewRecord(words.data(), count, v));
     EXPECT_EQ(v.func, 2);
     EXPECT_EQ(v.pixelRect, kv::view::table().clientRect[3]);
     EXPECT_EQ(v.frame, kv::view::table().viewFrame[3]);
-    EXPECT_EQ(awViewServices().awSaveViewRecords(9, words.data(), 200, &count), 2);
+    EXPECT_EQ(kv::view::winStoreHooks().awSaveViewRecords(9, words.data(), 200, &count), 2);
     kv::view::resetAll();
 }
 

@@ -10,6 +10,7 @@
 #include "view/start.h"
 #include "view/table.h"
 #include "view/viewcmd.h"
+#include "view/windowophooks.h"
 #include "viewshell.h"
 
 namespace walkthroughs_test {
@@ -21,15 +22,6 @@ TEST(KlvWalkThroughs, PanelEntriesAndCommand116AreBound)
     awSetViewServices(nullptr);
     kv::view::start();
     klvstart::bindViewShell();
-    // The view commands' entry as a double, in place of the core's own
-    // dispatcher that the start binds.
-    ViewServices after = awViewServices();
-    after.viewCommand = [](int32_t number, int32_t, int32_t*, int32_t*, double*, void* const*, const int32_t*,
-                           int32_t) -> int32_t {
-        gForwarded = number;
-        return 0;
-    };
-    awSetViewServices(&after);
     const std::vector<std::string> missing = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* bound : {"walkFileDialog", "walkSliderStop"})
         EXPECT_EQ(std::find(missing.begin(), missing.end(), bound), missing.end()) << bound;
@@ -39,12 +31,21 @@ TEST(KlvWalkThroughs, PanelEntriesAndCommand116AreBound)
     int32_t source = 0, event = 7;
     double point[3] = {};
     kv::view::resetAll();
+    // The view core's own dispatcher as a double.
+    kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
+    windows.viewCommand = [](int32_t number, int32_t, int32_t*, int32_t*, double*, void* const*, const int32_t*,
+                             int32_t) -> int32_t {
+        gForwarded = number;
+        return 0;
+    };
+    kv::view::setWindowOpHooks(&windows);
     EXPECT_EQ(kv::view::runCommand(10, 1, &source, &event, point, nullptr, nullptr, 0), 0);
     EXPECT_EQ(gForwarded, 10);
     gForwarded = 0;
     EXPECT_EQ(kv::view::runCommand(116, 0, &source, &event, point, nullptr, nullptr, 0), 0);
     EXPECT_EQ(gForwarded, 0);
     EXPECT_EQ(event, 7);
+    kv::view::setWindowOpHooks(nullptr);
     awSetViewServices(nullptr);
 }
 

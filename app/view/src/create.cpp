@@ -32,6 +32,7 @@
 #include "view/tempdisp.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
+#include "view/windowophooks.h"
 #include "view/winsettings.h"
 #include "window/frames.h"
 #include "window/glformat.h"
@@ -49,7 +50,7 @@ std::array<bool, kWindows> gShared{};
 int32_t choosePixelFormat(kvui::HDC dc)
 {
     int32_t version = 0;
-    const bool newer = S().getIntVariable("WWWVER", &version) != 0 || version >= 101;
+    const bool newer = winStoreHooks().getIntVariable("WWWVER", &version) != 0 || version >= 101;
     gLastChooser = newer ? 2 : 1;
     return newer ? ajwPixelFormatNew(dc) : ajwsin(dc);
 }
@@ -172,8 +173,6 @@ void corePlaceFrame(int32_t, kvui::Hwnd frame, kvui::Hwnd canvas, int32_t x, int
     if (canvas) kvui::moveWindow(canvas, 0, header, width, height - header, true);
 }
 
-void redrawWithoutJournal(int32_t n) { awRedrawWin(n); }
-
 }  // namespace kv::view
 
 using namespace kv::view;
@@ -203,7 +202,7 @@ int32_t awCreateWin(int32_t n, int32_t func, const int32_t* rect, int32_t scale,
         result = kv::fail(1);
     } else {
         awSetWinTitle(n);
-        S().setScaleTitle(n);
+        windowOpHooks().setScaleTitle(n);
         awAddPopupTips(n);
         awLoadViewMatrices(n);
         awSetDrawMode(n, 3);
@@ -381,7 +380,7 @@ void awSetMultiMode(int32_t flag)
     if (mode == awMultiMode) return;
     awMultiMode = mode;
     if (mode == 0) awLayoutCode = 0;
-    S().menuGreyArrange(mode);
+    winMenuHooks().menuGreyArrange(mode);
     awUpdateClientRect();
 }
 

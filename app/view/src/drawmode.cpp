@@ -27,6 +27,7 @@
 #include "view/hooks.h"
 #include "view/subview.h"
 #include "view/transform.h"
+#include "view/windowophooks.h"
 #include "window/events.h"
 #include "window/glstate.h"
 #include "window/modal.h"
@@ -366,7 +367,7 @@ void awRedrawWinCursor(int32_t n, int32_t shape)
     const int32_t s = dcOwner(n);
     const int32_t m = T().awWinDrawMode[s - 1];
     if (m == 0) awSetDrawMode(s, 1);
-    if (m != 3 && !S().flushPending(s)) {
+    if (m != 3 && !windowOpHooks().flushPending(s)) {
         overlayHooks().markOverlays(s);
         displayListHooks().repaint(s);
     }

@@ -41,6 +41,7 @@
 #include "view/transform.h"
 #include "view/viewkind.h"
 #include "view/viewpanel.h"
+#include "view/windowophooks.h"
 #include "view/workplane.h"
 #include "window/winops.h"
 #include "shell/api.h"
@@ -240,16 +241,16 @@ void awRefreshAfterView(int32_t n, int32_t mode)
 {
     if (!exists(n) || placeholder(n)) return;
     awLoadViewMatrices(n);
-    S().setScaleTitle(n);
+    windowOpHooks().setScaleTitle(n);
     awRefreshWinTitle(n);
     Drawing drawing(n);
     if (mode == 1) {
         awResetWinDisplay2(n);
-        S().awRepaintCmd(n);
+        windowOpHooks().awRepaintCmd(n);
         return;
     }
     overlayHooks().markOverlays(n);
-    S().resetWinDisplay(n);
+    windowOpHooks().resetWinDisplay(n);
     if (mode == 2) displayListHooks().aordw(n);
     else displayListHooks().repaint(n);
 }
@@ -388,8 +389,8 @@ void awPrepareLimitBox(int32_t n)
 void awUpdatePopups(int32_t n)
 {
     if (!exists(n)) return;
-    S().popupTips(n, 0);
-    S().popupTips(n, 1);
+    winMenuHooks().popupTips(n, 0);
+    winMenuHooks().popupTips(n, 1);
     if (awMenuWin == n) {
         const int32_t saved = azerr;
         awSelectStripMenu(n);
@@ -399,12 +400,12 @@ void awUpdatePopups(int32_t n)
 
 void awAddPopupTips(int32_t n)
 {
-    if (exists(n)) S().popupTips(n, 1);
+    if (exists(n)) winMenuHooks().popupTips(n, 1);
 }
 
 void awRemovePopupTips(int32_t n)
 {
-    if (exists(n)) S().popupTips(n, 0);
+    if (exists(n)) winMenuHooks().popupTips(n, 0);
 }
 
 namespace kv::view {

@@ -31,6 +31,7 @@
 #include "view/transform.h"
 #include "view/viewkind.h"
 #include "view/viewpanel.h"
+#include "view/windowophooks.h"
 #include "window/modal.h"
 #include "shell/api.h"
 
@@ -147,7 +148,7 @@ int32_t rebuild(int32_t n, int32_t old, int32_t f, int32_t sheet)
         JournalSuspended suspended;
         const int32_t busy = viewBusy;
         viewBusy = 2;
-        S().closeWindow(n);
+        windowOpHooks().closeWindow(n);
         awSelectGL(0, 0);
         viewBusy = busy;
     }
@@ -159,7 +160,7 @@ int32_t rebuild(int32_t n, int32_t old, int32_t f, int32_t sheet)
     {
         JournalSuspended suspended;
         const int32_t mode = keepElements ? aoSetElemIndexMode(2) : 0;
-        opened = S().openWindowAs(n, f, placement.data(), scale);
+        opened = windowOpHooks().openWindowAs(n, f, placement.data(), scale);
         if (keepElements) aoSetElemIndexMode(mode);
     }
     if (opened == 0 && fKind == 1) {
@@ -172,7 +173,7 @@ int32_t rebuild(int32_t n, int32_t old, int32_t f, int32_t sheet)
         T().sheetNo[i] = sheet;
         S().B0SKHJ(n);
         awAttachSheetViews(sheet, n);
-        S().fitView(n);
+        windowOpHooks().fitView(n);
         awSetSheetWinTitle(n);
         S().updateSheetEntries(4, n, sheet, 1);
     }

@@ -19,6 +19,7 @@
 #include "view/capture.h"
 #include "view/clones.h"
 #include "view/grid.h"
+#include "view/outline.h"
 #include "view/overlayhooks.h"
 #include "view/transform.h"
 #include "window/tables.h"
@@ -345,7 +346,7 @@ int32_t awShowAxisMark(int32_t n)
         return 0;
     std::vector<double> stream(1000);
     int32_t words = 0;
-    if (S().axisMarkStream(n, stream.data(), 1000, &words) != 0 || words <= 0) return azerr ? azerr : kv::fail(1);
+    if (awBuildTripod(n, stream.data(), 1000, &words) != 0 || words <= 0) return azerr ? azerr : kv::fail(1);
     int32_t id = t.axisMarkId[n - 1];
     if (tempFigureHooks().tempShow(n, stream.data(), words, &id) != 0) return azerr ? azerr : kv::fail(1);
     T().axisMarkId[n - 1] = id;

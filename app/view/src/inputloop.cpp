@@ -35,6 +35,7 @@
 #include "view/toolkithooks.h"
 #include "view/viewcmd.h"
 #include "view/viewmemory.h"
+#include "view/windowophooks.h"
 #include "window/events.h"
 #include "window/frames.h"
 #include "window/tables.h"
@@ -137,7 +138,7 @@ void frameArea(int32_t n, int32_t type)
 {
     int32_t x = 0, y = 0, w = 0, h = 0;
     myWindowArea(T().frameWnd[n - 1], &x, &y, &w, &h);
-    S().resizeWinArea(n, x, y, w, h, type);
+    windowOpHooks().resizeWinArea(n, x, y, w, h, type);
 }
 
 // Makes n current; 999 to the caller when the switch queued its refresh.
@@ -160,15 +161,15 @@ Step relayout(const Loop& l, int32_t n, bool retile, bool keptCentre, int32_t pr
     }
     if (retile && !resizeActive()) awFollowResizedWin(n);
     else frameArea(n, 1);
-    if (keptCentre) S().resizeKeepsCentre(previousMode);
+    if (keptCentre) windowOpHooks().resizeKeepsCentre(previousMode);
     ajwSendMove(T().canvasWnd[n - 1]);
     if (partner) {
         awSetDrawMode(n, -1);
-        S().fitView(n);
+        windowOpHooks().fitView(n);
         if (drawMode != 0) awSetDrawMode(n, drawMode);
     }
     const int32_t r = awActivateWin(n);
-    S().resetWinDisplay(n);
+    windowOpHooks().resetWinDisplay(n);
     if (r != 0) {
         *l.event = 999;
         return Step::Return;
@@ -184,7 +185,7 @@ Step arrange(const Loop& l)
     const int32_t how = argInt(l, 0);
     kv::view::frameHooks().arrangeFrames(how);
     if (how == 5) return Step::Fetch;
-    const int32_t previous = S().resizeKeepsCentre(1);
+    const int32_t previous = windowOpHooks().resizeKeepsCentre(1);
     for (int32_t n = 1; n <= kWindows; ++n) {
         const int i = n - 1;
         if (!exists(n) || T().parentWin[i] != 0 || T().minimised[i]) continue;
@@ -192,7 +193,7 @@ Step arrange(const Loop& l)
         frameArea(n, 0);
         ajwSendMove(T().canvasWnd[i]);
     }
-    S().resizeKeepsCentre(previous);
+    windowOpHooks().resizeKeepsCentre(previous);
     return Step::Fetch;
 }
 
@@ -232,7 +233,7 @@ Step restore(const Loop& l, int32_t n)
     bool keep = false, retile = true;
     int32_t previous = 0;
     if (T().shownMaximised[i]) {
-        previous = S().resizeKeepsCentre(1);
+        previous = windowOpHooks().resizeKeepsCentre(1);
         keep = true;
         retile = false;
     }
@@ -244,7 +245,7 @@ Step maximise(const Loop& l, int32_t n)
 {
     mainShowReplay();
     const int i = n - 1;
-    const int32_t previous = S().resizeKeepsCentre(1);
+    const int32_t previous = windowOpHooks().resizeKeepsCentre(1);
     if (T().redrawCount[i] == 0 && T().minimised[i]) {
         T().minimised[i] = 0;
         if (!T().shownMaximised[i]) {
@@ -260,7 +261,7 @@ Step maximise(const Loop& l, int32_t n)
         frameArea(n, 1);
     }
     ajwSendMove(T().canvasWnd[i]);
-    S().resizeKeepsCentre(previous);
+    windowOpHooks().resizeKeepsCentre(previous);
     return activate(l, n);
 }
 
@@ -628,7 +629,8 @@ int32_t AWINPX(const char* routine, int32_t entry, int32_t* source, int32_t* eve
             // (and looked at) already.
             if (awTakeHeldInput(source, event, point) == 0) {
                 read(l);
-                S().autoScroll(source, event, point);
+                int32_t used = 0;
+                awascl(source, event, point, &used);
             }
             step = Step::Examine;
             break;

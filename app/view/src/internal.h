@@ -90,6 +90,7 @@ void resetSwitch();
 void resetResize();
 void resetGestures();
 void resetReader();
+void resetWinHooks();
 void resetDisplayHooks();
 // Puts the real routines back into the view's own seams (view/winhooks.h).
 void resetWindowHooks();
@@ -123,10 +124,8 @@ std::string winMenuLabel(int32_t func, int32_t n);
 // area, which holds the command strip: none while the strips are off.
 inline int32_t headerBand() { return awWinCaptionOff == 0 ? awWinCaptionHeight : 0; }
 
-// The core's answers while the view commands and the screen toolkit are not
-// bound: a redraw without a journal record, the property store per window,
-// and frames of the window layer.
-void redrawWithoutJournal(int32_t n);
+// The core's frames of the window layer while the screen toolkit's are not
+// bound.
 int32_t coreOpenFrame(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, kvui::Hwnd* frame,
                       kvui::Hwnd* canvas);
 void coreCloseFrame(int32_t n, kvui::Hwnd frame);

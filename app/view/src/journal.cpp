@@ -22,6 +22,7 @@
 #include "view/function.h"
 #include "view/hideregion.h"
 #include "view/movewin.h"
+#include "view/windowophooks.h"
 #include "view/winslots.h"
 #include "view/funcpanel.h"
 #include "view/winhooks.h"
@@ -65,7 +66,7 @@ int32_t viewDefinition(int32_t n, std::vector<int32_t>& out)
     for (int32_t capacity = kViewDefStep;; capacity += kViewDefStep) {
         buffer.resize(static_cast<size_t>(capacity));
         int32_t count = 0;
-        const int32_t r = S().awSaveViewRecords(n, buffer.data() + 1, capacity - 1, &count);
+        const int32_t r = winStoreHooks().awSaveViewRecords(n, buffer.data() + 1, capacity - 1, &count);
         if (r == 0 && count >= 0 && count <= capacity - 1) {
             out.assign(static_cast<size_t>(2 + 2 * count), 0);
             out[0] = n;
@@ -171,7 +172,7 @@ struct Replay {
             if (!back) windowHooks().refitPanes();
             break;
         case 9:
-            if (back && n >= 1) S().awRepaintCmd(p[0]);
+            if (back && n >= 1) windowOpHooks().awRepaintCmd(p[0]);
             break;
         case 10:
         case 11: limitBox(rec, p, n); break;

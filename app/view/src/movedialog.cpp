@@ -35,6 +35,7 @@
 #include "view/transform.h"
 #include "view/walkpanel.h"
 #include "view/walkpath.h"
+#include "view/windowophooks.h"
 #include "window/events.h"
 #include "window/modal.h"
 #include "window/winops.h"
@@ -192,7 +193,7 @@ void apply(int32_t n, const View& v)
     const bool rescaled = v.scale != T().viewScale[i];
     writeView(n, v);
     if (rescaled) {
-        S().setScaleTitle(n);
+        windowOpHooks().setScaleTitle(n);
         awRefreshWinTitle(n);
     }
     awSetDrawMode(n, 1);
@@ -200,7 +201,7 @@ void apply(int32_t n, const View& v)
     awLoadViewMatrices(n);
     ajSetDisplayScale(awGetProjection(n) == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
     if (T().viewOptions[i][1] == 3) {
-        S().resetWinDisplay(n);
+        windowOpHooks().resetWinDisplay(n);
         aoBoxCacheDrop(n);
         displayListHooks().repaint(n);
     } else {
@@ -295,7 +296,7 @@ void updateSubViews(int32_t n)
         awEnumSubViews(n, &v, 1, &count, &cursor);
         if (count == 0) break;
         if (v == awResizeWin) awCopyWinSettings(n, v);
-        else S().placeSubView(n, v);
+        else windowOpHooks().placeSubView(n, v);
     } while (cursor != 0);
 }
 
@@ -627,7 +628,7 @@ DragEnd dragInWindow(int32_t n, int32_t mode, const View& start, int32_t handle,
             awPushViewHistory(n);
             writeView(n, now);
             if (now.scale != start.scale) {
-                S().setScaleTitle(n);
+                windowOpHooks().setScaleTitle(n);
                 awRefreshWinTitle(n);
             }
             break;

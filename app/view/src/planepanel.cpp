@@ -19,6 +19,7 @@
 #include "view/reader.h"
 #include "view/strip.h"
 #include "view/strip2.h"
+#include "view/windowophooks.h"
 #include "view/workplane.h"
 #include "window/events.h"
 #include "window/modal.h"
@@ -96,7 +97,7 @@ int32_t addRecord(int32_t event)
     if (result == KeyIn::Other) return kv::fail(1);
     if (length == 0) return 0;
     double frame[12];
-    S().commonWorkPlane(frame);
+    winStoreHooks().commonWorkPlane(frame);
     int32_t k = 0;
     if (awPlaneRecStore(&k, frame) != 0) return 0;
     awPlaneListSetName(k, name, length);
@@ -187,7 +188,7 @@ void awResetWorkPlane(int32_t n, const double* frame)
 {
     if (!exists(n) || (T().kind[n - 1] != 3 && T().kind[n - 1] != 4)) return;
     T().workPlaneState[n - 1] = -1;
-    S().setCommonWorkPlane(frame);
+    winStoreHooks().setCommonWorkPlane(frame);
     selectRecord(0);
 }
 

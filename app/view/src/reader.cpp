@@ -33,6 +33,7 @@
 #include "view/switch.h"
 #include "view/toolkithooks.h"
 #include "view/viewmemory.h"
+#include "view/windowophooks.h"
 #include "window/events.h"
 #include "window/tables.h"
 #include "window/winops.h"
@@ -152,9 +153,9 @@ Next wheelEvent(int32_t n, int32_t* source, int32_t* event)
             const double factor = wheelZoomFactor(rotation);
             if (awResizeWin != 0 && w != awResizeWin) {
                 const auto& r = T().clientRect[awResizeWin - 1];
-                S().zoomAt(awResizeWin, factor, x - std::min(r[0], r[2]), y - std::min(r[1], r[3]));
+                windowOpHooks().zoomAt(awResizeWin, factor, x - std::min(r[0], r[2]), y - std::min(r[1], r[3]));
             } else {
-                S().zoomAt(w, factor, x, y);
+                windowOpHooks().zoomAt(w, factor, x, y);
             }
         }
     } else if (rotation != 0 && mode == 2 && length > 0) {

@@ -29,6 +29,7 @@
 #include "view/switch.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
+#include "view/windowophooks.h"
 #include "window/modal.h"
 #include "window/tables.h"
 #include "window/winops.h"
@@ -151,7 +152,7 @@ int32_t awBeginSubViewResize(int32_t n)
     awBuildProjection(n);
     const int32_t arrangement = awIsMultiMode();
     awSetMultiMode(1);
-    S().setupWin(n);
+    windowOpHooks().setupWin(n);
     const int32_t left = std::min(r[0], r[2]), top = std::min(r[1], r[3]);
     if (left < 0 || top < 0) bxMoveWindow(400 + n, left, (top - kTitleBar));
     const FunctionRow* row = functionRow(T().func[i]);
@@ -206,7 +207,7 @@ int32_t awsdcls(int32_t stay)
         const std::array<double, 4> old = T().subViewPlacement[i];
         const std::array<double, 4> placed = {std::min(corners[0], corners[3]), std::min(corners[1], corners[4]),
                                               std::max(corners[0], corners[3]), std::max(corners[1], corners[4])};
-        S().placeSubView(s, n);
+        windowOpHooks().placeSubView(s, n);
         const int32_t opened = kv::shell::api().undoBegin("シート - ビューリサイズ");
         awRestoreLimitBox(n);
         S().undoPause(0);
@@ -219,7 +220,7 @@ int32_t awsdcls(int32_t stay)
             std::memcpy(words + 4, old.data(), sizeof old);
             S().undoRestoreRecord(words, 12);
             T().subViewPlacement[i] = placed;
-            S().placeSubView(s, n);
+            windowOpHooks().placeSubView(s, n);
             S().refreshSheetItem(s, n);
             int32_t before = 0;
             awGetDrawMode(n, &before);
@@ -253,7 +254,7 @@ int32_t awRestorePlacement(const int32_t* words, int32_t count)
     for (int32_t n = 1; n <= kWindows; ++n) {
         if (!exists(n) || T().parentWin[n - 1] == 0 || T().viewRecord[n - 1] != words[1]) continue;
         std::memcpy(T().subViewPlacement[n - 1].data(), words + 4, 4 * sizeof(double));
-        S().placeSubView(T().parentWin[n - 1], n);
+        windowOpHooks().placeSubView(T().parentWin[n - 1], n);
         return 0;
     }
     return kv::fail(2);

@@ -18,17 +18,9 @@ namespace {
 
 void noInt(int32_t) {}
 void noVoid() {}
-void noDoubles(const double*) {}
-void noScale(double) {}
 int32_t zero() { return 0; }
 int32_t zeroOf(int32_t) { return 0; }
 int32_t one(int32_t) { return 1; }
-int32_t gridShown(int32_t, int32_t) { return 1; }
-int32_t noAxisMark(int32_t, double*, int32_t, int32_t* words)
-{
-    if (words) *words = 0;
-    return 1;
-}
 
 ViewServices defaults()
 {
@@ -36,33 +28,24 @@ ViewServices defaults()
     d.setDrawState = noInt;
     // Until the light sources are bound, windows are lit as a new drawing is.
     d.reapplyLights = awApplyDefaultLights;
-    d.flushPending = zeroOf;
-    d.axisMarkStream = noAxisMark;
     d.switchDrawingSlot = d.slotRootWindow = zeroOf;
 
     // view window core II
     d.greyFileImports = noInt;
     d.windowChangeHook = [](int32_t, int32_t) {};
-    d.sheetDrawScale = one;
-    d.resizeWinArea = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {};
     d.sheetSetCurrent = noInt;
     d.refreshLayerDisplay = noVoid;
     d.sheetFunctionLabel = noInt;
     d.showCurrentCs = noVoid;
     d.setFigDimMode = noInt;
-    d.zoomAt = [](int32_t, double, int32_t, int32_t) {};
     d.wheelFactor = [] { return 1.2; };
-    d.fitView = noInt;
-    d.setupWin = one;
-    d.placeSubView = d.refreshSheetItem = [](int32_t, int32_t) {};
+    d.refreshSheetItem = [](int32_t, int32_t) {};
     d.storeSheetView = d.changeNotice = noInt;
     d.undoPause = one;
     d.undoRestoreRecord = [](const int32_t*, int32_t) -> int32_t { return 1; };
     d.journalWindow = [](int32_t, int32_t, int32_t, int32_t) {};
     d.setRedrawSuspend = zeroOf;
     d.detachSheetViews = noInt;
-    d.closeWindow = one;
-    d.openWindowAs = [](int32_t, int32_t, const int32_t*, double) -> int32_t { return 1; };
     d.readEvent = [](int32_t* source, int32_t* code) {
         *source = 0;
         *code = 999;
@@ -73,18 +56,9 @@ ViewServices defaults()
     d.shortcutKey = [](int32_t, int32_t) -> int32_t { return 1; };
     d.countClick = noVoid;
     d.wheelEntry = [](int32_t, int32_t* mode, char*, int32_t, int32_t* length) { *mode = *length = 0; };
-    d.viewCommand = [](int32_t, int32_t, int32_t*, int32_t*, double*, void* const*, const int32_t*,
-                       int32_t) -> int32_t { return 0; };
     d.journalMarkMoved = zero;
-    d.autoScroll = [](int32_t*, int32_t*, double*) {};
-    d.resizeKeepsCentre = zeroOf;
     d.closeHook = zeroOf;
     d.deleteSheetView = noInt;
-    d.commonWorkPlane = [](double* frame) {
-        static constexpr double kIdentity[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
-        std::memcpy(frame, kIdentity, sizeof kIdentity);
-    };
-    d.setCommonWorkPlane = noDoubles;
     d.pointPick = [](int32_t*, int32_t* event, double*, int32_t*, int32_t, int32_t* count) -> int32_t {
         *count = 0;
         *event = -1;
@@ -95,38 +69,27 @@ ViewServices defaults()
     d.settingInt = [](const char*, int32_t*) -> int32_t { return 1; };
     d.setSettingInt = [](const char*, int32_t) {};
     d.temporaryFolder = [](char*, int32_t) -> int32_t { return 1; };
-    d.resetWinDisplay = noInt;
     d.pickElements = [](int32_t, const double*, int32_t, int32_t*, int32_t, int32_t* count) { *count = 0; };
     d.getPointInput = [](ViewPointInput* settings) { *settings = ViewPointInput{}; };
     d.setPointInput = [](const ViewPointInput*) {};
     d.currentSlotAlias = zero;
-    d.setScaleTitle = noInt;
     d.pointSnap = [](int32_t*, int32_t* event, double*) -> int32_t { return *event = -1, 1; };
 
     // window creation, fitting and the window journal
-    d.awSaveViewRecords = [](int32_t, int64_t*, int32_t, int32_t* count) -> int32_t { return *count = 0, 2; };
     d.awDropSlotLinks = noInt;
-    d.awRepaintCmd = kv::view::redrawWithoutJournal;
     d.savedMultiMode = zero;
     d.openViewsFromRecords = [](int32_t, int32_t, int32_t, const int64_t*, int32_t) -> int32_t { return 1; };
     // view commands I
     d.awGetScopeAll = zero;
     d.b0RedrawCellFigures = noInt;
-    d.awPutWinProp = [](int32_t, const char*, const char*, int32_t) -> int32_t { return 1; };
     d.B0SKHJ = noInt;
     d.viewLimitOn = d.keepTargetCentred = d.frameSetting = zero;
     d.zoomAboutCursor = []() -> int32_t { return -1; };
     d.openFrame = kv::view::coreOpenFrame;
     d.closeFrame = kv::view::coreCloseFrame;
     d.placeFrame = kv::view::corePlaceFrame;
-    d.menuAddWinItem = [](const char*, const char*, const char*, int32_t) -> int32_t { return 1; };
-    d.menuRemoveWinItem = [](const char*) {};
-    d.menuCheckWinItem = [](const char*, int32_t) {};
-    d.menuGreyArrange = noInt;
-    d.popupTips = [](int32_t, int32_t) {};
     d.undoJournalWindow = [](int32_t, const int32_t*, int32_t) -> int32_t { return 1; };
     d.openHook = noInt;
-    d.getIntVariable = [](const char*, int32_t*) -> int32_t { return 1; };
     // Cursor-following overlays and the recorded-view panel.
     // Model display I.
     d.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 1; };
@@ -227,24 +190,16 @@ ViewServices defaults()
 #define KV_VIEW_ENTRIES(X)                                                         \
     X(setDrawState, 17)                                                            \
     X(reapplyLights, 30)                                                           \
-    X(flushPending, 20)                                                            \
-    X(axisMarkStream, 29)                                                          \
     X(switchDrawingSlot, 29)                                                       \
     X(slotRootWindow, 7)                                                           \
     X(greyFileImports, 30)                                                         \
     X(windowChangeHook, 29)                                                        \
-    X(sheetDrawScale, 20)                                                          \
-    X(resizeWinArea, 20)                                                           \
     X(sheetSetCurrent, 29)                                                         \
     X(refreshLayerDisplay, 29)                                                     \
     X(sheetFunctionLabel, 29)                                                      \
     X(showCurrentCs, 29)                                                           \
     X(setFigDimMode, 29)                                                           \
-    X(zoomAt, 20)                                                                  \
     X(wheelFactor, "none: the zoom step is the fixed 1.2 of the view settings")    \
-    X(fitView, 20)                                                                 \
-    X(setupWin, 20)                                                                \
-    X(placeSubView, 20)                                                            \
     X(storeSheetView, 29)                                                          \
     X(refreshSheetItem, 29)                                                        \
     X(changeNotice, 29)                                                            \
@@ -253,8 +208,6 @@ ViewServices defaults()
     X(journalWindow, 20)                                                           \
     X(setRedrawSuspend, 21)                                                        \
     X(detachSheetViews, 29)                                                        \
-    X(closeWindow, 20)                                                             \
-    X(openWindowAs, 20)                                                            \
     X(readEvent, 10)                                                               \
     X(eventPos, 10)                                                                \
     X(deferredClickWanted, "none: the point input never holds a left press back")  \
@@ -262,14 +215,9 @@ ViewServices defaults()
     X(shortcutKey, 29)                                                             \
     X(countClick, 29)                                                              \
     X(wheelEntry, "none: the wheel has no command assignment; it zooms")           \
-    X(viewCommand, 29)                                                             \
     X(journalMarkMoved, 7)                                                         \
-    X(autoScroll, 29)                                                              \
-    X(resizeKeepsCentre, 20)                                                       \
     X(closeHook, 29)                                                               \
     X(deleteSheetView, 29)                                                         \
-    X(commonWorkPlane, 29)                                                         \
-    X(setCommonWorkPlane, 29)                                                      \
     X(pointPick, 23)                                                               \
     X(lastPointState, 23)                                                          \
     X(pickedPoints, 23)                                                            \
@@ -277,21 +225,16 @@ ViewServices defaults()
     X(setSettingInt, 29)                                                           \
     X(temporaryFolder, 29)                                                         \
     /* the movement panel's cells are drawn, with no edit to read or focus */      \
-    X(resetWinDisplay, 29)                                                         \
     X(pickElements, 29)                                                            \
     X(getPointInput, 29)                                                           \
     X(setPointInput, 29)                                                           \
     X(currentSlotAlias, 7)                                                         \
-    X(setScaleTitle, 29)                                                           \
     X(pointSnap, 23)                                                               \
     X(awGetScopeAll, 30)                                                           \
     X(b0RedrawCellFigures, 30)                                                     \
-    X(awSaveViewRecords, 29)                                                       \
     X(awDropSlotLinks, "none: a drawing keeps its slot's master windows reserved") \
-    X(awRepaintCmd, 29)                                                            \
     X(savedMultiMode, "none: no window-mode preference is saved; 0")               \
     X(openViewsFromRecords, 7)                                                     \
-    X(awPutWinProp, 29)                                                            \
     X(B0SKHJ, 30)                                                                  \
     X(viewLimitOn, 29)                                                             \
     X(keepTargetCentred, "none: no setting keeps the target centred; off")         \
@@ -300,14 +243,8 @@ ViewServices defaults()
     X(openFrame, 10)                                                               \
     X(closeFrame, 10)                                                              \
     X(placeFrame, 10)                                                              \
-    X(menuAddWinItem, 11)                                                          \
-    X(menuRemoveWinItem, 11)                                                       \
-    X(menuCheckWinItem, 11)                                                        \
-    X(menuGreyArrange, 11)                                                         \
-    X(popupTips, 11)                                                               \
     X(undoJournalWindow, 7)                                                        \
     X(openHook, 7)                                                                 \
-    X(getIntVariable, 8)                                                           \
     X(displayJournalAppend, 7)                                                     \
     X(displayJournalSize, 7)                                                       \
     X(displayJournalRead, 7)                                                       \

@@ -18,6 +18,7 @@
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "view/strip2.h"
+#include "view/windowophooks.h"
 #include "window/backbuffer.h"
 #include "window/gditext.h"
 #include "window/tables.h"
@@ -81,7 +82,7 @@ void paintScale(int32_t n, kvui::Hwnd pane, int32_t x, int32_t w, int32_t h)
 {
     myFillRectPalette(pane, x, 0, w, h, 1);
     myFillRectPalette(pane, x, 1, w - 1, h - 2, 3);
-    int32_t s = S().sheetDrawScale(n);
+    int32_t s = windowOpHooks().sheetDrawScale(n);
     if (s == 0) s = 1;
     const int32_t den = T().awWinScaleDen[n - 1];
     const int32_t v = static_cast<int32_t>(den * static_cast<double>(s) + 0.5);

@@ -23,6 +23,7 @@
 #include "view/viewkind.h"
 #include "view/viewpanel.h"
 #include "view/winaccess.h"
+#include "view/windowophooks.h"
 #include "view/winsettings.h"
 #include "window/modal.h"
 #include "window/tables.h"
@@ -52,7 +53,7 @@ int32_t foldedKind(int32_t n)
 
 int32_t sheetScale(int32_t n)
 {
-    const int32_t s = S().sheetDrawScale(n);
+    const int32_t s = windowOpHooks().sheetDrawScale(n);
     return s == 0 ? 1 : s;
 }
 
@@ -60,7 +61,7 @@ void relayoutToFrame(int32_t n)
 {
     int32_t x = 0, y = 0, w = 0, h = 0;
     myWindowArea(T().frameWnd[n - 1], &x, &y, &w, &h);
-    S().resizeWinArea(n, x, y, w, h, 1);
+    windowOpHooks().resizeWinArea(n, x, y, w, h, 1);
 }
 
 // The MDI maximise state follows the user from window to window.
@@ -94,7 +95,7 @@ void carryMaximised(int32_t old, int32_t n)
             myGetCursorShape(&before);
             mySetCursorShape(1);
             awSwapRect(n, 0, 0, clientWidth(n), clientHeight(n));
-            S().flushPending(n);
+            windowOpHooks().flushPending(n);
             mySetCursorShape(before);
         } else if (T().shownMaximised[i] == 1) {
             kv::view::maximiseFrame(T().frameWnd[i], 1);
@@ -216,9 +217,9 @@ void awWheelZoom(int32_t amount, int32_t x, int32_t y)
     if (!exists(awCurWin)) return;
     const double factor = wheelZoomFactor(amount);
     if (awResizeWin == 0) {
-        S().zoomAt(awCurWin, factor, x, y);
+        windowOpHooks().zoomAt(awCurWin, factor, x, y);
         return;
     }
     const auto& r = T().clientRect[awResizeWin - 1];
-    S().zoomAt(awResizeWin, factor, x - std::min(r[0], r[2]), y - std::min(r[1], r[3]));
+    windowOpHooks().zoomAt(awResizeWin, factor, x - std::min(r[0], r[2]), y - std::min(r[1], r[3]));
 }

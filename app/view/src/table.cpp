@@ -294,6 +294,7 @@ void resetAll()
     resetResize();
     resetGestures();
     resetReader();
+    resetWinHooks();
     resetOverlayHooks();
     resetDisplayHooks();
     resetWindowHooks();

@@ -26,23 +26,6 @@ namespace kv::view {
 
 void startViewCommandEntries()
 {
-    ViewServices view = awViewServices();
-    KV_BIND(view, setScaleTitle, [](int32_t n) { awSetScaleTitle(n); });
-    KV_BIND(view, awPutWinProp, awPutWinProp);
-    KV_BIND(view, commonWorkPlane, awGetCommonPlane);
-    KV_BIND(view, setCommonWorkPlane, awSetCommonPlane);
-    KV_BIND(view, axisMarkStream, awBuildTripod);
-    // The view history, the refresh after a view change and the redraw.
-    KV_BIND(view, resetWinDisplay, awResetWinDisplay);
-    KV_BIND(view, awRepaintCmd, [](int32_t n) { awRedrawWinCmd(n); });
-    KV_BIND(view, viewCommand, awViewCommand);
-    // Scrolling.
-    KV_BIND(view, autoScroll, [](int32_t* source, int32_t* event, double* point) {
-        int32_t used = 0;
-        awascl(source, event, point, &used);
-    });
-    awSetViewServices(&view);
-
     FigureServices figures = kv::db::figureServices();
     KV_BIND(figures, sheetWindow, awFindViewSlot);
     kv::db::setFigureServices(&figures);

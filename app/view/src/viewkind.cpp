@@ -20,6 +20,7 @@
 #include "view/projection.h"
 #include "view/resize.h"
 #include "view/transform.h"
+#include "view/windowophooks.h"
 #include "window/tables.h"
 
 namespace kv::view {
@@ -63,7 +64,8 @@ bool isSheetSubView(int32_t n)
 int32_t storeLabel(int32_t n, const std::string& label)
 {
     if (label.size() >= static_cast<size_t>(kLabelBytes)) return kv::fail(1);
-    if (S().awPutWinProp(n, "KINO", label.data(), static_cast<int32_t>(label.size())) != 0) return kv::fail(1);
+    if (winStoreHooks().awPutWinProp(n, "KINO", label.data(), static_cast<int32_t>(label.size())) != 0)
+        return kv::fail(1);
     return 0;
 }
 
@@ -208,13 +210,13 @@ void awMenuAddWin(int32_t n)
     else text.resize(static_cast<size_t>(length));
     char command[16];
     std::snprintf(command, sizeof command, "AWICOF %2d;", n);
-    S().menuAddWinItem(label.c_str(), text.c_str(), command, n == awCurWin ? 1 : 0);
+    winMenuHooks().menuAddWinItem(label.c_str(), text.c_str(), command, n == awCurWin ? 1 : 0);
 }
 
 void awMenuRemoveWin(int32_t n)
 {
     if (!exists(n) || isSheetSubView(n) || T().func[n - 1] > 1000) return;
-    S().menuRemoveWinItem(numbered(T().func[n - 1], n).c_str());
+    winMenuHooks().menuRemoveWinItem(numbered(T().func[n - 1], n).c_str());
 }
 
 void awMenuCheckWin(int32_t n)
@@ -224,7 +226,7 @@ void awMenuCheckWin(int32_t n)
     int32_t length = 0;
     if (awgvlp(n, "KINO", label, 255, &length) != 0 || length <= 0) return;
     label[std::min(length, 255)] = '\0';
-    S().menuCheckWinItem(label, n == awCurWin ? 1 : 0);
+    winMenuHooks().menuCheckWinItem(label, n == awCurWin ? 1 : 0);
 }
 
 void awFuncKind(int32_t func, int32_t* kind)

@@ -126,143 +126,15 @@ void placeFrame(int32_t n, kvui::Hwnd frame, kvui::Hwnd canvas, int32_t x, int32
     if (canvas) kvui::moveWindow(canvas, 0, 0, width, height - header, true);
 }
 
-// ---- the 表示 menu ---------------------------------------------------------------------------
-
-const char kDisplay[] = "表示";
-
-int32_t displayMenu()
-{
-    int32_t menu = 0;
-    bnFindCommand(kDisplay, static_cast<int32_t>(sizeof kDisplay - 1), &menu);
-    return menu;
-}
-
-int32_t menuAddWinItem(const char* label, const char* text, const char* command, int32_t checked)
-{
-    const int32_t menu = displayMenu();
-    if (menu == 0) return 1;
-    int32_t page = 0;
-    bnFindPage(menu, 1, &page);
-    int32_t item = 0, face = 0;
-    if (page == 0 || bnAddNamedItem(page, label, static_cast<int32_t>(std::strlen(label)), &item) != 0 || item == 0)
-        return 1;
-    if (bncdpr(text, static_cast<int32_t>(std::strlen(text)), 1, 0, &face) == 0) {
-        bnLinkItem(item, 0, face);
-        bnLinkItem(item, 1, face);
-    }
-    bnSetItemData(item, 1, command, static_cast<int32_t>(std::strlen(command)));
-    bnPaintItem(menu, item);
-    bnCheckItem(menu, item, checked);
-    return 0;
-}
-
-void menuRemoveWinItem(const char* label)
-{
-    const int32_t menu = displayMenu();
-    const int32_t item = bnFirstItemNamed(menu, label);
-    if (item == 0) return;
-    bnDeleteMenuItem(menu, item);
-    bnRemoveItem(menu, item);
-}
-
-void menuCheckWinItem(const char* label, int32_t checked)
-{
-    const int32_t menu = displayMenu();
-    const int32_t item = bnFirstItemNamed(menu, label);
-    if (item != 0) bnCheckItem(menu, item, checked);
-}
-
-void menuGreyArrange(int32_t grey)
-{
-    const int32_t menu = displayMenu();
-    if (menu == 0) return;
-    for (const char* name : {"重ねて表示", "上下に並べて表示", "左右に並べて表示", "アイコンの整列"})
-        if (const int32_t item = bnFirstItemNamed(menu, name); item != 0) bnSetItemDisabled(menu, item, grey);
-}
-
-// The tool tips of a window's popup strip: one per button of its
-// function's page of "ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ" (at most 20), over the button's
-// rectangle of pane 1, as far as the pane is wide.
-void popupTips(int32_t n, int32_t add)
-{
-    if (!exists(n)) return;
-    kvui::Hwnd pane = nullptr;
-    int32_t width = 0, height = 0;
-    if (kv::view::stripMenuHooks().stripPane(n, &pane, &width, &height) != 0) return;
-    if (add == 0) {
-        // Every tip a strip can have: they may have been added for the
-        // page of the window's previous function.
-        for (int32_t k = 0; k < 20; ++k) myDeleteTip(pane, k + 1);
-        return;
-    }
-    const int32_t func = table().func[n - 1] % 1000;
-    int32_t x = 0;
-    for (int32_t k = 0; k < 20; ++k) {
-        ViewStripButton button;
-        if (kv::view::stripMenuHooks().stripButton(0, func, k, &button) != 0) break;
-        if (x + button.width > width) break;
-        const std::string tip = kv::view::stripButtonTip(button.item, button.text, button.textLength);
-        myAddTipRect(pane, k + 1, x, 0, x + button.width, button.height, tip.c_str());
-        x += button.width;
-    }
-}
-
-// ---- the rest -----------------------------------------------------------------------------------
-
-int32_t intVariable(const char* name, int32_t* value)
-{
-    void* address = nullptr;
-    if (acVariableAddress(name, &address) != 0 || !address) return 1;
-    std::memcpy(value, address, sizeof *value);
-    return 0;
-}
-
-// One window's record for the window journal: 0, 1 too small, 2 none.
-int32_t journalRecord(int32_t n, int64_t* words, int32_t capacity, int32_t* count)
-{
-    *count = 0;
-    if (n <= 0) return 2;
-    const int32_t saved = azerr;
-    const int32_t r = awWinViewRecord(n, words, capacity, count);
-    azerr = saved;
-    if (r != 0) return *count = 0, 1;
-    return *count > 0 ? 0 : 2;
-}
-
 }  // namespace
 
 void startWindowEntries()
 {
     ViewServices view = awViewServices();
-    KV_BIND(view, awSaveViewRecords, journalRecord);
-    KV_BIND(view, closeWindow, awDeleteWin);
-    KV_BIND(view, openWindowAs, [](int32_t n, int32_t func, const int32_t* placement, double scale) -> int32_t {
-        const int32_t denominator = scale > 0 ? static_cast<int32_t>(std::lround(1.0 / scale)) : 100;
-        return awCreateWinDefault(n, func, placement, std::max(denominator, 1));
-    });
-    KV_BIND(view, setupWin, awSetupGL);
-    KV_BIND(view, sheetDrawScale, [](int32_t n) { return static_cast<int32_t>(std::lround(awSheetDrawScale(n))); });
-    KV_BIND(view, placeSubView, [](int32_t s, int32_t n) { awPlaceSubView(s, n); });
-    KV_BIND(view, fitView, [](int32_t n) { awFitView(n); });
-    KV_BIND(view, zoomAt, [](int32_t n, double factor, int32_t x, int32_t y) { awZoomAt(n, factor, x, y); });
-    KV_BIND(view, flushPending, [](int32_t n) {
-        const int32_t saved = azerr;
-        const int32_t r = awFlushPending(n) == 0 ? 1 : 0;
-        azerr = saved;
-        return r;
-    });
-    KV_BIND(view, resizeWinArea, awMoveWin);
-    KV_BIND(view, resizeKeepsCentre, [](int32_t mode) { return awSetResizeMode(mode, nullptr); });
     // The strips and panes of view windows are the toolkit's sub-windows 401 on.
-    KV_BIND(view, getIntVariable, intVariable);
     KV_BIND(view, openFrame, openFrame);
     KV_BIND(view, closeFrame, closeFrame);
     KV_BIND(view, placeFrame, placeFrame);
-    KV_BIND(view, menuAddWinItem, menuAddWinItem);
-    KV_BIND(view, menuRemoveWinItem, menuRemoveWinItem);
-    KV_BIND(view, menuCheckWinItem, menuCheckWinItem);
-    KV_BIND(view, menuGreyArrange, menuGreyArrange);
-    KV_BIND(view, popupTips, popupTips);
     awSetViewServices(&view);
 
     FigureServices figures = kv::db::figureServices();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "db/kindtables.h"
 #include "kvtest/viewwindow.h"
 #include "view/capture.h"
 #include "view/checks.h"
@@ -180,12 +181,6 @@ TEST_F(Accessors, PollAndRecolour)
 }
 
 int32_t gShown = 0;
-int32_t markStream(int32_t, double* out, int32_t, int32_t* words)
-{
-    out[0] = 0;
-    *words = 1;
-    return 0;
-}
 int32_t showTemp(int32_t, const double*, int32_t, int32_t* id)
 {
     *id = ++gShown + 40;
@@ -196,13 +191,14 @@ void deleteTemp(const int32_t*, const int32_t* ids, int32_t n) { gDeleted.insert
 
 TEST_F(Accessors, AxisMarkSwitch)
 {
+    // The tripod's stream is carried through the kind tables.
+    ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
     fake(1, 3, 1);
     fake(2, 3, 9);  // 2D: no mark
     awCurWin = 1;
     EXPECT_EQ(awShowAxisMark(1), 0);  // switched off: nothing
     ViewServices s{};
     kv::view::TempFigureHooks tempDoubles{};
-    s.axisMarkStream = markStream;
     tempDoubles.tempShow = showTemp;
     tempDoubles.tempDelete = deleteTemp;
     awSetViewServices(&s);

@@ -5,6 +5,7 @@
 #include "kvtest/fresh.h"
 #include "view/services.h"
 #include "view/viewcmd.h"
+#include "view/windowophooks.h"
 
 namespace cmdtable_test {
 namespace {
@@ -29,12 +30,14 @@ protected:
         kvtest::Fresh::SetUp();
         gRowCalls = gEntryNumber = 0;
         ViewServices s = awViewServices();
-        s.viewCommand = [](int32_t number, int32_t, int32_t*, int32_t*, double*, void* const*, const int32_t*,
-                           int32_t) -> int32_t {
+        awSetViewServices(&s);
+        kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
+        windows.viewCommand = [](int32_t number, int32_t, int32_t*, int32_t*, double*, void* const*, const int32_t*,
+                                 int32_t) -> int32_t {
             gEntryNumber = number;
             return 3;
         };
-        awSetViewServices(&s);
+        kv::view::setWindowOpHooks(&windows);
     }
     void TearDown() override
     {

@@ -16,6 +16,7 @@
 #include "view/transform.h"
 #include "view/winaccess.h"
 #include "view/services.h"
+#include "view/windowophooks.h"
 #include "shell/api.h"
 
 namespace viewhistory_test {
@@ -42,10 +43,6 @@ protected:
         kv::view::OverlayHooks overlayDoubles = kv::view::overlayHooks();
         kv::view::DisplayListHooks lists{};
         lists.repaint = [](int32_t) { ++spy.repaints; };
-        s.awRepaintCmd = [](int32_t) {
-            ++spy.redraws;
-            spy.redrawNoJournal.push_back(awGetNoJournal());
-        };
         lists.aordw = [](int32_t) { ++spy.rebuilds; };
         ShellApi undoSteps = kv::shell::api();
         undoSteps.undoBegin = [](const char* caption) -> int32_t {
@@ -66,6 +63,12 @@ protected:
         kv::lateTable<ShellApi>().install(&undoSteps);
         kv::view::setDisplayListHooks(&lists);
         awSetViewServices(&s);
+        kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
+        windows.awRepaintCmd = [](int32_t) {
+            ++spy.redraws;
+            spy.redrawNoJournal.push_back(awGetNoJournal());
+        };
+        kv::view::setWindowOpHooks(&windows);
         kv::view::setOverlayHooks(&overlayDoubles);
     }
     // Window 1 shows state k: scale k/1000, centred at (k, 0).

@@ -81,6 +81,10 @@ protected:
             drawing.drawingOpen = [] { return watch().drawing; };
             kv::view::setDrawingHooks(&drawing);
         }
+        // The strip's buttons below name no menu items to take tips from.
+        kv::view::WinMenuHooks menus = kv::view::winMenuHooks();
+        menus.popupTips = [](int32_t, int32_t) {};
+        kv::view::setWinMenuHooks(&menus);
         s.windowReserved = [](int32_t n) -> int32_t { return watch().reserved.count(n) ? 1 : 0; };
         azmSetErrorSink([](const char*, int32_t code, int32_t) { watch().errors.push_back(code); });
         s.openFrame = [](int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, kvui::Hwnd* f, kvui::Hwnd* c) {

@@ -19,6 +19,7 @@
 #include "view/inputsettings.h"
 #include "view/section.h"
 #include "view/table.h"
+#include "view/windowophooks.h"
 #include "view/toolkithooks.h"
 
 namespace pickview_test {
@@ -144,11 +145,13 @@ protected:
         panels.panelState = [](int32_t sub) -> int32_t { return sub == 50 ? gSpy->panel50 : 0; };
         s.guidePanelClose = [] { ++gSpy->guideCloses; };
         panels.panelMove = [](int32_t, int32_t, int32_t) { return 0; };
-        s.setCommonWorkPlane = [](const double* frame) {
+        awSetViewServices(&s);
+        kv::view::WinStoreHooks store{};
+        store.setCommonWorkPlane = [](const double* frame) {
             std::copy_n(frame, 12, gSpy->common.begin());
             ++gSpy->commonSets;
         };
-        awSetViewServices(&s);
+        kv::view::setWinStoreHooks(&store);
         kv::view::setOverlayHooks(&overlayDoubles);
         kv::view::setDialogHooks(&dialog);
         kv::view::setPanelHooks(&panels);

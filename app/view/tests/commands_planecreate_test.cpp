@@ -22,6 +22,7 @@
 #include "view/planecreate.h"
 #include "view/planeinput.h"
 #include "view/table.h"
+#include "view/windowophooks.h"
 #include "view/toolkithooks.h"
 #include "view/transform.h"
 #include "view/workplane.h"
@@ -147,11 +148,6 @@ protected:
         };
         overlayDoubles.overlayAddXorWin = overlayDoubles.overlayAddWin;
         overlayDoubles.overlayErase = [](int32_t) { --gSpy->overlays; };
-        s.setCommonWorkPlane = [](const double* frame) {
-            std::copy_n(frame, 12, gSpy->common.begin());
-            std::copy_n(frame, 12, awCommonPlane);
-            ++gSpy->commonSets;
-        };
         s.getPointInput = [](ViewPointInput* settings) { *settings = gSpy->input; };
         s.setPointInput = [](const ViewPointInput* settings) { gSpy->input = *settings; };
         s.heightState = [](double*) { return gSpy->heightState; };
@@ -170,6 +166,13 @@ protected:
         s.coordToolbarHide = [] { ++gSpy->hides, gSpy->toolbar = 0; };
         s.coordMarkErase = [] { ++gSpy->marks; };
         awSetViewServices(&s);
+        kv::view::WinStoreHooks store{};
+        store.setCommonWorkPlane = [](const double* frame) {
+            std::copy_n(frame, 12, gSpy->common.begin());
+            std::copy_n(frame, 12, awCommonPlane);
+            ++gSpy->commonSets;
+        };
+        kv::view::setWinStoreHooks(&store);
         kv::view::setOverlayHooks(&overlayDoubles);
         kv::view::setTempFigureHooks(&tempDoubles);
         kv::view::setGuideHooks(&guide);

@@ -15,6 +15,7 @@
 #include "view/overlayhooks.h"
 #include "view/props.h"
 #include "view/winhooks.h"
+#include "view/windowophooks.h"
 #include "window/tables.h"
 
 namespace creation_fixture {
@@ -73,29 +74,34 @@ protected:
         kv::view::OverlayHooks overlayDoubles{};
         kv::view::TempFigureHooks tempDoubles{};
         s.slotRootWindow = [](int32_t which) { return seen().roots[which == 0 ? 0 : 1]; };
-        s.menuAddWinItem = [](const char* label, const char*, const char* command, int32_t) -> int32_t {
+        kv::view::WinMenuHooks menus{};
+        menus.menuAddWinItem = [](const char* label, const char*, const char* command, int32_t) -> int32_t {
             seen().added.emplace_back(label);
             seen().commands.emplace_back(command);
             return 0;
         };
-        s.menuRemoveWinItem = [](const char* label) { seen().removed.emplace_back(label); };
-        s.menuCheckWinItem = [](const char* label, int32_t on) { seen().checked.emplace_back(label, on); };
-        s.menuGreyArrange = [](int32_t grey) { seen().greys.push_back(grey); };
+        menus.menuRemoveWinItem = [](const char* label) { seen().removed.emplace_back(label); };
+        menus.menuCheckWinItem = [](const char* label, int32_t on) { seen().checked.emplace_back(label, on); };
+        menus.menuGreyArrange = [](int32_t grey) { seen().greys.push_back(grey); };
+        kv::view::setWinMenuHooks(&menus);
         overlayDoubles.aodet1 = [](int32_t n) { seen().overlayDrops.push_back(n); };
         // The display side of a deletion is model display's: left out.
         kv::view::WindowHooks window = kv::view::windowHooks();
         window.releaseWinDisplay = [](int32_t) {};
         kv::view::setWindowHooks(&window);
         azmSetErrorSink([](const char*, int32_t code, int32_t) { seen().errors.push_back(code); });
-        s.getIntVariable = [](const char*, int32_t* value) -> int32_t {
+        kv::view::WinStoreHooks store{};
+        store.getIntVariable = [](const char*, int32_t* value) -> int32_t {
             if (seen().version < 0) return 1;
             *value = seen().version;
             return 0;
         };
-        s.awPutWinProp = [](int32_t n, const char* key, const char* text, int32_t length) -> int32_t {
+        store.awPutWinProp = [](int32_t n, const char* key, const char* text, int32_t length) -> int32_t {
             if (seen().refuseProps) return 1;
             return defaultPut()(n, key, text, length);
         };
+        store.awSaveViewRecords = saveView;
+        kv::view::setWinStoreHooks(&store);
         kv::view::DisplayListHooks lists{};
         lists.aoGetDispBox = [](int32_t, int32_t, double* box) -> int32_t {
             std::copy(seen().dispBox, seen().dispBox + 6, box);
@@ -117,7 +123,6 @@ protected:
             window.refitPanes = [] { ++seen().refits; };
             kv::view::setWindowHooks(&window);
         }
-        s.awSaveViewRecords = saveView;
         s.openViewsFromRecords = openView;
         overlayDoubles.overlaysOffScreen = [](int32_t) { ++seen().offScreen; };
         // Windows made here have no display index of their own to fill or

@@ -14,6 +14,7 @@
 #include "view/function.h"
 #include "view/sheetbind.h"
 #include "view/sheetmenu.h"
+#include "view/windowophooks.h"
 #include "shell/api.h"
 
 namespace viewfunction_test {
@@ -72,8 +73,6 @@ protected:
         gIndex.clear();
         gRegistered.clear();
         ViewServices s{};
-        s.closeWindow = closeWindow;
-        s.openWindowAs = openWindowAs;
         kv::view::DisplayListHooks lists{};
         lists.readElemIndex = readIndex;
         lists.registerElemIndex = registerIndex;
@@ -85,6 +84,10 @@ protected:
         kv::lateTable<ShellApi>().install(&undoSteps);
         kv::view::setDisplayListHooks(&lists);
         awSetViewServices(&s);
+        kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
+        windows.closeWindow = closeWindow;
+        windows.openWindowAs = openWindowAs;
+        kv::view::setWindowOpHooks(&windows);
     }
 };
 
@@ -224,9 +227,11 @@ TEST_F(Function, ASheetWindowGetsTheSheetsViewsPlacedOnIt)
         desc.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x4000 + member));
         return awRegisterWin(member - 20, &desc);
     };
-    s.fitView = [](int32_t) { ++fits, fitsBefore = static_cast<int32_t>(added.size()); };
     kv::lateTable<ShellApi>().install(&undoSteps);
     awSetViewServices(&s);
+    kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
+    windows.fitView = [](int32_t) { ++fits, fitsBefore = static_cast<int32_t>(added.size()); };
+    kv::view::setWindowOpHooks(&windows);
     fake(1, 3, 1);
     ASSERT_EQ(awcfid(1, 12, 5), 0);
     EXPECT_EQ(added, (std::vector<std::array<int32_t, 2>>{{31, 1}, {32, 1}}));
@@ -267,10 +272,12 @@ TEST_F(Function, ASheetWindowKeepsItsSheetsViewRecordThroughTheReopening)
         steps.push_back(awGetSheetBinding(n, record, &id) == 0 && id == 5 && record[5] == 42010 ? "enter bound"
                                                                                                 : "enter unbound");
     };
-    s.fitView = [](int32_t) { steps.push_back("fit"); };
     kv::lateTable<ShellApi>().install(&undoSteps);
     kv::lateTable<LayersApi>().install(&layers);
     awSetViewServices(&s);
+    kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
+    windows.fitView = [](int32_t) { steps.push_back("fit"); };
+    kv::view::setWindowOpHooks(&windows);
     fake(1, 3, 1);
     ASSERT_EQ(awcfid(1, 12, 5), 0);
     kv::lateTable<LayersApi>().install(nullptr);

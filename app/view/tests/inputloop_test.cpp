@@ -14,6 +14,8 @@
 #include "view/inputloop.h"
 #include "view/movedialog.h"
 #include "view/rotate.h"
+#include "view/windowophooks.h"
+#include "view/winsettings.h"
 #include "view/toolkithooks.h"
 #include "window/frames.h"
 #include "window/winops.h"
@@ -91,9 +93,11 @@ protected:
         host.hostPull = hostPull;
         host.hostNext = hostNext;
         azmSetErrorSink(showError);
-        s.viewCommand = viewCommand;
         s.closeHook = closeHook;
         awSetViewServices(&s);
+        kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
+        windows.viewCommand = viewCommand;
+        kv::view::setWindowOpHooks(&windows);
         kv::view::setHostHooks(&host);
         mySetButtonUpEvents(0);
         myEventState().motion = 0;
@@ -272,14 +276,30 @@ TEST_F(InputLoop, ReleasesOnlyForCallersThatWantThem)
 {
     fake(1, 3, 1);
     awCurWin = 1;
-    gEvents = {{401, 4, 5, 5}, {401, 1, 5, 5}};
+    // Off the edge zone, where the auto-scroll would take the press.
+    gEvents = {{401, 4, 20, 20}, {401, 1, 20, 20}};
     EXPECT_EQ(wait().second, 1);  // the release was read past
     mySetButtonUpEvents(1);
-    gEvents = {{401, 4, 5, 5}};
+    gEvents = {{401, 4, 20, 20}};
     EXPECT_EQ(wait().second, 4);
     int32_t on = 0;
     myGetButtonUpEvents(&on);
     EXPECT_EQ(on, 1);  // given back as found
+}
+
+// A press in a view's edge zone goes to the auto-scroll while it is on: it
+// reads on to the release there (the press of no scroll step goes back to
+// the loop); off, the loop gives the press back at once.
+TEST_F(InputLoop, APressAtTheEdgeGoesToTheAutoScrollWhileItIsOn)
+{
+    fake(1, 3, 1);
+    awCurWin = 1;
+    for (const int32_t on : {0, 1}) {
+        awAutoScroll = on;
+        gEvents = {{401, 1, 5, 5}, {401, 4, 5, 5}, {401, 1, 20, 20}};
+        EXPECT_EQ(wait(), (std::pair<int32_t, int32_t>{-1, 1})) << on;
+        EXPECT_EQ(gEvents.size(), on ? 1u : 2u) << on;
+    }
 }
 
 TEST_F(InputLoop, SheetToolCommandOnlyForSheets)
@@ -289,7 +309,8 @@ TEST_F(InputLoop, SheetToolCommandOnlyForSheets)
     awCurWin = 1;
     const kvview_test::QueuedTexts queued;
     queued.clear();
-    gEvents = {{151, 999}, {401, 1, 5, 5}};
+    // A press off the edge zone (the auto-scroll would take it).
+    gEvents = {{151, 999}, {401, 1, 20, 20}};
     gCommands = {{36, {}}};
     EXPECT_EQ(wait().second, 1);  // window 1 is no sheet: the loop read on
     gEvents = {{402, 999}};
@@ -332,13 +353,16 @@ TEST_F(InputLoop, ArrangingFramesKeepsViewCentres)
     ViewServices s = awViewServices();
     kv::view::FrameHooks frames = kv::view::frameHooks();
     frames.arrangeFrames = [](int32_t how) { gLayout.insert(gLayout.end(), {-1, how}); };
-    s.resizeKeepsCentre = [](int32_t mode) { return gLayout.insert(gLayout.end(), {-2, mode}), 7; };
-    s.resizeWinArea = [](int32_t n, int32_t, int32_t, int32_t, int32_t, int32_t type) {
+    awSetViewServices(&s);
+    kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
+    windows.resizeKeepsCentre = [](int32_t mode) { return gLayout.insert(gLayout.end(), {-2, mode}), 7; };
+    windows.resizeWinArea = [](int32_t n, int32_t, int32_t, int32_t, int32_t, int32_t type) {
         gLayout.insert(gLayout.end(), {-3, n, type});
     };
-    s.resetWinDisplay = [](int32_t n) { gLayout.insert(gLayout.end(), {-4, n}); };
     awSetViewServices(&s);
     kv::view::setFrameHooks(&frames);
+    windows.resetWinDisplay = [](int32_t n) { gLayout.insert(gLayout.end(), {-4, n}); };
+    kv::view::setWindowOpHooks(&windows);
     gLayout.clear();
     fake(1, 3, 1);
     fake(2, 3, 1);

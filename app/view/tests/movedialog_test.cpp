@@ -22,6 +22,7 @@
 #include "view/movedialog.h"
 #include "view/overlayhooks.h"
 #include "view/rotate.h"
+#include "view/windowophooks.h"
 #include "window/modal.h"
 #include "view/winhooks.h"
 
@@ -309,7 +310,6 @@ protected:
             gSpy.slots.push_back(slot);
             return std::exchange(gSpy.slot, slot);
         };
-        s.setScaleTitle = [](int32_t n) { gSpy.titles.push_back(n); };
         panels.panelFocusCell = [](int32_t sub, int32_t field, int32_t cell) {
             gSpy.focus.push_back({sub, field, cell});
         };
@@ -321,6 +321,9 @@ protected:
             *column = gSpy.panelCell;
         };
         awSetViewServices(&s);
+        kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
+        windows.setScaleTitle = [](int32_t n) { gSpy.titles.push_back(n); };
+        kv::view::setWindowOpHooks(&windows);
         kv::view::setOverlayHooks(&overlayDoubles);
         kv::view::setTempFigureHooks(&tempDoubles);
         kv::view::setPanelHooks(&panels);
@@ -490,13 +493,15 @@ TEST_F(MoveDialogFigures, SubViewsFollowAtTheEndOfACycle)
     placed.clear();
     ViewServices s = awViewServices();
     kv::view::PanelHooks panels = kv::view::panelHooks();
-    s.placeSubView = [](int32_t sheet, int32_t v) { placed.push_back(sheet * 100 + v); };
     panels.panelCellText = [](int32_t, int32_t, int32_t, char* out, int32_t, int32_t* length) -> int32_t {
         std::memcpy(out, "20000", 5);
         return *length = 5, 0;
     };
     awSetViewServices(&s);
     kv::view::setPanelHooks(&panels);
+    kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
+    windows.placeSubView = [](int32_t sheet, int32_t v) { placed.push_back(sheet * 100 + v); };
+    kv::view::setWindowOpHooks(&windows);
     ASSERT_EQ(fake(5, 1, 12, 600, 600), 5);
     ASSERT_EQ(fake(6, 3, 1, 100, 100, 5), 6);
     ASSERT_EQ(fake(7, 3, 2, 100, 100, 5), 7);

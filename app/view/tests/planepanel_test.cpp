@@ -9,6 +9,7 @@
 #include "view/hooks.h"
 #include "view/planelist.h"
 #include "view/planepanel.h"
+#include "view/windowophooks.h"
 
 namespace viewplanepanel_test {
 
@@ -74,10 +75,12 @@ protected:
         panels.panelEventCell = eventCell;
         panels.panelKeyIn = keyIn;
         panels.panelCell = cell;
-        s.commonWorkPlane = [](double* f) { std::copy(gCommon.begin(), gCommon.end(), f); };
-        s.setCommonWorkPlane = [](const double* f) { std::copy(f, f + 12, gCommon.begin()); };
         awSetViewServices(&s);
         kv::view::setPanelHooks(&panels);
+        kv::view::WinStoreHooks store{};
+        store.commonWorkPlane = [](double* f) { std::copy(gCommon.begin(), gCommon.end(), f); };
+        store.setCommonWorkPlane = [](const double* f) { std::copy(f, f + 12, gCommon.begin()); };
+        kv::view::setWinStoreHooks(&store);
         fake(1, 3, 1);
         fake(2, 2, 11);
         ASSERT_EQ(awOpenPlaneRecPanel(1), 0);

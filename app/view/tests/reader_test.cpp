@@ -12,6 +12,7 @@
 #include "kvtest/viewwindow.h"
 #include "view/gesture.h"
 #include "view/reader.h"
+#include "view/windowophooks.h"
 #include "view/toolkithooks.h"
 #include "menus/menudb.h"
 #include "menus/scripts.h"
@@ -60,9 +61,11 @@ protected:
         gShortcuts = 0;
         ViewServices s{};
         kvtest::ScriptedEvents::install(s);
-        s.zoomAt = zoomAt;
         s.shortcutKey = shortcut;
         awSetViewServices(&s);
+        kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
+        windows.zoomAt = zoomAt;
+        kv::view::setWindowOpHooks(&windows);
         const kv::view::PaneHooks panes{paneRecord};
         kv::view::setPaneHooks(&panes);
         fake(1, 3, 1, 200, 100, 0, 1);

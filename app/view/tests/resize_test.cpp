@@ -8,6 +8,7 @@
 #include "kvtest/viewwindow.h"
 #include "view/resize.h"
 #include "view/switch.h"
+#include "view/windowophooks.h"
 #include "shell/api.h"
 
 namespace viewresize_test {
@@ -47,7 +48,6 @@ protected:
         gRestore.clear();
         ViewServices s{};
         azmSetErrorSink(showError);
-        s.setupWin = setupWin;
         ShellApi undoSteps = kv::shell::api();
         undoSteps.undoBegin = undoBegin;
         undoSteps.undoEnd = undoEnd;
@@ -55,6 +55,9 @@ protected:
         s.undoRestoreRecord = restoreRecord;
         kv::lateTable<ShellApi>().install(&undoSteps);
         awSetViewServices(&s);
+        kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
+        windows.setupWin = setupWin;
+        kv::view::setWindowOpHooks(&windows);
     }
     // Sheet 1 of 400 x 300 pixels (view x -200..200, y -150..150) with
     // sub-view 5 in its top-left 100 x 100 pixels.

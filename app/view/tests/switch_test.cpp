@@ -9,6 +9,7 @@
 #include "queued_texts.h"
 #include "view/switch.h"
 #include "menus/menuwin.h"
+#include "view/windowophooks.h"
 
 namespace viewswitch_test {
 
@@ -30,9 +31,11 @@ protected:
         gScales.assign(101, 1);
         ViewServices s{};
         bnRequestMode(0);
-        s.zoomAt = zoomAt;
-        s.sheetDrawScale = sheetScale;
         awSetViewServices(&s);
+        kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
+        windows.zoomAt = zoomAt;
+        windows.sheetDrawScale = sheetScale;
+        kv::view::setWindowOpHooks(&windows);
         fake(1, 3, 1);
         fake(2, 1, 12);
         fake(3, 1, 12);
@@ -129,9 +132,11 @@ TEST_F(Switch, MaximisedStateFollowsTheUser)
     gRelayouts.clear();
     gFlushed.clear();
     ViewServices s = awViewServices();
-    s.resizeWinArea = [](int32_t n, int32_t, int32_t, int32_t, int32_t, int32_t) { gRelayouts.push_back(n); };
-    s.flushPending = [](int32_t n) -> int32_t { return gFlushed.push_back(n), 1; };
     awSetViewServices(&s);
+    kv::view::WindowOpHooks windows = kv::view::windowOpHooks();
+    windows.resizeWinArea = [](int32_t n, int32_t, int32_t, int32_t, int32_t, int32_t) { gRelayouts.push_back(n); };
+    windows.flushPending = [](int32_t n) -> int32_t { return gFlushed.push_back(n), 1; };
+    kv::view::setWindowOpHooks(&windows);
     awCurWin = 11;
     table().shownMaximised[10] = 1;
     AWXWIDX(1, 12);

@@ -51,15 +51,10 @@ struct ViewServices {
     void (*reapplyLights)(void);
 
     // ---- model display ----------------------------------------------------------
-    // awFlushPending: applies the window's damage boxes or deferred lists;
-    // 1 when there was pending work; missing: 0 (none).
-    int32_t (*flushPending)(int32_t window);
 
     // ---- the window creation share --------------------------------------------------
 
     // ---- view settings, output and the shell ------------------------------------------
-    // The axis-mark stream of a window (at most capacity words); 0. Missing: 1.
-    int32_t (*axisMarkStream)(int32_t window, double* out, int32_t capacity, int32_t* words);
     // Makes a drawing slot current for a while and gives the previous one;
     // missing: nothing switched, 0.
     int32_t (*switchDrawingSlot)(int32_t slot);
@@ -75,12 +70,8 @@ struct ViewServices {
     void (*windowChangeHook)(int32_t oldWin, int32_t newWin);
 
     // ---- the button strip -----------------------------------------------------------------------
-    // awSheetDrawScale; missing: 1.
-    int32_t (*sheetDrawScale)(int32_t n);
 
     // ---- window frames, layout and the rest of the window share --------------------------------
-    // awResizeWinArea (mode 1 full redraw); missing: nothing.
-    void (*resizeWinArea)(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, int32_t mode);
     // The sheet module: n is current; the drawing's layer display; the sheet
     // function label; missing: nothing.
     void (*sheetSetCurrent)(int32_t n);
@@ -90,16 +81,8 @@ struct ViewServices {
     // FigDimMode; missing: nothing.
     void (*showCurrentCs)(void);
     void (*setFigDimMode)(int32_t mode);
-    // awpbai4: zoom window n by factor about a pixel; missing: nothing.
-    void (*zoomAt)(int32_t n, double factor, int32_t x, int32_t y);
     // The wheel's zoom factor; missing: 1.2.
     double (*wheelFactor)(void);
-    // awFitView; missing: nothing.
-    void (*fitView)(int32_t n);
-    // awSetupGL: frame, canvas, DC and context of a lifted sub-view; 0. Missing: 1.
-    int32_t (*setupWin)(int32_t n);
-    // awPlaceSubView (sheet, sub-view); missing: nothing.
-    void (*placeSubView)(int32_t sheet, int32_t n);
     // The sheet item of a sub-view: store its view parameters in the view
     // record, refresh it, send the in-place change notice; missing: nothing.
     void (*storeSheetView)(int32_t n);
@@ -123,10 +106,6 @@ struct ViewServices {
     // Detaches a sheet window's view and its sub-views from their sheet items;
     // missing: nothing.
     void (*detachSheetViews)(int32_t n);
-    // awCloseWindow, awOpenWindowAs (placement left, bottom, right, top; scale);
-    // 0. Missing: 1.
-    int32_t (*closeWindow)(int32_t n);
-    int32_t (*openWindowAs)(int32_t n, int32_t func, const int32_t* placement, double scale);
 
     // ---- clicks, panning and gestures -----------------------------------------------------------
     // bxReadEvent; missing: source 0, code 999 (input ended).
@@ -148,28 +127,14 @@ struct ViewServices {
     void (*wheelEntry)(int32_t k, int32_t* mode, char* text, int32_t capacity, int32_t* length);
 
     // ---- the view input loop ------------------------------------------------------------------------
-    // The view commands of the input loop's table that the view commands own
-    // (scrolling, scales, popups, views, layouts, ...), by command number, for
-    // window n with the fetched arguments; they read input themselves and
-    // leave the last event in (source, event, point). Missing: nothing, 0.
-    int32_t (*viewCommand)(int32_t number, int32_t n, int32_t* source, int32_t* event, double* point,
-                           void* const* arguments, const int32_t* kinds, int32_t count);
     // awJournalMarkMoved; missing: 0.
     int32_t (*journalMarkMoved)(void);
-    // awascl during a drag; missing: nothing.
-    void (*autoScroll)(int32_t* source, int32_t* event, double* point);
-    // awSetResizeKeepsCentre (returns the previous mode); missing: 0.
-    int32_t (*resizeKeepsCentre)(int32_t mode);
     // The extension hook Window_Close_Before (non-zero refuses); missing: 0.
     int32_t (*closeHook)(int32_t n);
     // cwsydel (the sheet view a lifted sub-view shows); missing: nothing.
     void (*deleteSheetView)(int32_t n);
 
     // ---- the work-plane record panel (sub-window 113) -------------------------------------------------
-    // commonWorkPlane (12 doubles) and awSetCommonWorkPlane; missing: the
-    // identity frame, nothing.
-    void (*commonWorkPlane)(double* frame);
-    void (*setCommonWorkPlane)(const double* frame);
 
     // ---- the rotation display and the view movement dialog -------------------------------------
     // aqPick: one point input that may pick elements (keys, at most capacity;
@@ -187,9 +152,6 @@ struct ViewServices {
     // The folder of configuration key "TEMPORARY"; 0. Missing: 1 (the
     // system's temporary folder is used).
     int32_t (*temporaryFolder)(char* folder, int32_t capacity);
-    // awResetWinDisplay: the window's display state after a view change or
-    // a re-layout; missing: nothing.
-    void (*resetWinDisplay)(int32_t n);
     // aqgpik: the elements under the cursor in window n at the event's model
     // point, nearest first (keys, at most capacity); missing: none.
     void (*pickElements)(int32_t n, const double* point, int32_t event, int32_t* keys, int32_t capacity,
@@ -200,8 +162,6 @@ struct ViewServices {
     // b1SlotAlias of the current drawing slot: the slot whose database it
     // shares, 0 none; missing: 0.
     int32_t (*currentSlotAlias)(void);
-    // awSetScaleTitle; missing: nothing.
-    void (*setScaleTitle)(int32_t n);
     // aqPointSnap: one point input with snapping (the point in the clicked
     // window's frame system); 0. Missing: 1 (fails).
     int32_t (*pointSnap)(int32_t* source, int32_t* event, double* point);
@@ -214,14 +174,8 @@ struct ViewServices {
     void (*b0RedrawCellFigures)(int32_t n);
 
     // ---- window creation, fitting and the window journal -----------------------------------------
-    // View commands: awWriteViewRecords (n's view records into words of 8
-    // bytes; 0, 1 too small, 2 none); missing: 2.
-    int32_t (*awSaveViewRecords)(int32_t n, int64_t* words, int32_t capacity, int32_t* count);
     // awDropSlotLinks (the window's drawing-slot links); missing: nothing.
     void (*awDropSlotLinks)(int32_t n);
-    // awRepaintCmd: the window redraw command (an undo step of its own);
-    // missing: awRedrawWin without a journal record.
-    void (*awRepaintCmd)(int32_t n);
     // awMakePane / awMakeFreeWin of the layout commands are the core's; the
     // pane layout's window mode before panes (the saved preference); missing: 0.
     int32_t (*savedMultiMode)(void);
@@ -229,9 +183,6 @@ struct ViewServices {
     // (b1OpenViewsFromRecords); missing: 1.
     int32_t (*openViewsFromRecords)(int32_t target, int32_t parent, int32_t place, const int64_t* records,
                                     int32_t units);
-    // Window-property store: awPutWinProp (0 stored; its reader awgvlp is
-    // called directly); missing: 1 (nothing stored).
-    int32_t (*awPutWinProp)(int32_t n, const char* key, const char* text, int32_t length);
     // B0SKHJ (the display objects of n's scope); missing: nothing.
     void (*B0SKHJ)(int32_t n);
     // Settings: the view-limit switch, keep the target centred on resize,
@@ -251,22 +202,10 @@ struct ViewServices {
     // bxDefineWindow of 400 + n and its panes to a new size; missing: the frame moved.
     void (*placeFrame)(int32_t n, kvui::Hwnd frame, kvui::Hwnd canvas, int32_t x, int32_t y, int32_t width,
                        int32_t height, int32_t header);
-    // The 表示 menu: a window's entry (label, the item text and command) added
-    // under its window-list page, removed, checked; the arrangement entries
-    // greyed (1) or enabled; missing: nothing (no such menu).
-    int32_t (*menuAddWinItem)(const char* label, const char* text, const char* command, int32_t checked);
-    void (*menuRemoveWinItem)(const char* label);
-    void (*menuCheckWinItem)(const char* label, int32_t checked);
-    void (*menuGreyArrange)(int32_t grey);
-    // The popup tool tips of pane 1 of sub-window 400 + n (add 1, remove 0);
-    // missing: nothing.
-    void (*popupTips)(int32_t n, int32_t add);
     // undo_journal_window (kind, words, n) of the open step; missing: 1 (no journal).
     int32_t (*undoJournalWindow)(int32_t kind, const int32_t* words, int32_t n);
     // The extension hook Window_Open_After; missing: nothing.
     void (*openHook)(int32_t n);
-    // Reads an int32 command-language variable ("WWWVER"); 0 found. Missing: 1.
-    int32_t (*getIntVariable)(const char* name, int32_t* value);
 
     // ---- cursor-following overlays and the recorded-view panel -----------------------------------
 

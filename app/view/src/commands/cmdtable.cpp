@@ -8,6 +8,7 @@
 
 #include "../internal.h"
 #include "view/viewcmd.h"
+#include "view/windowophooks.h"
 
 namespace kv::view {
 
@@ -46,7 +47,7 @@ int32_t runCommand(int32_t number, int32_t n, int32_t* source, int32_t* event, d
 {
     if (const CommandRunner run = registeredCommand(number))
         return run(number, n, source, event, point, arguments, kinds, count);
-    return S().viewCommand(number, n, source, event, point, arguments, kinds, count);
+    return windowOpHooks().viewCommand(number, n, source, event, point, arguments, kinds, count);
 }
 
 }  // namespace kv::view

@@ -25,6 +25,7 @@
 #include "view/readfigure.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
+#include "view/windowophooks.h"
 #include "view/workplane.h"
 
 using kv::view::exists;
@@ -206,7 +207,7 @@ void awSetViewCentre(int32_t n, const double* centre, double scale)
     centreCommon(n, centre, scale, true);
     awBuildProjection(n);
     awLoadViewMatrices(n);
-    S().setScaleTitle(n);
+    kv::view::windowOpHooks().setScaleTitle(n);
     awRefreshWinTitle(n);
     ++T().viewSerial[i];
     awRestoreLimitBox(n);
@@ -225,7 +226,7 @@ void awSetViewCentre2(int32_t n, const double* centre, double scale)
     centreCommon(n, centre, scale, false);
     awBuildProjection(n);
     awLoadViewMatrices(n);
-    S().setScaleTitle(n);
+    kv::view::windowOpHooks().setScaleTitle(n);
     awRefreshWinTitle(n);
     ++T().viewSerial[i];
     aoBoxCacheDrop(n);

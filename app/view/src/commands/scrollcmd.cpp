@@ -26,6 +26,7 @@
 #include "view/scroll.h"
 #include "view/toolkithooks.h"
 #include "view/transform.h"
+#include "view/windowophooks.h"
 #include "window/events.h"
 #include "window/modal.h"
 #include "window/winops.h"
@@ -95,7 +96,7 @@ void afterZoomStep(int32_t w)
     awLoadViewMatrices(w);
     const int i = w - 1;
     if (T().viewOptions[i][kv::view::kOptProjection] != 2) {
-        S().setScaleTitle(w);
+        kv::view::windowOpHooks().setScaleTitle(w);
         awRefreshWinTitle(w);
         ajSetDisplayScale(T().viewScale[i]);
     } else {

@@ -37,6 +37,7 @@
 #include "view/viewkind.h"
 #include "view/viewmemory.h"
 #include "view/viewpanel.h"
+#include "view/windowophooks.h"
 #include "view/winsettings.h"
 #include "view/winslots.h"
 #include "view/workplane.h"
@@ -463,7 +464,7 @@ void awSessionWinsRestored(const int32_t* fresh, int32_t count, int32_t locked)
     awSetArrangeLock(1);
     // The settings may have brought the lock back before the windows came:
     // the 表示 menu's arrangement items grey as for a layout opened here.
-    S().menuGreyArrange(1);
+    winMenuHooks().menuGreyArrange(1);
     awLayoutCode = code;
 }
 

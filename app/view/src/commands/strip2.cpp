@@ -42,6 +42,7 @@
 #include "view/strip.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
+#include "view/windowophooks.h"
 #include "view/winsettings.h"
 #include "view/winslots.h"
 #include "window/events.h"
@@ -131,7 +132,7 @@ void followers(int32_t n)
 {
     for (int32_t w = 1; w <= kWindows; ++w) {
         if (w == n || !exists(w) || T().parentWin[w - 1] != n) continue;
-        if (askSubViewState(w) != 0) S().placeSubView(n, w);
+        if (askSubViewState(w) != 0) windowOpHooks().placeSubView(n, w);
         else awCopyWinSettings(n, w);
     }
 }
@@ -420,7 +421,7 @@ void awRestoreWin(int32_t n)
     kvui::Hwnd frame = T().frameWnd[i];
     if (T().viewSerial[i] != 0) {
         awAddDamageBoxes(n, 0, nullptr, 0);
-        S().flushPending(n);
+        windowOpHooks().flushPending(n);
     } else if (frame) {
         if (T().shownMaximised[i] != 0) {
             if (awWinFillFrame == 1) ajwMaximizeMdi(frame, 1);

@@ -33,6 +33,7 @@
 #include "view/toolkithooks.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
+#include "view/windowophooks.h"
 #include "window/events.h"
 #include "window/glstate.h"
 #include "window/modal.h"
@@ -350,7 +351,7 @@ int32_t awmviw0(int32_t mode, int32_t* window, int32_t* event, double* point)
                 awPushViewHistory(w);
                 writeView(w, work);
                 if (work.scale != start.scale) {
-                    S().setScaleTitle(w);
+                    kv::view::windowOpHooks().setScaleTitle(w);
                     awRefreshWinTitle(w);
                 }
                 finalRedraw(w, true);
@@ -457,7 +458,7 @@ int32_t awmviw0(int32_t mode, int32_t* window, int32_t* event, double* point)
         awSetDrawMode(w, 1);
         writeView(w, work);
         if (work.scale != start.scale) {
-            S().setScaleTitle(w);
+            kv::view::windowOpHooks().setScaleTitle(w);
             awRefreshWinTitle(w);
         }
         awBuildProjection(w);

@@ -2,6 +2,7 @@
 #include "view/dispoptions.h"
 
 #include "view/services.h"
+#include "view/windowophooks.h"
 
 namespace {
 bool gRead = false;
@@ -17,9 +18,9 @@ void aoReadDisplayOptions(void)
     if (gRead) return;
     gRead = true;
     int32_t v = 0;
-    if (awViewServices().getIntVariable("AODSPM", &v) == 0) AoDisplayMode = v;
+    if (kv::view::winStoreHooks().getIntVariable("AODSPM", &v) == 0) AoDisplayMode = v;
     v = 0;
-    if (awViewServices().getIntVariable("AOTIME", &v) == 0) AoTimingOn = v;
+    if (kv::view::winStoreHooks().getIntVariable("AOTIME", &v) == 0) AoTimingOn = v;
 }
 
 void aoDisplayOptionsReset(void)
