@@ -285,6 +285,50 @@ TEST_F(BoxCache, WritersKeepTheCacheExactOrDropIt)
     EXPECT_EQ(BoxCacheWindow, 0);
 }
 
+// A view box a rebuild already found serves only the very record it was
+// found for in the cached window: another record, the same one changed, or
+// another window's box ask the hook, and none outlives its scope.
+TEST_F(BoxCache, AKnownViewBoxServesOnlyItsOwnRecordInItsWindow)
+{
+    window(1);
+    box(700, 10, 10, 20, 20);
+    const KeySetNo set = element(1, 700, {700});
+    ASSERT_EQ(aoGetDispBox(1, 0, nullptr), 0);
+    ASSERT_EQ(BoxCacheWindow, 1);
+    int32_t rec[11] = {705};
+    rec[1] = fb(1);
+    rec[4] = fb(2);
+    const float known[6] = {40, 41, 0, 42, 43, 0};
+    int32_t got[11];
+    auto x1 = [&](int32_t key) { return aoBoxCacheGet(700, key, got) == 0 ? bf(got[4]) : -1.0f; };
+
+    struct Case {
+        const char* what;
+        int32_t window, key, x1;
+        float expected;
+    } cases[] = {
+        {"its record in its window", 1, 705, 2, 42},
+        {"another window", 2, 705, 2, 2},
+        {"another record", 1, 706, 2, 2},
+        {"the record changed", 1, 705, 5, 5},
+    };
+    for (const Case& c : cases) {
+        int32_t hinted[11];
+        std::memcpy(hinted, rec, sizeof hinted);
+        {
+            const kvview::BoxCacheKnownViewBox hint(c.window, hinted, known);
+            int32_t put[11];
+            std::memcpy(put, rec, sizeof put);
+            put[0] = c.key;
+            put[4] = fb(float(c.x1));
+            ASSERT_EQ(aoIdxPutOver(set, put, 1), 0) << c.what;
+            EXPECT_EQ(x1(c.key), c.expected) << c.what;
+        }
+        ASSERT_EQ(aoIdxPutOver(set, rec, 1), 0) << c.what;
+        EXPECT_EQ(x1(705), 2.0f) << c.what << ": after its scope";
+    }
+}
+
 // A record rebuilt without a box in the cached window (a screen-fixed
 // anchor behind a perspective eye) leaves no copy of the record it
 // replaced: that copy's box and flags no longer stand for it.

@@ -54,5 +54,7 @@ KV_EXPORT void aoIsIdxEntry(KeySetNo ks, int32_t key, int32_t* found);
 // entries: 11 words each, nWords in all; box: xmin, ymin, xmax, ymax in view
 // coordinates widened by 4 pixels. 0; 1 none projectable.
 KV_EXPORT int32_t aoEntriesBox(int32_t w, const int32_t* entries, int32_t nWords, float* box);
-
+// As aoEntriesBox over view boxes already found: n of them, xmin, ymin,
+// xmax, ymax each.
+KV_EXPORT int32_t aoViewBoxesBox(int32_t w, const float* boxes, int32_t n, float* box);
 }

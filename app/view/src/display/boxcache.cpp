@@ -1156,6 +1156,25 @@ void aoBoxCacheDrop(int32_t key)
     else drop();
 }
 
+namespace {
+struct KnownViewBox {
+    bool set = false;
+    int32_t w = 0;
+    int32_t rec[kRec] = {};
+    float vb[6] = {};
+} gKnownViewBox;
+}  // namespace
+
+kvview::BoxCacheKnownViewBox::BoxCacheKnownViewBox(int32_t w, const int32_t rec[11], const float vb[6])
+{
+    gKnownViewBox.set = true;
+    gKnownViewBox.w = w;
+    std::memcpy(gKnownViewBox.rec, rec, sizeof gKnownViewBox.rec);
+    std::memcpy(gKnownViewBox.vb, vb, sizeof gKnownViewBox.vb);
+}
+
+kvview::BoxCacheKnownViewBox::~BoxCacheKnownViewBox() { gKnownViewBox.set = false; }
+
 void aoBoxCachePut(int32_t owner, int32_t elemKey, const int32_t rec[11])
 {
     if (BoxCacheWindow == 0 || !aoBoxBuf) return;
@@ -1173,7 +1192,10 @@ void aoBoxCachePut(int32_t owner, int32_t elemKey, const int32_t rec[11])
     }
     if (aoBoxCtl[2] == 0) return;
     float vb[6];
-    if (kv::view::elementHooks().elemViewBox(W, rec, vb) != 0) {
+    const KnownViewBox& known = gKnownViewBox;
+    if (known.set && known.w == W && std::memcmp(known.rec, rec, sizeof known.rec) == 0) {
+        std::memcpy(vb, known.vb, sizeof vb);
+    } else if (kv::view::elementHooks().elemViewBox(W, rec, vb) != 0) {
         // The rebuilt record has no box in W (a screen-fixed anchor behind
         // a perspective eye): the copy of the record it replaces goes, or
         // its old box and flags would stand for it.

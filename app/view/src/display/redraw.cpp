@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "db/altsets.h"
@@ -23,7 +24,9 @@
 #include "hlwa4/record.h"
 #include "hlwaz/status.h"
 #include "hlwad/worklevel.h"
+#include "view/boxcache.h"
 #include "view/dispjournal.h"
+#include "view/displayhooks.h"
 #include "view/drawmode.h"
 #include "view/geometry.h"
 #include "view/glbind.h"
@@ -250,7 +253,9 @@ int32_t aordk0(int32_t w0, int32_t mode, const int32_t* keys, const int32_t* key
             if (m > 0) owner = m;
         }
         const bool twoD = tb.viewOptions[s][kv::view::kOptDisplay] == 2;
-        std::vector<int32_t> drawn;
+        // The view boxes the cull found, for the swap: finding them again
+        // for every figure drawn cost as much as the cull.
+        std::vector<float> drawn;
         int32_t parent = INT_MIN, entry[5] = {}, found = 0;
         bool ownLists = false;
         for (int32_t i = 0; i < n; ++i) {
@@ -336,10 +341,21 @@ int32_t aordk0(int32_t w0, int32_t mode, const int32_t* keys, const int32_t* key
             }
             rec[10] = keyElems[i];
             if (tb.kind[s] == 1) rec[6] = bitsOf(depth);
-            if (aoIdxPutOver(entry[4], rec, 1) != 0) result = azerr * 1000 + 30;
-            if (e == 0 || (entry[2] & 0x2) == 0 || kept) continue;
+            // One projection of the record's box serves the box cache, the
+            // cull and the swap.
+            const bool shown = e != 0 && (entry[2] & 0x2) != 0 && !kept;
             float vb[6] = {};
-            if ((awCullBox(2, w, rec, vb) & 0x9) != 0) continue;
+            const bool boxed = shown && kv::view::elementHooks().elemViewBox(w, rec, vb) == 0;
+            {
+                std::optional<kvview::BoxCacheKnownViewBox> known;
+                if (boxed) known.emplace(w, rec, vb);
+                if (aoIdxPutOver(entry[4], rec, 1) != 0) result = azerr * 1000 + 30;
+            }
+            if (!boxed) continue;
+            int32_t projected[kRecWords];
+            std::memcpy(projected, rec, sizeof projected);
+            std::memcpy(projected + 1, vb, sizeof vb);
+            if ((awCullBox(2 | 1, w, projected, vb) & 0x9) != 0) continue;
             if (tb.minimised[s] == 0) {
                 const bool cull = (rec[7] & 0x3) == 0 &&
                                   !(tb.viewOptions[s][kv::view::kOptDisplay] == 3 && vb[5] > tb.depthRange[s][0]);
@@ -350,12 +366,12 @@ int32_t aordk0(int32_t w0, int32_t mode, const int32_t* keys, const int32_t* key
                 if (cull) ajwGlDisable(8);
             }
             awDeferList(w, e, owner);
-            drawn.insert(drawn.end(), rec, rec + kRecWords);
+            drawn.insert(drawn.end(), {vb[0], vb[1], vb[3], vb[4]});
         }
         if (!drawn.empty() && !outOfMemory) {
             float box[4] = {};
             const int32_t se = azerr;
-            if (aoEntriesBox(w, drawn.data(), static_cast<int32_t>(drawn.size()), box) == 0) awSwapBox(w, box);
+            if (aoViewBoxesBox(w, drawn.data(), static_cast<int32_t>(drawn.size() / 4), box) == 0) awSwapBox(w, box);
             else azerr = se;
         }
         if (outOfMemory) break;

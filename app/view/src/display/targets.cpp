@@ -325,18 +325,26 @@ void aoIsIdxEntry(KeySetNo ks, int32_t key, int32_t* found)
 
 int32_t aoEntriesBox(int32_t w, const int32_t* entries, int32_t nWords, float* box)
 {
-    bool any = false;
-    float lo[2] = {0, 0}, hi[2] = {0, 0};
+    std::vector<float> boxes;
     for (int32_t i = 0; i + 11 <= nWords; i += 11) {
         float b[6] = {};
         if (kv::view::elementHooks().elemViewBox(w, entries + i, b) != 0) continue;
-        for (int k = 0; k < 2; ++k) {
-            lo[k] = any ? std::min(lo[k], b[k]) : b[k];
-            hi[k] = any ? std::max(hi[k], b[3 + k]) : b[3 + k];
-        }
-        any = true;
+        boxes.insert(boxes.end(), {b[0], b[1], b[3], b[4]});
     }
-    if (!any) return kv::fail(1);
+    return aoViewBoxesBox(w, boxes.data(), static_cast<int32_t>(boxes.size() / 4), box);
+}
+
+int32_t aoViewBoxesBox(int32_t w, const float* boxes, int32_t n, float* box)
+{
+    if (n <= 0 || boxes == nullptr) return kv::fail(1);
+    float lo[2] = {boxes[0], boxes[1]}, hi[2] = {boxes[2], boxes[3]};
+    for (int32_t i = 1; i < n; ++i) {
+        const float* b = boxes + 4 * i;
+        for (int k = 0; k < 2; ++k) {
+            lo[k] = std::min(lo[k], b[k]);
+            hi[k] = std::max(hi[k], b[2 + k]);
+        }
+    }
     // Four screen pixels on every side keep line widths and markers inside.
     double fx = 0, fy = 0;
     awGetDeviceFactors(w, &fx, &fy);
