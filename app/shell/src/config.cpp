@@ -22,6 +22,7 @@
 #include "hlwa4/fileutil.h"
 #include "hlwa4/recordlayer.h"
 #include "hlwaz/status.h"
+#include "shell/envrec.h"
 #include "shell/services.h"
 
 namespace {
@@ -310,11 +311,10 @@ int32_t b1Sysdef(int32_t mode)
     if (system_file_path("SYSDEF.DAT", 10, name, 5000, &length) != 0) return kv::fail(1);
     name[length] = '\0';
     const int32_t size = length > 0 ? m_aiqfsz(name) : -1;
-    const ShellServices& s = shellServices();
-    if (mode == 0) return s.b1SaveSysdef(name) == 0 && length > 0 ? 0 : kv::fail(3);
+    if (mode == 0) return b1svsv(name) == 0 && length > 0 ? 0 : kv::fail(3);
     if (size <= 0) return kv::fail(4);
     gSysdefMode = mode;
-    s.b1svld2(name);
+    b1svld2(name);
     gSysdefMode = 0;
     return kv::fail(2);
 }

@@ -8,6 +8,7 @@
 #include "forms/opening.h"
 #include "kvui/window.h"
 #include "menus/menudb.h"
+#include "menus/native.h"
 #include "shell/services.h"
 #include "window/backbuffer.h"
 #include "window/gditext.h"
@@ -109,7 +110,7 @@ int32_t b1AttachWinMenu(void)
     if (id == 0) return 1;
     const ShellServices& s = shellServices();
     if (s.bnRegisterMenu(id, 0, 1) != 0) return 2;
-    if (s.bnBuildMenus() != 0) return 3;
+    if (bnBuildMenus() != 0) return 3;
     return 0;
 }
 

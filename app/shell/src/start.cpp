@@ -166,54 +166,6 @@ int32_t showNewPopup(int32_t popup)
 int32_t* menuWords(int64_t* units) { return reinterpret_cast<int32_t*>(units); }
 const int32_t* menuWords(const int64_t* units) { return reinterpret_cast<const int32_t*>(units); }
 
-// The main program's menu commands 703-719 are the menu program's by-name
-// operations under other numbers (703 is its operation 3, and so on).
-// The scripts they queue start in the menu program, as a pick's do.
-int32_t menuItemsByName(int32_t command, int32_t menu, const char* name, int32_t length)
-{
-    int32_t r = 0;
-    switch (command) {
-    case 703: r = bnActivateByName(menu, name, length); break;
-    case 705: r = bnReleaseByNameEx(menu, name, length); break;
-    case 708: r = bnReleaseRunByName(menu, name, length); break;
-    case 717: return bnSwitchOnByName(menu, name, length);
-    case 718: return bnReleaseByName(menu, name, length);
-    case 719: r = bnPressByName(menu, name, length); break;
-    default: return kv::fail(1);
-    }
-    if (r == 0) BNACMD();
-    return r;
-}
-
-void bindMenuCommands(ShellServices& shell)
-{
-    KV_BIND(shell, bnItemsOp, menuItemsByName);
-    KV_BIND(shell, bnItemsOp710, bnMoveMenu);
-    KV_BIND(shell, bnWindowOp711, [](int32_t menu) {
-        bnRefreshMenuWindow(menu);
-        return int32_t{0};
-    });
-    KV_BIND(shell, bnItemsOp714, [](int32_t, int32_t item, int32_t, int32_t other, int32_t which) {
-        if (item != 0 && other != 0) bnShareFace(item, which, other);
-        return int32_t{0};
-    });
-    KV_BIND(shell, bnFindChildOfKind, [](int32_t menu, int32_t kind) {
-        int32_t page = 0;
-        bnFindPage(menu, kind, &page);
-        return page;
-    });
-    KV_BIND(shell, bnItemValue, bnClassWord1);
-    // Start-up takes items off a native menu by their names.
-    KV_BIND(shell, bnDeleteMenuItem, [](const char* menuName, const char* itemName) {
-        int32_t menu = 0, item = 0, found = 0, cursor = 0;
-        bnFindCommand(menuName, static_cast<int32_t>(std::strlen(menuName)), &menu);
-        if (menu == 0) return int32_t{0};
-        bnFindItemsByName(menu, itemName, static_cast<int32_t>(std::strlen(itemName)), &item, 1, &found, &cursor);
-        if (found == 1) bnDeleteMenuItem(menu, item);
-        return int32_t{0};
-    });
-}
-
 void bindMenuSettings(ShellServices& shell)
 {
     KV_BIND(shell, bxWinLayoutSave,
@@ -315,7 +267,6 @@ void bindLinked()
         bnAddMenuBarEntry(id, parent, &index);
         return index != 0 ? 0 : 1;
     });
-    KV_BIND(shell, bnBuildMenus, bnBuildMenus);
     KV_BIND(shell, bnShowStartMenus, bnShowStartMenus);
     // The recent drawings' entries in the shown file menu.
     KV_BIND(shell, bndtrwi, bndtrwi);
@@ -334,15 +285,9 @@ void bindLinked()
     });
     KV_BIND(shell, bnSetItemStyle, bnSetItemGroup);
     bindMenuSettings(shell);
-    bindMenuCommands(shell);
-    // The settings files of the start-up.
-    KV_BIND(shell, b1SaveSysdef, b1svsv);
-    KV_BIND(shell, b1svld, b1svld);
-    KV_BIND(shell, b1svld2, b1svld2);
     // The display settings file of the start-up and the session end.
     KV_BIND(shell, b1ReadDisplaySettings, b1LoadDisplaySettings);
     KV_BIND(shell, b1DisplaySizeFixed, b1DisplaySizeFixed);
-    KV_BIND(shell, b1AskAccelerator, b1AskAccelerator);
     KV_BIND(shell, b1SaveDisplaySettings, [](int32_t mask) { b1SaveDisplaySettings(mask); });
     // Saving drawing slot 1 writes its screen information.
     KV_BIND(shell, b1EnvWriters, b1ScreenWriters);
@@ -354,14 +299,6 @@ void bindLinked()
     KV_BIND(shell, updateSheetMenuEntries, updateSheetMenuEntries);
     KV_BIND(shell, b1DBcnv20, b1DBcnv20);
     KV_BIND(shell, b1RestoreScreen, b1RestoreScreenInfo);
-    // The pixel-format choice decides the start-up view mode; the engine's
-    // work buffer goes at the session end.
-    KV_BIND(shell, ajGetDrawFlags, [] {
-        int32_t flags = 0;
-        ajGetDrawFlags(&flags);
-        return flags;
-    });
-    KV_BIND(shell, agFreeBuffer, agFreeBuffer);
     // The open's key selection for ranged reads (count first in the table).
     KV_BIND(shell, b4SetSelectKeys, [](int32_t count, const int32_t* keys) { b4SetSelectKeys(keys, count); });
     // The renderer's mark-list and update switches.
@@ -374,17 +311,11 @@ void bindLinked()
     // (1, 1) to the newer layout on open, (-1, -1) back for a copy in the
     // older format.
     KV_BIND(shell, b4ConvertRecords, b4CnvLayout);
-    // The database layer's two shutdown steps: the internal-file stores'
-    // entry and name tables, and the attribute views' two image lists.
-    KV_BIND(shell, b4ReleaseTables, [] { b4IntFileFreeTables(); });
-    KV_BIND(shell, b4FreeBuffers, b0ReleaseImageLists);
     // The screen save records the ranged-lookup mode and its restore sets it.
     KV_BIND(shell, b4SetRangedMode, b4SetRangedMode);
     KV_BIND(shell, b4RangedMode, b4GetRangedMode);
     // A compaction re-points a copied part's users at the copy.
     KV_BIND(shell, a7RepointPartRef, a7SetMemberRef);
-    // The menus' scripts wait around command 721.
-    KV_BIND(shell, bnSetRefreshFlag, bnSuspendScripts);
     // The image paste through the database access.
     KV_BIND(shell, b0gimgTwin, b0gimgTwin);
     KV_BIND(shell, b0gimgFile, [](const char* path, int32_t length) {
@@ -394,7 +325,6 @@ void bindLinked()
     setShellServices(&shell);
 
     b1BindDrawingFiles();
-    b1BindCompaction();
 }
 
 }  // namespace
@@ -402,7 +332,6 @@ void bindLinked()
 void start()
 {
     ShellServices shell = shellServices();
-    KV_BIND(shell, bnFreeToolbars, bnFreeToolbars);
     // The shell counts 8-byte units; the loader takes the same buffer as
     // 32-bit words with its capacity in 8-byte words.
     KV_BIND(shell, bnWinDeferBegin, [](int64_t* buffer, int32_t capacity) {

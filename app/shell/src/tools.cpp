@@ -22,6 +22,7 @@
 #include "shell/api.h"
 #include "shell/script.h"
 #include "shell/config.h"
+#include "shell/drawfiles.h"
 #include "shell/driver.h"
 #include "shell/services.h"
 #include "shell/slots.h"
@@ -251,7 +252,7 @@ int32_t B1TOOL(int32_t* event, int32_t* spare, int32_t* pick)
     if (pushProgram(program) != 0) return end(3, false);
     bool endFlag = false;
     for (;;) {
-        s.b1AutoBackup();
+        b1AutoBackup();
         int32_t number = 0, count = 0, kinds[56] = {};
         void* addresses[56] = {};
         const int32_t status = nextCommand(&number, &count, addresses, kinds);

@@ -44,15 +44,6 @@ void startWindowEntries()
     });
     // The window environment saved into a drawing keeps the windows' element indexes.
     KV_BIND(shell, b1hszv, [](int32_t, int32_t record) { return b1hszv(record); });
-    // Commands 804 and 805: the help pages and the About box. Without the
-    // pages the shell says so itself (in its trace too), once.
-    KV_BIND(shell, openHelp, [] {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(kHelpIndex, ec)) return int32_t{1};
-        myShowHelp();
-        return int32_t{0};
-    });
-    KV_BIND(shell, versionDialog, myShowAbout);
     // A settings load maximises or restores the main frame.
     KV_BIND(shell, ajwShowMaximized, [](int32_t on) { ajwShowMaximized(myMainFrame(), on); });
     // Files dropped on the main window (a test script puts its own drops here).
