@@ -76,6 +76,7 @@
 #include "shell/hooks.h"
 #include "shell/slots.h"
 #include "shell/statusbar.h"
+#include "shell/toolrows.h"
 #include "window/gditext.h"
 #include "view/gesture.h"
 #include "view/reader.h"
@@ -592,7 +593,7 @@ TEST_F(KlvShellSettings, StartUpFilesAndToolOneTwoFourReachTheSettingsFiles)
     int32_t operation = 0, keyFile = 1, event = 0, pick = 0;
     void* addresses[2] = {&operation, &keyFile};
     const int32_t kinds[2] = {1, 1};
-    EXPECT_EQ(shellServices().runTool(124, &event, &pick, 2, addresses, kinds), 0);
+    EXPECT_EQ(kv::shell::shellRunTool(124, &event, &pick, 2, addresses, kinds), 0);
     // The file holds the records as the global save made them, the beep switch among them.
     std::vector<int64_t> expected(20000);
     int32_t count = 0;
@@ -669,7 +670,7 @@ TEST_F(KlvShellUpgrade, ToolOneTwoUpgradesTheDrawingAndToolOneThreeThreeDeletesC
     }
     kv::shell::storeDbVersion(20);
     int32_t event = 0, pick = 0;
-    EXPECT_EQ(shellServices().runTool(102, &event, &pick, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(kv::shell::shellRunTool(102, &event, &pick, 0, nullptr, nullptr), 0);
     int32_t version = 0;
     ASSERT_TRUE(kv::shell::readDbVersion(&version));
     EXPECT_EQ(version, 21);
@@ -686,7 +687,7 @@ TEST_F(KlvShellUpgrade, ToolOneTwoUpgradesTheDrawingAndToolOneThreeThreeDeletesC
         return int32_t{0};
     };
     kv::lateTable<InputApi>().install(&ended);
-    EXPECT_EQ(shellServices().runTool(133, &event, &pick, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(kv::shell::shellRunTool(133, &event, &pick, 0, nullptr, nullptr), 0);
     EXPECT_EQ(event, 999);
     kv::lateTable<InputApi>().install(nullptr);
     setShellServices(nullptr);

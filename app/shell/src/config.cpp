@@ -16,6 +16,7 @@
 #include "cmdlang/levels.h"
 #include "cmdlang/programstack.h"
 #include "cmdlang/varstore.h"
+#include "db/intfile.h"
 #include "db/relations.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/fileio.h"
@@ -330,11 +331,11 @@ int32_t b1CloseDb(int32_t fileNo, int32_t workFileNo, int32_t* openDb, const cha
     const int32_t db = *openDb;
     int32_t previous = 0;
     m_a5xvcb(db, &previous);
-    const ShellServices& s = shellServices();
     b4DbTerm();
     int32_t generation = 0;
     m_a4clos(disposition ? disposition : "CANCEL", text, std::clamp(textLength, 0, 40), &generation);
-    s.b4AfterClose();
+    // The internal-file store is committed behind the pages and dropped.
+    b4IntFileCommit();
     m_a4term(db);
     int32_t failure = 0;
     if (workFileNo > 0)

@@ -71,6 +71,7 @@
 #include "menus/native.h"
 #include "menus/paint.h"
 #include "menus/scripts.h"
+#include "menus/shortcuts.h"
 #include "hlwa4/namedset.h"
 #include "shell/api.h"
 #include "shell/bgsave.h"
@@ -1145,7 +1146,7 @@ int32_t b1Init3(void)
     if (s.apInitHatches() != 0) m_azcout("APINITHP ERROR", "");
     s.myClearClipboardState();
     if (openSessionWorkDb() != 0) m_azcout("B1TMOP ERROR", "");
-    if (s.bnBuildMenuBar() != 0) m_azcout("BSINIT ERROR", "");
+    if (bnInitFunctionList() != 0) m_azcout("BSINIT ERROR", "");
     // The drawings the display settings listed were read before the menus existed.
     b1RecentMenuBuild();
     s.bnShowStartMenus();

@@ -108,8 +108,9 @@ int32_t b1AttachWinMenu(void)
     int32_t id = 0;
     bnFindCommand("ウィンMENU", 10, &id);
     if (id == 0) return 1;
-    const ShellServices& s = shellServices();
-    if (s.bnRegisterMenu(id, 0, 1) != 0) return 2;
+    int32_t index = 0;
+    bnAddMenuBarEntry(id, 0, &index);
+    if (index == 0) return 2;
     if (bnBuildMenus() != 0) return 3;
     return 0;
 }

@@ -253,20 +253,12 @@ void bindLinked()
     ShellServices shell = shellServices();
     // The tool command's sub-commands go through the tools' table.
     for (const int32_t sub : {201, 716, 222, 102, 133, 124}) registerTool(sub, shellTool);
-    KV_BIND(shell, runTool, shellRunTool);
     // The start-up shows the guidance window (its menu item checked).
     KV_BIND(shell, bxOpenGuidanceWindow, azmGuideWindowShow);
     KV_BIND(shell, cwSheetMenus, cwSheetMenus);
-    // The start-up's "BSINIT" step is the list of menus whose items take
-    // shortcut keys; the session end frees it with the key table.
-    KV_BIND(shell, bnBuildMenuBar, bnInitFunctionList);
+    // The session end frees the shortcut menus' list with the key table.
     KV_BIND(shell, bnFreeKeyTables, bnFreeKeyTables);
     // The main window's menu bar, the tool bar and the docked strips.
-    KV_BIND(shell, bnRegisterMenu, [](int32_t id, int32_t parent, int32_t) {
-        int32_t index = 0;
-        bnAddMenuBarEntry(id, parent, &index);
-        return index != 0 ? 0 : 1;
-    });
     KV_BIND(shell, bnShowStartMenus, bnShowStartMenus);
     // The recent drawings' entries in the shown file menu.
     KV_BIND(shell, bndtrwi, bndtrwi);
@@ -305,9 +297,6 @@ void bindLinked()
     KV_BIND(shell, ajGetMarkListSwitch, ajGetMarkListSwitch);
     KV_BIND(shell, ajSetMarkListSwitch, ajSetMarkListSwitch);
     KV_BIND(shell, ajSetUpdateSwitch, ajSetUpdateSwitch);
-    // After a database's close its internal-file store is committed behind
-    // the pages and dropped.
-    KV_BIND(shell, b4AfterClose, [] { b4IntFileCommit(); });
     // (1, 1) to the newer layout on open, (-1, -1) back for a copy in the
     // older format.
     KV_BIND(shell, b4ConvertRecords, b4CnvLayout);

@@ -27,6 +27,7 @@
 #include "shell/services.h"
 #include "shell/slots.h"
 #include "shell/toolcmds.h"
+#include "shell/toolrows.h"
 #include "window/modal.h"
 #include "window/process.h"
 
@@ -306,7 +307,7 @@ int32_t B1TOOL(int32_t* event, int32_t* spare, int32_t* pick)
         case Tool::Run:
         case Tool::RunPost:
             if (!b1RunShellTool(number, event, pick, count, addresses, kinds))
-                s.runTool(number, event, pick, count, addresses, kinds);
+                kv::shell::shellRunTool(number, event, pick, count, addresses, kinds);
             break;
         case Tool::Own:
             switch (number) {
@@ -315,7 +316,7 @@ int32_t B1TOOL(int32_t* event, int32_t* spare, int32_t* pick)
             case 202: {
                 const int32_t record = integerArg(1, count, addresses, kinds);
                 if (record <= 0 && !pickElement(event, pick)) continue;
-                if (*event <= 0) s.runTool(202, event, pick, count, addresses, kinds);
+                if (*event <= 0) kv::shell::shellRunTool(202, event, pick, count, addresses, kinds);
                 post = true;
                 break;
             }

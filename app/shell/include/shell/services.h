@@ -99,16 +99,11 @@ struct WinContents;
     /* ---- parts, schedule, colours, hatches, memos, attributes ---- */                                              \
     X(int32_t, apInitHatches, (void), 0, 24)                                                                          \
     X(void, apFreeHatches, (void), void(), 24)                                                                        \
-    X(void, b4AfterClose, (void), void(), 12)                                                                         \
     /* ---- imports and exports ---- */                                                                               \
     /* ---- menus: named-menu operations not offered by the menus yet ---- */                                         \
-    X(int32_t, bnRegisterMenu, (int32_t id, int32_t a, int32_t slot), 0, 11)                                          \
-    X(int32_t, bnBuildMenuBar, (void), 0, 11)                                                                         \
     /* the menu database is closed with CANCEL right after, so nothing it would write survives */                     \
     X(void, bnSaveToolbars, (void), void(), "none: the layout is kept by bnssav in the settings")                     \
     /* ---- tools of B1TOOL owned by other subsystems (sub-command, words, arguments) ---- */                         \
-    X(int32_t, runTool,                                                                                               \
-      (int32_t sub, int32_t * event, int32_t * pick, int32_t count, void** addresses, const int32_t* kinds), 0, 7)    \
     X(void, elementInfo, (int32_t element), void(), "none: the element information is an absent feature")             \
     /* ---- waits and windows the headless test script answers ---- */                                                \
     X(int32_t, droppedFileCount, (void), 0, 9)                                                                        \
