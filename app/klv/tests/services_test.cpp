@@ -76,6 +76,7 @@
 #include "shell/hooks.h"
 #include "shell/slots.h"
 #include "shell/statusbar.h"
+#include "shell/shellhooks.h"
 #include "shell/toolrows.h"
 #include "window/gditext.h"
 #include "view/gesture.h"
@@ -579,7 +580,7 @@ TEST_F(KlvShellSettings, StartUpFilesAndToolOneTwoFourReachTheSettingsFiles)
 {
     klvstart::start();
     b1ResetConfigTable();
-    EXPECT_EQ(shellServices().b1ReadDisplaySettings, &b1LoadDisplaySettings);
+    EXPECT_EQ(kv::shell::shellDisplayFileHooks().readDisplaySettings, &b1LoadDisplaySettings);
     const int32_t speed = rotateSpeed;
     shellServices().awSetRoundSpeed(444);
     EXPECT_EQ(shellServices().awRoundSpeed(), 444);

@@ -10,11 +10,6 @@
 
 void b1BindDrawingFiles()
 {
-    ShellServices s = shellServices();
-    KV_BIND(s, b1NewDrawing, b1NewDrawing);
-    KV_BIND(s, b1OpenByName, b1OpenByName);
-    setShellServices(&s);
-
     // 0 while the session's work database is closed.
     FigureServices figures = kv::db::figureServices();
     KV_BIND(figures, sessionWorkDb, b1SessionWorkDb);

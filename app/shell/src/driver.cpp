@@ -89,6 +89,7 @@
 #include "shell/screeninfo.h"
 #include "shell/services.h"
 #include "shell/sessionparts.h"
+#include "shell/shellhooks.h"
 #include "shell/slots.h"
 #include "shell/undo.h"
 #include "sxf/api.h"
@@ -313,7 +314,7 @@ int32_t group1(int32_t n, const Arguments& a, int32_t status)
     std::string name;
     switch (n) {
     case 101: {
-        const int32_t r = s.b1NewDrawing();
+        const int32_t r = kv::shell::shellDrawingHooks().newDrawing();
         a.store(1, r);
         showOpenResult(r);
         screenAfterOpen(r);
@@ -321,7 +322,7 @@ int32_t group1(int32_t n, const Arguments& a, int32_t status)
     }
     case 102: {
         if (!nameArg(name)) return status;
-        const int32_t r = s.b1OpenByName(name.c_str(), static_cast<int32_t>(name.size()));
+        const int32_t r = kv::shell::shellDrawingHooks().openByName(name.c_str(), static_cast<int32_t>(name.size()));
         a.store(1, r);
         // Without a name the drawing came from the file dialog (the menu's
         // OPEN passes no argument): a failure is said here. A named open
@@ -1077,13 +1078,13 @@ int32_t b1Init3(void)
         bxSetWindowDatabase(gConfigDb);
     }
     int32_t flags = 0;
-    if (s.b1ReadDisplaySettings(&flags) != 0) {
+    if (kv::shell::shellDisplayFileHooks().readDisplaySettings(&flags) != 0) {
         b1AskAccelerator();
-        s.b1SaveDisplaySettings(-1);
+        kv::shell::shellDisplayFileHooks().saveDisplaySettings(-1);
     } else {
         if ((flags & 2) == 0) b1AskAccelerator();
         const int32_t mask = ((flags & 1) == 0 ? 0x7FE : 0x7FF) & ~flags;
-        if (mask != 0) s.b1SaveDisplaySettings(mask);
+        if (mask != 0) kv::shell::shellDisplayFileHooks().saveDisplaySettings(mask);
     }
     s.awSetViewMode(drawFlags() == 1 ? 1 : 0);
     kv::materials::api().bcInitTables();
@@ -1222,7 +1223,7 @@ int32_t B1TERM(void)
     s.apFreeHatches();
     s.aoFreeSnapFigures();
     term("display settings");
-    s.b1SaveDisplaySettings(0x79C);
+    kv::shell::shellDisplayFileHooks().saveDisplaySettings(0x79C);
     term("menu database");
     if (const int32_t index = b1ConfigKeyIndex("MENUE", 5); index >= 0 && b1ConfigTable().entries[index].openDb != 0) {
         s.bnSaveToolbars();

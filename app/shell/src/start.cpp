@@ -130,34 +130,6 @@ int32_t inputTextBox(int32_t x, int32_t y, int32_t guidance, const char* guideTe
     return b1InputTextBox(x, y, guideText ? guideText : prompt, prompt, shown, defaultLength, buffer, capacity, length);
 }
 
-// A popup made for an entry of a shown native menu (the external commands'
-// under "ツール"): the entries named after it, which carry the drop-down
-// flag by now, are painted again so that they open it.
-int32_t showNewPopup(int32_t popup)
-{
-    char name[64];
-    int32_t length = 0;
-    bnRecordName(popup, name, static_cast<int32_t>(sizeof name), &length);
-    if (length <= 0) return 0;
-    const int32_t saved = azerr;
-    for (int32_t index = 1; index <= bnMenuBarCount(); ++index) {
-        int32_t menu = 0;
-        uintptr_t handle = 0;
-        if (bnMenuBarEntry(index, &menu, nullptr, &handle, nullptr) != 0 || handle == 0) continue;
-        menu = std::abs(menu);
-        std::vector<int32_t> openers;
-        int32_t found[10], count = 0, more = 0;
-        do {
-            bnFindItemsByName(menu, name, length, found, 10, &count, &more);
-            openers.insert(openers.end(), found, found + count);
-        } while (more != 0);
-        for (const int32_t item : openers)
-            if (bnItemMenuFlag(item) == 1) bnPaintItem(menu, item);
-    }
-    azerr = saved;
-    return 0;
-}
-
 // The menus' settings records. The shell hands buffers of 8-byte units and
 // counts them in units; the menus take arrays of 32-bit words whose
 // capacities count 8-byte words and loaders count 32-bit words. Both lay a
@@ -264,9 +236,6 @@ void bindLinked()
     KV_BIND(shell, bndtrwi, bndtrwi);
     KV_BIND(shell, bnDeleteWinItem, [](int32_t menu, int32_t item) { bnDeleteMenuItem(menu, item); });
     KV_BIND(shell, bnDeleteWinItemBefore, bnDeleteWinItemBefore);
-    // The external commands' entries, shown in the native menus as they are made.
-    KV_BIND(shell, bnTreeWindowOff, [](int32_t menu, int32_t item) { bnPaintItem(menu, item); });
-    KV_BIND(shell, bnRegisterPopup, showNewPopup);
     // The undo buttons' pictures and the history popups' item style.
     KV_BIND(shell, bnFindPicture, [](const char* name, int32_t length) {
         const int32_t saved = azerr;
@@ -277,10 +246,8 @@ void bindLinked()
     });
     KV_BIND(shell, bnSetItemStyle, bnSetItemGroup);
     bindMenuSettings(shell);
-    // The display settings file of the start-up and the session end.
-    KV_BIND(shell, b1ReadDisplaySettings, b1LoadDisplaySettings);
+    // Whether the display settings fix the window size.
     KV_BIND(shell, b1DisplaySizeFixed, b1DisplaySizeFixed);
-    KV_BIND(shell, b1SaveDisplaySettings, [](int32_t mask) { b1SaveDisplaySettings(mask); });
     // Saving drawing slot 1 writes its screen information.
     KV_BIND(shell, b1EnvWriters, b1ScreenWriters);
     // The shell's own routines behind entries that the screen restore and the

@@ -27,11 +27,7 @@ struct WinContents;
 // absent value is the shell's own routine). void entries give void().
 #define KV_SHELL_ENTRIES(X)                                                                                           \
     /* ---- drawing files (open, save, close) ---- */                                                                 \
-    X(int32_t, b1NewDrawing, (void), 0, 7)                                                                            \
-    X(int32_t, b1OpenByName, (const char* name, int32_t length), 0, 7)                                                \
     /* ---- settings and environment ---- */                                                                          \
-    X(int32_t, b1ReadDisplaySettings, (int32_t * flags), (*flags = 0x7FF, 0), 7)                                      \
-    X(void, b1SaveDisplaySettings, (int32_t mask), void(), 7)                                                         \
     X(void, b1FreeExternalLibraries, (void), ccReleaseLibraries(), "")                                                \
     X(int32_t, b1ExternalCommandEntries, (const char* a, int32_t aLength, const char* b, int32_t bLength),            \
       b1AddExternalMenuItem(a, aLength, b, bLength), "")                                                              \
@@ -106,13 +102,8 @@ struct WinContents;
     /* ---- tools of B1TOOL owned by other subsystems (sub-command, words, arguments) ---- */                         \
     X(void, elementInfo, (int32_t element), void(), "none: the element information is an absent feature")             \
     /* ---- waits and windows the headless test script answers ---- */                                                \
-    X(int32_t, droppedFileCount, (void), 0, 9)                                                                        \
-    X(int32_t, droppedFile, (int32_t n, char* buffer, int32_t capacity, int32_t* length), (*length = 0, 0), 9)        \
-    X(void, droppedFilesFree, (void), void(), 9)                                                                      \
     X(void, myClearClipboardState, (void), void(), "none: the window layer keeps no clipboard state")                 \
     /* ---- menu operations the menus do not offer yet (pictures by name: 0 none) ---- */                             \
-    X(int32_t, bnRegisterPopup, (int32_t menu), 0, 11)                                                                \
-    X(void, bnTreeWindowOff, (int32_t menu, int32_t item), void(), 11)                                                \
     X(void, bnSetItemSubmenu, (int32_t item, int32_t flag), bnSetItemMenuFlag(item, flag), "")                        \
     X(int32_t, bnFindPicture, (const char* name, int32_t length), 0, 11)                                              \
     X(void, bnSetItemStyle, (int32_t item, int32_t style), void(), 11)                                                \
