@@ -213,7 +213,7 @@ TEST_F(MenuSettings, TheShellsStartBuildsTheFunctionListAndItsEndFreesTheKeyTabl
     registered("ツール", 0);
     registered("ファイル", 0);
     ASSERT_EQ(bnShortcutAddItem(src, one, "\x01Q"), 0);
-    ASSERT_EQ(shellServices().bnBuildMenuBar(), 0);
+    ASSERT_EQ(bnInitFunctionList(), 0);
     ASSERT_EQ(bnFunctionCount(), 2);
     char name[32];
     bnFunctionAt(0, name, 32);

@@ -41,7 +41,9 @@ protected:
         klvstart::start();
         ASSERT_NO_FATAL_FAILURE(klvtest::attachShippedMenus(dbs));
         // As the start-up makes it: the bar registered, every level filled.
-        ASSERT_EQ(shellServices().bnRegisterMenu(find("ウィンMENU"), 0, 0), 0);
+        int32_t index = 0;
+        bnAddMenuBarEntry(find("ウィンMENU"), 0, &index);
+        ASSERT_NE(index, 0);
         ASSERT_EQ(bnBuildMenus(), 0);
         bar = native(find("ウィンMENU"));
         ASSERT_NE(bar, 0u);

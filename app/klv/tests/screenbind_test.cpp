@@ -21,6 +21,7 @@
 #include "shell/screenlayout.h"
 #include "shell/services.h"
 #include "shell/sessionparts.h"
+#include "shell/toolrows.h"
 #include "shell/viewrecord.h"
 #include "view/capture.h"
 #include "view/planelist.h"
@@ -327,7 +328,7 @@ TEST_F(ScreenBind, ToolTwoThirtySixIsTheOriginPanel)
 {
     awCurWin = 0;
     int32_t event = 5, pick = 0;
-    EXPECT_EQ(shellServices().runTool(236, &event, &pick, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(kv::shell::shellRunTool(236, &event, &pick, 0, nullptr, nullptr), 0);
     EXPECT_EQ(event, 5);
 }
 

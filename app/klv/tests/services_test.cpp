@@ -76,6 +76,8 @@
 #include "shell/hooks.h"
 #include "shell/slots.h"
 #include "shell/statusbar.h"
+#include "shell/shellhooks.h"
+#include "shell/toolrows.h"
 #include "window/gditext.h"
 #include "view/gesture.h"
 #include "view/reader.h"
@@ -466,16 +468,6 @@ TEST_F(KlvShellToolkit, ShellEntriesOfTheToolkitAndTheViewCoreAreBound)
 
 TEST_F(KlvShellToolkit, ShellAndViewEntriesOfTheToolkitAndWindowLayerAreBound)
 {
-    const std::vector<std::string> shell = kv::lateNames(kv::unboundEntries(shellServices()));
-    for (const char* bound : {"ajGetDrawFlags", "agFreeBuffer"})
-        EXPECT_EQ(std::find(shell.begin(), shell.end(), bound), shell.end()) << bound;
-    const int32_t saved = ajwGetPixelFormatFlags();
-    for (int32_t flags : {1, 2, 0}) {
-        ajwSetPixelFormatFlags(flags);
-        EXPECT_EQ(shellServices().ajGetDrawFlags(), flags);
-    }
-    ajwSetPixelFormatFlags(saved);
-    EXPECT_EQ(shellServices().agFreeBuffer, &agFreeBuffer);
     EXPECT_EQ(kv::view::paneHooks().paneRecord, &bxPaneRecord);
     const std::vector<std::string> view = kv::lateNames(kv::unboundEntries(awViewServices()));
     EXPECT_EQ(std::find(view.begin(), view.end(), "moveSubWindow"), view.end());
@@ -588,10 +580,7 @@ TEST_F(KlvShellSettings, StartUpFilesAndToolOneTwoFourReachTheSettingsFiles)
 {
     klvstart::start();
     b1ResetConfigTable();
-    EXPECT_EQ(shellServices().b1SaveSysdef, &b1svsv);
-    EXPECT_EQ(shellServices().b1svld, &b1svld);
-    EXPECT_EQ(shellServices().b1svld2, &b1svld2);
-    EXPECT_EQ(shellServices().b1ReadDisplaySettings, &b1LoadDisplaySettings);
+    EXPECT_EQ(kv::shell::shellDisplayFileHooks().readDisplaySettings, &b1LoadDisplaySettings);
     const int32_t speed = rotateSpeed;
     shellServices().awSetRoundSpeed(444);
     EXPECT_EQ(shellServices().awRoundSpeed(), 444);
@@ -605,7 +594,7 @@ TEST_F(KlvShellSettings, StartUpFilesAndToolOneTwoFourReachTheSettingsFiles)
     int32_t operation = 0, keyFile = 1, event = 0, pick = 0;
     void* addresses[2] = {&operation, &keyFile};
     const int32_t kinds[2] = {1, 1};
-    EXPECT_EQ(shellServices().runTool(124, &event, &pick, 2, addresses, kinds), 0);
+    EXPECT_EQ(kv::shell::shellRunTool(124, &event, &pick, 2, addresses, kinds), 0);
     // The file holds the records as the global save made them, the beep switch among them.
     std::vector<int64_t> expected(20000);
     int32_t count = 0;
@@ -630,8 +619,6 @@ TEST_F(KlvShellSettings, SystemDefaultsAndTheAccelerationQuestionReachTheirRouti
 {
     klvstart::start();
     b1ResetConfigTable();
-    EXPECT_EQ(shellServices().b1SaveSysdef, &b1svsv);
-    EXPECT_EQ(shellServices().b1AskAccelerator, &b1AskAccelerator);
     kvtest::TempDir dir;
     const std::string sysdef = dir.file("SYSDEF.DAT"), env = dir.file("USER.env");
     ASSERT_EQ(b1SetConfigValue("SYSDEF.DAT", 10, sysdef.data(), static_cast<int32_t>(sysdef.size())), 0);
@@ -646,7 +633,7 @@ TEST_F(KlvShellSettings, SystemDefaultsAndTheAccelerationQuestionReachTheirRouti
     // The environment file as the settings writer makes it.
     ASSERT_EQ(b1svsv(env.c_str()), 0);
     b1SetQuestionSink([](int32_t, const char*, int32_t, int32_t, int32_t) { return int32_t{1}; });
-    EXPECT_EQ(shellServices().b1AskAccelerator(), 1);
+    EXPECT_EQ(b1AskAccelerator(), 1);
     b1SetQuestionSink(nullptr);
     std::FILE* f = std::fopen(env.c_str(), "rb");
     ASSERT_NE(f, nullptr);
@@ -684,7 +671,7 @@ TEST_F(KlvShellUpgrade, ToolOneTwoUpgradesTheDrawingAndToolOneThreeThreeDeletesC
     }
     kv::shell::storeDbVersion(20);
     int32_t event = 0, pick = 0;
-    EXPECT_EQ(shellServices().runTool(102, &event, &pick, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(kv::shell::shellRunTool(102, &event, &pick, 0, nullptr, nullptr), 0);
     int32_t version = 0;
     ASSERT_TRUE(kv::shell::readDbVersion(&version));
     EXPECT_EQ(version, 21);
@@ -701,7 +688,7 @@ TEST_F(KlvShellUpgrade, ToolOneTwoUpgradesTheDrawingAndToolOneThreeThreeDeletesC
         return int32_t{0};
     };
     kv::lateTable<InputApi>().install(&ended);
-    EXPECT_EQ(shellServices().runTool(133, &event, &pick, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(kv::shell::shellRunTool(133, &event, &pick, 0, nullptr, nullptr), 0);
     EXPECT_EQ(event, 999);
     kv::lateTable<InputApi>().install(nullptr);
     setShellServices(nullptr);

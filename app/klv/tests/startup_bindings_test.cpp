@@ -49,11 +49,10 @@ TEST_F(StartUpBindings, EveryEntryIsBoundOnceOrWrappedByANamedChain)
 }
 
 // Every tool of the tool command that a built subsystem carries out has its
-// row once the start-up is done, and the shell's entry runs through them.
+// row once the start-up is done, and the tool command runs through them.
 TEST_F(StartUpBindings, EveryBuiltToolHasItsRow)
 {
     klvstart::start();
-    EXPECT_EQ(shellServices().runTool, &kv::shell::shellRunTool);
     for (const int32_t sub :
          {101, 102, 108, 109, 111, 112, 117, 118, 119, 122, 124, 133, 139, 140, 144, 145, 146, 201, 214,
           217, 219, 221, 222, 223, 224, 225, 226, 227, 228, 229, 232, 234, 236, 237, 238, 716, 717})

@@ -210,7 +210,9 @@ TEST_F(KlvTidyBindings5Menus, TheProgramEndReleasesTheNativeMenuTable)
     int32_t bar = 0;
     bnFindCommand("ウィンMENU", static_cast<int32_t>(std::strlen("ウィンMENU")), &bar);
     ASSERT_NE(bar, 0);
-    ASSERT_EQ(shellServices().bnRegisterMenu(bar, 0, 0), 0);
+    int32_t index = 0;
+    bnAddMenuBarEntry(bar, 0, &index);
+    ASSERT_NE(index, 0);
     ASSERT_EQ(bnBuildMenus(), 0);
     ASSERT_GT(bnMenuBarCount(), 0);
     B1TERM();

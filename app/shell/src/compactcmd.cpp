@@ -210,11 +210,3 @@ int32_t b1SaveOldFormatCmd(void)
 }
 
 }  // extern "C"
-
-void b1BindCompaction()
-{
-    ShellServices s = shellServices();
-    KV_BIND(s, b1CompactCmd, b1CompactCmd);
-    KV_BIND(s, b1SaveOldFormatCmd, b1SaveOldFormatCmd);
-    setShellServices(&s);
-}

@@ -16,12 +16,14 @@
 #include "cmdlang/levels.h"
 #include "cmdlang/programstack.h"
 #include "cmdlang/varstore.h"
+#include "db/intfile.h"
 #include "db/relations.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/fileio.h"
 #include "hlwa4/fileutil.h"
 #include "hlwa4/recordlayer.h"
 #include "hlwaz/status.h"
+#include "shell/envrec.h"
 #include "shell/services.h"
 
 namespace {
@@ -310,11 +312,10 @@ int32_t b1Sysdef(int32_t mode)
     if (system_file_path("SYSDEF.DAT", 10, name, 5000, &length) != 0) return kv::fail(1);
     name[length] = '\0';
     const int32_t size = length > 0 ? m_aiqfsz(name) : -1;
-    const ShellServices& s = shellServices();
-    if (mode == 0) return s.b1SaveSysdef(name) == 0 && length > 0 ? 0 : kv::fail(3);
+    if (mode == 0) return b1svsv(name) == 0 && length > 0 ? 0 : kv::fail(3);
     if (size <= 0) return kv::fail(4);
     gSysdefMode = mode;
-    s.b1svld2(name);
+    b1svld2(name);
     gSysdefMode = 0;
     return kv::fail(2);
 }
@@ -330,11 +331,11 @@ int32_t b1CloseDb(int32_t fileNo, int32_t workFileNo, int32_t* openDb, const cha
     const int32_t db = *openDb;
     int32_t previous = 0;
     m_a5xvcb(db, &previous);
-    const ShellServices& s = shellServices();
     b4DbTerm();
     int32_t generation = 0;
     m_a4clos(disposition ? disposition : "CANCEL", text, std::clamp(textLength, 0, 40), &generation);
-    s.b4AfterClose();
+    // The internal-file store is committed behind the pages and dropped.
+    b4IntFileCommit();
     m_a4term(db);
     int32_t failure = 0;
     if (workFileNo > 0)

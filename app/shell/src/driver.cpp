@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
@@ -38,6 +39,7 @@
 #include "cmdlang/programstack.h"
 #include "cmdlang/varstore.h"
 #include "db/dbhelpers.h"
+#include "db/intfile.h"
 #include "db/kindtables.h"
 #include "db/relations.h"
 #include "dxf/api.h"
@@ -46,6 +48,8 @@
 #include "forms/messages.h"
 #include "forms/opening.h"
 #include "forms/pool.h"
+#include "graphics/expand.h"
+#include "graphics/render.h"
 #include "hlwa4/cache.h"
 #include "hlwa4/database.h"
 #include "hlwa4/fileio.h"
@@ -64,19 +68,28 @@
 #include "materials/api.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
+#include "menus/native.h"
 #include "menus/paint.h"
+#include "menus/scripts.h"
+#include "menus/shortcuts.h"
 #include "hlwa4/namedset.h"
 #include "shell/api.h"
+#include "shell/bgsave.h"
 #include "shell/captions.h"
+#include "shell/compact.h"
 #include "shell/config.h"
 #include "shell/displayfile.h"
 #include "shell/drawfiles.h"
+#include "shell/envrec.h"
 #include "shell/files.h"
 #include "shell/hooks.h"
 #include "shell/mainwin.h"
+#include "shell/recent.h"
 #include "shell/script.h"
 #include "shell/screeninfo.h"
 #include "shell/services.h"
+#include "shell/sessionparts.h"
+#include "shell/shellhooks.h"
 #include "shell/slots.h"
 #include "shell/undo.h"
 #include "sxf/api.h"
@@ -175,6 +188,59 @@ int32_t firstItem(int32_t menu, const std::string& name)
     return found > 0 ? item : 0;
 }
 
+// The main program's menu commands 703-719 are the menu program's by-name
+// operations under other numbers (703 is its operation 3, and so on).
+// The scripts they queue start in the menu program, as a pick's do.
+int32_t menuItemsByName(int32_t command, int32_t menu, const char* name, int32_t length)
+{
+    int32_t r = 0;
+    switch (command) {
+    case 703: r = bnActivateByName(menu, name, length); break;
+    case 705: r = bnReleaseByNameEx(menu, name, length); break;
+    case 708: r = bnReleaseRunByName(menu, name, length); break;
+    case 717: return bnSwitchOnByName(menu, name, length);
+    case 718: return bnReleaseByName(menu, name, length);
+    case 719: r = bnPressByName(menu, name, length); break;
+    default: return kv::fail(1);
+    }
+    if (r == 0) BNACMD();
+    return r;
+}
+
+// Start-up takes items off a native menu by their names.
+void deleteNativeItem(const char* menuName, const char* itemName)
+{
+    const int32_t menu = menuOf(menuName);
+    if (menu == 0) return;
+    int32_t item = 0, found = 0, cursor = 0;
+    bnFindItemsByName(menu, itemName, static_cast<int32_t>(std::strlen(itemName)), &item, 1, &found, &cursor);
+    if (found == 1) bnDeleteMenuItem(menu, item);
+}
+
+// Command 804: without the help pages the shell says so itself (in its
+// trace too), once.
+int32_t showHelpPages()
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(kHelpIndex, ec)) return 1;
+    myShowHelp();
+    return 0;
+}
+
+// The pixel-format choice decides the start-up view mode.
+int32_t drawFlags()
+{
+    int32_t flags = 0;
+    ajGetDrawFlags(&flags);
+    return flags;
+}
+
+int32_t openSessionWorkDb()
+{
+    int32_t id = 0;
+    return B1TMOP(&id);
+}
+
 // Import with pending kind k: three arguments name the file, else the pending file of that kind, else a dialog.
 int32_t importPending(const Arguments& a, int32_t kind, int32_t status, int32_t (*import)(const char*, int32_t))
 {
@@ -248,7 +314,7 @@ int32_t group1(int32_t n, const Arguments& a, int32_t status)
     std::string name;
     switch (n) {
     case 101: {
-        const int32_t r = s.b1NewDrawing();
+        const int32_t r = kv::shell::shellDrawingHooks().newDrawing();
         a.store(1, r);
         showOpenResult(r);
         screenAfterOpen(r);
@@ -256,7 +322,7 @@ int32_t group1(int32_t n, const Arguments& a, int32_t status)
     }
     case 102: {
         if (!nameArg(name)) return status;
-        const int32_t r = s.b1OpenByName(name.c_str(), static_cast<int32_t>(name.size()));
+        const int32_t r = kv::shell::shellDrawingHooks().openByName(name.c_str(), static_cast<int32_t>(name.size()));
         a.store(1, r);
         // Without a name the drawing came from the file dialog (the menu's
         // OPEN passes no argument): a failure is said here. A named open
@@ -266,14 +332,14 @@ int32_t group1(int32_t n, const Arguments& a, int32_t status)
         return status;
     }
     case 103: {
-        const int32_t r = s.B1FOSAV();
+        const int32_t r = B1FOSAV();
         a.store(1, r);
         if (r != 0) report("KLVMAIN", 10124, 0);
         return status;
     }
     case 104: {
         if (!nameArg(name)) return status;
-        const int32_t r = s.b1SaveAsCmd(name.c_str(), static_cast<int32_t>(name.size()));
+        const int32_t r = b1SaveAsCmd(name.c_str(), static_cast<int32_t>(name.size()));
         a.store(1, r);
         if (r != 0) report("KLVMAIN", 10124, 0);
         return status;
@@ -281,10 +347,10 @@ int32_t group1(int32_t n, const Arguments& a, int32_t status)
     case 105:
     case 106: return status;
     case 107: gShutdown = true; return status;
-    case 108: a.store(1, s.b1FXCLS(a.count() == 2 ? a.integer(2) : 0)); return status;
+    case 108: a.store(1, b1FXCLS(a.count() == 2 ? a.integer(2) : 0)); return status;
     case 109: {
         if (!nameArg(name)) return status;
-        const int32_t r = s.b1OpenReadOnly(name.c_str(), static_cast<int32_t>(name.size()));
+        const int32_t r = b1OpenReadOnly(name.c_str(), static_cast<int32_t>(name.size()));
         a.store(1, r);
         showOpenResult(r);
         screenAfterOpen(r);
@@ -294,7 +360,7 @@ int32_t group1(int32_t n, const Arguments& a, int32_t status)
     case 111: a.store(1, hookSystemEndBefore()); return status;
     case 112:
     case 113: {
-        const int32_t r = n == 112 ? s.b1CompactCmd() : s.b1SaveOldFormatCmd();
+        const int32_t r = n == 112 ? b1CompactCmd() : b1SaveOldFormatCmd();
         a.store(1, r);
         if (r != 0) report("KLVMAIN", 10124, 0);
         return status;
@@ -326,7 +392,6 @@ bool afterCommand(int32_t n)
 
 int32_t group7(int32_t n, const Arguments& a, int32_t status)
 {
-    const ShellServices& s = shellServices();
     if (a.tooLong(1)) return status;
     const int32_t menu = menuOf(a.text(1));
     if (menu == 0) return status;
@@ -359,18 +424,19 @@ int32_t group7(int32_t n, const Arguments& a, int32_t status)
     case 719: {
         if (a.tooLong(2)) return status;
         const std::string name = a.text(2);
-        fail(s.bnItemsOp(n, menu, name.c_str(), static_cast<int32_t>(name.size())));
+        fail(menuItemsByName(n, menu, name.c_str(), static_cast<int32_t>(name.size())));
         return status;
     }
     case 704: {
-        const int32_t child = s.bnFindChildOfKind(menu, a.integer(2));
+        int32_t child = 0;
+        bnFindPage(menu, a.integer(2), &child);
         fail(child == 0 ? 1 : bnSelectItem(menu, child));
         return status;
     }
     case 706: {
         if (a.tooLong(2)) return status;
         const int32_t item = firstItem(menu, a.text(2));
-        a.store(1, item ? s.bnItemValue(item) : 0);
+        a.store(1, item ? bnClassWord1(item) : 0);
         return status;
     }
     case 709: {
@@ -380,8 +446,8 @@ int32_t group7(int32_t n, const Arguments& a, int32_t status)
         a.store(3, top);
         return status;
     }
-    case 710: fail(s.bnItemsOp710(menu, a.integer(2), a.integer(3))); return status;
-    case 711: s.bnWindowOp711(menu); return status;
+    case 710: fail(bnMoveMenu(menu, a.integer(2), a.integer(3))); return status;
+    case 711: bnRefreshMenuWindow(menu); return status;
     case 712: return status;
     case 713:
     case 715:
@@ -395,7 +461,8 @@ int32_t group7(int32_t n, const Arguments& a, int32_t status)
     case 714: {
         if (a.tooLong(2) || a.tooLong(3) || a.tooLong(4)) return status;
         const int32_t other = menuOf(a.text(3));
-        s.bnItemsOp714(menu, firstItem(menu, a.text(2)), other, other ? firstItem(other, a.text(4)) : 0, a.integer(5));
+        const int32_t item = firstItem(menu, a.text(2)), otherItem = other ? firstItem(other, a.text(4)) : 0;
+        if (item != 0 && otherItem != 0) bnShareFace(item, a.integer(5), otherItem);
         return status;
     }
     case 720: {
@@ -405,12 +472,12 @@ int32_t group7(int32_t n, const Arguments& a, int32_t status)
         return status;
     }
     case 721: {
-        s.bnSetRefreshFlag(1);
+        bnSuspendScripts(1);
         const int32_t r = bnRefreshCycle();
-        s.bnSetRefreshFlag(0);
+        bnSuspendScripts(0);
         return r;
     }
-    case 722: s.b1RecentMenuBuild(); return status;
+    case 722: b1RecentMenuBuild(); return status;
     default: report("KLVMAIN", 10025, status); return status;
     }
 }
@@ -641,11 +708,11 @@ int32_t b1Dispatch(HostCommand& c, int32_t status, int32_t* event, int32_t* pick
         case 803: return status;
         case 804:
             s.awEndSubViewResize();
-            if (s.openHelp() != 0) box("ヘルプファイルがありません。右メニューHPよりダウンロードして下さい。");
+            if (showHelpPages() != 0) box("ヘルプファイルがありません。右メニューHPよりダウンロードして下さい。");
             return status;
         case 805:
             s.awEndSubViewResize();
-            s.versionDialog();
+            myShowAbout();
             return status;
         case 806: s.aqToggleOption(a.integer(1), -1); return status;
         case 807: s.awEndSubViewResize(); return s.CWMAIN(event, pick);
@@ -707,7 +774,7 @@ bool openIdleMenus(int32_t* version)
     if (menu == 0 || command.size() >= kTextBuffer) return false;
     std::string name = command;
     while (!name.empty() && name.back() == ' ') name.pop_back();
-    if (shellServices().bnItemsOp(719, menu, name.c_str(), static_cast<int32_t>(name.size())) != 0) return false;
+    if (menuItemsByName(719, menu, name.c_str(), static_cast<int32_t>(name.size())) != 0) return false;
     gMenuShown = 1;
     return true;
 }
@@ -1011,15 +1078,15 @@ int32_t b1Init3(void)
         bxSetWindowDatabase(gConfigDb);
     }
     int32_t flags = 0;
-    if (s.b1ReadDisplaySettings(&flags) != 0) {
-        s.b1AskAccelerator();
-        s.b1SaveDisplaySettings(-1);
+    if (kv::shell::shellDisplayFileHooks().readDisplaySettings(&flags) != 0) {
+        b1AskAccelerator();
+        kv::shell::shellDisplayFileHooks().saveDisplaySettings(-1);
     } else {
-        if ((flags & 2) == 0) s.b1AskAccelerator();
+        if ((flags & 2) == 0) b1AskAccelerator();
         const int32_t mask = ((flags & 1) == 0 ? 0x7FE : 0x7FF) & ~flags;
-        if (mask != 0) s.b1SaveDisplaySettings(mask);
+        if (mask != 0) kv::shell::shellDisplayFileHooks().saveDisplaySettings(mask);
     }
-    s.awSetViewMode(s.ajGetDrawFlags() == 1 ? 1 : 0);
+    s.awSetViewMode(drawFlags() == 1 ? 1 : 0);
     kv::materials::api().bcInitTables();
     kv::materials::api().bcResetWorkTables();
     kv::materials::api().bcLoadColourTables();
@@ -1052,7 +1119,7 @@ int32_t b1Init3(void)
     }
     if (bnOpenMenuDb(menuDb) != 0) return init3Fail("ﾒﾆｭｰDBの内容が不正です。", 5, previous);
     if (const std::string env = keyValue("KANKYOU"); !env.empty()) {
-        s.b1svld(env.c_str());
+        b1svld(env.c_str());
     } else if (b1CreateMainWindow() != 0) {
         return init3Fail("Windowが開けません。", 2, previous);
     }
@@ -1065,8 +1132,8 @@ int32_t b1Init3(void)
         int32_t guideKind = 0;
         bxWindowKind(kGuideWindow, &guideKind);
         if (guideKind < 0) {
-            s.bnDeleteMenuItem("表示", "ガイダンスメッセージ");
-            s.bnDeleteMenuItem("表示", "キーイン表");
+            deleteNativeItem("表示", "ガイダンスメッセージ");
+            deleteNativeItem("表示", "キーイン表");
         }
         b1StatusCoordinates();
     }
@@ -1074,15 +1141,15 @@ int32_t b1Init3(void)
     s.aoSizeBuffers();
     s.aqSnapBufferInit();
     s.b0SelectionInit();
-    s.b1SettingsStart();
+    b1OpenStartWindows();
     if (s.aoiset() != 0) m_azcout("AOISET ERROR", "");
-    if (s.b1DefaultAttributes() != 0) m_azcout("B1ZOKU ERROR", "");
+    if (B1ZOKU() != 0) m_azcout("B1ZOKU ERROR", "");
     if (s.apInitHatches() != 0) m_azcout("APINITHP ERROR", "");
     s.myClearClipboardState();
-    if (s.b1OpenSessionWorkDb() != 0) m_azcout("B1TMOP ERROR", "");
-    if (s.bnBuildMenuBar() != 0) m_azcout("BSINIT ERROR", "");
+    if (openSessionWorkDb() != 0) m_azcout("B1TMOP ERROR", "");
+    if (bnInitFunctionList() != 0) m_azcout("BSINIT ERROR", "");
     // The drawings the display settings listed were read before the menus existed.
-    s.b1RecentMenuBuild();
+    b1RecentMenuBuild();
     s.bnShowStartMenus();
     int32_t ignored = 0;
     if (previous) m_a5xvcb(previous, &ignored);
@@ -1143,7 +1210,7 @@ int32_t B1TERM(void)
     // The attribute catalogues' key files live in the session's work
     // database: they go before it does.
     kv::attributes::api().arCloseKeyFiles(0);
-    if (const int32_t r = s.b1CloseSessionWorkDb(); r != 0) failure = r;
+    if (const int32_t r = b1CloseSessionWorkDb(); r != 0) failure = r;
     term("stacked sub-windows");
     {
         WindowPool& pool = bxWindowPool();
@@ -1151,12 +1218,12 @@ int32_t B1TERM(void)
     }
     term("module memory");
     kv::materials::api().bcFreeTables();
-    s.b4ReleaseTables();
-    s.b1CloseMainSubWindow();
+    b4IntFileFreeTables();
+    b1CloseMainWindow();
     s.apFreeHatches();
     s.aoFreeSnapFigures();
     term("display settings");
-    s.b1SaveDisplaySettings(0x79C);
+    kv::shell::shellDisplayFileHooks().saveDisplaySettings(0x79C);
     term("menu database");
     if (const int32_t index = b1ConfigKeyIndex("MENUE", 5); index >= 0 && b1ConfigTable().entries[index].openDb != 0) {
         s.bnSaveToolbars();
@@ -1180,14 +1247,14 @@ int32_t B1TERM(void)
     acCompilerReset();
     acCompilerFree();
     s.b1FreeExternalLibraries();
-    s.bnFreeToolbars();
+    bnFreeToolbars();
     s.bnFreeKeyTables();
-    s.b1CloseSaverHandles();
+    b1ReleaseSaverHandles();
     s.b0SelectionFree();
     s.aqSnapBufferFree();
-    s.agFreeBuffer();
+    agFreeBuffer();
     s.aoFreeDisplayBuffers();
-    s.b4FreeBuffers();
+    b0ReleaseImageLists();
     if (failure != 0) {
         azerr = failure * 1000 + 2;
         return azerr;
@@ -1252,7 +1319,7 @@ int32_t mainDriver(void)
     int32_t status = 0, event = 0, pick = 0;
     for (;;) {
         if (gShutdown || gEndRequested) return shutdown();
-        s.b1AutoBackup();
+        b1AutoBackup();
         HostCommand c;
         status = nextCommand(&c.number, &c.count, c.addresses, c.kinds);
         int32_t* version = versionVariable();

@@ -7,6 +7,7 @@
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
 #include "shell/services.h"
+#include "shell/shellhooks.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ extern "C" int32_t b1AddExternalMenuItem(const char* caption, int32_t captionLen
     if (count < 1) {
         entry = addCaptioned(tools, kExternal, kExternal);
         if (entry == 0) return kv::fail(2);
-        s.bnTreeWindowOff(tools, entry);
+        kv::shell::shellPopupHooks().repaintItem(tools, entry);
     }
     s.bnSetItemSubmenu(entry, 1);
     bnSetItemDisabled(tools, entry, 0);
@@ -72,9 +73,7 @@ extern "C" int32_t b1AddExternalMenuItem(const char* caption, int32_t captionLen
     std::string action(command ? command : "", size_t(std::max(commandLength, 0)));
     if (action.empty() || action.back() != ';') action += ';';
     if (bnSetItemData(item, 1, action.data(), int32_t(action.size())) != 0) return kv::fail(2);
-    if (created)
-        s.bnRegisterPopup(popup);
-    else
-        s.bnTreeWindowOff(popup, item);
+    if (created) kv::shell::shellPopupHooks().registerPopup(popup);
+    else kv::shell::shellPopupHooks().repaintItem(popup, item);
     return 0;
 }

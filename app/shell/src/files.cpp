@@ -15,6 +15,7 @@
 #include "qvf/api.h"
 #include "shell/hooks.h"
 #include "shell/services.h"
+#include "shell/shellhooks.h"
 #include "sxf/api.h"
 #include "window/modal.h"
 
@@ -141,8 +142,7 @@ int32_t b1TakeDroppedFile(const char* path, int32_t length)
 
 int32_t b1DropFiles(void)
 {
-    const ShellServices& s = shellServices();
-    const int32_t count = s.droppedFileCount();
+    const int32_t count = kv::shell::shellDropHooks().droppedFileCount();
     if (count <= 0) return 0;
     std::vector<Dropped> imports;
     int32_t result = 0;
@@ -150,7 +150,7 @@ int32_t b1DropFiles(void)
     for (int32_t i = 0; i < count && !popup; ++i) {
         char path[1025];
         int32_t length = 0;
-        s.droppedFile(i, path, 1024, &length);
+        kv::shell::shellDropHooks().droppedFile(i, path, 1024, &length);
         if (length <= 0) continue;
         const int32_t kind = file_kind_by_extension(path, length);
         if (kind == 0 || kind == 3 || kind == 5 || kind == 6) continue;
@@ -189,7 +189,7 @@ int32_t b1DropFiles(void)
         else
             myMessageBox("ファイルは正常にインポートされました。", -1, 2, 1, 1, &answer);
     }
-    s.droppedFilesFree();
+    kv::shell::shellDropHooks().droppedFilesFree();
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include "shell/driver.h"
 #include "shell/progress.h"
 #include "shell/recent.h"
+#include "shell/shellhooks.h"
 #include "shell/slots.h"
 #include "shell/toolcmds.h"
 #include "shell/undo.h"
@@ -28,6 +29,7 @@ void resetLibrary()
     b1UndoMenuReset();
     b1ResetConfigTable();
     b1ResetDriver();
+    resetShellHooks();
 }
 
 }  // namespace kv::shell

@@ -8,6 +8,7 @@
 #include "forms/opening.h"
 #include "kvui/window.h"
 #include "menus/menudb.h"
+#include "menus/native.h"
 #include "shell/services.h"
 #include "window/backbuffer.h"
 #include "window/gditext.h"
@@ -107,9 +108,10 @@ int32_t b1AttachWinMenu(void)
     int32_t id = 0;
     bnFindCommand("ウィンMENU", 10, &id);
     if (id == 0) return 1;
-    const ShellServices& s = shellServices();
-    if (s.bnRegisterMenu(id, 0, 1) != 0) return 2;
-    if (s.bnBuildMenus() != 0) return 3;
+    int32_t index = 0;
+    bnAddMenuBarEntry(id, 0, &index);
+    if (index == 0) return 2;
+    if (bnBuildMenus() != 0) return 3;
     return 0;
 }
 

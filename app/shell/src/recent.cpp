@@ -325,6 +325,5 @@ void b1BindRecent()
 {
     ShellServices s = shellServices();
     KV_BIND(s, b1RecentAdd, b1RecentAdd);
-    KV_BIND(s, b1RecentMenuBuild, b1RecentMenuBuild);
     setShellServices(&s);
 }

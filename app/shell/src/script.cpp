@@ -51,6 +51,7 @@
 #include "shell/dialogs.h"
 #include "shell/driver.h"
 #include "shell/services.h"
+#include "shell/shellhooks.h"
 #include "window/events.h"
 #include "window/process_colour.h"
 
@@ -1227,9 +1228,9 @@ void install()
         };
         kv::lateTable<InputApi>().install(&input);
     }
-    ShellServices s = shellServices();
-    s.droppedFileCount = [] { return static_cast<int32_t>(gScript.drops.size()); };
-    s.droppedFile = [](int32_t n, char* buffer, int32_t capacity, int32_t* length) {
+    kv::shell::ShellDropHooks drops{};
+    drops.droppedFileCount = [] { return static_cast<int32_t>(gScript.drops.size()); };
+    drops.droppedFile = [](int32_t n, char* buffer, int32_t capacity, int32_t* length) {
         *length = 0;
         if (n < 0 || n >= static_cast<int32_t>(gScript.drops.size())) return 0;
         const std::string& d = gScript.drops[static_cast<size_t>(n)];
@@ -1238,8 +1239,8 @@ void install()
         *length = static_cast<int32_t>(d.size());
         return 0;
     };
-    s.droppedFilesFree = [] { gScript.drops.clear(); };
-    setShellServices(&s);
+    drops.droppedFilesFree = [] { gScript.drops.clear(); };
+    kv::shell::setShellDropHooks(&drops);
     setFileDialogBackend([](const FileDialogRequest& r) {
         if (gScript.files.empty()) return FileDialogAnswer{};
         FileDialogAnswer a = gScript.files.front();

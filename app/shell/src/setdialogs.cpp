@@ -25,6 +25,7 @@
 #include "shell/driver.h"
 #include "shell/envrec.h"
 #include "shell/services.h"
+#include "shell/shellhooks.h"
 #include "shell/slots.h"
 #include "shell/toolcmds.h"
 #include "window/glformat.h"
@@ -419,7 +420,7 @@ KV_EXPORT int32_t b1sete(int32_t* window, int32_t* event)
         // The file gets the choice for the next start; this run keeps its format.
         const int32_t running = ajwGetPixelFormatFlags();
         ajwSetPixelFormatFlags(static_cast<int32_t>(d.pixel));
-        s.b1SaveDisplaySettings(2);
+        kv::shell::shellDisplayFileHooks().saveDisplaySettings(2);
         ajwSetPixelFormatFlags(running);
         b1PendingPixelFormat() = static_cast<int32_t>(d.pixel);
     }
@@ -428,7 +429,7 @@ KV_EXPORT int32_t b1sete(int32_t* window, int32_t* event)
     if (d.mark != d.entryMark) b1SetEnvItem(12, static_cast<int32_t>(d.mark));
     if (d.fixed != d.entryFixed || d.typedWidth || d.typedHeight) {
         mySetScreenSizeMm(d.width, d.height);
-        s.b1SaveDisplaySettings(d.fixed == 1 ? 0 : -1);
+        kv::shell::shellDisplayFileHooks().saveDisplaySettings(d.fixed == 1 ? 0 : -1);
         b1Report("b1sete", 203, 1);
     }
     if (d.changed) m_a4hflg(1);

@@ -130,34 +130,6 @@ int32_t inputTextBox(int32_t x, int32_t y, int32_t guidance, const char* guideTe
     return b1InputTextBox(x, y, guideText ? guideText : prompt, prompt, shown, defaultLength, buffer, capacity, length);
 }
 
-// A popup made for an entry of a shown native menu (the external commands'
-// under "ツール"): the entries named after it, which carry the drop-down
-// flag by now, are painted again so that they open it.
-int32_t showNewPopup(int32_t popup)
-{
-    char name[64];
-    int32_t length = 0;
-    bnRecordName(popup, name, static_cast<int32_t>(sizeof name), &length);
-    if (length <= 0) return 0;
-    const int32_t saved = azerr;
-    for (int32_t index = 1; index <= bnMenuBarCount(); ++index) {
-        int32_t menu = 0;
-        uintptr_t handle = 0;
-        if (bnMenuBarEntry(index, &menu, nullptr, &handle, nullptr) != 0 || handle == 0) continue;
-        menu = std::abs(menu);
-        std::vector<int32_t> openers;
-        int32_t found[10], count = 0, more = 0;
-        do {
-            bnFindItemsByName(menu, name, length, found, 10, &count, &more);
-            openers.insert(openers.end(), found, found + count);
-        } while (more != 0);
-        for (const int32_t item : openers)
-            if (bnItemMenuFlag(item) == 1) bnPaintItem(menu, item);
-    }
-    azerr = saved;
-    return 0;
-}
-
 // The menus' settings records. The shell hands buffers of 8-byte units and
 // counts them in units; the menus take arrays of 32-bit words whose
 // capacities count 8-byte words and loaders count 32-bit words. Both lay a
@@ -165,54 +137,6 @@ int32_t showNewPopup(int32_t popup)
 // the adapters only retype the buffer and double a loader's count.
 int32_t* menuWords(int64_t* units) { return reinterpret_cast<int32_t*>(units); }
 const int32_t* menuWords(const int64_t* units) { return reinterpret_cast<const int32_t*>(units); }
-
-// The main program's menu commands 703-719 are the menu program's by-name
-// operations under other numbers (703 is its operation 3, and so on).
-// The scripts they queue start in the menu program, as a pick's do.
-int32_t menuItemsByName(int32_t command, int32_t menu, const char* name, int32_t length)
-{
-    int32_t r = 0;
-    switch (command) {
-    case 703: r = bnActivateByName(menu, name, length); break;
-    case 705: r = bnReleaseByNameEx(menu, name, length); break;
-    case 708: r = bnReleaseRunByName(menu, name, length); break;
-    case 717: return bnSwitchOnByName(menu, name, length);
-    case 718: return bnReleaseByName(menu, name, length);
-    case 719: r = bnPressByName(menu, name, length); break;
-    default: return kv::fail(1);
-    }
-    if (r == 0) BNACMD();
-    return r;
-}
-
-void bindMenuCommands(ShellServices& shell)
-{
-    KV_BIND(shell, bnItemsOp, menuItemsByName);
-    KV_BIND(shell, bnItemsOp710, bnMoveMenu);
-    KV_BIND(shell, bnWindowOp711, [](int32_t menu) {
-        bnRefreshMenuWindow(menu);
-        return int32_t{0};
-    });
-    KV_BIND(shell, bnItemsOp714, [](int32_t, int32_t item, int32_t, int32_t other, int32_t which) {
-        if (item != 0 && other != 0) bnShareFace(item, which, other);
-        return int32_t{0};
-    });
-    KV_BIND(shell, bnFindChildOfKind, [](int32_t menu, int32_t kind) {
-        int32_t page = 0;
-        bnFindPage(menu, kind, &page);
-        return page;
-    });
-    KV_BIND(shell, bnItemValue, bnClassWord1);
-    // Start-up takes items off a native menu by their names.
-    KV_BIND(shell, bnDeleteMenuItem, [](const char* menuName, const char* itemName) {
-        int32_t menu = 0, item = 0, found = 0, cursor = 0;
-        bnFindCommand(menuName, static_cast<int32_t>(std::strlen(menuName)), &menu);
-        if (menu == 0) return int32_t{0};
-        bnFindItemsByName(menu, itemName, static_cast<int32_t>(std::strlen(itemName)), &item, 1, &found, &cursor);
-        if (found == 1) bnDeleteMenuItem(menu, item);
-        return int32_t{0};
-    });
-}
 
 void bindMenuSettings(ShellServices& shell)
 {
@@ -301,29 +225,17 @@ void bindLinked()
     ShellServices shell = shellServices();
     // The tool command's sub-commands go through the tools' table.
     for (const int32_t sub : {201, 716, 222, 102, 133, 124}) registerTool(sub, shellTool);
-    KV_BIND(shell, runTool, shellRunTool);
     // The start-up shows the guidance window (its menu item checked).
     KV_BIND(shell, bxOpenGuidanceWindow, azmGuideWindowShow);
     KV_BIND(shell, cwSheetMenus, cwSheetMenus);
-    // The start-up's "BSINIT" step is the list of menus whose items take
-    // shortcut keys; the session end frees it with the key table.
-    KV_BIND(shell, bnBuildMenuBar, bnInitFunctionList);
+    // The session end frees the shortcut menus' list with the key table.
     KV_BIND(shell, bnFreeKeyTables, bnFreeKeyTables);
     // The main window's menu bar, the tool bar and the docked strips.
-    KV_BIND(shell, bnRegisterMenu, [](int32_t id, int32_t parent, int32_t) {
-        int32_t index = 0;
-        bnAddMenuBarEntry(id, parent, &index);
-        return index != 0 ? 0 : 1;
-    });
-    KV_BIND(shell, bnBuildMenus, bnBuildMenus);
     KV_BIND(shell, bnShowStartMenus, bnShowStartMenus);
     // The recent drawings' entries in the shown file menu.
     KV_BIND(shell, bndtrwi, bndtrwi);
     KV_BIND(shell, bnDeleteWinItem, [](int32_t menu, int32_t item) { bnDeleteMenuItem(menu, item); });
     KV_BIND(shell, bnDeleteWinItemBefore, bnDeleteWinItemBefore);
-    // The external commands' entries, shown in the native menus as they are made.
-    KV_BIND(shell, bnTreeWindowOff, [](int32_t menu, int32_t item) { bnPaintItem(menu, item); });
-    KV_BIND(shell, bnRegisterPopup, showNewPopup);
     // The undo buttons' pictures and the history popups' item style.
     KV_BIND(shell, bnFindPicture, [](const char* name, int32_t length) {
         const int32_t saved = azerr;
@@ -334,16 +246,8 @@ void bindLinked()
     });
     KV_BIND(shell, bnSetItemStyle, bnSetItemGroup);
     bindMenuSettings(shell);
-    bindMenuCommands(shell);
-    // The settings files of the start-up.
-    KV_BIND(shell, b1SaveSysdef, b1svsv);
-    KV_BIND(shell, b1svld, b1svld);
-    KV_BIND(shell, b1svld2, b1svld2);
-    // The display settings file of the start-up and the session end.
-    KV_BIND(shell, b1ReadDisplaySettings, b1LoadDisplaySettings);
+    // Whether the display settings fix the window size.
     KV_BIND(shell, b1DisplaySizeFixed, b1DisplaySizeFixed);
-    KV_BIND(shell, b1AskAccelerator, b1AskAccelerator);
-    KV_BIND(shell, b1SaveDisplaySettings, [](int32_t mask) { b1SaveDisplaySettings(mask); });
     // Saving drawing slot 1 writes its screen information.
     KV_BIND(shell, b1EnvWriters, b1ScreenWriters);
     // The shell's own routines behind entries that the screen restore and the
@@ -354,37 +258,20 @@ void bindLinked()
     KV_BIND(shell, updateSheetMenuEntries, updateSheetMenuEntries);
     KV_BIND(shell, b1DBcnv20, b1DBcnv20);
     KV_BIND(shell, b1RestoreScreen, b1RestoreScreenInfo);
-    // The pixel-format choice decides the start-up view mode; the engine's
-    // work buffer goes at the session end.
-    KV_BIND(shell, ajGetDrawFlags, [] {
-        int32_t flags = 0;
-        ajGetDrawFlags(&flags);
-        return flags;
-    });
-    KV_BIND(shell, agFreeBuffer, agFreeBuffer);
     // The open's key selection for ranged reads (count first in the table).
     KV_BIND(shell, b4SetSelectKeys, [](int32_t count, const int32_t* keys) { b4SetSelectKeys(keys, count); });
     // The renderer's mark-list and update switches.
     KV_BIND(shell, ajGetMarkListSwitch, ajGetMarkListSwitch);
     KV_BIND(shell, ajSetMarkListSwitch, ajSetMarkListSwitch);
     KV_BIND(shell, ajSetUpdateSwitch, ajSetUpdateSwitch);
-    // After a database's close its internal-file store is committed behind
-    // the pages and dropped.
-    KV_BIND(shell, b4AfterClose, [] { b4IntFileCommit(); });
     // (1, 1) to the newer layout on open, (-1, -1) back for a copy in the
     // older format.
     KV_BIND(shell, b4ConvertRecords, b4CnvLayout);
-    // The database layer's two shutdown steps: the internal-file stores'
-    // entry and name tables, and the attribute views' two image lists.
-    KV_BIND(shell, b4ReleaseTables, [] { b4IntFileFreeTables(); });
-    KV_BIND(shell, b4FreeBuffers, b0ReleaseImageLists);
     // The screen save records the ranged-lookup mode and its restore sets it.
     KV_BIND(shell, b4SetRangedMode, b4SetRangedMode);
     KV_BIND(shell, b4RangedMode, b4GetRangedMode);
     // A compaction re-points a copied part's users at the copy.
     KV_BIND(shell, a7RepointPartRef, a7SetMemberRef);
-    // The menus' scripts wait around command 721.
-    KV_BIND(shell, bnSetRefreshFlag, bnSuspendScripts);
     // The image paste through the database access.
     KV_BIND(shell, b0gimgTwin, b0gimgTwin);
     KV_BIND(shell, b0gimgFile, [](const char* path, int32_t length) {
@@ -394,7 +281,6 @@ void bindLinked()
     setShellServices(&shell);
 
     b1BindDrawingFiles();
-    b1BindCompaction();
 }
 
 }  // namespace
@@ -402,7 +288,6 @@ void bindLinked()
 void start()
 {
     ShellServices shell = shellServices();
-    KV_BIND(shell, bnFreeToolbars, bnFreeToolbars);
     // The shell counts 8-byte units; the loader takes the same buffer as
     // 32-bit words with its capacity in 8-byte words.
     KV_BIND(shell, bnWinDeferBegin, [](int64_t* buffer, int32_t capacity) {

@@ -22,10 +22,12 @@
 #include "shell/api.h"
 #include "shell/script.h"
 #include "shell/config.h"
+#include "shell/drawfiles.h"
 #include "shell/driver.h"
 #include "shell/services.h"
 #include "shell/slots.h"
 #include "shell/toolcmds.h"
+#include "shell/toolrows.h"
 #include "window/modal.h"
 #include "window/process.h"
 
@@ -251,7 +253,7 @@ int32_t B1TOOL(int32_t* event, int32_t* spare, int32_t* pick)
     if (pushProgram(program) != 0) return end(3, false);
     bool endFlag = false;
     for (;;) {
-        s.b1AutoBackup();
+        b1AutoBackup();
         int32_t number = 0, count = 0, kinds[56] = {};
         void* addresses[56] = {};
         const int32_t status = nextCommand(&number, &count, addresses, kinds);
@@ -305,7 +307,7 @@ int32_t B1TOOL(int32_t* event, int32_t* spare, int32_t* pick)
         case Tool::Run:
         case Tool::RunPost:
             if (!b1RunShellTool(number, event, pick, count, addresses, kinds))
-                s.runTool(number, event, pick, count, addresses, kinds);
+                kv::shell::shellRunTool(number, event, pick, count, addresses, kinds);
             break;
         case Tool::Own:
             switch (number) {
@@ -314,7 +316,7 @@ int32_t B1TOOL(int32_t* event, int32_t* spare, int32_t* pick)
             case 202: {
                 const int32_t record = integerArg(1, count, addresses, kinds);
                 if (record <= 0 && !pickElement(event, pick)) continue;
-                if (*event <= 0) s.runTool(202, event, pick, count, addresses, kinds);
+                if (*event <= 0) kv::shell::shellRunTool(202, event, pick, count, addresses, kinds);
                 post = true;
                 break;
             }

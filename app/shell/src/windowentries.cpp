@@ -23,17 +23,6 @@ namespace kv::shell {
 
 namespace {
 
-// A name longer than the buffer is refused whole: a cut path names another file.
-int32_t droppedFile(int32_t n, char* buffer, int32_t capacity, int32_t* length)
-{
-    *length = 0;
-    if (!buffer || capacity < 2 || n < 0 || n >= myDropFileCount()) return 0;
-    int32_t full = 0;
-    myDropFileName(n, buffer, capacity, &full);
-    if (full > 0 && full < capacity) *length = full;
-    return 0;
-}
-
 }  // namespace
 
 void startWindowEntries()
@@ -44,21 +33,8 @@ void startWindowEntries()
     });
     // The window environment saved into a drawing keeps the windows' element indexes.
     KV_BIND(shell, b1hszv, [](int32_t, int32_t record) { return b1hszv(record); });
-    // Commands 804 and 805: the help pages and the About box. Without the
-    // pages the shell says so itself (in its trace too), once.
-    KV_BIND(shell, openHelp, [] {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(kHelpIndex, ec)) return int32_t{1};
-        myShowHelp();
-        return int32_t{0};
-    });
-    KV_BIND(shell, versionDialog, myShowAbout);
     // A settings load maximises or restores the main frame.
     KV_BIND(shell, ajwShowMaximized, [](int32_t on) { ajwShowMaximized(myMainFrame(), on); });
-    // Files dropped on the main window (a test script puts its own drops here).
-    KV_BIND(shell, droppedFileCount, myDropFileCount);
-    KV_BIND(shell, droppedFile, droppedFile);
-    KV_BIND(shell, droppedFilesFree, myFreeDropFiles);
     setShellServices(&shell);
 
     FigureServices figures = kv::db::figureServices();

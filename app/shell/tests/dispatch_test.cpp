@@ -51,15 +51,17 @@ protected:
     {
         ShellTest::SetUp();
         calls().clear();
-        ShellServices s{};
-        s.b1OpenByName = [](const char* name, int32_t length) {
+        kv::shell::ShellDrawingHooks drawing{};
+        drawing.openByName = [](const char* name, int32_t length) {
             calls().push_back("open " + std::to_string(length) + (length && name[0] == 'x' ? " x" : ""));
             return 0;
         };
-        s.b1NewDrawing = [] {
+        drawing.newDrawing = [] {
             calls().push_back("new");
             return 7;
         };
+        kv::shell::setShellDrawingHooks(&drawing);
+        ShellServices s{};
         s.awChangeWinFunc = [](int32_t w, int32_t f, int32_t m) {
             calls().push_back("winfunc " + std::to_string(w) + " " + std::to_string(f) + " " + std::to_string(m));
             shownMessages().push_back({"(winfunc)", 0, 0});
@@ -219,20 +221,20 @@ TEST_F(Dispatch, EntriesStillOnTheirDefaultAreListed)
 {
     setShellServices(nullptr);
     const std::vector<std::string> all = kv::lateNames(kv::unboundEntries(shellServices()));
-    EXPECT_NE(std::find(all.begin(), all.end(), "b1NewDrawing"), all.end());
+    EXPECT_NE(std::find(all.begin(), all.end(), "awSheetsBeforeSave"), all.end());
     EXPECT_NE(std::find(all.begin(), all.end(), "aqPick"), all.end());
     ShellServices one{};
-    one.b1NewDrawing = [] { return 0; };
+    one.awSheetsBeforeSave = [] { return 0; };
     setShellServices(&one);
     const std::vector<std::string> after = kv::lateNames(kv::unboundEntries(shellServices()));
     EXPECT_EQ(after.size(), all.size() - 1);
-    EXPECT_EQ(std::find(after.begin(), after.end(), "b1NewDrawing"), after.end());
+    EXPECT_EQ(std::find(after.begin(), after.end(), "awSheetsBeforeSave"), after.end());
     // Every default is neutral: out-parameters written, no failure reported.
     setShellServices(nullptr);
-    int32_t flags = 0;
-    EXPECT_EQ(shellServices().b1ReadDisplaySettings(&flags), 0);
-    EXPECT_EQ(flags, 0x7FF);
-    EXPECT_EQ(shellServices().b1NewDrawing(), 0);
+    int32_t written = 5;
+    EXPECT_EQ(shellServices().awInputSettingsSave(nullptr, 0, &written), 0);
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(shellServices().awSheetsBeforeSave(), 0);
 }
 
 }  // namespace kvshell_dispatch_test

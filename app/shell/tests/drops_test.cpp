@@ -33,15 +33,15 @@ protected:
         dropLog().clear();
         dropped().clear();
         gOptions[0] = gOptions[3] = 1;
-        ShellServices s{};
-        s.droppedFileCount = [] { return static_cast<int32_t>(dropped().size()); };
-        s.droppedFile = [](int32_t n, char* b, int32_t, int32_t* length) {
+        kv::shell::ShellDropHooks drops{};
+        drops.droppedFileCount = [] { return static_cast<int32_t>(dropped().size()); };
+        drops.droppedFile = [](int32_t n, char* b, int32_t, int32_t* length) {
             std::memcpy(b, dropped()[static_cast<size_t>(n)].data(), dropped()[static_cast<size_t>(n)].size());
             *length = static_cast<int32_t>(dropped()[static_cast<size_t>(n)].size());
             return 0;
         };
-        s.droppedFilesFree = [] { dropLog().push_back("free"); };
-        setShellServices(&s);
+        drops.droppedFilesFree = [] { dropLog().push_back("free"); };
+        kv::shell::setShellDropHooks(&drops);
         DxfApi dxf{};
         dxf.bdtxfi = [](const char* p, int32_t n) {
             dropLog().push_back("dxf " + std::string(p, static_cast<size_t>(n)));

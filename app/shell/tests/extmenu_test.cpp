@@ -34,9 +34,11 @@ protected:
         calls() = Calls{};
         menuDb = dbs.open("menu");
         ASSERT_EQ(bnOpenMenuDb(menuDb.id), 0);
+        kv::shell::ShellPopupHooks popups{};
+        popups.registerPopup = [](int32_t) { return ++calls().popups, int32_t(0); };
+        popups.repaintItem = [](int32_t, int32_t) { ++calls().refreshed; };
+        kv::shell::setShellPopupHooks(&popups);
         ShellServices s{};
-        s.bnRegisterPopup = [](int32_t) { return ++calls().popups, int32_t(0); };
-        s.bnTreeWindowOff = [](int32_t, int32_t) { ++calls().refreshed; };
         s.bnSetItemSubmenu = [](int32_t item, int32_t flag) {
             ++calls().submenus;
             bnSetItemMenuFlag(item, flag);

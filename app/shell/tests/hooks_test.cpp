@@ -104,14 +104,14 @@ TEST_F(Hooks, DragFileZeroKeepsDroppedExchangeFilesFromTheImports)
     ASSERT_EQ(load_event_hooks(), 0);
     static int imported = 0;
     imported = 0;
-    ShellServices s{};
-    s.droppedFileCount = [] { return 1; };
-    s.droppedFile = [](int32_t, char* b, int32_t, int32_t* n) {
+    kv::shell::ShellDropHooks drops{};
+    drops.droppedFileCount = [] { return 1; };
+    drops.droppedFile = [](int32_t, char* b, int32_t, int32_t* n) {
         std::memcpy(b, "a.dxf", 5);
         *n = 5;
         return 0;
     };
-    setShellServices(&s);
+    kv::shell::setShellDropHooks(&drops);
     DxfApi dxf{};
     dxf.bdtxfi = [](const char*, int32_t) {
         ++imported;

@@ -52,9 +52,6 @@ protected:
         FigureServices f = kv::db::figureServices();
         f.systemFilePath = system_file_path;
         kv::db::setFigureServices(&f);
-        ShellServices s = shellServices();
-        s.b4AfterClose = [] { b4IntFileCommit(); };
-        setShellServices(&s);
     }
     void TearDown() override
     {

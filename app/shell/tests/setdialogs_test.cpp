@@ -49,9 +49,11 @@ protected:
         redisplays() = 0;
         openingRedraws() = 0;
         angles().clear();
+        kv::shell::ShellDisplayFileHooks display{};
+        display.saveDisplaySettings = [](int32_t mask) { saves().push_back({mask, ajwGetPixelFormatFlags()}); };
+        kv::shell::setShellDisplayFileHooks(&display);
         ShellServices s{};
         scriptInput(s);
-        s.b1SaveDisplaySettings = [](int32_t mask) { saves().push_back({mask, ajwGetPixelFormatFlags()}); };
         s.b0TopEntries = [](int32_t*, int32_t*, int32_t, int32_t* n) {
             ++redisplays();
             *n = 0;

@@ -22,6 +22,7 @@
 #include "shell/driver.h"
 #include "shell/files.h"
 #include "shell/services.h"
+#include "shell/shellhooks.h"
 #include "shell/slots.h"
 #include "jww/api.h"
 #include "layers/api.h"
@@ -86,6 +87,7 @@ protected:
         b1ResetDriver();
         b1PendingFile() = PendingFile{};
         setShellServices(nullptr);
+        kv::shell::resetShellHooks();
         resetProviderTables();
         shownMessages().clear();
         b1SetMessageSink([](const char* routine, int32_t number, int32_t value) {
@@ -96,6 +98,7 @@ protected:
     {
         b1SetMessageSink(nullptr);
         setShellServices(nullptr);
+        kv::shell::resetShellHooks();
         resetProviderTables();
     }
 };

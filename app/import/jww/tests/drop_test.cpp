@@ -13,6 +13,7 @@
 #include "kvtest/fresh.h"
 #include "shell/files.h"
 #include "shell/services.h"
+#include "shell/shellhooks.h"
 
 namespace {
 
@@ -25,15 +26,15 @@ protected:
         kvtest::Fresh::SetUp();
         m_adinit();
         gImports.clear();
-        ShellServices s{};
-        s.droppedFileCount = [] { return int32_t{1}; };
-        s.droppedFile = [](int32_t, char* b, int32_t, int32_t* length) {
+        kv::shell::ShellDropHooks drops{};
+        drops.droppedFileCount = [] { return int32_t{1}; };
+        drops.droppedFile = [](int32_t, char* b, int32_t, int32_t* length) {
             std::memcpy(b, "plan.jwc", 8);
             *length = 8;
             return int32_t{0};
         };
-        s.droppedFilesFree = [] {};
-        setShellServices(&s);
+        drops.droppedFilesFree = [] {};
+        kv::shell::setShellDropHooks(&drops);
         kv::lateTable<JwwApi>().install(nullptr);
         kv::jww::start();
         JwwApi api = kv::jww::api();

@@ -72,5 +72,3 @@ KV_EXPORT int32_t b1CSCATwin(int32_t group, int32_t target);
 
 // The options word of command 112 (kept for the session).
 int32_t& b1CompactOptions();
-// Fills the shell's entries of commands 112 and 113.
-void b1BindCompaction();

@@ -27,30 +27,8 @@ struct WinContents;
 // absent value is the shell's own routine). void entries give void().
 #define KV_SHELL_ENTRIES(X)                                                                                           \
     /* ---- drawing files (open, save, close) ---- */                                                                 \
-    X(int32_t, b1NewDrawing, (void), 0, 7)                                                                            \
-    X(int32_t, b1OpenByName, (const char* name, int32_t length), 0, 7)                                                \
-    X(int32_t, B1FOSAV, (void), 0, 7)                                                                                 \
-    X(int32_t, b1SaveAsCmd, (const char* name, int32_t length), 0, 7)                                                 \
-    X(int32_t, b1FXCLS, (int32_t mode), 0, 7)                                                                         \
-    X(int32_t, b1OpenReadOnly, (const char* name, int32_t length), 0, 7)                                              \
-    X(int32_t, b1CompactCmd, (void), 0, 7)                                                                            \
-    X(int32_t, b1SaveOldFormatCmd, (void), 0, 7)                                                                      \
-    X(int32_t, b1AutoBackup, (void), 0, 7)                                                                            \
-    X(void, b1RecentMenuBuild, (void), void(), 7)                                                                     \
     /* ---- settings and environment ---- */                                                                          \
-    X(int32_t, b1SaveSysdef, (const char* name), 0, 7)                                                                \
-    X(int32_t, b1svld2, (const char* name), 0, 7)                                                                     \
-    X(int32_t, b1svld, (const char* name), 0, 7)                                                                      \
-    X(int32_t, b1ReadDisplaySettings, (int32_t * flags), (*flags = 0x7FF, 0), 7)                                      \
-    X(int32_t, b1AskAccelerator, (void), 0, 7)                                                                        \
-    X(void, b1SaveDisplaySettings, (int32_t mask), void(), 7)                                                         \
-    X(void, b1SettingsStart, (void), void(), 7)                                                                       \
-    X(int32_t, b1DefaultAttributes, (void), 0, 7)                                                                     \
-    X(int32_t, b1OpenSessionWorkDb, (void), 0, 7)                                                                     \
-    X(int32_t, b1CloseSessionWorkDb, (void), 0, 7)                                                                    \
-    X(void, b1CloseMainSubWindow, (void), void(), 7)                                                                  \
     X(void, b1FreeExternalLibraries, (void), ccReleaseLibraries(), "")                                                \
-    X(void, b1CloseSaverHandles, (void), void(), 7)                                                                   \
     X(int32_t, b1ExternalCommandEntries, (const char* a, int32_t aLength, const char* b, int32_t bLength),            \
       b1AddExternalMenuItem(a, aLength, b, bLength), "")                                                              \
     X(int32_t, b1CoordMode, (void), b1CoordMode(), "")                                                                \
@@ -104,12 +82,10 @@ struct WinContents;
     X(void, awSetViewMode, (int32_t mode), void(), "none: nothing reads the view mode flag")                          \
     X(void, awUpdateClientRect, (void), void(), 29)                                                                   \
     X(void, awEnd, (void), void(), 29)                                                                                \
-    X(int32_t, ajGetDrawFlags, (void), 0, 17)                                                                         \
     X(void, aoSizeBuffers, (void), void(), 21)                                                                        \
     X(int32_t, aoiset, (void), 0, 21)                                                                                 \
     X(void, aoFreeSnapFigures, (void), void(), 21)                                                                    \
     X(void, aoFreeDisplayBuffers, (void), void(), 21)                                                                 \
-    X(void, agFreeBuffer, (void), void(), 16)                                                                         \
     /* ---- point input ---- */                                                                                       \
     X(void, aqSnapBufferInit, (void), void(), 23)                                                                     \
     X(void, aqSnapBufferFree, (void), void(), 23)                                                                     \
@@ -119,39 +95,15 @@ struct WinContents;
     /* ---- parts, schedule, colours, hatches, memos, attributes ---- */                                              \
     X(int32_t, apInitHatches, (void), 0, 24)                                                                          \
     X(void, apFreeHatches, (void), void(), 24)                                                                        \
-    X(void, b4ReleaseTables, (void), void(), 12)                                                                      \
-    X(void, b4FreeBuffers, (void), void(), 12)                                                                        \
-    X(void, b4AfterClose, (void), void(), 12)                                                                         \
     /* ---- imports and exports ---- */                                                                               \
     /* ---- menus: named-menu operations not offered by the menus yet ---- */                                         \
-    X(int32_t, bnItemsOp, (int32_t command, int32_t menu, const char* name, int32_t length), 0, 11)                   \
-    X(int32_t, bnItemsOp710, (int32_t menu, int32_t a, int32_t b), 0, 11)                                             \
-    X(int32_t, bnItemsOp714, (int32_t menuA, int32_t itemA, int32_t menuB, int32_t itemB, int32_t value), 0, 11)      \
-    X(int32_t, bnWindowOp711, (int32_t menu), 0, 11)                                                                  \
-    X(int32_t, bnFindChildOfKind, (int32_t menu, int32_t kind), 0, 11)                                                \
-    X(int32_t, bnItemValue, (int32_t item), 0, 11)                                                                    \
-    X(void, bnSetRefreshFlag, (int32_t flag), void(), 11)                                                             \
-    X(int32_t, bnRegisterMenu, (int32_t id, int32_t a, int32_t slot), 0, 11)                                          \
-    X(int32_t, bnBuildMenus, (void), 0, 11)                                                                           \
-    X(int32_t, bnBuildMenuBar, (void), 0, 11)                                                                         \
-    X(int32_t, bnDeleteMenuItem, (const char* menu, const char* item), 0, 11)                                         \
     /* the menu database is closed with CANCEL right after, so nothing it would write survives */                     \
     X(void, bnSaveToolbars, (void), void(), "none: the layout is kept by bnssav in the settings")                     \
-    X(void, bnFreeToolbars, (void), void(), 11)                                                                       \
     /* ---- tools of B1TOOL owned by other subsystems (sub-command, words, arguments) ---- */                         \
-    X(int32_t, runTool,                                                                                               \
-      (int32_t sub, int32_t * event, int32_t * pick, int32_t count, void** addresses, const int32_t* kinds), 0, 7)    \
     X(void, elementInfo, (int32_t element), void(), "none: the element information is an absent feature")             \
     /* ---- waits and windows the headless test script answers ---- */                                                \
-    X(int32_t, droppedFileCount, (void), 0, 9)                                                                        \
-    X(int32_t, droppedFile, (int32_t n, char* buffer, int32_t capacity, int32_t* length), (*length = 0, 0), 9)        \
-    X(void, droppedFilesFree, (void), void(), 9)                                                                      \
     X(void, myClearClipboardState, (void), void(), "none: the window layer keeps no clipboard state")                 \
-    X(int32_t, openHelp, (void), 1, 9)                                                                                \
-    X(void, versionDialog, (void), void(), 7)                                                                         \
     /* ---- menu operations the menus do not offer yet (pictures by name: 0 none) ---- */                             \
-    X(int32_t, bnRegisterPopup, (int32_t menu), 0, 11)                                                                \
-    X(void, bnTreeWindowOff, (int32_t menu, int32_t item), void(), 11)                                                \
     X(void, bnSetItemSubmenu, (int32_t item, int32_t flag), bnSetItemMenuFlag(item, flag), "")                        \
     X(int32_t, bnFindPicture, (const char* name, int32_t length), 0, 11)                                              \
     X(void, bnSetItemStyle, (int32_t item, int32_t style), void(), 11)                                                \
