@@ -40,6 +40,7 @@
 #include "shell/hooks.h"
 #include "shell/progress.h"
 #include "shell/script.h"
+#include "view/removal.h"
 
 namespace kv::edit {
 
@@ -109,7 +110,7 @@ void undisplay(const int32_t* figures, int32_t n)
     if (n <= 0) return;
     const EditServices& s = b0EditServices();
     s.aqRefElemsDeleted(figures, n);
-    s.aoDelDispRecs(figures, n);
+    aoDelDispRecs(figures, n);
     cwsprmDropKer(figures, n);
 }
 

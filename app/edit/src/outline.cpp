@@ -23,6 +23,7 @@
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
+#include "view/elembox.h"
 #include "view/geometry.h"
 #include "view/grid.h"
 #include "view/keyset.h"
@@ -214,7 +215,6 @@ void b0SelBox(int32_t window, double* box, const int32_t* numbers, int32_t count
         primary = 1;
         fallback = w;
     }
-    const EditInputServices& s = b0EditInputServices();
     const int32_t saved = azerr;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t number = numbers[i];
@@ -233,7 +233,7 @@ void b0SelBox(int32_t window, double* box, const int32_t* numbers, int32_t count
         }
         double b[6];
         if ((rec[7] & 0x40) != 0 && rec[0] > 0) {
-            if (s.aqElemBoxWin(in, element, rec[0], b) != 0) continue;
+            if (aqElemBoxWin(in, element, rec[0], b) != 0) continue;
         } else {
             float f[6];
             std::memcpy(f, rec + 1, sizeof f);

@@ -120,13 +120,6 @@ std::map<int32_t, std::vector<double>>& outlines()
     return kept;
 }
 
-void moveOutlineAnew(int32_t id, const double* vector)
-{
-    const auto it = outlines().find(id);
-    if (it == outlines().end() || it->second.empty()) return;
-    aordp2(it->second.data(), static_cast<int32_t>(it->second.size()), id, vector);
-}
-
 }  // namespace
 
 void start()
@@ -202,11 +195,6 @@ void start()
     });
     b0SetLayerServices(&cells);
 
-    EditServices sheets = b0EditServices();
-    // The edit commands ask whether a window is the partner master.
-    KV_BIND(sheets, awIsPartnerWin, awIsPartnerWin);
-    b0SetEditServices(&sheets);
-
     // The saved selection and the edit buffer for the shell; the edit,
     // delete and keyword commands (303, 305, 203) and the element creation
     // (301, 302, 304, 306-308).
@@ -236,26 +224,10 @@ void start()
     // The selected-figure list (window 289), the figure edit dialog (B0EDIT's
     // mode 28) and the attribute item reload.
     EditServices e = b0EditServices();
-    // The other holders of what a member figure places, for the redraw of
-    // shared members.
-    KV_BIND(e, a7SharedMembers, a7SharedMembers);
-    KV_BIND(e, c7sseltbl, c7sseltbl);
-    // The edit command keeps the list's window number while it is open.
-    KV_BIND(e, c7SelListOpen,
-            [](int32_t marking) { return c7SelListOpen(marking) == 0 ? int32_t{kSelListWindow} : 0; });
-    // With marking off the list only opens and closes kinds: no ids come back.
-    KV_BIND(e, c7SelListEvent, [](int32_t* window, int32_t* event) {
-        int32_t n = 0;
-        return c7SelListEvent(*window, *event, nullptr, 0, &n) == 2 ? int32_t{1} : 0;
-    });
-    KV_BIND(e, c7SelListClose, c7SelListClose);
-    KV_BIND(e, c7EditDialog, c7EditDialog);
     KV_BIND(e, bcPickDialog, textDialog);
     // The sheets' scale, the views bound to windows and the attribute sets
     // of views.
     KV_BIND(e, b0GetSheetScale, cwGetDrawScale);
-    KV_BIND(e, cwResolveViewWin, cwResolveViewWin);
-    KV_BIND(e, cwResolveWinSheet, cwResolveWinSheet);
     KV_BIND(e, arGetOrMakeSet, arGetOrMakeSet);
     b0SetEditServices(&e);
 
@@ -293,9 +265,6 @@ void start()
     // elements and the display mode of a cell's elements.
     EditServices shown = b0EditServices();
     KV_BIND(shown, b0ShowInWindow, b0ShowInWindow);
-    KV_BIND(shown, b0SetCellDispMode, [](int32_t window, int32_t cell, int32_t, int32_t mode) {
-        return b0SetCellStates(window, &cell, 1, mode);
-    });
     b0SetEditServices(&shown);
 
     // The attribute value of a view's record, read from its attribute set,
@@ -345,16 +314,9 @@ void start()
         if (s == 0) std::copy(view, view + 6, box);
         return s;
     });
-    KV_BIND(boxes, aqElemBoxWin, aqElemBoxWin);
     KV_BIND(boxes, aqElemBoxB, aqElemBoxB);
     KV_BIND(boxes, aohlsd, aohlsd);
-    KV_BIND(boxes, aohlsdColour, aohlsdColour);
     b0SetEditInputServices(&boxes);
-    // The edit commands take a changed figure's display records down before
-    // the figure is drawn again.
-    EditServices records = b0EditServices();
-    KV_BIND(records, aoDelDispRecs, aoDelDispRecs);
-    b0SetEditServices(&records);
     // The window's cells the view core registers.
     ViewServices viewCells = awViewServices();
     KV_BIND(viewCells, registerCells, b0hgu2);
@@ -368,13 +330,6 @@ void start()
         return aoTempReplacePreview(stream, words, &id);
     });
     KV_BIND(displayShown, aodelp, aodelp);
-    KV_BIND(displayShown, aordp2, moveOutlineAnew);
-    // The items of an overlay already taken off the screen.
-    KV_BIND(displayShown, aoOverlayFree, [](int32_t id) {
-        outlines().erase(id);
-        aoimgc(id);
-    });
-    KV_BIND(displayShown, aordel, aordel);
     KV_BIND(displayShown, aormv, aormv);
     KV_BIND(displayShown, aodptz, aodptz);
     KV_BIND(displayShown, aodptzAll,
@@ -409,4 +364,17 @@ void b0OutlineErase(int32_t id)
 {
     kv::edit::outlines().erase(id);
     aoOverlayErase(id);
+}
+
+void b0OutlineMoveAnew(int32_t id, const double* vector)
+{
+    const auto it = kv::edit::outlines().find(id);
+    if (it == kv::edit::outlines().end() || it->second.empty()) return;
+    aordp2(it->second.data(), static_cast<int32_t>(it->second.size()), id, vector);
+}
+
+void b0OutlineFree(int32_t id)
+{
+    kv::edit::outlines().erase(id);
+    aoimgc(id);
 }

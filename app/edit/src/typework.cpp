@@ -25,6 +25,7 @@
 #include "db/figurewrite.h"
 #include "db/readsettings.h"
 #include "db/relations.h"
+#include "db/sharedmembers.h"
 #include "edit/notice.h"
 #include "edit/refmaint.h"
 #include "edit/services.h"
@@ -639,7 +640,7 @@ int32_t b0SharedMemberElems(const int32_t* keys, int32_t count, int32_t* set, in
             figure = stacked[0];
         }
         int32_t got = 0;
-        const int32_t r = b0EditServices().a7SharedMembers(figure, shared.data(), kShared, &got);
+        const int32_t r = a7SharedMembers(figure, shared.data(), kShared, &got);
         if (r == 1) continue;
         if (r == 2) return kv::fail(2);
         if (r != 0) return kv::fail(1);

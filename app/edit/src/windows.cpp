@@ -27,6 +27,8 @@
 #include "layers/current.h"
 #include "layers/lists.h"
 #include "layers/model.h"
+#include "layers/sheetview.h"
+#include "layers/table.h"
 #include "notice_internal.h"
 #include "shell/progress.h"
 #include "shell/services.h"
@@ -356,9 +358,8 @@ int32_t registerWindow(int32_t n)
     if (status != 0) return kv::fail(status);
 
     if (!list.stored) {
-        const EditServices& s = b0EditServices();
-        if (sub != 0) s.cwResolveWinSheet(0, n);
-        else if (kind == 1) s.cwResolveViewWin(0, n);
+        if (sub != 0) cwResolveWinSheet(0, n);
+        else if (kind == 1) cwResolveViewWin(0, n);
     }
     if (sub > 0 || sub == -2) {
         std::vector<double> temp(static_cast<size_t>(kBatch));
@@ -423,15 +424,15 @@ void b0whrs(int32_t source, const int32_t* targets, int32_t count)
     const bool progress = steps > 2;
     if (progress) b1ProgressBegin("ウィンドウに表示物を設定しています...", -1, 1, static_cast<int32_t>(steps + 1), 0);
     int32_t position = 1;
-    const EditServices& s = b0EditServices();
     for (int32_t t = 0; t < count; ++t) {
         const int32_t target = targets[t];
         if (target == source) continue;
-        const bool partner = s.awIsPartnerWin(target) == 1;
+        const bool partner = awIsPartnerWin(target) == 1;
         bool stop = false;
         for (const auto& [cell, mode] : cells) {
             const int32_t m = partner && mode == 1 ? 2 : mode;
-            if (s.b0SetCellDispMode(target, cell, 1, m) == 9999) {
+            int32_t one = cell;
+            if (b0SetCellStates(target, &one, 1, m) == 9999) {
                 stop = true;
                 break;
             }

@@ -247,14 +247,14 @@ TEST_F(Redraw, EveryEditEntryStartsOnItsDefault)
     for (const auto& e : unbound) names.emplace_back(e.name);
     // clang-format off
     const std::vector<std::string> expected = {
-        "b0ShowInWindow",    "b0GetSheetScale",    "cwResolveViewWin",  "cwResolveWinSheet", "b0SetCellDispMode", "awIsPartnerWin",
+        "b0ShowInWindow",    "b0GetSheetScale",
         "arGetOrMakeSet",
-        "aoDelDispRecs",      "aordk",             "aqRefElemsDeleted", "aqRefElemsChanged",
-        "a7SharedMembers",   "bgpchk",             "apip",
+        "aordk",             "aqRefElemsDeleted", "aqRefElemsChanged",
+        "bgpchk",             "apip",
         "b0ccpy",            "b0cpst",            "b0cut",
         "B0LNK",             "b0bcut",             "B0TRM",             "B0MMEN",            "B0CNER",
-        "B0MENKEI",          "B0MENORI",           "b0TPlanEdit",       "b0rvpl",            "B0ZHPZ",             "c7sseltbl",         "c7SelListOpen",
-        "c7SelListEvent",    "c7SelListClose",     "c7EditDialog",      "bcPickDialog",
+        "B0MENKEI",          "B0MENORI",           "b0TPlanEdit",       "b0rvpl",            "B0ZHPZ",
+        "bcPickDialog",
         "apParamPanelShow"};
     // clang-format on
     EXPECT_EQ(names, expected);
