@@ -21,6 +21,7 @@
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
+#include "layers/layerhooks.h"
 #include "layers/model.h"
 #include "layers/services.h"
 #include "shell/services.h"
@@ -334,7 +335,7 @@ void b0ApplyDispAttrs(int32_t window, const int32_t* elements, int32_t count, co
         at += size;
     }
     if (taken.empty()) return;
-    const LayerServices& l = b0LayerServices();
+    const kv::layers::LayerDisplayHooks& l = kv::layers::layerDisplayHooks();
     for (int32_t i = 0; i < count; ++i) {
         std::vector<int32_t> current(2 * kMergedWords, 0);
         int32_t n = 0;
