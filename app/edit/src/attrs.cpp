@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "db/altsets.h"
+#include "edit/edithooks.h"
 #include "edit/refmaint.h"
 #include "edit/services.h"
 #include "hlwa4/record.h"
@@ -277,7 +278,7 @@ int32_t b0ViewAttrList(int32_t list, int32_t view, void* buffer, int32_t capacit
     *count = 0;
     if (list < 1 || list > 3 || capacity < 0) return kv::fail(3);
     int32_t set = 0;
-    if (b0EditServices().arGetOrMakeSet(view, &set) != 0 || set <= 0) return kv::fail(2);
+    if (kv::edit::editSheetHooks().arGetOrMakeSet(view, &set) != 0 || set <= 0) return kv::fail(2);
     const int32_t unit = list == 2 ? 8 : 4;
     const int32_t item = list == 1 ? kTargets : list == 2 ? kTempTargets : kKerTargets;
     int32_t length = 0;

@@ -62,24 +62,6 @@ namespace kv::edit {
 
 namespace {
 
-// The text dialog of the figure information window: the shell's one-line
-// input at the place asked for, standing in for the materials' own text
-// dialog until that lands. 1 when cancelled or closed without a text.
-int32_t textDialog(int32_t, int32_t x, int32_t y, const char* caption, int32_t*, int32_t*, char* text, int32_t capacity,
-                   int32_t* length)
-{
-    if (!text || !length || capacity <= 0) return 1;
-    const std::string initial(text, static_cast<size_t>(std::clamp(*length, 0, capacity)));
-    // The input is as wide as its room: room for the text and some more.
-    const int32_t room = std::min(capacity, std::max(static_cast<int32_t>(initial.size()) + 32, 64));
-    int32_t got = 0;
-    const int32_t r = b1InputTextBox(std::max(x, 0), std::max(y, 0), caption, caption, initial.data(),
-                                     static_cast<int32_t>(initial.size()), text, room, &got);
-    if (r != 0 || got <= 0) return 1;
-    *length = got;
-    return 0;
-}
-
 // A resized sub-view's view record was changed in place: every window
 // showing it redraws it.
 void changeNotice(int32_t n)
@@ -221,16 +203,6 @@ void start()
     KV_BIND(in, b0DropMoving, b0DropMoving);
     aqSetInputServices(&in);
 
-    // The selected-figure list (window 289), the figure edit dialog (B0EDIT's
-    // mode 28) and the attribute item reload.
-    EditServices e = b0EditServices();
-    KV_BIND(e, bcPickDialog, textDialog);
-    // The sheets' scale, the views bound to windows and the attribute sets
-    // of views.
-    KV_BIND(e, b0GetSheetScale, cwGetDrawScale);
-    KV_BIND(e, arGetOrMakeSet, arGetOrMakeSet);
-    b0SetEditServices(&e);
-
     // What the layers and sheets take of the edit commands: the attribute
     // items, the cells and their windows, and the selection the layer
     // manager picks figures into.
@@ -261,12 +233,6 @@ void start()
     KV_BIND(l, b0WinKind3, b0WinKind3);
     b0SetLayerServices(&l);
 
-    // What the edit commands take of the layer table: a window's shown
-    // elements and the display mode of a cell's elements.
-    EditServices shown = b0EditServices();
-    KV_BIND(shown, b0ShowInWindow, b0ShowInWindow);
-    b0SetEditServices(&shown);
-
     // The attribute value of a view's record, read from its attribute set,
     // never made here.
     ViewServices view = awViewServices();
@@ -292,20 +258,6 @@ void start()
     KV_BIND(projection, aozdpxSame, aozdpxSame);
     b0SetEditInputServices(&projection);
     for (const int32_t sub : {140, 229}) kv::shell::registerTool(sub, editTool);
-    // The edit commands' deletes and changes free the auxiliary lines'
-    // references to what they removed.
-    EditServices references = b0EditServices();
-    KV_BIND(references, aqRefElemsDeleted, aqRefElemsDeleted);
-    KV_BIND(references, aqRefElemsChanged, aqRefElemsChanged);
-    b0SetEditServices(&references);
-    // Changed elements redrawn by their ids; the overlap check of created
-    // and changed elements.
-    EditServices display = b0EditServices();
-    KV_BIND(display, aordk, aordk);
-    KV_BIND(display, bgpchk, [](int32_t element, const int32_t* candidates, int32_t n, int32_t mode, int32_t* results) {
-        return bgpchk(mode, element, candidates, n, results);
-    });
-    b0SetEditServices(&display);
     // The edit inputs' element boxes and selection highlight.
     EditInputServices boxes = b0EditInputServices();
     KV_BIND(boxes, bgvbox, [](int32_t window, int32_t number, double* box) {

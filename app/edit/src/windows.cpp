@@ -7,6 +7,7 @@
 //    window is opened over existing work, so the failed figures are listed
 //    on the diagnostic channel and kept.
 //  - The selection keys set from a window's scope are put back on return.
+#include "edit/edithooks.h"
 #include "edit/windows.h"
 
 #include <algorithm>
@@ -193,7 +194,8 @@ int32_t collect(int32_t n, int32_t sub, int32_t kind, CellList& list)
             return -1;
         }
         // The sheet's scale and clip, each only when it can be read.
-        if (double scale = 1.0; b0EditServices().b0GetSheetScale(sheet, &scale) == 0) awSetWinDouble(n, scale);
+        if (double scale = 1.0; kv::edit::editSheetHooks().b0GetSheetScale(sheet, &scale) == 0)
+            awSetWinDouble(n, scale);
         int32_t clipKind = 0;
         alignas(8) unsigned char clip[32] = {};
         if (b0GetViewClip(sheet, &clipKind, clip) == 0) awSetWinClip(n, clipKind, clip);
