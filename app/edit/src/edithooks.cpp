@@ -9,8 +9,10 @@
 #include "layers/sheet.h"
 #include "layers/table.h"
 #include "shell/inputbox.h"
+#include "view/elembox.h"
 #include "view/overlap.h"
 #include "view/redraw.h"
+#include "view/viewgeom.h"
 
 namespace kv::edit {
 
@@ -53,9 +55,21 @@ const EditTextHooks kRealText = {
     textDialog,
 };
 
+const EditBoxHooks kRealBox = {
+    aozdpxSame,
+    [](int32_t window, int32_t number, double* box) {
+        float view[6];
+        const int32_t s = bgvbox(window, number, view);
+        if (s == 0) std::copy(view, view + 6, box);
+        return s;
+    },
+    aqElemBoxB,
+};
+
 EditDisplayHooks gDisplay = kRealDisplay;
 EditSheetHooks gSheet = kRealSheet;
 EditTextHooks gText = kRealText;
+EditBoxHooks gBox = kRealBox;
 
 }  // namespace
 
@@ -68,11 +82,15 @@ void setEditSheetHooks(const EditSheetHooks* hooks) { kv::lateInstall(gSheet, ho
 const EditTextHooks& editTextHooks() { return gText; }
 void setEditTextHooks(const EditTextHooks* hooks) { kv::lateInstall(gText, hooks, kRealText); }
 
+const EditBoxHooks& editBoxHooks() { return gBox; }
+void setEditBoxHooks(const EditBoxHooks* hooks) { kv::lateInstall(gBox, hooks, kRealBox); }
+
 void resetEditHooks()
 {
     setEditDisplayHooks(nullptr);
     setEditSheetHooks(nullptr);
     setEditTextHooks(nullptr);
+    setEditBoxHooks(nullptr);
 }
 
 }  // namespace kv::edit

@@ -27,13 +27,6 @@ EditInputServices defaults()
     d.aodptz = [](int32_t, const double*, const int32_t*, int32_t, int32_t*) { return int32_t{1}; };
     d.aodptzAll = [](const double*, const int32_t*, int32_t, int32_t*) { return int32_t{1}; };
     d.aodptzDel = [](int32_t) {};
-    d.aozdpxSame = [](int32_t, int32_t, double*, int32_t, int32_t* words, int32_t* state) {
-        if (words) *words = 0;
-        if (state) *state = 0;
-        return int32_t{2};
-    };
-    d.bgvbox = [](int32_t, int32_t, double*) { return int32_t{1}; };
-    d.aqElemBoxB = [](int32_t, double*) { return int32_t{1}; };
     return d;
 }
 
@@ -48,10 +41,7 @@ EditInputServices defaults()
     X(aormv, 21)                 \
     X(aodptz, 21)                \
     X(aodptzAll, 21)             \
-    X(aodptzDel, 21)             \
-    X(aozdpxSame, 21)            \
-    X(bgvbox, 23)                \
-    X(aqElemBoxB, 23)
+    X(aodptzDel, 21)
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 //    or the form falls back to boxes.
 //  - Every box outline is 52 words; a box that has no room is still merged
 //    into the overall box, which then replaces the whole result.
+#include "edit/edithooks.h"
 #include "edit/outline.h"
 
 #include <algorithm>
@@ -78,7 +79,7 @@ bool indexRecord(int32_t w, int32_t cell, int32_t number, int32_t* rec)
 // The outline by boxes (steps 3, 5 and 6 of the outline builder).
 int32_t boxForm(int32_t window, const int32_t* numbers, int32_t count, double* buffer, int32_t capacity)
 {
-    const EditInputServices& s = b0EditInputServices();
+    const kv::edit::EditBoxHooks& s = kv::edit::editBoxHooks();
     double overall[6];
     emptyBox(overall);
     int32_t words = 0;

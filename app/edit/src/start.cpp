@@ -252,21 +252,9 @@ void start()
     KV_BIND(view, refreshLayerDisplay, b0RedrawDeferred);
     awSetViewServices(&view);
 
-    // Elements in a window's view coordinates: the display's own projection
-    // takes over from the expansion the direct generators bound.
-    EditInputServices projection = b0EditInputServices();
-    KV_BIND(projection, aozdpxSame, aozdpxSame);
-    b0SetEditInputServices(&projection);
     for (const int32_t sub : {140, 229}) kv::shell::registerTool(sub, editTool);
-    // The edit inputs' element boxes and selection highlight.
+    // The edit inputs' selection highlight.
     EditInputServices boxes = b0EditInputServices();
-    KV_BIND(boxes, bgvbox, [](int32_t window, int32_t number, double* box) {
-        float view[6];
-        const int32_t s = bgvbox(window, number, view);
-        if (s == 0) std::copy(view, view + 6, box);
-        return s;
-    });
-    KV_BIND(boxes, aqElemBoxB, aqElemBoxB);
     KV_BIND(boxes, aohlsd, aohlsd);
     b0SetEditInputServices(&boxes);
     // The window's cells the view core registers.

@@ -7,7 +7,9 @@
 #include "kvtest/fresh.h"
 #include "layers/sheet.h"
 #include "layers/table.h"
+#include "view/elembox.h"
 #include "view/redraw.h"
+#include "view/viewgeom.h"
 
 namespace edithooks_test {
 
@@ -25,6 +27,8 @@ TEST_F(EditHooks, DoublesTakeTheirEntriesOnlyUntilTheLibrarysReset)
     EXPECT_EQ(editDisplayHooks().aqRefElemsDeleted, &aqRefElemsDeleted);
     EXPECT_EQ(editSheetHooks().b0GetSheetScale, &cwGetDrawScale);
     EXPECT_EQ(editSheetHooks().arGetOrMakeSet, &arGetOrMakeSet);
+    EXPECT_EQ(editBoxHooks().aozdpxSame, &aozdpxSame);
+    EXPECT_EQ(editBoxHooks().aqElemBoxB, &aqElemBoxB);
     ASSERT_NE(editDisplayHooks().bgpchk, nullptr);
     ASSERT_NE(editTextHooks().bcPickDialog, nullptr);
 
@@ -43,7 +47,11 @@ TEST_F(EditHooks, DoublesTakeTheirEntriesOnlyUntilTheLibrarysReset)
     EXPECT_EQ(editSheetHooks().b0GetSheetScale, &cwGetDrawScale);
     EXPECT_EQ(editDisplayHooks().aqRefElemsDeleted, &noRefs) << "one seam put back alone";
     setEditSheetHooks(&sheet);
+    EditBoxHooks box{};
+    box.aqElemBoxB = [](int32_t, double*) { return int32_t{1}; };
+    setEditBoxHooks(&box);
     kvtest::resetAll();
+    EXPECT_EQ(editBoxHooks().aqElemBoxB, &aqElemBoxB);
     EXPECT_EQ(editDisplayHooks().aqRefElemsDeleted, &aqRefElemsDeleted);
     EXPECT_EQ(editSheetHooks().b0GetSheetScale, &cwGetDrawScale);
 }

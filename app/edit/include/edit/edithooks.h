@@ -1,5 +1,6 @@
 // The edit commands' calls of the layer table, the sheets, the model
-// display, the point input and the text input that tests replace: each seam
+// display, the point input, the text input and the element boxes that tests
+// replace: each seam
 // holds the real routines unless a test puts its own (null entries keep the
 // real ones; nullptr puts them all back), and the edit commands' reset puts
 // them back.
@@ -45,6 +46,20 @@ struct EditTextHooks {
 };
 const EditTextHooks& editTextHooks();
 void setEditTextHooks(const EditTextHooks* hooks);
+
+// The displayed geometry and boxes of elements the edit inputs test.
+struct EditBoxHooks {
+    // The element expanded as window shows it, in chunks from *state (0
+    // first, 0 again after the last); 0, 1 does not fit, other failures.
+    int32_t (*aozdpxSame)(int32_t window, int32_t number, double* buffer, int32_t capacity, int32_t* words,
+                          int32_t* state);
+    // The element's box as shown in window, view coordinates (6 doubles); 0.
+    int32_t (*bgvbox)(int32_t window, int32_t number, double* box);
+    // The box of an element number, 6 doubles in model coordinates; 0.
+    int32_t (*aqElemBoxB)(int32_t number, double* box);
+};
+const EditBoxHooks& editBoxHooks();
+void setEditBoxHooks(const EditBoxHooks* hooks);
 
 // Puts every seam back on the real routines.
 void resetEditHooks();

@@ -42,18 +42,6 @@ struct EditInputServices {
     int32_t (*aodptz)(int32_t window, const double* placement, const int32_t* numbers, int32_t n, int32_t* id);
     int32_t (*aodptzAll)(const double* placement, const int32_t* numbers, int32_t n, int32_t* id);
     void (*aodptzDel)(int32_t id);
-    // ---- displayed geometry and boxes ----
-    // aozdpxSame: the element expanded as window shows it, in chunks from
-    // *state (0 first, 0 again after the last); 0, 1 does not fit, other
-    // failures. Missing: 2 (not expanded).
-    int32_t (*aozdpxSame)(int32_t window, int32_t number, double* buffer, int32_t capacity, int32_t* words,
-                          int32_t* state);
-    // bgvbox: the element's box as shown in window, view coordinates (6
-    // doubles); 0. Missing: 1.
-    int32_t (*bgvbox)(int32_t window, int32_t number, double* box);
-    // aqElemBoxB (element number): a box of 6 doubles in model coordinates;
-    // 0. Missing: 1.
-    int32_t (*aqElemBoxB)(int32_t number, double* box);
 };
 
 // Installs the table (null, or a null entry: the default); tests reset with
