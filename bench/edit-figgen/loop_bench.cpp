@@ -11,6 +11,7 @@
 
 #include "db/kindtables.h"
 #include "db/stream.h"
+#include "edit/edithooks.h"
 #include "edit/inputservices.h"
 #include "figgen/hooks.h"
 #include "figgen/loops.h"
@@ -97,9 +98,9 @@ void install()
         std::copy(w, w + 12, out);
     };
     kv::figgen::setHooks(&h);
-    EditInputServices e = b0EditInputServices();
+    kv::edit::EditBoxHooks e = kv::edit::editBoxHooks();
     e.aozdpxSame = expand;
-    b0SetEditInputServices(&e);
+    kv::edit::setEditBoxHooks(&e);
 }
 
 void BM_LoopAroundAClick(benchmark::State& state)
@@ -122,7 +123,7 @@ void BM_LoopAroundAClick(benchmark::State& state)
     state.counters["elements"] = double(gPlan.elements.size());
     kv::figgen::setHooks(nullptr);
     apSetFigGenServices(nullptr);
-    b0SetEditInputServices(nullptr);
+    kv::edit::setEditBoxHooks(nullptr);
     m_adterm();
 }
 BENCHMARK(BM_LoopAroundAClick)->Unit(benchmark::kMicrosecond);

@@ -16,6 +16,7 @@
 #include "db/helpers.h"
 #include "db/stream.h"
 #include "db/transform.h"
+#include "edit/edithooks.h"
 #include "edit/editinput.h"
 #include "edit/inputservices.h"
 #include "edit/outline.h"
@@ -147,7 +148,7 @@ void BgetExact(benchmark::State& state)
             }
             s.polylines.push_back(std::move(p));
         }
-        EditInputServices e = b0EditInputServices();
+        kv::edit::EditBoxHooks e = kv::edit::editBoxHooks();
         e.aozdpxSame = [](int32_t, int32_t number, double* buffer, int32_t capacity, int32_t* words, int32_t* st) {
             *st = 0;
             const auto& p = scene().polylines[static_cast<size_t>(number - 1)];
@@ -156,7 +157,7 @@ void BgetExact(benchmark::State& state)
             *words = static_cast<int32_t>(p.size());
             return int32_t{0};
         };
-        b0SetEditInputServices(&e);
+        kv::edit::setEditBoxHooks(&e);
     }
     const double square[8] = {0, 0, kWorld / 2, 0, kWorld / 2, kWorld / 2, 0, kWorld / 2};
     std::vector<int32_t> out(kPolylines);

@@ -8,6 +8,7 @@
 //    result) are put back on every path; the display's box buffer is not
 //    touched.
 //  - The output never holds more than capacity numbers.
+#include "edit/edithooks.h"
 #include "edit/outline.h"
 #include "edit/selection.h"
 
@@ -111,7 +112,7 @@ bool testPoint(const double* p, int64_t words, double* point)
 // expanded.
 bool exactTest(int32_t mode, int32_t window, int32_t number, const std::vector<double>& polygon, const double* box2)
 {
-    const EditInputServices& s = b0EditInputServices();
+    const kv::edit::EditBoxHooks& s = kv::edit::editBoxHooks();
     std::vector<double> buffer(kChunkStep);
     int32_t state = 0;
     bool any = false;
@@ -169,7 +170,7 @@ int32_t b0bgetBox(int32_t test, int32_t window, const double* points, int32_t* n
     if (!viewRect(window, points, r)) return 0;
     // The walk reads the index itself: a refresh of the display's box
     // buffer here, saved and put back around it, would leave nothing behind.
-    const EditInputServices& s = b0EditInputServices();
+    const kv::edit::EditBoxHooks& s = kv::edit::editBoxHooks();
     walkIndex(window, r, [&](const int32_t* rec) {
         const int32_t number = rec[0];
         if ((rec[7] & kHidden) != 0 || number == 0 || !figureRecord(number)) return true;

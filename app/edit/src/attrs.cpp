@@ -16,11 +16,13 @@
 #include <vector>
 
 #include "db/altsets.h"
+#include "edit/edithooks.h"
 #include "edit/refmaint.h"
 #include "edit/services.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
+#include "layers/layerhooks.h"
 #include "layers/model.h"
 #include "layers/services.h"
 #include "shell/services.h"
@@ -276,7 +278,7 @@ int32_t b0ViewAttrList(int32_t list, int32_t view, void* buffer, int32_t capacit
     *count = 0;
     if (list < 1 || list > 3 || capacity < 0) return kv::fail(3);
     int32_t set = 0;
-    if (b0EditServices().arGetOrMakeSet(view, &set) != 0 || set <= 0) return kv::fail(2);
+    if (kv::edit::editSheetHooks().arGetOrMakeSet(view, &set) != 0 || set <= 0) return kv::fail(2);
     const int32_t unit = list == 2 ? 8 : 4;
     const int32_t item = list == 1 ? kTargets : list == 2 ? kTempTargets : kKerTargets;
     int32_t length = 0;
@@ -334,7 +336,7 @@ void b0ApplyDispAttrs(int32_t window, const int32_t* elements, int32_t count, co
         at += size;
     }
     if (taken.empty()) return;
-    const LayerServices& l = b0LayerServices();
+    const kv::layers::LayerDisplayHooks& l = kv::layers::layerDisplayHooks();
     for (int32_t i = 0; i < count; ++i) {
         std::vector<int32_t> current(2 * kMergedWords, 0);
         int32_t n = 0;

@@ -23,6 +23,7 @@
 #include "db/attrchange.h"
 #include "db/kindstate.h"
 #include "db/modelinit.h"
+#include "edit/edithooks.h"
 #include "edit/notice.h"
 #include "edit/services.h"
 #include "forms/pool.h"
@@ -221,7 +222,7 @@ int32_t linkOverlapping(Notice& n, const Group& g, const std::vector<int32_t>& c
                         int32_t mode)
 {
     if (candidates.empty()) return 0;
-    const EditServices& s = b0EditServices();
+    const kv::edit::EditDisplayHooks& s = kv::edit::editDisplayHooks();
     for (int32_t e : g.elements) {
         std::vector<int32_t> flags(candidates.size(), 0);
         if (s.bgpchk(e, candidates.data(), static_cast<int32_t>(candidates.size()), mode, flags.data()) != 0) continue;

@@ -33,6 +33,7 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "layers/current.h"
+#include "layers/layerhooks.h"
 #include "layers/lists.h"
 #include "layers/model.h"
 #include "layers/services.h"
@@ -357,7 +358,7 @@ int32_t B0PCRE(int32_t mode, int32_t* source, int32_t* code)
             myGetCursorShape(&cursor);
             mySetCursorShape(1);
             awSetDrawModeCur(1);
-            if (redrawCount > 0) b0LayerServices().aordkWrap(0, redraw, redrawCount);
+            if (redrawCount > 0) kv::layers::layerDisplayHooks().aordkWrap(0, redraw, redrawCount);
             int32_t keep = 0;
             b0GetKeepFailed(&keep);
             b0SetKeepFailed(0);

@@ -19,12 +19,14 @@
 #include "cmdlang/external.h"
 #include "db/attrchange.h"
 #include "db/editstate.h"
+#include "edit/editdialog.h"
 #include "edit/editinput.h"
 #include "edit/inputhooks.h"
 #include "edit/inputservices.h"
 #include "edit/notice.h"
 #include "edit/redraw.h"
 #include "edit/selection.h"
+#include "edit/seltable.h"
 #include "edit/services.h"
 #include "editcmd_internal.h"
 #include "forms/opening.h"
@@ -290,8 +292,9 @@ Next cmdPaint(EditCommand&, const Args& a)
 }
 Next cmdDetails(EditCommand& c, const Args&)
 {
-    const EditServices& s = b0EditServices();
-    if (s.c7sseltbl(EditSelection.numbers, EditSelection.count) == 0) c.listWindow = s.c7SelListOpen(0);
+    // The command keeps the list's window number while it is open.
+    if (c7sseltbl(EditSelection.numbers, EditSelection.count) == 0 && c7SelListOpen(0) == 0)
+        c.listWindow = kSelListWindow;
     return Next::Loop;
 }
 Next cmdDeselect(EditCommand& c, const Args&)
@@ -541,7 +544,6 @@ void syncPanels(EditCommand& c)
 Next pointStep(EditCommand& c)
 {
     syncPanels(c);
-    const EditServices& s = b0EditServices();
     const CommandHooks& h = commandHooks();
     b1AutoBackup();
     idleState();
@@ -564,13 +566,15 @@ Next pointStep(EditCommand& c)
 
     if (c.listWindow != 0) {
         if (*c.window == c.listWindow) {
-            if (s.c7SelListEvent(c.window, c.event) != 0) {
-                s.c7SelListClose();
+            // With marking off the list only opens and closes kinds: no ids come back.
+            int32_t ids = 0;
+            if (c7SelListEvent(*c.window, *c.event, nullptr, 0, &ids) == 2) {
+                c7SelListClose();
                 c.listWindow = 0;
             }
             return Next::Again;
         }
-        s.c7SelListClose();
+        c7SelListClose();
         c.listWindow = 0;
     }
     if (c.mode == 0 && EditSelection.count == 0) kv::materials::api().bcMaterialTarget(1);
@@ -743,7 +747,7 @@ Next selectionToolLoop(EditCommand& c)
         case 19: st = s.B0LNK(c.window, nums, room, n, c.event); break;
         case 20: st = s.b0bcut(c.window, nums, room, n, c.event); break;
         case 27: st = kv::booleans::api().AV1CUT(c.window, c.event, nums, room, n); break;
-        default: st = s.c7EditDialog(c.window, c.event, nums, room, n); break;
+        default: st = c7EditDialog(c.window, c.event, nums, room, n); break;
         }
         EditSelection.count = std::clamp(EditSelection.count, 0, static_cast<int32_t>(kEditSelectionRoom));
         if (st != 0 || *c.event == 999) return Next::Loop;
@@ -843,7 +847,7 @@ void finish(EditCommand& c, bool normal, bool pushed)
     c.materialChanged = false;
     b0AxisHandleClear();
     if (c.listWindow != 0) {
-        s.c7SelListClose();
+        c7SelListClose();
         c.listWindow = 0;
     }
     closePanel(c);

@@ -146,8 +146,8 @@ void InputFrame::moveOutline(const double* vector)
 {
     const EditInputServices& s = b0EditInputServices();
     if (overlay_ == 0) return;
-    s.aordel(overlay_);
-    if (s.aormv(overlay_, vector) != 0) s.aordp2(overlay_, vector);
+    aordel(overlay_);
+    if (s.aormv(overlay_, vector) != 0) b0OutlineMoveAnew(overlay_, vector);
 }
 
 void InputFrame::drawPlaced(const EditPlacement& placement)
@@ -175,14 +175,13 @@ void InputFrame::dropTemp()
 
 void InputFrame::takeDown(bool keepTemp)
 {
-    const EditInputServices& s = b0EditInputServices();
     if (band_) {
         aqSetRubberBand(0, nullptr, 0);
         band_ = false;
     }
     if (overlay_ != 0) {
-        s.aordel(overlay_);
-        s.aoOverlayFree(overlay_);
+        aordel(overlay_);
+        b0OutlineFree(overlay_);
         b0OutlineErase(overlay_);
         overlay_ = 0;
     }

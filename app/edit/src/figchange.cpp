@@ -6,6 +6,7 @@
 //  - The stream buffer grows before a longer text is written into it.
 //  - The tool's selection, list window and table are given back on every
 //    way out.
+#include "edit/edithooks.h"
 #include "edit/figchange.h"
 
 #include <algorithm>
@@ -138,8 +139,8 @@ int32_t editValue(int32_t row, int32_t cellRow)
         int32_t n = length, x = 0, y = 0, w = 0, h = 0;
         bxWindowRectScreen(W, &x, &y, &w, &h);
         int32_t source = W, code = 1;
-        if (b0EditServices().bcPickDialog(1, x + w, y + 30 + cellRow * kRowH, t.name[row], &source, &code, text.data(),
-                                          static_cast<int32_t>(text.size()), &n) != 0)
+        if (kv::edit::editTextHooks().bcPickDialog(1, x + w, y + 30 + cellRow * kRowH, t.name[row], &source, &code,
+                                                   text.data(), static_cast<int32_t>(text.size()), &n) != 0)
             return 0;
         if (n <= 0) return 0;
         return c7FigInfoSetEdit(row, text.data(), n);

@@ -11,7 +11,6 @@ EditInputServices defaults()
 {
     EditInputServices d{};
     d.aohlsd = [](const int32_t*, int32_t) {};
-    d.aohlsdColour = [](const int32_t*, const int32_t*, int32_t) {};
     d.aohlr0 = [](int32_t) {};
     d.aohlrd = [](int32_t) {};
     d.aoTempShow = [](const double*, int32_t, int32_t* id) {
@@ -24,44 +23,25 @@ EditInputServices defaults()
     };
     d.aoTempReplacePreview = [](int32_t, const double*, int32_t) { return int32_t{1}; };
     d.aodelp = [](const int32_t*, int32_t) {};
-    d.aoOverlayFree = [](int32_t) {};
-    d.aordel = [](int32_t) {};
     d.aormv = [](int32_t, const double*) { return int32_t{1}; };
-    d.aordp2 = [](int32_t, const double*) {};
     d.aodptz = [](int32_t, const double*, const int32_t*, int32_t, int32_t*) { return int32_t{1}; };
     d.aodptzAll = [](const double*, const int32_t*, int32_t, int32_t*) { return int32_t{1}; };
     d.aodptzDel = [](int32_t) {};
-    d.aozdpxSame = [](int32_t, int32_t, double*, int32_t, int32_t* words, int32_t* state) {
-        if (words) *words = 0;
-        if (state) *state = 0;
-        return int32_t{2};
-    };
-    d.bgvbox = [](int32_t, int32_t, double*) { return int32_t{1}; };
-    d.aqElemBoxWin = [](int32_t, int32_t, int32_t, double*) { return int32_t{1}; };
-    d.aqElemBoxB = [](int32_t, double*) { return int32_t{1}; };
     return d;
 }
 
 #define KV_EDIT_INPUT_ENTRIES(X) \
     X(aohlsd, 22)                \
-    X(aohlsdColour, 22)          \
     X(aohlr0, 21)                \
     X(aohlrd, 21)                \
     X(aoTempShow, 21)            \
     X(aoTempShowPreview, 21)     \
     X(aoTempReplacePreview, 21)  \
     X(aodelp, 21)                \
-    X(aoOverlayFree, 21)         \
-    X(aordel, 21)                \
     X(aormv, 21)                 \
-    X(aordp2, 21)                \
     X(aodptz, 21)                \
     X(aodptzAll, 21)             \
-    X(aodptzDel, 21)             \
-    X(aozdpxSame, 21)            \
-    X(bgvbox, 23)                \
-    X(aqElemBoxWin, 23)          \
-    X(aqElemBoxB, 23)
+    X(aodptzDel, 21)
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // the selection list and the edit inputs' state, and the late-bound tables.
 #include "edit/behaviour.h"
 #include "edit/editcmd.h"
+#include "edit/edithooks.h"
 #include "edit/editinput.h"
 #include "edit/inputhooks.h"
 #include "edit/inputservices.h"
@@ -21,6 +22,7 @@ void resetEdit()
     PendingLayerShow.count = 0;
     kv::edit::resetBehaviour();
     b0SetEditServices(nullptr);
+    kv::edit::resetEditHooks();
     b0SetEditInputServices(nullptr);
     kv::edit::setInputHooks(nullptr);
     kv::edit::setSelectionAllocator(nullptr);

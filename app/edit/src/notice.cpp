@@ -11,6 +11,7 @@
 //    back before the notice returns; an action level is left only when the
 //    notice opened it.
 //  - The work lists are sorted, unique and never exceed their capacity.
+#include "edit/edithooks.h"
 #include "edit/notice.h"
 
 #include <algorithm>
@@ -40,6 +41,7 @@
 #include "shell/hooks.h"
 #include "shell/progress.h"
 #include "shell/script.h"
+#include "view/removal.h"
 
 namespace kv::edit {
 
@@ -107,9 +109,9 @@ void releaseHandles()
 void undisplay(const int32_t* figures, int32_t n)
 {
     if (n <= 0) return;
-    const EditServices& s = b0EditServices();
+    const kv::edit::EditDisplayHooks& s = kv::edit::editDisplayHooks();
     s.aqRefElemsDeleted(figures, n);
-    s.aoDelDispRecs(figures, n);
+    aoDelDispRecs(figures, n);
     cwsprmDropKer(figures, n);
 }
 
@@ -142,7 +144,7 @@ int32_t displayUpdate(Notice& n, const FlagGuard& flags)
     undisplayCollected();
     setCollectFlags(1);
     int32_t failure = 0;
-    const EditServices& s = b0EditServices();
+    const kv::edit::EditDisplayHooks& s = kv::edit::editDisplayHooks();
     if (n.redraw.count > 0) {
         s.aqRefElemsChanged(n.redraw.keys, n.redraw.count);
         const bool collecting = n.collect == 1 && n.collectCount && *n.collectCount == 0;

@@ -6,6 +6,7 @@
 //    or the form falls back to boxes.
 //  - Every box outline is 52 words; a box that has no room is still merged
 //    into the overall box, which then replaces the whole result.
+#include "edit/edithooks.h"
 #include "edit/outline.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
+#include "view/elembox.h"
 #include "view/geometry.h"
 #include "view/grid.h"
 #include "view/keyset.h"
@@ -77,7 +79,7 @@ bool indexRecord(int32_t w, int32_t cell, int32_t number, int32_t* rec)
 // The outline by boxes (steps 3, 5 and 6 of the outline builder).
 int32_t boxForm(int32_t window, const int32_t* numbers, int32_t count, double* buffer, int32_t capacity)
 {
-    const EditInputServices& s = b0EditInputServices();
+    const kv::edit::EditBoxHooks& s = kv::edit::editBoxHooks();
     double overall[6];
     emptyBox(overall);
     int32_t words = 0;
@@ -214,7 +216,6 @@ void b0SelBox(int32_t window, double* box, const int32_t* numbers, int32_t count
         primary = 1;
         fallback = w;
     }
-    const EditInputServices& s = b0EditInputServices();
     const int32_t saved = azerr;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t number = numbers[i];
@@ -233,7 +234,7 @@ void b0SelBox(int32_t window, double* box, const int32_t* numbers, int32_t count
         }
         double b[6];
         if ((rec[7] & 0x40) != 0 && rec[0] > 0) {
-            if (s.aqElemBoxWin(in, element, rec[0], b) != 0) continue;
+            if (aqElemBoxWin(in, element, rec[0], b) != 0) continue;
         } else {
             float f[6];
             std::memcpy(f, rec + 1, sizeof f);

@@ -5,6 +5,7 @@
 //  - PendingLayerShow holds each cell at most once, at most 1000 entries,
 //    each with a state from 0 to 100.
 //  - The layer-class override names at most 42 bytes.
+#include "edit/edithooks.h"
 #include "edit/redraw.h"
 
 #include <algorithm>
@@ -156,7 +157,7 @@ int32_t b0lsbx(int32_t window, const int32_t* keep, int32_t count, int32_t wante
     b0PendingShowClear();
     const auto n = static_cast<int32_t>(cells.size());
     b0PendingShowAdd(window, cells.data(), n);
-    const int32_t r = b0EditServices().b0ShowInWindow(window, cells.data(), n, wanted);
+    const int32_t r = kv::edit::editDisplayHooks().b0ShowInWindow(window, cells.data(), n, wanted);
     return r == 0 ? 0 : kv::fail(r);
 }
 
@@ -183,7 +184,7 @@ void b0PendingShowApply(void)
     }
     for (int32_t i = 0; i < PendingLayerShow.count; ++i) {
         const auto& e = PendingLayerShow.entries[i];
-        b0EditServices().b0ShowInWindow(e[0], &e[1], 1, e[2]);
+        kv::edit::editDisplayHooks().b0ShowInWindow(e[0], &e[1], 1, e[2]);
     }
     b0PendingShowClear();
     b0LayerCellsRefresh();

@@ -24,6 +24,7 @@
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
+#include "view/highlight.h"
 #include "view/removal.h"
 
 namespace {
@@ -84,7 +85,7 @@ void highlight(int32_t flag, const int32_t* rgb, const int32_t* numbers, int32_t
     const EditInputServices& s = b0EditInputServices();
     const int32_t mode = kv::edit::overlayMode();
     if (mode != 1) aosdmd(1);
-    if (flag == 1 && rgb) s.aohlsdColour(rgb, numbers, n);
+    if (flag == 1 && rgb) aohlsdColour(rgb, numbers, n);
     else s.aohlsd(numbers, n);
     if (mode != 1) aosdmd(mode);
 }

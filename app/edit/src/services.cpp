@@ -12,28 +12,6 @@ namespace {
 EditServices defaults()
 {
     EditServices d{};
-    d.b0ShowInWindow = [](int32_t, const int32_t*, int32_t, int32_t) { return int32_t{1}; };
-    d.b0GetSheetScale = [](int32_t, double* scale) {
-        if (scale) *scale = 1.0;
-        return int32_t{1};
-    };
-    d.cwResolveViewWin = [](int32_t, int32_t) { return int32_t{0}; };
-    d.cwResolveWinSheet = [](int32_t, int32_t) { return int32_t{0}; };
-    d.b0SetCellDispMode = [](int32_t, int32_t, int32_t, int32_t) { return int32_t{1}; };
-    d.awIsPartnerWin = [](int32_t) { return int32_t{0}; };
-    d.arGetOrMakeSet = [](int32_t, int32_t* set) {
-        if (set) *set = 0;
-        return int32_t{1};
-    };
-    d.aoDelDispRecs = [](const int32_t*, int32_t) {};
-    d.aordk = [](const int32_t*, int32_t, int32_t*, int32_t*) { return int32_t{0}; };
-    d.aqRefElemsDeleted = [](const int32_t*, int32_t) {};
-    d.aqRefElemsChanged = [](const int32_t*, int32_t) {};
-    d.a7SharedMembers = [](int32_t, int32_t*, int32_t, int32_t* n) {
-        if (n) *n = 0;
-        return int32_t{1};
-    };
-    d.bgpchk = [](int32_t, const int32_t*, int32_t, int32_t, int32_t*) { return int32_t{1}; };
     d.apip = [](double*, int32_t, int32_t* words, int32_t*, int32_t*, int32_t* code) {
         if (words) *words = 0;
         if (code) *code = 999;
@@ -50,52 +28,25 @@ EditServices defaults()
     d.b0TPlanEdit = [](int32_t, int32_t*, int32_t*) { return int32_t{1}; };
     d.b0rvpl = [](int32_t) { return int32_t{1}; };
     d.B0ZHPZ = [](int32_t, int32_t) {};
-    d.c7sseltbl = [](const int32_t*, int32_t) { return int32_t{1}; };
-    d.c7SelListOpen = [](int32_t) { return int32_t{0}; };
-    d.c7SelListEvent = [](int32_t*, int32_t*) { return int32_t{1}; };
-    d.c7SelListClose = [] {};
-    d.c7EditDialog = [](int32_t*, int32_t*, int32_t*, int32_t, int32_t*) { return int32_t{1}; };
-    d.bcPickDialog = [](int32_t, int32_t, int32_t, const char*, int32_t*, int32_t*, char*, int32_t, int32_t*) {
-        return int32_t{1};
-    };
     d.apParamPanelShow = [](const int32_t*, int32_t, int32_t) { return int32_t{1}; };
     return d;
 }
 
-#define KV_EDIT_ENTRIES(X)   \
-    X(b0ShowInWindow, 30)    \
-    X(b0GetSheetScale, 30)   \
-    X(cwResolveViewWin, 30)  \
-    X(cwResolveWinSheet, 30) \
-    X(b0SetCellDispMode, 30) \
-    X(awIsPartnerWin, 29)    \
-    X(arGetOrMakeSet, 43)    \
-    X(aoDelDispRecs, 21)     \
-    X(aordk, 21)             \
-    X(aqRefElemsDeleted, 23) \
-    X(aqRefElemsChanged, 23) \
-    X(a7SharedMembers, 13)   \
-    X(bgpchk, 23)            \
-    X(apip, 26)              \
-    X(b0ccpy, 31)            \
-    X(b0cpst, 31)            \
-    X(b0cut, 31)             \
-    X(B0LNK, 31)             \
-    X(b0bcut, 31)            \
-    X(B0TRM, 31)             \
-    X(B0MMEN, 31)            \
-    X(B0CNER, 31)            \
-    X(B0MENKEI, 31)          \
-    X(B0MENORI, 31)          \
-    X(b0TPlanEdit, 31)       \
-    X(b0rvpl, 31)            \
-    X(B0ZHPZ, 35)            \
-    X(c7sseltbl, 25)         \
-    X(c7SelListOpen, 25)     \
-    X(c7SelListEvent, 25)    \
-    X(c7SelListClose, 25)    \
-    X(c7EditDialog, 25)      \
-    X(bcPickDialog, 35)      \
+#define KV_EDIT_ENTRIES(X) \
+    X(apip, 26)            \
+    X(b0ccpy, 31)          \
+    X(b0cpst, 31)          \
+    X(b0cut, 31)           \
+    X(B0LNK, 31)           \
+    X(b0bcut, 31)          \
+    X(B0TRM, 31)           \
+    X(B0MMEN, 31)          \
+    X(B0CNER, 31)          \
+    X(B0MENKEI, 31)        \
+    X(B0MENORI, 31)        \
+    X(b0TPlanEdit, 31)     \
+    X(b0rvpl, 31)          \
+    X(B0ZHPZ, 35)          \
     X(apParamPanelShow, 26)
 
 }  // namespace

@@ -62,24 +62,6 @@ namespace kv::edit {
 
 namespace {
 
-// The text dialog of the figure information window: the shell's one-line
-// input at the place asked for, standing in for the materials' own text
-// dialog until that lands. 1 when cancelled or closed without a text.
-int32_t textDialog(int32_t, int32_t x, int32_t y, const char* caption, int32_t*, int32_t*, char* text, int32_t capacity,
-                   int32_t* length)
-{
-    if (!text || !length || capacity <= 0) return 1;
-    const std::string initial(text, static_cast<size_t>(std::clamp(*length, 0, capacity)));
-    // The input is as wide as its room: room for the text and some more.
-    const int32_t room = std::min(capacity, std::max(static_cast<int32_t>(initial.size()) + 32, 64));
-    int32_t got = 0;
-    const int32_t r = b1InputTextBox(std::max(x, 0), std::max(y, 0), caption, caption, initial.data(),
-                                     static_cast<int32_t>(initial.size()), text, room, &got);
-    if (r != 0 || got <= 0) return 1;
-    *length = got;
-    return 0;
-}
-
 // A resized sub-view's view record was changed in place: every window
 // showing it redraws it.
 void changeNotice(int32_t n)
@@ -118,13 +100,6 @@ std::map<int32_t, std::vector<double>>& outlines()
 {
     static std::map<int32_t, std::vector<double>> kept;
     return kept;
-}
-
-void moveOutlineAnew(int32_t id, const double* vector)
-{
-    const auto it = outlines().find(id);
-    if (it == outlines().end() || it->second.empty()) return;
-    aordp2(it->second.data(), static_cast<int32_t>(it->second.size()), id, vector);
 }
 
 }  // namespace
@@ -202,11 +177,6 @@ void start()
     });
     b0SetLayerServices(&cells);
 
-    EditServices sheets = b0EditServices();
-    // The edit commands ask whether a window is the partner master.
-    KV_BIND(sheets, awIsPartnerWin, awIsPartnerWin);
-    b0SetEditServices(&sheets);
-
     // The saved selection and the edit buffer for the shell; the edit,
     // delete and keyword commands (303, 305, 203) and the element creation
     // (301, 302, 304, 306-308).
@@ -232,32 +202,6 @@ void start()
     InputServices in = aqInputServices();
     KV_BIND(in, b0DropMoving, b0DropMoving);
     aqSetInputServices(&in);
-
-    // The selected-figure list (window 289), the figure edit dialog (B0EDIT's
-    // mode 28) and the attribute item reload.
-    EditServices e = b0EditServices();
-    // The other holders of what a member figure places, for the redraw of
-    // shared members.
-    KV_BIND(e, a7SharedMembers, a7SharedMembers);
-    KV_BIND(e, c7sseltbl, c7sseltbl);
-    // The edit command keeps the list's window number while it is open.
-    KV_BIND(e, c7SelListOpen,
-            [](int32_t marking) { return c7SelListOpen(marking) == 0 ? int32_t{kSelListWindow} : 0; });
-    // With marking off the list only opens and closes kinds: no ids come back.
-    KV_BIND(e, c7SelListEvent, [](int32_t* window, int32_t* event) {
-        int32_t n = 0;
-        return c7SelListEvent(*window, *event, nullptr, 0, &n) == 2 ? int32_t{1} : 0;
-    });
-    KV_BIND(e, c7SelListClose, c7SelListClose);
-    KV_BIND(e, c7EditDialog, c7EditDialog);
-    KV_BIND(e, bcPickDialog, textDialog);
-    // The sheets' scale, the views bound to windows and the attribute sets
-    // of views.
-    KV_BIND(e, b0GetSheetScale, cwGetDrawScale);
-    KV_BIND(e, cwResolveViewWin, cwResolveViewWin);
-    KV_BIND(e, cwResolveWinSheet, cwResolveWinSheet);
-    KV_BIND(e, arGetOrMakeSet, arGetOrMakeSet);
-    b0SetEditServices(&e);
 
     // What the layers and sheets take of the edit commands: the attribute
     // items, the cells and their windows, and the selection the layer
@@ -289,15 +233,6 @@ void start()
     KV_BIND(l, b0WinKind3, b0WinKind3);
     b0SetLayerServices(&l);
 
-    // What the edit commands take of the layer table: a window's shown
-    // elements and the display mode of a cell's elements.
-    EditServices shown = b0EditServices();
-    KV_BIND(shown, b0ShowInWindow, b0ShowInWindow);
-    KV_BIND(shown, b0SetCellDispMode, [](int32_t window, int32_t cell, int32_t, int32_t mode) {
-        return b0SetCellStates(window, &cell, 1, mode);
-    });
-    b0SetEditServices(&shown);
-
     // The attribute value of a view's record, read from its attribute set,
     // never made here.
     ViewServices view = awViewServices();
@@ -317,44 +252,11 @@ void start()
     KV_BIND(view, refreshLayerDisplay, b0RedrawDeferred);
     awSetViewServices(&view);
 
-    // Elements in a window's view coordinates: the display's own projection
-    // takes over from the expansion the direct generators bound.
-    EditInputServices projection = b0EditInputServices();
-    KV_BIND(projection, aozdpxSame, aozdpxSame);
-    b0SetEditInputServices(&projection);
     for (const int32_t sub : {140, 229}) kv::shell::registerTool(sub, editTool);
-    // The edit commands' deletes and changes free the auxiliary lines'
-    // references to what they removed.
-    EditServices references = b0EditServices();
-    KV_BIND(references, aqRefElemsDeleted, aqRefElemsDeleted);
-    KV_BIND(references, aqRefElemsChanged, aqRefElemsChanged);
-    b0SetEditServices(&references);
-    // Changed elements redrawn by their ids; the overlap check of created
-    // and changed elements.
-    EditServices display = b0EditServices();
-    KV_BIND(display, aordk, aordk);
-    KV_BIND(display, bgpchk, [](int32_t element, const int32_t* candidates, int32_t n, int32_t mode, int32_t* results) {
-        return bgpchk(mode, element, candidates, n, results);
-    });
-    b0SetEditServices(&display);
-    // The edit inputs' element boxes and selection highlight.
+    // The edit inputs' selection highlight.
     EditInputServices boxes = b0EditInputServices();
-    KV_BIND(boxes, bgvbox, [](int32_t window, int32_t number, double* box) {
-        float view[6];
-        const int32_t s = bgvbox(window, number, view);
-        if (s == 0) std::copy(view, view + 6, box);
-        return s;
-    });
-    KV_BIND(boxes, aqElemBoxWin, aqElemBoxWin);
-    KV_BIND(boxes, aqElemBoxB, aqElemBoxB);
     KV_BIND(boxes, aohlsd, aohlsd);
-    KV_BIND(boxes, aohlsdColour, aohlsdColour);
     b0SetEditInputServices(&boxes);
-    // The edit commands take a changed figure's display records down before
-    // the figure is drawn again.
-    EditServices records = b0EditServices();
-    KV_BIND(records, aoDelDispRecs, aoDelDispRecs);
-    b0SetEditServices(&records);
     // The window's cells the view core registers.
     ViewServices viewCells = awViewServices();
     KV_BIND(viewCells, registerCells, b0hgu2);
@@ -368,13 +270,6 @@ void start()
         return aoTempReplacePreview(stream, words, &id);
     });
     KV_BIND(displayShown, aodelp, aodelp);
-    KV_BIND(displayShown, aordp2, moveOutlineAnew);
-    // The items of an overlay already taken off the screen.
-    KV_BIND(displayShown, aoOverlayFree, [](int32_t id) {
-        outlines().erase(id);
-        aoimgc(id);
-    });
-    KV_BIND(displayShown, aordel, aordel);
     KV_BIND(displayShown, aormv, aormv);
     KV_BIND(displayShown, aodptz, aodptz);
     KV_BIND(displayShown, aodptzAll,
@@ -409,4 +304,17 @@ void b0OutlineErase(int32_t id)
 {
     kv::edit::outlines().erase(id);
     aoOverlayErase(id);
+}
+
+void b0OutlineMoveAnew(int32_t id, const double* vector)
+{
+    const auto it = kv::edit::outlines().find(id);
+    if (it == kv::edit::outlines().end() || it->second.empty()) return;
+    aordp2(it->second.data(), static_cast<int32_t>(it->second.size()), id, vector);
+}
+
+void b0OutlineFree(int32_t id)
+{
+    kv::edit::outlines().erase(id);
+    aoimgc(id);
 }

@@ -8,6 +8,7 @@
 //  - Tables 1-3 of relations 8 and 47 switched off for the work hold their
 //    previous values again when the step returns.
 //  - The schema mode changed for re-filing is put back on every path.
+#include "edit/edithooks.h"
 #include "edit/typework.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "db/figurewrite.h"
 #include "db/readsettings.h"
 #include "db/relations.h"
+#include "db/sharedmembers.h"
 #include "edit/notice.h"
 #include "edit/refmaint.h"
 #include "edit/services.h"
@@ -423,7 +425,7 @@ private:
 // an opening's go through the overlap check for it.
 int32_t attachIntoWalls(Notice& n)
 {
-    const EditServices& s = b0EditServices();
+    const kv::edit::EditDisplayHooks& s = kv::edit::editDisplayHooks();
     std::vector<int32_t> openings;
     for (int32_t i = 0; i < n.count; ++i)
         if (n.keys[i] > 0 && m_a4sf1(n.keys[i], 14) > 0) openings.push_back(n.keys[i]);
@@ -639,7 +641,7 @@ int32_t b0SharedMemberElems(const int32_t* keys, int32_t count, int32_t* set, in
             figure = stacked[0];
         }
         int32_t got = 0;
-        const int32_t r = b0EditServices().a7SharedMembers(figure, shared.data(), kShared, &got);
+        const int32_t r = a7SharedMembers(figure, shared.data(), kShared, &got);
         if (r == 1) continue;
         if (r == 2) return kv::fail(2);
         if (r != 0) return kv::fail(1);
@@ -697,7 +699,7 @@ int32_t b0MemberRefsUnshare(const int32_t* keys, int32_t count)
 
 void b0AttachRecheck(const int32_t* keys, int32_t count)
 {
-    const EditServices& s = b0EditServices();
+    const kv::edit::EditDisplayHooks& s = kv::edit::editDisplayHooks();
     for (int32_t i = 0; i < count; ++i) {
         const int32_t e = keys[i];
         if (e <= 0) continue;

@@ -7,6 +7,7 @@
 //    window is opened over existing work, so the failed figures are listed
 //    on the diagnostic channel and kept.
 //  - The selection keys set from a window's scope are put back on return.
+#include "edit/edithooks.h"
 #include "edit/windows.h"
 
 #include <algorithm>
@@ -27,6 +28,8 @@
 #include "layers/current.h"
 #include "layers/lists.h"
 #include "layers/model.h"
+#include "layers/sheetview.h"
+#include "layers/table.h"
 #include "notice_internal.h"
 #include "shell/progress.h"
 #include "shell/services.h"
@@ -191,7 +194,8 @@ int32_t collect(int32_t n, int32_t sub, int32_t kind, CellList& list)
             return -1;
         }
         // The sheet's scale and clip, each only when it can be read.
-        if (double scale = 1.0; b0EditServices().b0GetSheetScale(sheet, &scale) == 0) awSetWinDouble(n, scale);
+        if (double scale = 1.0; kv::edit::editSheetHooks().b0GetSheetScale(sheet, &scale) == 0)
+            awSetWinDouble(n, scale);
         int32_t clipKind = 0;
         alignas(8) unsigned char clip[32] = {};
         if (b0GetViewClip(sheet, &clipKind, clip) == 0) awSetWinClip(n, clipKind, clip);
@@ -356,9 +360,8 @@ int32_t registerWindow(int32_t n)
     if (status != 0) return kv::fail(status);
 
     if (!list.stored) {
-        const EditServices& s = b0EditServices();
-        if (sub != 0) s.cwResolveWinSheet(0, n);
-        else if (kind == 1) s.cwResolveViewWin(0, n);
+        if (sub != 0) cwResolveWinSheet(0, n);
+        else if (kind == 1) cwResolveViewWin(0, n);
     }
     if (sub > 0 || sub == -2) {
         std::vector<double> temp(static_cast<size_t>(kBatch));
@@ -423,15 +426,15 @@ void b0whrs(int32_t source, const int32_t* targets, int32_t count)
     const bool progress = steps > 2;
     if (progress) b1ProgressBegin("ウィンドウに表示物を設定しています...", -1, 1, static_cast<int32_t>(steps + 1), 0);
     int32_t position = 1;
-    const EditServices& s = b0EditServices();
     for (int32_t t = 0; t < count; ++t) {
         const int32_t target = targets[t];
         if (target == source) continue;
-        const bool partner = s.awIsPartnerWin(target) == 1;
+        const bool partner = awIsPartnerWin(target) == 1;
         bool stop = false;
         for (const auto& [cell, mode] : cells) {
             const int32_t m = partner && mode == 1 ? 2 : mode;
-            if (s.b0SetCellDispMode(target, cell, 1, m) == 9999) {
+            int32_t one = cell;
+            if (b0SetCellStates(target, &one, 1, m) == 9999) {
                 stop = true;
                 break;
             }

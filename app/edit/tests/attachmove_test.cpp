@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "edit/edithooks.h"
 #include "edit/notice.h"
 #include "edit/services.h"
 #include "graphics/api.h"
@@ -46,7 +47,7 @@ protected:
     void SetUp() override
     {
         EditCommandDrawing::SetUp();
-        EditServices s = b0EditServices();
+        kv::edit::EditDisplayHooks s{};
         s.aordk = [](const int32_t* keys, int32_t count, int32_t*, int32_t*) {
             redrawn().insert(redrawn().end(), keys, keys + count);
             return int32_t{0};
@@ -56,7 +57,7 @@ protected:
                 flags[k] = insideWall() != 0 && (element == insideWall() || candidates[k] == insideWall()) ? 1 : 0;
             return int32_t{0};
         };
-        b0SetEditServices(&s);
+        kv::edit::setEditDisplayHooks(&s);
         insideWall() = 0;
         redrawn().clear();
         int32_t layer = 0;
@@ -71,7 +72,7 @@ protected:
     }
     void TearDown() override
     {
-        b0SetEditServices(nullptr);
+        kv::edit::setEditDisplayHooks(nullptr);
         EditCommandDrawing::TearDown();
     }
     static int32_t fileIn(int32_t layer, int32_t group, double x)
@@ -239,7 +240,7 @@ protected:
         kvview::overlapSetSource(&source);
         kv::setLateEntry(&GraphicsApi::agBoxElements2, agBoxElements2);
         kv::setLateEntry(&GraphicsApi::agBoxElements3, agBoxElements3);
-        EditServices s = b0EditServices();
+        kv::edit::EditDisplayHooks s = kv::edit::editDisplayHooks();
         // The outlines meet where the boxes do; the checks for the openings
         // (not the recheck of the walls they hang from) recorded.
         s.bgpchk = [](int32_t element, const int32_t* candidates, int32_t n, int32_t, int32_t* flags) {
@@ -252,7 +253,7 @@ protected:
             }
             return int32_t{0};
         };
-        b0SetEditServices(&s);
+        kv::edit::setEditDisplayHooks(&s);
     }
     void TearDown() override
     {

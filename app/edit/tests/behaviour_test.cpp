@@ -9,6 +9,7 @@
 #include "cmdlang/levels.h"
 #include "cmdlang/programstack.h"
 #include "edit/behaviour.h"
+#include "edit/edithooks.h"
 #include "edit/notice.h"
 #include "edit/services.h"
 #include "hlwa4/record.h"
@@ -86,12 +87,12 @@ TEST_F(Behaviour, ElementSetNamesLinkOverlappingElementsOfTheGroup)
     auto mine = elements(2, 2);
     auto theirs = elements(3, 2);
     ASSERT_EQ(theirs.size(), 1u);
-    EditServices s{};
+    kv::edit::EditDisplayHooks s{};
     s.bgpchk = [](int32_t, const int32_t*, int32_t n, int32_t, int32_t* flags) {
         for (int32_t i = 0; i < n; ++i) flags[i] = 1;
         return int32_t{0};
     };
-    b0SetEditServices(&s);
+    kv::edit::setEditDisplayHooks(&s);
     program(2, 6, "ATTACH '@@L2';");
     EXPECT_EQ(b0ceModified(mine.data(), 1), 0);
     // Without a window database every layer's class is "意味無し": the
@@ -108,7 +109,7 @@ TEST_F(Behaviour, ElementSetNamesLinkOverlappingElementsOfTheGroup)
     b0BehaviourLoad(0);  // the cache is keyed by the owner: forget it
     EXPECT_EQ(b0ceModified(mine.data() + 1, 1), 0);
     EXPECT_TRUE(related(mine[1], 7).empty());
-    b0SetEditServices(nullptr);
+    kv::edit::setEditDisplayHooks(nullptr);
 }
 
 TEST_F(Behaviour, TooManyArgumentsEndTheNoticeNotTheProcess)

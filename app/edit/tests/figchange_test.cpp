@@ -16,6 +16,7 @@
 #include "db/figurewrite.h"
 #include "db/readsettings.h"
 #include "db/editstate.h"
+#include "edit/edithooks.h"
 #include "edit/figchange.h"
 #include "edit/seltable.h"
 #include "figwindows_fixture.h"
@@ -124,7 +125,7 @@ protected:
             *n = c[0], *p = c[1], *f = c[2], *row = c[3], *column = c[4];
         };
         kv::edit::setInputHooks(&h);
-        EditServices e = b0EditServices();
+        kv::edit::EditTextHooks e{};
         e.bcPickDialog = [](int32_t, int32_t x, int32_t y, const char*, int32_t*, int32_t*, char* text,
                             int32_t capacity, int32_t* length) {
             seen().dialogAt.push_back({x, y});
@@ -139,7 +140,7 @@ protected:
             std::memcpy(text, t.data(), static_cast<size_t>(*length));
             return int32_t{0};
         };
-        b0SetEditServices(&e);
+        kv::edit::setEditTextHooks(&e);
     }
     void TearDown() override
     {

@@ -12,6 +12,7 @@
 #include "db/kindtables.h"
 #include "db/readsettings.h"
 #include "db/sharedmembers.h"
+#include "edit/edithooks.h"
 #include "edit/notice.h"
 #include "edit/redraw.h"
 #include "edit/services.h"
@@ -419,10 +420,6 @@ using edittest::NoticeDrawing;
 
 TEST_F(NoticeDrawing, ADeletedReferenceIsReleasedWithoutReadingItsRecords)
 {
-    EditServices s = b0EditServices();
-    s.aqRefElemsDeleted = aqRefElemsDeleted;
-    s.aqRefElemsChanged = aqRefElemsChanged;
-    b0SetEditServices(&s);
     aqGuideRefSlots() = GuideRefSlots{};
     auto keys = elements(4, 4);
     ASSERT_EQ(keys.size(), 3u);
@@ -443,7 +440,6 @@ TEST_F(NoticeDrawing, ADeletedReferenceIsReleasedWithoutReadingItsRecords)
     EXPECT_EQ(debug.text().find("DAMAGED"), std::string::npos) << debug.text();
     EXPECT_EQ(m_a2qdmg(db_->id()), 0);
     aqGuideRefSlots() = GuideRefSlots{};
-    b0SetEditServices(nullptr);
 }
 
 // The keys each redraw of the display update was given.
@@ -472,7 +468,7 @@ int32_t& overlapFlag()
 // takes the link away, a move that leaves the boxes apart drops it.
 TEST_F(NoticeDrawing, AChangedAttachedElementRedrawsTheElementItHangsFrom)
 {
-    EditServices s = b0EditServices();
+    kv::edit::EditDisplayHooks s{};
     s.aordk = [](const int32_t* keys, int32_t count, int32_t*, int32_t*) {
         redrawn().insert(redrawn().end(), keys, keys + count);
         return int32_t{0};
@@ -481,7 +477,7 @@ TEST_F(NoticeDrawing, AChangedAttachedElementRedrawsTheElementItHangsFrom)
         std::fill(flags, flags + n, overlapFlag());
         return int32_t{0};
     };
-    b0SetEditServices(&s);
+    kv::edit::setEditDisplayHooks(&s);
     auto keys = elements(4, 4);
     ASSERT_EQ(keys.size(), 3u);
     const int32_t wall = keys[0], opening = keys[1], other = keys[2];
@@ -536,7 +532,7 @@ TEST_F(NoticeDrawing, AChangedAttachedElementRedrawsTheElementItHangsFrom)
     int32_t both[2] = {wall, other};
     EXPECT_EQ(b0ceDeleted(both, 2), 0);
     EXPECT_TRUE(redrawn().empty());
-    b0SetEditServices(nullptr);
+    kv::edit::setEditDisplayHooks(nullptr);
 }
 
 // A placed part (a point member whose key at data word 5 is the part's

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "attributes/api.h"
+#include "edit/edithooks.h"
 #include "edit/redraw.h"
 #include "edit/refmaint.h"
 #include "edit/services.h"
@@ -118,12 +119,12 @@ protected:
             return it == states().end() ? int32_t{-2} : it->second;
         };
         b0SetLayerServices(&l);
-        EditServices e{};
+        kv::edit::EditDisplayHooks e{};
         e.b0ShowInWindow = [](int32_t w, const int32_t* cells, int32_t n, int32_t state) {
             for (int32_t i = 0; i < n; ++i) stateOf(w, cells[i]) = state;
             return int32_t{0};
         };
-        b0SetEditServices(&e);
+        kv::edit::setEditDisplayHooks(&e);
     }
     static int32_t cell(int32_t layer, int32_t group)
     {
@@ -247,27 +248,16 @@ TEST_F(Redraw, EveryEditEntryStartsOnItsDefault)
     for (const auto& e : unbound) names.emplace_back(e.name);
     // clang-format off
     const std::vector<std::string> expected = {
-        "b0ShowInWindow",    "b0GetSheetScale",    "cwResolveViewWin",  "cwResolveWinSheet", "b0SetCellDispMode", "awIsPartnerWin",
-        "arGetOrMakeSet",
-        "aoDelDispRecs",      "aordk",             "aqRefElemsDeleted", "aqRefElemsChanged",
-        "a7SharedMembers",   "bgpchk",             "apip",
+        "apip",
         "b0ccpy",            "b0cpst",            "b0cut",
         "B0LNK",             "b0bcut",             "B0TRM",             "B0MMEN",            "B0CNER",
-        "B0MENKEI",          "B0MENORI",           "b0TPlanEdit",       "b0rvpl",            "B0ZHPZ",             "c7sseltbl",         "c7SelListOpen",
-        "c7SelListEvent",    "c7SelListClose",     "c7EditDialog",      "bcPickDialog",
+        "B0MENKEI",          "B0MENORI",           "b0TPlanEdit",       "b0rvpl",            "B0ZHPZ",
         "apParamPanelShow"};
     // clang-format on
     EXPECT_EQ(names, expected);
     // The defaults are the neutral answers.
-    const EditServices& s = b0EditServices();
     EXPECT_EQ(kv::materials::api().bcGetColorMode(), 2);
     EXPECT_EQ(kv::schedule::api().ckDeleteGuard(nullptr, 0), 0);
-    int32_t set = -1;
-    EXPECT_EQ(s.arGetOrMakeSet(5, &set), 1);
-    EXPECT_EQ(set, 0);
-    double scale = 0;
-    s.b0GetSheetScale(5, &scale);
-    EXPECT_EQ(scale, 1.0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "edit/attrs.h"
+#include "edit/edithooks.h"
 #include "edit/services.h"
 #include "edit/windows.h"
 #include "entrywriter.h"
@@ -53,7 +54,7 @@ protected:
             gR.figures.insert(gR.figures.end(), figures, figures + count);
         };
         setShellServices(&s);
-        EditServices e = b0EditServices();
+        kv::edit::EditSheetHooks e{};
         e.b0GetSheetScale = [](int32_t, double* scale) {
             *scale = 2.5;
             return int32_t{0};
@@ -62,12 +63,12 @@ protected:
             *set = gR.set;
             return int32_t{gR.set > 0 ? 0 : 1};
         };
-        b0SetEditServices(&e);
+        kv::edit::setEditSheetHooks(&e);
     }
     void TearDown() override
     {
         setShellServices(nullptr);
-        b0SetEditServices(nullptr);
+        kv::edit::setEditSheetHooks(nullptr);
         LayerDrawing::TearDown();
     }
 
@@ -177,12 +178,12 @@ TEST_F(Registering, ASheetWithoutAListTakesItsRelationEightCellsItsScaleAndClip)
 
     // (Window 1 keeps its scale 1 whatever it shows: the sheet is window 3.)
     // A sheet whose scale cannot be read keeps the window's.
-    EditServices e = b0EditServices();
+    kv::edit::EditSheetHooks e = kv::edit::editSheetHooks();
     e.b0GetSheetScale = [](int32_t, double* scale) {
         *scale = 7;
         return int32_t{1};
     };
-    b0SetEditServices(&e);
+    kv::edit::setEditSheetHooks(&e);
     EXPECT_EQ(B0SKHJ(3), 0);
     EXPECT_DOUBLE_EQ(awSheetDrawScale(3), 2.5);
 }

@@ -74,12 +74,10 @@ TEST(ModelDisplay67Binding, EntriesLeaveTheirDefaults)
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* name : {"registerCells", "isCommentFig", "aosetB", "aosetBTwin", "aodptz", "aohlrd", "displayBox"})
         EXPECT_FALSE(onDefault(view, name)) << name;
-    const auto layers = kv::lateNames(kv::unboundEntries(b0LayerServices()));
-    EXPECT_FALSE(onDefault(layers, "aoElemDispKeys"));
     const auto edit = kv::lateNames(kv::unboundEntries(b0EditInputServices()));
-    for (const char* name : {"aoTempShow", "aoTempShowPreview", "aoTempReplacePreview", "aodelp", "aoGetOverlayMode",
-                             "aosdmd", "aoOverlayAdd", "aoOverlayErase", "aoOverlayFree", "aordel", "aormv", "aodptz",
-                             "aodptzAll", "aodptzDel", "aohlr0", "aohlrd"})
+    for (const char* name :
+         {"aoTempShow", "aoTempShowPreview", "aoTempReplacePreview", "aodelp", "aoGetOverlayMode", "aosdmd",
+          "aoOverlayAdd", "aoOverlayErase", "aormv", "aodptz", "aodptzAll", "aodptzDel", "aohlr0", "aohlrd"})
         EXPECT_FALSE(onDefault(edit, name)) << name;
 }
 

@@ -26,6 +26,7 @@
 #include "kvtest/streambuilder.h"
 #include "edit/start.h"
 #include "figgen/start.h"
+#include "layers/layerhooks.h"
 #include "layers/start.h"
 #include "layers/current.h"
 #include "layers/lists.h"
@@ -139,14 +140,16 @@ void putColour(std::vector<int32_t>& s, float r, float g, float b)
 
 TEST_F(LayerPanelBindings, ALayerSampleTakesTheWindowsAttributesFirst)
 {
-    LayerServices s{};
-    s.aoElemDispKeys = [](int32_t window, int32_t element, int32_t* out, int32_t max, int32_t* n) {
+    kv::layers::LayerDisplayHooks display{};
+    display.aoElemDispKeys = [](int32_t window, int32_t element, int32_t* out, int32_t max, int32_t* n) {
         std::vector<int32_t> a;
         if (window == 3 && element == 7) putColour(a, 1.0f, 0.0f, 0.5f);
         *n = std::min<int32_t>(static_cast<int32_t>(a.size()), max);
         std::copy(a.begin(), a.begin() + *n, out);
         return int32_t{0};
     };
+    kv::layers::setLayerDisplayHooks(&display);
+    LayerServices s{};
     s.b0RecordAttrs = [](int32_t, int32_t* buffer, int32_t max, int32_t* words) {
         std::vector<int32_t> a;
         putColour(a, 0.0f, 1.0f, 0.0f);

@@ -13,6 +13,7 @@
 #include "hlwa4/record.h"
 #include "kvtest/scratchdb.h"
 #include "kvtest/viewwindow.h"
+#include "layers/layerhooks.h"
 #include "layers/services.h"
 #include "shell/services.h"
 #include "shell/slots.h"
@@ -181,7 +182,7 @@ TEST_F(KlvTidyBindings2, ACurrentCellsDisplayIsPrepared)
     registerEntry(1, cell, 7);
     aoDispTargets()->key = 0;
     aoDispTargets()->last = 0;
-    b0LayerServices().aoDispPrepare(cell);
+    kv::layers::layerDisplayHooks().aoDispPrepare(cell);
     EXPECT_EQ(aoDispTargets()->key, cell);
     EXPECT_EQ(aoDispTargets()->last, 1) << "window 1 shows it";
     EXPECT_EQ(aoDispTargets()->t[1].window, 1);

@@ -31,6 +31,7 @@
 #include "input/height.h"
 #include "internal.h"
 #include "internaltable.h"
+#include "layers/layerhooks.h"
 #include "layers/current.h"
 #include "layers/lists.h"
 #include "layers/manager.h"
@@ -369,7 +370,7 @@ int32_t b0DispAttrMode(int32_t* window, int32_t* event)
 void b0ShowSelAttrs(int32_t flag, int32_t firstLayer, int32_t lastLayer, int32_t firstGroup, int32_t lastGroup)
 {
     using namespace kv::layers;
-    const LayerServices& s = services();
+    const LayerDisplayHooks& s = layerDisplayHooks();
     if (flag == 0) {
         kv::materials::api().bcApplyButtonState(0);
         kv::materials::api().bcSetPanelMode(1);

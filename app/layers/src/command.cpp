@@ -33,7 +33,9 @@
 #include "internal.h"
 #include "internaltable.h"
 #include "layers/current.h"
+#include "layers/layerhooks.h"
 #include "layers/lists.h"
+#include "layers/manager.h"
 #include "layers/table.h"
 #include "materials/api.h"
 #include "menus/menudb.h"
@@ -46,6 +48,7 @@
 #include "view/moveplanes.h"
 #include "view/table.h"
 #include "view/transform.h"
+#include "view/winaccess.h"
 #include "window/modal.h"
 
 using namespace kv::layers;
@@ -280,10 +283,9 @@ int32_t Loop::carryOut(int32_t number, const std::vector<Argument>& args)
     case Command::FloorHeight: return args.size() == 2 ? floorChange(1, args) : 0;
     case Command::FloorLevel: return args.size() == 2 ? floorChange(2, args) : 0;
     case Command::Manager: {
-        const LayerServices& s = services();
         LayerSelectBusy = 1;
-        if (args.empty()) s.B0LMNO(window_, event_);
-        else s.b0DispAttrMode(window_, event_);
+        if (args.empty()) B0LMNO(window_, event_);
+        else b0DispAttrMode(window_, event_);
         LayerSelectBusy = 0;
         return 0;
     }
@@ -479,7 +481,7 @@ int32_t Loop::rename()
     }
     auto finishRename = [&] {
         b0DrawLayerHeader(0, n);
-        services().b0LayerToolbarSync();
+        kv::layers::layerTableHooks().b0LayerToolbarSync();
         b0CrossLayerHook(3);
         return 0;
     };
@@ -685,7 +687,7 @@ int32_t b0SetGroupFL(int32_t group, double level)
     b0GroupCoordSys(kKindModel, group, &figure);
     int32_t work = 0;
     a7GetWorkFrame(&work);
-    const bool follow = services().bwGetDbWorkValue() == 1;
+    const bool follow = bwGetDbWorkValue() == 1;
     std::vector<int32_t> windows;
     if (follow) {
         int32_t list[100], n = 0, cursor = 0;
@@ -711,7 +713,7 @@ int32_t b0SetGroupFL(int32_t group, double level)
         const int32_t cs = a7CurrentCoordSystem();
         double q[3] = {p[0], p[1], p[2]};
         if (cs != work) a7PointsBetween(work, p, 1, cs, q);
-        for (const int32_t w : windows) services().bwSetWorkPlaneOrigin(w, q);
+        for (const int32_t w : windows) setWorkPlaneOrigin(w, q);
     }
     std::vector<int32_t> placed;
     int32_t batch[100], n = 0, cursor = 0;
@@ -724,7 +726,8 @@ int32_t b0SetGroupFL(int32_t group, double level)
                 placed.push_back(above);
         }
     } while (cursor != 0 && n > 0);
-    if (!placed.empty()) services().aordkWrap(0, placed.data(), static_cast<int32_t>(placed.size()));
+    if (!placed.empty())
+        kv::layers::layerDisplayHooks().aordkWrap(0, placed.data(), static_cast<int32_t>(placed.size()));
     return 0;
 }
 

@@ -32,6 +32,7 @@
 #include "layers/sheetview.h"
 #include "shell/services.h"
 #include "view/projection.h"
+#include "view/sheetbind.h"
 #include "view/subview.h"
 
 using namespace kv::layers;
@@ -367,7 +368,7 @@ int32_t b0xcplsGroups(int32_t mode, int32_t kind, const char* name, int32_t leng
             if (group) *group = existing;
             return kv::fail(1);
         }
-        if (const int32_t w = services().awFindViewSlot(groups[0]); w > 0) {
+        if (const int32_t w = awFindViewSlot(groups[0]); w > 0) {
             if (cwResolveViewWin(groups[0], w) != 0 || cwSaveSheetViews(groups[0]) != 0) return kv::fail(8);
             int32_t subs[100], count = 0, cursor = 0;
             do {

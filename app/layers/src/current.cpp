@@ -20,11 +20,13 @@
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "layers/current.h"
+#include "layers/layerhooks.h"
 #include "layers/lists.h"
 #include "materials/api.h"
 #include "view/capture.h"
 #include "view/drawmode.h"
 #include "view/table.h"
+#include "view/winaccess.h"
 #include "window/backbuffer.h"
 #include "window/tables.h"
 
@@ -63,6 +65,14 @@ int32_t cellFigures(int32_t cell);
 }  // namespace
 
 namespace kv::layers {
+
+int32_t setWorkPlaneOrigin(int32_t window, const double* point)
+{
+    const int32_t saved = azerr;
+    const int32_t r = awSetPlaneOriginAbs(window, point);
+    azerr = saved;
+    return r;
+}
 
 std::string headerText(const std::string& name, int32_t w, const char* prefix)
 {
@@ -409,7 +419,7 @@ int32_t b0DrawCellSample(int32_t cell, int32_t row, int32_t column)
     if (LayerTableMode == 3 && LayerTableTarget != 0) {
         std::vector<int32_t> keys(500);
         int32_t n = 0;
-        if (services().aoElemDispKeys(LayerTableTarget, cell, keys.data(), 500, &n) == 0)
+        if (kv::layers::layerDisplayHooks().aoElemDispKeys(LayerTableTarget, cell, keys.data(), 500, &n) == 0)
             take(keys.data(), std::clamp(n, 0, 500));
     }
     int32_t s[kAttrWords], n = 0;
@@ -540,7 +550,7 @@ int32_t setCurrent(int32_t kind, int32_t layer, int32_t group)
             if (newGroup != 0 && b0GroupCoordSys(k, newGroup, &cs) == 0) {
                 a7SwapCoordSystem(cs, &previous);
                 a7SetReadFrame(cs, 0);
-                if (k == kKindModel && services().bwGetDbWorkValue() == 1) {
+                if (k == kKindModel && bwGetDbWorkValue() == 1) {
                     int32_t list[100], n = 0, cursor = 0;
                     do {
                         awEnumWins14(list, 100, &n, &cursor);
@@ -553,7 +563,7 @@ int32_t setCurrent(int32_t kind, int32_t layer, int32_t group)
                             const double origin[3] = {plane[0], plane[1], 0.0};
                             awGetDrawMode(list[w], &mode);
                             if (mode == 0) awSetDrawMode(list[w], 3);
-                            services().bwSetWorkPlaneOrigin(list[w], origin);
+                            setWorkPlaneOrigin(list[w], origin);
                             if (mode == 0) {
                                 awSetDrawMode(list[w], -1);
                                 awRedrawWin(list[w]);
@@ -568,13 +578,13 @@ int32_t setCurrent(int32_t kind, int32_t layer, int32_t group)
                 a7SetReadFrame(frame, 0);
             }
         }
-        if (isCurrent && cell != 0) services().aoDispPrepare(cell);
+        if (isCurrent && cell != 0) kv::layers::layerDisplayHooks().aoDispPrepare(cell);
     }
     b->curLayer = layer;
     b->curGroup = group;
     if (k == CurDocKind) {
         if (layer >= 1 && group >= 1) services().cwShowCurCellAttrs();
-        services().b0LayerToolbarSync();
+        kv::layers::layerTableHooks().b0LayerToolbarSync();
     }
     return 0;
 }

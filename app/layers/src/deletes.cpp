@@ -26,6 +26,7 @@
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "layers/current.h"
+#include "layers/layerhooks.h"
 #include "layers/lists.h"
 #include "view/table.h"
 
@@ -51,7 +52,8 @@ void dropKeysEverywhere(const int32_t* pairs, int32_t n)
     int32_t list[100], got = 0, cursor = 0;
     do {
         awEnumWins14(list, 100, &got, &cursor);
-        for (int32_t i = 0; i < std::clamp(got, 0, 100); ++i) services().aoDelKeys2(list[i], pairs, n);
+        for (int32_t i = 0; i < std::clamp(got, 0, 100); ++i)
+            kv::layers::layerDisplayHooks().aoDelKeys2(list[i], pairs, n);
     } while (cursor != 0 && got > 0);
 }
 
@@ -234,7 +236,7 @@ int32_t b0dls(int32_t kind, int32_t quiet, int32_t layer)
 
     LayerTableState* table = b0LayerTableState();
     followCount(b->firstRow, b->layerCount, table->rows);
-    services().b0ResetTableScroll(2, b->layerCount);
+    kv::layers::layerTableHooks().b0ResetTableScroll(2, b->layerCount);
 
     if (namesGone) {
         cwsprmDropTarget(layer);
@@ -306,7 +308,7 @@ int32_t b0dgk(int32_t kind, int32_t quiet, int32_t group)
     followCount(b->firstColumn, b->groupCount, table->columns);
 
     if (quiet == 0 && !suspended()) {
-        services().b0ResetTableScroll(3, b->groupCount);
+        kv::layers::layerTableHooks().b0ResetTableScroll(3, b->groupCount);
         if (k == CurDocKind) {
             const int32_t first = std::max(std::min(position, b->groupCount), std::max(b->firstColumn, 1));
             const int32_t lastRow = b->firstRow + std::max(table->rows, 0) - 1;

@@ -7,6 +7,7 @@
 #include "db/lights.h"
 #include "hlwa4/relation.h"
 #include "internal.h"
+#include "layers/layerhooks.h"
 #include "layers/lists.h"
 #include "layers/model.h"
 #include "kvui/gl.h"
@@ -25,7 +26,7 @@ void redrawCell(int32_t window, int32_t cell)
     int32_t keys[kBatch], n = 0, cursor = 0;
     do {
         m_a4sbh(cell, 4, keys, kBatch, 1, &n, &cursor);
-        if (n > 0) services().aordkWrap(window, keys, n);
+        if (n > 0) kv::layers::layerDisplayHooks().aordkWrap(window, keys, n);
     } while (cursor != 0 && n > 0);
 }
 

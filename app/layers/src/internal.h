@@ -145,6 +145,9 @@ inline std::string groupName(int32_t group, int32_t room = kMaxName)
 
 inline const LayerServices& services() { return b0LayerServices(); }
 inline bool suspended() { return services().b0GetRedrawSuspend() != 0; }
+// Sets the work-plane origin of a window (3 doubles, current system), the
+// caller's status kept; 0.
+int32_t setWorkPlaneOrigin(int32_t window, const double* point);
 
 // Length of a name given with a negative length (up to its NUL).
 inline int32_t nameLength(const char* name, int32_t length)

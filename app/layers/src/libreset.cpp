@@ -2,6 +2,7 @@
 // exclusion list, the sheet switches and the late-bound table.
 #include "hlwaz/libreset.h"
 #include "layers/current.h"
+#include "layers/layerhooks.h"
 #include "layers/limitbox.h"
 #include "layers/model.h"
 #include "layers/nameoverride.h"
@@ -35,6 +36,7 @@ void resetLayers()
     DragDistance = 3.5;
     kv::layers::setManagerReader(nullptr);
     b0SetLayerServices(nullptr);
+    kv::layers::resetLayerHooks();
 }
 }  // namespace
 

@@ -24,6 +24,7 @@
 #include "view/drawmode.h"
 #include "view/keyset.h"
 #include "view/register.h"
+#include "view/sheetbind.h"
 #include "view/table.h"
 
 using namespace kv::layers;
@@ -395,7 +396,7 @@ int32_t b0CellWindows(int32_t cell, int32_t* windows, int32_t room, int32_t* n, 
     }
     if (kind == kKindSheet) {
         const int32_t group = firstRelated(cell, 7);
-        if (const int32_t w = services().awFindViewSlot(group); w > 0 && *cursor == 0) windows[(*n)++] = w;
+        if (const int32_t w = awFindViewSlot(group); w > 0 && *cursor == 0) windows[(*n)++] = w;
         *cursor = 0;
         return 0;
     }

@@ -25,10 +25,12 @@
 #include "internal.h"
 #include "layers/current.h"
 #include "layers/lists.h"
+#include "layers/refile.h"
 #include "materials/api.h"
 #include "shell/hooks.h"
 #include "shell/namedroots.h"
 #include "view/register.h"
+#include "view/sheetbind.h"
 #include "view/table.h"
 
 using namespace kv::layers;
@@ -105,7 +107,7 @@ int32_t registerCell(int32_t kind, int32_t layer, int32_t group, int32_t cell)
                 if (put(list[i]) != 0) return 3;
         } while (cursor != 0);
     } else if (kind == kKindSheet) {
-        if (const int32_t w = services().awFindViewSlot(group); w > 0 && put(w) != 0) return 3;
+        if (const int32_t w = awFindViewSlot(group); w > 0 && put(w) != 0) return 3;
     }
     return 0;
 }
@@ -620,7 +622,7 @@ int32_t b0MergeCellAttrs(int32_t cell, const int32_t* stream, int32_t words)
         do {
             b0CellWindows(cell, windows, 100, &count, &cursor);
             for (int32_t i = 0; i < count; ++i)
-                if (services().b0ElemStateInWin(windows[i], cell) != -1) services().b0ShowCellInWin(windows[i], cell);
+                if (services().b0ElemStateInWin(windows[i], cell) != -1) b0ShowCellInWin(windows[i], cell);
         } while (cursor != 0);
     }
     return 0;

@@ -1,6 +1,7 @@
 // Group lookups by name, layer samples, the layer panels' layout restore and
 // the reset at a drawing's close.
 #include "edit/api.h"
+#include "layers/layerhooks.h"
 #include "layers/panelstate.h"
 
 #include <algorithm>
@@ -89,7 +90,7 @@ int32_t b0LayerSample(int32_t window, int32_t layer, int32_t* rgb, int32_t* line
     if (layer == 0) return 1;
     std::vector<int32_t> keys(kDisplayWords);
     int32_t n = 0;
-    if (services().aoElemDispKeys(window, layer, keys.data(), kDisplayWords, &n) != 0) return 1;
+    if (kv::layers::layerDisplayHooks().aoElemDispKeys(window, layer, keys.data(), kDisplayWords, &n) != 0) return 1;
     n = std::clamp(n, 0, kDisplayWords);
     if (n == 0) return 1;
     bool haveColour = false, haveLine = false;

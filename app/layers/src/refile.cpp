@@ -9,6 +9,7 @@
 //    no copy behind.
 //  - Figures keep their appearance: when the cells' attribute records
 //    differ, the old cell's attributes go into the figures.
+#include "layers/layerhooks.h"
 #include "layers/refile.h"
 
 #include <algorithm>
@@ -462,7 +463,7 @@ int32_t b0ShowCellInWin(int32_t window, int32_t cell)
         int32_t keys[200], cursor = 0, n = 0;
         do {
             n = chainBatch(cell, keys, 200, &cursor);
-            if (n > 0) services().aordkWrap(window, keys, n);
+            if (n > 0) kv::layers::layerDisplayHooks().aordkWrap(window, keys, n);
         } while (cursor != 0 && n > 0);
     } else {
         services().b0hgu2(window, cell);

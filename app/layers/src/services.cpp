@@ -29,18 +29,7 @@ LayerServices defaults()
         if (length) *length = 0;
         return int32_t{1};
     };
-    d.awFindViewSlot = [](int32_t) { return int32_t{0}; };
-    d.bwGetDbWorkValue = [] { return int32_t{0}; };
-    d.bwSetWorkPlaneOrigin = [](int32_t, const double*) { return int32_t{1}; };
     d.arpvlp = [](int32_t, int32_t, int32_t, int32_t, const void*, int32_t) { return int32_t{1}; };
-    d.aoDispPrepare = [](int32_t) {};
-    d.aoElemDispKeys = [](int32_t, int32_t, int32_t*, int32_t, int32_t* n) {
-        if (n) *n = 0;
-        return int32_t{1};
-    };
-    d.aoDelKeys2 = [](int32_t, const int32_t*, int32_t) {};
-    d.aordkWrap = [](int32_t, const int32_t*, int32_t) {};
-    d.b0ShowCellInWin = [](int32_t, int32_t) { return int32_t{1}; };
     d.cwShowCurCellAttrs = cwShowCurCellAttrs;
     d.b0LayerStateOfFig = b0LayerStateOfFig;
     d.b0ElemStateInWin = [](int32_t window, int32_t cell) {
@@ -48,8 +37,6 @@ LayerServices defaults()
         b0ElemStateInWin(window, cell, &state);
         return state;
     };
-    d.b0LayerToolbarSync = [] {};
-    d.b0ResetTableScroll = [](int32_t, int32_t) {};
     d.b0PendingShowAdd = [](int32_t, const int32_t*, int32_t) {};
     d.b0PendingShowClear = [] {};
     d.b0PendingShowDropWin = [](int32_t) {};
@@ -65,11 +52,6 @@ LayerServices defaults()
         return int32_t{0};
     };
     d.b0WinKind3 = [](int32_t) { return int32_t{3}; };
-    d.B0LMNO = [](int32_t*, int32_t* event) {
-        if (event) *event = -1;
-        return int32_t{0};
-    };
-    d.b0DispAttrMode = [](int32_t*, int32_t*) { return int32_t{0}; };
     d.b0SelInBox = [](int32_t, const double*, int32_t*, int32_t) { return int32_t{0}; };
     d.b0SelAddNums = [](const int32_t*, int32_t) { return int32_t{0}; };
     d.b0SelRemoveNum = [](int32_t) { return int32_t{0}; };
@@ -88,11 +70,6 @@ LayerServices defaults()
         return int32_t{0};
     };
     d.b0GetNewWinScope = [] { return int32_t{1}; };
-    d.cwViewPaste = [](int32_t*, int32_t*) { return int32_t{1}; };
-    d.CWSYED = [](int32_t, int32_t, int32_t*, int32_t*) { return int32_t{1}; };
-    d.cwSynMskCreate = [](int32_t*, int32_t*) { return int32_t{1}; };
-    d.cwSynMskDelete = [](int32_t*, int32_t*) { return int32_t{1}; };
-    d.cwSynMskEdit = [](int32_t*, int32_t*) { return int32_t{1}; };
     d.b0PickInBox = [](int32_t, const double*, int32_t*, int32_t, int32_t* count) {
         if (count) *count = 0;
         return int32_t{0};
@@ -114,20 +91,10 @@ LayerServices defaults()
     X(b0SwapDeleteHookSwitch, 25) \
     X(b0hgu2, 25)                 \
     X(arGetAttrValueAt, 25)       \
-    X(awFindViewSlot, 29)         \
-    X(bwGetDbWorkValue, 29)       \
-    X(bwSetWorkPlaneOrigin, 29)   \
     X(arpvlp, 43)                 \
-    X(aoDispPrepare, 21)          \
-    X(aoElemDispKeys, 21)         \
-    X(aoDelKeys2, 22)             \
-    X(aordkWrap, 21)              \
-    X(b0ShowCellInWin, 30)        \
     X(cwShowCurCellAttrs, "")     \
     X(b0LayerStateOfFig, "")      \
     X(b0ElemStateInWin, "")       \
-    X(b0LayerToolbarSync, 30)     \
-    X(b0ResetTableScroll, 30)     \
     X(b0PendingShowAdd, 25)       \
     X(b0PendingShowClear, 25)     \
     X(b0PendingShowDropWin, 25)   \
@@ -135,18 +102,11 @@ LayerServices defaults()
     X(b0MovingList, 25)           \
     X(b0LayersByKey, 25)          \
     X(b0WinKind3, 25)             \
-    X(B0LMNO, 30)                 \
-    X(b0DispAttrMode, 30)         \
     X(b0ceModified, 25)           \
     X(b0CellElements, 25)         \
     X(b0EntryGroup, 25)           \
     X(b0ListModelCells, 25)       \
     X(b0GetNewWinScope, 25)       \
-    X(cwViewPaste, 30)            \
-    X(CWSYED, 30)                 \
-    X(cwSynMskCreate, 30)         \
-    X(cwSynMskDelete, 30)         \
-    X(cwSynMskEdit, 30)           \
     X(b0SelInBox, 25)             \
     X(b0SelAddNums, 25)           \
     X(b0SelRemoveNum, 25)         \

@@ -121,13 +121,6 @@ void bindFigureStore()
     kv::db::setFigureServices(&f);
 }
 
-void bindLayerServices()
-{
-    LayerServices l = b0LayerServices();
-    KV_BIND(l, b0ShowCellInWin, ::b0ShowCellInWin);
-    b0SetLayerServices(&l);
-}
-
 // The layer model in the shell's table, with the undo of the layer state.
 void bindShellEntries()
 {
@@ -246,7 +239,6 @@ void start()
     // group, cells, the kinds' set-up and B0INIT after an open.
     bindFigureStore();
     bindShellEntries();
-    bindLayerServices();
     bindLayerPanels();
     // A window's kind-2 box from its view record is the automatic box of the
     // sheet views: one switch keeps both.
@@ -382,22 +374,6 @@ void start()
     KV_BIND(figures, layerToolbarSync, b0LayerToolbarSync);
     kv::db::setFigureServices(&figures);
 
-    // The sheet window of a sheet cell made while its sheet is shown; the
-    // layer toolbars follow every change of the current group and layer; the
-    // layer manager, the view paste and the view masks.
-    LayerServices layers = b0LayerServices();
-    KV_BIND(layers, awFindViewSlot, awFindViewSlot);
-    KV_BIND(layers, b0LayerToolbarSync, b0LayerToolbarSync);
-    KV_BIND(layers, B0LMNO, B0LMNO);
-    KV_BIND(layers, b0DispAttrMode, b0DispAttrMode);
-    KV_BIND(layers, CWSYED, CWSYED);
-    KV_BIND(layers, cwViewPaste, cwViewPaste);
-    KV_BIND(layers, cwSynMskCreate, cwSynMskCreate);
-    KV_BIND(layers, cwSynMskDelete, cwSynMskDelete);
-    KV_BIND(layers, cwSynMskEdit, cwSynMskEdit);
-    KV_BIND(layers, b0ResetTableScroll, kv::layers::resetTableScroll);
-    b0SetLayerServices(&layers);
-
     // The layer table (sub-window 70), its target window, its input handler
     // and the layer command B0MAIN in the tables of their callers; the
     // driver hands B0MAIN the source window and the event of the pick.
@@ -446,43 +422,17 @@ void start()
     KV_BIND(target, cwSetSheetDrawScale, cwSetSheetDrawScale);
     awSetViewServices(&target);
     kv::shell::registerTool(232, layerTableTool);
-    // The layer display's key removal and redraw of changed elements.
-    LayerServices display = b0LayerServices();
-    KV_BIND(display, aoDelKeys2, aoDelKeys2);
-    KV_BIND(display, aordkWrap, [](int32_t w, const int32_t* ids, int32_t n) {
-        if (w == 0) aordkWrap(ids, n);
-        else aordkw(w, ids, n);
-    });
-    b0SetLayerServices(&display);
     // The redisplay after a curve-tolerance change walks the model's groups.
     ShellServices groups = shellServices();
     KV_BIND(groups, b0TopEntries, [](int32_t* cursor, int32_t* records, int32_t room, int32_t* n) {
         return b0ModelLayerNew(records, room, n, cursor);
     });
     setShellServices(&groups);
-    // The figure store's attribute values and key-index removal, and the
-    // model display's target preparation.
+    // The figure store's attribute values and key-index removal.
     FigureServices store = kv::db::figureServices();
     KV_BIND(store, setAttributeValue, b0CellSetOp);
     KV_BIND(store, keyIndexRemove, keyIndexRemove);
     kv::db::setFigureServices(&store);
-    LayerServices targets = b0LayerServices();
-    KV_BIND(targets, aoDispPrepare, [](int32_t element) { aoDispPrepare(element); });
-    b0SetLayerServices(&targets);
-    LayerServices keys = b0LayerServices();
-    KV_BIND(keys, aoElemDispKeys, aoElemDispKeys);
-    b0SetLayerServices(&keys);
-
-    // The drawing's work value and the work-plane origin of the layers.
-    LayerServices plane = b0LayerServices();
-    KV_BIND(plane, bwGetDbWorkValue, bwGetDbWorkValue);
-    KV_BIND(plane, bwSetWorkPlaneOrigin, [](int32_t window, const double* point) -> int32_t {
-        const int32_t saved = azerr;
-        const int32_t r = awSetPlaneOriginAbs(window, point);
-        azerr = saved;
-        return r;
-    });
-    b0SetLayerServices(&plane);
 }
 
 }  // namespace kv::layers

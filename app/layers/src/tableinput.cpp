@@ -28,6 +28,7 @@
 #include "internal.h"
 #include "internaltable.h"
 #include "layers/current.h"
+#include "layers/layerhooks.h"
 #include "layers/lists.h"
 #include "layers/table.h"
 #include "menus/menudb.h"
@@ -685,7 +686,7 @@ int32_t b0GroupRename(int32_t kind, int32_t group, const char* name, int32_t len
     }
     if (found == 0) return kv::fail(2);
     if (m_a5pnam(group, name, length) != 0) return kv::fail(2);
-    if (found == b->curGroup && k == CurDocKind) services().b0LayerToolbarSync();
+    if (found == b->curGroup && k == CurDocKind) kv::layers::layerTableHooks().b0LayerToolbarSync();
     if (!suspended() && k == CurDocKind) {
         b0DrawGroupHeader(0, found);
         b0CrossLayerHook(3);

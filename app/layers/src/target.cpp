@@ -26,6 +26,7 @@
 #include "kvui/window.h"
 #include "kvui/winconst.h"
 #include "layers/current.h"
+#include "layers/layerhooks.h"
 #include "layers/lists.h"
 #include "layers/table.h"
 #include "materials/api.h"
@@ -153,7 +154,7 @@ void b0LayerTableKind(int32_t type)
     }
     LayerTargetMode = mode;
     relayoutTable();
-    services().b0LayerToolbarSync();
+    kv::layers::layerTableHooks().b0LayerToolbarSync();
 }
 
 void cwShowSheetFunc(void)

@@ -10,6 +10,7 @@
 #include "db/coordsys.h"
 #include "kvtest/layerfixture.h"
 #include "input/driver.h"
+#include "layers/layerhooks.h"
 #include "layers/services.h"
 #include "layers/table.h"
 #include "materials/api.h"
@@ -35,9 +36,13 @@ protected:
         kv::lateTable<MaterialsApi>().install(&m);
         LayerServices s{};
         s.cwShowCurCellAttrs = [] { ++gSeen->attributesShown; };
-        s.b0LayerToolbarSync = [] { ++gSeen->toolbars; };
-        s.aoDispPrepare = [](int32_t) { ++gSeen->prepared; };
         b0SetLayerServices(&s);
+        kv::layers::LayerTableHooks table{};
+        table.b0LayerToolbarSync = [] { ++gSeen->toolbars; };
+        kv::layers::setLayerTableHooks(&table);
+        kv::layers::LayerDisplayHooks display{};
+        display.aoDispPrepare = [](int32_t) { ++gSeen->prepared; };
+        kv::layers::setLayerDisplayHooks(&display);
     }
     void TearDown() override
     {
@@ -177,17 +182,7 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
                                             "b0SwapDeleteHookSwitch",
                                             "b0hgu2",
                                             "arGetAttrValueAt",
-                                            "awFindViewSlot",
-                                            "bwGetDbWorkValue",
-                                            "bwSetWorkPlaneOrigin",
                                             "arpvlp",
-                                            "aoDispPrepare",
-                                            "aoElemDispKeys",
-                                            "aoDelKeys2",
-                                            "aordkWrap",
-                                            "b0ShowCellInWin",
-                                            "b0LayerToolbarSync",
-                                            "b0ResetTableScroll",
                                             "b0PendingShowAdd",
                                             "b0PendingShowClear",
                                             "b0PendingShowDropWin",
@@ -195,18 +190,11 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
                                             "b0MovingList",
                                             "b0LayersByKey",
                                             "b0WinKind3",
-                                            "B0LMNO",
-                                            "b0DispAttrMode",
                                             "b0ceModified",
                                             "b0CellElements",
                                             "b0EntryGroup",
                                             "b0ListModelCells",
                                             "b0GetNewWinScope",
-                                            "cwViewPaste",
-                                            "CWSYED",
-                                            "cwSynMskCreate",
-                                            "cwSynMskDelete",
-                                            "cwSynMskEdit",
                                             "b0SelInBox",
                                             "b0SelAddNums",
                                             "b0SelRemoveNum",
@@ -231,14 +219,10 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
     EXPECT_EQ(length, 0);
     EXPECT_EQ(s.b0GetNewWinScope(), 1);
     EXPECT_EQ(s.b0GetRedrawSuspend(), 0);
-    EXPECT_EQ(s.bwSetWorkPlaneOrigin(1, nullptr), 1);
     EXPECT_EQ(s.b0WinKind3(7), 3);
     int32_t found = 5, window = 4, event = 1;
     EXPECT_EQ(s.b0LayersByKey("壁", 2, nullptr, 0, &found), 0);
     EXPECT_EQ(found, 0);
-    EXPECT_EQ(s.B0LMNO(&window, &event), 0);
-    EXPECT_EQ(event, -1);
-    EXPECT_EQ(s.b0DispAttrMode(&window, &event), 0);
     const double box[6] = {};
     EXPECT_EQ(s.b0SelInBox(1, box, keys, 1), 0) << "nothing found";
     // User hatching, colours and lights are the materials'.
@@ -255,12 +239,6 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
     EXPECT_EQ(s.b0LayerStateOfFig, &b0LayerStateOfFig);
     EXPECT_EQ(s.cwShowCurCellAttrs, &cwShowCurCellAttrs);
     EXPECT_EQ(m.bcGetPaletteColors("NORIXCOL", 1, 1, nullptr), 1);
-    // The views and masks on sheets: ended at once.
-    EXPECT_EQ(s.cwViewPaste(&window, &event), 1);
-    EXPECT_EQ(s.CWSYED(0, 2, &window, &event), 1);
-    EXPECT_EQ(s.cwSynMskCreate(&window, &event), 1);
-    EXPECT_EQ(s.cwSynMskDelete(&window, &event), 1);
-    EXPECT_EQ(s.cwSynMskEdit(&window, &event), 1);
     // No light sources.
     LightPlacement light{};
     EXPECT_EQ(m.lightCount(), 0);

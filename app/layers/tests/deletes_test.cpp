@@ -16,6 +16,7 @@
 #include "kvtest/layerfixture.h"
 #include "layers/current.h"
 #include "layers/deletes.h"
+#include "layers/layerhooks.h"
 #include "layers/lists.h"
 #include "layers/services.h"
 #include "layers/targets.h"
@@ -49,11 +50,15 @@ protected:
         };
         s.b0GetRedrawSuspend = [] { return g.suspended; };
         edit.b0LayerCellsRefresh = [] { ++g.refreshes; };
-        s.b0ResetTableScroll = [](int32_t, int32_t) { ++g.scrolls; };
-        s.aoDelKeys2 = [](int32_t, const int32_t* pairs, int32_t n) {
+        b0SetLayerServices(&s);
+        kv::layers::LayerTableHooks table{};
+        table.b0ResetTableScroll = [](int32_t, int32_t) { ++g.scrolls; };
+        kv::layers::setLayerTableHooks(&table);
+        kv::layers::LayerDisplayHooks display{};
+        display.aoDelKeys2 = [](int32_t, const int32_t* pairs, int32_t n) {
             for (int32_t i = 0; i < n; ++i) g.droppedKeys.push_back(pairs[2 * i]);
         };
-        b0SetLayerServices(&s);
+        kv::layers::setLayerDisplayHooks(&display);
         kv::lateTable<EditApi>().install(&edit);
         const char* const* names = b1HookNames();
         for (int i = 0; i < 27; ++i)

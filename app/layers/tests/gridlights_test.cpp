@@ -8,6 +8,7 @@
 #include "kvtest/glrecorder.h"
 #include "kvtest/layerfixture.h"
 #include "layers/gridlights.h"
+#include "layers/layerhooks.h"
 #include "layers/lists.h"
 #include "layers/nameoverride.h"
 #include "layers/services.h"
@@ -29,12 +30,12 @@ protected:
     {
         LayerDrawing::SetUp();
         redrawn().clear();
-        LayerServices s = b0LayerServices();
+        kv::layers::LayerDisplayHooks s{};
         s.aordkWrap = [](int32_t window, const int32_t* keys, int32_t n) {
             EXPECT_EQ(window, 7);
             redrawn().insert(redrawn().end(), keys, keys + n);
         };
-        b0SetLayerServices(&s);
+        kv::layers::setLayerDisplayHooks(&s);
     }
     void TearDown() override
     {

@@ -15,6 +15,7 @@
 #include "input/feedback.h"
 #include "input/height.h"
 #include "hlwa4/record.h"
+#include "layers/layerhooks.h"
 #include "layers/services.h"
 #include "menus/scripts.h"
 #include "menus/services.h"
@@ -81,7 +82,7 @@ Hooks realHooks()
     h.currentAttrs = ::apCurrentAttrs;
     h.redraw = [](int32_t number) {
         int32_t key = m_a4gokk(number);
-        if (key > 0) b0LayerServices().aordkWrap(0, &key, 1);
+        if (key > 0) kv::layers::layerDisplayHooks().aordkWrap(0, &key, 1);
     };
     h.heightMode = [](int32_t mode, const double* point) {
         double record[6] = {0, 0, 0, 0, 0, 1};

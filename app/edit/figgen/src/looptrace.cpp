@@ -20,6 +20,7 @@
 #include "db/readsettings.h"
 #include "db/projection.h"
 #include "db/stream.h"
+#include "edit/edithooks.h"
 #include "edit/inputservices.h"
 #include "figgen/hooks.h"
 #include "figgen/loops.h"
@@ -175,7 +176,7 @@ int32_t bgPolFetch(int32_t window, const double* box, double* buffer, int32_t ca
     for (int32_t idle = 0;;) {
         int32_t w = 0;
         const int32_t room = capacity - filled;
-        const int32_t st = b0EditInputServices().aozdpxSame(window, found[0], buffer + filled, room, &w, &state);
+        const int32_t st = kv::edit::editBoxHooks().aozdpxSame(window, found[0], buffer + filled, room, &w, &state);
         if (st != 0) {
             status = st == 1 ? 1 : 2;
             break;

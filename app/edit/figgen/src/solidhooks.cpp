@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "edit/inputservices.h"
+#include "edit/edithooks.h"
 #include "edit/selection.h"
 #include "figset/dialogs.h"
 #include "hlwa4/namedset.h"
@@ -50,8 +50,7 @@ SolidHooks realSolidHooks()
     h.planeAdjust = ::aqPlaneAdjust;
     h.pickLoop = ::b0PickLoop;
     h.elementBox = [](int32_t window, int32_t key, double* box) {
-        const auto f = b0EditInputServices().bgvbox;
-        return f ? f(window, key, box) : int32_t{1};
+        return kv::edit::editBoxHooks().bgvbox(window, key, box);
     };
     h.isWall = [](int32_t key) {
         const int32_t figure = m_a4gokk(key);

@@ -8,6 +8,7 @@
 
 #include "db/kindtables.h"
 #include "db/stream.h"
+#include "edit/edithooks.h"
 #include "edit/inputservices.h"
 #include "figgen/loops.h"
 #include "figgen/services.h"
@@ -230,15 +231,15 @@ protected:
         GenHarness::SetUp();
         ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
         show({});
-        EditInputServices e = b0EditInputServices();
+        kv::edit::EditBoxHooks e = kv::edit::editBoxHooks();
         e.aozdpxSame = fakeExpand;
-        b0SetEditInputServices(&e);
+        kv::edit::setEditBoxHooks(&e);
         agGetIntOption(17, &option17_);
     }
     void TearDown() override
     {
         apSetFigGenServices(nullptr);
-        b0SetEditInputServices(nullptr);
+        kv::edit::setEditBoxHooks(nullptr);
         GenHarness::TearDown();
     }
     void expectSettingsBack()

@@ -15,10 +15,9 @@ extern "C" {
 
 struct EditInputServices {
     // ---- highlight ----
-    // aohlsd / aohlsdColour (rgb: three int32): highlights the elements in
-    // every view window. Missing: nothing.
+    // aohlsd: highlights the elements in every view window. Missing:
+    // nothing.
     void (*aohlsd)(const int32_t* numbers, int32_t n);
-    void (*aohlsdColour)(const int32_t* rgb, const int32_t* numbers, int32_t n);
     // aohlr0: removes every selection highlight (mode 1: without redrawing
     // the elements). aohlrd: the highlight of one element. Missing: nothing.
     void (*aohlr0)(int32_t mode);
@@ -33,15 +32,9 @@ struct EditInputServices {
     int32_t (*aoTempReplacePreview)(int32_t id, const double* stream, int32_t words);
     // aodelp: deletes temporary previews. Missing: nothing.
     void (*aodelp)(const int32_t* ids, int32_t n);
-    // ---- overlays (added, erased and batched through edit/outlines.h) ----
-    // aoOverlayFree (its stored items), aordel (takes the last frame off).
-    // Missing: nothing.
-    void (*aoOverlayFree)(int32_t id);
-    void (*aordel)(int32_t id);
-    // aormv: moves the overlay by a vector; 0. Missing: 1. aordp2: redraws
-    // its stored outline moved by the vector. Missing: nothing.
+    // ---- overlays (added, erased, redrawn and batched through edit/outlines.h) ----
+    // aormv: moves the overlay by a vector; 0. Missing: 1.
     int32_t (*aormv)(int32_t id, const double* vector);
-    void (*aordp2)(int32_t id, const double* vector);
     // ---- placed drawing of a drag ----
     // aodptz (window) / aodptzAll (every view window): the elements drawn
     // with the 15-double placement as temporary display *id (kept when
@@ -49,20 +42,6 @@ struct EditInputServices {
     int32_t (*aodptz)(int32_t window, const double* placement, const int32_t* numbers, int32_t n, int32_t* id);
     int32_t (*aodptzAll)(const double* placement, const int32_t* numbers, int32_t n, int32_t* id);
     void (*aodptzDel)(int32_t id);
-    // ---- displayed geometry and boxes ----
-    // aozdpxSame: the element expanded as window shows it, in chunks from
-    // *state (0 first, 0 again after the last); 0, 1 does not fit, other
-    // failures. Missing: 2 (not expanded).
-    int32_t (*aozdpxSame)(int32_t window, int32_t number, double* buffer, int32_t capacity, int32_t* words,
-                          int32_t* state);
-    // bgvbox: the element's box as shown in window, view coordinates (6
-    // doubles); 0. Missing: 1.
-    int32_t (*bgvbox)(int32_t window, int32_t number, double* box);
-    // aqElemBoxWin (window, element record, index word) and aqElemBoxB
-    // (element number): a box of 6 doubles in model coordinates; 0.
-    // Missing: 1.
-    int32_t (*aqElemBoxWin)(int32_t window, int32_t element, int32_t word, double* box);
-    int32_t (*aqElemBoxB)(int32_t number, double* box);
 };
 
 // Installs the table (null, or a null entry: the default); tests reset with

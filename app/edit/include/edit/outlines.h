@@ -1,6 +1,6 @@
 // The edit inputs' outlines: overlays of the model display (view/dispoverlay.h)
 // whose stream the edit commands keep, so that a move the overlay cannot
-// shift exactly is rebuilt from it (EditInputServices.aordp2), and the
+// shift exactly is rebuilt from it (b0OutlineMoveAnew), and the
 // overlay mode the inputs batch their drawing with.
 #pragma once
 
@@ -13,6 +13,12 @@
 int32_t b0OutlineAdd(const double* stream, int32_t words, int32_t* id);
 // aoOverlayErase of the id, its stream forgotten.
 void b0OutlineErase(int32_t id);
+// Redraws the kept stream of the id moved by the vector (aordp2); nothing
+// when none is kept.
+void b0OutlineMoveAnew(int32_t id, const double* vector);
+// Frees the items of an overlay already taken off the screen (aoimgc), its
+// stream forgotten.
+void b0OutlineFree(int32_t id);
 
 namespace kv::edit {
 

@@ -1,7 +1,6 @@
 // What the edit commands take from subsystems built later or higher up: the
-// sheets' target lists, the schedule's motion control, the colour mode, the
-// attribute sets, the model display's removal and redraw of display objects,
-// the point input's remembered elements and the figure command line. One
+// figure command line, the edit command's tools, the material panel and the
+// parameter panel. One
 // late-bound table; each entry starts on the neutral default its comment
 // names, the owner fills it at start-up, tests put doubles in.
 #pragma once
@@ -14,46 +13,6 @@
 extern "C" {
 
 struct EditServices {
-    // ---- layers and sheets ----
-    // Gives each of the cells the display state in the window; 0. Missing:
-    // 1 (nothing shown).
-    int32_t (*b0ShowInWindow)(int32_t window, const int32_t* cells, int32_t count, int32_t state);
-    // The sheet scale of a sheet record; 0. Missing: 1 (scale 1).
-    int32_t (*b0GetSheetScale)(int32_t sheet, double* scale);
-    // Completes a window's binding to its sheet (cwResolveViewWin) or view
-    // (cwResolveWinSheet); 0. Missing: 0 (accepted).
-    int32_t (*cwResolveViewWin)(int32_t mode, int32_t window);
-    int32_t (*cwResolveWinSheet)(int32_t mode, int32_t window);
-    // Gives a cell the per-cell display mode 0-7 in a window (1: also its
-    // entry); 0, 9999 interrupted. Missing: 1 (not applied).
-    int32_t (*b0SetCellDispMode)(int32_t window, int32_t cell, int32_t flag, int32_t mode);
-    // 1 when the window is the layer table's partner window. Missing: 0.
-    int32_t (*awIsPartnerWin)(int32_t window);
-    // ---- materials ----
-    // ---- attributes ----
-    // The attribute set record of a record, made when missing; 0. Missing:
-    // 1 (no set).
-    int32_t (*arGetOrMakeSet)(int32_t record, int32_t* set);
-    // ---- model display and point input ----
-    // Removes the display objects of figure records from every window.
-    // Missing: nothing.
-    void (*aoDelDispRecs)(const int32_t* figures, int32_t count);
-    // Redraws elements in every window; with a failed list, the figures that
-    // could not be drawn are appended there. 0, else the failure code.
-    // Missing: 0 (nothing to redraw).
-    int32_t (*aordk)(const int32_t* keys, int32_t count, int32_t* failed, int32_t* failedCount);
-    // The point input drops (changed: refreshes) remembered reference
-    // elements among the figures or keys. Missing: nothing.
-    void (*aqRefElemsDeleted)(const int32_t* figures, int32_t count);
-    void (*aqRefElemsChanged)(const int32_t* keys, int32_t count);
-    // ---- figures and point input ----
-    // The figures that share member references with a figure (at most
-    // capacity). 0; 1 nothing shared; 2 more than capacity; other failures.
-    // Missing: 1 (nothing shared).
-    int32_t (*a7SharedMembers)(int32_t figure, int32_t* figures, int32_t capacity, int32_t* n);
-    // Box test of candidates against an element (mode 0 default): flags[i]
-    // above 0 where the boxes meet. 0 tested. Missing: 1 (not tested).
-    int32_t (*bgpchk)(int32_t element, const int32_t* candidates, int32_t n, int32_t mode, int32_t* flags);
     // ---- figure command line ----
     // The figure command line (buffer, capacity, words, resume state, event
     // source, event code); 0 with one figure or none. Missing: 1 (no figure,
@@ -86,24 +45,6 @@ struct EditServices {
     // The material panel: mode 1 nothing shown, 2 the element's material.
     // Missing: nothing.
     void (*B0ZHPZ)(int32_t mode, int32_t number);
-    // ---- the selected-figure list and the figure edit dialog ----
-    // Builds the selection table of the elements. Missing: 1.
-    int32_t (*c7sseltbl)(const int32_t* numbers, int32_t count);
-    // Opens the list (mark 0: without marking); its window, 0 when none.
-    // Missing: 0.
-    int32_t (*c7SelListOpen)(int32_t mark);
-    // An event of the list window: non-zero when the list is to close.
-    // Missing: 1.
-    int32_t (*c7SelListEvent)(int32_t* window, int32_t* event);
-    // Closes the list. Missing: nothing.
-    void (*c7SelListClose)(void);
-    // The figure edit dialog on the selection (count in and out). Missing: 1.
-    int32_t (*c7EditDialog)(int32_t* window, int32_t* event, int32_t* numbers, int32_t capacity, int32_t* count);
-    // The small text dialog (mode 1) at screen x, y with the caption, on the
-    // text (capacity bytes, *length in and out); 0 confirmed, 1 cancelled.
-    // Missing: 1.
-    int32_t (*bcPickDialog)(int32_t mode, int32_t x, int32_t y, const char* caption, int32_t* source, int32_t* code,
-                            char* text, int32_t capacity, int32_t* length);
     // ---- the figure edit dialog's neighbours ----
     // The parameter panel (sub-window 290) shown for the keys as its rows,
     // built again when rebuild is 1 or the row count changed; 0. Missing:

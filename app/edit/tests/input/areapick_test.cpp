@@ -9,6 +9,7 @@
 
 #include "db/coordsys.h"
 #include "db/stream.h"
+#include "edit/edithooks.h"
 #include "edit/editinput.h"
 #include "edit/outline.h"
 #include "editinput_fixture.h"
@@ -41,7 +42,7 @@ protected:
         ASSERT_EQ(fake(1, 3, 1), 1);
         awCurWin = 1;
         kv::view::table().viewScale[0] = 1.0;
-        EditInputServices e = b0EditInputServices();
+        kv::edit::EditBoxHooks e = kv::edit::editBoxHooks();
         e.aozdpxSame = [](int32_t, int32_t number, double* buffer, int32_t capacity, int32_t* words, int32_t* state) {
             *state = 0;
             const auto it = shown().find(number);
@@ -57,7 +58,7 @@ protected:
             std::copy(number == 4 ? inside : outside, (number == 4 ? inside : outside) + 6, box);
             return int32_t{0};
         };
-        b0SetEditInputServices(&e);
+        kv::edit::setEditBoxHooks(&e);
         // The rectangle: view (0, 0) to (100, 100), given as two model points.
         const double view[6] = {0, 0, 0, 100, 100, 0};
         awViewToModel(1, view, 2, a7CurrentCoordSystem(), model_);

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <vector>
 
+#include "edit/edithooks.h"
 #include "edit/outline.h"
 #include "editinput_fixture.h"
 #include "hlwaz/status.h"
@@ -26,7 +27,7 @@ protected:
         EditInputWindows::SetUp();
         boxAsks() = 0;
         ASSERT_EQ(fake(1, 3, 1), 1);
-        EditInputServices e = b0EditInputServices();
+        kv::edit::EditBoxHooks e = kv::edit::editBoxHooks();
         // Element i: the unit box at (i, 0, 0).
         e.aqElemBoxB = [](int32_t number, double* box) {
             ++boxAsks();
@@ -34,7 +35,7 @@ protected:
             std::copy(b, b + 6, box);
             return int32_t{0};
         };
-        b0SetEditInputServices(&e);
+        kv::edit::setEditBoxHooks(&e);
     }
     static std::vector<int32_t> numbers(int32_t n)
     {

@@ -1,7 +1,7 @@
 // What the layers, groups and sheets take from subsystems built later or
-// higher up: the edit commands' redraw switch and change notices, the view
-// commands' work planes, the materials' current attributes and samples, the
-// attribute items, model display, and the later layer-table routines. One
+// higher up: the edit commands' redraw switch and change notices, the
+// materials' current attributes and samples, the attribute items, model
+// display, and the later layer-table routines. One
 // late-bound table; each entry starts on the neutral default its comment
 // names, the owner fills it at start-up, tests put doubles in.
 #pragma once
@@ -49,34 +49,12 @@ struct LayerServices {
     // its bytes); 0. Missing: 1 (no value).
     int32_t (*arGetAttrValueAt)(int32_t record, int32_t start, int32_t item, int32_t occurrence, void* buffer,
                                 int32_t bytes, int32_t* length);
-    // ---- view commands ----
-    // The view window whose view is sheet group g. Missing: 0 (none).
-    int32_t (*awFindViewSlot)(int32_t group);
-    // The drawing's work value (1: work planes follow the group). Missing: 0.
-    int32_t (*bwGetDbWorkValue)(void);
-    // Sets the work-plane origin of window w (3 doubles, current system); 0.
-    // Missing: 1 (not set).
-    int32_t (*bwSetWorkPlaneOrigin)(int32_t window, const double* point);
     // ---- attributes ----
     // Writes an attribute value into a record (record, start word, item,
     // occurrence, value, bytes); 0. Missing: 1 (not written).
     int32_t (*arpvlp)(int32_t record, int32_t start, int32_t item, int32_t occurrence, const void* value,
                       int32_t bytes);
-    // ---- model display ----
-    // Prepares the display of an element before its lists are drawn.
-    // Missing: nothing.
-    void (*aoDispPrepare)(int32_t element);
-    // The display attributes of an element in a window (4-byte words, at
-    // most max); 0. Missing: 0 words, 1.
-    int32_t (*aoElemDispKeys)(int32_t window, int32_t element, int32_t* out, int32_t max, int32_t* n);
-    // Removes n key pairs (id, 0) from a window's element index. Missing:
-    // nothing.
-    void (*aoDelKeys2)(int32_t window, const int32_t* pairs, int32_t n);
-    // Redraws n element keys in a window. Missing: nothing.
-    void (*aordkWrap)(int32_t window, const int32_t* keys, int32_t n);
     // ---- later layer-table routines ----
-    // Shows a cell again in a window; 0. Missing: 1 (not shown).
-    int32_t (*b0ShowCellInWin)(int32_t window, int32_t cell);
     // Shows the current cell's attributes in the material panels. Default:
     // the built routine.
     void (*cwShowCurCellAttrs)(void);
@@ -84,11 +62,6 @@ struct LayerServices {
     // built routines (layers/table.h) are the defaults; tests put doubles in.
     int32_t (*b0LayerStateOfFig)(int32_t window, int32_t cell);
     int32_t (*b0ElemStateInWin)(int32_t window, int32_t cell);
-    // Brings the layer toolbars up to date. Missing: nothing.
-    void (*b0LayerToolbarSync)(void);
-    // Resets the layer table's scroll bar of pane 2 (layers) or 3 (groups)
-    // from a count. Missing: nothing.
-    void (*b0ResetTableScroll)(int32_t pane, int32_t count);
     // ---- the layer table's neighbours ----
     // Remembered display states of cells (window, cells, n), emptied, and
     // those of one window dropped. Missing: nothing.
@@ -105,10 +78,6 @@ struct LayerServices {
     int32_t (*b0LayersByKey)(const char* text, int32_t length, int32_t* out, int32_t capacity, int32_t* count);
     // A window's kind clamped to 0-3. Missing: 3.
     int32_t (*b0WinKind3)(int32_t window);
-    // The layer manager mode (window, event); status. Missing: event -1, 0.
-    int32_t (*B0LMNO)(int32_t* window, int32_t* event);
-    // The display-attribute dialog (window, event); status. Missing: 0.
-    int32_t (*b0DispAttrMode)(int32_t* window, int32_t* event);
     // ---- edit commands: what the sheets take ----
     // Change notice of modified elements (keys, n); non-zero on failure.
     // Missing: 1 (not sent).
@@ -124,17 +93,6 @@ struct LayerServices {
     // What a new window shows: 1 every model cell, 2 nothing, otherwise the
     // current model cell. Missing: 1.
     int32_t (*b0GetNewWinScope)(void);
-    // ---- the views and masks on sheets ----
-    // Pastes views onto the current sheet (window, event); 0 placed, 1
-    // ended, 2 failed. Missing: 1 (ended, nothing done).
-    int32_t (*cwViewPaste)(int32_t* window, int32_t* event);
-    // Edits (mode 0) or deletes (1) the views of the current sheet window,
-    // from the view of synonym window `start`. Missing: 1.
-    int32_t (*CWSYED)(int32_t mode, int32_t start, int32_t* window, int32_t* event);
-    // Creates, deletes and edits view masks (window, event). Missing: 1.
-    int32_t (*cwSynMskCreate)(int32_t* window, int32_t* event);
-    int32_t (*cwSynMskDelete)(int32_t* window, int32_t* event);
-    int32_t (*cwSynMskEdit)(int32_t* window, int32_t* event);
     // ---- edit commands: picked figures (layer manager) ----
     // The figures of window n inside the box of two points (6 doubles),
     // at most capacity; their number. Missing: 0 found.

@@ -15,6 +15,7 @@
 
 #include "edit/api.h"
 #include "internal.h"
+#include "layers/layerhooks.h"
 #include "layers/lists.h"
 #include "layers/sheet.h"
 #include "sheetsinternal.h"
@@ -282,7 +283,7 @@ int32_t cwRenameSheet(int32_t sheet, const char* name, int32_t length)
         if (const int32_t window = awFindViewSlot(sheet); window > 0) {
             shellServices().awSetSheetWinTitle(window);
             shellServices().updateSheetMenuEntries(4, 0, sheet, 1);
-            services().b0LayerToolbarSync();
+            kv::layers::layerTableHooks().b0LayerToolbarSync();
         }
         azerr = keep;
     }

@@ -22,6 +22,8 @@
 #include "sheetsinternal.h"
 #include "layers/sheet.h"
 #include "layers/sheetcommands.h"
+#include "layers/viewedit.h"
+#include "layers/viewmask.h"
 #include "shell/services.h"
 #include "shell/undo.h"
 #include "view/resize.h"
@@ -164,7 +166,6 @@ void Loop::edit(int32_t sheet)
 
 void Loop::carryOut(const CommandRow& row, int32_t sheet)
 {
-    const LayerServices& s = services();
     switch (row.command) {
     case Command::OpenWindow: openWindow(sheet); return;
     case Command::Create: create(); return;
@@ -174,12 +175,12 @@ void Loop::carryOut(const CommandRow& row, int32_t sheet)
         else end();
         return;
     case Command::Edit: edit(sheet); return;
-    case Command::Paste: s.cwViewPaste(window_, event_); return;
-    case Command::EditViews: s.CWSYED(0, *window_, window_, event_); return;
-    case Command::DeleteViews: s.CWSYED(1, *window_, window_, event_); return;
-    case Command::NewMask: s.cwSynMskCreate(window_, event_); return;
-    case Command::DeleteMask: s.cwSynMskDelete(window_, event_); return;
-    case Command::EditMask: s.cwSynMskEdit(window_, event_); return;
+    case Command::Paste: cwViewPaste(window_, event_); return;
+    case Command::EditViews: CWSYED(0, *window_, window_, event_); return;
+    case Command::DeleteViews: CWSYED(1, *window_, window_, event_); return;
+    case Command::NewMask: cwSynMskCreate(window_, event_); return;
+    case Command::DeleteMask: cwSynMskDelete(window_, event_); return;
+    case Command::EditMask: cwSynMskEdit(window_, event_); return;
     }
 }
 

@@ -1,0 +1,71 @@
+// The edit commands' seams start on the real routines, take a test's double
+// entry by entry, and are put back by the library's reset.
+#include <gtest/gtest.h>
+
+#include "edit/edithooks.h"
+#include "input/guides.h"
+#include "kvtest/fresh.h"
+#include "layers/sheet.h"
+#include "layers/table.h"
+#include "view/elembox.h"
+#include "view/redraw.h"
+#include "view/viewgeom.h"
+
+namespace edithooks_test {
+
+using namespace kv::edit;
+
+class EditHooks : public kvtest::Fresh {};
+
+int32_t noScale(int32_t, double*) { return 1; }
+void noRefs(const int32_t*, int32_t) {}
+
+TEST_F(EditHooks, DoublesTakeTheirEntriesOnlyUntilTheLibrarysReset)
+{
+    EXPECT_EQ(editDisplayHooks().b0ShowInWindow, &b0ShowInWindow);
+    EXPECT_EQ(editDisplayHooks().aordk, &aordk);
+    EXPECT_EQ(editDisplayHooks().aqRefElemsDeleted, &aqRefElemsDeleted);
+    EXPECT_EQ(editSheetHooks().b0GetSheetScale, &cwGetDrawScale);
+    EXPECT_EQ(editSheetHooks().arGetOrMakeSet, &arGetOrMakeSet);
+    EXPECT_EQ(editBoxHooks().aozdpxSame, &aozdpxSame);
+    EXPECT_EQ(editBoxHooks().aqElemBoxB, &aqElemBoxB);
+    ASSERT_NE(editDisplayHooks().bgpchk, nullptr);
+    ASSERT_NE(editTextHooks().bcPickDialog, nullptr);
+
+    EditDisplayHooks display{};
+    display.aqRefElemsDeleted = noRefs;
+    setEditDisplayHooks(&display);
+    EditSheetHooks sheet{};
+    sheet.b0GetSheetScale = noScale;
+    setEditSheetHooks(&sheet);
+    EXPECT_EQ(editDisplayHooks().aqRefElemsDeleted, &noRefs);
+    EXPECT_EQ(editDisplayHooks().aqRefElemsChanged, &aqRefElemsChanged) << "the others stay real";
+    EXPECT_EQ(editSheetHooks().b0GetSheetScale, &noScale);
+    EXPECT_EQ(editSheetHooks().arGetOrMakeSet, &arGetOrMakeSet);
+
+    setEditSheetHooks(nullptr);
+    EXPECT_EQ(editSheetHooks().b0GetSheetScale, &cwGetDrawScale);
+    EXPECT_EQ(editDisplayHooks().aqRefElemsDeleted, &noRefs) << "one seam put back alone";
+    setEditSheetHooks(&sheet);
+    EditBoxHooks box{};
+    box.aqElemBoxB = [](int32_t, double*) { return int32_t{1}; };
+    setEditBoxHooks(&box);
+    kvtest::resetAll();
+    EXPECT_EQ(editBoxHooks().aqElemBoxB, &aqElemBoxB);
+    EXPECT_EQ(editDisplayHooks().aqRefElemsDeleted, &aqRefElemsDeleted);
+    EXPECT_EQ(editSheetHooks().b0GetSheetScale, &cwGetDrawScale);
+}
+
+// The figure information window's text dialog refuses what it cannot hold
+// without opening the input.
+TEST_F(EditHooks, TheTextDialogRefusesNoRoom)
+{
+    char text[4] = "ab";
+    int32_t length = 2, source = 0, code = 0;
+    EXPECT_EQ(editTextHooks().bcPickDialog(1, 0, 0, "x", &source, &code, text, 0, &length), 1);
+    EXPECT_EQ(editTextHooks().bcPickDialog(1, 0, 0, "x", &source, &code, nullptr, 4, &length), 1);
+    EXPECT_EQ(editTextHooks().bcPickDialog(1, 0, 0, "x", &source, &code, text, 4, nullptr), 1);
+    EXPECT_EQ(length, 2);
+}
+
+}  // namespace edithooks_test
