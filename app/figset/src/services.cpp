@@ -9,13 +9,6 @@
 
 namespace {
 
-const char* startFace()
-{
-    // A NUL-padded 64-byte field, as the text display keeps it.
-    static const char face[64] = "ＭＳ ゴシック";
-    return face;
-}
-
 int32_t nothingToConvert(const double*, int32_t, double*, int32_t, int32_t* written)
 {
     if (written) *written = 0;
@@ -40,7 +33,6 @@ void renderModeKept(int32_t) {}
 FigSetServices makeDefaults()
 {
     FigSetServices d{};
-    d.TextDefaultFace = startFace;
     d.aoConvert = nothingToConvert;
     d.ParamTable = settingsParamTable;
     d.APPMNT = noParamChange;
@@ -50,7 +42,6 @@ FigSetServices makeDefaults()
 }
 
 #define KV_FIGSET_ENTRIES(X) \
-    X(TextDefaultFace, 27)   \
     X(aoConvert, 21)         \
     X(ParamTable, 25)        \
     X(APPMNT, 35)            \

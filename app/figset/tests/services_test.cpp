@@ -22,8 +22,7 @@ std::vector<std::string> names()
 
 TEST_F(Services, EntriesOnTheirDefaultsAreListed)
 {
-    const std::vector<std::string> want = {"TextDefaultFace", "aoConvert", "ParamTable", "APPMNT", "ajRenderModeGet",
-                                           "ajRenderModeSet"};
+    const std::vector<std::string> want = {"aoConvert", "ParamTable", "APPMNT", "ajRenderModeGet", "ajRenderModeSet"};
     EXPECT_EQ(names(), want);
 
     FigSetServices s = *apGetFigSetServices();

@@ -630,7 +630,7 @@ int32_t aqpn0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, do
         if (live) aqAuxAcquire(src, mp, ev, built, builtCount);
         if (snapKind == 0 && src != -1) aqGridRound(kind, geometry, window, mp);
         // 14. Final placement.
-        if (IS().ForceProjectOption() == 0 && awIsPlanWin(window)) {
+        if (bwForceProject == 0 && awIsPlanWin(window)) {
             double q[3];
             if (aqWorkPlanePoint(window, mp, 1, q) == 0) std::memcpy(mp, q, sizeof q);
         }

@@ -21,6 +21,7 @@
 #include "input/core.h"
 #include "input/feedback.h"
 #include "input/guides.h"
+#include "input/keypad.h"
 #include "input/pick.h"
 #include "input/snaprecord.h"
 #include "input/snapsearch.h"
@@ -364,7 +365,7 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
         // The switch turned off closes an open keypad.
         if (s.aqKeypadShown() && !s.aqKeypadOn()) s.aqKeypadClose();
         if (!commands && s.aqKeypadOn() && !s.aqKeypadShown()) {
-            if (ev == 1 && workSource < 0 && awGetLongLeftPress() != 0 && s.aqKeypadOpen(workSource, pt) == 0) {
+            if (ev == kEvLeftDown && workSource < 0 && awGetLongLeftPress() != 0 && aqKeypadOpen(workSource, pt) == 0) {
                 saveSnap(gKeypadSnap[0]);
                 nextCycle();
                 continue;

@@ -19,6 +19,7 @@
 #include "internal.h"
 #include "shell/timemarks.h"
 #include "view/capture.h"
+#include "view/inputsettings.h"
 #include "view/reader.h"
 #include "view/table.h"
 #include "view/transform.h"
@@ -420,7 +421,7 @@ void aqBuildConstraint(int32_t window, int32_t* kind, double* geometry, double* 
     }
     gMark = 0;
     // The constraint of the cycle (steps 5 to 9).
-    const bool planFlag = IS().ForceProjectOption() == 0 && awIsPlanWin(window) != 0;
+    const bool planFlag = bwForceProject == 0 && awIsPlanWin(window) != 0;
     *kind = (gH.temp == 0 && planFlag && gH.mode == 2 && gH.state != 3) ? 1 : gH.mode;
     std::memset(geometry, 0, 6 * sizeof(double));
     if (*kind == 4) {

@@ -252,7 +252,6 @@ void startLinked()
         return on;
     });
     KV_BIND(input, aqKeypadShown, aqKeypadShown);
-    KV_BIND(input, aqKeypadOpen, aqKeypadOpen);
     KV_BIND(input, aqKeypadEvent, aqKeypadEvent);
     KV_BIND(input, aqKeypadClose, aqKeypadClose);
     KV_BIND(input, aqKeypadTakeResult, aqKeypadTakeResult);

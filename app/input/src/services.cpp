@@ -21,9 +21,6 @@ InputServices makeDefaults()
 {
     InputServices d{};
     d.B0LPNT = [](int32_t*, int32_t*, double*) { return 1; };
-    d.ForceProjectOption = [] { return 0; };
-    d.keyInTableMode = [] { return 0; };
-    d.setKeyInTableMode = [](int32_t) {};
     d.b0CurModelGroupId = [](int32_t* id) { return *id = 0, int32_t{1}; };
     d.b0DispState = [](int32_t, int32_t) { return int32_t{-1}; };
     d.aoElemEntries = [](int32_t, int32_t, int32_t*, int32_t, int32_t* count) { return *count = 0, int32_t{1}; };
@@ -42,7 +39,6 @@ InputServices makeDefaults()
     d.b0DropMoving = [](int32_t) { return 0; };
     d.aqKeypadOn = [] { return 0; };
     d.aqKeypadShown = [] { return 0; };
-    d.aqKeypadOpen = [](int32_t, const double*) { return 1; };
     d.aqKeypadEvent = [](int32_t*, int32_t*, double*) { return 3; };
     d.aqKeypadClose = [] {};
     d.aqKeypadTakeResult = [](int32_t*, double*) { return 0; };
@@ -62,10 +58,6 @@ InputServices makeDefaults()
         *words = 0;
         return 2;
     };
-    d.aoOverlayAddXor = [](int32_t, const double*, int32_t, int32_t* id) {
-        *id = 0;
-        return 1;
-    };
     d.aoBoxBuffer = [](int32_t, const int32_t** words, int32_t* length, int32_t* top) {
         *words = nullptr;
         *length = *top = 0;
@@ -82,15 +74,11 @@ InputServices makeDefaults()
 // Each entry with the subsystem that fills it.
 #define KV_INPUT_ENTRIES(X)                                             \
     X(B0LPNT, 30)                                                       \
-    X(ForceProjectOption, 29)                                           \
-    X(keyInTableMode, 29)                                               \
-    X(setKeyInTableMode, 29)                                            \
     X(b0GetEditPointModes, 30)                                          \
     X(b0SetEditPointModes, 30)                                          \
     X(b0DropMoving, 25)                                                 \
     X(aqKeypadOn, 23)                                                   \
     X(aqKeypadShown, 23)                                                \
-    X(aqKeypadOpen, 23)                                                 \
     X(aqKeypadEvent, 23)                                                \
     X(aqKeypadClose, 23)                                                \
     X(aqKeypadTakeResult, 23)                                           \
@@ -101,7 +89,6 @@ InputServices makeDefaults()
     X(aqAuxLineKind, 23)                                                \
     X(guideEntry, 23)                                                   \
     X(guideFigure, 23)                                                  \
-    X(aoOverlayAddXor, 21)                                              \
     X(aoBoxBuffer, 21)                                                  \
     X(aoElemGeometry, 21)                                               \
     /* the display gives no member-by-member reading with frames yet */ \

@@ -162,10 +162,9 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     bxSetFormsServices(&own);
     std::vector<std::string> expected;
     for (const std::string& name : kv::lateNames(kv::unboundEntries(bxFormsServices())))
-        if (name != "readFigure" && name != "checkStream" && name != "replaceStream" && name != "deleteRecordTree" &&
-            name != "setWindowStyleFull" && name != "readWinClick" && name != "getKeyinFlag" &&
-            name != "setKeyinFlag" && name != "checkGuidanceItem" && name != "viewCopying" && name != "dbInit" &&
-            name != "dbTerm")
+        if (name != "readFigure" && name != "checkStream" && name != "replaceStream" && name != "setWindowStyleFull" &&
+            name != "readWinClick" && name != "getKeyinFlag" && name != "setKeyinFlag" && name != "checkGuidanceItem" &&
+            name != "viewCopying")
             expected.push_back(name);
     // The starts of the figure store's, the loops', the engine's, the
     // toolkit's, the menus' and the view core's own bindings; the shell's

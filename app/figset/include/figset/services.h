@@ -53,9 +53,6 @@ struct ParamTableRecord {
 };
 
 struct FigSetServices {
-    // TextDefaultFace: the default TrueType face, a NUL-padded 64-byte
-    // Shift-JIS field. Default: "ＭＳ ゴシック".
-    const char* (*TextDefaultFace)(void);
     // aoConvert: element records as display records (attribute references
     // resolved) into buffer (capacity words), *written words; 0, -1 nothing
     // to convert (the records stand as they are), else a failure code.

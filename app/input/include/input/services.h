@@ -16,16 +16,6 @@ struct InputServices {
     // B0LPNT: the layer-pick popup; 0 consumed. Missing: 1.
     int32_t (*B0LPNT)(int32_t* source, int32_t* code, double* point);
 
-    // ---- view commands' input settings ----------------------------------------------
-    // "必ず作業面に投影" (0 project, 1 "しない"). Missing: 0. (The view
-    // commands' input options and guide-track switch are read directly:
-    // view/planeinput.h.)
-    int32_t (*ForceProjectOption)(void);
-    // The key-in table mode of the input settings (0 no read-out, < 0 the
-    // status bar, > 0 the key-in table), read and set. Missing: 0, nothing.
-    int32_t (*keyInTableMode)(void);
-    void (*setKeyInTableMode)(int32_t mode);
-
     // ---- edit commands --------------------------------------------------------------
     // The two mode values of the edit-point popup "POPINPEX": read and set.
     // Missing: a pair kept here.
@@ -36,13 +26,12 @@ struct InputServices {
     int32_t (*b0DropMoving)(int32_t key);
 
     // ---- offset keypad, coordinate key-in and auxiliary lines -------------------------
-    // The keypad switch, open (0 opened), event (0 consumed, 1 offset typed,
-    // 2 clicked elsewhere, 4 tracked, else close), close, and its pending
-    // result (1 with source and point); whether it is open. Missing: 0, 1,
-    // 3, nothing, 0, 0.
+    // The keypad switch, event (0 consumed, 1 offset typed, 2 clicked
+    // elsewhere, 4 tracked, else close), close, and its pending result (1
+    // with source and point); whether it is open. Missing: 0, 3, nothing,
+    // 0, 0. (The keypad opens by a call: input/keypad.h.)
     int32_t (*aqKeypadOn)(void);
     int32_t (*aqKeypadShown)(void);
-    int32_t (*aqKeypadOpen)(int32_t source, const double* point);
     int32_t (*aqKeypadEvent)(int32_t* source, int32_t* code, double* point);
     void (*aqKeypadClose)(void);
     int32_t (*aqKeypadTakeResult)(int32_t* source, double* point);
@@ -62,10 +51,7 @@ struct InputServices {
     int32_t (*guideFigure)(int32_t entry, double* out, int32_t room, int32_t* words);
 
     // ---- model display ----------------------------------------------------------------
-    // aoOverlayAddXor (window 0: every view window): a stream as an XOR
-    // overlay, *id out; 0. Missing: 1 (nothing shown). The overlay mode, the
-    // erase and the plain overlays are the view core's own (view/dispoverlay.h).
-    int32_t (*aoOverlayAddXor)(int32_t window, const double* stream, int32_t words, int32_t* id);
+    // The overlays are the view core's own (view/dispoverlay.h).
     // The display box buffer holding window n's boxes (aoEnsureBoxCache):
     // the buffer's words (32-bit) and the words of its top-level area; 0.
     // Missing: 1 (the pass is skipped).
