@@ -35,6 +35,7 @@
 #include "menus/menuwin.h"
 #include "solid/construct.h"
 #include "solid/faceclip.h"
+#include "solid/cliphooks.h"
 #include "solid/kinds.h"
 #include "solid/measure.h"
 #include "solid/outline.h"
@@ -243,13 +244,13 @@ TEST_F(KlvServices, ExpansionEngineEntriesReachTheEngine)
     agResetEngine();
 }
 
-TEST_F(KlvServices, FaceClipsOfTheLoopKernelAreBound)
+TEST_F(KlvServices, FaceClipsOfTheLoopKernelAreCalledThroughTheSolidsSeam)
 {
     a8SetSolidServices(nullptr);
     const auto before = kv::unboundEntries(*a8GetSolidServices());
     klvstart::start();
-    EXPECT_EQ(a8GetSolidServices()->a8lGPILTwin, &a8lGPILTwin);
-    EXPECT_EQ(a8GetSolidServices()->a8lGPIL, &a8lGPIL);
+    EXPECT_EQ(kv::solid::clipHooks().a8lGPILTwin, &a8lGPILTwin);
+    EXPECT_EQ(kv::solid::clipHooks().a8lGPIL, &a8lGPIL);
     for (const std::string& name : kv::lateNames(kv::unboundEntries(*a8GetSolidServices()))) {
         EXPECT_NE(name, "a8lGPILTwin");
         EXPECT_NE(name, "a8lGPIL");
