@@ -16,6 +16,7 @@
 #include "hlwa6/tolerance.h"
 #include "hlwa6/transform.h"
 #include "hlwaz/status.h"
+#include "input/coordkeyin.h"
 #include "input/snapsearch.h"
 #include "input/trace.h"
 #include "internal.h"
@@ -300,7 +301,7 @@ void aqSnapFeedback(int32_t window, int32_t kind, const double* point)
     if (bwSnapSound == 1) {
         int32_t source = 0;
         double current[3];
-        IS().keyInPoint(&source, current);
+        aqKeyInPoint(&source, current);
         double eps = 1e-6;
         m_a6z7eg(&eps);
         const double d = std::fabs(point[0] - current[0]) + std::fabs(point[1] - current[1]) +

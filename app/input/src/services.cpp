@@ -7,15 +7,11 @@
 //    compile time), so the list of entries on their defaults is whole.
 #include "input/services.h"
 
-#include <cstring>
-
 #include "hlwaz/latebound.h"
 
 namespace {
 
 int32_t gEditModes[2] = {0, 0};
-int32_t gKeyInSource = 0;
-double gKeyInPoint[3] = {};
 
 InputServices makeDefaults()
 {
@@ -43,16 +39,6 @@ InputServices makeDefaults()
     d.aqKeypadClose = [] {};
     d.aqKeypadTakeResult = [](int32_t*, double*) { return 0; };
     d.aqspnt = [](int32_t*, int32_t*, double*) { return 1; };
-    d.keyInPoint = [](int32_t* source, double* point) {
-        *source = gKeyInSource;
-        std::memcpy(point, gKeyInPoint, sizeof gKeyInPoint);
-    };
-    d.setKeyInPoint = [](int32_t source, const double* point) {
-        gKeyInSource = source;
-        std::memcpy(gKeyInPoint, point, sizeof gKeyInPoint);
-    };
-    d.axisLocks = [](double*) { return 0; };
-    d.aqAuxLineKind = [](int32_t, int32_t) {};
     d.guideEntry = [](int32_t, int32_t*, int32_t*) { return 1; };
     d.guideFigure = [](int32_t, double*, int32_t, int32_t* words) {
         *words = 0;
@@ -83,10 +69,6 @@ InputServices makeDefaults()
     X(aqKeypadClose, 23)                                                \
     X(aqKeypadTakeResult, 23)                                           \
     X(aqspnt, 23)                                                       \
-    X(keyInPoint, 23)                                                   \
-    X(setKeyInPoint, 23)                                                \
-    X(axisLocks, 23)                                                    \
-    X(aqAuxLineKind, 23)                                                \
     X(guideEntry, 23)                                                   \
     X(guideFigure, 23)                                                  \
     X(aoBoxBuffer, 21)                                                  \
@@ -106,10 +88,5 @@ void aqSetInputServices(const InputServices* services) { kv::lateTable<InputServ
 const InputServices& aqInputServices() { return kv::lateTable<InputServices>().get(); }
 
 namespace kv::input {
-void resetServicesState()
-{
-    gEditModes[0] = gEditModes[1] = 0;
-    gKeyInSource = 0;
-    std::memset(gKeyInPoint, 0, sizeof gKeyInPoint);
-}
+void resetServicesState() { gEditModes[0] = gEditModes[1] = 0; }
 }  // namespace kv::input

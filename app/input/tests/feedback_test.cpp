@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "input/coordkeyin.h"
 #include "input/feedback.h"
 #include "input/height.h"
 #include "input/trace.h"
@@ -125,7 +126,7 @@ TEST_F(Feedback, SnapsSetCursorsAndBeepOncePerNewSnap)
     for (const Step& st : {Step{1, p, 11, 200}, Step{1, p, 11, 0}, Step{7, q, 38, 500}, Step{8, p, 40, 0}}) {
         const size_t n = kvui::headless::beeps().size();
         aqSnapFeedback(1, st.kind, st.point);
-        aqInputServices().setKeyInPoint(-1, st.point);
+        aqSetKeyInPoint(-1, st.point);
         int32_t shape = 0;
         myGetCursorShape(&shape);
         EXPECT_EQ(shape, st.cursor) << st.kind;

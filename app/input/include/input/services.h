@@ -37,14 +37,8 @@ struct InputServices {
     int32_t (*aqKeypadTakeResult)(int32_t* source, double* point);
     // aqspnt (0 consumed). Missing: 1.
     int32_t (*aqspnt)(int32_t* source, int32_t* code, double* point);
-    // The key-in's current point (source, 3 doubles): read and set; the
-    // axis locks (bits 1 X, 2 Y, 4 Z, with the locked values in the work
-    // frame). Missing: kept here, 0.
-    void (*keyInPoint)(int32_t* source, double* point);
-    void (*setKeyInPoint)(int32_t source, const double* point);
-    int32_t (*axisLocks)(double* values);
-    // Command 2 of "AQPN0" (kind, on). Missing: nothing.
-    void (*aqAuxLineKind)(int32_t kind, int32_t on);
+    // (The key-in's current point and axis locks are read and set by calls,
+    // input/coordkeyin.h, and the guide kinds switched: input/guides.h.)
     // The guide registry: entry (1-based) gives its figure id and kind (0;
     // 1 no such entry), the figure of an entry (0; 2 not read). Missing: 1, 2.
     int32_t (*guideEntry)(int32_t entry, int32_t* figureId, int32_t* kind);
