@@ -241,17 +241,6 @@ void startLinked()
     awSetViewServices(&view);
 
     InputServices input = aqInputServices();
-    KV_BIND(input, aqspnt, aqspnt);
-    // The keypad's switch is the view commands' guide-track setting.
-    KV_BIND(input, aqKeypadOn, [] {
-        int32_t on = 0;
-        bwGetGuideTrack(&on);
-        return on;
-    });
-    KV_BIND(input, aqKeypadShown, aqKeypadShown);
-    KV_BIND(input, aqKeypadEvent, aqKeypadEvent);
-    KV_BIND(input, aqKeypadClose, aqKeypadClose);
-    KV_BIND(input, aqKeypadTakeResult, aqKeypadTakeResult);
     KV_BIND(input, guideEntry, aqGuideEntry);
     KV_BIND(input, guideFigure, aqGuideFigure);
     aqSetInputServices(&input);

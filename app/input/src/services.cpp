@@ -33,12 +33,6 @@ InputServices makeDefaults()
         gEditModes[1] = second;
     };
     d.b0DropMoving = [](int32_t) { return 0; };
-    d.aqKeypadOn = [] { return 0; };
-    d.aqKeypadShown = [] { return 0; };
-    d.aqKeypadEvent = [](int32_t*, int32_t*, double*) { return 3; };
-    d.aqKeypadClose = [] {};
-    d.aqKeypadTakeResult = [](int32_t*, double*) { return 0; };
-    d.aqspnt = [](int32_t*, int32_t*, double*) { return 1; };
     d.guideEntry = [](int32_t, int32_t*, int32_t*) { return 1; };
     d.guideFigure = [](int32_t, double*, int32_t, int32_t* words) {
         *words = 0;
@@ -63,12 +57,6 @@ InputServices makeDefaults()
     X(b0GetEditPointModes, 30)                                          \
     X(b0SetEditPointModes, 30)                                          \
     X(b0DropMoving, 25)                                                 \
-    X(aqKeypadOn, 23)                                                   \
-    X(aqKeypadShown, 23)                                                \
-    X(aqKeypadEvent, 23)                                                \
-    X(aqKeypadClose, 23)                                                \
-    X(aqKeypadTakeResult, 23)                                           \
-    X(aqspnt, 23)                                                       \
     X(guideEntry, 23)                                                   \
     X(guideFigure, 23)                                                  \
     X(aoBoxBuffer, 21)                                                  \

@@ -65,10 +65,6 @@ struct FigSetServices {
     // a changed parameter out (0 none) and whether more are pending.
     // Default: no change.
     void (*APPMNT)(int32_t source, int32_t* event, int32_t* key, int32_t* more);
-    // ajRenderModeGet / ajRenderModeSet: the renderer's current mode value.
-    // Default: 0, and setting it changes nothing.
-    int32_t (*ajRenderModeGet)(void);
-    void (*ajRenderModeSet)(int32_t mode);
 };
 
 KV_EXPORT void apSetFigSetServices(const struct FigSetServices* services);

@@ -26,17 +26,8 @@ struct InputServices {
     int32_t (*b0DropMoving)(int32_t key);
 
     // ---- offset keypad, coordinate key-in and auxiliary lines -------------------------
-    // The keypad switch, event (0 consumed, 1 offset typed, 2 clicked
-    // elsewhere, 4 tracked, else close), close, and its pending result (1
-    // with source and point); whether it is open. Missing: 0, 3, nothing,
-    // 0, 0. (The keypad opens by a call: input/keypad.h.)
-    int32_t (*aqKeypadOn)(void);
-    int32_t (*aqKeypadShown)(void);
-    int32_t (*aqKeypadEvent)(int32_t* source, int32_t* code, double* point);
-    void (*aqKeypadClose)(void);
-    int32_t (*aqKeypadTakeResult)(int32_t* source, double* point);
-    // aqspnt (0 consumed). Missing: 1.
-    int32_t (*aqspnt)(int32_t* source, int32_t* code, double* point);
+    // (The keypad and the coordinate key-in's handler are the point input's
+    // own, reached through its seam input/keyinhooks.h.)
     // (The key-in's current point and axis locks are read and set by calls,
     // input/coordkeyin.h, and the guide kinds switched: input/guides.h.)
     // The guide registry: entry (1-based) gives its figure id and kind (0;
