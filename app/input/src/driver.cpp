@@ -20,6 +20,7 @@
 #include "input/coordkeyin.h"
 #include "input/core.h"
 #include "input/feedback.h"
+#include "input/guidehooks.h"
 #include "input/guides.h"
 #include "input/keyinhooks.h"
 #include "input/keypad.h"
@@ -119,7 +120,7 @@ bool isGuide(int32_t key)
     if (key >= 0) return false;
     for (int32_t entry = 1;; ++entry) {
         int32_t id = 0, kind = 0;
-        if (IS().guideEntry(entry, &id, &kind) != 0) return false;
+        if (kv::input::guideHooks().guideEntry(entry, &id, &kind) != 0) return false;
         if (id == key) return true;
     }
 }

@@ -1,9 +1,10 @@
 // The point input's one reset: every state of the driver, the core loop,
 // the height constraint, the pick, the snap search, the trace and the
-// feedback back to its start-of-run values, and the key-in seam on the real
+// feedback back to its start-of-run values, and the key-in and guide seams on the real
 // routines (tests).
 #include "hlwaz/libreset.h"
 #include "input/driver.h"
+#include "input/guidehooks.h"
 #include "input/keyinhooks.h"
 #include "internal.h"
 
@@ -25,6 +26,7 @@ void resetLibrary()
     resetInterference();
     aqSetInputServices(nullptr);
     setKeyInHooks(nullptr);
+    setGuideHooks(nullptr);
 }
 }  // namespace kv::input
 

@@ -240,11 +240,6 @@ void startLinked()
     KV_CHAIN(view, eventPos, gEventPos, posThroughCanvas);
     awSetViewServices(&view);
 
-    InputServices input = aqInputServices();
-    KV_BIND(input, guideEntry, aqGuideEntry);
-    KV_BIND(input, guideFigure, aqGuideFigure);
-    aqSetInputServices(&input);
-
     // Point elements and line members divide through the point input.
     AgGenerators generators = agGenerators();
     KV_BIND(generators, aqgdvn, aqgdvn);

@@ -33,11 +33,6 @@ InputServices makeDefaults()
         gEditModes[1] = second;
     };
     d.b0DropMoving = [](int32_t) { return 0; };
-    d.guideEntry = [](int32_t, int32_t*, int32_t*) { return 1; };
-    d.guideFigure = [](int32_t, double*, int32_t, int32_t* words) {
-        *words = 0;
-        return 2;
-    };
     d.aoBoxBuffer = [](int32_t, const int32_t** words, int32_t* length, int32_t* top) {
         *words = nullptr;
         *length = *top = 0;
@@ -57,8 +52,6 @@ InputServices makeDefaults()
     X(b0GetEditPointModes, 30)                                          \
     X(b0SetEditPointModes, 30)                                          \
     X(b0DropMoving, 25)                                                 \
-    X(guideEntry, 23)                                                   \
-    X(guideFigure, 23)                                                  \
     X(aoBoxBuffer, 21)                                                  \
     X(aoElemGeometry, 21)                                               \
     /* the display gives no member-by-member reading with frames yet */ \

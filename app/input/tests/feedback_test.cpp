@@ -6,6 +6,7 @@
 
 #include "input/coordkeyin.h"
 #include "input/feedback.h"
+#include "input/guidehooks.h"
 #include "input/height.h"
 #include "input/trace.h"
 #include "input_fixture.h"
@@ -156,7 +157,7 @@ int32_t gKind = 0;
 
 TEST_F(Feedback, AGuideLineIsTracedUpToTheSnappedPoint)
 {
-    InputServices s = aqInputServices();
+    kv::input::InputGuideHooks s{};
     s.guideEntry = [](int32_t entry, int32_t* id, int32_t* kind) {
         if (entry != 1) return int32_t{1};
         *id = -9, *kind = gKind;
@@ -169,7 +170,7 @@ TEST_F(Feedback, AGuideLineIsTracedUpToTheSnappedPoint)
         *words = 7;
         return int32_t{0};
     };
-    aqSetInputServices(&s);
+    kv::input::setGuideHooks(&s);
     double out[40];
     int32_t length = 0;
     const double beyond[3] = {15, 0, 0}, between[3] = {4, 0, 0}, off[3] = {4, 1, 0};

@@ -30,10 +30,7 @@ struct InputServices {
     // own, reached through its seam input/keyinhooks.h.)
     // (The key-in's current point and axis locks are read and set by calls,
     // input/coordkeyin.h, and the guide kinds switched: input/guides.h.)
-    // The guide registry: entry (1-based) gives its figure id and kind (0;
-    // 1 no such entry), the figure of an entry (0; 2 not read). Missing: 1, 2.
-    int32_t (*guideEntry)(int32_t entry, int32_t* figureId, int32_t* kind);
-    int32_t (*guideFigure)(int32_t entry, double* out, int32_t room, int32_t* words);
+    // (The guide registry is read through the seam input/guidehooks.h.)
 
     // ---- model display ----------------------------------------------------------------
     // The overlays are the view core's own (view/dispoverlay.h).
