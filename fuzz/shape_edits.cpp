@@ -34,7 +34,6 @@
 #include "shape/faces.h"
 #include "shape/faceslope.h"
 #include "shape/imageplane.h"
-#include "shape/services.h"
 #include "solid/measure.h"
 #include "solid/solidtables.h"
 #include "view/table.h"
@@ -89,9 +88,6 @@ void bindEdits()
     figures.outlineArea3d = a6lgs3;
     figures.planeCheck = a8PlChk;
     kv::db::setFigureServices(&figures);
-    ShapeServices shape = b0ShapeServices();
-    shape.b0gcrs = b0gcrs;
-    b0SetShapeServices(&shape);
     kv::edit::InputHooks in{};
     in.aqPick = [](int32_t* window, int32_t* event, double* point, int32_t* keys, int32_t capacity, int32_t* count) {
         next(window, event, point, keys, capacity, count);

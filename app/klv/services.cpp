@@ -40,7 +40,6 @@
 
 #include "attributes/start.h"
 #include "booleans/start.h"
-#include "cmdlang/start.h"
 #include "db/start.h"
 #include "dimedit/start.h"
 #include "drawgen/start.h"
@@ -76,7 +75,6 @@ namespace klvstart {
 void start()
 {
     const kv::LateComposition composition;
-    kv::cmdlang::start();
     kv::graphics::start();
     a8StartPlanarLoops();
     kv::db::start();

@@ -25,7 +25,6 @@
 #include "layers/model.h"
 #include "shape/crossings.h"
 #include "shape/edits.h"
-#include "shape/services.h"
 #include "view/table.h"
 #include "view/transform.h"
 
@@ -72,9 +71,6 @@ void setUp()
         kv::view::table().viewFrame[0] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
         kv::view::table().viewScale[0] = 1.0;
         awDropMatrixCache(1, 0);
-        ShapeServices s = b0ShapeServices();
-        s.b0gcrs = b0gcrs;
-        b0SetShapeServices(&s);
         return gCell != 0;
     }();
     if (!ready) std::abort();

@@ -23,10 +23,6 @@ namespace {
 
 // Each entry with the subsystem that fills it.
 #define KV_HOST_ENTRIES(X) \
-    X(runCommandFile, 7)   \
-    X(leaveLevel, 8)       \
-    X(swapCommandValue, 8) \
-    X(setLevelOwner, 8)    \
     X(showError, 10)       \
     X(guideSetTag, 10)
 
@@ -209,14 +205,12 @@ int32_t acRunBuiltin(const char* name8, int32_t count, const int32_t* slots, con
             unusable("RUN");
             return 0;
         }
-        const int32_t r = acHostServices()->runCommandFile
-                              ? acHostServices()->runCommandFile(a.text(0), a.textLength(0))
-                              : acRunCommandFile(a.text(0), a.textLength(0));
+        const int32_t r = acRunCommandFile(a.text(0), a.textLength(0));
         if (r != 0) m_aziout1("ERROR", r);
         return 0;
     }
     case 3: {
-        const int32_t r = acHostServices()->leaveLevel ? acHostServices()->leaveLevel() : acLeaveLevel();
+        const int32_t r = acLeaveLevel();
         if (r != 0) m_aziout1("ACDEC ERROR STAT = ", r);
         return 0;
     }
@@ -226,8 +220,7 @@ int32_t acRunBuiltin(const char* name8, int32_t count, const int32_t* slots, con
             return 0;
         }
         int32_t previous = 0;
-        if (acHostServices()->swapCommandValue) acHostServices()->swapCommandValue(a.intValue(0), &previous);
-        else acSwapCommandValue(a.intValue(0), &previous);
+        acSwapCommandValue(a.intValue(0), &previous);
         acNumericArea()[slots[1] - 1] = previous;
         return 0;
     }
@@ -252,8 +245,7 @@ int32_t acRunBuiltin(const char* name8, int32_t count, const int32_t* slots, con
         char owner[8];
         std::memset(owner, ' ', 8);
         std::memcpy(owner, a.text(0), static_cast<size_t>(std::min(8, a.textLength(0))));
-        if (acHostServices()->setLevelOwner) acHostServices()->setLevelOwner(owner);
-        else acSetLevelOwner(owner);
+        acSetLevelOwner(owner);
         return 0;
     }
     case 7: printx(a); return 0;

@@ -1,6 +1,7 @@
 // Built-in statements, run from command text as the interpreter step runs them.
 #include "cmdlang/builtins.h"
 #include "cmdlang/host.h"
+#include "cmdlang/levels.h"
 #include "harness.h"
 #include "hlwaz/diag.h"
 #include "kvtest/diagnostics.h"
@@ -74,45 +75,38 @@ TEST_F(Builtins, PrintWritesVariablesAndElementRanges)
     EXPECT_NE(scalar.find("PRINTX = hi"), std::string::npos) << scalar;
 }
 
-std::string gRun;
-int32_t gCommandValue = 0;
-std::string gOwner;
 std::string gMessage;
 
-TEST_F(Builtins, LevelAndMessageBuiltinsUseTheHostServices)
+TEST_F(Builtins, LevelBuiltinsRunTheActionLevelsAndMessagesGoToTheHost)
 {
-    // Without installed services the library's own action levels answer:
-    // no such file (5) and no level to leave (1).
+    // No such file (5) and no level to leave (1).
     const std::string missing = kvtest::captureDiagnostics([] { runWithBuiltins("RUN 'no-such-file.cmd'; ACDEC;"); });
     EXPECT_NE(missing.find("ERROR =          5"), std::string::npos) << missing;
     EXPECT_NE(missing.find("ACDEC ERROR STAT = "), std::string::npos) << missing;
 
     ClHostServices services{};
-    services.runCommandFile = [](const char* name, int32_t length) {
-        gRun.assign(name, static_cast<size_t>(length));
-        return 5;
-    };
-    services.leaveLevel = [] { return 0; };
-    services.swapCommandValue = [](int32_t value, int32_t* previous) {
-        *previous = gCommandValue;
-        gCommandValue = value;
-        return value;
-    };
-    services.setLevelOwner = [](const char* name8) { gOwner.assign(name8, 8); };
     services.showError = [](const char* routine, int32_t number, int32_t value) {
         gMessage = std::string(routine) + "/" + std::to_string(number) + "/" + std::to_string(value);
     };
     acSetHostServices(&services);
-    gCommandValue = 3;
-    const std::string out = kvtest::captureDiagnostics([] {
-        runWithBuiltins("INT OLD; RUN 'x.cmd'; ACCXMD 1, OLD; ACLVLC 'KLVMAIN'; AZEMSG 'rtn', 10018, 2;");
-    });
-    EXPECT_EQ(gRun, "x.cmd");
-    EXPECT_NE(out.find("ERROR =          5"), std::string::npos) << out;  // the file was not found
-    EXPECT_EQ(gCommandValue, 1);
+    // The owner is set on an open level; no program of that name runs.
+    ASSERT_EQ(acOpenTextLevel(), 0);
+    ASSERT_EQ(acLevelOwnerLive(), 0);
+    int32_t previous = 0;
+    acSwapCommandValue(3, &previous);
+    const std::string out = kvtest::captureDiagnostics(
+        [] { runWithBuiltins("INT OLD; ACCXMD 1, OLD; ACLVLC 'KLVMAIN'; AZEMSG 'rtn', 10018, 2;"); });
     EXPECT_EQ(intOf("OLD"), 3);
-    EXPECT_EQ(gOwner, "KLVMAIN ");
+    acSwapCommandValue(0, &previous);
+    EXPECT_EQ(previous, 1);
+    EXPECT_EQ(acLevelOwnerLive(), 1) << "the level is owned by a program not on the stack";
     EXPECT_EQ(gMessage, "rtn/10018/2");
+
+    // ACDEC leaves the open level.
+    const int32_t levels = acLevelCount();
+    const std::string left = kvtest::captureDiagnostics([] { runWithBuiltins("ACDEC;"); });
+    EXPECT_EQ(left.find("ACDEC ERROR"), std::string::npos) << left;
+    EXPECT_EQ(acLevelCount(), levels - 1);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "forms/guidance.h"
 #include "forms/lists.h"
 #include "forms/opening.h"
+#include "graphics/text.h"
 #include "hlwa6/matrix.h"
 #include "hlwa6/tolerance.h"
 #include "hlwa6/vector.h"
@@ -175,7 +176,7 @@ void report(int32_t number, int32_t value) { commandHooks().showError("c7paramop
 void defaultFace(TextSettingsRecord& t)
 {
     std::memset(t.fontName, 0, sizeof t.fontName);
-    std::memcpy(t.fontName, apGetFigSetServices()->TextDefaultFace(), 64);
+    std::memcpy(t.fontName, TextDefaultFace, 64);
     t.fontNameLength = static_cast<int32_t>(strnlen(t.fontName, 64));
 }
 

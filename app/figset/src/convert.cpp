@@ -13,6 +13,7 @@
 
 #include "figset/records.h"
 #include "figset/services.h"
+#include "graphics/text.h"
 #include "hlwa6/matrix.h"
 #include "hlwa6/vector.h"
 #include "hlwad/takes.h"
@@ -60,7 +61,7 @@ int32_t faceLength(const char* face) { return m_aalen(face, 64); }
 // The attribute record from a source already checked; `out` has room.
 int32_t putAttr(const double* s, int32_t at, double* out)
 {
-    const char* face = apGetFigSetServices()->TextDefaultFace();
+    const char* face = TextDefaultFace;
     const int32_t L = faceLength(face);
     const int32_t n = wordsOf(L);
     const double* t = s + at;
@@ -80,7 +81,7 @@ int32_t putAttr(const double* s, int32_t at, double* out)
     return 5 + n;
 }
 
-int32_t attrWords() { return 5 + wordsOf(faceLength(apGetFigSetServices()->TextDefaultFace())); }
+int32_t attrWords() { return 5 + wordsOf(faceLength(TextDefaultFace)); }
 
 int32_t done(int32_t st, int32_t* words)
 {

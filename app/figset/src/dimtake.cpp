@@ -13,6 +13,7 @@
 #include "figset/records.h"
 #include "figset/services.h"
 #include "figset/settings.h"
+#include "graphics/text.h"
 #include "hlwa6/distance.h"
 #include "hlwa6/tolerance.h"
 #include "hlwa6/vector.h"
@@ -182,7 +183,7 @@ int32_t take(const double* record)
         std::memcpy(d.fontName, inner + 6, static_cast<size_t>(length));
         d.fontNameLength = length;
     } else {
-        std::memcpy(d.fontName, apGetFigSetServices()->TextDefaultFace(), 64);
+        std::memcpy(d.fontName, TextDefaultFace, 64);
         d.fontNameLength = m_aalen(d.fontName, 64);
     }
     const double* w = inner + l.tail;

@@ -30,6 +30,7 @@
 #include "forms/pool.h"
 #include "forms/scrolling.h"
 #include "forms/services.h"
+#include "graphics/render.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/numtext.h"
@@ -615,18 +616,13 @@ KV_EXPORT int32_t aphtset(int32_t width, int32_t height)
     const int32_t words = aphtsetImageWords(width, height);
     double* image = nullptr;
     if (m_adgwbd(words, &image) != 0) return kv::fail(10);
-    const FigSetServices& services = *apGetFigSetServices();
     // The samples are drawn with the renderer in mode 0, given back on
     // every way out.
     struct RenderMode {
-        const FigSetServices& s;
-        int32_t saved;
-        explicit RenderMode(const FigSetServices& given) : s(given), saved(given.ajRenderModeGet())
-        {
-            s.ajRenderModeSet(0);
-        }
-        ~RenderMode() { s.ajRenderModeSet(saved); }
-    } mode(services);
+        int32_t saved = ajRenderModeGet();
+        RenderMode() { ajRenderModeSet(0); }
+        ~RenderMode() { ajRenderModeSet(saved); }
+    } mode;
     for (size_t i = 0; i < t->patterns.size(); ++i) {
         const int32_t number = static_cast<int32_t>(i) + 1;
         const std::vector<double>& w = t->patterns[i].words;

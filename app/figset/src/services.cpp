@@ -9,13 +9,6 @@
 
 namespace {
 
-const char* startFace()
-{
-    // A NUL-padded 64-byte field, as the text display keeps it.
-    static const char face[64] = "ＭＳ ゴシック";
-    return face;
-}
-
 int32_t nothingToConvert(const double*, int32_t, double*, int32_t, int32_t* written)
 {
     if (written) *written = 0;
@@ -34,28 +27,19 @@ void noParamChange(int32_t, int32_t*, int32_t* key, int32_t* more)
     *more = 0;
 }
 
-int32_t renderModeZero() { return 0; }
-void renderModeKept(int32_t) {}
-
 FigSetServices makeDefaults()
 {
     FigSetServices d{};
-    d.TextDefaultFace = startFace;
     d.aoConvert = nothingToConvert;
     d.ParamTable = settingsParamTable;
     d.APPMNT = noParamChange;
-    d.ajRenderModeGet = renderModeZero;
-    d.ajRenderModeSet = renderModeKept;
     return d;
 }
 
 #define KV_FIGSET_ENTRIES(X) \
-    X(TextDefaultFace, 27)   \
     X(aoConvert, 21)         \
     X(ParamTable, 25)        \
-    X(APPMNT, 35)            \
-    X(ajRenderModeGet, 17)   \
-    X(ajRenderModeSet, 17)
+    X(APPMNT, 35)
 }  // namespace
 
 KV_LATE_TABLE(FigSetServices, 24, KV_FIGSET_ENTRIES, makeDefaults());

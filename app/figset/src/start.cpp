@@ -60,9 +60,6 @@ void start()
     awSetViewServices(&view);
 
     FigSetServices figset = *apGetFigSetServices();
-    KV_BIND(figset, TextDefaultFace, [] { return static_cast<const char*>(TextDefaultFace); });
-    KV_BIND(figset, ajRenderModeGet, ajRenderModeGet);
-    KV_BIND(figset, ajRenderModeSet, ajRenderModeSet);
     apSetFigSetServices(&figset);
 
     // A pattern hatching's lines, read from the settings' pattern table.

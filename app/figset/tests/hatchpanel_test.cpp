@@ -14,6 +14,7 @@
 #include "figset/hatchpanel.h"
 #include "figset/hatchset.h"
 #include "forms/pictures.h"
+#include "graphics/render.h"
 #include "forms/pool.h"
 #include "forms/services.h"
 #include "hlwa4/record.h"
@@ -386,22 +387,21 @@ TEST_F(HatchPanel, ClosingEvents)
 }
 
 // The renderer's mode as the sample pictures see it.
-int32_t gRenderMode = 4;
 std::vector<int32_t> gModesSeen;
 int32_t gLineImages = 0;
 
 TEST_F(HatchPanel, PicturesAreDrawnInRendererModeZero)
 {
-    gRenderMode = 4;
+    struct Mode {
+        int32_t saved = ajRenderModeGet();
+        ~Mode() { ajRenderModeSet(saved); }
+    } restore;
+    ajRenderModeSet(4);
     gModesSeen.clear();
     gLineImages = 0;
-    FigSetServices s = *apGetFigSetServices();
-    s.ajRenderModeGet = [] { return gRenderMode; };
-    s.ajRenderModeSet = [](int32_t m) { gRenderMode = m; };
-    apSetFigSetServices(&s);
     MaterialsApi m = kv::materials::api();
     m.bchtimg = [](const double* p, int32_t n, int32_t w, int32_t h, double* out, int32_t c, int32_t* info) {
-        gModesSeen.push_back(gRenderMode);
+        gModesSeen.push_back(ajRenderModeGet());
         return gModesSeen.size() == 3 ? int32_t{1} : sampleImage(p, n, w, h, out, c, info);
     };
     m.m_bczcrtlineimg = [] { return ++gLineImages, int32_t{0}; };
@@ -409,13 +409,13 @@ TEST_F(HatchPanel, PicturesAreDrawnInRendererModeZero)
     // The third picture fails: the mode comes back all the same.
     EXPECT_EQ(aphtset(64, 64), 1);
     EXPECT_EQ(gModesSeen, (std::vector<int32_t>{0, 0, 0}));
-    EXPECT_EQ(gRenderMode, 4);
+    EXPECT_EQ(ajRenderModeGet(), 4);
 
     m.bchtimg = sampleImage;
     kv::lateTable<MaterialsApi>().install(&m);
     figures().clear();
     ASSERT_EQ(apHatchPanelOpen(nullptr, 0), 0);
-    EXPECT_EQ(gRenderMode, 4);
+    EXPECT_EQ(ajRenderModeGet(), 4);
     EXPECT_GE(gLineImages, 1);  // asked for whenever the panel is drawn
 }
 

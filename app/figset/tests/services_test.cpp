@@ -22,16 +22,15 @@ std::vector<std::string> names()
 
 TEST_F(Services, EntriesOnTheirDefaultsAreListed)
 {
-    const std::vector<std::string> want = {"TextDefaultFace", "aoConvert", "ParamTable", "APPMNT", "ajRenderModeGet",
-                                           "ajRenderModeSet"};
+    const std::vector<std::string> want = {"aoConvert", "ParamTable", "APPMNT"};
     EXPECT_EQ(names(), want);
 
     FigSetServices s = *apGetFigSetServices();
-    s.ajRenderModeGet = [] { return int32_t{0}; };
+    s.APPMNT = [](int32_t, int32_t*, int32_t*, int32_t*) {};
     apSetFigSetServices(&s);
     const std::vector<std::string> left = names();
     EXPECT_EQ(left.size(), want.size() - 1);
-    EXPECT_EQ(std::find(left.begin(), left.end(), "ajRenderModeGet"), left.end());
+    EXPECT_EQ(std::find(left.begin(), left.end(), "APPMNT"), left.end());
 
     // The defaults answer neutrally.
     apSetFigSetServices(nullptr);
@@ -41,8 +40,6 @@ TEST_F(Services, EntriesOnTheirDefaultsAreListed)
     d->APPMNT(0, &event, &key, &more);
     EXPECT_EQ(key, 0);
     EXPECT_EQ(more, 0);
-    d->ajRenderModeSet(5);
-    EXPECT_EQ(d->ajRenderModeGet(), 0);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "menus/scripts.h"
 #include "shell/driver.h"
 #include "shell/timemarks.h"
+#include "view/inputpanels.h"
 #include "view/table.h"
 #include "window/events.h"
 #include "window/gditext.h"
@@ -273,7 +274,7 @@ KV_EXPORT int32_t aqspnt(int32_t* source, int32_t* event, double* point)
 KV_EXPORT int32_t aqKeyInTrack(int32_t source, int32_t event, const double* point)
 {
     using namespace kv::input;
-    gK.tableMode = IS().keyInTableMode();
+    gK.tableMode = bwKeyinTableShown;
     if (gK.tableMode != 0 && event != 999) {
         if (source < 0 && (event == 10 || event == 1 || event == 4 || event == 31)) {
             double p[3];
@@ -333,7 +334,7 @@ KV_EXPORT void aqKeyInTableClose(void)
     bxWindowOpenState(gK.tableWindow, &open);
     if (open != 0) bxCloseWindow(gK.tableWindow);
     gK.tableMode = 0;
-    kv::input::IS().setKeyInTableMode(0);
+    bwKeyinTableShown = 0;
     char caption[64];
     int32_t length = 0;
     bnDisplayCaption(caption, sizeof caption, &length);

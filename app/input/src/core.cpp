@@ -135,7 +135,10 @@ int32_t commandLoop()
             else if (k == 6) gridSnapOn = v;
             break;
         case 2:
-            if (k >= 1 && k <= 7 && (v == 0 || v == 1)) IS().aqAuxLineKind(k, v);
+            if (k >= 1 && k <= 7 && (v == 0 || v == 1)) {
+                int32_t before = 0;
+                aqAuxLineKind(k, v, &before);
+            }
             break;
         case 3: SnapSettings[6] = k + (SnapSettings[6] & 2); break;
         case 4: {
@@ -630,7 +633,7 @@ int32_t aqpn0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, do
         if (live) aqAuxAcquire(src, mp, ev, built, builtCount);
         if (snapKind == 0 && src != -1) aqGridRound(kind, geometry, window, mp);
         // 14. Final placement.
-        if (IS().ForceProjectOption() == 0 && awIsPlanWin(window)) {
+        if (bwForceProject == 0 && awIsPlanWin(window)) {
             double q[3];
             if (aqWorkPlanePoint(window, mp, 1, q) == 0) std::memcpy(mp, q, sizeof q);
         }
@@ -647,8 +650,8 @@ int32_t aqpn0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, do
                 const double zero[3] = {0, 0, 0};
                 int32_t s0 = 0;
                 double p0[3];
-                IS().keyInPoint(&s0, p0);
-                IS().setKeyInPoint(s0, zero);
+                aqKeyInPoint(&s0, p0);
+                aqSetKeyInPoint(s0, zero);
                 if (ev == 1 || ev == 4) return finish(3);
             }
         }

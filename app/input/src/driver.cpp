@@ -20,7 +20,10 @@
 #include "input/coordkeyin.h"
 #include "input/core.h"
 #include "input/feedback.h"
+#include "input/guidehooks.h"
 #include "input/guides.h"
+#include "input/keyinhooks.h"
+#include "input/keypad.h"
 #include "input/pick.h"
 #include "input/snaprecord.h"
 #include "input/snapsearch.h"
@@ -117,7 +120,7 @@ bool isGuide(int32_t key)
     if (key >= 0) return false;
     for (int32_t entry = 1;; ++entry) {
         int32_t id = 0, kind = 0;
-        if (IS().guideEntry(entry, &id, &kind) != 0) return false;
+        if (kv::input::guideHooks().guideEntry(entry, &id, &kind) != 0) return false;
         if (id == key) return true;
     }
 }
@@ -249,6 +252,7 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
                int32_t capacity, int32_t* count)
 {
     const InputServices& s = IS();
+    const InputKeyInHooks& keyIn = keyInHooks();
     int32_t motion = 0, release = 0;
     myGetMotionEvents(&motion);
     myGetButtonUpEvents(&release);
@@ -263,13 +267,13 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
     double pt[3] = {};
     int32_t sourceOf31 = 0;
     auto restore = [&] {
-        s.aqKeypadClose();
+        keyIn.aqKeypadClose();
         mySetButtonUpEvents(release);
         mySetMotionEvents(motion);
         aosdmd(overlay);
     };
     auto errorExit = [&](int32_t status) {
-        s.aqKeypadClose();
+        keyIn.aqKeypadClose();
         if (ProjGuideOption != 0) aqProjGuideErase();
         if (coreResult == 3 && ev == 1) azmShowError("aqpnt0", 30, status);
         mySetButtonUpEvents(release);
@@ -315,7 +319,7 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
         std::memcpy(pt, gD.ring + gD.position - 1, sizeof pt);
         return finish();
     }
-    if (s.aqKeypadTakeResult(&workSource, pt)) {
+    if (keyIn.aqKeypadTakeResult(&workSource, pt)) {
         restoreSnap(gKeypadSnap[1]);
         ev = 10;
         return finish();
@@ -362,17 +366,17 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
         if (!commands && ev >= 1280) return finish();
         // 6. The offset keypad.
         // The switch turned off closes an open keypad.
-        if (s.aqKeypadShown() && !s.aqKeypadOn()) s.aqKeypadClose();
-        if (!commands && s.aqKeypadOn() && !s.aqKeypadShown()) {
-            if (ev == 1 && workSource < 0 && awGetLongLeftPress() != 0 && s.aqKeypadOpen(workSource, pt) == 0) {
+        if (keyIn.aqKeypadShown() && !keyIn.aqKeypadOn()) keyIn.aqKeypadClose();
+        if (!commands && keyIn.aqKeypadOn() && !keyIn.aqKeypadShown()) {
+            if (ev == kEvLeftDown && workSource < 0 && awGetLongLeftPress() != 0 && aqKeypadOpen(workSource, pt) == 0) {
                 saveSnap(gKeypadSnap[0]);
                 nextCycle();
                 continue;
             }
-        } else if (!commands && s.aqKeypadShown()) {
+        } else if (!commands && keyIn.aqKeypadShown()) {
             int32_t ks = workSource, kc = ev;
             double kp[3] = {pt[0], pt[1], pt[2]};
-            const int32_t r = s.aqKeypadEvent(&ks, &kc, kp);
+            const int32_t r = keyIn.aqKeypadEvent(&ks, &kc, kp);
             if (r == 0) {
                 nextCycle();
                 continue;
@@ -384,14 +388,14 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
                 restoreSnap(gKeypadSnap[0]);
                 ev = 1;
                 std::memcpy(pt, kp, sizeof pt);
-                s.aqKeypadClose();
+                keyIn.aqKeypadClose();
             } else if (r == 4) {
                 if (workSource < 0) aqKeyInTrack(workSource, ev, pt);
                 if (ProjGuideOption != 0) aqProjGuideDraw(pt);
                 nextCycle();
                 continue;
             } else {
-                s.aqKeypadClose();
+                keyIn.aqKeypadClose();
             }
         }
         // 7. The handlers, in their order. A press of view window 1 and a
@@ -421,7 +425,7 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
             if (ev == 999) commands = true;
         }
         if (!commands && !consumed) {
-            const int32_t a = s.aqspnt(&workSource, &ev, pt);
+            const int32_t a = keyIn.aqspnt(&workSource, &ev, pt);
             const int32_t b = aqxyzi(&workSource, &ev, pt);
             const int32_t c = aqKeyInTrack(workSource, ev, pt);
             if (a == 0) consumed = true;

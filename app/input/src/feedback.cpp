@@ -16,6 +16,7 @@
 #include "hlwa6/tolerance.h"
 #include "hlwa6/transform.h"
 #include "hlwaz/status.h"
+#include "input/coordkeyin.h"
 #include "input/snapsearch.h"
 #include "input/trace.h"
 #include "internal.h"
@@ -78,6 +79,12 @@ double floatsWord(float a, float b)
     double w;
     std::memcpy(&w, f, 8);
     return w;
+}
+
+// Window 0 is every view window.
+int32_t overlayAddXor(int32_t window, const double* stream, int32_t words, int32_t* id)
+{
+    return window == 0 ? aoOverlayAddXor(stream, words, id) : aoOverlayAddXorWin(window, stream, words, id);
 }
 
 }  // namespace
@@ -202,7 +209,7 @@ void aqrbb(int32_t window, const double* cursor)
         s.push_back(1.0);
     }
     int32_t id = 0;
-    if (IS().aoOverlayAddXor(0, s.data(), static_cast<int32_t>(s.size()), &id) == 0) gBand.id = id;
+    if (overlayAddXor(0, s.data(), static_cast<int32_t>(s.size()), &id) == 0) gBand.id = id;
     else gBand.id = 0;
     gBand.drawn = 1;
 }
@@ -258,7 +265,7 @@ int32_t aqProjGuideDraw(const double* point)
             std::memcpy(at + 3, point, 24);
         }
         int32_t id = 0;
-        if (IS().aoOverlayAddXor(list[i], s, 34, &id) == 0) gGuides.ids[i] = id;
+        if (overlayAddXor(list[i], s, 34, &id) == 0) gGuides.ids[i] = id;
     }
     return 0;
 }
@@ -294,7 +301,7 @@ void aqSnapFeedback(int32_t window, int32_t kind, const double* point)
     if (bwSnapSound == 1) {
         int32_t source = 0;
         double current[3];
-        IS().keyInPoint(&source, current);
+        aqKeyInPoint(&source, current);
         double eps = 1e-6;
         m_a6z7eg(&eps);
         const double d = std::fabs(point[0] - current[0]) + std::fabs(point[1] - current[1]) +
@@ -328,7 +335,7 @@ void aqSnapFeedback(int32_t window, int32_t kind, const double* point)
         s.insert(s.end(), aqSnapTraceWords(), aqSnapTraceWords() + SnapSettings[9]);
         s.push_back(header(138, 1));
         s.push_back(snapWord(0, 0));
-        if (IS().aoOverlayAddXor(0, s.data(), static_cast<int32_t>(s.size()), &id) == 0) {
+        if (overlayAddXor(0, s.data(), static_cast<int32_t>(s.size()), &id) == 0) {
             gF.trace = id;
         } else {
             gF.trace = 0;

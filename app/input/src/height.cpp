@@ -19,6 +19,7 @@
 #include "internal.h"
 #include "shell/timemarks.h"
 #include "view/capture.h"
+#include "view/inputsettings.h"
 #include "view/reader.h"
 #include "view/table.h"
 #include "view/transform.h"
@@ -54,7 +55,7 @@ void workPlane(int32_t window, double* plane)
 
 bool viewIs3d(int32_t window) { return awGetDimensionB(window) == 3 && awIsPlanWin(window) == 0; }
 
-void currentPoint(int32_t* source, double* point) { IS().keyInPoint(source, point); }
+void currentPoint(int32_t* source, double* point) { aqKeyInPoint(source, point); }
 
 void saveCurrent()
 {
@@ -350,13 +351,13 @@ int32_t aqHeightFreeHold(void)
 int32_t aqHeightConstrained(void)
 {
     double values[3];
-    return gH.mode != 1 || gH.temp == 2 || IS().axisLocks(values) != 0 ? 1 : 0;
+    return gH.mode != 1 || gH.temp == 2 || aqKeyInLocks(values) != 0 ? 1 : 0;
 }
 
 void aqBuildConstraint(int32_t window, int32_t* kind, double* geometry, double* point, int32_t* offPlane)
 {
     double values[3] = {};
-    const int32_t locks = IS().axisLocks(values);
+    const int32_t locks = aqKeyInLocks(values);
     double plane[12];
     workPlane(window, plane);
     // Temporary constraint (steps 2 to 4).
@@ -420,7 +421,7 @@ void aqBuildConstraint(int32_t window, int32_t* kind, double* geometry, double* 
     }
     gMark = 0;
     // The constraint of the cycle (steps 5 to 9).
-    const bool planFlag = IS().ForceProjectOption() == 0 && awIsPlanWin(window) != 0;
+    const bool planFlag = bwForceProject == 0 && awIsPlanWin(window) != 0;
     *kind = (gH.temp == 0 && planFlag && gH.mode == 2 && gH.state != 3) ? 1 : gH.mode;
     std::memset(geometry, 0, 6 * sizeof(double));
     if (*kind == 4) {

@@ -1,8 +1,11 @@
 // The point input's one reset: every state of the driver, the core loop,
 // the height constraint, the pick, the snap search, the trace and the
-// feedback back to its start-of-run values (tests).
+// feedback back to its start-of-run values, and the key-in and guide seams on the real
+// routines (tests).
 #include "hlwaz/libreset.h"
 #include "input/driver.h"
+#include "input/guidehooks.h"
+#include "input/keyinhooks.h"
 #include "internal.h"
 
 namespace kv::input {
@@ -22,6 +25,8 @@ void resetLibrary()
     resetGuides();
     resetInterference();
     aqSetInputServices(nullptr);
+    setKeyInHooks(nullptr);
+    setGuideHooks(nullptr);
 }
 }  // namespace kv::input
 

@@ -240,30 +240,6 @@ void startLinked()
     KV_CHAIN(view, eventPos, gEventPos, posThroughCanvas);
     awSetViewServices(&view);
 
-    InputServices input = aqInputServices();
-    KV_BIND(input, aqspnt, aqspnt);
-    KV_BIND(input, keyInPoint, aqKeyInPoint);
-    KV_BIND(input, setKeyInPoint, aqSetKeyInPoint);
-    KV_BIND(input, axisLocks, aqKeyInLocks);
-    // The keypad's switch is the view commands' guide-track setting.
-    KV_BIND(input, aqKeypadOn, [] {
-        int32_t on = 0;
-        bwGetGuideTrack(&on);
-        return on;
-    });
-    KV_BIND(input, aqKeypadShown, aqKeypadShown);
-    KV_BIND(input, aqKeypadOpen, aqKeypadOpen);
-    KV_BIND(input, aqKeypadEvent, aqKeypadEvent);
-    KV_BIND(input, aqKeypadClose, aqKeypadClose);
-    KV_BIND(input, aqKeypadTakeResult, aqKeypadTakeResult);
-    KV_BIND(input, guideEntry, aqGuideEntry);
-    KV_BIND(input, guideFigure, aqGuideFigure);
-    KV_BIND(input, aqAuxLineKind, [](int32_t kind, int32_t on) {
-        int32_t before = 0;
-        aqAuxLineKind(kind, on, &before);
-    });
-    aqSetInputServices(&input);
-
     // Point elements and line members divide through the point input.
     AgGenerators generators = agGenerators();
     KV_BIND(generators, aqgdvn, aqgdvn);

@@ -26,6 +26,7 @@
 #include "hlwa4/record.h"
 #include "hlwaz/status.h"
 #include "input/driver.h"
+#include "input/guidehooks.h"
 #include "input/guides.h"
 #include "input/snapsearch.h"
 #include "internal.h"
@@ -112,7 +113,7 @@ bool isGuide(int32_t key)
     if (key >= 0) return false;
     for (int32_t entry = 1;; ++entry) {
         int32_t id = 0, kind = 0;
-        if (IS().guideEntry(entry, &id, &kind) != 0) return false;
+        if (kv::input::guideHooks().guideEntry(entry, &id, &kind) != 0) return false;
         if (id == key) return true;
     }
 }

@@ -7,23 +7,16 @@
 //    compile time), so the list of entries on their defaults is whole.
 #include "input/services.h"
 
-#include <cstring>
-
 #include "hlwaz/latebound.h"
 
 namespace {
 
 int32_t gEditModes[2] = {0, 0};
-int32_t gKeyInSource = 0;
-double gKeyInPoint[3] = {};
 
 InputServices makeDefaults()
 {
     InputServices d{};
     d.B0LPNT = [](int32_t*, int32_t*, double*) { return 1; };
-    d.ForceProjectOption = [] { return 0; };
-    d.keyInTableMode = [] { return 0; };
-    d.setKeyInTableMode = [](int32_t) {};
     d.b0CurModelGroupId = [](int32_t* id) { return *id = 0, int32_t{1}; };
     d.b0DispState = [](int32_t, int32_t) { return int32_t{-1}; };
     d.aoElemEntries = [](int32_t, int32_t, int32_t*, int32_t, int32_t* count) { return *count = 0, int32_t{1}; };
@@ -40,32 +33,6 @@ InputServices makeDefaults()
         gEditModes[1] = second;
     };
     d.b0DropMoving = [](int32_t) { return 0; };
-    d.aqKeypadOn = [] { return 0; };
-    d.aqKeypadShown = [] { return 0; };
-    d.aqKeypadOpen = [](int32_t, const double*) { return 1; };
-    d.aqKeypadEvent = [](int32_t*, int32_t*, double*) { return 3; };
-    d.aqKeypadClose = [] {};
-    d.aqKeypadTakeResult = [](int32_t*, double*) { return 0; };
-    d.aqspnt = [](int32_t*, int32_t*, double*) { return 1; };
-    d.keyInPoint = [](int32_t* source, double* point) {
-        *source = gKeyInSource;
-        std::memcpy(point, gKeyInPoint, sizeof gKeyInPoint);
-    };
-    d.setKeyInPoint = [](int32_t source, const double* point) {
-        gKeyInSource = source;
-        std::memcpy(gKeyInPoint, point, sizeof gKeyInPoint);
-    };
-    d.axisLocks = [](double*) { return 0; };
-    d.aqAuxLineKind = [](int32_t, int32_t) {};
-    d.guideEntry = [](int32_t, int32_t*, int32_t*) { return 1; };
-    d.guideFigure = [](int32_t, double*, int32_t, int32_t* words) {
-        *words = 0;
-        return 2;
-    };
-    d.aoOverlayAddXor = [](int32_t, const double*, int32_t, int32_t* id) {
-        *id = 0;
-        return 1;
-    };
     d.aoBoxBuffer = [](int32_t, const int32_t** words, int32_t* length, int32_t* top) {
         *words = nullptr;
         *length = *top = 0;
@@ -82,26 +49,9 @@ InputServices makeDefaults()
 // Each entry with the subsystem that fills it.
 #define KV_INPUT_ENTRIES(X)                                             \
     X(B0LPNT, 30)                                                       \
-    X(ForceProjectOption, 29)                                           \
-    X(keyInTableMode, 29)                                               \
-    X(setKeyInTableMode, 29)                                            \
     X(b0GetEditPointModes, 30)                                          \
     X(b0SetEditPointModes, 30)                                          \
     X(b0DropMoving, 25)                                                 \
-    X(aqKeypadOn, 23)                                                   \
-    X(aqKeypadShown, 23)                                                \
-    X(aqKeypadOpen, 23)                                                 \
-    X(aqKeypadEvent, 23)                                                \
-    X(aqKeypadClose, 23)                                                \
-    X(aqKeypadTakeResult, 23)                                           \
-    X(aqspnt, 23)                                                       \
-    X(keyInPoint, 23)                                                   \
-    X(setKeyInPoint, 23)                                                \
-    X(axisLocks, 23)                                                    \
-    X(aqAuxLineKind, 23)                                                \
-    X(guideEntry, 23)                                                   \
-    X(guideFigure, 23)                                                  \
-    X(aoOverlayAddXor, 21)                                              \
     X(aoBoxBuffer, 21)                                                  \
     X(aoElemGeometry, 21)                                               \
     /* the display gives no member-by-member reading with frames yet */ \
@@ -119,10 +69,5 @@ void aqSetInputServices(const InputServices* services) { kv::lateTable<InputServ
 const InputServices& aqInputServices() { return kv::lateTable<InputServices>().get(); }
 
 namespace kv::input {
-void resetServicesState()
-{
-    gEditModes[0] = gEditModes[1] = 0;
-    gKeyInSource = 0;
-    std::memset(gKeyInPoint, 0, sizeof gKeyInPoint);
-}
+void resetServicesState() { gEditModes[0] = gEditModes[1] = 0; }
 }  // namespace kv::input

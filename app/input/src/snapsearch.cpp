@@ -19,6 +19,7 @@
 #include "hlwa6/plane.h"
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
+#include "input/guidehooks.h"
 #include "input/pick.h"
 #include "input/trace.h"
 #include "internal.h"
@@ -69,7 +70,7 @@ bool isGuideKey(int32_t key)
     if (key >= 0) return false;
     for (int32_t entry = 1;; ++entry) {
         int32_t id = 0, kind = 0;
-        if (IS().guideEntry(entry, &id, &kind) != 0) return false;
+        if (kv::input::guideHooks().guideEntry(entry, &id, &kind) != 0) return false;
         if (id == key) return true;
     }
 }

@@ -76,15 +76,6 @@ void coordToolbarCell(int32_t cell, const char* text, int32_t length)
 
 }  // namespace
 
-void startOverlays()
-{
-    InputServices overlays = aqInputServices();
-    KV_BIND(overlays, aoOverlayAddXor, [](int32_t window, const double* stream, int32_t words, int32_t* id) -> int32_t {
-        return window == 0 ? aoOverlayAddXor(stream, words, id) : aoOverlayAddXorWin(window, stream, words, id);
-    });
-    aqSetInputServices(&overlays);
-}
-
 namespace {
 
 // The pick reads top-level entries from word 0 and finds each entry's
@@ -163,15 +154,7 @@ void start()
     });
     awSetViewServices(&view);
 
-    InputServices input = aqInputServices();
-    // The key-in table's switch is the point input's read-out mode: the
-    // table (1), none (0), the status bar while the table is not defined (-1).
-    KV_BIND(input, keyInTableMode, [] { return bwKeyinTableShown; });
-    KV_BIND(input, setKeyInTableMode, [](int32_t mode) { bwKeyinTableShown = mode; });
-    KV_BIND(input, ForceProjectOption, [] { return bwForceProject; });
-    aqSetInputServices(&input);
     startLinked();
-    startOverlays();
     startMemberPick();
     // The overlap check's own default.
     InputServices overlap = aqInputServices();

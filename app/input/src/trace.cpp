@@ -16,6 +16,7 @@
 #include "hlwaz/status.h"
 #include "input/driver.h"
 #include "input/feedback.h"
+#include "input/guidehooks.h"
 #include "input/snapsearch.h"
 #include "internal.h"
 #include "view/transform.h"
@@ -135,7 +136,7 @@ int32_t aqTraceGuide(int32_t entry, const double* point, double* out, int32_t ro
     }
     int32_t words = 0;
     double* fig = out + 11;
-    if (IS().guideFigure(entry, fig, room - 11, &words) != 0) return kv::fail(2);
+    if (kv::input::guideHooks().guideFigure(entry, fig, room - 11, &words) != 0) return kv::fail(2);
     if (words < 1 || words + 13 > room) return kv::fail(1);
     double eps = 1e-6;
     m_a6z7eg(&eps);
@@ -187,7 +188,7 @@ void aqSnapTrace(int32_t window, int32_t position1, int32_t position2, int32_t s
     int32_t lastKind = 0;
     for (int32_t entry = 1;; ++entry) {
         int32_t figureId = 0, kind = 0;
-        if (IS().guideEntry(entry, &figureId, &kind) != 0) break;
+        if (kv::input::guideHooks().guideEntry(entry, &figureId, &kind) != 0) break;
         for (int which = 0; which < 2; ++which) {
             const int32_t id = which == 0 ? id1 : id2;
             if (id == 0 || id != figureId) continue;

@@ -8,6 +8,7 @@
 #include "input/driver.h"
 #include "input/height.h"
 #include "toolkit_fixture.h"
+#include "view/inputpanels.h"
 
 namespace {
 
@@ -238,12 +239,12 @@ TEST_F(CoordKeyIn, OtherSourcesAndReadOutModes)
 
 TEST_F(CoordKeyIn, TrackerShowsTheCursorOnlyInAReadOutMode)
 {
-    static int32_t mode = 0;
-    InputServices s{};
-    s.keyInTableMode = [] { return mode; };
-    aqSetInputServices(&s);
+    // The view's key-in table switch is the tracker's read-out mode.
+    struct Mode {
+        ~Mode() { bwKeyinTableShown = 0; }
+    } restore;
     const double p[3] = {1.5, 2.5, 3.5};
-    mode = 0;
+    bwKeyinTableShown = 0;
     EXPECT_EQ(aqKeyInTrack(-1, 10, p), 0);
     int32_t source = 0;
     double q[3];
@@ -252,7 +253,7 @@ TEST_F(CoordKeyIn, TrackerShowsTheCursorOnlyInAReadOutMode)
     EXPECT_EQ(std::vector<double>(q, q + 3), std::vector<double>(p, p + 3));
     EXPECT_TRUE(gTexts.empty()) << "mode 0 stores only";
 
-    mode = -1;
+    bwKeyinTableShown = -1;
     EXPECT_EQ(aqKeyInTrack(-2, 10, p), 0);
     EXPECT_EQ(gTexts[StatusField::ValueX], "       3.0");
     EXPECT_EQ(gTexts[StatusField::ValueZ], "       7.0");

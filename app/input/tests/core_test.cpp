@@ -7,6 +7,7 @@
 
 #include "cmdlang/levels.h"
 #include "input/core.h"
+#include "input/guides.h"
 #include "input_fixture.h"
 #include "view/capture.h"
 #include "view/inputsettings.h"
@@ -91,8 +92,6 @@ TEST_F(Core, SnapSwitchesComeFromItsCommands)
     }
 }
 
-std::vector<std::pair<int32_t, int32_t>> gKinds;
-
 TEST_F(Core, TheGuideCommandTakesOnlyOnAndOff)
 {
     ViewServices v = awViewServices();
@@ -100,10 +99,6 @@ TEST_F(Core, TheGuideCommandTakesOnlyOnAndOff)
     host.hostNext = [](int32_t*, int32_t*, void**, int32_t*) { return int32_t{1}; };
     awSetViewServices(&v);
     kv::view::setHostHooks(&host);
-    InputServices s = aqInputServices();
-    s.aqAuxLineKind = [](int32_t kind, int32_t on) { gKinds.push_back({kind, on}); };
-    aqSetInputServices(&s);
-    gKinds.clear();
     for (const char* text : {"AQGUIDE 1, 5;", "AQGUIDE 8, 1;", "AQGUIDE 3, 1;"}) {
         ASSERT_EQ(acQueueCommandText(text, static_cast<int32_t>(std::strlen(text))), 0);
         kvtest::ScriptedEvents::queue = {{151, 999}};
@@ -111,7 +106,9 @@ TEST_F(Core, TheGuideCommandTakesOnlyOnAndOff)
         double point[3];
         EXPECT_EQ(aqPoint(&source, &code, point), 0) << text;
     }
-    EXPECT_EQ(gKinds, (std::vector<std::pair<int32_t, int32_t>>{{3, 1}}));
+    // Only kind 3 was switched on.
+    const int32_t* modes = aqGuideModes();
+    EXPECT_EQ(std::vector<int32_t>(modes, modes + kGuideKinds), (std::vector<int32_t>{0, 0, 1, 0, 0, 0, 0}));
 }
 
 }  // namespace inputcore_test

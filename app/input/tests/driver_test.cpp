@@ -14,7 +14,11 @@
 #include "cmdlang/levels.h"
 #include "hlwa4/namedset.h"
 #include "input/core.h"
+#include "input/coordkeyin.h"
+#include "input/keyinhooks.h"
+#include "input/keypad.h"
 #include "input_fixture.h"
+#include "kvtest/fresh.h"
 #include "kvtest/scratchdb.h"
 #include "materials/api.h"
 #include "schedule/api.h"
@@ -78,7 +82,7 @@ TEST_F(Driver, ClicksFillTheRingAndARightPressStepsBack)
 
 TEST_F(Driver, APointTypedInFullIsFollowedByItsRelease)
 {
-    InputServices s = aqInputServices();
+    kv::input::InputKeyInHooks s{};
     s.aqspnt = [](int32_t* source, int32_t* code, double* point) {
         if (*source == 77 && *code == 300) {
             *source = -1, *code = 1;
@@ -86,7 +90,7 @@ TEST_F(Driver, APointTypedInFullIsFollowedByItsRelease)
         }
         return int32_t{1};
     };
-    aqSetInputServices(&s);
+    kv::input::setKeyInHooks(&s);
     gEvents = {{77, 300}};
     Call c = call();
     EXPECT_EQ(c.source, -1);
@@ -109,6 +113,23 @@ TEST_F(Driver, APointTypedInFullIsFollowedByItsRelease)
     EXPECT_EQ(call().code, 1300);
 }
 
+// A double takes only its own entries, and the library's reset puts the
+// seam back on the keypad's and the key-in's own routines.
+TEST_F(Driver, KeyInSeamDoublesLastUntilTheReset)
+{
+    const kv::input::InputKeyInHooks& hooks = kv::input::keyInHooks();
+    EXPECT_EQ(hooks.aqspnt, &aqspnt);
+    EXPECT_EQ(hooks.aqKeypadEvent, &aqKeypadEvent);
+    kv::input::InputKeyInHooks shown{};
+    shown.aqKeypadShown = [] { return int32_t{1}; };
+    kv::input::setKeyInHooks(&shown);
+    EXPECT_EQ(hooks.aqKeypadShown(), 1);
+    EXPECT_EQ(hooks.aqKeypadClose, &aqKeypadClose);
+    kvtest::resetAll();
+    EXPECT_EQ(hooks.aqKeypadShown, &aqKeypadShown);
+    EXPECT_EQ(hooks.aqKeypadShown(), 0);
+}
+
 // The keypad open at base (100, 100, 0): a press elsewhere gives the base as
 // a press, its release next, then the press elsewhere as a move; the snap
 // state of the base comes back with the first.
@@ -116,7 +137,7 @@ TEST_F(Driver, KeypadClickElsewhereReplaysTheBaseThenTheClick)
 {
     static int32_t open = 1, pending = 0, pendingSource = 0;
     static double pendingPoint[3] = {};
-    InputServices s = aqInputServices();
+    kv::input::InputKeyInHooks s{};
     s.aqKeypadOn = [] { return int32_t{1}; };
     s.aqKeypadShown = [] { return open; };
     s.aqKeypadClose = [] { open = 0; };
@@ -135,7 +156,7 @@ TEST_F(Driver, KeypadClickElsewhereReplaysTheBaseThenTheClick)
         std::memcpy(point, pendingPoint, sizeof pendingPoint);
         return int32_t{1};
     };
-    aqSetInputServices(&s);
+    kv::input::setKeyInHooks(&s);
     gEvents = {{401, 1, 20, 20}};
     Call c = call();
     EXPECT_EQ(c.source, -1);

@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "input/coordkeyin.h"
 #include "input/feedback.h"
+#include "input/guidehooks.h"
 #include "input/height.h"
 #include "input/trace.h"
 #include "input_fixture.h"
@@ -125,7 +127,7 @@ TEST_F(Feedback, SnapsSetCursorsAndBeepOncePerNewSnap)
     for (const Step& st : {Step{1, p, 11, 200}, Step{1, p, 11, 0}, Step{7, q, 38, 500}, Step{8, p, 40, 0}}) {
         const size_t n = kvui::headless::beeps().size();
         aqSnapFeedback(1, st.kind, st.point);
-        aqInputServices().setKeyInPoint(-1, st.point);
+        aqSetKeyInPoint(-1, st.point);
         int32_t shape = 0;
         myGetCursorShape(&shape);
         EXPECT_EQ(shape, st.cursor) << st.kind;
@@ -155,7 +157,7 @@ int32_t gKind = 0;
 
 TEST_F(Feedback, AGuideLineIsTracedUpToTheSnappedPoint)
 {
-    InputServices s = aqInputServices();
+    kv::input::InputGuideHooks s{};
     s.guideEntry = [](int32_t entry, int32_t* id, int32_t* kind) {
         if (entry != 1) return int32_t{1};
         *id = -9, *kind = gKind;
@@ -168,7 +170,7 @@ TEST_F(Feedback, AGuideLineIsTracedUpToTheSnappedPoint)
         *words = 7;
         return int32_t{0};
     };
-    aqSetInputServices(&s);
+    kv::input::setGuideHooks(&s);
     double out[40];
     int32_t length = 0;
     const double beyond[3] = {15, 0, 0}, between[3] = {4, 0, 0}, off[3] = {4, 1, 0};

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "input/coordkeyin.h"
 #include "input/height.h"
 #include "input_fixture.h"
 #include "kvui/headless.h"
@@ -27,12 +28,8 @@ protected:
         PointInput::SetUp();
         ASSERT_EQ(fake(1, 3, 1), 1);  // plan
         ASSERT_EQ(fake(2, 3, 6), 2);  // axonometric
-        InputServices s = aqInputServices();
-        s.keyInPoint = [](int32_t* source, double* p) {
-            *source = -1;
-            p[0] = 100, p[1] = 200, p[2] = 300;
-        };
-        aqSetInputServices(&s);
+        const double keyedIn[3] = {100, 200, 300};
+        aqSetKeyInPoint(-1, keyedIn);
     }
     void TearDown() override
     {
@@ -85,12 +82,10 @@ TEST_F(Height, ShiftInAPlanTakesTheNearerAxisThroughTheLastClick)
 
 TEST_F(Height, AnAxisLockKeepsShiftOut)
 {
-    InputServices s = aqInputServices();
-    s.axisLocks = [](double* values) {
-        values[0] = values[1] = 0, values[2] = 50;
-        return int32_t{4};
-    };
-    aqSetInputServices(&s);
+    // Z locked at 50 on the key-in.
+    CoordKeyInState& k = aqCoordKeyIn();
+    k.lock[2] = 1;
+    k.value[2] = 50;
     kvui::headless::keyDown(kvui::VK_SHIFT);
     cycle(2, 501);
     const Cycle c = cycle(2, 0, 10, 20);

@@ -106,7 +106,6 @@ protected:
     void drawOverlays()
     {
         kvview::overlayReset();
-        kv::input::startOverlays();
         ASSERT_EQ(open(2, 3, 1, 200, 100), 2);
         awCurWin = 1;
     }

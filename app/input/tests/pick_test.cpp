@@ -15,6 +15,7 @@
 #include "graphics/services.h"
 #include "graphics/viewproject.h"
 #include "hlwa4/record.h"
+#include "input/guidehooks.h"
 #include "input_fixture.h"
 #include "kvui/window.h"
 #include "view/table.h"
@@ -70,12 +71,14 @@ protected:
             *words = static_cast<int32_t>(g.size());
             return int32_t{0};
         };
-        s.guideEntry = [](int32_t entry, int32_t* id, int32_t* kind) {
+        aqSetInputServices(&s);
+        kv::input::InputGuideHooks guides{};
+        guides.guideEntry = [](int32_t entry, int32_t* id, int32_t* kind) {
             if (entry != 1) return int32_t{1};
             *id = -50, *kind = 1;
             return int32_t{0};
         };
-        aqSetInputServices(&s);
+        kv::input::setGuideHooks(&guides);
         c_ = view(1, origin_);
     }
     // The box buffer from the elements: one top-level entry per top key (in

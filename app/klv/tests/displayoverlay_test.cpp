@@ -42,7 +42,7 @@ TEST(ModelDisplay3Binding, EntriesLeaveTheirDefaults)
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* name : {"eraseOverlay", "aosdmd", "aordp"}) EXPECT_FALSE(onDefault(view, name)) << name;
     const auto input = kv::lateNames(kv::unboundEntries(aqInputServices()));
-    for (const char* name : {"aoOverlayAddXor", "aoSnapFigure", "aoimgc"}) EXPECT_FALSE(onDefault(input, name)) << name;
+    for (const char* name : {"aoSnapFigure", "aoimgc"}) EXPECT_FALSE(onDefault(input, name)) << name;
 }
 
 // The start-up step reads the figures shipped beside the program.

@@ -35,6 +35,7 @@
 #include "menus/menuwin.h"
 #include "solid/construct.h"
 #include "solid/faceclip.h"
+#include "solid/cliphooks.h"
 #include "solid/kinds.h"
 #include "solid/measure.h"
 #include "solid/outline.h"
@@ -164,10 +165,9 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     bxSetFormsServices(&own);
     std::vector<std::string> expected;
     for (const std::string& name : kv::lateNames(kv::unboundEntries(bxFormsServices())))
-        if (name != "readFigure" && name != "checkStream" && name != "replaceStream" && name != "deleteRecordTree" &&
-            name != "setWindowStyleFull" && name != "readWinClick" && name != "getKeyinFlag" &&
-            name != "setKeyinFlag" && name != "checkGuidanceItem" && name != "viewCopying" && name != "dbInit" &&
-            name != "dbTerm")
+        if (name != "readFigure" && name != "checkStream" && name != "replaceStream" && name != "setWindowStyleFull" &&
+            name != "readWinClick" && name != "getKeyinFlag" && name != "setKeyinFlag" && name != "checkGuidanceItem" &&
+            name != "viewCopying")
             expected.push_back(name);
     // The starts of the figure store's, the loops', the engine's, the
     // toolkit's, the menus' and the view core's own bindings; the shell's
@@ -246,13 +246,13 @@ TEST_F(KlvServices, ExpansionEngineEntriesReachTheEngine)
     agResetEngine();
 }
 
-TEST_F(KlvServices, FaceClipsOfTheLoopKernelAreBound)
+TEST_F(KlvServices, FaceClipsOfTheLoopKernelAreCalledThroughTheSolidsSeam)
 {
     a8SetSolidServices(nullptr);
     const auto before = kv::unboundEntries(*a8GetSolidServices());
     klvstart::start();
-    EXPECT_EQ(a8GetSolidServices()->a8lGPILTwin, &a8lGPILTwin);
-    EXPECT_EQ(a8GetSolidServices()->a8lGPIL, &a8lGPIL);
+    EXPECT_EQ(kv::solid::clipHooks().a8lGPILTwin, &a8lGPILTwin);
+    EXPECT_EQ(kv::solid::clipHooks().a8lGPIL, &a8lGPIL);
     for (const std::string& name : kv::lateNames(kv::unboundEntries(*a8GetSolidServices()))) {
         EXPECT_NE(name, "a8lGPILTwin");
         EXPECT_NE(name, "a8lGPIL");

@@ -173,14 +173,13 @@ TEST_F(KlvTidyBindings5, LiftingASubViewFirstBringsItsAutomaticBoxUpToDate)
     EXPECT_TRUE(limitBoxes(5).empty());
 }
 
-TEST_F(KlvTidyBindings5, TheFigureSettingsSetAndReadTheRenderersModeWord)
+TEST_F(KlvTidyBindings5, TheRenderersModeWordIsSetReadAndResetToZero)
 {
-    const FigSetServices& s = *apGetFigSetServices();
-    s.ajRenderModeSet(4);
+    ajRenderModeSet(4);
     EXPECT_EQ(ajState()->RenderMode, 4);
-    EXPECT_EQ(s.ajRenderModeGet(), 4);
+    EXPECT_EQ(ajRenderModeGet(), 4);
     ajResetState();
-    EXPECT_EQ(s.ajRenderModeGet(), 0);
+    EXPECT_EQ(ajRenderModeGet(), 0);
 }
 
 #if defined(KV_MENUS_SHIPPED) && defined(KV_KIND_TABLES_SHIPPED) && defined(KV_PROGRAM_SOURCE_SHIPPED)

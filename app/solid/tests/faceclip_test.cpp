@@ -130,11 +130,8 @@ TEST_F(FaceClip, PiecesResolvedAndSplit)
     EXPECT_EQ(a8SplitAtPoint(mid, pieces.data(), words, &words), 1);
 }
 
-TEST_F(FaceClip, StreamClipperCutsFacesThroughTheInstalledEntry)
+TEST_F(FaceClip, StreamClipperCutsFacesThroughTheLoopKernel)
 {
-    services_.a8lGPILTwin = a8lGPILTwin;
-    services_.a8lGPIL = a8lGPIL;
-    install();
     const Words stream = StreamBuilder().face2({8, 2, 14, 2, 14, 4, 8, 4}).build();
     Words out(400);
     int32_t written = 0;

@@ -212,10 +212,6 @@ TEST_F(Kinds, ServicesStartOnTheirDefaults)
     const auto names = kv::unboundEntries(*a8GetSolidServices());
     const size_t entries = sizeof(SolidServices) / sizeof(void (*)());
     EXPECT_EQ(names.size(), entries);
-    double out[4];
-    int32_t written = 7;
-    EXPECT_EQ(a8GetSolidServices()->a8lGPILTwin(nullptr, nullptr, 0, nullptr, out, 4, &written), 2);
-    EXPECT_EQ(written, 0);
     int32_t value = 9;
     EXPECT_EQ(kv::graphics::api().agGetIntOption(17, &value), 0);
     EXPECT_EQ(value, 0);

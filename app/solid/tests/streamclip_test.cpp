@@ -1,6 +1,7 @@
 // The region clip of 2D element streams and its re-entry through the loop
 // kernel's face clip.
 #include "solid/clip.h"
+#include "solid/cliphooks.h"
 
 #include "solid/region.h"
 #include "solidtest.h"
@@ -48,9 +49,14 @@ protected:
     {
         SolidTest::SetUp();
         kernel() = FaceKernel{};
-        services_.a8lGPILTwin = fakeFaceClip;
-        services_.a8lGPIL = fakeFaceClip;
-        install();
+        const kv::solid::SolidClipHooks fake = {fakeFaceClip, fakeFaceClip};
+        kv::solid::setClipHooks(&fake);
+    }
+    // The fixture does not run the library's reset, which would put the seam back.
+    void TearDown() override
+    {
+        kv::solid::setClipHooks(nullptr);
+        SolidTest::TearDown();
     }
     std::vector<Record> clip(const Words& s, bool outside = false, int32_t capacity = 400)
     {
@@ -161,10 +167,12 @@ TEST_F(StreamClipTest, FacesAndHatchingsThroughTheLoopKernel)
     EXPECT_EQ(azerr, 0);
     EXPECT_EQ(codes(clip(withParams, true)), (std::vector<int32_t>{10130}));
     EXPECT_EQ(azerr, 0);
-    // Without a loop kernel the defaults fail too: faces pass unchanged.
-    services_.a8lGPILTwin = nullptr;
-    install();
-    EXPECT_EQ(codes(clip(face)), (std::vector<int32_t>{10026}));
+    // The loop kernel's own clip keeps a face inside the region whole.
+    const int calls = kernel().calls;
+    kv::solid::setClipHooks(nullptr);
+    const Words inner = StreamBuilder().face2({2, 2, 8, 2, 8, 8, 2, 8}).build();
+    EXPECT_EQ(codes(clip(inner)), (std::vector<int32_t>{10026}));
+    EXPECT_EQ(kernel().calls, calls) << "the double is no longer called";
 }
 
 TEST_F(StreamClipTest, ReentryNestsTheLevels)

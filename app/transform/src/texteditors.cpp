@@ -18,6 +18,7 @@
 #include "forms/opening.h"
 #include "forms/messages.h"
 #include "graphics/pointtest.h"
+#include "graphics/text.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwa6/matrix.h"
@@ -118,7 +119,7 @@ void loadAttributes(const double* e, int32_t c, TextSettingsRecord& t)
     const int32_t stored = highOf(e + 5);
     std::memset(t.fontName, 0, sizeof t.fontName);
     if (stored < 1) {
-        std::memcpy(t.fontName, apGetFigSetServices()->TextDefaultFace(), sizeof t.fontName);
+        std::memcpy(t.fontName, TextDefaultFace, sizeof t.fontName);
         t.fontNameLength = m_aalen(t.fontName, sizeof t.fontName);
         return;
     }

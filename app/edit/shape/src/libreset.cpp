@@ -1,14 +1,14 @@
-// The shape edits' one reset: the late-bound table, the trimming
+// The shape edits' one reset: the crossing seam, the trimming
 // parameter window's state and the angle panel's values.
 #include "hlwaz/libreset.h"
 #include "shape/editstest.h"
 #include "shape/faceslope.h"
-#include "shape/services.h"
+#include "shape/crossinghooks.h"
 
 namespace {
 void resetShape()
 {
-    b0SetShapeServices(nullptr);
+    kv::shape::setCrossingHooks(nullptr);
     kv::shape::edits::resetTrimParamWindow();
     kv::shape::resetAnglePanel();
 }

@@ -12,7 +12,6 @@
 #include "shape/faces.h"
 #include "shape/faceslope.h"
 #include "shape/imageplane.h"
-#include "shape/services.h"
 
 namespace kv::shape {
 
@@ -38,12 +37,6 @@ void start()
         return b0TPlanEdit(&figure, window, event, &picked);
     });
     b0SetEditServices(&e);
-
-    // The curve edits' crossing search reaches the crossing computation
-    // through its table, where tests put a recording double.
-    ShapeServices shape = b0ShapeServices();
-    KV_BIND(shape, b0gcrs, b0gcrs);
-    b0SetShapeServices(&shape);
 }
 
 }  // namespace kv::shape

@@ -19,7 +19,6 @@
 #include "kvtest/viewwindow.h"
 #include "shape/crossings.h"
 #include "shape/curve.h"
-#include "shape/services.h"
 #include "view/table.h"
 #include "view/transform.h"
 
@@ -372,13 +371,7 @@ TEST_F(Crossings, MixedDimensionsAndUnknownKinds)
 
 class CompositeCrossings : public Crossings {
 protected:
-    void SetUp() override
-    {
-        Crossings::SetUp();
-        ShapeServices s = b0ShapeServices();
-        s.b0gcrs = b0gcrs;
-        b0SetShapeServices(&s);
-    }
+    void SetUp() override { Crossings::SetUp(); }
 };
 
 // The crossings b0gcrc finds for A against B (B empty: against itself),

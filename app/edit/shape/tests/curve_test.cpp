@@ -19,7 +19,7 @@
 #include "kvtest/fresh.h"
 #include "kvtest/streambuilder.h"
 #include "shape/curve.h"
-#include "shape/services.h"
+#include "shape/crossinghooks.h"
 
 namespace curve_test {
 
@@ -465,7 +465,7 @@ protected:
         Curves::SetUp();
         gCalls.clear();
         gReportOn = nullptr;
-        ShapeServices s = b0ShapeServices();
+        kv::shape::ShapeCrossingHooks s{};
         s.b0gcrs = [](int32_t, const double*, int32_t key1, const double* e1, const double*, int32_t, int32_t key2,
                       const double* e2, const double*, int32_t, double* points, int32_t* records, int32_t capacity,
                       int32_t* count, int32_t mode1, int32_t mode2) {
@@ -478,7 +478,7 @@ protected:
                 *count = 1;
             }
         };
-        b0SetShapeServices(&s);
+        kv::shape::setCrossingHooks(&s);
     }
 };
 

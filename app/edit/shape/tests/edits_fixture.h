@@ -27,7 +27,6 @@
 #include "shape/curve.h"
 #include "shape/crossings.h"
 #include "shape/edits.h"
-#include "shape/services.h"
 #include "view/table.h"
 #include "view/transform.h"
 
@@ -125,9 +124,6 @@ protected:
         figures.outlineArea3d = a6lgs3;
         figures.planeCheck = a8PlChk;
         kv::db::setFigureServices(&figures);
-        ShapeServices shape = b0ShapeServices();
-        shape.b0gcrs = b0gcrs;
-        b0SetShapeServices(&shape);
         inputs().clear();
         waits() = 0;
         kv::edit::InputHooks in{};

@@ -11,7 +11,6 @@
 #include "hlwa4/relation.h"
 #include "materials/api.h"
 #include "shape/faces.h"
-#include "shape/services.h"
 
 namespace faces_test {
 
@@ -21,7 +20,6 @@ class Faces : public Dialogs {
 protected:
     void TearDown() override
     {
-        b0SetShapeServices(nullptr);
         kv::lateTable<MaterialsApi>().install(nullptr);
         Dialogs::TearDown();
     }

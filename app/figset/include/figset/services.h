@@ -53,9 +53,6 @@ struct ParamTableRecord {
 };
 
 struct FigSetServices {
-    // TextDefaultFace: the default TrueType face, a NUL-padded 64-byte
-    // Shift-JIS field. Default: "ＭＳ ゴシック".
-    const char* (*TextDefaultFace)(void);
     // aoConvert: element records as display records (attribute references
     // resolved) into buffer (capacity words), *written words; 0, -1 nothing
     // to convert (the records stand as they are), else a failure code.
@@ -68,10 +65,6 @@ struct FigSetServices {
     // a changed parameter out (0 none) and whether more are pending.
     // Default: no change.
     void (*APPMNT)(int32_t source, int32_t* event, int32_t* key, int32_t* more);
-    // ajRenderModeGet / ajRenderModeSet: the renderer's current mode value.
-    // Default: 0, and setting it changes nothing.
-    int32_t (*ajRenderModeGet)(void);
-    void (*ajRenderModeSet)(int32_t mode);
 };
 
 KV_EXPORT void apSetFigSetServices(const struct FigSetServices* services);

@@ -16,16 +16,6 @@ struct InputServices {
     // B0LPNT: the layer-pick popup; 0 consumed. Missing: 1.
     int32_t (*B0LPNT)(int32_t* source, int32_t* code, double* point);
 
-    // ---- view commands' input settings ----------------------------------------------
-    // "必ず作業面に投影" (0 project, 1 "しない"). Missing: 0. (The view
-    // commands' input options and guide-track switch are read directly:
-    // view/planeinput.h.)
-    int32_t (*ForceProjectOption)(void);
-    // The key-in table mode of the input settings (0 no read-out, < 0 the
-    // status bar, > 0 the key-in table), read and set. Missing: 0, nothing.
-    int32_t (*keyInTableMode)(void);
-    void (*setKeyInTableMode)(int32_t mode);
-
     // ---- edit commands --------------------------------------------------------------
     // The two mode values of the edit-point popup "POPINPEX": read and set.
     // Missing: a pair kept here.
@@ -36,36 +26,14 @@ struct InputServices {
     int32_t (*b0DropMoving)(int32_t key);
 
     // ---- offset keypad, coordinate key-in and auxiliary lines -------------------------
-    // The keypad switch, open (0 opened), event (0 consumed, 1 offset typed,
-    // 2 clicked elsewhere, 4 tracked, else close), close, and its pending
-    // result (1 with source and point); whether it is open. Missing: 0, 1,
-    // 3, nothing, 0, 0.
-    int32_t (*aqKeypadOn)(void);
-    int32_t (*aqKeypadShown)(void);
-    int32_t (*aqKeypadOpen)(int32_t source, const double* point);
-    int32_t (*aqKeypadEvent)(int32_t* source, int32_t* code, double* point);
-    void (*aqKeypadClose)(void);
-    int32_t (*aqKeypadTakeResult)(int32_t* source, double* point);
-    // aqspnt (0 consumed). Missing: 1.
-    int32_t (*aqspnt)(int32_t* source, int32_t* code, double* point);
-    // The key-in's current point (source, 3 doubles): read and set; the
-    // axis locks (bits 1 X, 2 Y, 4 Z, with the locked values in the work
-    // frame). Missing: kept here, 0.
-    void (*keyInPoint)(int32_t* source, double* point);
-    void (*setKeyInPoint)(int32_t source, const double* point);
-    int32_t (*axisLocks)(double* values);
-    // Command 2 of "AQPN0" (kind, on). Missing: nothing.
-    void (*aqAuxLineKind)(int32_t kind, int32_t on);
-    // The guide registry: entry (1-based) gives its figure id and kind (0;
-    // 1 no such entry), the figure of an entry (0; 2 not read). Missing: 1, 2.
-    int32_t (*guideEntry)(int32_t entry, int32_t* figureId, int32_t* kind);
-    int32_t (*guideFigure)(int32_t entry, double* out, int32_t room, int32_t* words);
+    // (The keypad and the coordinate key-in's handler are the point input's
+    // own, reached through its seam input/keyinhooks.h.)
+    // (The key-in's current point and axis locks are read and set by calls,
+    // input/coordkeyin.h, and the guide kinds switched: input/guides.h.)
+    // (The guide registry is read through the seam input/guidehooks.h.)
 
     // ---- model display ----------------------------------------------------------------
-    // aoOverlayAddXor (window 0: every view window): a stream as an XOR
-    // overlay, *id out; 0. Missing: 1 (nothing shown). The overlay mode, the
-    // erase and the plain overlays are the view core's own (view/dispoverlay.h).
-    int32_t (*aoOverlayAddXor)(int32_t window, const double* stream, int32_t words, int32_t* id);
+    // The overlays are the view core's own (view/dispoverlay.h).
     // The display box buffer holding window n's boxes (aoEnsureBoxCache):
     // the buffer's words (32-bit) and the words of its top-level area; 0.
     // Missing: 1 (the pass is skipped).

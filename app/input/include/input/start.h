@@ -16,8 +16,4 @@ void start();
 // calls it.
 void startMemberPick();
 
-// Binds the model display's overlay mode, the XOR figures the rubber band and
-// the input aids draw, and their erase; start() calls it.
-void startOverlays();
-
 }  // namespace kv::input

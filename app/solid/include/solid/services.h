@@ -60,17 +60,6 @@ struct SolidServices {
     // aeSetProjFlag: the evaluator's projection flag. Default: ignored.
     void (*aeSetProjFlag)(int32_t value);
 
-    // ---- loop and plane kernel ------------------------------------------------------
-    // Face clips of a 2D face record (10026) against a region stream and its
-    // box, written as 2D face records. Note the names: a8lGPILTwin keeps the
-    // part INSIDE the region, a8lGPIL the part OUTSIDE (the reverse of the
-    // stream clippers a8lGZ2IL / a8lGZ2ILTwin). Default: 2, nothing written
-    // (the stream clippers then pass the face on unchanged).
-    int32_t (*a8lGPILTwin)(const double* face, const double* region, int32_t regionWords, const double* box,
-                           double* out, int32_t capacity, int32_t* written);
-    int32_t (*a8lGPIL)(const double* face, const double* region, int32_t regionWords, const double* box,
-                       double* out, int32_t capacity, int32_t* written);
-
     // agstol0 counting points: one 3D outline record (circle, arc, ellipse, Bezier, spline) of
     // `words` words flattened at the current chord tolerance into a bare
     // point list, *stride doubles a point (3 asked, the stride used back);

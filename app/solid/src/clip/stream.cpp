@@ -18,6 +18,7 @@
 #include "hlwad/stacks.h"
 #include "hlwad/worklevel.h"
 #include "solid/clip.h"
+#include "solid/cliphooks.h"
 #include "solid/region.h"
 
 namespace kv::solid {
@@ -36,7 +37,7 @@ struct Side {
     {
         // Mind the names: a8lGPILTwin keeps the inside of the region,
         // a8lGPIL the outside (the reverse of the stream clippers' names).
-        return outside ? services().a8lGPIL : services().a8lGPILTwin;
+        return outside ? clipHooks().a8lGPIL : clipHooks().a8lGPILTwin;
     }
 };
 

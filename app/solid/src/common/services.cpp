@@ -35,11 +35,6 @@ int32_t noProjection(const double*, double, const float*, const int32_t*, double
     return kv::fail(2);
 }
 void ignoreProjFlag(int32_t) {}
-int32_t noFaceClip(const double*, const double*, int32_t, const double*, double*, int32_t, int32_t* written)
-{
-    if (written) *written = 0;
-    return kv::fail(2);
-}
 int32_t flagOff() { return 0; }
 int32_t parallelSnap(double* distance)
 {
@@ -98,8 +93,6 @@ SolidServices makeDefaults()
     d.agBezElemLength = noBezierLength;
     d.aegp = noProjection;
     d.aeSetProjFlag = ignoreProjFlag;
-    d.a8lGPILTwin = noFaceClip;
-    d.a8lGPIL = noFaceClip;
     d.flattenOutlinePoints = noPointList;
     d.agrdGetSETwin = noPathEnds;
     d.figPointsAdmitted = flagOff;
@@ -126,8 +119,6 @@ SolidServices makeDefaults()
     X(agBezElemLength, 16)      \
     X(aegp, 14)                 \
     X(aeSetProjFlag, 14)        \
-    X(a8lGPILTwin, 18)          \
-    X(a8lGPIL, 18)              \
     X(flattenOutlinePoints, 16) \
     X(agrdGetSETwin, 16)        \
     X(figPointsAdmitted, 26)    \

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "db/services.h"
-#include "solid/faceclip.h"
 #include "solid/measure.h"
 #include "solid/region.h"
 #include "solid/services.h"
@@ -37,10 +36,4 @@ extern "C" KV_EXPORT void a8StartPlanarLoops(void)
     KV_BIND(figures, outlineArea3d, a6lgs3);
     KV_BIND(figures, planeCheck, a8PlChk);
     kv::db::setFigureServices(&figures);
-
-    // The region clippers cut faces through the loop kernel's face clips.
-    SolidServices solid = kv::solid::services();
-    KV_BIND(solid, a8lGPILTwin, a8lGPILTwin);
-    KV_BIND(solid, a8lGPIL, a8lGPIL);
-    a8SetSolidServices(&solid);
 }

@@ -13,6 +13,7 @@
 
 #include "cmdlang/host.h"
 #include "db/keyedfile.h"
+#include "db/relations.h"
 #include "forms/services.h"
 #include "hlwa4/database.h"
 #include "hlwa4/fileio.h"
@@ -122,7 +123,7 @@ KV_EXPORT int32_t azmOpen(void) {
         return fail(false, false);
     }
     if (m_a4open(0) != 0) return fail(true, false);
-    if (const FormsServices& s = bxFormsServices(); s.dbInit) s.dbInit();
+    b4DbInit();
     if (b4KeyedFileOpen(&kv::forms::formsState().catalog.guideTable, "GDCMSG", 6, "CHAR", kGuideKeyWidth, "INTO") != 0) {
         kv::forms::formsState().catalog.guideTable = 0;
         return fail(true, true);
@@ -142,7 +143,7 @@ KV_EXPORT void azmClose(const char* disposition) {
         CatalogScope scope(kv::forms::formsState().catalog.database);
         b4KeyedFileClose(kv::forms::formsState().catalog.guideTable, "KEEP");
         b4KeyedFileClose(kv::forms::formsState().catalog.errorTable, "KEEP");
-        if (const FormsServices& s = bxFormsServices(); s.dbTerm) s.dbTerm();
+        b4DbTerm();
         int32_t result = 0;
         m_a4clos(disposition ? disposition : "CANCEL", nullptr, 0, &result);
         m_a4term(kv::forms::formsState().catalog.database);

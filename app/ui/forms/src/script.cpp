@@ -13,6 +13,7 @@
 #include "cmdlang/levels.h"
 #include "cmdlang/programstack.h"
 #include "cmdlang/varstore.h"
+#include "db/delete.h"
 #include "forms/defining.h"
 #include "forms/fonts.h"
 #include "forms/opening.h"
@@ -201,8 +202,7 @@ public:
             const std::string name(text(0), static_cast<size_t>(textLength(0)));
             int32_t record = 0;
             bxDeletePicture(name.c_str(), &record);
-            if (record != 0)
-                if (const auto remove = bxFormsServices().deleteRecordTree) remove(record);
+            if (record != 0) b4DeleteTree(&record, 1);
             return Next::Fetch;
         }
         case 32:

@@ -8,9 +8,6 @@ namespace {
     X(readFigure, 13)         \
     X(checkStream, 13)        \
     X(replaceStream, 13)      \
-    X(dbInit, 12)             \
-    X(dbTerm, 12)             \
-    X(deleteRecordTree, 12)   \
     X(viewCopying, 29)        \
     X(setWindowStyleFull, 10) \
     X(pointWait, 23)          \

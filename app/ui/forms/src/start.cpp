@@ -37,8 +37,6 @@ int32_t checkStreamCopy(int32_t* record, const double* stream, int32_t length) {
     return a7CheckStream(record, copy.data(), length);
 }
 
-int32_t deleteOneTree(int32_t record) { return b4DeleteTree(&record, 1); }
-
 // The figure store asks for the words of a bitmap element as a result.
 int32_t dibWords(int32_t bitDepth, int32_t width, int32_t height) {
     int32_t words = 0;
@@ -72,10 +70,6 @@ void start() {
     });
     KV_BIND(forms, checkStream, checkStreamCopy);
     KV_BIND(forms, replaceStream, A7CPU);
-    KV_BIND(forms, deleteRecordTree, deleteOneTree);
-    // The message catalogue is a database of its own, set up as every other.
-    KV_BIND(forms, dbInit, [] { b4DbInit(); });
-    KV_BIND(forms, dbTerm, [] { b4DbTerm(); });
     bxSetFormsServices(&forms);
 
     FigureServices figures = kv::db::figureServices();

@@ -295,11 +295,11 @@ TEST_F(Pictures, ADamagedIndexFailsWithItsCodeAndTheProgramGoesOn) {
 
 TEST_F(Pictures, MissingServicesAreListed) {
     bxSetFormsServices(nullptr);
-    EXPECT_EQ(kv::lateNames(kv::unboundEntries(bxFormsServices())),
-              (std::vector<std::string>{"readFigure", "checkStream", "replaceStream", "dbInit", "dbTerm",
-                                        "deleteRecordTree", "viewCopying", "setWindowStyleFull", "pointWait",
-                                        "openFileDialog", "checkGuidanceItem", "slotCount", "slotFile", "undoJournal",
-                                        "readWinClick", "getKeyinFlag", "setKeyinFlag"}));
+    EXPECT_EQ(
+        kv::lateNames(kv::unboundEntries(bxFormsServices())),
+        (std::vector<std::string>{"readFigure", "checkStream", "replaceStream", "viewCopying", "setWindowStyleFull",
+                                  "pointWait", "openFileDialog", "checkGuidanceItem", "slotCount", "slotFile",
+                                  "undoJournal", "readWinClick", "getKeyinFlag", "setKeyinFlag"}));
 }
 
 }  // namespace

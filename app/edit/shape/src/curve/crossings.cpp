@@ -1,11 +1,12 @@
 // The crossings of two figures' curve members (or of one with itself) inside
 // a view box: composites are descended into sub-element by sub-element, and
 // only pairs whose boxes overlap go to the crossing computation.
+#include <cstddef>
 #include <vector>
 
 #include "curve_internal.h"
 #include "shape/curve.h"
-#include "shape/services.h"
+#include "shape/crossinghooks.h"
 
 namespace kv::shape::curve {
 namespace {
@@ -81,7 +82,7 @@ struct Out {
         int32_t got = 0;
         double* p = points + static_cast<int64_t>(*count) * dim;
         int32_t* r = pairs + 2 * static_cast<int64_t>(*count);
-        b0ShapeServices().b0gcrs(window, rect, key1, e1, b1, n1, key2, e2, b2, n2, p, r, left, &got, mode1, mode2);
+        crossingHooks().b0gcrs(window, rect, key1, e1, b1, n1, key2, e2, b2, n2, p, r, left, &got, mode1, mode2);
         if (got < 0) got = 0;
         if (got > left) got = left;
         for (int32_t k = 0; k < got; ++k) {

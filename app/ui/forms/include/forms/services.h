@@ -21,12 +21,6 @@ struct FormsServices {
     int32_t (*checkStream)(int32_t* record, const double* stream, int32_t length);
     // A7CPU: replaces the stream of a figure record; missing: 1, nothing changed.
     int32_t (*replaceStream)(int32_t record, const double* stream, int32_t length);
-    // b4DbInit / b4DbTerm on the current database; missing: nothing.
-    void (*dbInit)(void);
-    void (*dbTerm)(void);
-    // b4DeleteTree with option 1: deletes a record with everything it owns;
-    // missing: the record is left.
-    int32_t (*deleteRecordTree)(int32_t record);
     // awViewCopying: non-zero while a view window is made as a copy; missing: 0.
     int32_t (*viewCopying)(void);
     // bxSetWindowStyleFull (the menus): words 7-11 of sub-window n with dock
