@@ -20,6 +20,7 @@
 #include "graphics/services.h"
 #include "hlwa6/matrix.h"
 #include "input/driver.h"
+#include "input/feedback.h"
 #include "input/height.h"
 #include "input/pick.h"
 #include "input/services.h"
@@ -108,6 +109,9 @@ protected:
         mySetMotionEvents(0);
         aqSetHeightMode(1);
         aqSetHeightState(1, nullptr);
+        // The point input's projection guides stay drawn after its pick
+        // returns, until its next pick: they are not the loop's previews.
+        ProjGuideOption = 0;
         ASSERT_EQ(fake(1, 3, 1), 1);
         awCurWin = 1;
     }
@@ -115,6 +119,7 @@ protected:
     {
         aqSetHeightMode(1);
         aqSetHeightState(1, nullptr);
+        ProjGuideOption = 1;
         agSetGenerators(nullptr);
         aqSetInputServices(nullptr);
         setGraphicsServices(nullptr);
