@@ -18,8 +18,6 @@ namespace {
 
 // ---- defaults -------------------------------------------------------------------
 
-void ignoreDimValue(float) {}
-int32_t writeVectorOption(int32_t number, const double*) { return number == 200 || number == 201 ? 0 : 1; }
 int32_t noStartPoint(const double*, int32_t, double*) { return kv::fail(2); }
 int32_t noMidPoint(const double*, double*) { return kv::fail(2); }
 int32_t noBox(const double*, int32_t, double*, int32_t) { return kv::fail(2); }
@@ -163,8 +161,6 @@ int32_t noClip(int32_t, const double*, const double*, int32_t, const double*, do
 
 GraphicsServices makeDefaults() {
     GraphicsServices d{};
-    d.agSetDimAttrValue = ignoreDimValue;
-    d.agSetVectorOption = writeVectorOption;
     d.aegstn = noStartPoint;
     d.aeMidPoint = noMidPoint;
     d.flattenOutlineWords = noPointList;
@@ -187,10 +183,10 @@ GraphicsServices makeDefaults() {
     d.drawFigureBufferStub = ignoreFigureBuffer;
     d.ajdpln = d.ajdplv = d.ajdLines = d.ajdcir = d.ajdPointMark = consumeOne;
     d.ajdply = d.ajdVertexPoints = consumeOneWithFlags;
-    d.ajdmsh = d.ajdmeshvtEntry = d.ajdsmvjTwin = d.ajdsmv1 = d.ajdsmv = d.ajdsph = d.ajdsrv = d.ajdslv = drawNothing;
+    d.ajdmsh = d.ajdmeshvtEntry = d.ajdsmv = d.ajdslv = drawNothing;
     d.ajdsmvj = d.ajdTextBox = d.ajdTextFaces = d.ajdmjn = drawNothing;
-    d.ajHatchBackFill = d.ajdhat2 = d.ajdhatTwin = d.ajdhatTwin2 = d.ajsagy = drawNothing;
-    d.ajdTextBitmap = d.ajDrawPointMember = d.ajdSetPointMark = doNothing;
+    d.ajHatchBackFill = d.ajdhat2 = d.ajdhatTwin = d.ajsagy = drawNothing;
+    d.ajDrawPointMember = doNothing;
     d.agmtz = noArray;
     d.ajArrayLevelLists = noLevelLists;
     d.agmojnH = noTextGeometry;
@@ -216,8 +212,6 @@ GraphicsServices makeDefaults() {
 
 // Each entry with the subsystem that fills it.
 #define KV_GRAPHICS_ENTRIES(X)    \
-    X(agSetDimAttrValue, 16)      \
-    X(agSetVectorOption, 16)      \
     X(aegstn, 16)                 \
     X(aeMidPoint, 16)             \
     X(flattenOutlineWords, 16)    \
@@ -247,11 +241,7 @@ GraphicsServices makeDefaults() {
     X(ajdVertexPoints, 17)        \
     X(ajdmsh, 17)                 \
     X(ajdmeshvtEntry, 17)         \
-    X(ajdsmvjTwin, 17)            \
-    X(ajdsmv1, 17)                \
     X(ajdsmv, 17)                 \
-    X(ajdsph, 17)                 \
-    X(ajdsrv, 17)                 \
     X(ajdslv, 17)                 \
     X(ajdsmvj, 17)                \
     X(ajdTextBox, 17)             \
@@ -260,11 +250,8 @@ GraphicsServices makeDefaults() {
     X(ajHatchBackFill, 17)        \
     X(ajdhat2, 17)                \
     X(ajdhatTwin, 17)             \
-    X(ajdhatTwin2, 17)            \
     X(ajsagy, 17)                 \
-    X(ajdTextBitmap, 17)          \
     X(ajDrawPointMember, 17)      \
-    X(ajdSetPointMark, 17)        \
     X(agmtz, 16)                  \
     X(ajArrayLevelLists, 17)      \
     X(agmojnH, 27)                \

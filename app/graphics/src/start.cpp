@@ -69,7 +69,6 @@ double realOption(int32_t number)
     return value;
 }
 void setRealOption(int32_t number, double value) { agSetRealOption(number, value); }
-void setDimValue(float value) { agSetDimAttrValue(300, value); }
 int32_t hatchMode() { return agHatchMode; }
 void dropEmptyLevels(const double* stream, int32_t words, double* out, int32_t* wordsOut)
 {
@@ -165,8 +164,6 @@ void bindEngine()
     KV_BIND(graphics, a8lglp2, a8lglp2);
     // Outline walks widen the engine's own running box.
     KV_BIND(graphics, agBoxAddPoints3, agBoxAddPoints3);
-    KV_BIND(graphics, agSetDimAttrValue, setDimValue);
-    KV_BIND(graphics, agSetVectorOption, agSetVectorOption);
     KV_BIND(graphics, aegstn, aegstn);
     KV_BIND(graphics, aeMidPoint, aeMidPoint);
     KV_BIND(graphics, a8lTr2b, a8lTr2b);

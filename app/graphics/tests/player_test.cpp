@@ -1,5 +1,6 @@
 // The primitive-stream player: flags, dispatch, attribute elements, nesting,
 // interruption and the error ends.
+#include "graphics/agoptions.h"
 #include "graphics/api.h"
 #include "hlwad/stacks.h"
 #include "hlwad/takes.h"
@@ -300,6 +301,7 @@ TEST_F(Player, ANestedDimensionPlaysInOneLevelAndGivesTheStateBack) {
         option16 = fakes().intOptions[16];
     };
     fakes().expansions.push_back(StreamBuilder().square(0, 0, 10, 10).words());
+    agOptions.value300 = 0;
     StreamBuilder st;
     st.lineType(7).fill(4).transparency(0.5).lineEnds(2, 1, 3, 1);
     st.element(141, {W::ints(0), W::ints(0)});
@@ -314,7 +316,7 @@ TEST_F(Player, ANestedDimensionPlaysInOneLevelAndGivesTheStateBack) {
     EXPECT_EQ(inside.width, 0.35f);  // DefaultLineWidth unless the figure brings its own
     EXPECT_EQ(option0, 0);
     EXPECT_EQ(option16, 1);
-    EXPECT_EQ(fakes().dimValue, 0.35f);
+    EXPECT_EQ(agOptions.value300, 0.35f);
     // Afterwards everything is as before.
     EXPECT_TRUE(state().AttrLevels.empty());
     EXPECT_EQ(state().NestState, 0);

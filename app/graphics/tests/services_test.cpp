@@ -27,19 +27,19 @@ TEST_F(GraphicsEntries, ListsTheEntriesStillOnTheirDefaults) {
     std::string list;
     for (auto n : names) list += std::string(n) + " ";
     std::printf("entries on their defaults: %s\n", list.c_str());
-    EXPECT_EQ(names.size(), 71u);
-    EXPECT_EQ(names.front(), "agSetDimAttrValue");
+    EXPECT_EQ(names.size(), 62u);
+    EXPECT_EQ(names.front(), "aegstn");
     EXPECT_EQ(names.back(), "awGdiPolyline");
 
     GraphicsServices s{};
     s.awAllocRingIds = [](int32_t* numbers, int32_t) { numbers[0] = 7; };
     setGraphicsServices(&s);
     EXPECT_THAT(kv::lateNames(kv::unboundEntries(graphicsServices())), Not(Contains("awAllocRingIds")));
-    EXPECT_EQ(kv::lateNames(kv::unboundEntries(graphicsServices())).size(), 70u);
+    EXPECT_EQ(kv::lateNames(kv::unboundEntries(graphicsServices())).size(), 61u);
     int32_t number = 0;
     graphicsServices().awAllocRingIds(&number, 1);
     EXPECT_EQ(number, 7);
-    EXPECT_NE(graphicsServices().agSetDimAttrValue, nullptr);  // the rest keep their defaults
+    EXPECT_NE(graphicsServices().aegstn, nullptr);  // the rest keep their defaults
 }
 
 TEST_F(GraphicsEntries, DefaultsAreNeutral) {

@@ -257,7 +257,7 @@ TEST_F(Solids, ThePlayerAndTheWindowLayerReachTheDrawers) {
     EXPECT_EQ(g.ajDrawPointMember, &ajDrawPointMember);
     const auto onDefault = kv::lateNames(kv::unboundEntries(graphicsServices()));
     for (const char* name : {"ajdpln", "ajdplv", "ajdply", "ajdVertexPoints", "ajdmsh", "ajdmeshvtEntry", "ajdslv",
-                             "ajdsmv", "ajdsmv1", "ajdsmvjTwin", "ajdsph", "ajdsrv", "ajDrawPointMember"})
+                             "ajdsmv", "ajDrawPointMember"})
         EXPECT_THAT(onDefault, Not(Contains(name)));
 
     // The face service draws the faces of a stream and steps over the rest.

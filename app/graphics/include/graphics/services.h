@@ -91,11 +91,6 @@ struct GraphicsServices {
     // ---- graphics expansion engine ----------------------------------------
     // (the expansion, the options, the boxes, the outline converters and a
     // text's frame are the engine's own table, graphics/api.h)
-    // Option 300, the width the dimension generators write; default: ignored.
-    void (*agSetDimAttrValue)(float value);
-    // Vector option 200 (three doubles) or 201 (two); 0, or 1 for another
-    // number. Default: ignored, 0.
-    int32_t (*agSetVectorOption)(int32_t number, const double* values);
     // Start point of the first element of a stream (2 or 3 coordinates by its
     // form); 0, or 1 length below 1, 2 the expansion fails, 10 no work
     // memory. Default: 2.
@@ -188,10 +183,10 @@ struct GraphicsServices {
     AjRunDrawer ajdpln, ajdplv, ajdLines, ajdcir, ajdPointMark;
     AjRunFlagsDrawer ajdply, ajdVertexPoints;
     // One element. Default: draw nothing, 0.
-    AjElementDrawer ajdmsh, ajdmeshvtEntry, ajdsmvjTwin, ajdsmv1, ajdsmv, ajdsph, ajdsrv, ajdslv;
+    AjElementDrawer ajdmsh, ajdmeshvtEntry, ajdsmv, ajdslv;
     AjElementDrawer ajdsmvj, ajdTextBox, ajdTextFaces, ajdmjn;
-    AjElementDrawer ajHatchBackFill, ajdhat2, ajdhatTwin, ajdhatTwin2, ajsagy;
-    AjElementAction ajdTextBitmap, ajDrawPointMember, ajdSetPointMark;
+    AjElementDrawer ajHatchBackFill, ajdhat2, ajdhatTwin, ajsagy;
+    AjElementAction ajDrawPointMember;
     // Array elements, adding their bits to the DrawFlags word. Default: 0.
     int32_t (*agmtz)(const void* element, int32_t* flags);
     // The level lists of the array whose list ajEndList has just closed

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <optional>
 
+#include "graphics/agoptions.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/diag.h"
@@ -268,7 +269,7 @@ End Player::attribute(int32_t code, int32_t count) {
         }
         break;
     case 71:
-        if (count >= 1) G().ajdSetPointMark(rec);
+        if (count >= 1) ajdSetPointMark(rec);
         break;
     case 83: {
         GlAttrState& d = D();
@@ -400,7 +401,7 @@ End Player::drawable(int32_t code, bool twoD, int32_t count) {
     case 150:
         beginLines();
         g.ajHatchBackFill(e);
-        (code == 130 ? g.ajdhat2 : code == 134 ? g.ajdhatTwin : g.ajdhatTwin2)(e);
+        (code == 130 ? g.ajdhat2 : code == 134 ? g.ajdhatTwin : &ajdhatTwin2)(e);
         if (code == 130) hatchOutline(twoD, count);
         break;
     case 100:
@@ -472,11 +473,19 @@ End Player::solids(int32_t code) {
         status = g.ajdmeshvtEntry(e);
         if (!polyEnd_) linesFlag_ = 1;
         break;
-    case 36: case 37: case 116: case 123: case 125: case 126: case 127: status = g.ajdsmvjTwin(e); break;
-    case 40: case 41: status = g.ajdsmv1(e); break;
+    case 36:
+    case 37:
+    case 116:
+    case 123:
+    case 125:
+    case 126:
+    case 127: status = ajdsmvjTwin(e); break;
+    case 40:
+    case 41: status = ajdsmv1(e); break;
     case 28: case 32: status = g.ajdsmv(e); break;
-    case 128: status = g.ajdsph(e); break;
-    case 29: case 33: status = g.ajdsrv(e); break;
+    case 128: status = ajdsph(e); break;
+    case 29:
+    case 33: status = ajdsrv(e); break;
     default: status = g.ajdslv(e); break;
     }
     return status ? fail(status) : End::Go;
@@ -541,7 +550,7 @@ End Player::texts(int32_t code, int32_t count) {
                 r.TextLift = 0;
             }
         } else if (code == 42) {
-            g.ajdTextBitmap(e);
+            ajdTextBitmap(e);
         } else if (code != 50) {
             g.ajdsmvj(e);
         } else if (count >= 2) {
@@ -596,10 +605,10 @@ End Player::dimension(int32_t count) {
     bool expanded;
     {
         OptionScope option0(0, 0), option16(16, intOption(28) == 0 ? 1 : 0);
-        G().agSetDimAttrValue(r.DefaultLineWidth);
+        agSetDimAttrValue(300, r.DefaultLineWidth);
         double lastColour[2];
         std::memcpy(lastColour, D().colourRecord, sizeof lastColour);
-        G().agSetVectorOption(201, lastColour);
+        agSetVectorOption(201, lastColour);
         expanded = expandHere(count, &buffer, &words);
     }
     if (!buffer) return End::WorkBuffer;

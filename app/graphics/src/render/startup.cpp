@@ -81,10 +81,6 @@ void installDrawers() {
     KV_BIND(g, ajdmeshvtEntry, ajdmeshvtEntry);
     KV_BIND(g, ajdslv, ajdslv);
     KV_BIND(g, ajdsmv, ajdsmv);
-    KV_BIND(g, ajdsmv1, ajdsmv1);
-    KV_BIND(g, ajdsmvjTwin, ajdsmvjTwin);
-    KV_BIND(g, ajdsph, ajdsph);
-    KV_BIND(g, ajdsrv, ajdsrv);
     KV_BIND(g, ajDrawPointMember, ajDrawPointMember);
     KV_BIND(g, ajdLines, [](const void* stream, int32_t words, int32_t* consumed) -> int32_t {
         ajdLines(stream, words, consumed);
@@ -92,10 +88,8 @@ void installDrawers() {
     });
     KV_BIND(g, ajdcir, ajdcir);
     KV_BIND(g, ajdPointMark, ajdPointMark);
-    KV_BIND(g, ajdSetPointMark, ajdSetPointMark);
     KV_BIND(g, ajdhat2, ajdhat2);
     KV_BIND(g, ajdhatTwin, ajdhatTwin);
-    KV_BIND(g, ajdhatTwin2, ajdhatTwin2);
     KV_BIND(g, ajsagy, ajsagy);
     KV_BIND(g, ajHatchBackFill, ajHatchBackFill);
     KV_BIND(g, agmtz, agmtz);
@@ -103,7 +97,6 @@ void installDrawers() {
     KV_BIND(g, ajdsmvj, ajdsmvj);
     KV_BIND(g, ajdTextBox, ajdTextBox);
     KV_BIND(g, ajdmjn, ajdmjn);
-    KV_BIND(g, ajdTextBitmap, ajdTextBitmap);
     KV_BIND(g, ajArrayLevelLists, ajArrayLevelLists);
     setGraphicsServices(&g);
 }
