@@ -92,11 +92,7 @@ int32_t consumeOne(const void* stream, int32_t words, int32_t* consumed) {
     if (consumed) *consumed = count >= 0 && count < words ? count + 1 : words;
     return 0;
 }
-int32_t consumeOneWithFlags(const void* stream, int32_t words, int32_t* consumed, int32_t*) {
-    return consumeOne(stream, words, consumed);
-}
 int32_t drawNothing(const void*) { return 0; }
-void doNothing(const void*) {}
 int32_t noArray(const void*, int32_t*) { return 0; }
 void noLevelLists() {}
 int32_t noConfigValue(int32_t, int32_t, char*, int32_t, int32_t* length) {
@@ -131,14 +127,6 @@ void unitCurveStep(double, double* step) {
 }
 void noBezierSpeed(double* out, const double*) {
     if (out) *out = 0;
-}
-const double* upwardMarkPlane() {
-    static const double up[3] = {0, 0, 1};
-    return up;
-}
-int32_t no2dPointList(const double*, int32_t, double*, int32_t, int32_t* count) {
-    if (count) *count = 0;
-    return kv::fail(2);
 }
 void noRunningBox(const double*, int32_t) {}
 int32_t noUserHatching(const void*, void*, int32_t, int32_t* wordsOut, int32_t* more) {
@@ -182,11 +170,9 @@ GraphicsServices makeDefaults() {
     d.arrayDisplayWords = ownArrayWords;
     d.drawFigureBufferStub = ignoreFigureBuffer;
     d.ajdpln = d.ajdplv = d.ajdLines = d.ajdcir = d.ajdPointMark = consumeOne;
-    d.ajdply = d.ajdVertexPoints = consumeOneWithFlags;
-    d.ajdmsh = d.ajdmeshvtEntry = d.ajdsmv = d.ajdslv = drawNothing;
+    d.ajdmsh = d.ajdsmv = d.ajdslv = drawNothing;
     d.ajdsmvj = d.ajdTextBox = d.ajdTextFaces = d.ajdmjn = drawNothing;
     d.ajHatchBackFill = d.ajdhat2 = d.ajdhatTwin = d.ajsagy = drawNothing;
-    d.ajDrawPointMember = doNothing;
     d.agmtz = noArray;
     d.ajArrayLevelLists = noLevelLists;
     d.agmojnH = noTextGeometry;
@@ -195,8 +181,6 @@ GraphicsServices makeDefaults() {
     d.agArrowShape = noArrowShape;
     d.agSetCurveTol = unitCurveStep;
     d.agBezMidSpeed = noBezierSpeed;
-    d.agMarkPlaneNormal = upwardMarkPlane;
-    d.flattenOutline2dPoints = no2dPointList;
     d.agBoxAddPoints3 = noRunningBox;
     d.agArraySteps = ajArraySteps;
     d.agdhatu = noUserHatching;
@@ -211,68 +195,62 @@ GraphicsServices makeDefaults() {
 }
 
 // Each entry with the subsystem that fills it.
-#define KV_GRAPHICS_ENTRIES(X)    \
-    X(aegstn, 16)                 \
-    X(aeMidPoint, 16)             \
-    X(flattenOutlineWords, 16)    \
-    X(apMarkerLength, 24)         \
-    X(aqSnapStream, 23)           \
-    X(aqGrowSnapStream, 23)       \
-    X(a8StrideOf, 19)             \
-    X(a8ampvv, 19)                \
-    X(a8StreamBox, 19)            \
-    X(a8FaceToView, 19)           \
-    X(a8DropEmptyLevels, 19)      \
-    X(a8lglp2, 19)                \
-    X(awAllocFixedIds, 20)        \
-    X(awAllocRingIds, 20)         \
-    X(agFaceWeldVertices, 15)     \
-    X(agpchkEntry, 15)            \
-    X(a8gtl, 19)                  \
-    X(agmeshv, 28)                \
-    X(arrayDisplayWords, 22)      \
-    X(drawFigureBufferStub, 7)    \
-    X(ajdpln, 17)                 \
-    X(ajdplv, 17)                 \
-    X(ajdLines, 17)               \
-    X(ajdcir, 17)                 \
-    X(ajdPointMark, 17)           \
-    X(ajdply, 17)                 \
-    X(ajdVertexPoints, 17)        \
-    X(ajdmsh, 17)                 \
-    X(ajdmeshvtEntry, 17)         \
-    X(ajdsmv, 17)                 \
-    X(ajdslv, 17)                 \
-    X(ajdsmvj, 17)                \
-    X(ajdTextBox, 17)             \
-    X(ajdTextFaces, 17)           \
-    X(ajdmjn, 17)                 \
-    X(ajHatchBackFill, 17)        \
-    X(ajdhat2, 17)                \
-    X(ajdhatTwin, 17)             \
-    X(ajsagy, 17)                 \
-    X(ajDrawPointMember, 17)      \
-    X(agmtz, 16)                  \
-    X(ajArrayLevelLists, 17)      \
-    X(agmojnH, 27)                \
-    X(agMarkerExtent, 27)         \
-    X(agPolyCutLength, 27)        \
-    X(agArrowShape, 27)           \
-    X(agSetCurveTol, 15)          \
-    X(agBezMidSpeed, 15)          \
-    X(agMarkPlaneNormal, 27)      \
-    X(flattenOutline2dPoints, 15) \
-    X(agBoxAddPoints3, 16)        \
-    X(agArraySteps, 16)           \
-    X(agdhatu, 28)                \
-    X(aoVisibleBox, 21)           \
-    X(a8lTr2b, 19)                \
-    X(a8lTr32b, 19)               \
-    X(a8ClipSegment, 19)          \
-    X(a8clen, 19)                 \
-    X(b1ConfigValueAt, 7)         \
-    X(b1ConfigWorkValue, 7)       \
-    X(awzstop, 20)                \
+#define KV_GRAPHICS_ENTRIES(X) \
+    X(aegstn, 16)              \
+    X(aeMidPoint, 16)          \
+    X(flattenOutlineWords, 16) \
+    X(apMarkerLength, 24)      \
+    X(aqSnapStream, 23)        \
+    X(aqGrowSnapStream, 23)    \
+    X(a8StrideOf, 19)          \
+    X(a8ampvv, 19)             \
+    X(a8StreamBox, 19)         \
+    X(a8FaceToView, 19)        \
+    X(a8DropEmptyLevels, 19)   \
+    X(a8lglp2, 19)             \
+    X(awAllocFixedIds, 20)     \
+    X(awAllocRingIds, 20)      \
+    X(agFaceWeldVertices, 15)  \
+    X(agpchkEntry, 15)         \
+    X(a8gtl, 19)               \
+    X(agmeshv, 28)             \
+    X(arrayDisplayWords, 22)   \
+    X(drawFigureBufferStub, 7) \
+    X(ajdpln, 17)              \
+    X(ajdplv, 17)              \
+    X(ajdLines, 17)            \
+    X(ajdcir, 17)              \
+    X(ajdPointMark, 17)        \
+    X(ajdmsh, 17)              \
+    X(ajdsmv, 17)              \
+    X(ajdslv, 17)              \
+    X(ajdsmvj, 17)             \
+    X(ajdTextBox, 17)          \
+    X(ajdTextFaces, 17)        \
+    X(ajdmjn, 17)              \
+    X(ajHatchBackFill, 17)     \
+    X(ajdhat2, 17)             \
+    X(ajdhatTwin, 17)          \
+    X(ajsagy, 17)              \
+    X(agmtz, 16)               \
+    X(ajArrayLevelLists, 17)   \
+    X(agmojnH, 27)             \
+    X(agMarkerExtent, 27)      \
+    X(agPolyCutLength, 27)     \
+    X(agArrowShape, 27)        \
+    X(agSetCurveTol, 15)       \
+    X(agBezMidSpeed, 15)       \
+    X(agBoxAddPoints3, 16)     \
+    X(agArraySteps, 16)        \
+    X(agdhatu, 28)             \
+    X(aoVisibleBox, 21)        \
+    X(a8lTr2b, 19)             \
+    X(a8lTr32b, 19)            \
+    X(a8ClipSegment, 19)       \
+    X(a8clen, 19)              \
+    X(b1ConfigValueAt, 7)      \
+    X(b1ConfigWorkValue, 7)    \
+    X(awzstop, 20)             \
     X(awGdiPolyline, 20)
 }  // namespace
 

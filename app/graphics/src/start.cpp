@@ -106,13 +106,6 @@ int32_t flattenCountingPoints(const double* s, int32_t n, int32_t* stride, doubl
     *count = width > 0 ? doubles / width : 0;
     return 0;
 }
-int32_t flatten2dCountingPoints(const double* s, int32_t n, double* out, int32_t capacity, int32_t* count)
-{
-    int32_t doubles = 0;
-    if (const int32_t st = agstol2d(s, n, out, capacity, &doubles)) return st;
-    *count = doubles / 2;
-    return 0;
-}
 int32_t pathEnds2d(const double* s, int32_t n, double* start, double* startDirection, double* end, double* endDirection)
 {
     return agrdGetSETwin(s, n, start, startDirection, end, endDirection, nullptr);
@@ -172,7 +165,6 @@ void bindEngine()
     KV_BIND(graphics, agSetCurveTol, agSetCurveTol);
     KV_BIND(graphics, agBezMidSpeed, agBezMidSpeed);
     KV_BIND(graphics, flattenOutlineWords, flattenFixedWidth);
-    KV_BIND(graphics, flattenOutline2dPoints, flatten2dCountingPoints);
     KV_BIND(graphics, a8FaceToView, a8FaceToFrame);
     KV_BIND(graphics, a8DropEmptyLevels, dropEmptyLevels);
     KV_BIND(graphics, a8StreamBox, a8StreamBox3);
@@ -183,8 +175,6 @@ void bindEngine()
     KV_BIND(graphics, agpchkEntry, [](void* stream, int32_t capacity, int32_t* words) {
         return agpchkEntry(static_cast<double*>(stream), capacity, words);
     });
-    // Marks of 3D lines lie in the plane of the work-plane normal.
-    KV_BIND(graphics, agMarkPlaneNormal, [] { return static_cast<const double*>(agMarkPlaneNormal); });
     KV_BIND(graphics, agArraySteps, arraySteps);
     setGraphicsServices(&graphics);
 

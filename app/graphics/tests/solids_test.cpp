@@ -249,15 +249,10 @@ TEST_F(Solids, ThePlayerAndTheWindowLayerReachTheDrawers) {
     const GraphicsServices& g = graphicsServices();
     EXPECT_EQ(g.ajdpln, &ajdpln);
     EXPECT_EQ(g.ajdplv, &ajdplv);
-    EXPECT_EQ(g.ajdply, &ajdply);
-    EXPECT_EQ(g.ajdVertexPoints, &ajdVertexPoints);
     EXPECT_EQ(g.ajdmsh, &ajdmsh);
-    EXPECT_EQ(g.ajdmeshvtEntry, &ajdmeshvtEntry);
     EXPECT_EQ(g.ajdslv, &ajdslv);
-    EXPECT_EQ(g.ajDrawPointMember, &ajDrawPointMember);
     const auto onDefault = kv::lateNames(kv::unboundEntries(graphicsServices()));
-    for (const char* name : {"ajdpln", "ajdplv", "ajdply", "ajdVertexPoints", "ajdmsh", "ajdmeshvtEntry", "ajdslv",
-                             "ajdsmv", "ajDrawPointMember"})
+    for (const char* name : {"ajdpln", "ajdplv", "ajdmsh", "ajdslv", "ajdsmv"})
         EXPECT_THAT(onDefault, Not(Contains(name)));
 
     // The face service draws the faces of a stream and steps over the rest.

@@ -277,9 +277,6 @@ TEST_F(KlvServices, OutlineFlatteningIsBoundInEveryTable)
     EXPECT_EQ(count, 2);
     ASSERT_EQ(graphicsServices().flattenOutlineWords(seg, 7, 3, out, 16, &count), 0);
     EXPECT_EQ(count, 6);
-    const double seg2[] = {kv::db::makeHeader(10005, 4), 0, 0, 3, 0};
-    ASSERT_EQ(graphicsServices().flattenOutline2dPoints(seg2, 5, out, 16, &count), 0);
-    EXPECT_EQ(count, 2);
     a8SetSolidServices(nullptr);
     setGraphicsServices(nullptr);
     agSetGenerators(nullptr);

@@ -178,15 +178,13 @@ struct GraphicsServices {
     // ---- renderer drawers ---------------------------------------------------------
     // The renderer's start-up (ajStartRenderer) installs those it has: faces,
     // polyfaces, vertex lists, meshes, solids and point members.
-    // Runs: 3D and 2D faces, lines, curves, point marks; vertex-list polyfaces
-    // and vertex lists. Default: consume the first element, draw nothing, 0.
+    // Runs: 3D and 2D faces, lines, curves, point marks. Default: consume the
+    // first element, draw nothing, 0.
     AjRunDrawer ajdpln, ajdplv, ajdLines, ajdcir, ajdPointMark;
-    AjRunFlagsDrawer ajdply, ajdVertexPoints;
     // One element. Default: draw nothing, 0.
-    AjElementDrawer ajdmsh, ajdmeshvtEntry, ajdsmv, ajdslv;
+    AjElementDrawer ajdmsh, ajdsmv, ajdslv;
     AjElementDrawer ajdsmvj, ajdTextBox, ajdTextFaces, ajdmjn;
     AjElementDrawer ajHatchBackFill, ajdhat2, ajdhatTwin, ajsagy;
-    AjElementAction ajDrawPointMember;
     // Array elements, adding their bits to the DrawFlags word. Default: 0.
     int32_t (*agmtz)(const void* element, int32_t* flags);
     // The level lists of the array whose list ajEndList has just closed
@@ -217,11 +215,6 @@ struct GraphicsServices {
     // 100 x the distance between the points at t 0.495 and 0.505 of a cubic
     // Bezier segment (four 3D points). Default: 0.
     void (*agBezMidSpeed)(double* out, const double* control);
-    // The unit normal of the plane of 3D line-end marks. Default: (0, 0, 1).
-    const double* (*agMarkPlaneNormal)(void);
-    // agstol2d counting points: a 2D outline record flattened into points
-    // (2 doubles each; *count points, not doubles). Default: 2.
-    int32_t (*flattenOutline2dPoints)(const double* outline, int32_t length, double* out, int32_t capacity, int32_t* count);
     // Widens the engine's running box by n 3D points. Default: nothing.
     void (*agBoxAddPoints3)(const double* points, int32_t n);
     // The offset, column step and row step (3 doubles each; z 0 in 2D) of an

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/outlines.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/diag.h"
@@ -194,7 +195,9 @@ CurveWalk::Step CurveWalk::curve(int32_t pos, int32_t code, int32_t count, const
     const int32_t dim = twoD ? 2 : 3;
     int32_t points = 0, status;
     if (twoD) {
-        status = G().flattenOutline2dPoints(static_cast<const double*>(rec), count + 1, buffer, kFlatDoubles, &points);
+        int32_t doubles = 0;
+        status = agstol2d(static_cast<const double*>(rec), count + 1, buffer, kFlatDoubles, &doubles);
+        if (status == 0) points = doubles / 2;
     } else {
         int32_t written = 0;
         status = G().flattenOutlineWords(static_cast<const double*>(rec), count + 1, 3, buffer, kFlatDoubles, &written);

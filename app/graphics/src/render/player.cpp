@@ -406,14 +406,14 @@ End Player::drawable(int32_t code, bool twoD, int32_t count) {
         break;
     case 100:
         callDueOverrideFill();
-        g.ajDrawPointMember(e);
+        ajDrawPointMember(e);
         pointMembersFlag_ = 1;
         break;
     case 213:
     case 214: case 215: case 216: case 217:
         if (twoD) break;
         beginFaces();
-        status = (code == 213 ? g.ajdply : g.ajdVertexPoints)(e, toEnd(), &used, flagsOut_);
+        status = (code == 213 ? ajdply : ajdVertexPoints)(e, toEnd(), &used, flagsOut_);
         if (status) return fail(status);
         advanceBy(used, count);
         return End::Go;
@@ -470,7 +470,7 @@ End Player::solids(int32_t code) {
     int32_t status = 0;
     switch (code) {
     case 64:
-        status = g.ajdmeshvtEntry(e);
+        status = ajdmeshvtEntry(e);
         if (!polyEnd_) linesFlag_ = 1;
         break;
     case 36:

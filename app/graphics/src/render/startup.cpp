@@ -75,13 +75,9 @@ void installDrawers() {
     GraphicsServices g = G();
     KV_BIND(g, ajdpln, ajdpln);
     KV_BIND(g, ajdplv, ajdplv);
-    KV_BIND(g, ajdply, ajdply);
-    KV_BIND(g, ajdVertexPoints, ajdVertexPoints);
     KV_BIND(g, ajdmsh, ajdmsh);
-    KV_BIND(g, ajdmeshvtEntry, ajdmeshvtEntry);
     KV_BIND(g, ajdslv, ajdslv);
     KV_BIND(g, ajdsmv, ajdsmv);
-    KV_BIND(g, ajDrawPointMember, ajDrawPointMember);
     KV_BIND(g, ajdLines, [](const void* stream, int32_t words, int32_t* consumed) -> int32_t {
         ajdLines(stream, words, consumed);
         return 0;
