@@ -3,6 +3,7 @@
 #include "graphics/agoptions.h"
 #include "graphics/coordsys.h"
 #include "graphics/hlrswitches.h"
+#include "graphics/playerhooks.h"
 #include "graphics/render.h"
 #include "graphics/text.h"
 #include "graphics/viewexpand.h"
@@ -21,6 +22,7 @@ void resetLibrary()
     agTextDefaultFaceReset();
     resetGroupOutput();
     resetHlrSwitches();
+    setPlayerDrawHooks(nullptr);
 }
 
 }  // namespace kv::graphics

@@ -85,16 +85,6 @@ ArrayDisplayWords* ownArrayWords() {
 }
 void ignoreFigureBuffer(void*, int32_t) {}
 
-// A drawer that is not there yet consumes the element it was handed.
-int32_t consumeOne(const void* stream, int32_t words, int32_t* consumed) {
-    int32_t count = 0;
-    if (stream && words > 0) std::memcpy(&count, static_cast<const char*>(stream) + 4, 4);
-    if (consumed) *consumed = count >= 0 && count < words ? count + 1 : words;
-    return 0;
-}
-int32_t drawNothing(const void*) { return 0; }
-int32_t noArray(const void*, int32_t*) { return 0; }
-void noLevelLists() {}
 int32_t noConfigValue(int32_t, int32_t, char*, int32_t, int32_t* length) {
     if (length) *length = 0;
     return kv::fail(5);
@@ -169,12 +159,6 @@ GraphicsServices makeDefaults() {
     d.agmeshv = upNormals;
     d.arrayDisplayWords = ownArrayWords;
     d.drawFigureBufferStub = ignoreFigureBuffer;
-    d.ajdpln = d.ajdplv = d.ajdLines = d.ajdcir = d.ajdPointMark = consumeOne;
-    d.ajdmsh = d.ajdsmv = d.ajdslv = drawNothing;
-    d.ajdsmvj = d.ajdTextBox = d.ajdTextFaces = d.ajdmjn = drawNothing;
-    d.ajHatchBackFill = d.ajdhat2 = d.ajdhatTwin = d.ajsagy = drawNothing;
-    d.agmtz = noArray;
-    d.ajArrayLevelLists = noLevelLists;
     d.agmojnH = noTextGeometry;
     d.agMarkerExtent = noMarkerExtent;
     d.agPolyCutLength = pointsUncut;
@@ -216,24 +200,6 @@ GraphicsServices makeDefaults() {
     X(agmeshv, 28)             \
     X(arrayDisplayWords, 22)   \
     X(drawFigureBufferStub, 7) \
-    X(ajdpln, 17)              \
-    X(ajdplv, 17)              \
-    X(ajdLines, 17)            \
-    X(ajdcir, 17)              \
-    X(ajdPointMark, 17)        \
-    X(ajdmsh, 17)              \
-    X(ajdsmv, 17)              \
-    X(ajdslv, 17)              \
-    X(ajdsmvj, 17)             \
-    X(ajdTextBox, 17)          \
-    X(ajdTextFaces, 17)        \
-    X(ajdmjn, 17)              \
-    X(ajHatchBackFill, 17)     \
-    X(ajdhat2, 17)             \
-    X(ajdhatTwin, 17)          \
-    X(ajsagy, 17)              \
-    X(agmtz, 16)               \
-    X(ajArrayLevelLists, 17)   \
     X(agmojnH, 27)             \
     X(agMarkerExtent, 27)      \
     X(agPolyCutLength, 27)     \

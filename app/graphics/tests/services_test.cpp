@@ -27,7 +27,7 @@ TEST_F(GraphicsEntries, ListsTheEntriesStillOnTheirDefaults) {
     std::string list;
     for (auto n : names) list += std::string(n) + " ";
     std::printf("entries on their defaults: %s\n", list.c_str());
-    EXPECT_EQ(names.size(), 56u);
+    EXPECT_EQ(names.size(), 38u);
     EXPECT_EQ(names.front(), "aegstn");
     EXPECT_EQ(names.back(), "awGdiPolyline");
 
@@ -35,7 +35,7 @@ TEST_F(GraphicsEntries, ListsTheEntriesStillOnTheirDefaults) {
     s.awAllocRingIds = [](int32_t* numbers, int32_t) { numbers[0] = 7; };
     setGraphicsServices(&s);
     EXPECT_THAT(kv::lateNames(kv::unboundEntries(graphicsServices())), Not(Contains("awAllocRingIds")));
-    EXPECT_EQ(kv::lateNames(kv::unboundEntries(graphicsServices())).size(), 55u);
+    EXPECT_EQ(kv::lateNames(kv::unboundEntries(graphicsServices())).size(), 37u);
     int32_t number = 0;
     graphicsServices().awAllocRingIds(&number, 1);
     EXPECT_EQ(number, 7);
@@ -83,14 +83,6 @@ TEST_F(GraphicsEntries, DefaultsAreNeutral) {
     double normals[6] = {};
     g.agmeshv(nullptr, 1, 2, normals);
     EXPECT_THAT(std::vector<double>(normals, normals + 6), ::testing::ElementsAre(0, 0, 1, 0, 0, 1));
-
-    // A drawer that has not landed consumes the element it is handed.
-    const int32_t stream[6] = {26, 2, 8, 0, 26, 0};
-    int32_t used = 0;
-    EXPECT_EQ(g.ajdpln(stream, 3, &used), 0);
-    EXPECT_EQ(used, 3);
-    EXPECT_EQ(g.ajdpln(stream, 2, &used), 0);  // a count past the end takes what is there
-    EXPECT_EQ(used, 2);
 }
 
 // The neighbours of the element evaluation answer as their callers' failures

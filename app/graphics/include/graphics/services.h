@@ -175,22 +175,6 @@ struct GraphicsServices {
     // texture's image record as loaded) and does nothing.
     void (*drawFigureBufferStub)(void* buffer, int32_t bytes);
 
-    // ---- renderer drawers ---------------------------------------------------------
-    // The renderer's start-up (ajStartRenderer) installs those it has: faces,
-    // polyfaces, vertex lists, meshes, solids and point members.
-    // Runs: 3D and 2D faces, lines, curves, point marks. Default: consume the
-    // first element, draw nothing, 0.
-    AjRunDrawer ajdpln, ajdplv, ajdLines, ajdcir, ajdPointMark;
-    // One element. Default: draw nothing, 0.
-    AjElementDrawer ajdmsh, ajdsmv, ajdslv;
-    AjElementDrawer ajdsmvj, ajdTextBox, ajdTextFaces, ajdmjn;
-    AjElementDrawer ajHatchBackFill, ajdhat2, ajdhatTwin, ajsagy;
-    // Array elements, adding their bits to the DrawFlags word. Default: 0.
-    int32_t (*agmtz)(const void* element, int32_t* flags);
-    // The level lists of the array whose list ajEndList has just closed
-    // (ArrayListNo set). Default: nothing.
-    void (*ajArrayLevelLists)(void);
-
     // ---- lines, marks, curves, texts, hatching and arrays of the renderer ------------
     // The text-box builder (the text builder is the engine's generator);
     // 0 or a status. Default: 2, nothing written.

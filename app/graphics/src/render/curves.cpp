@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/playerhooks.h"
 #include "graphics/outlines.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
@@ -157,7 +158,7 @@ CurveWalk::Step CurveWalk::record(int32_t pos, int32_t code, int32_t count, cons
         if (!pattern_.patterned()) {
             // Alone, a line keeps both its ends; in a composite only the
             // composite's ends are line ends.
-            G().ajdLines(rec, count + 1, &used);
+            kv::graphics::playerDrawHooks().ajdLines(rec, count + 1, &used);
         } else if (const int32_t status =
                        ajdcdcE(rec, !at.member || at.first ? 1 : 0, !at.member || at.last ? 1 : 0, count + 1, &used)) {
             status_ = status;
@@ -168,7 +169,7 @@ CurveWalk::Step CurveWalk::record(int32_t pos, int32_t code, int32_t count, cons
     if (base == 8) {
         ajCloseBracket();
         int32_t used = 0;
-        G().ajdLines(rec, count + 1, &used);
+        kv::graphics::playerDrawHooks().ajdLines(rec, count + 1, &used);
         return Step::Next;
     }
     if (!isCurveCode(base, twoD)) return Step::Stop;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "graphics/playerhooks.h"
 #include "db/projection.h"
 #include "graphics/curves.h"
 #include "hlwa6/vector.h"
@@ -149,7 +150,8 @@ int32_t drawShape(const double* shape, int32_t words, bool twoD) {
         }
         for (int32_t pos = 0; pos < words && status == 0;) {
             int32_t used = 0;
-            status = (twoD ? G().ajdplv : G().ajdpln)(wordAt(shape, pos), words - pos, &used);
+            status = (twoD ? kv::graphics::playerDrawHooks().ajdplv : kv::graphics::playerDrawHooks().ajdpln)(
+                wordAt(shape, pos), words - pos, &used);
             const int32_t count = word(shape, pos).hi();
             pos += used > 0 ? used : (count >= 0 ? count + 1 : words);
         }
@@ -160,7 +162,7 @@ int32_t drawShape(const double* shape, int32_t words, bool twoD) {
         status = ajdcir(wordAt(shape, pos), words - pos, &used);
         if (used <= 0) {
             // Not a curve: lines, or a record the mark drawer has no use for.
-            G().ajdLines(wordAt(shape, pos), words - pos, &used);
+            kv::graphics::playerDrawHooks().ajdLines(wordAt(shape, pos), words - pos, &used);
             if (used <= 0) {
                 const int32_t count = word(shape, pos).hi();
                 used = count >= 0 ? count + 1 : words;

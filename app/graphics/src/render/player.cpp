@@ -17,6 +17,7 @@
 #include <cmath>
 #include <optional>
 
+#include "graphics/playerhooks.h"
 #include "graphics/agoptions.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
@@ -328,7 +329,7 @@ void Player::nestingLevel() {
 }
 
 End Player::drawable(int32_t code, bool twoD, int32_t count) {
-    const GraphicsServices& g = G();
+    const kv::graphics::PlayerDrawHooks& g = kv::graphics::playerDrawHooks();
     AjRenderer& r = R();
     if (code != 47 && code != 154) nestingLevel();
     const void* e = here();
@@ -401,7 +402,7 @@ End Player::drawable(int32_t code, bool twoD, int32_t count) {
     case 150:
         beginLines();
         g.ajHatchBackFill(e);
-        (code == 130 ? g.ajdhat2 : code == 134 ? g.ajdhatTwin : &ajdhatTwin2)(e);
+        (code == 130 ? g.ajdhat2 : code == 134 ? kv::graphics::playerDrawHooks().ajdhatTwin : &ajdhatTwin2)(e);
         if (code == 130) hatchOutline(twoD, count);
         break;
     case 100:
@@ -460,7 +461,7 @@ void Player::hatchOutline(bool twoD, int32_t count)
 }
 
 End Player::solids(int32_t code) {
-    const GraphicsServices& g = G();
+    const kv::graphics::PlayerDrawHooks& g = kv::graphics::playerDrawHooks();
     if (intOption(17) == 0) {
         ajBeginSolids(&translucentFlag_, &class_);
     } else {
@@ -506,7 +507,7 @@ bool Player::expandHere(int32_t count, double** buffer, int32_t* words)
 
 End Player::texts(int32_t code, int32_t count) {
     AjRenderer& r = R();
-    const GraphicsServices& g = G();
+    const kv::graphics::PlayerDrawHooks& g = kv::graphics::playerDrawHooks();
     const void* e = here();
     const bool textRecord = code == 44 || code == 47;
     const int32_t k = textRecord && count >= 2 ? static_cast<signed char>(*static_cast<const unsigned char*>(
@@ -586,7 +587,7 @@ End Player::sourceText(bool twoD, int32_t count) {
         WordScope<int32_t> textFaces(r.TextFaceMode, 1);
         const double depth = ajwGetDrawDepth();
         if (r.TextLift == 1) ajwSetDrawDepth(depth + E().agGetRealOption(108));
-        status = G().ajdTextFaces(here());
+        status = kv::graphics::playerDrawHooks().ajdTextFaces(here());
         ajwSetDrawDepth(depth);
     }
     if (status) return fail(status);
@@ -647,7 +648,7 @@ End Player::wrapper(int32_t count) {
         beginFaces();
         WordScope<int32_t> start(d.lineEndStart.kind, 0), end(d.lineEndEnd.kind, 0);
         int32_t used = 0;
-        G().ajdLines(wordAt(s_, inner), innerWords, &used);
+        kv::graphics::playerDrawHooks().ajdLines(wordAt(s_, inner), innerWords, &used);
     } else if (w == 44 || w == 47) {
         if (count <= 1) {
             pos_ = next;
