@@ -3,6 +3,7 @@
 #include "graphics/agoptions.h"
 #include "graphics/coordsys.h"
 #include "graphics/hlrswitches.h"
+#include "graphics/linehooks.h"
 #include "graphics/playerhooks.h"
 #include "graphics/render.h"
 #include "graphics/text.h"
@@ -23,6 +24,7 @@ void resetLibrary()
     resetGroupOutput();
     resetHlrSwitches();
     setPlayerDrawHooks(nullptr);
+    setLineDrawHooks(nullptr);
 }
 
 }  // namespace kv::graphics

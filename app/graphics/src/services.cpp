@@ -25,10 +25,6 @@ int32_t noOutline(const double*, int32_t, double*, int32_t, int32_t* lengthOut) 
     if (lengthOut) *lengthOut = 0;
     return kv::fail(2);
 }
-int32_t noPointList(const double*, int32_t, int32_t, double*, int32_t, int32_t* written) {
-    if (written) *written = 0;
-    return kv::fail(2);
-}
 double markerOff() { return 0.0; }
 
 SnapStream* ownSnapStream() {
@@ -99,26 +95,6 @@ int32_t noTextGeometry(const void*, void*, int32_t, int32_t* wordsOut) {
     if (wordsOut) *wordsOut = 0;
     return kv::fail(2);
 }
-void noMarkerExtent(const void*, double* length) {
-    if (length) *length = 0;
-}
-void pointsUncut(int32_t, int32_t dimension, double, const double* points, int32_t count, double* out,
-                 int32_t* countOut) {
-    if (countOut) *countOut = count;
-    if (out && points && out != points && count > 0)
-        std::memmove(out, points, sizeof(double) * static_cast<size_t>(count) * (dimension == 2 ? 2 : 3));
-}
-int32_t noArrowShape(const double*, const double*, const void*, double, void*, int32_t, int32_t* wordsOut) {
-    if (wordsOut) *wordsOut = 0;
-    return kv::fail(2);
-}
-void unitCurveStep(double, double* step) {
-    if (step) *step = 1.0;
-}
-void noBezierSpeed(double* out, const double*) {
-    if (out) *out = 0;
-}
-void noRunningBox(const double*, int32_t) {}
 int32_t noUserHatching(const void*, void*, int32_t, int32_t* wordsOut, int32_t* more) {
     if (wordsOut) *wordsOut = 0;
     if (more) *more = 0;
@@ -141,7 +117,6 @@ GraphicsServices makeDefaults() {
     GraphicsServices d{};
     d.aegstn = noStartPoint;
     d.aeMidPoint = noMidPoint;
-    d.flattenOutlineWords = noPointList;
     d.apMarkerLength = markerOff;
     d.aqSnapStream = ownSnapStream;
     d.aqGrowSnapStream = snapStreamCannotGrow;
@@ -160,12 +135,6 @@ GraphicsServices makeDefaults() {
     d.arrayDisplayWords = ownArrayWords;
     d.drawFigureBufferStub = ignoreFigureBuffer;
     d.agmojnH = noTextGeometry;
-    d.agMarkerExtent = noMarkerExtent;
-    d.agPolyCutLength = pointsUncut;
-    d.agArrowShape = noArrowShape;
-    d.agSetCurveTol = unitCurveStep;
-    d.agBezMidSpeed = noBezierSpeed;
-    d.agBoxAddPoints3 = noRunningBox;
     d.agArraySteps = ajArraySteps;
     d.agdhatu = noUserHatching;
     d.aoVisibleBox = emptyVisibleBox;
@@ -182,7 +151,6 @@ GraphicsServices makeDefaults() {
 #define KV_GRAPHICS_ENTRIES(X) \
     X(aegstn, 16)              \
     X(aeMidPoint, 16)          \
-    X(flattenOutlineWords, 16) \
     X(apMarkerLength, 24)      \
     X(aqSnapStream, 23)        \
     X(aqGrowSnapStream, 23)    \
@@ -201,12 +169,6 @@ GraphicsServices makeDefaults() {
     X(arrayDisplayWords, 22)   \
     X(drawFigureBufferStub, 7) \
     X(agmojnH, 27)             \
-    X(agMarkerExtent, 27)      \
-    X(agPolyCutLength, 27)     \
-    X(agArrowShape, 27)        \
-    X(agSetCurveTol, 15)       \
-    X(agBezMidSpeed, 15)       \
-    X(agBoxAddPoints3, 16)     \
     X(agArraySteps, 16)        \
     X(agdhatu, 28)             \
     X(aoVisibleBox, 21)        \

@@ -92,11 +92,6 @@ double glRealOption(int32_t number, int32_t set, double value)
 
 // The flattener in the shapes its callers' tables speak: a width fixed by
 // the caller, and counts in points where a table asks for points.
-int32_t flattenFixedWidth(const double* s, int32_t n, int32_t stride, double* out, int32_t capacity, int32_t* written)
-{
-    int32_t width = stride;
-    return agstol0(s, n, &width, out, capacity, written);
-}
 int32_t flattenCountingPoints(const double* s, int32_t n, int32_t* stride, double* out, int32_t capacity,
                               int32_t* count)
 {
@@ -156,15 +151,11 @@ void bindEngine()
     KV_BIND(graphics, a8gtl, a8gtl);
     KV_BIND(graphics, a8lglp2, a8lglp2);
     // Outline walks widen the engine's own running box.
-    KV_BIND(graphics, agBoxAddPoints3, agBoxAddPoints3);
     KV_BIND(graphics, aegstn, aegstn);
     KV_BIND(graphics, aeMidPoint, aeMidPoint);
     KV_BIND(graphics, a8lTr2b, a8lTr2b);
     KV_BIND(graphics, a8lTr32b, a8lTr32b);
     KV_BIND(graphics, a8ClipSegment, a8ClipSegment);
-    KV_BIND(graphics, agSetCurveTol, agSetCurveTol);
-    KV_BIND(graphics, agBezMidSpeed, agBezMidSpeed);
-    KV_BIND(graphics, flattenOutlineWords, flattenFixedWidth);
     KV_BIND(graphics, a8FaceToView, a8FaceToFrame);
     KV_BIND(graphics, a8DropEmptyLevels, dropEmptyLevels);
     KV_BIND(graphics, a8StreamBox, a8StreamBox3);

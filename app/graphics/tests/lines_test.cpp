@@ -2,6 +2,7 @@
 // marks, and curves.
 #include <cmath>
 
+#include "graphics/linehooks.h"
 #include "db/kindtables.h"
 #include "graphics/curves.h"
 #include "materials/api.h"
@@ -36,7 +37,7 @@ protected:
         fakes().lineTypeDefs[2] = {3, 3, bits(10), bits(5), bits(5)};
         // Line type 10001: one mark of kind 6 every 1 mm.
         fakes().lineTypeDefs[10001] = {2, 3, bits(1), 6, bits(1)};
-        GraphicsServices s = graphicsServices();
+        kv::graphics::LineDrawHooks s = kv::graphics::lineDrawHooks();
         s.agMarkerExtent = [](const void*, double* length) { *length = MarkFakes::extent; };
         s.agPolyCutLength = [](int32_t flag, int32_t dim, double length, const double* points, int32_t count,
                                double* out, int32_t* countOut) {
@@ -75,7 +76,7 @@ protected:
             *written = 27;
             return 0;
         };
-        setGraphicsServices(&s);
+        kv::graphics::setLineDrawHooks(&s);
         state().PatternLineSwitch = 1;
         draw().lineType = 2;
     }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "graphics/linehooks.h"
 #include "graphics/playerhooks.h"
 #include "graphics/generators.h"
 #include "graphics/render.h"
@@ -92,6 +93,7 @@ protected:
         GlRecorder::get().stop();
         GlRecorder::get().injectErrors({});
         setGraphicsServices(nullptr);
+        kv::graphics::setLineDrawHooks(nullptr);
         kv::graphics::setPlayerDrawHooks(nullptr);
         kv::lateTable<GraphicsApi>().install(nullptr);
         agSetGenerators(nullptr);

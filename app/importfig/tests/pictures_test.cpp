@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/linehooks.h"
 #include "graphics/playerhooks.h"
 #include "db/stream.h"
 #include "graphics/outlines.h"
@@ -28,7 +29,7 @@ protected:
         kvtest::GlCanvas::SetUp();
         m_adinit();
         m_a6z7es(0.001);
-        GraphicsServices s = graphicsServices();
+        kv::graphics::LineDrawHooks s = kv::graphics::lineDrawHooks();
         kv::graphics::PlayerDrawHooks sDraw = kv::graphics::playerDrawHooks();
         sDraw.ajdpln = ajdpln;
         sDraw.ajdplv = ajdplv;
@@ -43,7 +44,7 @@ protected:
             return agstol0(o, n, &width, out, room, w);
         };
         sDraw.ajdmsh = ajdmsh;
-        setGraphicsServices(&s);
+        kv::graphics::setLineDrawHooks(&s);
         kv::graphics::setPlayerDrawHooks(&sDraw);
         ajStartRenderer();
         glColor3f(1, 1, 1);
@@ -51,6 +52,7 @@ protected:
     void TearDown() override
     {
         setGraphicsServices(nullptr);
+        kv::graphics::setLineDrawHooks(nullptr);
         kv::graphics::setPlayerDrawHooks(nullptr);
         m_adterm();
         kvtest::GlCanvas::TearDown();

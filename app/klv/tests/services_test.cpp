@@ -18,6 +18,7 @@
 #include "forms/imageread.h"
 #include "forms/pictures.h"
 #include "forms/services.h"
+#include "graphics/linehooks.h"
 #include "graphics/api.h"
 #include "graphics/agoptions.h"
 #include "graphics/boxes.h"
@@ -194,9 +195,6 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     EXPECT_EQ(graphicsServices().a8lTr2b, &a8lTr2b);
     EXPECT_EQ(graphicsServices().a8lTr32b, &a8lTr32b);
     EXPECT_EQ(graphicsServices().a8ClipSegment, &a8ClipSegment);
-    EXPECT_EQ(graphicsServices().agSetCurveTol, &agSetCurveTol);
-    EXPECT_EQ(graphicsServices().agBezMidSpeed, &agBezMidSpeed);
-    EXPECT_EQ(graphicsServices().agBoxAddPoints3, &agBoxAddPoints3);
 }
 
 TEST_F(KlvServices, ExpansionEngineEntriesReachTheEngine)
@@ -275,7 +273,7 @@ TEST_F(KlvServices, OutlineFlatteningIsBoundInEveryTable)
     ASSERT_EQ(a8GetSolidServices()->flattenOutlinePoints(seg, 7, &stride, out, 16, &count), 0);
     EXPECT_EQ(stride, 3);
     EXPECT_EQ(count, 2);
-    ASSERT_EQ(graphicsServices().flattenOutlineWords(seg, 7, 3, out, 16, &count), 0);
+    ASSERT_EQ(kv::graphics::lineDrawHooks().flattenOutlineWords(seg, 7, 3, out, 16, &count), 0);
     EXPECT_EQ(count, 6);
     a8SetSolidServices(nullptr);
     setGraphicsServices(nullptr);

@@ -98,10 +98,6 @@ struct GraphicsServices {
     // The point dividing the element's first span in two; 0, 1 a 2D
     // element, 2 the division gives nothing. Default: 2.
     int32_t (*aeMidPoint)(const double* element, double* point);
-    // agstol0 at a stride the caller fixes: an outline as one list of points
-    // without header, stride values a point; *written counts doubles. Default: 2.
-    int32_t (*flattenOutlineWords)(const double* outline, int32_t length, int32_t stride, double* out, int32_t capacity,
-                       int32_t* written);
 
     // ---- figure settings ------------------------------------------------------------
     // apMarkerLength: the line-end marker length setting. Default: 0 (off).
@@ -179,28 +175,6 @@ struct GraphicsServices {
     // The text-box builder (the text builder is the engine's generator);
     // 0 or a status. Default: 2, nothing written.
     AjGenerator agmojnH;
-    // How far a line-end mark (int32 kind, float size, float third) reaches
-    // back along its line, in paper mm. Default: 0.
-    void (*agMarkerExtent)(const void* mark, double* length);
-    // Cuts length off the start (flag 0) or the end (flag 1) of count points
-    // of dimension (2 or 3) coordinates, measured along the line; out may be
-    // points. Nothing for a length that is not positive. Default: the points
-    // as they are.
-    void (*agPolyCutLength)(int32_t flag, int32_t dimension, double length, const double* points, int32_t count,
-                            double* out, int32_t* countOut);
-    // A line-end mark at end pointing away from neighbour (2D points) as a 2D
-    // primitive stream; sizes divided by sizeUnit. 0, or 1 (azerr 1) it does
-    // not fit. Default: 2.
-    int32_t (*agArrowShape)(const double* end, const double* neighbour, const void* mark, double sizeUnit,
-                            void* out, int32_t capacity, int32_t* wordsOut);
-    // Curve tolerance from a scale (0 counts as 1); *step the sampling step
-    // of the evaluators. Default: step 1.
-    void (*agSetCurveTol)(double scale, double* step);
-    // 100 x the distance between the points at t 0.495 and 0.505 of a cubic
-    // Bezier segment (four 3D points). Default: 0.
-    void (*agBezMidSpeed)(double* out, const double* control);
-    // Widens the engine's running box by n 3D points. Default: nothing.
-    void (*agBoxAddPoints3)(const double* points, int32_t n);
     // The offset, column step and row step (3 doubles each; z 0 in 2D) of an
     // array record; 0, or 2 a record too short. Default: computed here.
     int32_t (*agArraySteps)(const void* array, double* offset, double* columnStep, double* rowStep);

@@ -65,9 +65,6 @@ extern "C" KV_EXPORT void agStartAnnotationGenerators(void)
 
     GraphicsServices graphics = graphicsServices();
     KV_BIND(graphics, agmojnH, textBackground);
-    KV_BIND(graphics, agArrowShape, agArrowShape);
-    KV_BIND(graphics, agMarkerExtent, agMarkerExtent);
-    KV_BIND(graphics, agPolyCutLength, agPolyCutLength);
     setGraphicsServices(&graphics);
 
     FigureServices figures = kv::db::figureServices();

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/linehooks.h"
 #include "graphics/playerhooks.h"
 #include "graphics/outlines.h"
 #include "hlwad/takes.h"
@@ -201,7 +202,8 @@ CurveWalk::Step CurveWalk::curve(int32_t pos, int32_t code, int32_t count, const
         if (status == 0) points = doubles / 2;
     } else {
         int32_t written = 0;
-        status = G().flattenOutlineWords(static_cast<const double*>(rec), count + 1, 3, buffer, kFlatDoubles, &written);
+        status = kv::graphics::lineDrawHooks().flattenOutlineWords(static_cast<const double*>(rec), count + 1, 3,
+                                                                   buffer, kFlatDoubles, &written);
         points = written / 3;
     }
     if (status != 0 || points < 2 || int64_t{points} * dim > kFlatDoubles) {
@@ -290,7 +292,7 @@ KV_EXPORT void ajdBezierEval(const void* record) {
     double scale = word(record, 1).real();
     if (scale == 0 || !std::isfinite(scale)) scale = 1;
     double step = 0;
-    G().agSetCurveTol(scale, &step);
+    kv::graphics::lineDrawHooks().agSetCurveTol(scale, &step);
     const int32_t per = twoD ? 8 : 12;
     const int32_t segments = (count - 2) / per;
     const double depth = ajwGetDrawDepth();
@@ -305,7 +307,7 @@ KV_EXPORT void ajdBezierEval(const void* record) {
         }
         glMap1d(GL_MAP1_VERTEX_3, 0, 1, 3, 4, control);
         double speed = 0;
-        G().agBezMidSpeed(&speed, control);
+        kv::graphics::lineDrawHooks().agBezMidSpeed(&speed, control);
         double steps = std::floor(speed / step) + 1;
         if (!(steps >= 4)) steps = 4;  // NaN too
         if (steps > 600) steps = 600;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "graphics/linehooks.h"
 #include "graphics/playerhooks.h"
 #include "db/projection.h"
 #include "graphics/curves.h"
@@ -210,7 +211,7 @@ KV_EXPORT int32_t ajdPointMark(const void* record, int32_t n, int32_t* consumed)
     if (intOption(12) > 0) {
         const double w = r.WidestLine, z = twoD ? 0 : p[2];
         const double corners[6] = {p[0] - w, p[1] - w, z - w, p[0] + w, p[1] + w, z + w};
-        G().agBoxAddPoints3(corners, 2);
+        kv::graphics::lineDrawHooks().agBoxAddPoints3(corners, 2);
     }
     if (d.markerKind == 6 || d.markerKind == 14) {
         int32_t used = 0;
@@ -272,7 +273,8 @@ KV_EXPORT int32_t ajdLineEndMark(int32_t dim, const double* end, const double* n
     int32_t words = 0;
     const bool twoD = dim == 2;
     if (twoD) {
-        if (G().agArrowShape(end, neighbour, mark, s, shape, kShapeWords, &words) != 0 || words > kShapeWords)
+        if (kv::graphics::lineDrawHooks().agArrowShape(end, neighbour, mark, s, shape, kShapeWords, &words) != 0 ||
+            words > kShapeWords)
             return kv::fail(1);
         if (intOption(12) > 0) {
             double box[6];
@@ -288,7 +290,8 @@ KV_EXPORT int32_t ajdLineEndMark(int32_t dim, const double* end, const double* n
         const double q2[2] = {dq[0] * ax[0] + dq[1] * ax[1] + dq[2] * ax[2], dq[0] * ay[0] + dq[1] * ay[1] + dq[2] * ay[2]};
         double flat[kShapeWords];
         int32_t flatWords = 0;
-        if (G().agArrowShape(p2, q2, mark, s, flat, kShapeWords, &flatWords) != 0 || flatWords > kShapeWords)
+        if (kv::graphics::lineDrawHooks().agArrowShape(p2, q2, mark, s, flat, kShapeWords, &flatWords) != 0 ||
+            flatWords > kShapeWords)
             return kv::fail(1);
         inverseFrame(frame, inv);
         if (a7Transform2d(inv, flat, flatWords, shape, kShapeWords, &words) != 0) return kv::fail(1);
