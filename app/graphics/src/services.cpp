@@ -91,10 +91,6 @@ int32_t noDeviceRecords(const double*, int32_t, int32_t*, int32_t, int32_t* writ
     return kv::fail(2);
 }
 void drawNoPolyline(int32_t, const int32_t*, int32_t, int32_t, const int32_t*) {}
-int32_t noTextGeometry(const void*, void*, int32_t, int32_t* wordsOut) {
-    if (wordsOut) *wordsOut = 0;
-    return kv::fail(2);
-}
 int32_t noUserHatching(const void*, void*, int32_t, int32_t* wordsOut, int32_t* more) {
     if (wordsOut) *wordsOut = 0;
     if (more) *more = 0;
@@ -134,7 +130,6 @@ GraphicsServices makeDefaults() {
     d.agmeshv = upNormals;
     d.arrayDisplayWords = ownArrayWords;
     d.drawFigureBufferStub = ignoreFigureBuffer;
-    d.agmojnH = noTextGeometry;
     d.agArraySteps = ajArraySteps;
     d.agdhatu = noUserHatching;
     d.aoVisibleBox = emptyVisibleBox;
@@ -168,7 +163,6 @@ GraphicsServices makeDefaults() {
     X(agmeshv, 28)             \
     X(arrayDisplayWords, 22)   \
     X(drawFigureBufferStub, 7) \
-    X(agmojnH, 27)             \
     X(agArraySteps, 16)        \
     X(agdhatu, 28)             \
     X(aoVisibleBox, 21)        \

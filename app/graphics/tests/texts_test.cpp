@@ -1,5 +1,6 @@
 // Texts and bitmaps: text boxes, old texts as screen bitmaps, memo
 // pictures and the picture stretch.
+#include "graphics/linehooks.h"
 #include "graphics/playerhooks.h"
 #include "graphics/generators.h"
 #include "hlwaz/lateentry.h"
@@ -200,7 +201,7 @@ TEST_F(Texts, OldTextsArePlacedByTheirAlignment) {
 }
 
 TEST_F(Texts, ABoxInTheTextColourLeavesColourNumberZeroForTheText) {
-    GraphicsServices s = graphicsServices();
+    kv::graphics::LineDrawHooks s = kv::graphics::lineDrawHooks();
     kv::graphics::PlayerDrawHooks sDraw = kv::graphics::playerDrawHooks();
     s.agmojnH = [](const void*, void* out, int32_t, int32_t* words) -> int32_t {
         const StreamBuilder box = StreamBuilder().element(51, {W::ints(0)});
@@ -212,7 +213,7 @@ TEST_F(Texts, ABoxInTheTextColourLeavesColourNumberZeroForTheText) {
         TextFakes::passSeen = ajState()->WrapperPass;
         return 0;
     };
-    setGraphicsServices(&s);
+    kv::graphics::setLineDrawHooks(&s);
     kv::graphics::setPlayerDrawHooks(&sDraw);
     struct Case {
         int32_t kind;

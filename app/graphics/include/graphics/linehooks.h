@@ -1,9 +1,12 @@
-// What the renderer's lines, line-end marks and curves take from the engine
-// and the annotation geometry: the real routines by default. Tests that must
-// feed a mark's shape, its extent or a curve's points set the seam, and the
+// What the renderer's lines, line-end marks, curves and text boxes take from
+// the engine and the annotation geometry: the real routines by default. Tests
+// that must feed a mark's shape, its extent, a curve's points or a text's box
+// set the seam, and the
 // library's reset puts the real ones back. Not a late-bound table.
 #pragma once
 #include <cstdint>
+
+#include "graphics/services.h"
 
 namespace kv::graphics {
 
@@ -33,6 +36,9 @@ struct LineDrawHooks {
     // without header, stride values a point; *written counts doubles.
     int32_t (*flattenOutlineWords)(const double* outline, int32_t length, int32_t stride, double* out, int32_t capacity,
                                    int32_t* written);
+    // The text-box builder: the box of a text element as a primitive stream;
+    // 0 or a status.
+    AjGenerator agmojnH;
 };
 
 const LineDrawHooks& lineDrawHooks();

@@ -172,9 +172,6 @@ struct GraphicsServices {
     void (*drawFigureBufferStub)(void* buffer, int32_t bytes);
 
     // ---- lines, marks, curves, texts, hatching and arrays of the renderer ------------
-    // The text-box builder (the text builder is the engine's generator);
-    // 0 or a status. Default: 2, nothing written.
-    AjGenerator agmojnH;
     // The offset, column step and row step (3 doubles each; z 0 in 2D) of an
     // array record; 0, or 2 a record too short. Default: computed here.
     int32_t (*agArraySteps)(const void* array, double* offset, double* columnStep, double* rowStep);

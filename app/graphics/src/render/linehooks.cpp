@@ -6,6 +6,7 @@
 #include "graphics/boxes.h"
 #include "graphics/curves.h"
 #include "graphics/outlines.h"
+#include "graphics/text.h"
 #include "hlwaz/latebound.h"
 
 namespace kv::graphics {
@@ -16,9 +17,13 @@ int32_t flattenFixedWidth(const double* s, int32_t n, int32_t stride, double* ou
     int32_t width = stride;
     return agstol0(s, n, &width, out, capacity, written);
 }
+int32_t textBackground(const void* element, void* out, int32_t room, int32_t* written)
+{
+    return agmojnH(static_cast<const double*>(element), static_cast<double*>(out), room, written);
+}
 
-const LineDrawHooks kRealLines = {agMarkerExtent, agPolyCutLength, agArrowShape,     agSetCurveTol,
-                                  agBezMidSpeed,  agBoxAddPoints3, flattenFixedWidth};
+const LineDrawHooks kRealLines = {agMarkerExtent, agPolyCutLength, agArrowShape,      agSetCurveTol,
+                                  agBezMidSpeed,  agBoxAddPoints3, flattenFixedWidth, textBackground};
 LineDrawHooks gLines = kRealLines;
 
 }  // namespace
