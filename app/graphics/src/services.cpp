@@ -68,13 +68,6 @@ void ownIds(int32_t* numbers, int32_t n) {
 void noWeld(void*, int32_t) {}
 int32_t noFaceCheck(void*, int32_t, int32_t*) { return kv::fail(1); }
 
-void upNormals(const double*, int32_t m, int32_t n, double* normals) {
-    for (int64_t k = 0; normals && m > 0 && n > 0 && k < int64_t{m} * n; ++k) {
-        normals[3 * k] = normals[3 * k + 1] = 0;
-        normals[3 * k + 2] = 1;
-    }
-}
-
 ArrayDisplayWords* ownArrayWords() {
     static ArrayDisplayWords words;
     return &words;
@@ -127,7 +120,6 @@ GraphicsServices makeDefaults() {
     d.agFaceWeldVertices = noWeld;
     d.agpchkEntry = noFaceCheck;
     d.a8gtl = noOutline;
-    d.agmeshv = upNormals;
     d.arrayDisplayWords = ownArrayWords;
     d.drawFigureBufferStub = ignoreFigureBuffer;
     d.agArraySteps = ajArraySteps;
@@ -160,7 +152,6 @@ GraphicsServices makeDefaults() {
     X(agFaceWeldVertices, 15)  \
     X(agpchkEntry, 15)         \
     X(a8gtl, 19)               \
-    X(agmeshv, 28)             \
     X(arrayDisplayWords, 22)   \
     X(drawFigureBufferStub, 7) \
     X(agArraySteps, 16)        \

@@ -27,7 +27,7 @@ TEST_F(GraphicsEntries, ListsTheEntriesStillOnTheirDefaults) {
     std::string list;
     for (auto n : names) list += std::string(n) + " ";
     std::printf("entries on their defaults: %s\n", list.c_str());
-    EXPECT_EQ(names.size(), 30u);
+    EXPECT_EQ(names.size(), 29u);
     EXPECT_EQ(names.front(), "aegstn");
     EXPECT_EQ(names.back(), "awGdiPolyline");
 
@@ -35,7 +35,7 @@ TEST_F(GraphicsEntries, ListsTheEntriesStillOnTheirDefaults) {
     s.awAllocRingIds = [](int32_t* numbers, int32_t) { numbers[0] = 7; };
     setGraphicsServices(&s);
     EXPECT_THAT(kv::lateNames(kv::unboundEntries(graphicsServices())), Not(Contains("awAllocRingIds")));
-    EXPECT_EQ(kv::lateNames(kv::unboundEntries(graphicsServices())).size(), 29u);
+    EXPECT_EQ(kv::lateNames(kv::unboundEntries(graphicsServices())).size(), 28u);
     int32_t number = 0;
     graphicsServices().awAllocRingIds(&number, 1);
     EXPECT_EQ(number, 7);
@@ -80,9 +80,6 @@ TEST_F(GraphicsEntries, DefaultsAreNeutral) {
     words = 4;
     EXPECT_EQ(g.agpchkEntry(face, 4, &words), 1);
     EXPECT_NE(g.a8gtl(reinterpret_cast<const double*>(face), 1, reinterpret_cast<double*>(out), 4, &words), 0);
-    double normals[6] = {};
-    g.agmeshv(nullptr, 1, 2, normals);
-    EXPECT_THAT(std::vector<double>(normals, normals + 6), ::testing::ElementsAre(0, 0, 1, 0, 0, 1));
 }
 
 // The neighbours of the element evaluation answer as their callers' failures

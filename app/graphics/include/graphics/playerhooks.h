@@ -21,6 +21,9 @@ struct PlayerDrawHooks {
     int32_t (*agmtz)(const void* element, int32_t* flags);
     // The level lists of the array whose list ajEndList has just closed.
     void (*ajArrayLevelLists)(void);
+    // The vertex normals (3 doubles each) of an m x n grid of points that the
+    // mesh drawer shades with; zero normals when they cannot be had.
+    void (*agmeshv)(const double* points, int32_t m, int32_t n, double* normals);
 };
 
 const PlayerDrawHooks& playerDrawHooks();

@@ -157,11 +157,6 @@ struct GraphicsServices {
     // failure. Default: 2.
     int32_t (*a8gtl)(const double* faces, int32_t words, double* out, int32_t capacity, int32_t* count);
 
-    // ---- solid and surface generators --------------------------------------------
-    // (the solid generators are the engine's, graphics/generators.h)
-    // Vertex normals (3 doubles each) of an m x n grid of points. Default: (0, 0, 1).
-    void (*agmeshv)(const double* points, int32_t m, int32_t n, double* normals);
-
     // ---- hatching and part-group display --------------------------------------
     // The array display words; default: the library's own record, all 0.
     ArrayDisplayWords* (*arrayDisplayWords)(void);
