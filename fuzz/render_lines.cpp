@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/playerhooks.h"
 #include "graphics/render.h"
 #include "graphics/services.h"
 #include "hlwad/stacks.h"
@@ -45,14 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ready) {
         m_adinit();
         GraphicsServices s{};
+        kv::graphics::PlayerDrawHooks sDraw = kv::graphics::playerDrawHooks();
         kvfuzz::useOptionTable();
         s.arrayDisplayWords = [] { return &arrayWords; };
         s.a8lTr2b = a8lTr2b;
         s.a8lTr32b = a8lTr32b;
         s.a8ClipSegment = a8ClipSegment;
-        s.ajdpln = ajdpln;
-        s.ajdplv = ajdplv;
+        sDraw.ajdpln = ajdpln;
+        sDraw.ajdplv = ajdplv;
         setGraphicsServices(&s);
+        kv::graphics::setPlayerDrawHooks(&sDraw);
         MaterialsApi m{};
         m.bcLineTypeDef = lineTypeDef;
         kv::lateTable<MaterialsApi>().install(&m);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/playerhooks.h"
 #include "render_canvas.h"
 
 namespace {
@@ -99,9 +100,9 @@ int32_t drawFaces(const void* at, int32_t words, int32_t* consumed) {
 // The renderer's canvas with the polygon drawer in place of the face drawer.
 struct Canvas : kvbench::RenderCanvas {
     Canvas() : RenderCanvas("RenderBench", kSize) {
-        GraphicsServices s = graphicsServices();
+        kv::graphics::PlayerDrawHooks s = kv::graphics::playerDrawHooks();
         s.ajdpln = drawFaces;
-        setGraphicsServices(&s);
+        kv::graphics::setPlayerDrawHooks(&s);
     }
 };
 

@@ -3,6 +3,8 @@
 #include "graphics/agoptions.h"
 #include "graphics/coordsys.h"
 #include "graphics/hlrswitches.h"
+#include "graphics/linehooks.h"
+#include "graphics/playerhooks.h"
 #include "graphics/render.h"
 #include "graphics/text.h"
 #include "graphics/viewexpand.h"
@@ -21,6 +23,8 @@ void resetLibrary()
     agTextDefaultFaceReset();
     resetGroupOutput();
     resetHlrSwitches();
+    setPlayerDrawHooks(nullptr);
+    setLineDrawHooks(nullptr);
 }
 
 }  // namespace kv::graphics

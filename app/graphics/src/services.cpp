@@ -18,17 +18,11 @@ namespace {
 
 // ---- defaults -------------------------------------------------------------------
 
-void ignoreDimValue(float) {}
-int32_t writeVectorOption(int32_t number, const double*) { return number == 200 || number == 201 ? 0 : 1; }
 int32_t noStartPoint(const double*, int32_t, double*) { return kv::fail(2); }
 int32_t noMidPoint(const double*, double*) { return kv::fail(2); }
 int32_t noBox(const double*, int32_t, double*, int32_t) { return kv::fail(2); }
 int32_t noOutline(const double*, int32_t, double*, int32_t, int32_t* lengthOut) {
     if (lengthOut) *lengthOut = 0;
-    return kv::fail(2);
-}
-int32_t noPointList(const double*, int32_t, int32_t, double*, int32_t, int32_t* written) {
-    if (written) *written = 0;
     return kv::fail(2);
 }
 double markerOff() { return 0.0; }
@@ -74,33 +68,12 @@ void ownIds(int32_t* numbers, int32_t n) {
 void noWeld(void*, int32_t) {}
 int32_t noFaceCheck(void*, int32_t, int32_t*) { return kv::fail(1); }
 
-void upNormals(const double*, int32_t m, int32_t n, double* normals) {
-    for (int64_t k = 0; normals && m > 0 && n > 0 && k < int64_t{m} * n; ++k) {
-        normals[3 * k] = normals[3 * k + 1] = 0;
-        normals[3 * k + 2] = 1;
-    }
-}
-
 ArrayDisplayWords* ownArrayWords() {
     static ArrayDisplayWords words;
     return &words;
 }
 void ignoreFigureBuffer(void*, int32_t) {}
 
-// A drawer that is not there yet consumes the element it was handed.
-int32_t consumeOne(const void* stream, int32_t words, int32_t* consumed) {
-    int32_t count = 0;
-    if (stream && words > 0) std::memcpy(&count, static_cast<const char*>(stream) + 4, 4);
-    if (consumed) *consumed = count >= 0 && count < words ? count + 1 : words;
-    return 0;
-}
-int32_t consumeOneWithFlags(const void* stream, int32_t words, int32_t* consumed, int32_t*) {
-    return consumeOne(stream, words, consumed);
-}
-int32_t drawNothing(const void*) { return 0; }
-void doNothing(const void*) {}
-int32_t noArray(const void*, int32_t*) { return 0; }
-void noLevelLists() {}
 int32_t noConfigValue(int32_t, int32_t, char*, int32_t, int32_t* length) {
     if (length) *length = 0;
     return kv::fail(5);
@@ -111,38 +84,6 @@ int32_t noDeviceRecords(const double*, int32_t, int32_t*, int32_t, int32_t* writ
     return kv::fail(2);
 }
 void drawNoPolyline(int32_t, const int32_t*, int32_t, int32_t, const int32_t*) {}
-int32_t noTextGeometry(const void*, void*, int32_t, int32_t* wordsOut) {
-    if (wordsOut) *wordsOut = 0;
-    return kv::fail(2);
-}
-void noMarkerExtent(const void*, double* length) {
-    if (length) *length = 0;
-}
-void pointsUncut(int32_t, int32_t dimension, double, const double* points, int32_t count, double* out,
-                 int32_t* countOut) {
-    if (countOut) *countOut = count;
-    if (out && points && out != points && count > 0)
-        std::memmove(out, points, sizeof(double) * static_cast<size_t>(count) * (dimension == 2 ? 2 : 3));
-}
-int32_t noArrowShape(const double*, const double*, const void*, double, void*, int32_t, int32_t* wordsOut) {
-    if (wordsOut) *wordsOut = 0;
-    return kv::fail(2);
-}
-void unitCurveStep(double, double* step) {
-    if (step) *step = 1.0;
-}
-void noBezierSpeed(double* out, const double*) {
-    if (out) *out = 0;
-}
-const double* upwardMarkPlane() {
-    static const double up[3] = {0, 0, 1};
-    return up;
-}
-int32_t no2dPointList(const double*, int32_t, double*, int32_t, int32_t* count) {
-    if (count) *count = 0;
-    return kv::fail(2);
-}
-void noRunningBox(const double*, int32_t) {}
 int32_t noUserHatching(const void*, void*, int32_t, int32_t* wordsOut, int32_t* more) {
     if (wordsOut) *wordsOut = 0;
     if (more) *more = 0;
@@ -163,11 +104,8 @@ int32_t noClip(int32_t, const double*, const double*, int32_t, const double*, do
 
 GraphicsServices makeDefaults() {
     GraphicsServices d{};
-    d.agSetDimAttrValue = ignoreDimValue;
-    d.agSetVectorOption = writeVectorOption;
     d.aegstn = noStartPoint;
     d.aeMidPoint = noMidPoint;
-    d.flattenOutlineWords = noPointList;
     d.apMarkerLength = markerOff;
     d.aqSnapStream = ownSnapStream;
     d.aqGrowSnapStream = snapStreamCannotGrow;
@@ -182,26 +120,8 @@ GraphicsServices makeDefaults() {
     d.agFaceWeldVertices = noWeld;
     d.agpchkEntry = noFaceCheck;
     d.a8gtl = noOutline;
-    d.agmeshv = upNormals;
     d.arrayDisplayWords = ownArrayWords;
     d.drawFigureBufferStub = ignoreFigureBuffer;
-    d.ajdpln = d.ajdplv = d.ajdLines = d.ajdcir = d.ajdPointMark = consumeOne;
-    d.ajdply = d.ajdVertexPoints = consumeOneWithFlags;
-    d.ajdmsh = d.ajdmeshvtEntry = d.ajdsmvjTwin = d.ajdsmv1 = d.ajdsmv = d.ajdsph = d.ajdsrv = d.ajdslv = drawNothing;
-    d.ajdsmvj = d.ajdTextBox = d.ajdTextFaces = d.ajdmjn = drawNothing;
-    d.ajHatchBackFill = d.ajdhat2 = d.ajdhatTwin = d.ajdhatTwin2 = d.ajsagy = drawNothing;
-    d.ajdTextBitmap = d.ajDrawPointMember = d.ajdSetPointMark = doNothing;
-    d.agmtz = noArray;
-    d.ajArrayLevelLists = noLevelLists;
-    d.agmojnH = noTextGeometry;
-    d.agMarkerExtent = noMarkerExtent;
-    d.agPolyCutLength = pointsUncut;
-    d.agArrowShape = noArrowShape;
-    d.agSetCurveTol = unitCurveStep;
-    d.agBezMidSpeed = noBezierSpeed;
-    d.agMarkPlaneNormal = upwardMarkPlane;
-    d.flattenOutline2dPoints = no2dPointList;
-    d.agBoxAddPoints3 = noRunningBox;
     d.agArraySteps = ajArraySteps;
     d.agdhatu = noUserHatching;
     d.aoVisibleBox = emptyVisibleBox;
@@ -215,77 +135,35 @@ GraphicsServices makeDefaults() {
 }
 
 // Each entry with the subsystem that fills it.
-#define KV_GRAPHICS_ENTRIES(X)    \
-    X(agSetDimAttrValue, 16)      \
-    X(agSetVectorOption, 16)      \
-    X(aegstn, 16)                 \
-    X(aeMidPoint, 16)             \
-    X(flattenOutlineWords, 16)    \
-    X(apMarkerLength, 24)         \
-    X(aqSnapStream, 23)           \
-    X(aqGrowSnapStream, 23)       \
-    X(a8StrideOf, 19)             \
-    X(a8ampvv, 19)                \
-    X(a8StreamBox, 19)            \
-    X(a8FaceToView, 19)           \
-    X(a8DropEmptyLevels, 19)      \
-    X(a8lglp2, 19)                \
-    X(awAllocFixedIds, 20)        \
-    X(awAllocRingIds, 20)         \
-    X(agFaceWeldVertices, 15)     \
-    X(agpchkEntry, 15)            \
-    X(a8gtl, 19)                  \
-    X(agmeshv, 28)                \
-    X(arrayDisplayWords, 22)      \
-    X(drawFigureBufferStub, 7)    \
-    X(ajdpln, 17)                 \
-    X(ajdplv, 17)                 \
-    X(ajdLines, 17)               \
-    X(ajdcir, 17)                 \
-    X(ajdPointMark, 17)           \
-    X(ajdply, 17)                 \
-    X(ajdVertexPoints, 17)        \
-    X(ajdmsh, 17)                 \
-    X(ajdmeshvtEntry, 17)         \
-    X(ajdsmvjTwin, 17)            \
-    X(ajdsmv1, 17)                \
-    X(ajdsmv, 17)                 \
-    X(ajdsph, 17)                 \
-    X(ajdsrv, 17)                 \
-    X(ajdslv, 17)                 \
-    X(ajdsmvj, 17)                \
-    X(ajdTextBox, 17)             \
-    X(ajdTextFaces, 17)           \
-    X(ajdmjn, 17)                 \
-    X(ajHatchBackFill, 17)        \
-    X(ajdhat2, 17)                \
-    X(ajdhatTwin, 17)             \
-    X(ajdhatTwin2, 17)            \
-    X(ajsagy, 17)                 \
-    X(ajdTextBitmap, 17)          \
-    X(ajDrawPointMember, 17)      \
-    X(ajdSetPointMark, 17)        \
-    X(agmtz, 16)                  \
-    X(ajArrayLevelLists, 17)      \
-    X(agmojnH, 27)                \
-    X(agMarkerExtent, 27)         \
-    X(agPolyCutLength, 27)        \
-    X(agArrowShape, 27)           \
-    X(agSetCurveTol, 15)          \
-    X(agBezMidSpeed, 15)          \
-    X(agMarkPlaneNormal, 27)      \
-    X(flattenOutline2dPoints, 15) \
-    X(agBoxAddPoints3, 16)        \
-    X(agArraySteps, 16)           \
-    X(agdhatu, 28)                \
-    X(aoVisibleBox, 21)           \
-    X(a8lTr2b, 19)                \
-    X(a8lTr32b, 19)               \
-    X(a8ClipSegment, 19)          \
-    X(a8clen, 19)                 \
-    X(b1ConfigValueAt, 7)         \
-    X(b1ConfigWorkValue, 7)       \
-    X(awzstop, 20)                \
+#define KV_GRAPHICS_ENTRIES(X) \
+    X(aegstn, 16)              \
+    X(aeMidPoint, 16)          \
+    X(apMarkerLength, 24)      \
+    X(aqSnapStream, 23)        \
+    X(aqGrowSnapStream, 23)    \
+    X(a8StrideOf, 19)          \
+    X(a8ampvv, 19)             \
+    X(a8StreamBox, 19)         \
+    X(a8FaceToView, 19)        \
+    X(a8DropEmptyLevels, 19)   \
+    X(a8lglp2, 19)             \
+    X(awAllocFixedIds, 20)     \
+    X(awAllocRingIds, 20)      \
+    X(agFaceWeldVertices, 15)  \
+    X(agpchkEntry, 15)         \
+    X(a8gtl, 19)               \
+    X(arrayDisplayWords, 22)   \
+    X(drawFigureBufferStub, 7) \
+    X(agArraySteps, 16)        \
+    X(agdhatu, 28)             \
+    X(aoVisibleBox, 21)        \
+    X(a8lTr2b, 19)             \
+    X(a8lTr32b, 19)            \
+    X(a8ClipSegment, 19)       \
+    X(a8clen, 19)              \
+    X(b1ConfigValueAt, 7)      \
+    X(b1ConfigWorkValue, 7)    \
+    X(awzstop, 20)             \
     X(awGdiPolyline, 20)
 }  // namespace
 

@@ -69,7 +69,6 @@ double realOption(int32_t number)
     return value;
 }
 void setRealOption(int32_t number, double value) { agSetRealOption(number, value); }
-void setDimValue(float value) { agSetDimAttrValue(300, value); }
 int32_t hatchMode() { return agHatchMode; }
 void dropEmptyLevels(const double* stream, int32_t words, double* out, int32_t* wordsOut)
 {
@@ -93,11 +92,6 @@ double glRealOption(int32_t number, int32_t set, double value)
 
 // The flattener in the shapes its callers' tables speak: a width fixed by
 // the caller, and counts in points where a table asks for points.
-int32_t flattenFixedWidth(const double* s, int32_t n, int32_t stride, double* out, int32_t capacity, int32_t* written)
-{
-    int32_t width = stride;
-    return agstol0(s, n, &width, out, capacity, written);
-}
 int32_t flattenCountingPoints(const double* s, int32_t n, int32_t* stride, double* out, int32_t capacity,
                               int32_t* count)
 {
@@ -105,13 +99,6 @@ int32_t flattenCountingPoints(const double* s, int32_t n, int32_t* stride, doubl
     if (const int32_t st = agstol0(s, n, &width, out, capacity, &doubles)) return st;
     *stride = width;
     *count = width > 0 ? doubles / width : 0;
-    return 0;
-}
-int32_t flatten2dCountingPoints(const double* s, int32_t n, double* out, int32_t capacity, int32_t* count)
-{
-    int32_t doubles = 0;
-    if (const int32_t st = agstol2d(s, n, out, capacity, &doubles)) return st;
-    *count = doubles / 2;
     return 0;
 }
 int32_t pathEnds2d(const double* s, int32_t n, double* start, double* startDirection, double* end, double* endDirection)
@@ -164,18 +151,11 @@ void bindEngine()
     KV_BIND(graphics, a8gtl, a8gtl);
     KV_BIND(graphics, a8lglp2, a8lglp2);
     // Outline walks widen the engine's own running box.
-    KV_BIND(graphics, agBoxAddPoints3, agBoxAddPoints3);
-    KV_BIND(graphics, agSetDimAttrValue, setDimValue);
-    KV_BIND(graphics, agSetVectorOption, agSetVectorOption);
     KV_BIND(graphics, aegstn, aegstn);
     KV_BIND(graphics, aeMidPoint, aeMidPoint);
     KV_BIND(graphics, a8lTr2b, a8lTr2b);
     KV_BIND(graphics, a8lTr32b, a8lTr32b);
     KV_BIND(graphics, a8ClipSegment, a8ClipSegment);
-    KV_BIND(graphics, agSetCurveTol, agSetCurveTol);
-    KV_BIND(graphics, agBezMidSpeed, agBezMidSpeed);
-    KV_BIND(graphics, flattenOutlineWords, flattenFixedWidth);
-    KV_BIND(graphics, flattenOutline2dPoints, flatten2dCountingPoints);
     KV_BIND(graphics, a8FaceToView, a8FaceToFrame);
     KV_BIND(graphics, a8DropEmptyLevels, dropEmptyLevels);
     KV_BIND(graphics, a8StreamBox, a8StreamBox3);
@@ -186,8 +166,6 @@ void bindEngine()
     KV_BIND(graphics, agpchkEntry, [](void* stream, int32_t capacity, int32_t* words) {
         return agpchkEntry(static_cast<double*>(stream), capacity, words);
     });
-    // Marks of 3D lines lie in the plane of the work-plane normal.
-    KV_BIND(graphics, agMarkPlaneNormal, [] { return static_cast<const double*>(agMarkPlaneNormal); });
     KV_BIND(graphics, agArraySteps, arraySteps);
     setGraphicsServices(&graphics);
 

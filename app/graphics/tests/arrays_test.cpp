@@ -2,6 +2,7 @@
 // level lists, and plain.
 #include <cmath>
 
+#include "graphics/playerhooks.h"
 #include "db/kindtables.h"
 #include "graphics/api.h"
 #include "hlwaz/lateentry.h"
@@ -38,14 +39,16 @@ protected:
         std::copy(std::begin(kBox), std::end(kBox), ArrayFakes::box);
         std::copy(std::begin(kVisible), std::end(kVisible), ArrayFakes::visible);
         GraphicsServices s = graphicsServices();
+        kv::graphics::PlayerDrawHooks sDraw = kv::graphics::playerDrawHooks();
         kv::setLateEntry(&GraphicsApi::agBoxElements3, [](const double*, int32_t, double* box, int32_t) -> int32_t {
             std::copy(ArrayFakes::box, ArrayFakes::box + 6, box);
             return 0;
         });
         s.aoVisibleBox = [] { return static_cast<const double*>(ArrayFakes::visible); };
-        s.agmtz = agmtz;
-        s.ajArrayLevelLists = ajArrayLevelLists;
+        sDraw.agmtz = agmtz;
+        sDraw.ajArrayLevelLists = ajArrayLevelLists;
         setGraphicsServices(&s);
+        kv::graphics::setPlayerDrawHooks(&sDraw);
         words().ArraySimplifyMode = 0;
         words().ArrayPixelLength = 1;
         words().ArrayListNo = 0;

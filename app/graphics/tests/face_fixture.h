@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "graphics/playerhooks.h"
 #include "graphics/agoptions.h"
 #include "graphics/api.h"
 #include "graphics/outlines.h"
@@ -135,10 +136,10 @@ protected:
         agOptions.reals[1] = 0.05;
     }
     static void useRealFaceDrawers() {
-        GraphicsServices s = graphicsServices();
+        kv::graphics::PlayerDrawHooks s = kv::graphics::playerDrawHooks();
         s.ajdpln = ajdpln;
         s.ajdplv = ajdplv;
-        setGraphicsServices(&s);
+        kv::graphics::setPlayerDrawHooks(&s);
     }
     // Changes some entries of the installed table.
     template <class F> static void services(F change) {

@@ -4,6 +4,7 @@
 // callbacks.
 #include <GL/glu.h>
 
+#include "graphics/playerhooks.h"
 #include "face_fixture.h"
 #include "hlwaz/lateentry.h"
 #include "solid/outline.h"
@@ -79,13 +80,13 @@ protected:
     }
     // ajdLines records the records it is handed: their code and count.
     static void lineRecorder() {
-        services([](GraphicsServices& s) {
-            s.ajdLines = [](const void* at, int32_t words, int32_t* used) -> int32_t {
-                fakes_.lines.push_back(recordsOf(at, words));
-                *used = words;
-                return 0;
-            };
-        });
+        kv::graphics::PlayerDrawHooks s = kv::graphics::playerDrawHooks();
+        s.ajdLines = [](const void* at, int32_t words, int32_t* used) -> int32_t {
+            fakes_.lines.push_back(recordsOf(at, words));
+            *used = words;
+            return 0;
+        };
+        kv::graphics::setPlayerDrawHooks(&s);
     }
     static int32_t play3d(const StreamBuilder& s, int32_t* out) { return ajdpln(s.data(), s.size(), out); }
     static int32_t play2d(const StreamBuilder& s, int32_t* out) { return ajdplv(s.data(), s.size(), out); }
@@ -329,6 +330,7 @@ TEST_F(Faces, FacesBoundedByCirclesAreDrawnAsTheirPolylines) {
 
     // Without a conversion the face is dumped and skipped.
     setGraphicsServices(nullptr);
+    kv::graphics::setPlayerDrawHooks(nullptr);
     GraphicsFakes::get().install();
     useRealFaceDrawers();
     DebugCapture debug;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 
+#include "graphics/linehooks.h"
 #include "db/kindtables.h"
 #include "face_fixture.h"
 #include "kvui/gl.h"
@@ -107,29 +108,29 @@ TEST_F(LinePictures, SeededDashedRunsInAListDrawAsBefore) {
 }
 
 TEST_F(LinePictures, AnArrowEndedLine) {
-    services([](GraphicsServices& s) {
-        s.agMarkerExtent = [](const void*, double* length) { *length = 8; };
-        s.agPolyCutLength = [](int32_t flag, int32_t dim, double length, const double* points, int32_t count,
+    kv::graphics::LineDrawHooks lines = kv::graphics::lineDrawHooks();
+    lines.agMarkerExtent = [](const void*, double* length) { *length = 8; };
+    lines.agPolyCutLength = [](int32_t flag, int32_t dim, double length, const double* points, int32_t count,
                                double* out, int32_t* countOut) {
-            std::memmove(out, points, sizeof(double) * count * dim);
-            double* p = flag == 0 ? out : out + (count - 1) * dim;
-            const double* q = flag == 0 ? out + dim : out + (count - 2) * dim;
-            const double d = std::hypot(q[0] - p[0], q[1] - p[1]);
-            for (int k = 0; k < 2; ++k) p[k] += (q[k] - p[k]) * length / d;
-            *countOut = count;
-        };
-        s.agArrowShape = [](const double* end, const double* from, const void*, double, void* out, int32_t,
+        std::memmove(out, points, sizeof(double) * count * dim);
+        double* p = flag == 0 ? out : out + (count - 1) * dim;
+        const double* q = flag == 0 ? out + dim : out + (count - 2) * dim;
+        const double d = std::hypot(q[0] - p[0], q[1] - p[1]);
+        for (int k = 0; k < 2; ++k) p[k] += (q[k] - p[k]) * length / d;
+        *countOut = count;
+    };
+    lines.agArrowShape = [](const double* end, const double* from, const void*, double, void* out, int32_t,
                             int32_t* words) -> int32_t {
-            const double d = std::hypot(end[0] - from[0], end[1] - from[1]);
-            const double u[2] = {(end[0] - from[0]) / d, (end[1] - from[1]) / d};
-            StreamBuilder b;
-            addFace2d(b, {end[0] - 8 * u[0] + 4 * u[1], end[1] - 8 * u[1] - 4 * u[0], end[0], end[1],
-                          end[0] - 8 * u[0] - 4 * u[1], end[1] - 8 * u[1] + 4 * u[0]});
-            std::memcpy(out, b.data(), b.size() * 8);
-            *words = b.size();
-            return 0;
-        };
-    });
+        const double d = std::hypot(end[0] - from[0], end[1] - from[1]);
+        const double u[2] = {(end[0] - from[0]) / d, (end[1] - from[1]) / d};
+        StreamBuilder b;
+        addFace2d(b, {end[0] - 8 * u[0] + 4 * u[1], end[1] - 8 * u[1] - 4 * u[0], end[0], end[1],
+                      end[0] - 8 * u[0] - 4 * u[1], end[1] - 8 * u[1] + 4 * u[0]});
+        std::memcpy(out, b.data(), b.size() * 8);
+        *words = b.size();
+        return 0;
+    };
+    kv::graphics::setLineDrawHooks(&lines);
     draw().lineEndEnd = {6, 8, 0};
     const StreamBuilder s = StreamBuilder().record(10005, {8.5, 32.5, 56.5, 32.5});
     int32_t used = 0;

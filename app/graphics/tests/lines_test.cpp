@@ -2,7 +2,9 @@
 // marks, and curves.
 #include <cmath>
 
+#include "graphics/linehooks.h"
 #include "db/kindtables.h"
+#include "graphics/curves.h"
 #include "materials/api.h"
 #include "render_fixture.h"
 
@@ -35,7 +37,7 @@ protected:
         fakes().lineTypeDefs[2] = {3, 3, bits(10), bits(5), bits(5)};
         // Line type 10001: one mark of kind 6 every 1 mm.
         fakes().lineTypeDefs[10001] = {2, 3, bits(1), 6, bits(1)};
-        GraphicsServices s = graphicsServices();
+        kv::graphics::LineDrawHooks s = kv::graphics::lineDrawHooks();
         s.agMarkerExtent = [](const void*, double* length) { *length = MarkFakes::extent; };
         s.agPolyCutLength = [](int32_t flag, int32_t dim, double length, const double* points, int32_t count,
                                double* out, int32_t* countOut) {
@@ -74,7 +76,7 @@ protected:
             *written = 27;
             return 0;
         };
-        setGraphicsServices(&s);
+        kv::graphics::setLineDrawHooks(&s);
         state().PatternLineSwitch = 1;
         draw().lineType = 2;
     }
@@ -361,6 +363,30 @@ TEST_F(Lines, ThreeDimensionalMarksAlongTheMarkPlaneNormalStillGetAFrame) {
     EXPECT_EQ(facesDrawn, 1);
     // The face lies through the end point.
     EXPECT_THAT(rec->texts({"glVertex3dv"}), Contains("glVertex3dv(0, 0, 5)"));
+}
+
+// A 3D mark lies in the plane of the work-plane normal the curve routines keep.
+TEST_F(Lines, ThreeDimensionalMarksTurnIntoTheMarkPlane)
+{
+    const int32_t mark[3] = {6, 0, 0};
+    const double p[3] = {0, 5, 0}, q[3] = {0, 0, 0};
+    const double saved[3] = {agMarkPlaneNormal[0], agMarkPlaneNormal[1], agMarkPlaneNormal[2]};
+    const auto xs = [&] {
+        GlRecording rec;
+        EXPECT_EQ(ajdLineEndMark(3, p, q, mark), 0);
+        std::vector<double> out;
+        for (const auto& c : rec->calls())
+            if (c.name == "glVertex3dv") out.push_back(c.args[0]);
+        return out;
+    };
+    const std::vector<double> flat = xs();
+    ASSERT_FALSE(flat.empty());
+    EXPECT_THAT(flat, Contains(::testing::Ne(0.0)));  // across x in the XY plane
+    agMarkPlaneNormal[0] = 1, agMarkPlaneNormal[1] = 0, agMarkPlaneNormal[2] = 0;
+    const std::vector<double> upright = xs();
+    std::copy(saved, saved + 3, agMarkPlaneNormal);
+    ASSERT_FALSE(upright.empty());
+    EXPECT_THAT(upright, ::testing::Each(0.0));  // in the YZ plane
 }
 
 // ---- curves ----

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "graphics/playerhooks.h"
 #include "render_fixture.h"
 #include "window/glformat.h"
 
@@ -294,12 +295,12 @@ TEST_F(Lists, ScaleAndRotationListsAreCompiledOnlyWhenTheirInputsChange)
 TEST_F(Lists, EndingAListCompilesTheCacheAndTheArrayLevels) {
     static int levelLists = 0;
     levelLists = 0;
-    GraphicsServices s = graphicsServices();
+    kv::graphics::PlayerDrawHooks s = kv::graphics::playerDrawHooks();
     s.ajArrayLevelLists = [] {
         ++levelLists;
         EXPECT_EQ(ajwRendererState().recording, 0);
     };
-    setGraphicsServices(&s);
+    kv::graphics::setPlayerDrawHooks(&s);
     ajNewList(30);
     ajEndList();
     EXPECT_EQ(fakes().compiles, 1);

@@ -1,4 +1,5 @@
 // Grid meshes: codes 53 and 54 (ajdmsh) and code 64 (ajdmeshvt).
+#include "graphics/playerhooks.h"
 #include "graphics/agoptions.h"
 #include "face_fixture.h"
 #include "hlwaz/lateentry.h"
@@ -53,15 +54,15 @@ protected:
     void SetUp() override {
         Drawers::SetUp();
         normalsAsked.clear();
-        services([](GraphicsServices& s) {
-            // Normals tilted by the column, so that smooth strips can be told apart.
-            s.agmeshv = [](const double*, int32_t m, int32_t n, double* normals) {
-                normalsAsked.push_back({m, n});
-                for (int32_t k = 0; k < m * n; ++k) {
-                    normals[3 * k] = 0.1 * (k % n), normals[3 * k + 1] = 0, normals[3 * k + 2] = 1;
-                }
-            };
-        });
+        kv::graphics::PlayerDrawHooks s = kv::graphics::playerDrawHooks();
+        // Normals tilted by the column, so that smooth strips can be told apart.
+        s.agmeshv = [](const double*, int32_t m, int32_t n, double* normals) {
+            normalsAsked.push_back({m, n});
+            for (int32_t k = 0; k < m * n; ++k) {
+                normals[3 * k] = 0.1 * (k % n), normals[3 * k + 1] = 0, normals[3 * k + 2] = 1;
+            }
+        };
+        kv::graphics::setPlayerDrawHooks(&s);
     }
     static inline std::vector<std::pair<int32_t, int32_t>> normalsAsked;
 };

@@ -2,6 +2,7 @@
 // made from their descriptions (tests/data/make-*.py).
 #include <random>
 
+#include "graphics/playerhooks.h"
 #include "face_fixture.h"
 #include "kvui/gl.h"
 
@@ -144,14 +145,14 @@ TEST_F(Pictures, SeededFaceRunsInAListDrawAsBefore) {
 }
 
 TEST_F(Pictures, ASmoothMeshUnderALight) {
-    services([](GraphicsServices& s) {
-        s.agmeshv = [](const double*, int32_t m, int32_t n, double* normals) {
-            for (int32_t k = 0; k < m * n; ++k) {
-                const double t = -0.6 + 0.6 * (k % n);
-                normals[3 * k] = std::sin(t), normals[3 * k + 1] = 0, normals[3 * k + 2] = std::cos(t);
-            }
-        };
-    });
+    kv::graphics::PlayerDrawHooks s = kv::graphics::playerDrawHooks();
+    s.agmeshv = [](const double*, int32_t m, int32_t n, double* normals) {
+        for (int32_t k = 0; k < m * n; ++k) {
+            const double t = -0.6 + 0.6 * (k % n);
+            normals[3 * k] = std::sin(t), normals[3 * k + 1] = 0, normals[3 * k + 2] = std::cos(t);
+        }
+    };
+    kv::graphics::setPlayerDrawHooks(&s);
     GraphicsFakes::get().intOptions[6] = 1;
     std::vector<W::Word> payload{W::ints(3, 3), W::ints(1, 1)};
     for (int r = 0; r < 3; ++r)

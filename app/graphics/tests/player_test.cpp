@@ -1,5 +1,7 @@
 // The primitive-stream player: flags, dispatch, attribute elements, nesting,
 // interruption and the error ends.
+#include "graphics/playerhooks.h"
+#include "graphics/agoptions.h"
 #include "graphics/api.h"
 #include "hlwad/stacks.h"
 #include "hlwad/takes.h"
@@ -107,7 +109,7 @@ TEST_F(Player, IgnoredAttributesLeaveTheColourAndSkippedCodesStopNothing) {
 TEST_F(Player, DispatchesByCode) {
     static std::vector<std::string> seen;
     seen.clear();
-    GraphicsServices s = graphicsServices();
+    kv::graphics::PlayerDrawHooks s = kv::graphics::playerDrawHooks();
     s.ajdLines = [](const void* e, int32_t w, int32_t* used) -> int32_t {
         seen.push_back("lines");
         return consumeOne(e, w, used);
@@ -129,7 +131,7 @@ TEST_F(Player, DispatchesByCode) {
     s.ajsagy = [](const void*) -> int32_t { return seen.push_back("work plane"), 0; };
     s.agmtz = [](const void*, int32_t*) -> int32_t { return seen.push_back("array"), 0; };
     s.ajdmsh = [](const void*) -> int32_t { return seen.push_back("mesh"), 0; };
-    setGraphicsServices(&s);
+    kv::graphics::setPlayerDrawHooks(&s);
     struct Case {
         int32_t code;
         const char* drawer;
@@ -150,9 +152,9 @@ TEST_F(Player, DispatchesByCode) {
 }
 
 TEST_F(Player, ADrawerThatFailsEndsTheWalkAndResetsTheLevels) {
-    GraphicsServices s = graphicsServices();
+    kv::graphics::PlayerDrawHooks s = kv::graphics::playerDrawHooks();
     s.ajdpln = [](const void*, int32_t, int32_t*) -> int32_t { return kv::fail(7); };
-    setGraphicsServices(&s);
+    kv::graphics::setPlayerDrawHooks(&s);
     ajPushAttrs(1, 0);
     GlRecording rec;
     const Played p = play(StreamBuilder().square(0, 0, 10, 10).square(20, 20, 30, 30));
@@ -165,12 +167,12 @@ TEST_F(Player, ADrawerThatFailsEndsTheWalkAndResetsTheLevels) {
 TEST_F(Player, AFailingNestedPlayLetsTheWalkGoOnAndIsReported) {
     static int calls = 0;
     calls = 0;
-    GraphicsServices s = graphicsServices();
+    kv::graphics::PlayerDrawHooks s = kv::graphics::playerDrawHooks();
     s.ajdpln = [](const void* e, int32_t w, int32_t* used) -> int32_t {
         if (++calls == 1) return kv::fail(7);
         return drawFaceRun(e, w, used);
     };
-    setGraphicsServices(&s);
+    kv::graphics::setPlayerDrawHooks(&s);
     StreamBuilder st;
     st.open(68, {W::ints(8, 0)}).square(0, 0, 10, 10).close();  // a wrapper of a polyline kind
     st.square(20, 20, 30, 30);
@@ -258,14 +260,14 @@ TEST_F(Player, GlErrorsBeforeTheWalk) {
 // up to three more are read, each closing an open bracket.
 TEST_F(Player, GlErrorsAfterTheWalk) {
     kvtest::DebugCapture debug;
-    GraphicsServices s = graphicsServices();
+    kv::graphics::PlayerDrawHooks s = kv::graphics::playerDrawHooks();
     s.ajdpln = [](const void*, int32_t, int32_t* used) -> int32_t {
         ajOpenBracket(GL_POLYGON);
         glEnable(0x1234);  // inside a bracket: GL_INVALID_OPERATION
         *used = 0;
         return kv::fail(5);
     };
-    setGraphicsServices(&s);
+    kv::graphics::setPlayerDrawHooks(&s);
     glEnable(0x1234);
     GlRecording rec;
     const Played p = play(redSquare());
@@ -284,13 +286,13 @@ TEST_F(Player, ANestedDimensionPlaysInOneLevelAndGivesTheStateBack) {
         int32_t lineType, fill, startMark;
         float alpha, width;
     } inside;
-    GraphicsServices s = graphicsServices();
+    kv::graphics::PlayerDrawHooks s = kv::graphics::playerDrawHooks();
     s.ajdpln = [](const void* e, int32_t w, int32_t* used) -> int32_t {
         inside = {ajState()->AttrLevels.size(), ajwAttrState().lineType, ajwAttrState().fill[0],
                   ajwAttrState().lineEndStart.kind, ajwAttrState().colour[3], ajwAttrState().lineWidth};
         return drawFaceRun(e, w, used);
     };
-    setGraphicsServices(&s);
+    kv::graphics::setPlayerDrawHooks(&s);
     state().DefaultLineWidth = 0.35f;
     fakes().intOptions[0] = 3;
     fakes().intOptions[16] = 4;
@@ -300,6 +302,7 @@ TEST_F(Player, ANestedDimensionPlaysInOneLevelAndGivesTheStateBack) {
         option16 = fakes().intOptions[16];
     };
     fakes().expansions.push_back(StreamBuilder().square(0, 0, 10, 10).words());
+    agOptions.value300 = 0;
     StreamBuilder st;
     st.lineType(7).fill(4).transparency(0.5).lineEnds(2, 1, 3, 1);
     st.element(141, {W::ints(0), W::ints(0)});
@@ -314,7 +317,7 @@ TEST_F(Player, ANestedDimensionPlaysInOneLevelAndGivesTheStateBack) {
     EXPECT_EQ(inside.width, 0.35f);  // DefaultLineWidth unless the figure brings its own
     EXPECT_EQ(option0, 0);
     EXPECT_EQ(option16, 1);
-    EXPECT_EQ(fakes().dimValue, 0.35f);
+    EXPECT_EQ(agOptions.value300, 0.35f);
     // Afterwards everything is as before.
     EXPECT_TRUE(state().AttrLevels.empty());
     EXPECT_EQ(state().NestState, 0);
@@ -398,12 +401,12 @@ TEST_F(Player, EachPopGivesBackItsPush) {
 TEST_F(Player, ScreenAndScaleDependentUnionsDrawAboutTheirAnchor) {
     ajSetDisplayScale(2);
     static double chord;
-    GraphicsServices s = graphicsServices();
+    kv::graphics::PlayerDrawHooks s = kv::graphics::playerDrawHooks();
     s.ajdpln = [](const void* e, int32_t w, int32_t* used) -> int32_t {
         chord = fakes().realOptions[101];
         return drawFaceRun(e, w, used);
     };
-    setGraphicsServices(&s);
+    kv::graphics::setPlayerDrawHooks(&s);
     StreamBuilder st;
     st.colourRgb(1, 0, 0);
     addUnion(st, 129, 10, 10, StreamBuilder().square(10, 10, 30, 30));
@@ -430,13 +433,13 @@ TEST_F(Player, ScreenAndScaleDependentUnionsDrawAboutTheirAnchor) {
 
 TEST_F(Player, TextsAsGeometryPlayTheirExpansionLifted) {
     static int32_t lift = -1, faceMode = -1, boxes = -1;
-    GraphicsServices s = graphicsServices();
+    kv::graphics::PlayerDrawHooks s = kv::graphics::playerDrawHooks();
     s.ajdpln = [](const void* e, int32_t w, int32_t* used) -> int32_t {
         lift = ajState()->TextLift;
         faceMode = ajState()->TextFaceMode;
         return drawFaceRun(e, w, used);
     };
-    setGraphicsServices(&s);
+    kv::graphics::setPlayerDrawHooks(&s);
     fakes().duringExpand = [] { boxes = ajState()->TextBoxOutput; };
     fakes().expansions.push_back(StreamBuilder().square(0, 0, 10, 10).words());
     state().ShadingMode = 2;
@@ -458,13 +461,13 @@ TEST_F(Player, SourceTextIsLiftedWhileItsFacesAreDrawn) {
     static double depth;
     static int32_t pattern;
     static int32_t status;
-    GraphicsServices s = graphicsServices();
+    kv::graphics::PlayerDrawHooks s = kv::graphics::playerDrawHooks();
     s.ajdTextFaces = [](const void*) -> int32_t {
         depth = ajwGetDrawDepth();
         pattern = ajState()->ContinuousPattern;
         return status ? kv::fail(status) : 0;
     };
-    setGraphicsServices(&s);
+    kv::graphics::setPlayerDrawHooks(&s);
     state().TextLift = 1;
     // The outline of the record (word 7) is a polyline: drawn with the pattern running on.
     StreamBuilder st;

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include "graphics/linehooks.h"
+#include "graphics/playerhooks.h"
 #include "graphics/generators.h"
 #include "graphics/render.h"
 #include "graphics/services.h"
@@ -78,6 +80,7 @@ protected:
         GraphicsFakes::get().install();
         facesDrawn = 0;
         ajStartRenderer();
+        kv::graphics::setPlayerDrawHooks(nullptr);
         withFaceDrawer();
         ajwTakeStateLists();
         // Flat, unlit drawing unless a test asks for more.
@@ -90,6 +93,8 @@ protected:
         GlRecorder::get().stop();
         GlRecorder::get().injectErrors({});
         setGraphicsServices(nullptr);
+        kv::graphics::setLineDrawHooks(nullptr);
+        kv::graphics::setPlayerDrawHooks(nullptr);
         kv::lateTable<GraphicsApi>().install(nullptr);
         agSetGenerators(nullptr);
         kv::lateTable<MaterialsApi>().install(nullptr);
@@ -99,10 +104,10 @@ protected:
 
     // The fakes with the stand-in face drawer (again, after a test changed them).
     void withFaceDrawer() {
-        GraphicsServices s = graphicsServices();
+        kv::graphics::PlayerDrawHooks s = kv::graphics::playerDrawHooks();
         s.ajdpln = drawFaceRun;
         s.ajdplv = drawFaceRun;
-        setGraphicsServices(&s);
+        kv::graphics::setPlayerDrawHooks(&s);
     }
 
     struct Played {

@@ -27,19 +27,19 @@ TEST_F(GraphicsEntries, ListsTheEntriesStillOnTheirDefaults) {
     std::string list;
     for (auto n : names) list += std::string(n) + " ";
     std::printf("entries on their defaults: %s\n", list.c_str());
-    EXPECT_EQ(names.size(), 71u);
-    EXPECT_EQ(names.front(), "agSetDimAttrValue");
+    EXPECT_EQ(names.size(), 29u);
+    EXPECT_EQ(names.front(), "aegstn");
     EXPECT_EQ(names.back(), "awGdiPolyline");
 
     GraphicsServices s{};
     s.awAllocRingIds = [](int32_t* numbers, int32_t) { numbers[0] = 7; };
     setGraphicsServices(&s);
     EXPECT_THAT(kv::lateNames(kv::unboundEntries(graphicsServices())), Not(Contains("awAllocRingIds")));
-    EXPECT_EQ(kv::lateNames(kv::unboundEntries(graphicsServices())).size(), 70u);
+    EXPECT_EQ(kv::lateNames(kv::unboundEntries(graphicsServices())).size(), 28u);
     int32_t number = 0;
     graphicsServices().awAllocRingIds(&number, 1);
     EXPECT_EQ(number, 7);
-    EXPECT_NE(graphicsServices().agSetDimAttrValue, nullptr);  // the rest keep their defaults
+    EXPECT_NE(graphicsServices().aegstn, nullptr);  // the rest keep their defaults
 }
 
 TEST_F(GraphicsEntries, DefaultsAreNeutral) {
@@ -80,17 +80,6 @@ TEST_F(GraphicsEntries, DefaultsAreNeutral) {
     words = 4;
     EXPECT_EQ(g.agpchkEntry(face, 4, &words), 1);
     EXPECT_NE(g.a8gtl(reinterpret_cast<const double*>(face), 1, reinterpret_cast<double*>(out), 4, &words), 0);
-    double normals[6] = {};
-    g.agmeshv(nullptr, 1, 2, normals);
-    EXPECT_THAT(std::vector<double>(normals, normals + 6), ::testing::ElementsAre(0, 0, 1, 0, 0, 1));
-
-    // A drawer that has not landed consumes the element it is handed.
-    const int32_t stream[6] = {26, 2, 8, 0, 26, 0};
-    int32_t used = 0;
-    EXPECT_EQ(g.ajdpln(stream, 3, &used), 0);
-    EXPECT_EQ(used, 3);
-    EXPECT_EQ(g.ajdpln(stream, 2, &used), 0);  // a count past the end takes what is there
-    EXPECT_EQ(used, 2);
 }
 
 // The neighbours of the element evaluation answer as their callers' failures

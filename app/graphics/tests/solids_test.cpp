@@ -1,5 +1,6 @@
 // Solids through their generators, point members, vertex-list points, and
 // the renderer's drawers in the player and the window layer.
+#include "graphics/playerhooks.h"
 #include "face_fixture.h"
 #include "hlwaz/lateentry.h"
 
@@ -246,19 +247,12 @@ TEST_F(Solids, EmptyListsAndMemoryFailures) {
 // renderer's drawers.
 TEST_F(Solids, ThePlayerAndTheWindowLayerReachTheDrawers) {
     ajStartRenderer();
-    const GraphicsServices& g = graphicsServices();
+    kv::graphics::setPlayerDrawHooks(nullptr);  // the fixture's stand-in face drawer goes
+    const kv::graphics::PlayerDrawHooks& g = kv::graphics::playerDrawHooks();
     EXPECT_EQ(g.ajdpln, &ajdpln);
     EXPECT_EQ(g.ajdplv, &ajdplv);
-    EXPECT_EQ(g.ajdply, &ajdply);
-    EXPECT_EQ(g.ajdVertexPoints, &ajdVertexPoints);
     EXPECT_EQ(g.ajdmsh, &ajdmsh);
-    EXPECT_EQ(g.ajdmeshvtEntry, &ajdmeshvtEntry);
     EXPECT_EQ(g.ajdslv, &ajdslv);
-    EXPECT_EQ(g.ajDrawPointMember, &ajDrawPointMember);
-    const auto onDefault = kv::lateNames(kv::unboundEntries(graphicsServices()));
-    for (const char* name : {"ajdpln", "ajdplv", "ajdply", "ajdVertexPoints", "ajdmsh", "ajdmeshvtEntry", "ajdslv",
-                             "ajdsmv", "ajdsmv1", "ajdsmvjTwin", "ajdsph", "ajdsrv", "ajDrawPointMember"})
-        EXPECT_THAT(onDefault, Not(Contains(name)));
 
     // The face service draws the faces of a stream and steps over the rest.
     glColor3f(1, 0, 0);

@@ -1,4 +1,5 @@
 // The window layer's GL services filled by the renderer.
+#include "graphics/playerhooks.h"
 #include "render_fixture.h"
 
 namespace rendertest {
@@ -64,12 +65,12 @@ TEST_F(Startup, AnInterruptibleOverlayUsesListOneAndLeavesTheStateLists) {
     ajSetDisplayScale(2);
     ASSERT_TRUE(kvui::gl::isList(stateList(0)));
     static int32_t modeDuringPlay = -1;
-    GraphicsServices g = graphicsServices();
+    kv::graphics::PlayerDrawHooks g = kv::graphics::playerDrawHooks();
     g.ajdpln = [](const void* e, int32_t w, int32_t* used) -> int32_t {
         modeDuringPlay = ajwGlWords().overlayMode;
         return drawFaceRun(e, w, used);
     };
-    setGraphicsServices(&g);
+    kv::graphics::setPlayerDrawHooks(&g);
     StreamBuilder s;
     s.square(10, 10, 30, 30);
     GlRecording rec;

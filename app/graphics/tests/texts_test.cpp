@@ -1,5 +1,7 @@
 // Texts and bitmaps: text boxes, old texts as screen bitmaps, memo
 // pictures and the picture stretch.
+#include "graphics/linehooks.h"
+#include "graphics/playerhooks.h"
 #include "graphics/generators.h"
 #include "hlwaz/lateentry.h"
 #include "kvui/gdi.h"
@@ -199,18 +201,20 @@ TEST_F(Texts, OldTextsArePlacedByTheirAlignment) {
 }
 
 TEST_F(Texts, ABoxInTheTextColourLeavesColourNumberZeroForTheText) {
-    GraphicsServices s = graphicsServices();
+    kv::graphics::LineDrawHooks s = kv::graphics::lineDrawHooks();
+    kv::graphics::PlayerDrawHooks sDraw = kv::graphics::playerDrawHooks();
     s.agmojnH = [](const void*, void* out, int32_t, int32_t* words) -> int32_t {
         const StreamBuilder box = StreamBuilder().element(51, {W::ints(0)});
         std::memcpy(out, box.data(), box.size() * 8);
         *words = box.size();
         return 0;
     };
-    s.ajdmjn = [](const void*) -> int32_t {
+    sDraw.ajdmjn = [](const void*) -> int32_t {
         TextFakes::passSeen = ajState()->WrapperPass;
         return 0;
     };
-    setGraphicsServices(&s);
+    kv::graphics::setLineDrawHooks(&s);
+    kv::graphics::setPlayerDrawHooks(&sDraw);
     struct Case {
         int32_t kind;
         int32_t pass;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/linehooks.h"
+#include "graphics/playerhooks.h"
 #include "db/stream.h"
 #include "graphics/outlines.h"
 #include "graphics/render.h"
@@ -27,27 +29,31 @@ protected:
         kvtest::GlCanvas::SetUp();
         m_adinit();
         m_a6z7es(0.001);
-        GraphicsServices s = graphicsServices();
-        s.ajdpln = ajdpln;
-        s.ajdplv = ajdplv;
-        s.ajdLines = [](const void* e, int32_t n, int32_t* used) {
+        kv::graphics::LineDrawHooks s = kv::graphics::lineDrawHooks();
+        kv::graphics::PlayerDrawHooks sDraw = kv::graphics::playerDrawHooks();
+        sDraw.ajdpln = ajdpln;
+        sDraw.ajdplv = ajdplv;
+        sDraw.ajdLines = [](const void* e, int32_t n, int32_t* used) {
             ajdLines(e, n, used);
             return int32_t(0);
         };
-        s.ajdcir = ajdcir;
+        sDraw.ajdcir = ajdcir;
         // Arcs reach the picture as the points of the program's flattener.
         s.flattenOutlineWords = [](const double* o, int32_t n, int32_t stride, double* out, int32_t room, int32_t* w) {
             int32_t width = stride;
             return agstol0(o, n, &width, out, room, w);
         };
-        s.ajdmsh = ajdmsh;
-        setGraphicsServices(&s);
+        sDraw.ajdmsh = ajdmsh;
+        kv::graphics::setLineDrawHooks(&s);
+        kv::graphics::setPlayerDrawHooks(&sDraw);
         ajStartRenderer();
         glColor3f(1, 1, 1);
     }
     void TearDown() override
     {
         setGraphicsServices(nullptr);
+        kv::graphics::setLineDrawHooks(nullptr);
+        kv::graphics::setPlayerDrawHooks(nullptr);
         m_adterm();
         kvtest::GlCanvas::TearDown();
     }

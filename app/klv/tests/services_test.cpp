@@ -18,6 +18,7 @@
 #include "forms/imageread.h"
 #include "forms/pictures.h"
 #include "forms/services.h"
+#include "graphics/linehooks.h"
 #include "graphics/api.h"
 #include "graphics/agoptions.h"
 #include "graphics/boxes.h"
@@ -196,9 +197,6 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     EXPECT_EQ(graphicsServices().a8lTr2b, &a8lTr2b);
     EXPECT_EQ(graphicsServices().a8lTr32b, &a8lTr32b);
     EXPECT_EQ(graphicsServices().a8ClipSegment, &a8ClipSegment);
-    EXPECT_EQ(graphicsServices().agSetCurveTol, &agSetCurveTol);
-    EXPECT_EQ(graphicsServices().agBezMidSpeed, &agBezMidSpeed);
-    EXPECT_EQ(graphicsServices().agBoxAddPoints3, &agBoxAddPoints3);
 }
 
 TEST_F(KlvServices, ExpansionEngineEntriesReachTheEngine)
@@ -277,11 +275,8 @@ TEST_F(KlvServices, OutlineFlatteningIsBoundInEveryTable)
     ASSERT_EQ(a8GetSolidServices()->flattenOutlinePoints(seg, 7, &stride, out, 16, &count), 0);
     EXPECT_EQ(stride, 3);
     EXPECT_EQ(count, 2);
-    ASSERT_EQ(graphicsServices().flattenOutlineWords(seg, 7, 3, out, 16, &count), 0);
+    ASSERT_EQ(kv::graphics::lineDrawHooks().flattenOutlineWords(seg, 7, 3, out, 16, &count), 0);
     EXPECT_EQ(count, 6);
-    const double seg2[] = {kv::db::makeHeader(10005, 4), 0, 0, 3, 0};
-    ASSERT_EQ(graphicsServices().flattenOutline2dPoints(seg2, 5, out, 16, &count), 0);
-    EXPECT_EQ(count, 2);
     a8SetSolidServices(nullptr);
     setGraphicsServices(nullptr);
     agSetGenerators(nullptr);

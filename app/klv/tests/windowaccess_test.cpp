@@ -152,17 +152,6 @@ TEST_F(KlvTidyBindings, TheWaitCursorRestoresTheShapeBeforeIt)
 // Sheet conversions divide by the pixel size: never 0.
 TEST_F(KlvTidyBindings, APixelHasAPositiveWidth) { EXPECT_GT(kv::db::figureServices().pixelMillimetres(), 0.0); }
 
-// 3D line-end marks turn into the plane the curve routines keep.
-TEST_F(KlvTidyBindings, MarksLieInTheWorkPlaneOfTheCurveRoutines)
-{
-    const double saved[3] = {agMarkPlaneNormal[0], agMarkPlaneNormal[1], agMarkPlaneNormal[2]};
-    agMarkPlaneNormal[0] = 1, agMarkPlaneNormal[1] = 0, agMarkPlaneNormal[2] = 0;
-    const double* n = graphicsServices().agMarkPlaneNormal();
-    EXPECT_EQ(n[0], 1.0);
-    EXPECT_EQ(n[2], 0.0);
-    std::copy(saved, saved + 3, agMarkPlaneNormal);
-}
-
 // The renderer takes an array's steps from the engine: a 2D record keeps z
 // at 0, a flat column span turns the row span, a short record is refused.
 TEST_F(KlvTidyBindings, ArrayStepsComeFromTheEngine)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/playerhooks.h"
 #include "creation_fixture.h"
 #include "graphics/agoptions.h"
 #include "graphics/generators.h"
@@ -143,19 +144,20 @@ TEST_F(Defaults, AHatchingCompiledInAThreeDimensionalViewReachesTheRendererWhole
 {
     agStartHatchGenerators();
     ajStartRenderer();
-    GraphicsServices g = graphicsServices();
+    kv::graphics::PlayerDrawHooks g = kv::graphics::playerDrawHooks();
     g.ajdhat2 = [](const void* record) -> int32_t {
         int32_t head[2];
         std::memcpy(head, record, 8);
         drawn().emplace_back(head[0], head[1]);
         return 0;
     };
-    setGraphicsServices(&g);
+    kv::graphics::setPlayerDrawHooks(&g);
     struct Reset {
         ~Reset()
         {
             agSetGenerators(nullptr);
             setGraphicsServices(nullptr);
+            kv::graphics::setPlayerDrawHooks(nullptr);
             ajStartRenderer();
         }
     } reset;

@@ -59,8 +59,6 @@ public:
     // ---- expansion engine ----
     std::array<int32_t, 38> intOptions{};
     std::map<int32_t, double> realOptions;
-    float dimValue = 0;
-    std::vector<double> vectorOption201;
     // Outputs of the next expansions, in order; an empty queue fails with 2.
     std::deque<std::vector<uint64_t>> expansions;
     int expandCalls = 0;
@@ -104,12 +102,6 @@ public:
         });
         kv::setLateEntry(&GraphicsApi::agGetRealOption, [](int32_t n) { return get().realOptions[n]; });
         kv::setLateEntry(&GraphicsApi::agSetRealOption, [](int32_t n, double v) { get().realOptions[n] = v; });
-        s.agSetDimAttrValue = [](float v) { get().dimValue = v; };
-        s.agSetVectorOption = [](int32_t n, const double* v) -> int32_t {
-            if (n != 201) return n == 200 ? 0 : 1;
-            get().vectorOption201.assign(v, v + 2);
-            return 0;
-        };
         s.awAllocFixedIds = [](int32_t* numbers, int32_t n) {
             for (int32_t i = 0; i < n; ++i) numbers[i] = get().nextFixed++;
         };

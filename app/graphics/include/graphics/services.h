@@ -91,11 +91,6 @@ struct GraphicsServices {
     // ---- graphics expansion engine ----------------------------------------
     // (the expansion, the options, the boxes, the outline converters and a
     // text's frame are the engine's own table, graphics/api.h)
-    // Option 300, the width the dimension generators write; default: ignored.
-    void (*agSetDimAttrValue)(float value);
-    // Vector option 200 (three doubles) or 201 (two); 0, or 1 for another
-    // number. Default: ignored, 0.
-    int32_t (*agSetVectorOption)(int32_t number, const double* values);
     // Start point of the first element of a stream (2 or 3 coordinates by its
     // form); 0, or 1 length below 1, 2 the expansion fails, 10 no work
     // memory. Default: 2.
@@ -103,10 +98,6 @@ struct GraphicsServices {
     // The point dividing the element's first span in two; 0, 1 a 2D
     // element, 2 the division gives nothing. Default: 2.
     int32_t (*aeMidPoint)(const double* element, double* point);
-    // agstol0 at a stride the caller fixes: an outline as one list of points
-    // without header, stride values a point; *written counts doubles. Default: 2.
-    int32_t (*flattenOutlineWords)(const double* outline, int32_t length, int32_t stride, double* out, int32_t capacity,
-                       int32_t* written);
 
     // ---- figure settings ------------------------------------------------------------
     // apMarkerLength: the line-end marker length setting. Default: 0 (off).
@@ -166,11 +157,6 @@ struct GraphicsServices {
     // failure. Default: 2.
     int32_t (*a8gtl)(const double* faces, int32_t words, double* out, int32_t capacity, int32_t* count);
 
-    // ---- solid and surface generators --------------------------------------------
-    // (the solid generators are the engine's, graphics/generators.h)
-    // Vertex normals (3 doubles each) of an m x n grid of points. Default: (0, 0, 1).
-    void (*agmeshv)(const double* points, int32_t m, int32_t n, double* normals);
-
     // ---- hatching and part-group display --------------------------------------
     // The array display words; default: the library's own record, all 0.
     ArrayDisplayWords* (*arrayDisplayWords)(void);
@@ -180,55 +166,7 @@ struct GraphicsServices {
     // texture's image record as loaded) and does nothing.
     void (*drawFigureBufferStub)(void* buffer, int32_t bytes);
 
-    // ---- renderer drawers ---------------------------------------------------------
-    // The renderer's start-up (ajStartRenderer) installs those it has: faces,
-    // polyfaces, vertex lists, meshes, solids and point members.
-    // Runs: 3D and 2D faces, lines, curves, point marks; vertex-list polyfaces
-    // and vertex lists. Default: consume the first element, draw nothing, 0.
-    AjRunDrawer ajdpln, ajdplv, ajdLines, ajdcir, ajdPointMark;
-    AjRunFlagsDrawer ajdply, ajdVertexPoints;
-    // One element. Default: draw nothing, 0.
-    AjElementDrawer ajdmsh, ajdmeshvtEntry, ajdsmvjTwin, ajdsmv1, ajdsmv, ajdsph, ajdsrv, ajdslv;
-    AjElementDrawer ajdsmvj, ajdTextBox, ajdTextFaces, ajdmjn;
-    AjElementDrawer ajHatchBackFill, ajdhat2, ajdhatTwin, ajdhatTwin2, ajsagy;
-    AjElementAction ajdTextBitmap, ajDrawPointMember, ajdSetPointMark;
-    // Array elements, adding their bits to the DrawFlags word. Default: 0.
-    int32_t (*agmtz)(const void* element, int32_t* flags);
-    // The level lists of the array whose list ajEndList has just closed
-    // (ArrayListNo set). Default: nothing.
-    void (*ajArrayLevelLists)(void);
-
     // ---- lines, marks, curves, texts, hatching and arrays of the renderer ------------
-    // The text-box builder (the text builder is the engine's generator);
-    // 0 or a status. Default: 2, nothing written.
-    AjGenerator agmojnH;
-    // How far a line-end mark (int32 kind, float size, float third) reaches
-    // back along its line, in paper mm. Default: 0.
-    void (*agMarkerExtent)(const void* mark, double* length);
-    // Cuts length off the start (flag 0) or the end (flag 1) of count points
-    // of dimension (2 or 3) coordinates, measured along the line; out may be
-    // points. Nothing for a length that is not positive. Default: the points
-    // as they are.
-    void (*agPolyCutLength)(int32_t flag, int32_t dimension, double length, const double* points, int32_t count,
-                            double* out, int32_t* countOut);
-    // A line-end mark at end pointing away from neighbour (2D points) as a 2D
-    // primitive stream; sizes divided by sizeUnit. 0, or 1 (azerr 1) it does
-    // not fit. Default: 2.
-    int32_t (*agArrowShape)(const double* end, const double* neighbour, const void* mark, double sizeUnit,
-                            void* out, int32_t capacity, int32_t* wordsOut);
-    // Curve tolerance from a scale (0 counts as 1); *step the sampling step
-    // of the evaluators. Default: step 1.
-    void (*agSetCurveTol)(double scale, double* step);
-    // 100 x the distance between the points at t 0.495 and 0.505 of a cubic
-    // Bezier segment (four 3D points). Default: 0.
-    void (*agBezMidSpeed)(double* out, const double* control);
-    // The unit normal of the plane of 3D line-end marks. Default: (0, 0, 1).
-    const double* (*agMarkPlaneNormal)(void);
-    // agstol2d counting points: a 2D outline record flattened into points
-    // (2 doubles each; *count points, not doubles). Default: 2.
-    int32_t (*flattenOutline2dPoints)(const double* outline, int32_t length, double* out, int32_t capacity, int32_t* count);
-    // Widens the engine's running box by n 3D points. Default: nothing.
-    void (*agBoxAddPoints3)(const double* points, int32_t n);
     // The offset, column step and row step (3 doubles each; z 0 in 2D) of an
     // array record; 0, or 2 a record too short. Default: computed here.
     int32_t (*agArraySteps)(const void* array, double* offset, double* columnStep, double* rowStep);

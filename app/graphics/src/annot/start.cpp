@@ -7,16 +7,11 @@
 #include "graphics/annotation.h"
 #include "graphics/api.h"
 #include "graphics/generators.h"
-#include "graphics/services.h"
 #include "graphics/text.h"
 #include "hlwaz/latebound.h"
 
 namespace {
 
-int32_t textBackground(const void* element, void* out, int32_t room, int32_t* written)
-{
-    return agmojnH(static_cast<const double*>(element), static_cast<double*>(out), room, written);
-}
 int32_t fontSetUp(const char* face, int32_t length, int32_t italic, int32_t weight)
 {
     return agTrueTypeFontSet(face, length, italic, weight);
@@ -62,13 +57,6 @@ extern "C" KV_EXPORT void agStartAnnotationGenerators(void)
     GraphicsApi api = kv::graphics::api();
     KV_BIND(api, agmojnR, agmojnR);
     kv::lateTable<GraphicsApi>().install(&api);
-
-    GraphicsServices graphics = graphicsServices();
-    KV_BIND(graphics, agmojnH, textBackground);
-    KV_BIND(graphics, agArrowShape, agArrowShape);
-    KV_BIND(graphics, agMarkerExtent, agMarkerExtent);
-    KV_BIND(graphics, agPolyCutLength, agPolyCutLength);
-    setGraphicsServices(&graphics);
 
     FigureServices figures = kv::db::figureServices();
     KV_BIND(figures, textCorners, agmojnR);

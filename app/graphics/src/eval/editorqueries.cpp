@@ -7,6 +7,7 @@
 //    repeating an element; aefnls puts the face first.
 #include <vector>
 
+#include "graphics/linehooks.h"
 #include "graphics/picking.h"
 #include "graphics/services.h"
 #include "hlwa6/box.h"
@@ -217,7 +218,8 @@ KV_EXPORT int32_t aefnls(const double* point, const double* stream, int32_t leng
                 int32_t option = 0, written = 0;
                 kv::graphics::api().agGetIntOption(17, &option);
                 kv::graphics::api().agSetIntOption(17, 1);
-                const int32_t s = G().flattenOutlineWords(e + 1, countOf(e + 1) + 1, 3, work, std::max(length, 2), &written);
+                const int32_t s = kv::graphics::lineDrawHooks().flattenOutlineWords(e + 1, countOf(e + 1) + 1, 3, work,
+                                                                                    std::max(length, 2), &written);
                 kv::graphics::api().agSetIntOption(17, option);
                 if (s != 0) return true;
                 pts = work;

@@ -14,6 +14,7 @@
 #include <map>
 #include <vector>
 
+#include "graphics/playerhooks.h"
 #include "db/transform.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
@@ -276,7 +277,8 @@ int32_t ArrayDraw::simplified() {
             glDisable(GL_LIGHTING);
         }
         int32_t used = 0;
-        const int32_t status = (twoD ? G().ajdplv : G().ajdpln)(out.data(), static_cast<int32_t>(out.size()), &used);
+        const int32_t status = (twoD ? kv::graphics::playerDrawHooks().ajdplv : kv::graphics::playerDrawHooks().ajdpln)(
+            out.data(), static_cast<int32_t>(out.size()), &used);
         if (lit) {
             ajwGlWords().lightingOn = 1;
             glEnable(GL_LIGHTING);

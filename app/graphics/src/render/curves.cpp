@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/linehooks.h"
+#include "graphics/playerhooks.h"
+#include "graphics/outlines.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/diag.h"
@@ -156,7 +159,7 @@ CurveWalk::Step CurveWalk::record(int32_t pos, int32_t code, int32_t count, cons
         if (!pattern_.patterned()) {
             // Alone, a line keeps both its ends; in a composite only the
             // composite's ends are line ends.
-            G().ajdLines(rec, count + 1, &used);
+            kv::graphics::playerDrawHooks().ajdLines(rec, count + 1, &used);
         } else if (const int32_t status =
                        ajdcdcE(rec, !at.member || at.first ? 1 : 0, !at.member || at.last ? 1 : 0, count + 1, &used)) {
             status_ = status;
@@ -167,7 +170,7 @@ CurveWalk::Step CurveWalk::record(int32_t pos, int32_t code, int32_t count, cons
     if (base == 8) {
         ajCloseBracket();
         int32_t used = 0;
-        G().ajdLines(rec, count + 1, &used);
+        kv::graphics::playerDrawHooks().ajdLines(rec, count + 1, &used);
         return Step::Next;
     }
     if (!isCurveCode(base, twoD)) return Step::Stop;
@@ -194,10 +197,13 @@ CurveWalk::Step CurveWalk::curve(int32_t pos, int32_t code, int32_t count, const
     const int32_t dim = twoD ? 2 : 3;
     int32_t points = 0, status;
     if (twoD) {
-        status = G().flattenOutline2dPoints(static_cast<const double*>(rec), count + 1, buffer, kFlatDoubles, &points);
+        int32_t doubles = 0;
+        status = agstol2d(static_cast<const double*>(rec), count + 1, buffer, kFlatDoubles, &doubles);
+        if (status == 0) points = doubles / 2;
     } else {
         int32_t written = 0;
-        status = G().flattenOutlineWords(static_cast<const double*>(rec), count + 1, 3, buffer, kFlatDoubles, &written);
+        status = kv::graphics::lineDrawHooks().flattenOutlineWords(static_cast<const double*>(rec), count + 1, 3,
+                                                                   buffer, kFlatDoubles, &written);
         points = written / 3;
     }
     if (status != 0 || points < 2 || int64_t{points} * dim > kFlatDoubles) {
@@ -286,7 +292,7 @@ KV_EXPORT void ajdBezierEval(const void* record) {
     double scale = word(record, 1).real();
     if (scale == 0 || !std::isfinite(scale)) scale = 1;
     double step = 0;
-    G().agSetCurveTol(scale, &step);
+    kv::graphics::lineDrawHooks().agSetCurveTol(scale, &step);
     const int32_t per = twoD ? 8 : 12;
     const int32_t segments = (count - 2) / per;
     const double depth = ajwGetDrawDepth();
@@ -301,7 +307,7 @@ KV_EXPORT void ajdBezierEval(const void* record) {
         }
         glMap1d(GL_MAP1_VERTEX_3, 0, 1, 3, 4, control);
         double speed = 0;
-        G().agBezMidSpeed(&speed, control);
+        kv::graphics::lineDrawHooks().agBezMidSpeed(&speed, control);
         double steps = std::floor(speed / step) + 1;
         if (!(steps >= 4)) steps = 4;  // NaN too
         if (steps > 600) steps = 600;

@@ -33,6 +33,7 @@
 //    (finitePoints); a face that fails ends the run with 2 (3D) or 3 (2D).
 #include <algorithm>
 
+#include "graphics/playerhooks.h"
 #include "hlwa6/loop.h"
 #include "hlwa6/plane.h"
 #include "hlwad/heap.h"
@@ -137,7 +138,7 @@ bool feedWithNormal(GLUtesselator* tess, const double* first, int32_t n, int32_t
 void textOutline(const Face& f) {
     if (R().TextFaceMode == 0) return;
     int32_t used = 0;
-    G().ajdLines(f.pointList(), f.values + 1, &used);
+    kv::graphics::playerDrawHooks().ajdLines(f.pointList(), f.values + 1, &used);
 }
 
 void setHeader(double* at, int32_t code, int32_t count) {
@@ -649,10 +650,10 @@ KV_EXPORT void ajdple(const void* stream, int32_t words, int32_t* out) {
         if (readFace(at, words - pos, {25, 10026, 65}, &f) == FaceRead::Ok) {
             int32_t written = 0, used = 0;
             if (code == 65) {
-                G().ajdLines(f.pointList(), f.values + 1, &used);
+                kv::graphics::playerDrawHooks().ajdLines(f.pointList(), f.values + 1, &used);
             } else if (code == 25) {
                 if (G().a8gtl(static_cast<const double*>(at), f.words(), area, room, &written) == 0 && written > 0)
-                    G().ajdLines(area, written, &used);
+                    kv::graphics::playerDrawHooks().ajdLines(area, written, &used);
             } else if (outlineKind(f.kind, true)) {
                 // The kernel reads point lists only: the outline's polyline,
                 // whose bridges to holes it drops like any face's.
@@ -662,11 +663,11 @@ KV_EXPORT void ajdple(const void* stream, int32_t words, int32_t* out) {
                     m_a6gtl(reinterpret_cast<const uint64_t*>(boundary.at + 1), count,
                             reinterpret_cast<uint64_t*>(edges.at), edges.room, &written) == 0 &&
                     written > 0)
-                    G().ajdLines(edges.at, written, &used);
+                    kv::graphics::playerDrawHooks().ajdLines(edges.at, written, &used);
             } else if (m_a6gtl(static_cast<const uint64_t*>(f.pointList()), f.values + 1,
                                reinterpret_cast<uint64_t*>(area), room, &written) == 0 &&
                        written > 0) {
-                G().ajdLines(area, written, &used);
+                kv::graphics::playerDrawHooks().ajdLines(area, written, &used);
             }
         }
         pos += count + 1;

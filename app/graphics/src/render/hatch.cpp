@@ -16,6 +16,7 @@
 #include <cmath>
 #include <vector>
 
+#include "graphics/playerhooks.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
@@ -487,7 +488,7 @@ KV_EXPORT int32_t ajHatchBackFill(const void* element) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1, 1);
     int32_t used = 0;
-    const int32_t status = G().ajdpln(wordAt(element, 2), head.hi() - 1, &used);
+    const int32_t status = kv::graphics::playerDrawHooks().ajdpln(wordAt(element, 2), head.hi() - 1, &used);
     glDisable(GL_POLYGON_OFFSET_FILL);
     int32_t colour[6] = {74, 2, 0, 0, 0, 0};
     std::memcpy(&colour[3], rgb, sizeof rgb);

@@ -14,6 +14,7 @@
 //    closed only before marks, end marks, the override list or a plain
 //    draw, and when ajdcdcE returns (in a display list each bracket costs
 //    as much as several dashes).
+#include "graphics/linehooks.h"
 #include "materials/api.h"
 #include "render/lines.h"
 
@@ -397,15 +398,15 @@ bool lineEndMarks(int32_t dim, double* points, int32_t* n, bool startEnd, bool e
     if (startEnd && start.kind > 0) {
         ajdLineEndMark(dim, points, points + dim, &start);
         double extent = 0;
-        G().agMarkerExtent(&start, &extent);
-        if (extent > 0) G().agPolyCutLength(0, dim, extent / s, points, *n, points, n);
+        kv::graphics::lineDrawHooks().agMarkerExtent(&start, &extent);
+        if (extent > 0) kv::graphics::lineDrawHooks().agPolyCutLength(0, dim, extent / s, points, *n, points, n);
     }
     if (endEnd && end.kind > 0 && *n >= 2) {
         double* last = points + int64_t{*n - 1} * dim;
         ajdLineEndMark(dim, last, last - dim, &end);
         double extent = 0;
-        G().agMarkerExtent(&end, &extent);
-        if (extent > 0) G().agPolyCutLength(1, dim, extent / s, points, *n, points, n);
+        kv::graphics::lineDrawHooks().agMarkerExtent(&end, &extent);
+        if (extent > 0) kv::graphics::lineDrawHooks().agPolyCutLength(1, dim, extent / s, points, *n, points, n);
     }
     return any;
 }

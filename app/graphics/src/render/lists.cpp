@@ -16,6 +16,7 @@
 #include <map>
 #include <vector>
 
+#include "graphics/playerhooks.h"
 #include "hlwa6/matrix.h"
 #include "hlwaz/diag.h"
 #include "kvui/window.h"
@@ -158,7 +159,7 @@ KV_EXPORT void ajEndList(void) {
     kv::materials::api().bcCompileMarkedLists();
     ArrayDisplayWords* array = G().arrayDisplayWords();
     if (array && array->ArrayListNo != 0) {
-        G().ajArrayLevelLists();
+        kv::graphics::playerDrawHooks().ajArrayLevelLists();
         array->ArrayListNo = 0;
     }
 }

@@ -10,7 +10,10 @@
 #include <cmath>
 #include <vector>
 
+#include "graphics/linehooks.h"
+#include "graphics/playerhooks.h"
 #include "db/projection.h"
+#include "graphics/curves.h"
 #include "hlwa6/vector.h"
 #include "hlwaz/status.h"
 #include "materials/api.h"
@@ -148,7 +151,8 @@ int32_t drawShape(const double* shape, int32_t words, bool twoD) {
         }
         for (int32_t pos = 0; pos < words && status == 0;) {
             int32_t used = 0;
-            status = (twoD ? G().ajdplv : G().ajdpln)(wordAt(shape, pos), words - pos, &used);
+            status = (twoD ? kv::graphics::playerDrawHooks().ajdplv : kv::graphics::playerDrawHooks().ajdpln)(
+                wordAt(shape, pos), words - pos, &used);
             const int32_t count = word(shape, pos).hi();
             pos += used > 0 ? used : (count >= 0 ? count + 1 : words);
         }
@@ -159,7 +163,7 @@ int32_t drawShape(const double* shape, int32_t words, bool twoD) {
         status = ajdcir(wordAt(shape, pos), words - pos, &used);
         if (used <= 0) {
             // Not a curve: lines, or a record the mark drawer has no use for.
-            G().ajdLines(wordAt(shape, pos), words - pos, &used);
+            kv::graphics::playerDrawHooks().ajdLines(wordAt(shape, pos), words - pos, &used);
             if (used <= 0) {
                 const int32_t count = word(shape, pos).hi();
                 used = count >= 0 ? count + 1 : words;
@@ -207,7 +211,7 @@ KV_EXPORT int32_t ajdPointMark(const void* record, int32_t n, int32_t* consumed)
     if (intOption(12) > 0) {
         const double w = r.WidestLine, z = twoD ? 0 : p[2];
         const double corners[6] = {p[0] - w, p[1] - w, z - w, p[0] + w, p[1] + w, z + w};
-        G().agBoxAddPoints3(corners, 2);
+        kv::graphics::lineDrawHooks().agBoxAddPoints3(corners, 2);
     }
     if (d.markerKind == 6 || d.markerKind == 14) {
         int32_t used = 0;
@@ -269,7 +273,8 @@ KV_EXPORT int32_t ajdLineEndMark(int32_t dim, const double* end, const double* n
     int32_t words = 0;
     const bool twoD = dim == 2;
     if (twoD) {
-        if (G().agArrowShape(end, neighbour, mark, s, shape, kShapeWords, &words) != 0 || words > kShapeWords)
+        if (kv::graphics::lineDrawHooks().agArrowShape(end, neighbour, mark, s, shape, kShapeWords, &words) != 0 ||
+            words > kShapeWords)
             return kv::fail(1);
         if (intOption(12) > 0) {
             double box[6];
@@ -277,7 +282,7 @@ KV_EXPORT int32_t ajdLineEndMark(int32_t dim, const double* end, const double* n
         }
     } else {
         double frame[12], inv[12];
-        markFrame(end, neighbour, G().agMarkPlaneNormal(), frame);
+        markFrame(end, neighbour, agMarkPlaneNormal, frame);
         const double* ax = frame + 3;
         const double* ay = frame + 6;
         const double dq[3] = {neighbour[0] - end[0], neighbour[1] - end[1], neighbour[2] - end[2]};
@@ -285,7 +290,8 @@ KV_EXPORT int32_t ajdLineEndMark(int32_t dim, const double* end, const double* n
         const double q2[2] = {dq[0] * ax[0] + dq[1] * ax[1] + dq[2] * ax[2], dq[0] * ay[0] + dq[1] * ay[1] + dq[2] * ay[2]};
         double flat[kShapeWords];
         int32_t flatWords = 0;
-        if (G().agArrowShape(p2, q2, mark, s, flat, kShapeWords, &flatWords) != 0 || flatWords > kShapeWords)
+        if (kv::graphics::lineDrawHooks().agArrowShape(p2, q2, mark, s, flat, kShapeWords, &flatWords) != 0 ||
+            flatWords > kShapeWords)
             return kv::fail(1);
         inverseFrame(frame, inv);
         if (a7Transform2d(inv, flat, flatWords, shape, kShapeWords, &words) != 0) return kv::fail(1);

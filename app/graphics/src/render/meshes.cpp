@@ -11,6 +11,7 @@
 //  - Index buffers of up to 1000 entries live on the stack.
 #include <array>
 
+#include "graphics/playerhooks.h"
 #include "graphics/agoptions.h"
 #include "graphics/texcoords.h"
 #include "hlwa6/plane.h"
@@ -164,12 +165,12 @@ int32_t Mesh53::smooth() {
                 std::memcpy(pair + 6 * r, point(r, c), 6 * sizeof(double));
                 if (tex_) std::memcpy(pairTex + 4 * r, tex_ + 2 * (int64_t{r} * n_ + c), 4 * sizeof(double));
             }
-            G().agmeshv(pair, m_, 2, normals);
+            kv::graphics::playerDrawHooks().agmeshv(pair, m_, 2, normals);
             glDrawElements(GL_TRIANGLE_STRIP, 2 * m_, GL_UNSIGNED_INT, *index);
         }
     } else if (a_ == 1 && b_ == 1) {
         if (m_adgwbd(3 * m_ * n_, &normals) != 0) return kv::fail(10);
-        G().agmeshv(points_, m_, n_, normals);
+        kv::graphics::playerDrawHooks().agmeshv(points_, m_, n_, normals);
         glNormalPointer(GL_DOUBLE, 0, normals);
         for (int32_t r = 0; r + 1 < m_; ++r) {
             for (int32_t c = 0; c < n_; ++c) {
@@ -184,7 +185,7 @@ int32_t Mesh53::smooth() {
         glNormalPointer(GL_DOUBLE, 0, normals);
         for (int32_t c = 0; c < n_; ++c) index[2 * c] = static_cast<uint32_t>(n_ + c), index[2 * c + 1] = c;
         for (int32_t r = 0; r + 1 < m_; ++r) {
-            G().agmeshv(point(r, 0), 2, n_, normals);
+            kv::graphics::playerDrawHooks().agmeshv(point(r, 0), 2, n_, normals);
             glVertexPointer(3, GL_DOUBLE, 0, point(r, 0));
             if (tex_) glTexCoordPointer(2, GL_DOUBLE, 0, tex_ + 2 * int64_t{r} * n_);
             glDrawElements(GL_TRIANGLE_STRIP, 2 * n_, GL_UNSIGNED_INT, *index);

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <optional>
 
+#include "graphics/playerhooks.h"
+#include "graphics/agoptions.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/diag.h"
@@ -268,7 +270,7 @@ End Player::attribute(int32_t code, int32_t count) {
         }
         break;
     case 71:
-        if (count >= 1) G().ajdSetPointMark(rec);
+        if (count >= 1) ajdSetPointMark(rec);
         break;
     case 83: {
         GlAttrState& d = D();
@@ -327,7 +329,7 @@ void Player::nestingLevel() {
 }
 
 End Player::drawable(int32_t code, bool twoD, int32_t count) {
-    const GraphicsServices& g = G();
+    const kv::graphics::PlayerDrawHooks& g = kv::graphics::playerDrawHooks();
     AjRenderer& r = R();
     if (code != 47 && code != 154) nestingLevel();
     const void* e = here();
@@ -400,19 +402,19 @@ End Player::drawable(int32_t code, bool twoD, int32_t count) {
     case 150:
         beginLines();
         g.ajHatchBackFill(e);
-        (code == 130 ? g.ajdhat2 : code == 134 ? g.ajdhatTwin : g.ajdhatTwin2)(e);
+        (code == 130 ? g.ajdhat2 : code == 134 ? kv::graphics::playerDrawHooks().ajdhatTwin : &ajdhatTwin2)(e);
         if (code == 130) hatchOutline(twoD, count);
         break;
     case 100:
         callDueOverrideFill();
-        g.ajDrawPointMember(e);
+        ajDrawPointMember(e);
         pointMembersFlag_ = 1;
         break;
     case 213:
     case 214: case 215: case 216: case 217:
         if (twoD) break;
         beginFaces();
-        status = (code == 213 ? g.ajdply : g.ajdVertexPoints)(e, toEnd(), &used, flagsOut_);
+        status = (code == 213 ? ajdply : ajdVertexPoints)(e, toEnd(), &used, flagsOut_);
         if (status) return fail(status);
         advanceBy(used, count);
         return End::Go;
@@ -459,7 +461,7 @@ void Player::hatchOutline(bool twoD, int32_t count)
 }
 
 End Player::solids(int32_t code) {
-    const GraphicsServices& g = G();
+    const kv::graphics::PlayerDrawHooks& g = kv::graphics::playerDrawHooks();
     if (intOption(17) == 0) {
         ajBeginSolids(&translucentFlag_, &class_);
     } else {
@@ -469,14 +471,22 @@ End Player::solids(int32_t code) {
     int32_t status = 0;
     switch (code) {
     case 64:
-        status = g.ajdmeshvtEntry(e);
+        status = ajdmeshvtEntry(e);
         if (!polyEnd_) linesFlag_ = 1;
         break;
-    case 36: case 37: case 116: case 123: case 125: case 126: case 127: status = g.ajdsmvjTwin(e); break;
-    case 40: case 41: status = g.ajdsmv1(e); break;
+    case 36:
+    case 37:
+    case 116:
+    case 123:
+    case 125:
+    case 126:
+    case 127: status = ajdsmvjTwin(e); break;
+    case 40:
+    case 41: status = ajdsmv1(e); break;
     case 28: case 32: status = g.ajdsmv(e); break;
-    case 128: status = g.ajdsph(e); break;
-    case 29: case 33: status = g.ajdsrv(e); break;
+    case 128: status = ajdsph(e); break;
+    case 29:
+    case 33: status = ajdsrv(e); break;
     default: status = g.ajdslv(e); break;
     }
     return status ? fail(status) : End::Go;
@@ -497,7 +507,7 @@ bool Player::expandHere(int32_t count, double** buffer, int32_t* words)
 
 End Player::texts(int32_t code, int32_t count) {
     AjRenderer& r = R();
-    const GraphicsServices& g = G();
+    const kv::graphics::PlayerDrawHooks& g = kv::graphics::playerDrawHooks();
     const void* e = here();
     const bool textRecord = code == 44 || code == 47;
     const int32_t k = textRecord && count >= 2 ? static_cast<signed char>(*static_cast<const unsigned char*>(
@@ -541,7 +551,7 @@ End Player::texts(int32_t code, int32_t count) {
                 r.TextLift = 0;
             }
         } else if (code == 42) {
-            g.ajdTextBitmap(e);
+            ajdTextBitmap(e);
         } else if (code != 50) {
             g.ajdsmvj(e);
         } else if (count >= 2) {
@@ -577,7 +587,7 @@ End Player::sourceText(bool twoD, int32_t count) {
         WordScope<int32_t> textFaces(r.TextFaceMode, 1);
         const double depth = ajwGetDrawDepth();
         if (r.TextLift == 1) ajwSetDrawDepth(depth + E().agGetRealOption(108));
-        status = G().ajdTextFaces(here());
+        status = kv::graphics::playerDrawHooks().ajdTextFaces(here());
         ajwSetDrawDepth(depth);
     }
     if (status) return fail(status);
@@ -596,10 +606,10 @@ End Player::dimension(int32_t count) {
     bool expanded;
     {
         OptionScope option0(0, 0), option16(16, intOption(28) == 0 ? 1 : 0);
-        G().agSetDimAttrValue(r.DefaultLineWidth);
+        agSetDimAttrValue(300, r.DefaultLineWidth);
         double lastColour[2];
         std::memcpy(lastColour, D().colourRecord, sizeof lastColour);
-        G().agSetVectorOption(201, lastColour);
+        agSetVectorOption(201, lastColour);
         expanded = expandHere(count, &buffer, &words);
     }
     if (!buffer) return End::WorkBuffer;
@@ -638,7 +648,7 @@ End Player::wrapper(int32_t count) {
         beginFaces();
         WordScope<int32_t> start(d.lineEndStart.kind, 0), end(d.lineEndEnd.kind, 0);
         int32_t used = 0;
-        G().ajdLines(wordAt(s_, inner), innerWords, &used);
+        kv::graphics::playerDrawHooks().ajdLines(wordAt(s_, inner), innerWords, &used);
     } else if (w == 44 || w == 47) {
         if (count <= 1) {
             pos_ = next;

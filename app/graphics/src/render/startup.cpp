@@ -5,6 +5,7 @@
 // units and a status word out. The adapters here halve the lengths and write
 // the result into the status; the face and line entries walk the whole
 // stream, handing every run to the drawer and stepping over what it leaves.
+#include "graphics/playerhooks.h"
 #include "render/renderer.h"
 
 using namespace kvrender;
@@ -37,12 +38,12 @@ int32_t drawRuns(AjRunDrawer drawer, const int32_t* stream, int32_t length) {
 }
 
 void drawFaces(const int32_t* stream, int32_t length, int32_t* status) {
-    const int32_t result = drawRuns(G().ajdpln, stream, length);
+    const int32_t result = drawRuns(kv::graphics::playerDrawHooks().ajdpln, stream, length);
     if (status) *status = result;
 }
 
 void drawLines(const int32_t* stream, int32_t length, int32_t* status) {
-    const int32_t result = drawRuns(G().ajdLines, stream, length);
+    const int32_t result = drawRuns(kv::graphics::playerDrawHooks().ajdLines, stream, length);
     if (status) *status = result;
 }
 
@@ -69,49 +70,10 @@ int32_t allocFixedId() {
     return number;
 }
 
-// The renderer's own drawers into the graphics table, so that the player
-// and the window layer reach them.
-void installDrawers() {
-    GraphicsServices g = G();
-    KV_BIND(g, ajdpln, ajdpln);
-    KV_BIND(g, ajdplv, ajdplv);
-    KV_BIND(g, ajdply, ajdply);
-    KV_BIND(g, ajdVertexPoints, ajdVertexPoints);
-    KV_BIND(g, ajdmsh, ajdmsh);
-    KV_BIND(g, ajdmeshvtEntry, ajdmeshvtEntry);
-    KV_BIND(g, ajdslv, ajdslv);
-    KV_BIND(g, ajdsmv, ajdsmv);
-    KV_BIND(g, ajdsmv1, ajdsmv1);
-    KV_BIND(g, ajdsmvjTwin, ajdsmvjTwin);
-    KV_BIND(g, ajdsph, ajdsph);
-    KV_BIND(g, ajdsrv, ajdsrv);
-    KV_BIND(g, ajDrawPointMember, ajDrawPointMember);
-    KV_BIND(g, ajdLines, [](const void* stream, int32_t words, int32_t* consumed) -> int32_t {
-        ajdLines(stream, words, consumed);
-        return 0;
-    });
-    KV_BIND(g, ajdcir, ajdcir);
-    KV_BIND(g, ajdPointMark, ajdPointMark);
-    KV_BIND(g, ajdSetPointMark, ajdSetPointMark);
-    KV_BIND(g, ajdhat2, ajdhat2);
-    KV_BIND(g, ajdhatTwin, ajdhatTwin);
-    KV_BIND(g, ajdhatTwin2, ajdhatTwin2);
-    KV_BIND(g, ajsagy, ajsagy);
-    KV_BIND(g, ajHatchBackFill, ajHatchBackFill);
-    KV_BIND(g, agmtz, agmtz);
-    KV_BIND(g, ajdTextFaces, ajdTextFaces);
-    KV_BIND(g, ajdsmvj, ajdsmvj);
-    KV_BIND(g, ajdTextBox, ajdTextBox);
-    KV_BIND(g, ajdmjn, ajdmjn);
-    KV_BIND(g, ajdTextBitmap, ajdTextBitmap);
-    KV_BIND(g, ajArrayLevelLists, ajArrayLevelLists);
-    setGraphicsServices(&g);
-}
-
 }  // namespace
 
-extern "C" KV_EXPORT void ajStartRenderer(void) {
-    installDrawers();
+extern "C" KV_EXPORT void ajStartRenderer(void)
+{
     // Words the layer kept before the renderer came (settings loaded early) stay.
     R().Window = ajwRendererState();
     GlServices s = ajwGlServices();

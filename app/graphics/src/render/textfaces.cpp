@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/playerhooks.h"
 #include "hlwa6/coordsys.h"
 #include "hlwa6/transform.h"
 #include "hlwa6/triangulate.h"
@@ -304,9 +305,9 @@ KV_EXPORT int32_t ajdTextFaces(const void* record) {
                 const void* at = wordAt(outline, pos);
                 int32_t used = 0;
                 if (h.lo() > 10000) {
-                    status = G().ajdplv(at, words - pos, &used);
+                    status = kv::graphics::playerDrawHooks().ajdplv(at, words - pos, &used);
                 } else {
-                    status = G().ajdpln(at, words - pos, &used);
+                    status = kv::graphics::playerDrawHooks().ajdpln(at, words - pos, &used);
                     int32_t edgeWords = 0;
                     if (status == 0 && used > 0) ajdple(at, used, &edgeWords);
                 }

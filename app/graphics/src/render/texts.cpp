@@ -16,6 +16,7 @@
 #include <cmath>
 #include <vector>
 
+#include "graphics/linehooks.h"
 #include "attributes/api.h"
 #include "hlwad/heap.h"
 #include "hlwad/takes.h"
@@ -158,7 +159,7 @@ KV_EXPORT int32_t ajdTextBox(const void* record) {
     if (!(kind & 0x04) || r.Window.rendererSwitch == 0) return 0;
     std::vector<double> box(kBoxRoom);
     int32_t words = 0;
-    if (const int32_t status = G().agmojnH(record, box.data(), kBoxRoom, &words))
+    if (const int32_t status = kv::graphics::lineDrawHooks().agmojnH(record, box.data(), kBoxRoom, &words))
         return azerr ? azerr : kv::fail(status);
     words = std::clamp(words, 0, kBoxRoom);
     if (words == 0) return 0;

@@ -481,15 +481,6 @@ extern "C" KV_EXPORT int32_t agpln2(const double* words, int32_t length, double*
     return kv::solidgen::dispatch(words, length, out, capacity, written, true);
 }
 
-namespace {
-// The renderer's mesh normals: zero normals when they cannot be had.
-void rendererMeshNormals(const double* points, int32_t m, int32_t n, double* normals)
-{
-    if (agmeshv(points, m, n, normals) != 0 && m > 0 && n > 0)
-        std::fill(normals, normals + 3 * int64_t{m} * n, 0.0);
-}
-}  // namespace
-
 extern "C" KV_EXPORT void agStartSolidGenerators(void)
 {
     AgGenerators g = agGenerators();
@@ -508,7 +499,4 @@ extern "C" KV_EXPORT void agStartSolidGenerators(void)
     KV_BIND(shapes, agsmr, agsmr);
     KV_BIND(shapes, agsVertexList, agsVertexList);
     agSetShapeGenerators(&shapes);
-    GraphicsServices services = graphicsServices();
-    KV_BIND(services, agmeshv, rendererMeshNormals);
-    setGraphicsServices(&services);
 }

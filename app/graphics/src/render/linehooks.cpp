@@ -1,0 +1,35 @@
+// The engine's and the annotation geometry's routines behind the renderer's
+// line seam, the real ones by default.
+#include "graphics/linehooks.h"
+
+#include "graphics/annotation.h"
+#include "graphics/boxes.h"
+#include "graphics/curves.h"
+#include "graphics/outlines.h"
+#include "graphics/text.h"
+#include "hlwaz/latebound.h"
+
+namespace kv::graphics {
+namespace {
+
+int32_t flattenFixedWidth(const double* s, int32_t n, int32_t stride, double* out, int32_t capacity, int32_t* written)
+{
+    int32_t width = stride;
+    return agstol0(s, n, &width, out, capacity, written);
+}
+int32_t textBackground(const void* element, void* out, int32_t room, int32_t* written)
+{
+    return agmojnH(static_cast<const double*>(element), static_cast<double*>(out), room, written);
+}
+
+const LineDrawHooks kRealLines = {agMarkerExtent, agPolyCutLength, agArrowShape,      agSetCurveTol,
+                                  agBezMidSpeed,  agBoxAddPoints3, flattenFixedWidth, textBackground};
+LineDrawHooks gLines = kRealLines;
+
+}  // namespace
+
+const LineDrawHooks& lineDrawHooks() { return gLines; }
+
+void setLineDrawHooks(const LineDrawHooks* hooks) { kv::lateInstall(gLines, hooks, kRealLines); }
+
+}  // namespace kv::graphics
