@@ -9,6 +9,8 @@
 //    text buffer: such a command is skipped.
 #include "attributes/api.h"
 #include "drawgen/api.h"
+#include "menus/native.h"
+#include "menus/shortcuts.h"
 #include "output/api.h"
 #include "parts/api.h"
 #include "qvf/api.h"
@@ -1083,7 +1085,7 @@ int32_t b1Init3(void)
     if (s.bnBuildMenuBar() != 0) m_azcout("BSINIT ERROR", "");
     // The drawings the display settings listed were read before the menus existed.
     s.b1RecentMenuBuild();
-    s.bnShowStartMenus();
+    bnShowStartMenus();
     int32_t ignored = 0;
     if (previous) m_a5xvcb(previous, &ignored);
     return 0;
@@ -1181,7 +1183,7 @@ int32_t B1TERM(void)
     acCompilerFree();
     s.b1FreeExternalLibraries();
     s.bnFreeToolbars();
-    s.bnFreeKeyTables();
+    bnFreeKeyTables();
     s.b1CloseSaverHandles();
     s.b0SelectionFree();
     s.aqSnapBufferFree();

@@ -1,5 +1,7 @@
 // Settings records: the global save, the settings files and a drawing's
 // "設定", and the dispatcher that applies a buffer of records.
+#include "menus/native.h"
+#include "menus/winlayout.h"
 #include "shell/envrec.h"
 
 #include <algorithm>
@@ -27,6 +29,7 @@
 #include "shell/mainwin.h"
 #include "shell/services.h"
 #include "sxf/api.h"
+#include "window/frames.h"
 #include "window/glstate.h"
 #include "window/winops.h"
 
@@ -338,7 +341,7 @@ int32_t b1svl0(int32_t mode, const int64_t* records, int32_t units)
     const ShellServices& s = shellServices();
     if (!records) units = 0;
     std::vector<int64_t> deferred(static_cast<size_t>(std::max(units, 1)));
-    const int32_t maximisedBefore = s.bnMainMaximized();
+    const int32_t maximisedBefore = bxMainMaximised();
     const bool host = hostWindow();
     const int32_t mainNo = host ? 0 : mainWindowNumber();
     const int32_t state = host ? 0 : windowState(mainNo);
@@ -494,10 +497,10 @@ int32_t b1svl0(int32_t mode, const int64_t* records, int32_t units)
         return kv::fail(6);
     }
     if (!(mainShown && mode == 0) && !host) {
-        const int32_t maximised = s.bnMainMaximized();
+        const int32_t maximised = bxMainMaximised();
         if (maximised == 1 || maximised != maximisedBefore) {
-            s.ajwShowMaximized(maximised == 1 ? 1 : 0);
-            s.ajwShowToolBar(1);
+            ajwShowMaximized(myMainFrame(), maximised == 1 ? 1 : 0);
+            if (kvui::Hwnd bar = bnToolBarWindow()) ajwShowToolBar(bar, 1);
             s.awMainFrameEvent(maximised == 1 ? 12 : 11);
         }
         if (mode == 2 && mainShown && s.awEnumWins15() == 0) {

@@ -1,6 +1,7 @@
 // The screen restore at open: the path to the drawing's ScreenInfo, its
 // version, the blocks in their fixed order with their step codes, one
 // complete redraw, and the default environment for a drawing without one.
+#include "shell/dbversion.h"
 #include "shell/screeninfo.h"
 
 #include <algorithm>
@@ -132,7 +133,7 @@ int32_t b1ShowSchedule(void)
 int32_t b1RestoreScreenInfo(void)
 {
     const ShellServices& s = shellServices();
-    s.B1DBVE(0);
+    B1DBVE(0);
     azerr = 0;
     if (b1CurrentSlot() != 1 || s.awEnumWins15() != 0) return 0;
 
@@ -232,7 +233,7 @@ int32_t b1DrawingEnvTool(void)
     // drawing): loaded before it, the session would hold the old ones and
     // write them back over the converted record at the next save. Quiet
     // here: the restore below runs it again and reports what it cannot do.
-    s.B1DBVE(1);
+    B1DBVE(1);
     if (!shiftAndCtrl()) b1sdld();
     // The restore's own drawing is never cut short; the flag goes back as it
     // was, since a drag flag left set makes every later repaint give way to

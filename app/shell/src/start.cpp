@@ -229,7 +229,6 @@ void bindMenuSettings(ShellServices& shell)
     });
     KV_BIND(shell, bnMenuItemsLoad,
             [](const int64_t* record, int32_t units) { bnLoadShortcuts(menuWords(record), 2 * units); });
-    KV_BIND(shell, bnMainMaximized, bxMainMaximised);
 }
 
 // The tools the shell and the menus carry out.
@@ -304,11 +303,9 @@ void bindLinked()
     KV_BIND(shell, runTool, shellRunTool);
     // The start-up shows the guidance window (its menu item checked).
     KV_BIND(shell, bxOpenGuidanceWindow, azmGuideWindowShow);
-    KV_BIND(shell, cwSheetMenus, cwSheetMenus);
     // The start-up's "BSINIT" step is the list of menus whose items take
     // shortcut keys; the session end frees it with the key table.
     KV_BIND(shell, bnBuildMenuBar, bnInitFunctionList);
-    KV_BIND(shell, bnFreeKeyTables, bnFreeKeyTables);
     // The main window's menu bar, the tool bar and the docked strips.
     KV_BIND(shell, bnRegisterMenu, [](int32_t id, int32_t parent, int32_t) {
         int32_t index = 0;
@@ -316,7 +313,6 @@ void bindLinked()
         return index != 0 ? 0 : 1;
     });
     KV_BIND(shell, bnBuildMenus, bnBuildMenus);
-    KV_BIND(shell, bnShowStartMenus, bnShowStartMenus);
     // The recent drawings' entries in the shown file menu.
     KV_BIND(shell, bndtrwi, bndtrwi);
     KV_BIND(shell, bnDeleteWinItem, [](int32_t menu, int32_t item) { bnDeleteMenuItem(menu, item); });
@@ -348,12 +344,9 @@ void bindLinked()
     KV_BIND(shell, b1EnvWriters, b1ScreenWriters);
     // The shell's own routines behind entries that the screen restore and the
     // version steps reach through the table (tests put doubles there).
-    KV_BIND(shell, B1DBVE, B1DBVE);
     KV_BIND(shell, b1CellPlace, b1CellPlace);
     KV_BIND(shell, b1DeleteScreenInfo, b1DeleteScreenInfo);
     KV_BIND(shell, updateSheetMenuEntries, updateSheetMenuEntries);
-    KV_BIND(shell, b1DBcnv20, b1DBcnv20);
-    KV_BIND(shell, b1RestoreScreen, b1RestoreScreenInfo);
     // The pixel-format choice decides the start-up view mode; the engine's
     // work buffer goes at the session end.
     KV_BIND(shell, ajGetDrawFlags, [] {
@@ -371,9 +364,6 @@ void bindLinked()
     // After a database's close its internal-file store is committed behind
     // the pages and dropped.
     KV_BIND(shell, b4AfterClose, [] { b4IntFileCommit(); });
-    // (1, 1) to the newer layout on open, (-1, -1) back for a copy in the
-    // older format.
-    KV_BIND(shell, b4ConvertRecords, b4CnvLayout);
     // The database layer's two shutdown steps: the internal-file stores'
     // entry and name tables, and the attribute views' two image lists.
     KV_BIND(shell, b4ReleaseTables, [] { b4IntFileFreeTables(); });
@@ -381,8 +371,6 @@ void bindLinked()
     // The screen save records the ranged-lookup mode and its restore sets it.
     KV_BIND(shell, b4SetRangedMode, b4SetRangedMode);
     KV_BIND(shell, b4RangedMode, b4GetRangedMode);
-    // A compaction re-points a copied part's users at the copy.
-    KV_BIND(shell, a7RepointPartRef, a7SetMemberRef);
     // The menus' scripts wait around command 721.
     KV_BIND(shell, bnSetRefreshFlag, bnSuspendScripts);
     // The image paste through the database access.

@@ -39,9 +39,6 @@ int32_t droppedFile(int32_t n, char* buffer, int32_t capacity, int32_t* length)
 void startWindowEntries()
 {
     ShellServices shell = shellServices();
-    KV_BIND(shell, ajwShowToolBar, [](int32_t side) {
-        if (kvui::Hwnd bar = bnToolBarWindow()) ajwShowToolBar(bar, side);
-    });
     // The window environment saved into a drawing keeps the windows' element indexes.
     KV_BIND(shell, b1hszv, [](int32_t, int32_t record) { return b1hszv(record); });
     // Commands 804 and 805: the help pages and the About box. Without the
@@ -53,8 +50,6 @@ void startWindowEntries()
         return int32_t{0};
     });
     KV_BIND(shell, versionDialog, myShowAbout);
-    // A settings load maximises or restores the main frame.
-    KV_BIND(shell, ajwShowMaximized, [](int32_t on) { ajwShowMaximized(myMainFrame(), on); });
     // Files dropped on the main window (a test script puts its own drops here).
     KV_BIND(shell, droppedFileCount, myDropFileCount);
     KV_BIND(shell, droppedFile, droppedFile);

@@ -639,7 +639,6 @@ protected:
 TEST_F(RestoredSettings, AreTheConvertedOnesAndSavesKeepThem)
 {
     ShellServices s = shellServices();
-    s.B1DBVE = B1DBVE;
     s.apFigureSettingsLoad = [](const int64_t* r, int32_t units) {
         int32_t tag = 0;
         std::memcpy(&tag, r, 4);

@@ -170,7 +170,6 @@ struct WinContents;
     X(void, awRebuildSheetEntries, (void), void(), 20)                                                                \
     X(int32_t, alSubstSave, (int32_t flags), 0, 43)                                                                   \
     /* what the resets on close call of others */                                                                     \
-    X(void, cwSheetMenus, (void), void(), 30)                                                                         \
     X(void, bwCloseSlotWindows, (int32_t slot), void(), 29)                                                           \
     X(void, aleadt, (int32_t mode), void(), 21)                                                                       \
     X(void, aoReleaseTempRecs, (void), void(), 21)                                                                    \
@@ -208,17 +207,12 @@ struct WinContents;
     X(void, bnMenuLayoutLoad, (int32_t selection, const int64_t* record, int32_t units), void(), 11)                  \
     X(void, awWindowSettingsLoad, (int32_t mode, const int64_t* record, int32_t units), void(), 29)                   \
     /* the main window and view windows around a settings load */                                                     \
-    X(int32_t, bnMainMaximized, (void), 0, 11)                                                                        \
     X(void, bnWinDeferBegin, (int64_t * buffer, int32_t capacity), void(), 11)                                        \
     X(int32_t, bnWinDeferredWords, (void), 0, 11)                                                                     \
-    X(void, ajwShowMaximized, (int32_t on), void(), 17)                                                               \
-    X(void, ajwShowToolBar, (int32_t side), void(), 17)                                                               \
     X(void, awMainFrameEvent, (int32_t event), void(), 29)                                                            \
     X(int32_t, awEnumWins15, (void), 0, 20)                                                                           \
     X(int32_t, b1RestoreViews, (const int64_t* records, int32_t units), 0, 7)                                         \
     /* the schedule window (its deferred placement) */                                                                \
-    /* the shortcut keys' tables, freed at the session end (absent: nothing) */                                       \
-    X(void, bnFreeKeyTables, (void), void(), 11)                                                                      \
     /* ---- what the settings dialogs and the measuring and layer tools call of others ---- */                        \
     /* a setting of dialog window (item as in the dialog); absent: the shell keeps it */                              \
     X(double, b1EnvSetting, (int32_t window, int32_t item), b1KeptSetting(window, item), "")                          \
@@ -322,7 +316,6 @@ struct WinContents;
     X(void, awActivateWin, (int32_t window), void(), 20)                                                              \
     /* the screen restore at open: the data version, the drawing's screen information and */                          \
     /* its block restorers (0 when nothing was restored), the open view windows */                                    \
-    X(int32_t, B1DBVE, (int32_t mode), 0, 7)                                                                          \
     X(int32_t, b1DeleteScreenInfo, (void), 0, 7)                                                                      \
     X(int32_t, b1RestoreViewImages, (int32_t root), b1RestoreViewImages(root), "")                                    \
     X(int32_t, b1RestoreWorkAreas, (int32_t root), b1RestoreWorkAreas(root), "")                                      \
@@ -385,14 +378,7 @@ struct WinContents;
     X(void, b0SetPendingName, (int32_t flag, const char* name, int32_t length, int32_t mode), void(), 25)             \
     X(void, awEnumWins10, (int32_t * list, int32_t capacity, int32_t * count, int32_t * cursor),                      \
       (*count = 0, *cursor = 0, void()), 20)                                                                          \
-    X(int32_t, aoIdxLookup, (int32_t window, int32_t key, int32_t * entry, int32_t * found), (*found = 0, 0), 21)     \
-    /* ---- what the compact save calls of others ---- */                                                             \
-    X(int32_t, b4ConvertRecords, (int32_t mode, int32_t direction), 0, 12)                                            \
-    X(int32_t, b1DBcnv20, (int32_t direction), 0, 7)                                                                  \
-    X(int32_t, b1RestoreScreen, (void), 0, 7)                                                                         \
-    X(int32_t, a7RepointPartRef, (int32_t figure, int32_t part, int32_t copy), 0, 13)                                 \
-    /* the native menu bar, tool bar and dock layout shown at start */                                                \
-    X(int32_t, bnShowStartMenus, (void), 0, 11)
+    X(int32_t, aoIdxLookup, (int32_t window, int32_t key, int32_t * entry, int32_t * found), (*found = 0, 0), 21)
 
 struct ShellServices {
 #define KV_SHELL_FIELD(R, name, params, absent, owner) R(*name) params;
