@@ -7,6 +7,7 @@
 #include "shell/displayfile.h"
 #include "shell/drawfiles.h"
 #include "shell/driver.h"
+#include "shell/menusettingshooks.h"
 #include "shell/progress.h"
 #include "shell/recent.h"
 #include "shell/slots.h"
@@ -28,6 +29,7 @@ void resetLibrary()
     b1UndoMenuReset();
     b1ResetConfigTable();
     b1ResetDriver();
+    setMenuSettingsHooks(nullptr);
 }
 
 }  // namespace kv::shell

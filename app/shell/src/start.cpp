@@ -158,14 +158,6 @@ int32_t showNewPopup(int32_t popup)
     return 0;
 }
 
-// The menus' settings records. The shell hands buffers of 8-byte units and
-// counts them in units; the menus take arrays of 32-bit words whose
-// capacities count 8-byte words and loaders count 32-bit words. Both lay a
-// record out alike (a tag and count pair, then pairs of 32-bit values), so
-// the adapters only retype the buffer and double a loader's count.
-int32_t* menuWords(int64_t* units) { return reinterpret_cast<int32_t*>(units); }
-const int32_t* menuWords(const int64_t* units) { return reinterpret_cast<const int32_t*>(units); }
-
 // The main program's menu commands 703-719 are the menu program's by-name
 // operations under other numbers (703 is its operation 3, and so on).
 // The scripts they queue start in the menu program, as a pick's do.
@@ -212,23 +204,6 @@ void bindMenuCommands(ShellServices& shell)
         if (found == 1) bnDeleteMenuItem(menu, item);
         return int32_t{0};
     });
-}
-
-void bindMenuSettings(ShellServices& shell)
-{
-    KV_BIND(shell, bxWinLayoutSave,
-            [](int64_t* at, int32_t room, int32_t* written) { return bxWinLayoutSave(menuWords(at), room, written); });
-    KV_BIND(shell, bnssav,
-            [](int64_t* at, int32_t room, int32_t* written) { return bnssav(menuWords(at), room, written); });
-    KV_BIND(shell, bnMenuItemsSave,
-            [](int64_t* at, int32_t room, int32_t* written) { return bnSaveShortcuts(menuWords(at), room, written); });
-    KV_BIND(shell, bxWinLayoutLoad,
-            [](const int64_t* record, int32_t units) { bxWinLayoutLoad(menuWords(record), 2 * units); });
-    KV_BIND(shell, bnMenuLayoutLoad, [](int32_t selection, const int64_t* record, int32_t units) {
-        bnLoadLayout(selection, menuWords(record), 2 * units);
-    });
-    KV_BIND(shell, bnMenuItemsLoad,
-            [](const int64_t* record, int32_t units) { bnLoadShortcuts(menuWords(record), 2 * units); });
 }
 
 // The tools the shell and the menus carry out.
@@ -313,10 +288,6 @@ void bindLinked()
         return index != 0 ? 0 : 1;
     });
     KV_BIND(shell, bnBuildMenus, bnBuildMenus);
-    // The recent drawings' entries in the shown file menu.
-    KV_BIND(shell, bndtrwi, bndtrwi);
-    KV_BIND(shell, bnDeleteWinItem, [](int32_t menu, int32_t item) { bnDeleteMenuItem(menu, item); });
-    KV_BIND(shell, bnDeleteWinItemBefore, bnDeleteWinItemBefore);
     // The external commands' entries, shown in the native menus as they are made.
     KV_BIND(shell, bnTreeWindowOff, [](int32_t menu, int32_t item) { bnPaintItem(menu, item); });
     KV_BIND(shell, bnRegisterPopup, showNewPopup);
@@ -329,7 +300,6 @@ void bindLinked()
         return picture;
     });
     KV_BIND(shell, bnSetItemStyle, bnSetItemGroup);
-    bindMenuSettings(shell);
     bindMenuCommands(shell);
     // The settings files of the start-up.
     KV_BIND(shell, b1SaveSysdef, b1svsv);
@@ -391,12 +361,6 @@ void start()
 {
     ShellServices shell = shellServices();
     KV_BIND(shell, bnFreeToolbars, bnFreeToolbars);
-    // The shell counts 8-byte units; the loader takes the same buffer as
-    // 32-bit words with its capacity in 8-byte words.
-    KV_BIND(shell, bnWinDeferBegin, [](int64_t* buffer, int32_t capacity) {
-        bxWinLayoutBuffer(reinterpret_cast<int32_t*>(buffer), buffer ? capacity : 0);
-    });
-    KV_BIND(shell, bnWinDeferredWords, bxWinLayoutBufferUsed);
     // The drawing conversion's line-end markers.
     KV_BIND(shell, agMarkerToNew, markerToNew);
     KV_BIND(shell, agMarkerToOld, markerToOld);

@@ -189,26 +189,18 @@ struct WinContents;
     X(void, bxOpenGuidanceWindow, (void), void(), 10)                                                                 \
     X(void, aoSetHlSwitch, (int32_t on), void(), 21)                                                                  \
     /* settings writers of subsystems not built (absent: nothing written) */                                          \
-    X(int32_t, bxWinLayoutSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 10)               \
-    X(int32_t, bnssav, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 11)                        \
     X(int32_t, awInputSettingsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 29)           \
     X(int32_t, awViewTableSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 29)               \
     X(int32_t, awWindowsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 29)                 \
     X(int32_t, apFigureSettingsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 24)          \
     X(int32_t, aoDisplaySettingsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 21)         \
-    X(int32_t, bnMenuItemsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 11)               \
     /* their loaders (absent: nothing applied) */                                                                     \
-    X(void, bxWinLayoutLoad, (const int64_t* record, int32_t units), void(), 10)                                      \
-    X(void, bnMenuItemsLoad, (const int64_t* record, int32_t units), void(), 11)                                      \
     X(void, awViewTableLoad, (const int64_t* record, int32_t units), void(), 29)                                      \
     X(void, awInputSettingsLoad, (const int64_t* record, int32_t units), void(), 29)                                  \
     X(void, apFigureSettingsLoad, (const int64_t* record, int32_t units), void(), 24)                                 \
     X(void, aoDisplaySettingsLoad, (const int64_t* record, int32_t units), void(), 21)                                \
-    X(void, bnMenuLayoutLoad, (int32_t selection, const int64_t* record, int32_t units), void(), 11)                  \
     X(void, awWindowSettingsLoad, (int32_t mode, const int64_t* record, int32_t units), void(), 29)                   \
     /* the main window and view windows around a settings load */                                                     \
-    X(void, bnWinDeferBegin, (int64_t * buffer, int32_t capacity), void(), 11)                                        \
-    X(int32_t, bnWinDeferredWords, (void), 0, 11)                                                                     \
     X(void, awMainFrameEvent, (int32_t event), void(), 29)                                                            \
     X(int32_t, awEnumWins15, (void), 0, 20)                                                                           \
     X(int32_t, b1RestoreViews, (const int64_t* records, int32_t units), 0, 7)                                         \
@@ -281,11 +273,6 @@ struct WinContents;
     X(void, cwSetCurrentSheet, (int32_t window), void(), 30)                                                          \
     /* the window-data save of the window environment into a record (absent: nothing written) */                      \
     X(int32_t, b1hszv, (int32_t mode, int32_t record), 0, 7)                                                          \
-    /* the shown (native) menus: insert an item before another, delete one, delete the one before an item             \
-       (1: the menu is not shown) */                                                                                  \
-    X(int32_t, bndtrwi, (int32_t menu, int32_t item, int32_t before), 0, 11)                                          \
-    X(void, bnDeleteWinItem, (int32_t menu, int32_t item), void(), 11)                                                \
-    X(int32_t, bnDeleteWinItemBefore, (int32_t menu, int32_t item), 1, 11)                                            \
     /* the sheet popup entries of the sheet commands and the sheets they list */                                      \
     X(int32_t, awAddSheetEntry, (const char* command, const char* text, int32_t entryNo, int32_t sheetNo), 0, 29)     \
     X(void, awSetSheetEntryState, (const char* command, int32_t sheetNo, int32_t state), void(), 29)                  \
