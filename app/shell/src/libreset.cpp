@@ -13,6 +13,7 @@
 #include "shell/slots.h"
 #include "shell/toolcmds.h"
 #include "shell/undo.h"
+#include "shell/versionhooks.h"
 
 namespace kv::shell {
 
@@ -30,6 +31,7 @@ void resetLibrary()
     b1ResetConfigTable();
     b1ResetDriver();
     setMenuSettingsHooks(nullptr);
+    setVersionHooks(nullptr);
 }
 
 }  // namespace kv::shell

@@ -15,7 +15,6 @@
 #include "forms/guidance.h"
 #include "forms/services.h"
 #include "graphics/agoptions.h"
-#include "graphics/annotation.h"
 #include "graphics/expand.h"
 #include "graphics/render.h"
 #include "graphics/services.h"
@@ -68,17 +67,6 @@ namespace kv::shell {
 
 namespace {
 
-// The drawing conversion's marker converters answer a status; these have none.
-int32_t markerToNew(int32_t kind, float first, float second, void* marker)
-{
-    agMarkerFromOld(kind, first, second, marker);
-    return 0;
-}
-int32_t markerToOld(int32_t kind, float size, float width, void* marker)
-{
-    agMarkerToOld(kind, size, width, marker);
-    return 0;
-}
 int32_t drawingName(char* buffer, int32_t capacity)
 {
     int32_t length = 0;
@@ -314,7 +302,6 @@ void bindLinked()
     KV_BIND(shell, b1EnvWriters, b1ScreenWriters);
     // The shell's own routines behind entries that the screen restore and the
     // version steps reach through the table (tests put doubles there).
-    KV_BIND(shell, b1CellPlace, b1CellPlace);
     KV_BIND(shell, b1DeleteScreenInfo, b1DeleteScreenInfo);
     KV_BIND(shell, updateSheetMenuEntries, updateSheetMenuEntries);
     // The pixel-format choice decides the start-up view mode; the engine's
@@ -361,9 +348,6 @@ void start()
 {
     ShellServices shell = shellServices();
     KV_BIND(shell, bnFreeToolbars, bnFreeToolbars);
-    // The drawing conversion's line-end markers.
-    KV_BIND(shell, agMarkerToNew, markerToNew);
-    KV_BIND(shell, agMarkerToOld, markerToOld);
     setShellServices(&shell);
 
     // The text display reads the settings' keys and the drawing's name.

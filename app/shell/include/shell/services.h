@@ -357,9 +357,6 @@ struct WinContents;
     X(int32_t, b4RangedMode, (void), 1, 12)                                                                           \
     /* data-version steps of the parts library, materials, annotation and sheets (absent: nothing done; */            \
     /* a table set counts as found, a marker as not converted, a sheet view as missing) */                            \
-    X(int32_t, agMarkerToNew, (int32_t kind, float size1, float size2, void* marker), 1, 27)                          \
-    X(int32_t, agMarkerToOld, (int32_t kind, float size1, float size2, void* marker), 1, 27)                          \
-    X(int32_t, b1CellPlace, (int32_t record), 0, 7)                                                                   \
     /* comment delete: the pick loop, the delete notice, the windows' element indexes (absent: */                     \
     /* the picks end at once, a delete fails, no window shows anything) */                                            \
     X(void, b0SetPendingName, (int32_t flag, const char* name, int32_t length, int32_t mode), void(), 25)             \
