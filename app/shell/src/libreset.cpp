@@ -10,6 +10,7 @@
 #include "shell/menusettingshooks.h"
 #include "shell/progress.h"
 #include "shell/recent.h"
+#include "shell/screenrecordhooks.h"
 #include "shell/slots.h"
 #include "shell/toolcmds.h"
 #include "shell/undo.h"
@@ -32,6 +33,7 @@ void resetLibrary()
     b1ResetDriver();
     setMenuSettingsHooks(nullptr);
     setVersionHooks(nullptr);
+    setScreenRecordHooks(nullptr);
 }
 
 }  // namespace kv::shell

@@ -15,11 +15,15 @@
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
+#include "db/altsets.h"
+#include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 #include "schedule/api.h"
 #include "shell/config.h"
 #include "shell/envrec.h"
+#include "shell/namedroots.h"
 #include "screen_internal.h"
+#include "shell/screenrecordhooks.h"
 #include "shell/services.h"
 #include "shell/slots.h"
 #include "window/events.h"
@@ -62,6 +66,29 @@ void drawModes(const ShellServices& s, int32_t mode)
 }
 
 }  // namespace
+
+namespace kv::shell {
+
+namespace {
+
+const ShellScreenRecordHooks kRealScreenRecordHooks = {
+    b4SetRangedMode,
+    b4GetRangedMode,
+    [](int32_t count, const int32_t* keys) { b4SetSelectKeys(keys, count); },
+    b1DeleteScreenInfo,
+};
+ShellScreenRecordHooks gScreenRecordHooks = kRealScreenRecordHooks;
+
+}  // namespace
+
+const ShellScreenRecordHooks& screenRecordHooks() { return gScreenRecordHooks; }
+
+void setScreenRecordHooks(const ShellScreenRecordHooks* hooks)
+{
+    kv::lateInstall(gScreenRecordHooks, hooks, kRealScreenRecordHooks);
+}
+
+}  // namespace kv::shell
 
 int32_t& b1ScreenRestoreSwitch() { return gRestoreSwitch; }
 
@@ -143,14 +170,14 @@ int32_t b1RestoreScreenInfo(void)
     int32_t version = 0;
     if (!useDefault) {
         if (gRestoreSwitch == 0) {
-            s.b1DeleteScreenInfo();
+            kv::shell::screenRecordHooks().b1DeleteScreenInfo();
             s.cwSetCurrentSheet(0);
             azerr = 0;
             return 0;
         }
         if (shiftAndCtrl()) {
             if (kvdraw::askText("画面情報を削除しますか？", 1, 4, 1) == 1) {
-                s.b1DeleteScreenInfo();
+                kv::shell::screenRecordHooks().b1DeleteScreenInfo();
                 s.cwSetCurrentSheet(0);
                 azerr = 0;
                 return 0;
@@ -159,7 +186,7 @@ int32_t b1RestoreScreenInfo(void)
             version = m_a4gci1(path.version);
             versionRead = true;
             if (version < 5) {
-                s.b1DeleteScreenInfo();
+                kv::shell::screenRecordHooks().b1DeleteScreenInfo();
                 useDefault = true;
             }
         }

@@ -302,7 +302,6 @@ void bindLinked()
     KV_BIND(shell, b1EnvWriters, b1ScreenWriters);
     // The shell's own routines behind entries that the screen restore and the
     // version steps reach through the table (tests put doubles there).
-    KV_BIND(shell, b1DeleteScreenInfo, b1DeleteScreenInfo);
     KV_BIND(shell, updateSheetMenuEntries, updateSheetMenuEntries);
     // The pixel-format choice decides the start-up view mode; the engine's
     // work buffer goes at the session end.
@@ -312,8 +311,6 @@ void bindLinked()
         return flags;
     });
     KV_BIND(shell, agFreeBuffer, agFreeBuffer);
-    // The open's key selection for ranged reads (count first in the table).
-    KV_BIND(shell, b4SetSelectKeys, [](int32_t count, const int32_t* keys) { b4SetSelectKeys(keys, count); });
     // The renderer's mark-list and update switches.
     KV_BIND(shell, ajGetMarkListSwitch, ajGetMarkListSwitch);
     KV_BIND(shell, ajSetMarkListSwitch, ajSetMarkListSwitch);
@@ -325,9 +322,6 @@ void bindLinked()
     // entry and name tables, and the attribute views' two image lists.
     KV_BIND(shell, b4ReleaseTables, [] { b4IntFileFreeTables(); });
     KV_BIND(shell, b4FreeBuffers, b0ReleaseImageLists);
-    // The screen save records the ranged-lookup mode and its restore sets it.
-    KV_BIND(shell, b4SetRangedMode, b4SetRangedMode);
-    KV_BIND(shell, b4RangedMode, b4GetRangedMode);
     // The menus' scripts wait around command 721.
     KV_BIND(shell, bnSetRefreshFlag, bnSuspendScripts);
     // The image paste through the database access.

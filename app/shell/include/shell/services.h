@@ -303,7 +303,6 @@ struct WinContents;
     X(void, awActivateWin, (int32_t window), void(), 20)                                                              \
     /* the screen restore at open: the data version, the drawing's screen information and */                          \
     /* its block restorers (0 when nothing was restored), the open view windows */                                    \
-    X(int32_t, b1DeleteScreenInfo, (void), 0, 7)                                                                      \
     X(int32_t, b1RestoreViewImages, (int32_t root), b1RestoreViewImages(root), "")                                    \
     X(int32_t, b1RestoreWorkAreas, (int32_t root), b1RestoreWorkAreas(root), "")                                      \
     X(int32_t, b1wrst, (int32_t root), b1wrst(root), "")                                                              \
@@ -340,7 +339,6 @@ struct WinContents;
     X(void, aoSetPreviewFlag, (int32_t on), void(), 21)                                                               \
     X(void, aoSetHighlight, (int32_t window, int32_t key, const double* data, int32_t count), void(), 21)             \
     X(int32_t, b0LayerClass, (int32_t mode, int32_t key), 0, 30)                                                      \
-    X(void, b4SetRangedMode, (int32_t mode), void(), 12)                                                              \
     /* the window layout restore: one window's fields, the core's globals, the main drawing */                        \
     /* area (left, top, right, bottom; nothing fitted while it is empty) */                                           \
     X(WindowLayout*, awWindowLayout, (int32_t window), nullptr, 20)                                                   \
@@ -349,12 +347,10 @@ struct WinContents;
       (*left = *top = *right = *bottom = 0, void()), 29)                                                              \
     X(void, awSetBackImage, (int32_t window, int32_t kind, const char* name, int32_t length), void(), 29)             \
     X(void, cwSheetRangeFrame, (int32_t sheet, double* frame), void(), 30)                                            \
-    X(void, b4SetSelectKeys, (int32_t count, const int32_t* keys), void(), 12)                                        \
     X(int32_t, awSwitchToWin, (int32_t window), 0, 20)                                                                \
     /* the screen save: the current layers and groups (7 words as block 2 holds them) */                              \
     X(void, b0CurrentLayers, (int32_t * words), (std::fill(words, words + 7, 0), void()), 30)                         \
     X(int32_t, aoWinContents, (int32_t window, WinContents * contents), 0, 21)                                        \
-    X(int32_t, b4RangedMode, (void), 1, 12)                                                                           \
     /* data-version steps of the parts library, materials, annotation and sheets (absent: nothing done; */            \
     /* a table set counts as found, a marker as not converted, a sheet view as missing) */                            \
     /* comment delete: the pick loop, the delete notice, the windows' element indexes (absent: */                     \
