@@ -14,6 +14,7 @@
 #include "hlwad/stacks.h"
 #include "shell/config.h"
 #include "shell/displayfile.h"
+#include "shell/menusettingshooks.h"
 #include "shell/services.h"
 #include "tempfile.h"
 
@@ -38,9 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
         m_adinit();
-        ShellServices s = shellServices();
-        s.bnssav = layout;
-        setShellServices(&s);
+        kv::shell::ShellMenuSettingsHooks menus{};
+        menus.bnssav = layout;
+        kv::shell::setMenuSettingsHooks(&menus);
         return true;
     }();
     (void)ready;

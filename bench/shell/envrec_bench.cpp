@@ -8,6 +8,7 @@
 
 #include "hlwad/stacks.h"
 #include "shell/envrec.h"
+#include "shell/menusettingshooks.h"
 #include "shell/services.h"
 
 namespace {
@@ -31,9 +32,14 @@ void install()
 {
     static const bool done = [] {
         m_adinit();
-        ShellServices s = shellServices();
-        s.bxWinLayoutSave = manyWindows;
-        setShellServices(&s);
+        // Only the window layout writes: the menus' own writers stay out of the timed save.
+        kv::shell::ShellMenuSettingsHooks menus{};
+        menus.bxWinLayoutSave = manyWindows;
+        menus.bnssav = menus.bnMenuItemsSave = [](int64_t*, int32_t, int32_t* written) {
+            *written = 0;
+            return int32_t{0};
+        };
+        kv::shell::setMenuSettingsHooks(&menus);
         return true;
     }();
     (void)done;

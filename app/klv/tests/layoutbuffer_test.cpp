@@ -19,6 +19,7 @@
 #include "view/start.h"
 #include "shell/envrec.h"
 #include "shell/mainwin.h"
+#include "shell/menusettingshooks.h"
 #include "shell/services.h"
 #include "shell/start.h"
 
@@ -125,7 +126,7 @@ TEST_F(KlvTidyBindings6, ALoadThatRecognisesNothingLeavesNoBufferLent)
     // the buffer of a load that has ended.
     std::vector<int64_t> b;
     placed(b, kTool, {5, 6, 120, 80});
-    shellServices().bxWinLayoutLoad(b.data(), static_cast<int32_t>(b.size()));
+    kv::shell::menuSettingsHooks().bxWinLayoutLoad(b.data(), static_cast<int32_t>(b.size()));
     EXPECT_EQ(window(kTool), (Rect{5, 6, 120, 80}));
     EXPECT_EQ(bxWinLayoutBufferUsed(), 0);
 }

@@ -218,7 +218,7 @@ TEST_F(MenuSettings, TheShellsStartBuildsTheFunctionListAndItsEndFreesTheKeyTabl
     char name[32];
     bnFunctionAt(0, name, 32);
     EXPECT_EQ(std::string(name), "ファイル") << "in the list's own order";
-    shellServices().bnFreeKeyTables();
+    bnFreeKeyTables();
     EXPECT_EQ(bnFunctionCount(), 0);
     EXPECT_TRUE(keys().empty());
 }

@@ -74,6 +74,7 @@
 #include "shell/driver.h"
 #include "view/rotate.h"
 #include "shell/envrec.h"
+#include "shell/screenrecordhooks.h"
 #include "shell/services.h"
 #include "shell/hooks.h"
 #include "shell/slots.h"
@@ -467,7 +468,7 @@ TEST_F(KlvShellToolkit, ShellAndViewEntriesOfTheToolkitAndWindowLayerAreBound)
     const std::vector<std::string> view = kv::lateNames(kv::unboundEntries(awViewServices()));
     EXPECT_EQ(std::find(view.begin(), view.end(), "moveSubWindow"), view.end());
     const int32_t keys[2] = {7, 9};
-    shellServices().b4SetSelectKeys(2, keys);
+    kv::shell::screenRecordHooks().b4SetSelectKeys(2, keys);
     int32_t back[2] = {}, count = 0;
     b4GetSelectKeys(back, 2, &count);
     ASSERT_EQ(count, 2);

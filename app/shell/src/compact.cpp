@@ -19,6 +19,7 @@
 #include "db/copyqueue.h"
 #include "db/intfile.h"
 #include "db/kindstate.h"
+#include "db/layoutcnv.h"
 #include "db/recordcopy.h"
 #include "db/options.h"
 #include "db/relations.h"
@@ -40,10 +41,12 @@
 #include "roots_internal.h"
 #include "shell/compact.h"
 #include "shell/config.h"
+#include "shell/dbversion.h"
 #include "shell/drawfiles.h"
 #include "shell/driver.h"
 #include "shell/envrec.h"
 #include "shell/hooks.h"
+#include "shell/screeninfo.h"
 #include "shell/services.h"
 #include "shell/slots.h"
 #include "shell/undo.h"
@@ -169,15 +172,14 @@ bool copyInternalFiles(int32_t source, int32_t target, int32_t targetMaster, con
 // The older layout of a closed copy: version, attribute items, parts variables, records.
 void toOlderFormat(int32_t version)
 {
-    const ShellServices& s = shellServices();
     kv::attributes::api().arConvertForOldFormat();
     int32_t stored = kvroots::readVar1(kVersion);
     const int32_t value = version > 0 ? stored + version : 19;
     kvroots::putVar(kVersion, &value, 1);
     m_a2sdbver(0);
     kv::parts::api().abycb4Twin(version);
-    s.b4ConvertRecords(version, version);
-    s.b1DBcnv20(1);
+    b4CnvLayout(version, version);
+    b1DBcnv20(1);
 }
 
 // Closes the finished target with "OVER": the internal files are written
@@ -440,9 +442,9 @@ int32_t b1CompactDrawing(int32_t reopen, int32_t options, const char* path)
     }
     Busy opening(2020);
     if (b1OpenByName(target.c_str(), static_cast<int32_t>(target.size())) != 0) return kv::fail(-5);
-    s.B1DBVE(1);  // before the settings load, as in the drawing's restore (tool 102)
+    B1DBVE(1);  // before the settings load, as in the drawing's restore (tool 102)
     b1sdld();
-    s.b1RestoreScreen();
+    b1RestoreScreenInfo();
     return 0;
 }
 

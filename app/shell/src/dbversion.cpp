@@ -28,12 +28,16 @@
 #include "hlwa4/relation.h"
 #include "hlwa4/variable.h"
 #include "hlwaz/diag.h"
+#include "graphics/annotation.h"
+#include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 #include "layers/api.h"
 #include "shell/drawfiles.h"
 #include "shell/driver.h"
+#include "shell/namedroots.h"
 #include "shell/services.h"
 #include "shell/slots.h"
+#include "shell/versionhooks.h"
 
 namespace kv::shell {
 namespace {
@@ -186,6 +190,29 @@ int32_t upgradeWith(const VersionStep* steps, int32_t count, int32_t quiet)
     return kv::fail(1);
 }
 
+namespace {
+
+// The kernel's marker converters answer nothing; the steps take a status.
+int32_t markerToNew(int32_t kind, float first, float second, void* marker)
+{
+    agMarkerFromOld(kind, first, second, marker);
+    return 0;
+}
+int32_t markerToOld(int32_t kind, float size, float width, void* marker)
+{
+    agMarkerToOld(kind, size, width, marker);
+    return 0;
+}
+
+const ShellVersionHooks kRealVersionHooks = {markerToNew, markerToOld, b1CellPlace};
+ShellVersionHooks gVersionHooks = kRealVersionHooks;
+
+}  // namespace
+
+const ShellVersionHooks& versionHooks() { return gVersionHooks; }
+
+void setVersionHooks(const ShellVersionHooks* hooks) { kv::lateInstall(gVersionHooks, hooks, kRealVersionHooks); }
+
 }  // namespace kv::shell
 
 using namespace kv::shell;
@@ -212,9 +239,8 @@ bool dimensionKind(int32_t kind) { return kind >= 140 && kind <= 143; }
 // The scale of the sheet view that shows figure; 200 when there is none.
 float sheetScaleOf(int32_t figure)
 {
-    const ShellServices& s = shellServices();
     const int32_t owner = m_a4gokk(figure);
-    if (owner <= 0 || s.b1CellPlace(owner) != 1) return 200.0f;
+    if (owner <= 0 || kv::shell::versionHooks().b1CellPlace(owner) != 1) return 200.0f;
     int32_t first = 0, n = 0, cursor = 0;
     m_a4sfp(owner, 1, &first, 1, &n, &cursor);
     if (n < 1 || m_a4sfn(first, 7) != 1) return 200.0f;
@@ -242,7 +268,7 @@ void writeMarker(double* at, const MarkerFields& m) { std::memcpy(at, &m, sizeof
 
 void convertMarker(int32_t direction, double* at, float scale)
 {
-    const ShellServices& s = shellServices();
+    const kv::shell::ShellVersionHooks& s = kv::shell::versionHooks();
     MarkerFields m = readMarker(at);
     if (direction == 0) {
         s.agMarkerToNew(m.kind, m.size1, m.size2, at);

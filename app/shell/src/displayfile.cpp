@@ -19,6 +19,7 @@
 #include "shell/config.h"
 #include "shell/drawfiles.h"
 #include "shell/envrec.h"
+#include "shell/menusettingshooks.h"
 #include "shell/services.h"
 #include "window/glformat.h"
 #include "window/tables.h"
@@ -588,7 +589,7 @@ int32_t b1KeepMenuLayout(void)
     // The menus' layout as it stands now.
     std::vector<int64_t> layout(4096);
     int32_t written = 0;
-    while (shellServices().bnssav(layout.data(), static_cast<int32_t>(layout.size()), &written) != 0) {
+    while (kv::shell::menuSettingsHooks().bnssav(layout.data(), static_cast<int32_t>(layout.size()), &written) != 0) {
         if (layout.size() >= (1u << 20)) return kv::fail(1);
         layout.resize(layout.size() * 2);
     }

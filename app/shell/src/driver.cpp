@@ -9,6 +9,8 @@
 //    text buffer: such a command is skipped.
 #include "attributes/api.h"
 #include "drawgen/api.h"
+#include "menus/native.h"
+#include "menus/shortcuts.h"
 #include "output/api.h"
 #include "parts/api.h"
 #include "qvf/api.h"
@@ -1150,7 +1152,7 @@ int32_t b1Init3(void)
     if (bnInitFunctionList() != 0) m_azcout("BSINIT ERROR", "");
     // The drawings the display settings listed were read before the menus existed.
     b1RecentMenuBuild();
-    s.bnShowStartMenus();
+    bnShowStartMenus();
     int32_t ignored = 0;
     if (previous) m_a5xvcb(previous, &ignored);
     return 0;
@@ -1248,7 +1250,7 @@ int32_t B1TERM(void)
     acCompilerFree();
     s.b1FreeExternalLibraries();
     bnFreeToolbars();
-    s.bnFreeKeyTables();
+    bnFreeKeyTables();
     b1ReleaseSaverHandles();
     s.b0SelectionFree();
     s.aqSnapBufferFree();

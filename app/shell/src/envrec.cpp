@@ -1,5 +1,7 @@
 // Settings records: the global save, the settings files and a drawing's
 // "設定", and the dispatcher that applies a buffer of records.
+#include "menus/native.h"
+#include "menus/winlayout.h"
 #include "shell/envrec.h"
 
 #include <algorithm>
@@ -19,16 +21,61 @@
 #include "hlwa4/record.h"
 #include "hlwa4/recmode.h"
 #include "hlwa4/variable.h"
+#include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 #include "materials/api.h"
+#include "menus/layoutrec.h"
+#include "menus/winlayout.h"
 #include "schedule/api.h"
 #include "shell/config.h"
 #include "shell/dialogs.h"
 #include "shell/mainwin.h"
+#include "shell/menusettingshooks.h"
 #include "shell/services.h"
 #include "sxf/api.h"
+#include "window/frames.h"
 #include "window/glstate.h"
 #include "window/winops.h"
+
+namespace {
+
+// The menus' settings records. The shell hands buffers of 8-byte units and
+// counts them in units; the menus take arrays of 32-bit words whose
+// capacities count 8-byte words and loaders count 32-bit words. Both lay a
+// record out alike (a tag and count pair, then pairs of 32-bit values), so
+// the adapters only retype the buffer and double a loader's count.
+int32_t* menuWords(int64_t* units) { return reinterpret_cast<int32_t*>(units); }
+const int32_t* menuWords(const int64_t* units) { return reinterpret_cast<const int32_t*>(units); }
+
+const kv::shell::ShellMenuSettingsHooks kRealMenuSettings = {
+    [](int64_t* at, int32_t room, int32_t* written) { return bxWinLayoutSave(menuWords(at), room, written); },
+    [](int64_t* at, int32_t room, int32_t* written) { return bnssav(menuWords(at), room, written); },
+    [](int64_t* at, int32_t room, int32_t* written) { return bnSaveShortcuts(menuWords(at), room, written); },
+    [](const int64_t* record, int32_t units) { bxWinLayoutLoad(menuWords(record), 2 * units); },
+    [](int32_t selection, const int64_t* record, int32_t units) {
+        bnLoadLayout(selection, menuWords(record), 2 * units);
+    },
+    [](const int64_t* record, int32_t units) { bnLoadShortcuts(menuWords(record), 2 * units); },
+    // The loader takes the same buffer as 32-bit words with its capacity in 8-byte words.
+    [](int64_t* buffer, int32_t capacity) {
+        bxWinLayoutBuffer(reinterpret_cast<int32_t*>(buffer), buffer ? capacity : 0);
+    },
+    bxWinLayoutBufferUsed,
+};
+kv::shell::ShellMenuSettingsHooks gMenuSettings = kRealMenuSettings;
+
+}  // namespace
+
+namespace kv::shell {
+
+const ShellMenuSettingsHooks& menuSettingsHooks() { return gMenuSettings; }
+
+void setMenuSettingsHooks(const ShellMenuSettingsHooks* hooks)
+{
+    kv::lateInstall(gMenuSettings, hooks, kRealMenuSettings);
+}
+
+}  // namespace kv::shell
 
 namespace {
 
@@ -64,8 +111,8 @@ struct WriterSlot {
 
 const WriterSlot kWriters[] = {
     {[]() -> Writer { return cwssav; }, true},
-    {[]() -> Writer { return shellServices().bxWinLayoutSave; }, false},
-    {[]() -> Writer { return shellServices().bnssav; }, true},
+    {[]() -> Writer { return kv::shell::menuSettingsHooks().bxWinLayoutSave; }, false},
+    {[]() -> Writer { return kv::shell::menuSettingsHooks().bnssav; }, true},
     {[]() -> Writer { return shellServices().awInputSettingsSave; }, false},
     {[]() -> Writer { return shellServices().awViewTableSave; }, false},
     {[]() -> Writer { return shellServices().awWindowsSave; }, false},
@@ -73,7 +120,7 @@ const WriterSlot kWriters[] = {
     {[]() -> Writer { return shellServices().apFigureSettingsSave; }, false},
     {[]() -> Writer { return shellServices().aoDisplaySettingsSave; }, false},
     {[]() -> Writer { return kv::materials::api().bcPutColorTables; }, false},
-    {[]() -> Writer { return shellServices().bnMenuItemsSave; }, true},
+    {[]() -> Writer { return kv::shell::menuSettingsHooks().bnMenuItemsSave; }, true},
     {[]() -> Writer { return ajwSaveGlSettings; }, false},
     {[]() -> Writer { return ajwSaveLineWidthMode; }, true},
     {[]() -> Writer { return kv::drawgen::api().bhSettingsSave; }, false},
@@ -338,7 +385,7 @@ int32_t b1svl0(int32_t mode, const int64_t* records, int32_t units)
     const ShellServices& s = shellServices();
     if (!records) units = 0;
     std::vector<int64_t> deferred(static_cast<size_t>(std::max(units, 1)));
-    const int32_t maximisedBefore = s.bnMainMaximized();
+    const int32_t maximisedBefore = bxMainMaximised();
     const bool host = hostWindow();
     const int32_t mainNo = host ? 0 : mainWindowNumber();
     const int32_t state = host ? 0 : windowState(mainNo);
@@ -352,7 +399,7 @@ int32_t b1svl0(int32_t mode, const int64_t* records, int32_t units)
         if (!mainOpen) {
             for (int32_t at = 0; at < end; at += word(records + at, 1) + 1) {
                 if (word(records + at, 0) == 20001 && word(records + at, 1) >= 2 && word(records + at, 3) == mainNo) {
-                    s.bxWinLayoutLoad(records + at, word(records + at, 1) + 1);
+                    kv::shell::menuSettingsHooks().bxWinLayoutLoad(records + at, word(records + at, 1) + 1);
                     b1MainWinFlags() = 1;
                     break;
                 }
@@ -361,12 +408,12 @@ int32_t b1svl0(int32_t mode, const int64_t* records, int32_t units)
             mainOpen = createdHere = true;
         }
     }
-    s.bnWinDeferBegin(deferred.data(), static_cast<int32_t>(deferred.size()));
+    kv::shell::menuSettingsHooks().bnWinDeferBegin(deferred.data(), static_cast<int32_t>(deferred.size()));
     // The buffer dies with this call: the loader must not keep it on any
     // way out, or a later load would set records aside into freed memory.
     struct TakeBack {
         const ShellServices& s;
-        ~TakeBack() { s.bnWinDeferBegin(nullptr, 0); }
+        ~TakeBack() { kv::shell::menuSettingsHooks().bnWinDeferBegin(nullptr, 0); }
     } takeBack{s};
 
     bool seen = false;
@@ -381,20 +428,20 @@ int32_t b1svl0(int32_t mode, const int64_t* records, int32_t units)
             if (tag == 20001 && mainShown && mode == 0 && (window == mainNo || window == kScheduleWindow)) break;
             if (tag == 20001 && createdHere && window == mainNo) break;
             seen = true;
-            if (mode != 2) s.bxWinLayoutLoad(r, size);
+            if (mode != 2) kv::shell::menuSettingsHooks().bxWinLayoutLoad(r, size);
             break;
         }
         case 20002:
         case 20023:
         case 20043:
             if (gDrawingScope != 1) {
-                s.bnMenuLayoutLoad(0, r, size);
+                kv::shell::menuSettingsHooks().bnMenuLayoutLoad(0, r, size);
                 seen = true;
             }
             break;
         case 20025:
             if (gDrawingScope != 1 && b1SysDefLoading() == 0) {
-                s.bnMenuItemsLoad(r, size);
+                kv::shell::menuSettingsHooks().bnMenuItemsLoad(r, size);
                 seen = true;
             }
             break;
@@ -494,10 +541,10 @@ int32_t b1svl0(int32_t mode, const int64_t* records, int32_t units)
         return kv::fail(6);
     }
     if (!(mainShown && mode == 0) && !host) {
-        const int32_t maximised = s.bnMainMaximized();
+        const int32_t maximised = bxMainMaximised();
         if (maximised == 1 || maximised != maximisedBefore) {
-            s.ajwShowMaximized(maximised == 1 ? 1 : 0);
-            s.ajwShowToolBar(1);
+            ajwShowMaximized(myMainFrame(), maximised == 1 ? 1 : 0);
+            if (kvui::Hwnd bar = bnToolBarWindow()) ajwShowToolBar(bar, 1);
             s.awMainFrameEvent(maximised == 1 ? 12 : 11);
         }
         if (mode == 2 && mainShown && s.awEnumWins15() == 0) {
@@ -518,8 +565,8 @@ int32_t b1svl0(int32_t mode, const int64_t* records, int32_t units)
             }
         }
     }
-    if (const int32_t words = s.bnWinDeferredWords(); words > 0) {
-        s.bnWinDeferBegin(nullptr, 0);
+    if (const int32_t words = kv::shell::menuSettingsHooks().bnWinDeferredWords(); words > 0) {
+        kv::shell::menuSettingsHooks().bnWinDeferBegin(nullptr, 0);
         b1ApplyDeferredWindows(deferred.data(), std::min(words, static_cast<int32_t>(deferred.size())));
     }
     if (damaged) return kv::fail(6);
@@ -528,7 +575,6 @@ int32_t b1svl0(int32_t mode, const int64_t* records, int32_t units)
 
 void b1ApplyDeferredWindows(const int64_t* records, int32_t units)
 {
-    const ShellServices& s = shellServices();
     int32_t end = 0;
     b1EnvRecordExtent(records, units, &end);
     for (int32_t at = 0; at < end; at += word(records + at, 1) + 1) {
@@ -539,7 +585,7 @@ void b1ApplyDeferredWindows(const int64_t* records, int32_t units)
             // Another resizable window the loader set aside: placed now that
             // the views are open, by the loader itself with no buffer lent,
             // so that a saved place is not lost.
-            s.bxWinLayoutLoad(r, n + 1);
+            kv::shell::menuSettingsHooks().bxWinLayoutLoad(r, n + 1);
             continue;
         }
         bxDefineWindow(kScheduleWindow, word(r, 4), word(r, 5), word(r, 6), word(r, 7));

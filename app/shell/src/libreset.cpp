@@ -7,12 +7,15 @@
 #include "shell/displayfile.h"
 #include "shell/drawfiles.h"
 #include "shell/driver.h"
+#include "shell/menusettingshooks.h"
 #include "shell/progress.h"
 #include "shell/recent.h"
 #include "shell/shellhooks.h"
+#include "shell/screenrecordhooks.h"
 #include "shell/slots.h"
 #include "shell/toolcmds.h"
 #include "shell/undo.h"
+#include "shell/versionhooks.h"
 
 namespace kv::shell {
 
@@ -30,6 +33,9 @@ void resetLibrary()
     b1ResetConfigTable();
     b1ResetDriver();
     resetShellHooks();
+    setMenuSettingsHooks(nullptr);
+    setVersionHooks(nullptr);
+    setScreenRecordHooks(nullptr);
 }
 
 }  // namespace kv::shell

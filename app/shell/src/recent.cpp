@@ -7,10 +7,13 @@
 
 #include "cmdlang/compiler.h"
 #include "cmdlang/varstore.h"
+#include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 #include "menus/menudb.h"
+#include "menus/native.h"
 #include "shell/displayfile.h"
 #include "shell/extmenu.h"
+#include "shell/recenthooks.h"
 #include "shell/services.h"
 #include "shell/undo.h"
 #include "window/winops.h"
@@ -77,7 +80,7 @@ int32_t find(std::string_view name)
 void dropItem(RecentDbEntry& e)
 {
     if (e.item == 0) return;
-    shellServices().bnDeleteWinItem(gRecent.menu, e.item);
+    kv::shell::recentHooks().bnDeleteWinItem(gRecent.menu, e.item);
     bnRemoveItem(gRecent.menu, e.item);
     e.item = e.caption = 0;
 }
@@ -90,14 +93,14 @@ void addSeparator()
     if (bnAddNamedItem(r.subMenu, kSeparator.data(), static_cast<int32_t>(kSeparator.size()), &item) != 0 || item == 0)
         return;
     r.separator = item;
-    shellServices().bndtrwi(r.menu, item, r.anchor);
+    kv::shell::recentHooks().bndtrwi(r.menu, item, r.anchor);
 }
 
 void dropSeparator()
 {
     RecentDbList& r = gRecent;
     if (r.separator == 0) return;
-    shellServices().bnDeleteWinItem(r.menu, r.separator);
+    kv::shell::recentHooks().bnDeleteWinItem(r.menu, r.separator);
     bnRemoveItem(r.menu, r.separator);
     r.separator = 0;
 }
@@ -121,12 +124,27 @@ void keepForDisplayFile()
 constexpr std::array<const char*, 3> kSheetCommands = {"シート削除", "シート編集", "OPEN"};
 constexpr std::array<const char*, 3> kSheetTexts = {"CWMAIN;DELETE", "CWMAIN;EDITS", "AZEMSG 'KLVMAIN',67,1;CWMAIN;OPEN"};
 
+// bnDeleteMenuItem's status says nothing the list acts on.
+void deleteShownItem(int32_t menu, int32_t item) { bnDeleteMenuItem(menu, item); }
+
+const kv::shell::ShellRecentHooks kRealRecentHooks = {bndtrwi, deleteShownItem, bnDeleteWinItemBefore};
+kv::shell::ShellRecentHooks gRecentHooks = kRealRecentHooks;
+
 }  // namespace
+
+namespace kv::shell {
+
+const ShellRecentHooks& recentHooks() { return gRecentHooks; }
+
+void setRecentHooks(const ShellRecentHooks* hooks) { kv::lateInstall(gRecentHooks, hooks, kRealRecentHooks); }
+
+}  // namespace kv::shell
 
 RecentDbList& b1RecentList() { return gRecent; }
 
 void b1ResetRecentList()
 {
+    kv::shell::setRecentHooks(nullptr);
     gRecent = RecentDbList{};
     gSheetEntryCount = 0;
 }
@@ -170,7 +188,7 @@ void b1RecentMenu(int32_t* menu, int32_t* subMenu, int32_t* anchor)
 int32_t b1RecentRemoveSeparator(void)
 {
     if (!findMenus()) return 1;
-    return shellServices().bnDeleteWinItemBefore(gRecent.menu, gRecent.anchor) == 0 ? 0 : 1;
+    return kv::shell::recentHooks().bnDeleteWinItemBefore(gRecent.menu, gRecent.anchor) == 0 ? 0 : 1;
 }
 
 int32_t b1RecentMakeItem(const char* name, int32_t length, int32_t* item, int32_t* text)
@@ -209,19 +227,18 @@ static void addEntry(const char* name, int32_t length)
     if (length > kLongestName || r.capacity <= 0 || embedded() || !b1RecentLiteral(name, length, literal)) return;
     const std::string path(name, size_t(length));
     const bool shown = findMenus();
-    const ShellServices& s = shellServices();
     auto& e = r.entries;
     if (const int32_t p = find(path); p >= 0) {
         if (p == 0) return;
         RecentDbEntry moved = e[size_t(p)];
         if (shown && moved.item != 0) {
-            s.bnDeleteWinItem(r.menu, moved.item);
+            kv::shell::recentHooks().bnDeleteWinItem(r.menu, moved.item);
             if (moved.caption < 0) {
                 moved.caption = -moved.caption;
                 bnLinkItem(moved.item, 0, moved.caption);
                 bnLinkItem(moved.item, 1, moved.caption);
             }
-            s.bndtrwi(r.menu, moved.item, e[0].item != 0 ? e[0].item : r.anchor);
+            kv::shell::recentHooks().bndtrwi(r.menu, moved.item, e[0].item != 0 ? e[0].item : r.anchor);
         }
         e.erase(e.begin() + p);
         e.insert(e.begin(), moved);
@@ -241,7 +258,7 @@ static void addEntry(const char* name, int32_t length)
         top.caption = -top.caption;
     else if (e[1].item != 0)
         before = e[1].item;
-    s.bndtrwi(r.menu, top.item, before);
+    kv::shell::recentHooks().bndtrwi(r.menu, top.item, before);
     if (wasEmpty && r.separator == 0) addSeparator();
 }
 
@@ -256,7 +273,6 @@ void b1RecentMenuBuild(void)
 {
     if (embedded() || !findMenus()) return;
     RecentDbList& r = gRecent;
-    const ShellServices& s = shellServices();
     // A rebuild replaces what an earlier one showed.
     for (RecentDbEntry& e : r.entries) dropItem(e);
     dropSeparator();
@@ -266,7 +282,7 @@ void b1RecentMenuBuild(void)
         const bool last = i == count - 1;
         if (b1RecentMakeItem(e.name.data(), static_cast<int32_t>(e.name.size()), &e.item, &e.caption) != 0) return;
         if (last) e.caption = -e.caption;
-        s.bndtrwi(r.menu, e.item, last ? r.anchor : r.entries[size_t(i + 1)].item);
+        kv::shell::recentHooks().bndtrwi(r.menu, e.item, last ? r.anchor : r.entries[size_t(i + 1)].item);
         if (last) {
             addSeparator();
             if (r.separator == 0) return;

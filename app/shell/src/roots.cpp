@@ -23,6 +23,7 @@
 #include "db/altsets.h"
 #include "db/coordsys.h"
 #include "db/copyqueue.h"
+#include "db/fields.h"
 #include "db/setcopy.h"
 #include "db/userkeys.h"
 #include "hlwa4/keyfile.h"
@@ -376,7 +377,6 @@ int32_t kinds(const Restore& r)
 
 int32_t parts(const Restore& r)
 {
-    const ShellServices& s = shellServices();
     for (const Key* key : {&kBuhin, &kBuhin2}) {
         const int32_t root = readVar1(*key);
         if (root <= 0) continue;
@@ -407,7 +407,7 @@ int32_t parts(const Restore& r)
                             figure = m_a4sf1(userCopy, 5);
                             if (figure == 0 || m_a4gci2(figure) != 48 || m_a4gd(figure, 5) != 189) figure = 0;
                         } else if (kv::parts::api().abFindPartRef(userCopy, 0, part, &figure) != 0) figure = 0;
-                        if (figure != 0) s.a7RepointPartRef(figure, part, partCopy);
+                        if (figure != 0) a7SetMemberRef(figure, part, partCopy);
                         return 0;
                     });
                 }

@@ -12,6 +12,7 @@
 #include "hlwaz/status.h"
 #include "shell/screenblocks.h"
 #include "screen_internal.h"
+#include "shell/screenrecordhooks.h"
 #include "shell/services.h"
 
 namespace {
@@ -97,7 +98,7 @@ int32_t B1HRST(int32_t root)
     char name[4] = {};
     int32_t length = 0;
     m_a5gnam(block, name, 4, &length);
-    s.b4SetRangedMode(length > 0 ? 0 : 1);
+    kv::shell::screenRecordHooks().b4SetRangedMode(length > 0 ? 0 : 1);
 
     std::vector<int32_t> links;
     try {

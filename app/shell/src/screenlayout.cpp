@@ -12,6 +12,7 @@
 
 #include "hlwaz/status.h"
 #include "screen_internal.h"
+#include "shell/screenrecordhooks.h"
 #include "shell/services.h"
 #include "shell/slots.h"
 #include "shell/viewrecord.h"
@@ -321,7 +322,7 @@ int32_t b1wrst(int32_t root)
     if (lastKeys[0] > 0) {
         for (int32_t w : restored)
             if (WindowLayout* L = s.awWindowLayout(w)) L->selectKeys = lastKeys;
-        s.b4SetSelectKeys(lastKeys[0], lastKeys.data() + 1);
+        kv::shell::screenRecordHooks().b4SetSelectKeys(lastKeys[0], lastKeys.data() + 1);
     }
     return 0;
 }

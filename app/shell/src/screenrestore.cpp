@@ -1,6 +1,7 @@
 // The screen restore at open: the path to the drawing's ScreenInfo, its
 // version, the blocks in their fixed order with their step codes, one
 // complete redraw, and the default environment for a drawing without one.
+#include "shell/dbversion.h"
 #include "shell/screeninfo.h"
 
 #include <algorithm>
@@ -14,11 +15,15 @@
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
+#include "db/altsets.h"
+#include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 #include "schedule/api.h"
 #include "shell/config.h"
 #include "shell/envrec.h"
+#include "shell/namedroots.h"
 #include "screen_internal.h"
+#include "shell/screenrecordhooks.h"
 #include "shell/services.h"
 #include "shell/slots.h"
 #include "window/events.h"
@@ -61,6 +66,29 @@ void drawModes(const ShellServices& s, int32_t mode)
 }
 
 }  // namespace
+
+namespace kv::shell {
+
+namespace {
+
+const ShellScreenRecordHooks kRealScreenRecordHooks = {
+    b4SetRangedMode,
+    b4GetRangedMode,
+    [](int32_t count, const int32_t* keys) { b4SetSelectKeys(keys, count); },
+    b1DeleteScreenInfo,
+};
+ShellScreenRecordHooks gScreenRecordHooks = kRealScreenRecordHooks;
+
+}  // namespace
+
+const ShellScreenRecordHooks& screenRecordHooks() { return gScreenRecordHooks; }
+
+void setScreenRecordHooks(const ShellScreenRecordHooks* hooks)
+{
+    kv::lateInstall(gScreenRecordHooks, hooks, kRealScreenRecordHooks);
+}
+
+}  // namespace kv::shell
 
 int32_t& b1ScreenRestoreSwitch() { return gRestoreSwitch; }
 
@@ -132,7 +160,7 @@ int32_t b1ShowSchedule(void)
 int32_t b1RestoreScreenInfo(void)
 {
     const ShellServices& s = shellServices();
-    s.B1DBVE(0);
+    B1DBVE(0);
     azerr = 0;
     if (b1CurrentSlot() != 1 || s.awEnumWins15() != 0) return 0;
 
@@ -142,14 +170,14 @@ int32_t b1RestoreScreenInfo(void)
     int32_t version = 0;
     if (!useDefault) {
         if (gRestoreSwitch == 0) {
-            s.b1DeleteScreenInfo();
+            kv::shell::screenRecordHooks().b1DeleteScreenInfo();
             s.cwSetCurrentSheet(0);
             azerr = 0;
             return 0;
         }
         if (shiftAndCtrl()) {
             if (kvdraw::askText("画面情報を削除しますか？", 1, 4, 1) == 1) {
-                s.b1DeleteScreenInfo();
+                kv::shell::screenRecordHooks().b1DeleteScreenInfo();
                 s.cwSetCurrentSheet(0);
                 azerr = 0;
                 return 0;
@@ -158,7 +186,7 @@ int32_t b1RestoreScreenInfo(void)
             version = m_a4gci1(path.version);
             versionRead = true;
             if (version < 5) {
-                s.b1DeleteScreenInfo();
+                kv::shell::screenRecordHooks().b1DeleteScreenInfo();
                 useDefault = true;
             }
         }
@@ -232,7 +260,7 @@ int32_t b1DrawingEnvTool(void)
     // drawing): loaded before it, the session would hold the old ones and
     // write them back over the converted record at the next save. Quiet
     // here: the restore below runs it again and reports what it cannot do.
-    s.B1DBVE(1);
+    B1DBVE(1);
     if (!shiftAndCtrl()) b1sdld();
     // The restore's own drawing is never cut short; the flag goes back as it
     // was, since a drag flag left set makes every later repaint give way to

@@ -18,6 +18,7 @@
 #include "shell/screenblocks.h"
 #include "shell/screeninfo.h"
 #include "shell/screenlayout.h"
+#include "shell/screenrecordhooks.h"
 #include "shell/services.h"
 #include "shell/slots.h"
 
@@ -372,7 +373,7 @@ int32_t b1hszv(int32_t root)
     const int32_t block = child(root, 4, true);
     if (block == 0) return kv::fail(1);
     // Named while the ranged lookup is in mode 0, so that the restore sets that mode again.
-    if (s.b4RangedMode() == 0) {
+    if (kv::shell::screenRecordHooks().b4RangedMode() == 0) {
         const int32_t one = 1;
         m_a5pnam(block, reinterpret_cast<const char*>(&one), 4);
     } else {

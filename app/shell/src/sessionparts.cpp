@@ -77,7 +77,7 @@ int32_t b1CloseResets(int32_t slot)
     b1DropTitleOf(slot);
     b1UpdateTitle();
     kv::materials::api().bcResetPanels();
-    s.cwSheetMenus();
+    cwSheetMenus();
     s.bwCloseSlotWindows(slot);
     if (slot == 1) {
         for (int32_t n = 1; n <= 4; ++n) kv::parts::api().abReleaseDirCache(1, n);

@@ -15,7 +15,6 @@
 #include "forms/guidance.h"
 #include "forms/services.h"
 #include "graphics/agoptions.h"
-#include "graphics/annotation.h"
 #include "graphics/expand.h"
 #include "graphics/render.h"
 #include "graphics/services.h"
@@ -68,17 +67,6 @@ namespace kv::shell {
 
 namespace {
 
-// The drawing conversion's marker converters answer a status; these have none.
-int32_t markerToNew(int32_t kind, float first, float second, void* marker)
-{
-    agMarkerFromOld(kind, first, second, marker);
-    return 0;
-}
-int32_t markerToOld(int32_t kind, float size, float width, void* marker)
-{
-    agMarkerToOld(kind, size, width, marker);
-    return 0;
-}
 int32_t drawingName(char* buffer, int32_t capacity)
 {
     int32_t length = 0;
@@ -128,32 +116,6 @@ int32_t inputTextBox(int32_t x, int32_t y, int32_t guidance, const char* guideTe
     const int32_t defaultLength = *shown ? -1 : 0;
     if (guidance >= 0) return b1InputTextBoxMsg(x, y, guidance, prompt, shown, defaultLength, buffer, capacity, length);
     return b1InputTextBox(x, y, guideText ? guideText : prompt, prompt, shown, defaultLength, buffer, capacity, length);
-}
-
-// The menus' settings records. The shell hands buffers of 8-byte units and
-// counts them in units; the menus take arrays of 32-bit words whose
-// capacities count 8-byte words and loaders count 32-bit words. Both lay a
-// record out alike (a tag and count pair, then pairs of 32-bit values), so
-// the adapters only retype the buffer and double a loader's count.
-int32_t* menuWords(int64_t* units) { return reinterpret_cast<int32_t*>(units); }
-const int32_t* menuWords(const int64_t* units) { return reinterpret_cast<const int32_t*>(units); }
-
-void bindMenuSettings(ShellServices& shell)
-{
-    KV_BIND(shell, bxWinLayoutSave,
-            [](int64_t* at, int32_t room, int32_t* written) { return bxWinLayoutSave(menuWords(at), room, written); });
-    KV_BIND(shell, bnssav,
-            [](int64_t* at, int32_t room, int32_t* written) { return bnssav(menuWords(at), room, written); });
-    KV_BIND(shell, bnMenuItemsSave,
-            [](int64_t* at, int32_t room, int32_t* written) { return bnSaveShortcuts(menuWords(at), room, written); });
-    KV_BIND(shell, bxWinLayoutLoad,
-            [](const int64_t* record, int32_t units) { bxWinLayoutLoad(menuWords(record), 2 * units); });
-    KV_BIND(shell, bnMenuLayoutLoad, [](int32_t selection, const int64_t* record, int32_t units) {
-        bnLoadLayout(selection, menuWords(record), 2 * units);
-    });
-    KV_BIND(shell, bnMenuItemsLoad,
-            [](const int64_t* record, int32_t units) { bnLoadShortcuts(menuWords(record), 2 * units); });
-    KV_BIND(shell, bnMainMaximized, bxMainMaximised);
 }
 
 // The tools the shell and the menus carry out.
@@ -227,15 +189,8 @@ void bindLinked()
     for (const int32_t sub : {201, 716, 222, 102, 133, 124}) registerTool(sub, shellTool);
     // The start-up shows the guidance window (its menu item checked).
     KV_BIND(shell, bxOpenGuidanceWindow, azmGuideWindowShow);
-    KV_BIND(shell, cwSheetMenus, cwSheetMenus);
     // The session end frees the shortcut menus' list with the key table.
-    KV_BIND(shell, bnFreeKeyTables, bnFreeKeyTables);
     // The main window's menu bar, the tool bar and the docked strips.
-    KV_BIND(shell, bnShowStartMenus, bnShowStartMenus);
-    // The recent drawings' entries in the shown file menu.
-    KV_BIND(shell, bndtrwi, bndtrwi);
-    KV_BIND(shell, bnDeleteWinItem, [](int32_t menu, int32_t item) { bnDeleteMenuItem(menu, item); });
-    KV_BIND(shell, bnDeleteWinItemBefore, bnDeleteWinItemBefore);
     // The undo buttons' pictures and the history popups' item style.
     KV_BIND(shell, bnFindPicture, [](const char* name, int32_t length) {
         const int32_t saved = azerr;
@@ -245,33 +200,17 @@ void bindLinked()
         return picture;
     });
     KV_BIND(shell, bnSetItemStyle, bnSetItemGroup);
-    bindMenuSettings(shell);
     // Whether the display settings fix the window size.
     KV_BIND(shell, b1DisplaySizeFixed, b1DisplaySizeFixed);
     // Saving drawing slot 1 writes its screen information.
     KV_BIND(shell, b1EnvWriters, b1ScreenWriters);
     // The shell's own routines behind entries that the screen restore and the
     // version steps reach through the table (tests put doubles there).
-    KV_BIND(shell, B1DBVE, B1DBVE);
-    KV_BIND(shell, b1CellPlace, b1CellPlace);
-    KV_BIND(shell, b1DeleteScreenInfo, b1DeleteScreenInfo);
     KV_BIND(shell, updateSheetMenuEntries, updateSheetMenuEntries);
-    KV_BIND(shell, b1DBcnv20, b1DBcnv20);
-    KV_BIND(shell, b1RestoreScreen, b1RestoreScreenInfo);
-    // The open's key selection for ranged reads (count first in the table).
-    KV_BIND(shell, b4SetSelectKeys, [](int32_t count, const int32_t* keys) { b4SetSelectKeys(keys, count); });
     // The renderer's mark-list and update switches.
     KV_BIND(shell, ajGetMarkListSwitch, ajGetMarkListSwitch);
     KV_BIND(shell, ajSetMarkListSwitch, ajSetMarkListSwitch);
     KV_BIND(shell, ajSetUpdateSwitch, ajSetUpdateSwitch);
-    // (1, 1) to the newer layout on open, (-1, -1) back for a copy in the
-    // older format.
-    KV_BIND(shell, b4ConvertRecords, b4CnvLayout);
-    // The screen save records the ranged-lookup mode and its restore sets it.
-    KV_BIND(shell, b4SetRangedMode, b4SetRangedMode);
-    KV_BIND(shell, b4RangedMode, b4GetRangedMode);
-    // A compaction re-points a copied part's users at the copy.
-    KV_BIND(shell, a7RepointPartRef, a7SetMemberRef);
     // The image paste through the database access.
     KV_BIND(shell, b0gimgTwin, b0gimgTwin);
     KV_BIND(shell, b0gimgFile, [](const char* path, int32_t length) {
@@ -288,15 +227,6 @@ void bindLinked()
 void start()
 {
     ShellServices shell = shellServices();
-    // The shell counts 8-byte units; the loader takes the same buffer as
-    // 32-bit words with its capacity in 8-byte words.
-    KV_BIND(shell, bnWinDeferBegin, [](int64_t* buffer, int32_t capacity) {
-        bxWinLayoutBuffer(reinterpret_cast<int32_t*>(buffer), buffer ? capacity : 0);
-    });
-    KV_BIND(shell, bnWinDeferredWords, bxWinLayoutBufferUsed);
-    // The drawing conversion's line-end markers.
-    KV_BIND(shell, agMarkerToNew, markerToNew);
-    KV_BIND(shell, agMarkerToOld, markerToOld);
     setShellServices(&shell);
 
     // The text display reads the settings' keys and the drawing's name.

@@ -28,13 +28,8 @@ namespace {
 void startWindowEntries()
 {
     ShellServices shell = shellServices();
-    KV_BIND(shell, ajwShowToolBar, [](int32_t side) {
-        if (kvui::Hwnd bar = bnToolBarWindow()) ajwShowToolBar(bar, side);
-    });
     // The window environment saved into a drawing keeps the windows' element indexes.
     KV_BIND(shell, b1hszv, [](int32_t, int32_t record) { return b1hszv(record); });
-    // A settings load maximises or restores the main frame.
-    KV_BIND(shell, ajwShowMaximized, [](int32_t on) { ajwShowMaximized(myMainFrame(), on); });
     setShellServices(&shell);
 
     FigureServices figures = kv::db::figureServices();

@@ -21,11 +21,14 @@
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwa4/variable.h"
+#include "kvtest/fresh.h"
 #include "kvtest/diagnostics.h"
 #include "kvtest/elementtext.h"
 #include "kvtest/scratchdb.h"
 #include "layers/api.h"
 #include "shell/dbversion.h"
+#include "shell/namedroots.h"
+#include "shell/versionhooks.h"
 #include "shell/screeninfo.h"
 #include "drawfiles_fixture.h"
 #include "shell_fixture.h"
@@ -120,10 +123,10 @@ protected:
         ASSERT_EQ(m_a4vc(1), 1);
         gNewKinds.clear();
         gMarkerCalls = 0;
-        ShellServices s{};
-        s.agMarkerToNew = markerToNew;
-        s.agMarkerToOld = markerToOld;
-        setShellServices(&s);
+        kv::shell::ShellVersionHooks markers{};
+        markers.agMarkerToNew = markerToNew;
+        markers.agMarkerToOld = markerToOld;
+        kv::shell::setVersionHooks(&markers);
     }
     static int32_t stored()
     {
@@ -321,6 +324,16 @@ Words linear(int32_t kind, float size1, float size2)
     return w;
 }
 
+// The fixture's marker converters last only until the library's reset.
+TEST_F(Versions, TheMarkerDoublesGoWithTheLibrarysReset)
+{
+    EXPECT_NE(kv::shell::versionHooks().agMarkerToNew, nullptr);
+    const auto doubles = kv::shell::versionHooks();
+    kvtest::resetAll();
+    EXPECT_NE(kv::shell::versionHooks().agMarkerToNew, doubles.agMarkerToNew);
+    EXPECT_EQ(kv::shell::versionHooks().b1CellPlace, &b1CellPlace);
+}
+
 TEST_F(Versions, MarkersOfDimensionsAreScaledByKind)
 {
     gNewKinds = {{1, 4}, {2, 130}};
@@ -391,9 +404,9 @@ TEST_F(Versions, AFigureOnASheetTakesTheScaleOfItsSheetView)
     m_a4l(sheet, 8, cell, 7);
     gPlaced = item;
     gSheet = sheet;
-    ShellServices s = shellServices();
-    s.b1CellPlace = [](int32_t record) { return record == gPlaced ? 1 : 0; };
-    setShellServices(&s);
+    kv::shell::ShellVersionHooks cells = kv::shell::versionHooks();
+    cells.b1CellPlace = [](int32_t record) { return record == gPlaced ? 1 : 0; };
+    kv::shell::setVersionHooks(&cells);
     LayersApi layers = kv::layers::api();
     layers.cwReadSheetView = [](int32_t item, int32_t* view) {
         if (item != gSheet) return int32_t{1};
@@ -639,7 +652,6 @@ protected:
 TEST_F(RestoredSettings, AreTheConvertedOnesAndSavesKeepThem)
 {
     ShellServices s = shellServices();
-    s.B1DBVE = B1DBVE;
     s.apFigureSettingsLoad = [](const int64_t* r, int32_t units) {
         int32_t tag = 0;
         std::memcpy(&tag, r, 4);

@@ -14,6 +14,7 @@
 #include "drawfiles_fixture.h"
 #include "shell/displayfile.h"
 #include "shell/envrec.h"
+#include "shell/menusettingshooks.h"
 #include "window/glformat.h"
 #include "window/tables.h"
 
@@ -284,14 +285,15 @@ TEST_F(DisplayFile, RecentFilesKeepFourExistingNamesAndDoubleTheirQuotes)
 TEST_F(DisplayFile, TheSessionEndKeepsTheMenusLayoutInTheEnvironment)
 {
     static std::vector<int32_t> layout;
-    services.bnssav = [](int64_t* at, int32_t room, int32_t* written) {
+    kv::shell::ShellMenuSettingsHooks menus{};
+    menus.bnssav = [](int64_t* at, int32_t room, int32_t* written) {
         const auto units = static_cast<int32_t>(layout.size() / 2);
         if (units > room) return int32_t{1};
         std::memcpy(at, layout.data(), layout.size() * sizeof(int32_t));
         *written = units;
         return int32_t{0};
     };
-    setShellServices(&services);
+    kv::shell::setMenuSettingsHooks(&menus);
     const std::vector<int32_t> sound = {20037, 1, 1, 0}, accel = {20018, 1, 0, 1};
     const std::vector<int32_t> oldStrip = {20002, 2, 1, 4, 65, 66}, oldDock = {20043, 2, 1, 2, 3, 4},
                                oldFloat = {20023, 1, 5, 0};

@@ -17,10 +17,12 @@
 #include "forms/opening.h"
 #include "hlwa4/record.h"
 #include "hlwa4/variable.h"
+#include "kvtest/fresh.h"
 #include "kvtest/tempdir.h"
 #include "materials/api.h"
 #include "schedule/api.h"
 #include "shell/envrec.h"
+#include "shell/menusettingshooks.h"
 #include "shell/mainwin.h"
 #include "shell/services.h"
 #include "sxf/api.h"
@@ -110,20 +112,28 @@ constexpr char kWin[] = "win", kMenu[] = "menu", kItems[] = "items", kView[] = "
                kFigure[] = "figure", kDisplay[] = "display", kColour[] = "colour", kHidden[] = "hidden",
                kPov[] = "pov", kSxf[] = "sxf";
 
+kv::shell::ShellMenuSettingsHooks testMenuSettings()
+{
+    kv::shell::ShellMenuSettingsHooks m = kv::shell::menuSettingsHooks();
+    m.bxWinLayoutSave = writer<20038, 20001>;
+    m.bnssav = writer<20002, 20023, 20043>;
+    m.bnMenuItemsSave = writer<20025>;
+    m.bxWinLayoutLoad = loader<kWin>;
+    m.bnMenuLayoutLoad = [](int32_t, const int64_t* r, int32_t units) {
+        seen().push_back({kMenu, wordOf(r, 0), units});
+    };
+    m.bnMenuItemsLoad = loader<kItems>;
+    return m;
+}
+
 ShellServices testServices()
 {
     ShellServices s = shellServices();
-    s.bxWinLayoutSave = writer<20038, 20001>;
-    s.bnssav = writer<20002, 20023, 20043>;
     s.awInputSettingsSave = inputWriter;
     s.awViewTableSave = writer<20003, 20004, 20005, 20006, 20007>;
     s.awWindowsSave = windowsWriter;
     s.apFigureSettingsSave = writer<20021, 20029, 20031, 20032, 20033, 20034, 20035>;
     s.aoDisplaySettingsSave = writer<20022>;
-    s.bnMenuItemsSave = writer<20025>;
-    s.bxWinLayoutLoad = loader<kWin>;
-    s.bnMenuLayoutLoad = [](int32_t, const int64_t* r, int32_t units) { seen().push_back({kMenu, wordOf(r, 0), units}); };
-    s.bnMenuItemsLoad = loader<kItems>;
     s.awViewTableLoad = loader<kView>;
     s.awInputSettingsLoad = loader<kInput>;
     s.awWindowSettingsLoad = [](int32_t mode, const int64_t* r, int32_t units) {
@@ -197,6 +207,9 @@ protected:
         setShellServices(nullptr);
         const ShellServices s = testServices();
         setShellServices(&s);
+        kv::shell::setMenuSettingsHooks(nullptr);
+        const kv::shell::ShellMenuSettingsHooks menus = testMenuSettings();
+        kv::shell::setMenuSettingsHooks(&menus);
         const MaterialsApi m = testMaterials();
         kv::lateTable<MaterialsApi>().install(&m);
         const DrawGenApi d = testDrawGen();
@@ -271,6 +284,22 @@ TEST_F(EnvRecords, TheSaveFitsExactlyAndTheTwoFormsDifferByTheProgramsRecords)
     EXPECT_EQ((f.end() - 2)->first, 20049);
 }
 
+// The fixture's writers and loaders last only until the library's reset,
+// which puts the menus' own back.
+TEST_F(EnvRecords, TheMenusWritersDoublesGoWithTheLibrarysReset)
+{
+    const auto doubles = kv::shell::menuSettingsHooks();
+    kvtest::resetAll();
+    EXPECT_NE(kv::shell::menuSettingsHooks().bxWinLayoutSave, doubles.bxWinLayoutSave);
+    EXPECT_NE(kv::shell::menuSettingsHooks().bnWinDeferBegin, nullptr);
+    kv::shell::ShellMenuSettingsHooks one{};
+    one.bnssav = doubles.bnssav;
+    kv::shell::setMenuSettingsHooks(&one);
+    EXPECT_EQ(kv::shell::menuSettingsHooks().bnssav, doubles.bnssav);
+    EXPECT_NE(kv::shell::menuSettingsHooks().bnMenuItemsSave, doubles.bnMenuItemsSave)
+        << "a null entry keeps the real writer";
+}
+
 TEST_F(EnvRecords, SoundRecordIsTwoUnitsAndNeedsTheRoom)
 {
     b1SetBeepSwitch(1);
@@ -315,11 +344,15 @@ TEST_F(EnvRecords, MissingOrBadFilesFailAndSaveFailuresKeepTheOldFile)
     EXPECT_EQ(b1svld(dir.file("none.env").c_str()), 1);
     // The load that failed still leaves a main window.
     EXPECT_NE(mainState(), 0);
-    { std::ofstream(dir.file("empty.env"), std::ios::binary); }
+    {
+        std::ofstream(dir.file("empty.env"), std::ios::binary);
+    }
     EXPECT_EQ(b1svld2(dir.file("empty.env").c_str()), 1);
 
     const std::string path = dir.file("KEEP.env");
-    { std::ofstream(path, std::ios::binary) << "old!old!"; }
+    {
+        std::ofstream(path, std::ios::binary) << "old!old!";
+    }
     ShellServices s = shellServices();
     s.awSubViewResizing = [] { return int32_t{1}; };
     setShellServices(&s);
@@ -467,7 +500,6 @@ TEST_F(EnvRecords, DrawingSettingsAreStoredAndLoadedInDrawingScope)
     EXPECT_EQ(std::count_if(seen().begin(), seen().end(), [](const Seen& s) { return s.tag == 20025; }), 0);
     EXPECT_EQ(std::count_if(seen().begin(), seen().end(), [](const Seen& s) { return s.tag == 20009; }), 1);
     EXPECT_FALSE(stored.empty());
-
 }
 
 TEST_F(EnvRecords, TooManyDrawingSettingsKeepThePreviousCopy)
@@ -532,7 +564,7 @@ std::vector<int32_t> gPlacedAtOnce;  // windows of records loaded with no buffer
 
 TEST_F(EnvRecords, TheScheduleWindowTakesItsDeferredPlacement)
 {
-    ShellServices s = shellServices();
+    kv::shell::ShellMenuSettingsHooks s = kv::shell::menuSettingsHooks();
     s.bnWinDeferBegin = [](int64_t* buffer, int32_t) { gDeferral = buffer, gDeferred = 0; };
     s.bnWinDeferredWords = [] { return gDeferred; };
     // The layout loader defers the schedule window's record and one of
@@ -545,7 +577,7 @@ TEST_F(EnvRecords, TheScheduleWindowTakesItsDeferredPlacement)
         std::copy(r, r + units, gDeferral + gDeferred);
         gDeferred += units;
     };
-    setShellServices(&s);
+    kv::shell::setMenuSettingsHooks(&s);
     ScheduleApi schedule = kv::schedule::api();
     schedule.ckOpenWindow = [] { return gSchedule.push_back("open"), int32_t{0}; };
     schedule.ckCloseWindow = [] { gSchedule.push_back("close"); };
@@ -584,9 +616,9 @@ TEST_F(EnvRecords, ALoadThatRecognisesNothingTakesTheBufferBack)
 {
     static std::vector<bool> lent;  // per call: a buffer (true) or none
     lent.clear();
-    ShellServices s = shellServices();
+    kv::shell::ShellMenuSettingsHooks s = kv::shell::menuSettingsHooks();
     s.bnWinDeferBegin = [](int64_t* buffer, int32_t) { lent.push_back(buffer != nullptr); };
-    setShellServices(&s);
+    kv::shell::setMenuSettingsHooks(&s);
     ASSERT_EQ(b1OpenMainWindow(), 0);
     std::vector<int64_t> b;
     put(b, 20036, 1);

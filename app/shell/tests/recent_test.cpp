@@ -7,10 +7,13 @@
 
 #include "cmdlang/compiler.h"
 #include "db/kindtables.h"
+#include "kvtest/fresh.h"
 #include "kvtest/scratchdb.h"
 #include "menus/menudb.h"
+#include "menus/native.h"
 #include "shell/displayfile.h"
 #include "shell/recent.h"
+#include "shell/recenthooks.h"
 #include "shell_fixture.h"
 
 namespace kvshell_recent_test {
@@ -48,19 +51,21 @@ protected:
         sheetCalls() = SheetCalls{};
         menuDb = dbs.open("menu");
         ASSERT_EQ(bnOpenMenuDb(menuDb.id), 0);
-        ShellServices s{};
-        s.bndtrwi = [](int32_t, int32_t item, int32_t before) {
+        kv::shell::ShellRecentHooks menus{};
+        menus.bndtrwi = [](int32_t, int32_t item, int32_t before) {
             auto at = std::find(shown().begin(), shown().end(), before);
             shown().insert(at, item);
             return int32_t{0};
         };
-        s.bnDeleteWinItem = [](int32_t, int32_t item) { std::erase(shown(), item); };
-        s.bnDeleteWinItemBefore = [](int32_t, int32_t item) {
+        menus.bnDeleteWinItem = [](int32_t, int32_t item) { std::erase(shown(), item); };
+        menus.bnDeleteWinItemBefore = [](int32_t, int32_t item) {
             auto at = std::find(shown().begin(), shown().end(), item);
             if (at == shown().begin() || at == shown().end()) return int32_t{1};
             shown().erase(at - 1);
             return int32_t{0};
         };
+        kv::shell::setRecentHooks(&menus);
+        ShellServices s{};
         s.awAddSheetEntry = [](const char* command, const char* text, int32_t entry, int32_t sheet) {
             sheetCalls().added.push_back(std::string(command) + "|" + text + "|" + std::to_string(entry) + "|" +
                                          std::to_string(sheet));
@@ -132,6 +137,21 @@ protected:
 };
 
 using Names = std::vector<std::string>;
+
+// A double of the shown menu lasts only until the library's reset: a later
+// test must not show its entries into this one's list.
+TEST_F(Recent, TheShownMenuDoublesGoWithTheLibrarysReset)
+{
+    EXPECT_NE(kv::shell::recentHooks().bndtrwi, &bndtrwi) << "the fixture's double";
+    kvtest::resetAll();
+    EXPECT_EQ(kv::shell::recentHooks().bndtrwi, &bndtrwi);
+    EXPECT_EQ(kv::shell::recentHooks().bnDeleteWinItemBefore, &bnDeleteWinItemBefore);
+    kv::shell::ShellRecentHooks one{};
+    one.bnDeleteWinItemBefore = [](int32_t, int32_t) { return int32_t{7}; };
+    kv::shell::setRecentHooks(&one);
+    EXPECT_EQ(kv::shell::recentHooks().bndtrwi, &bndtrwi) << "a null entry keeps the real routine";
+    EXPECT_EQ(kv::shell::recentHooks().bnDeleteWinItemBefore(0, 0), 7);
+}
 
 TEST_F(Recent, AddsStandAboveTheSeparatorMostRecentFirst)
 {

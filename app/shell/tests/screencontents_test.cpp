@@ -15,6 +15,7 @@
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "shell/screenblocks.h"
+#include "shell/screenrecordhooks.h"
 #include "shell/services.h"
 
 namespace kvshell_screencontents_test {
@@ -66,7 +67,8 @@ protected:
             log("highlight " + str(w) + " " + str(key) + " " + str(c) + " " + std::to_string(data[0]));
         };
         s.b0LayerClass = [](int32_t, int32_t) { return layerClass; };
-        s.b4SetRangedMode = [](int32_t mode) { log("ranged " + str(mode)); };
+        kv::shell::ShellScreenRecordHooks screenRecords = kv::shell::screenRecordHooks();
+        screenRecords.b4SetRangedMode = [](int32_t mode) { log("ranged " + str(mode)); };
         s.b1ProgressBegin = [](const char*, int32_t, int32_t, int32_t steps, int32_t) {
             log("progress " + str(steps));
             return 0;
@@ -77,6 +79,7 @@ protected:
             return 0;
         };
         setShellServices(&s);
+        kv::shell::setScreenRecordHooks(&screenRecords);
         ASSERT_EQ(b1NewDrawing(), 0);
         for (int32_t* e : {&e1, &e2, &e3, &e4}) m_a4cd(e);
         m_a4ck(&figure);

@@ -14,6 +14,7 @@
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "shell/screenlayout.h"
+#include "shell/screenrecordhooks.h"
 #include "shell/services.h"
 #include "shell/slots.h"
 #include "shell/viewrecord.h"
@@ -102,10 +103,12 @@ protected:
             fake->switched = w;
             return 1;
         };
-        s.b4SetSelectKeys = [](int32_t count, const int32_t* keys) {
+        kv::shell::ShellScreenRecordHooks screenRecords = kv::shell::screenRecordHooks();
+        screenRecords.b4SetSelectKeys = [](int32_t count, const int32_t* keys) {
             fake->log.push_back("keys " + str(count) + " " + str(keys[0]));
         };
         setShellServices(&s);
+        kv::shell::setScreenRecordHooks(&screenRecords);
         mySetPixelSize(0.25, 0.25);
         ASSERT_EQ(b1NewDrawing(), 0);
     }

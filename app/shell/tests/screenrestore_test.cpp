@@ -17,6 +17,10 @@
 #include "schedule/api.h"
 #include "shell/envrec.h"
 #include "shell/screeninfo.h"
+#include "db/altsets.h"
+#include "kvtest/fresh.h"
+#include "shell/namedroots.h"
+#include "shell/screenrecordhooks.h"
 #include "shell/services.h"
 
 namespace kvshell_screenrestore_test {
@@ -97,12 +101,14 @@ protected:
         s.awWinShown = [](int32_t w) { return w == 1 ? 1 : 0; };
         s.awRedrawWin = [](int32_t w) { fake->log.push_back("redraw " + std::to_string(w)); };
         s.awRefitLayout = [] { return fake->refit; };
-        s.b1DeleteScreenInfo = [] {
+        kv::shell::ShellScreenRecordHooks screenRecords = kv::shell::screenRecordHooks();
+        screenRecords.b1DeleteScreenInfo = [] {
             fake->log.push_back("delete");
             return 0;
         };
         s.cwSetCurrentSheet = [](int32_t sheet) { fake->log.push_back("sheet " + std::to_string(sheet)); };
         setShellServices(&s);
+        kv::shell::setScreenRecordHooks(&screenRecords);
         ScheduleApi schedule = kv::schedule::api();
         schedule.ckOpenWindow = [] { return fake->log.push_back("schedule"), int32_t{0}; };
         kv::lateTable<ScheduleApi>().install(&schedule);
@@ -132,6 +138,16 @@ protected:
         return out;
     }
 };
+
+// The fixture's double of the screen information's removal lasts only until
+// the library's reset.
+TEST_F(ScreenRestore, TheScreenRecordDoublesGoWithTheLibrarysReset)
+{
+    EXPECT_NE(kv::shell::screenRecordHooks().b1DeleteScreenInfo, &b1DeleteScreenInfo) << "the fixture's double";
+    kvtest::resetAll();
+    EXPECT_EQ(kv::shell::screenRecordHooks().b1DeleteScreenInfo, &b1DeleteScreenInfo);
+    EXPECT_EQ(kv::shell::screenRecordHooks().b4RangedMode, &b4GetRangedMode);
+}
 
 TEST_F(ScreenRestore, TheBlocksComeBackInOrderAndAreDrawnOnce)
 {

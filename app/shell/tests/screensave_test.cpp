@@ -16,6 +16,7 @@
 #include "shell/screenblocks.h"
 #include "shell/screeninfo.h"
 #include "shell/screenlayout.h"
+#include "shell/screenrecordhooks.h"
 #include "shell/services.h"
 #include "window/tables.h"
 
@@ -387,7 +388,8 @@ TEST_F(ScreenSave, ElementIndexesComeBackThroughTheContentsRestore)
     o.windows[1] = window(1, 1);
     o.windows[2] = window(2, 1);
     o.open = {1, 2};
-    s.b4RangedMode = [] { return 0; };
+    kv::shell::ShellScreenRecordHooks screenRecords = kv::shell::screenRecordHooks();
+    screenRecords.b4RangedMode = [] { return 0; };
     s.aoWinContents = [](int32_t w, WinContents* c) {
         if (w != 1) return 0;  // window 2's index is empty
         c->value = 77;
@@ -397,7 +399,7 @@ TEST_F(ScreenSave, ElementIndexesComeBackThroughTheContentsRestore)
         c->highlights.push_back({e1, {1.5}});
         return 0;
     };
-    s.b4SetRangedMode = [](int32_t m) { log.push_back("ranged " + std::to_string(m)); };
+    screenRecords.b4SetRangedMode = [](int32_t m) { log.push_back("ranged " + std::to_string(m)); };
     s.aoSetWinDisplayValue = [](int32_t w, int32_t v) { log.push_back("value " + std::to_string(w) + " " + std::to_string(v)); };
     s.alect3 = [](int32_t w, const int32_t* e, int32_t) {
         log.push_back("register " + std::to_string(w) + " " + std::to_string(e[0]) + " " + std::to_string(e[1]));
@@ -416,6 +418,7 @@ TEST_F(ScreenSave, ElementIndexesComeBackThroughTheContentsRestore)
         log.push_back("highlight " + std::to_string(key) + " " + std::to_string(c) + " " + std::to_string(d[0]));
     };
     setShellServices(&s);
+    kv::shell::setScreenRecordHooks(&screenRecords);
     ASSERT_EQ(b1ScreenWriters(environmentSet()), 0);
     const int32_t contents = m_a4gd(root(), 4);
     EXPECT_EQ(m_a4gd(contents, 2), 0) << "an empty index keeps no record";
@@ -442,7 +445,8 @@ TEST_F(ScreenSave, ElementsDeletedSinceAreLeftOutOfTheSavedIndexes)
     m_a4finf(goneMarked);
     o.windows[1] = window(1, 1);
     o.open = {1};
-    s.b4RangedMode = [] { return 0; };
+    kv::shell::ShellScreenRecordHooks screenRecords = kv::shell::screenRecordHooks();
+    screenRecords.b4RangedMode = [] { return 0; };
     s.aoWinContents = [](int32_t w, WinContents* c) {
         if (w != 1) return 0;
         c->value = 7;
@@ -452,6 +456,7 @@ TEST_F(ScreenSave, ElementsDeletedSinceAreLeftOutOfTheSavedIndexes)
         return 0;
     };
     setShellServices(&s);
+    kv::shell::setScreenRecordHooks(&screenRecords);
     ASSERT_EQ(b1ScreenWriters(environmentSet()), 0);
     const int32_t saved = m_a4gd(m_a4gd(root(), 4), 1);
     std::vector<int32_t> expected = {7, 1, live, 0, 4, 0, 0, 1, live, live, 1};

@@ -122,7 +122,6 @@ struct WinContents;
     X(void, awRebuildSheetEntries, (void), void(), 20)                                                                \
     X(int32_t, alSubstSave, (int32_t flags), 0, 43)                                                                   \
     /* what the resets on close call of others */                                                                     \
-    X(void, cwSheetMenus, (void), void(), 30)                                                                         \
     X(void, bwCloseSlotWindows, (int32_t slot), void(), 29)                                                           \
     X(void, aleadt, (int32_t mode), void(), 21)                                                                       \
     X(void, aoReleaseTempRecs, (void), void(), 21)                                                                    \
@@ -142,35 +141,22 @@ struct WinContents;
     X(void, bxOpenGuidanceWindow, (void), void(), 10)                                                                 \
     X(void, aoSetHlSwitch, (int32_t on), void(), 21)                                                                  \
     /* settings writers of subsystems not built (absent: nothing written) */                                          \
-    X(int32_t, bxWinLayoutSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 10)               \
-    X(int32_t, bnssav, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 11)                        \
     X(int32_t, awInputSettingsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 29)           \
     X(int32_t, awViewTableSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 29)               \
     X(int32_t, awWindowsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 29)                 \
     X(int32_t, apFigureSettingsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 24)          \
     X(int32_t, aoDisplaySettingsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 21)         \
-    X(int32_t, bnMenuItemsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 11)               \
     /* their loaders (absent: nothing applied) */                                                                     \
-    X(void, bxWinLayoutLoad, (const int64_t* record, int32_t units), void(), 10)                                      \
-    X(void, bnMenuItemsLoad, (const int64_t* record, int32_t units), void(), 11)                                      \
     X(void, awViewTableLoad, (const int64_t* record, int32_t units), void(), 29)                                      \
     X(void, awInputSettingsLoad, (const int64_t* record, int32_t units), void(), 29)                                  \
     X(void, apFigureSettingsLoad, (const int64_t* record, int32_t units), void(), 24)                                 \
     X(void, aoDisplaySettingsLoad, (const int64_t* record, int32_t units), void(), 21)                                \
-    X(void, bnMenuLayoutLoad, (int32_t selection, const int64_t* record, int32_t units), void(), 11)                  \
     X(void, awWindowSettingsLoad, (int32_t mode, const int64_t* record, int32_t units), void(), 29)                   \
     /* the main window and view windows around a settings load */                                                     \
-    X(int32_t, bnMainMaximized, (void), 0, 11)                                                                        \
-    X(void, bnWinDeferBegin, (int64_t * buffer, int32_t capacity), void(), 11)                                        \
-    X(int32_t, bnWinDeferredWords, (void), 0, 11)                                                                     \
-    X(void, ajwShowMaximized, (int32_t on), void(), 17)                                                               \
-    X(void, ajwShowToolBar, (int32_t side), void(), 17)                                                               \
     X(void, awMainFrameEvent, (int32_t event), void(), 29)                                                            \
     X(int32_t, awEnumWins15, (void), 0, 20)                                                                           \
     X(int32_t, b1RestoreViews, (const int64_t* records, int32_t units), 0, 7)                                         \
     /* the schedule window (its deferred placement) */                                                                \
-    /* the shortcut keys' tables, freed at the session end (absent: nothing) */                                       \
-    X(void, bnFreeKeyTables, (void), void(), 11)                                                                      \
     /* ---- what the settings dialogs and the measuring and layer tools call of others ---- */                        \
     /* a setting of dialog window (item as in the dialog); absent: the shell keeps it */                              \
     X(double, b1EnvSetting, (int32_t window, int32_t item), b1KeptSetting(window, item), "")                          \
@@ -239,11 +225,6 @@ struct WinContents;
     X(void, cwSetCurrentSheet, (int32_t window), void(), 30)                                                          \
     /* the window-data save of the window environment into a record (absent: nothing written) */                      \
     X(int32_t, b1hszv, (int32_t mode, int32_t record), 0, 7)                                                          \
-    /* the shown (native) menus: insert an item before another, delete one, delete the one before an item             \
-       (1: the menu is not shown) */                                                                                  \
-    X(int32_t, bndtrwi, (int32_t menu, int32_t item, int32_t before), 0, 11)                                          \
-    X(void, bnDeleteWinItem, (int32_t menu, int32_t item), void(), 11)                                                \
-    X(int32_t, bnDeleteWinItemBefore, (int32_t menu, int32_t item), 1, 11)                                            \
     /* the sheet popup entries of the sheet commands and the sheets they list */                                      \
     X(int32_t, awAddSheetEntry, (const char* command, const char* text, int32_t entryNo, int32_t sheetNo), 0, 29)     \
     X(void, awSetSheetEntryState, (const char* command, int32_t sheetNo, int32_t state), void(), 29)                  \
@@ -274,8 +255,6 @@ struct WinContents;
     X(void, awActivateWin, (int32_t window), void(), 20)                                                              \
     /* the screen restore at open: the data version, the drawing's screen information and */                          \
     /* its block restorers (0 when nothing was restored), the open view windows */                                    \
-    X(int32_t, B1DBVE, (int32_t mode), 0, 7)                                                                          \
-    X(int32_t, b1DeleteScreenInfo, (void), 0, 7)                                                                      \
     X(int32_t, b1RestoreViewImages, (int32_t root), b1RestoreViewImages(root), "")                                    \
     X(int32_t, b1RestoreWorkAreas, (int32_t root), b1RestoreWorkAreas(root), "")                                      \
     X(int32_t, b1wrst, (int32_t root), b1wrst(root), "")                                                              \
@@ -312,7 +291,6 @@ struct WinContents;
     X(void, aoSetPreviewFlag, (int32_t on), void(), 21)                                                               \
     X(void, aoSetHighlight, (int32_t window, int32_t key, const double* data, int32_t count), void(), 21)             \
     X(int32_t, b0LayerClass, (int32_t mode, int32_t key), 0, 30)                                                      \
-    X(void, b4SetRangedMode, (int32_t mode), void(), 12)                                                              \
     /* the window layout restore: one window's fields, the core's globals, the main drawing */                        \
     /* area (left, top, right, bottom; nothing fitted while it is empty) */                                           \
     X(WindowLayout*, awWindowLayout, (int32_t window), nullptr, 20)                                                   \
@@ -321,30 +299,18 @@ struct WinContents;
       (*left = *top = *right = *bottom = 0, void()), 29)                                                              \
     X(void, awSetBackImage, (int32_t window, int32_t kind, const char* name, int32_t length), void(), 29)             \
     X(void, cwSheetRangeFrame, (int32_t sheet, double* frame), void(), 30)                                            \
-    X(void, b4SetSelectKeys, (int32_t count, const int32_t* keys), void(), 12)                                        \
     X(int32_t, awSwitchToWin, (int32_t window), 0, 20)                                                                \
     /* the screen save: the current layers and groups (7 words as block 2 holds them) */                              \
     X(void, b0CurrentLayers, (int32_t * words), (std::fill(words, words + 7, 0), void()), 30)                         \
     X(int32_t, aoWinContents, (int32_t window, WinContents * contents), 0, 21)                                        \
-    X(int32_t, b4RangedMode, (void), 1, 12)                                                                           \
     /* data-version steps of the parts library, materials, annotation and sheets (absent: nothing done; */            \
     /* a table set counts as found, a marker as not converted, a sheet view as missing) */                            \
-    X(int32_t, agMarkerToNew, (int32_t kind, float size1, float size2, void* marker), 1, 27)                          \
-    X(int32_t, agMarkerToOld, (int32_t kind, float size1, float size2, void* marker), 1, 27)                          \
-    X(int32_t, b1CellPlace, (int32_t record), 0, 7)                                                                   \
     /* comment delete: the pick loop, the delete notice, the windows' element indexes (absent: */                     \
     /* the picks end at once, a delete fails, no window shows anything) */                                            \
     X(void, b0SetPendingName, (int32_t flag, const char* name, int32_t length, int32_t mode), void(), 25)             \
     X(void, awEnumWins10, (int32_t * list, int32_t capacity, int32_t * count, int32_t * cursor),                      \
       (*count = 0, *cursor = 0, void()), 20)                                                                          \
-    X(int32_t, aoIdxLookup, (int32_t window, int32_t key, int32_t * entry, int32_t * found), (*found = 0, 0), 21)     \
-    /* ---- what the compact save calls of others ---- */                                                             \
-    X(int32_t, b4ConvertRecords, (int32_t mode, int32_t direction), 0, 12)                                            \
-    X(int32_t, b1DBcnv20, (int32_t direction), 0, 7)                                                                  \
-    X(int32_t, b1RestoreScreen, (void), 0, 7)                                                                         \
-    X(int32_t, a7RepointPartRef, (int32_t figure, int32_t part, int32_t copy), 0, 13)                                 \
-    /* the native menu bar, tool bar and dock layout shown at start */                                                \
-    X(int32_t, bnShowStartMenus, (void), 0, 11)
+    X(int32_t, aoIdxLookup, (int32_t window, int32_t key, int32_t * entry, int32_t * found), (*found = 0, 0), 21)
 
 struct ShellServices {
 #define KV_SHELL_FIELD(R, name, params, absent, owner) R(*name) params;
