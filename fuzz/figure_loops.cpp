@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "db/stream.h"
-#include "edit/inputservices.h"
+#include "edit/edithooks.h"
 #include "figgen/helpers.h"
 #include "figgen/hooks.h"
 #include "figgen/loops.h"
@@ -47,9 +47,9 @@ bool setup()
     const float box[6] = {-1e30f, -1e30f, 0, 1e30f, 1e30f, 0};
     std::memcpy(record + 1, box, sizeof box);
     if (kvview::boxBufferLoad(1, 2, record, 1) != 0) return false;
-    EditInputServices e = b0EditInputServices();
+    kv::edit::EditBoxHooks e = kv::edit::editBoxHooks();
     e.aozdpxSame = expand;
-    b0SetEditInputServices(&e);
+    kv::edit::setEditBoxHooks(&e);
     return true;
 }
 
