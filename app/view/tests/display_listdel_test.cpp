@@ -73,7 +73,7 @@ protected:
             if (!log().attrs || capacity < 6) return 0;
             const int32_t colour[6] = {74, 2, 1, 3, 0, 0};
             std::memcpy(records, colour, sizeof colour);
-            *words = 3;   // 8-byte words
+            *words = 3;  // 8-byte words
             return 0;
         };
         elements.aoClassShown = [](int32_t, int32_t) -> int32_t { return 0; };
@@ -163,12 +163,12 @@ TEST_F(ListDel, GroupEntriesJournalKindTwelveAndOptionsKeepWhatTheyName)
     ASSERT_EQ(make(1, 1), 0);
     const std::vector<int32_t> g = enter(1, 600, {record(710)}, 0x23);
     compile(1, 0, 710);
-    compile(1, 0, 900);   // element 600's attribute list
+    compile(1, 0, 900);  // element 600's attribute list
     aodell(1, g.data(), 1, 2 | 1 | 4);
     ASSERT_EQ(log().journal.size(), 1u);
     EXPECT_EQ(log().journal[0], (std::vector<int32_t>{12, 1, 1, 600}));
     EXPECT_FALSE(listIn(1, 0, 710));
-    EXPECT_FALSE(listIn(1, 0, 900));   // option 1
+    EXPECT_FALSE(listIn(1, 0, 900));  // option 1
     // Option 2 kept the display set.
     std::vector<int32_t> recs;
     ASSERT_TRUE(kvview::keySetRecords(g[4], &recs));
@@ -211,7 +211,7 @@ TEST_F(ListDel, AttributeListsAreCompiledOncePerContext)
     ASSERT_EQ(make(4, 1), 0);
     const std::vector<int32_t> e = enter(1, 500, {}, 3, false);
     enter(2, 500, {}, 3, false);
-    enter(4, 500, {});   // a set of its own
+    enter(4, 500, {});  // a set of its own
     {
         GlRecording rec;
         ASSERT_EQ(aoRebuildAttrList(500), 0);
@@ -278,6 +278,22 @@ TEST_F(ListDel, AGroupIsDisplayedAgainWithKind13WhereItIsShownWhole)
     log().journal.clear();
     EXPECT_EQ(aoGroupRedisplay(lone), 0);
     EXPECT_TRUE(log().journal.empty());
+}
+
+// A journal read back from a damaged undo database may name a key that is no
+// record of the drawing, or come while no drawing is open: nothing is read.
+TEST_F(ListDel, AGroupKeyThatNamesNoRecordIsLeftAlone)
+{
+    aoSetNoJournal(0);
+    EXPECT_EQ(aoGroupRedisplay(4711), 0) << "no drawing open";
+    kvtest::TempDir dir;
+    kvtest::ScratchDatabase db(dir.file("d"));
+    ASSERT_EQ(make(1, 1), 0);
+    int32_t record = 0;
+    ASSERT_EQ(m_a4cd(&record), 0);
+    for (const int32_t key : {record + 1000000, record + 1}) EXPECT_EQ(aoGroupRedisplay(key), 0) << key;
+    EXPECT_TRUE(log().journal.empty());
+    EXPECT_EQ(aoGetNoJournal(), 0);
 }
 
 }  // namespace display_listdel_test

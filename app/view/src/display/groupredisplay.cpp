@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "db/altsets.h"
+#include "hlwa4/record.h"
+#include "hlwa4/recordlayer.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
 #include "view/dispjournal.h"
@@ -97,6 +99,13 @@ extern "C" {
 
 int32_t aoGroupRedisplay(int32_t group)
 {
+    // A journal read back from a damaged undo database may name no group of
+    // the open drawing: nothing to show again, and no read of a stranger.
+    if (group > 0) {
+        int32_t db = 0;
+        m_a4qvcb(&db);
+        if (db == 0 || m_a4vc(group) != 1) return 0;
+    }
     const int32_t count = group > 0 ? m_a4sfhn(group, 4, 1) : 0;
     std::vector<int32_t> members, keys, results;
     try {
