@@ -665,7 +665,6 @@ Next transformEditorLoop(EditCommand& c)
 
 Next setOperationLoop(EditCommand& c)
 {
-    const EditServices& s = b0EditServices();
     const CommandHooks& h = commandHooks();
     for (;;) {
         idleState();

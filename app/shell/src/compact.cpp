@@ -192,10 +192,8 @@ int32_t closeTarget(int32_t masterFile, int32_t workFile, int32_t db, bool store
     int32_t failure = store ? b4IntFileFinish("OVER") : 0;
     int32_t generation = 0;
     if (const int32_t r = m_a4clos("OVER", "", 0, &generation); r != 0 && failure == 0) failure = r;
-    if (store)
-        if (const int32_t r = b4IntFileCommit(); r != 0 && failure == 0) failure = r;
     // The internal-file store is committed behind the pages and dropped.
-    b4IntFileCommit();
+    if (const int32_t r = b4IntFileCommit(); store && r != 0 && failure == 0) failure = r;
     m_a4term(db);
     if (const int32_t r = m_aiccls(workFile); r != 0 && failure == 0) failure = r;
     if (const int32_t r = m_aiccls(masterFile); r != 0 && failure == 0) failure = r;

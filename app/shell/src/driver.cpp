@@ -9,8 +9,6 @@
 //    text buffer: such a command is skipped.
 #include "attributes/api.h"
 #include "drawgen/api.h"
-#include "menus/native.h"
-#include "menus/shortcuts.h"
 #include "output/api.h"
 #include "parts/api.h"
 #include "qvf/api.h"

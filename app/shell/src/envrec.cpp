@@ -1,7 +1,5 @@
 // Settings records: the global save, the settings files and a drawing's
 // "設定", and the dispatcher that applies a buffer of records.
-#include "menus/native.h"
-#include "menus/winlayout.h"
 #include "shell/envrec.h"
 
 #include <algorithm>
@@ -25,6 +23,7 @@
 #include "hlwaz/status.h"
 #include "materials/api.h"
 #include "menus/layoutrec.h"
+#include "menus/native.h"
 #include "menus/winlayout.h"
 #include "schedule/api.h"
 #include "shell/config.h"
@@ -412,9 +411,8 @@ int32_t b1svl0(int32_t mode, const int64_t* records, int32_t units)
     // The buffer dies with this call: the loader must not keep it on any
     // way out, or a later load would set records aside into freed memory.
     struct TakeBack {
-        const ShellServices& s;
         ~TakeBack() { kv::shell::menuSettingsHooks().bnWinDeferBegin(nullptr, 0); }
-    } takeBack{s};
+    } takeBack;
 
     bool seen = false;
     for (int32_t at = 0; at < end;) {

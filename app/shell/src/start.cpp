@@ -164,7 +164,7 @@ void bindLinked()
     KV_BIND(graphics, b1ConfigWorkValue, b1ConfigValueAt);
     setGraphicsServices(&graphics);
 
-    // The screen toolkit's dialogs, configuration, drawing slots and input box.
+    // The screen toolkit's dialogs, configuration and drawing slots.
     FormsServices forms = bxFormsServices();
     KV_BIND(forms, openFileDialog, formsOpenFileDialog);
     KV_BIND(forms, slotCount, formsSlotCount);
@@ -189,8 +189,6 @@ void bindLinked()
     for (const int32_t sub : {201, 716, 222, 102, 133, 124}) registerTool(sub, shellTool);
     // The start-up shows the guidance window (its menu item checked).
     KV_BIND(shell, bxOpenGuidanceWindow, azmGuideWindowShow);
-    // The session end frees the shortcut menus' list with the key table.
-    // The main window's menu bar, the tool bar and the docked strips.
     // The undo buttons' pictures and the history popups' item style.
     KV_BIND(shell, bnFindPicture, [](const char* name, int32_t length) {
         const int32_t saved = azerr;
@@ -204,8 +202,8 @@ void bindLinked()
     KV_BIND(shell, b1DisplaySizeFixed, b1DisplaySizeFixed);
     // Saving drawing slot 1 writes its screen information.
     KV_BIND(shell, b1EnvWriters, b1ScreenWriters);
-    // The shell's own routines behind entries that the screen restore and the
-    // version steps reach through the table (tests put doubles there).
+    // The sheets' menu entries the screen restore and the version steps
+    // update (tests put doubles there).
     KV_BIND(shell, updateSheetMenuEntries, updateSheetMenuEntries);
     // The renderer's mark-list and update switches.
     KV_BIND(shell, ajGetMarkListSwitch, ajGetMarkListSwitch);
@@ -226,9 +224,6 @@ void bindLinked()
 
 void start()
 {
-    ShellServices shell = shellServices();
-    setShellServices(&shell);
-
     // The text display reads the settings' keys and the drawing's name.
     TextServices text{};
     KV_BIND(text, configKeyIndex, b1ConfigKeyIndex);

@@ -1,9 +1,7 @@
-// The window layer's drops, help pages, About box and tool bar, and the
-// drawing slots the figure store asks for, in the shell's and the figure
-// store's tables.
+// The screen information's size of a window environment in the shell's
+// table, the drawing slots the figure store asks for and the relation
+// table's root list in the menus'.
 #include <cstdint>
-#include <filesystem>
-#include <system_error>
 
 #include "db/services.h"
 #include "hlwaz/latebound.h"
@@ -20,10 +18,6 @@
 #include "window/winops.h"
 
 namespace kv::shell {
-
-namespace {
-
-}  // namespace
 
 void startWindowEntries()
 {

@@ -142,7 +142,6 @@ void awSelectGL(int32_t n, int32_t owner)
         owner = n;
     }
     if (slotOf(owner) < 0) return;
-    const ViewServices& s = S();
     if (!(kv::output::api().outputMode() != 0 && kv::output::api().printMethod() == 2)) {
         if (ajwMakeCurrent(t.awWinDC[dcw - 1], t.hglrc[owner - 1]) != 0) {
             kvui::wglMakeCurrent(nullptr, nullptr);

@@ -90,7 +90,6 @@ ViewServices defaults()
     d.placeFrame = kv::view::corePlaceFrame;
     d.undoJournalWindow = [](int32_t, const int32_t*, int32_t) -> int32_t { return 1; };
     d.openHook = noInt;
-    // Cursor-following overlays and the recorded-view panel.
     // Model display I.
     d.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 1; };
     // hatching and part display I

@@ -11,16 +11,16 @@ namespace kv::shell {
 // drawing's name into the text display's. Then the shell's answers in the
 // tables of the libraries it links (the window layer's version, title and
 // hooks, the figure store's configuration paths, the graphics'
-// configuration values, the toolkit's file dialog, configuration, drawing
-// slots and input box, the status bar, the menus' key-in line, picks and
-// input mode), the undo and drawing-file bindings, the menus' and the
+// configuration values, the toolkit's file dialog, configuration and
+// drawing slots, the status bar, the menus' input mode), the undo and
+// drawing-file bindings, the menus' and the
 // shell's own routines in its table, and the tools the shell and the menus
 // carry out as rows of the tools' table (shell/toolrows.h), which the tool
 // command goes through.
 void start();
 
-// Binds the window layer's tool bar and the shell's element indexes of the
-// window environment into the shell's table, the drawing slots into the
+// Binds the screen information's size of a window environment into the
+// shell's table, the drawing slots into the
 // figure store's and the relation table's root list into the menus';
 // start() calls it.
 void startWindowEntries();

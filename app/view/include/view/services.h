@@ -50,10 +50,6 @@ struct ViewServices {
     // (awApplyDefaultLights).
     void (*reapplyLights)(void);
 
-    // ---- model display ----------------------------------------------------------
-
-    // ---- the window creation share --------------------------------------------------
-
     // ---- view settings, output and the shell ------------------------------------------
     // Makes a drawing slot current for a while and gives the previous one;
     // missing: nothing switched, 0.
@@ -68,8 +64,6 @@ struct ViewServices {
     void (*greyFileImports)(int32_t grey);
     // The extension hook CurrentWindow_Change_After (old, new); missing: nothing.
     void (*windowChangeHook)(int32_t oldWin, int32_t newWin);
-
-    // ---- the button strip -----------------------------------------------------------------------
 
     // ---- window frames, layout and the rest of the window share --------------------------------
     // The sheet module: n is current; the drawing's layer display; the sheet
@@ -133,8 +127,6 @@ struct ViewServices {
     int32_t (*closeHook)(int32_t n);
     // cwsydel (the sheet view a lifted sub-view shows); missing: nothing.
     void (*deleteSheetView)(int32_t n);
-
-    // ---- the work-plane record panel (sub-window 113) -------------------------------------------------
 
     // ---- the rotation display and the view movement dialog -------------------------------------
     // aqPick: one point input that may pick elements (keys, at most capacity;
@@ -207,8 +199,6 @@ struct ViewServices {
     // The extension hook Window_Open_After; missing: nothing.
     void (*openHook)(int32_t n);
 
-    // ---- cursor-following overlays and the recorded-view panel -----------------------------------
-
     // ---- Model display I: the display's reach into the shell ----
     // undo_display_journal_append (kind, words, n) into slot 6 of the open
     // step; missing: 1 (no journal, nothing kept).
@@ -262,7 +252,6 @@ struct ViewServices {
     int32_t (*progressDepth)(void);
     int32_t (*progressPosition)(int32_t* position);
 
-    // ---- Model display II: highlight lists, damage collection, colours, temporaries ----
     // ---- View commands III: the view memory's pictures and sheet views ----
     // cwsprm: a sheet window attached to another stores its view in its
     // stored view record. Missing: nothing.
@@ -272,8 +261,6 @@ struct ViewServices {
     // table; missing: n is a context window of the current slot.
     int32_t (*windowReserved)(int32_t n);
 
-    // ---- Model display III: overlays ----
-    // ---- View commands IV: the gesture and the camera walks ----
     // ---- Layers and sheets III ----
     // The layer table's target moves off window n before n goes. Missing:
     // nothing.
@@ -354,7 +341,6 @@ struct ViewServices {
     // The point input's eraser of automatic auxiliary lines of a kind (0-7),
     // slot 0 every slot; missing: nothing.
     void (*aqClearAux)(int32_t kind, int32_t slot);
-    // ---- Model display II: the group display ----
     // ---- View commands IX and X: the drawing scale, the key-in table, faces and guides ----
     // cwSetSheetDrawScale: a sheet's drawing-scale factor stored as one undo
     // step "作図縮尺設定"; 0. Missing: 2 (not stored).
@@ -407,7 +393,6 @@ struct ViewServices {
     // awSetupLights: the lights of the drawing configured in a context just
     // made current; missing: nothing.
     void (*setupLights)(void);
-    // ---- View commands XII: the rendering settings ----
     // ---- View commands XII: backgrounds ----
     // The open-file dialog of kind 20 (image files) in a folder. Missing: 1
     // (cancelled).

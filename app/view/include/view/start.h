@@ -8,24 +8,17 @@ namespace kv::view {
 // dispatcher: the render settings (5), views by picked points (6, 23, 24),
 // the background panel (16), the function panel (28), the window settings
 // (100), the window pick (101) and the walk-through script (116). Installs
-// the group display as the element display's group hook, and binds into its
-// own table the figure store's member references, the message box, the
-// screen toolkit's edit fields and scroll bars of the panels, the forced
-// projection, limit boxes and clips, the walk-through panel, the rendering
-// settings' dialog, the backgrounds' image files and the clones' offscreen
-// switch; the offscreen switch and texture upload go into the window
-// layer's, toolkit's and graphics' tables. Binds the view core's frames into
-// the figure store's table, its list-number ranges into the graphics' (and
-// the window layer's allocator when the renderer left it unbound), its work
-// plane into the solids', its click reading and key-in flag into the
-// toolkit's and its swap and held-button marks into the window layer's; and
-// into its own table the renderer's state words, the engine's options, the
-// toolkit's event reader, messages and guidance, the command language's
-// host, queue and variables, the menus' command run and the cursor shape.
+// the group display as the element display's group hook; puts the offscreen
+// switch and texture upload into the window layer's, toolkit's and
+// graphics' tables. Binds the view core's frames into the figure store's
+// table, its list-number ranges into the graphics' (and the window layer's
+// allocator when the renderer left it unbound), its work plane into the
+// solids', its click reading and key-in flag into the toolkit's and its swap
+// and held-button marks into the window layer's; and into its own table the
+// toolkit's event reader and the bound window's draw state.
 void start();
 
-// Binds the overlay entries, the snap symbols, the temporary figures and
-// their compile into the view core's table; start() calls it.
+// Sets the compile of overlay figures; start() calls it.
 void startOverlays();
 
 // Binds the view core's windows (walks, kind, dimension, view options, draw
@@ -33,11 +26,9 @@ void startOverlays();
 // store's table; start() calls it.
 void startFigureWindows();
 
-// Binds the view windows' frames (the toolkit's sub-windows 400 + n), their
-// creation, fitting, zoom, resize and flush, the 表示 menu's window entries,
-// the strip's tool tips and the command language's integer variables into
-// the view core's table, the windows' model points and database scope into
-// the figure store's and their count into the menus'. A start routine of its
+// Binds the view windows' frames (the toolkit's sub-windows 400 + n) into the
+// view core's table, the windows' model points and database scope into the
+// figure store's and their count into the menus'. A start routine of its
 // own, after start(): fixtures that stand for the frames with windows of
 // their own call start() without it.
 void startWindowEntries();

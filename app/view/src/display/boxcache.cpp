@@ -587,7 +587,6 @@ int32_t member3d(const double* member, int32_t words, double* out, int32_t capac
 // (word 6 kept). False when any of that cannot be had.
 bool memberFrameBox(const Fill& fl, int32_t* r)
 {
-    const ViewServices& s = awViewServices();
     int32_t refs[2] = {}, n = 0, more = 0;
     kv::view::drawingHooks().memberRefs(r[0], refs, 2, &n, &more);
     if (n != 1 || more != 0) return false;

@@ -72,9 +72,6 @@ struct ListSpace {
         // The number's entry, made empty (name 0) when it had none; it
         // counts as one once it is given a name.
         Entry& slot(uint32_t n) { return page(n, true)->entries[n & kMask]; }
-        void erase(uint32_t n) {
-            if (Entry* e = find(n)) *e = Entry{};
-        }
         template <class Visit>
         void forEach(Visit visit) {
             for (auto& [first, p] : pages_)
