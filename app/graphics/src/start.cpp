@@ -150,7 +150,6 @@ void bindEngine()
     KV_BIND(graphics, a8ampvv, a8ampvv);
     KV_BIND(graphics, a8gtl, a8gtl);
     KV_BIND(graphics, a8lglp2, a8lglp2);
-    // Outline walks widen the engine's own running box.
     KV_BIND(graphics, aegstn, aegstn);
     KV_BIND(graphics, aeMidPoint, aeMidPoint);
     KV_BIND(graphics, a8lTr2b, a8lTr2b);

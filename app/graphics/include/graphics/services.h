@@ -46,13 +46,10 @@ struct CachedWidth {
 // first on, stops at the first it does not, and writes the words consumed.
 // 0, or a status also left in azerr.
 using AjRunDrawer = int32_t (*)(const void* stream, int32_t words, int32_t* consumed);
-// The same with the player's DrawFlags word, to which it adds bits of its own.
-using AjRunFlagsDrawer = int32_t (*)(const void* stream, int32_t words, int32_t* consumed, int32_t* flags);
 // A drawer of one element (or record); 0 or a status also left in azerr.
 using AjElementDrawer = int32_t (*)(const void* element);
-using AjElementAction = void (*)(const void* element);
 
-// A generator of one element into primitives (the text-box builder below).
+// A generator of one element into primitives (the text box's background).
 using AjGenerator = int32_t (*)(const void* element, void* buffer, int32_t capacity, int32_t* wordsOut);
 
 // The point input's growable snap stream: groups opened by marker records

@@ -402,7 +402,7 @@ End Player::drawable(int32_t code, bool twoD, int32_t count) {
     case 150:
         beginLines();
         g.ajHatchBackFill(e);
-        (code == 130 ? g.ajdhat2 : code == 134 ? kv::graphics::playerDrawHooks().ajdhatTwin : &ajdhatTwin2)(e);
+        (code == 130 ? g.ajdhat2 : code == 134 ? g.ajdhatTwin : &ajdhatTwin2)(e);
         if (code == 130) hatchOutline(twoD, count);
         break;
     case 100:
