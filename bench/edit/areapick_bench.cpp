@@ -18,7 +18,6 @@
 #include "db/transform.h"
 #include "edit/edithooks.h"
 #include "edit/editinput.h"
-#include "edit/inputservices.h"
 #include "edit/outline.h"
 #include "hlwad/stacks.h"
 #include "hlwa6/pointgroup.h"

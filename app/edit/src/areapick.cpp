@@ -20,7 +20,6 @@
 #include "db/coordsys.h"
 #include "db/stream.h"
 #include "edit/editinput.h"
-#include "edit/inputservices.h"
 #include "graphics/agoptions.h"
 #include "hlwa4/record.h"
 #include "hlwad/worklevel.h"

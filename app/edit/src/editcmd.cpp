@@ -22,7 +22,6 @@
 #include "edit/editdialog.h"
 #include "edit/editinput.h"
 #include "edit/inputhooks.h"
-#include "edit/inputservices.h"
 #include "edit/notice.h"
 #include "edit/redraw.h"
 #include "edit/selection.h"

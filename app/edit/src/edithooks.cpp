@@ -9,9 +9,13 @@
 #include "layers/sheet.h"
 #include "layers/table.h"
 #include "shell/inputbox.h"
+#include "view/dispoverlay.h"
 #include "view/elembox.h"
+#include "view/highlight.h"
+#include "view/hlremove.h"
 #include "view/overlap.h"
 #include "view/redraw.h"
+#include "view/tempdisp.h"
 #include "view/viewgeom.h"
 
 namespace kv::edit {
@@ -66,10 +70,27 @@ const EditBoxHooks kRealBox = {
     aqElemBoxB,
 };
 
+const EditInputHooks kRealInput = {
+    aohlsd,
+    aohlr0,
+    [](int32_t number) { aohlrd(&number, 1); },
+    aoTempShow,
+    aoTempShowPreview,
+    [](int32_t id, const double* stream, int32_t words) { return aoTempReplacePreview(stream, words, &id); },
+    aodelp,
+    aormv,
+    aodptz,
+    [](const double* placement, const int32_t* numbers, int32_t n, int32_t* id) {
+        return aodptz(0, placement, numbers, n, id);
+    },
+    aodptzDel,
+};
+
 EditDisplayHooks gDisplay = kRealDisplay;
 EditSheetHooks gSheet = kRealSheet;
 EditTextHooks gText = kRealText;
 EditBoxHooks gBox = kRealBox;
+EditInputHooks gInput = kRealInput;
 
 }  // namespace
 
@@ -85,12 +106,16 @@ void setEditTextHooks(const EditTextHooks* hooks) { kv::lateInstall(gText, hooks
 const EditBoxHooks& editBoxHooks() { return gBox; }
 void setEditBoxHooks(const EditBoxHooks* hooks) { kv::lateInstall(gBox, hooks, kRealBox); }
 
+const EditInputHooks& editInputHooks() { return gInput; }
+void setEditInputHooks(const EditInputHooks* hooks) { kv::lateInstall(gInput, hooks, kRealInput); }
+
 void resetEditHooks()
 {
     setEditDisplayHooks(nullptr);
     setEditSheetHooks(nullptr);
     setEditTextHooks(nullptr);
     setEditBoxHooks(nullptr);
+    setEditInputHooks(nullptr);
 }
 
 }  // namespace kv::edit

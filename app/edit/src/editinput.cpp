@@ -19,7 +19,7 @@
 #include "db/transform.h"
 #include "edit/outlines.h"
 #include "edit/inputhooks.h"
-#include "edit/inputservices.h"
+#include "edit/edithooks.h"
 #include "edit/outline.h"
 #include "forms/events.h"
 #include "forms/guidance.h"
@@ -144,7 +144,7 @@ void InputFrame::showTransformed(const double* stream, int32_t words)
 
 void InputFrame::moveOutline(const double* vector)
 {
-    const EditInputServices& s = b0EditInputServices();
+    const kv::edit::EditInputHooks& s = kv::edit::editInputHooks();
     if (overlay_ == 0) return;
     aordel(overlay_);
     if (s.aormv(overlay_, vector) != 0) b0OutlineMoveAnew(overlay_, vector);
@@ -152,7 +152,7 @@ void InputFrame::moveOutline(const double* vector)
 
 void InputFrame::drawPlaced(const EditPlacement& placement)
 {
-    const EditInputServices& s = b0EditInputServices();
+    const kv::edit::EditInputHooks& s = kv::edit::editInputHooks();
     awSetDrawModeCur(1);
     int32_t id = temp_;
     const int32_t st = a_.hint == 1
@@ -166,7 +166,7 @@ void InputFrame::dropTemp()
 {
     if (temp_ != 0) {
         awSetDrawModeCur(1);
-        b0EditInputServices().aodptzDel(temp_);
+        kv::edit::editInputHooks().aodptzDel(temp_);
         awSetDrawModeCur(0);
         temp_ = 0;
     }

@@ -14,7 +14,7 @@
 #include "db/services.h"
 #include "db/stream.h"
 #include "edit/editinput.h"
-#include "edit/inputservices.h"
+#include "edit/edithooks.h"
 #include "edit/outline.h"
 #include "hlwaz/status.h"
 #include "view/capture.h"
@@ -94,7 +94,7 @@ bool modelView()
 
 void deletePreviews(int32_t* ids, int32_t n)
 {
-    const EditInputServices& s = b0EditInputServices();
+    const kv::edit::EditInputHooks& s = kv::edit::editInputHooks();
     for (int32_t i = 0; i < n; ++i)
         if (ids[i] != 0) {
             s.aodelp(&ids[i], 1);
@@ -110,7 +110,7 @@ void b0AxisHandle(int32_t mode, int32_t axis, const double* frame, double radius
                   int32_t* words, int32_t* ids)
 {
     if (words) *words = 0;
-    const EditInputServices& s = b0EditInputServices();
+    const kv::edit::EditInputHooks& s = kv::edit::editInputHooks();
     if (mode == 1) {
         awSetDrawModeCur(1);
         deletePreviews(ids, 4);
@@ -188,7 +188,7 @@ void b0AxisHandleSetup(int32_t window, const int32_t* numbers, int32_t count)
 
 void b0RefMarker(int32_t n, const double* point)
 {
-    const EditInputServices& s = b0EditInputServices();
+    const kv::edit::EditInputHooks& s = kv::edit::editInputHooks();
     awSetDrawModeCur(1);
     int32_t* ids = EditInputState.refMarkerIds;
     for (int32_t k = std::max(n, 0); k < 3; ++k)

@@ -5,7 +5,6 @@
 #include "edit/edithooks.h"
 #include "edit/editinput.h"
 #include "edit/inputhooks.h"
-#include "edit/inputservices.h"
 #include "edit/selection.h"
 #include "edit/redraw.h"
 #include "edit/refmaint.h"
@@ -23,7 +22,6 @@ void resetEdit()
     kv::edit::resetBehaviour();
     b0SetEditServices(nullptr);
     kv::edit::resetEditHooks();
-    b0SetEditInputServices(nullptr);
     kv::edit::setInputHooks(nullptr);
     kv::edit::setSelectionAllocator(nullptr);
     kv::edit::resetSelectionState();

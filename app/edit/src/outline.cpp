@@ -16,7 +16,6 @@
 
 #include "db/helpers.h"
 #include "db/stream.h"
-#include "edit/inputservices.h"
 #include "graphics/boxes.h"
 #include "graphics/curves.h"
 #include "hlwa4/record.h"

@@ -11,7 +11,6 @@
 
 #include "edit/outlines.h"
 #include "edit/inputhooks.h"
-#include "edit/inputservices.h"
 #include "edit/outline.h"
 #include "edit/selection.h"
 #include "input/feedback.h"

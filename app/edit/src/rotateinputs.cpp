@@ -13,7 +13,6 @@
 #include "db/transform.h"
 #include "edit/outlines.h"
 #include "edit/editinput.h"
-#include "edit/inputservices.h"
 #include "editinput_internal.h"
 #include "hlwa4/record.h"
 #include "hlwa6/matrix.h"

@@ -18,7 +18,7 @@
 #include "db/altsets.h"
 #include "db/editstate.h"
 #include "db/helpers.h"
-#include "edit/inputservices.h"
+#include "edit/edithooks.h"
 #include "edit/outline.h"
 #include "hlwad/stacks.h"
 #include "hlwad/takes.h"
@@ -68,7 +68,7 @@ void emptyBox(double* box)
 // Replaces the outline element by the outline of the current box.
 void showOutline()
 {
-    const EditInputServices& s = b0EditInputServices();
+    const kv::edit::EditInputHooks& s = kv::edit::editInputHooks();
     double lines[kOutlineRoom];
     int32_t words = 0;
     if (gOutline.box[0] <= gOutline.box[3]) a7BoxToLines(3, gOutline.box, lines, kOutlineRoom, &words);
@@ -82,7 +82,7 @@ void showOutline()
 
 void highlight(int32_t flag, const int32_t* rgb, const int32_t* numbers, int32_t n)
 {
-    const EditInputServices& s = b0EditInputServices();
+    const kv::edit::EditInputHooks& s = kv::edit::editInputHooks();
     const int32_t mode = kv::edit::overlayMode();
     if (mode != 1) aosdmd(1);
     if (flag == 1 && rgb) aohlsdColour(rgb, numbers, n);
@@ -99,7 +99,7 @@ void clearWith(int32_t mode)
         gOutline.active = false;
         emptyBox(gOutline.box);
     } else if (l.count > 0) {
-        b0EditInputServices().aohlr0(mode);
+        kv::edit::editInputHooks().aohlr0(mode);
     }
     l.count = 0;
 }
@@ -204,7 +204,7 @@ int32_t b0SelAdd(int32_t flag, const int32_t* rgb, const int32_t* numbers, int32
     emptyBox(gOutline.box);
     if (before > 0) {
         b0SelBox(0, gOutline.box, l.ids, before);
-        b0EditInputServices().aohlr0(0);
+        kv::edit::editInputHooks().aohlr0(0);
     }
     b0SelBox(0, gOutline.box, numbers, n);
     gOutline.active = true;
@@ -245,7 +245,7 @@ int32_t b0SelRemove(int32_t number)
     int32_t* end = l.ids + l.count;
     int32_t* at = std::find(l.ids, end, number);
     if (at == end) return 0;
-    if (!gOutline.active) b0EditInputServices().aohlrd(number);
+    if (!gOutline.active) kv::edit::editInputHooks().aohlrd(number);
     std::copy(at + 1, end, at);
     --l.count;
     return 0;

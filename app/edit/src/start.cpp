@@ -34,7 +34,6 @@
 #include "edit/editdialog.h"
 #include "edit/editinput.h"
 #include "edit/figchange.h"
-#include "edit/inputservices.h"
 #include "edit/refmaint.h"
 #include "edit/selection.h"
 #include "edit/seltable.h"
@@ -51,10 +50,7 @@
 #include "view/overlap.h"
 #include "view/redraw.h"
 #include "view/elembox.h"
-#include "view/highlight.h"
 #include "view/dispoverlay.h"
-#include "view/hlremove.h"
-#include "view/tempdisp.h"
 #include <map>
 #include <vector>
 
@@ -253,33 +249,10 @@ void start()
     awSetViewServices(&view);
 
     for (const int32_t sub : {140, 229}) kv::shell::registerTool(sub, editTool);
-    // The edit inputs' selection highlight.
-    EditInputServices boxes = b0EditInputServices();
-    KV_BIND(boxes, aohlsd, aohlsd);
-    b0SetEditInputServices(&boxes);
     // The window's cells the view core registers.
     ViewServices viewCells = awViewServices();
     KV_BIND(viewCells, registerCells, b0hgu2);
     awSetViewServices(&viewCells);
-
-    // The edit inputs' temporaries, previews, overlays and highlight removal.
-    EditInputServices displayShown = b0EditInputServices();
-    KV_BIND(displayShown, aoTempShow, aoTempShow);
-    KV_BIND(displayShown, aoTempShowPreview, aoTempShowPreview);
-    KV_BIND(displayShown, aoTempReplacePreview, [](int32_t id, const double* stream, int32_t words) -> int32_t {
-        return aoTempReplacePreview(stream, words, &id);
-    });
-    KV_BIND(displayShown, aodelp, aodelp);
-    KV_BIND(displayShown, aormv, aormv);
-    KV_BIND(displayShown, aodptz, aodptz);
-    KV_BIND(displayShown, aodptzAll,
-            [](const double* placement, const int32_t* ids, int32_t n, int32_t* list) -> int32_t {
-                return aodptz(0, placement, ids, n, list);
-            });
-    KV_BIND(displayShown, aodptzDel, aodptzDel);
-    KV_BIND(displayShown, aohlr0, aohlr0);
-    KV_BIND(displayShown, aohlrd, [](int32_t number) { aohlrd(&number, 1); });
-    b0SetEditInputServices(&displayShown);
 }
 
 int32_t figureChangeTool(int32_t* pick, int32_t* event)

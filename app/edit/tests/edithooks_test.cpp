@@ -7,8 +7,12 @@
 #include "kvtest/fresh.h"
 #include "layers/sheet.h"
 #include "layers/table.h"
+#include "view/dispoverlay.h"
 #include "view/elembox.h"
+#include "view/highlight.h"
+#include "view/hlremove.h"
 #include "view/redraw.h"
+#include "view/tempdisp.h"
 #include "view/viewgeom.h"
 
 namespace edithooks_test {
@@ -29,8 +33,19 @@ TEST_F(EditHooks, DoublesTakeTheirEntriesOnlyUntilTheLibrarysReset)
     EXPECT_EQ(editSheetHooks().arGetOrMakeSet, &arGetOrMakeSet);
     EXPECT_EQ(editBoxHooks().aozdpxSame, &aozdpxSame);
     EXPECT_EQ(editBoxHooks().aqElemBoxB, &aqElemBoxB);
+    EXPECT_EQ(editInputHooks().aohlsd, &aohlsd);
+    EXPECT_EQ(editInputHooks().aohlr0, &aohlr0);
+    EXPECT_EQ(editInputHooks().aoTempShow, &aoTempShow);
+    EXPECT_EQ(editInputHooks().aoTempShowPreview, &aoTempShowPreview);
+    EXPECT_EQ(editInputHooks().aodelp, &aodelp);
+    EXPECT_EQ(editInputHooks().aormv, &aormv);
+    EXPECT_EQ(editInputHooks().aodptz, &aodptz);
+    EXPECT_EQ(editInputHooks().aodptzDel, &aodptzDel);
     ASSERT_NE(editDisplayHooks().bgpchk, nullptr);
     ASSERT_NE(editTextHooks().bcPickDialog, nullptr);
+    ASSERT_NE(editInputHooks().aohlrd, nullptr);
+    ASSERT_NE(editInputHooks().aoTempReplacePreview, nullptr);
+    ASSERT_NE(editInputHooks().aodptzAll, nullptr);
 
     EditDisplayHooks display{};
     display.aqRefElemsDeleted = noRefs;
@@ -50,7 +65,13 @@ TEST_F(EditHooks, DoublesTakeTheirEntriesOnlyUntilTheLibrarysReset)
     EditBoxHooks box{};
     box.aqElemBoxB = [](int32_t, double*) { return int32_t{1}; };
     setEditBoxHooks(&box);
+    EditInputHooks input{};
+    input.aodelp = noRefs;
+    setEditInputHooks(&input);
+    EXPECT_EQ(editInputHooks().aodelp, &noRefs);
+    EXPECT_EQ(editInputHooks().aohlsd, &aohlsd);
     kvtest::resetAll();
+    EXPECT_EQ(editInputHooks().aodelp, &aodelp);
     EXPECT_EQ(editBoxHooks().aqElemBoxB, &aqElemBoxB);
     EXPECT_EQ(editDisplayHooks().aqRefElemsDeleted, &aqRefElemsDeleted);
     EXPECT_EQ(editSheetHooks().b0GetSheetScale, &cwGetDrawScale);

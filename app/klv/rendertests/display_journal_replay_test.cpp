@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "services.h"
-#include "edit/inputservices.h"
 #include "layers/services.h"
 #include "shell/bgsave.h"
 #include "view/tempdisp.h"
@@ -74,11 +73,6 @@ TEST(ModelDisplay67Binding, EntriesLeaveTheirDefaults)
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* name : {"registerCells", "isCommentFig", "aosetB", "aosetBTwin", "aodptz", "aohlrd", "displayBox"})
         EXPECT_FALSE(onDefault(view, name)) << name;
-    const auto edit = kv::lateNames(kv::unboundEntries(b0EditInputServices()));
-    for (const char* name :
-         {"aoTempShow", "aoTempShowPreview", "aoTempReplacePreview", "aodelp", "aoGetOverlayMode", "aosdmd",
-          "aoOverlayAdd", "aoOverlayErase", "aormv", "aodptz", "aodptzAll", "aodptzDel", "aohlr0", "aohlrd"})
-        EXPECT_FALSE(onDefault(edit, name)) << name;
 }
 
 TEST_F(DisplayUndo, UndoAndRedoCommandsReplayTheDisplayJournal)

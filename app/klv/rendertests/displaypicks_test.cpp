@@ -12,7 +12,7 @@
 #include "db/coordsys.h"
 #include "db/figurewrite.h"
 #include "displaypicks.h"
-#include "edit/inputservices.h"
+#include "edit/edithooks.h"
 #include "graphics/render.h"
 #include "hlwa4/record.h"
 #include "hlwaz/latebound.h"
@@ -141,7 +141,7 @@ TEST_F(PickFindsDrawn, TheScreenSaveCarriesTheSelectionHighlight)
 {
     drawLine();
     kvview::highlightReset();
-    b0EditInputServices().aohlsd(&figure, 1);
+    kv::edit::editInputHooks().aohlsd(&figure, 1);
     WinContents c;
     ASSERT_EQ(shellServices().aoWinContents(1, &c), 0);
     ASSERT_FALSE(c.entries.empty());  // the index part as before

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "displaypicks.h"
-#include "edit/inputservices.h"
+#include "edit/edithooks.h"
 #include "graphics/render.h"
 #include "hlwa4/record.h"
 #include "input/driver.h"
@@ -145,7 +145,7 @@ protected:
         if (b1SlotDbId(1) != 0) b1FXCLS(2);
         kvview::boxCacheReset();
         aqSetInputServices(nullptr);
-        b0SetEditInputServices(nullptr);
+        kv::edit::setEditInputHooks(nullptr);
         DrawingWindows::TearDown();
     }
 };

@@ -14,7 +14,6 @@
 #include "db/figurewrite.h"
 #include "db/kindtables.h"
 #include "displaypicks.h"
-#include "edit/inputservices.h"
 #include "graphics/render.h"
 #include "hlwa4/recmode.h"
 #include "hlwa4/record.h"

@@ -14,7 +14,7 @@
 #include "db/figurewrite.h"
 #include "db/sharedmembers.h"
 #include "db/services.h"
-#include "edit/inputservices.h"
+#include "edit/edithooks.h"
 #include "edit/selection.h"
 #include "edit/typework.h"
 #include "figgen/solids.h"
@@ -190,10 +190,10 @@ TEST_F(LayerPanelBindings, ReplacingTheSelectionRemovesTheOutlineStandingForIt)
     std::vector<std::vector<int32_t>> highlighted;
     gHighlighted = &highlighted;
     gHighlightsOff = 0;
-    EditInputServices e = b0EditInputServices();
+    kv::edit::EditInputHooks e = kv::edit::editInputHooks();
     e.aohlsd = [](const int32_t* numbers, int32_t n) { gHighlighted->emplace_back(numbers, numbers + n); };
     e.aohlr0 = [](int32_t) {};
-    b0SetEditInputServices(&e);
+    kv::edit::setEditInputHooks(&e);
     FigureServices f = kv::db::figureServices();
     f.highlight = [](const int32_t*, int32_t, int32_t on) { gHighlightsOff += on == 0; };
     kv::db::setFigureServices(&f);

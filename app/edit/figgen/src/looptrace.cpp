@@ -21,7 +21,6 @@
 #include "db/projection.h"
 #include "db/stream.h"
 #include "edit/edithooks.h"
-#include "edit/inputservices.h"
 #include "figgen/hooks.h"
 #include "figgen/loops.h"
 #include "figgen/services.h"

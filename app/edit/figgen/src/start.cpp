@@ -5,7 +5,6 @@
 // table and panel.
 #include "figgen/start.h"
 
-#include "edit/inputservices.h"
 #include "edit/services.h"
 #include "figgen/annotate.h"
 #include "figgen/curves.h"

@@ -9,7 +9,6 @@
 #include "db/kindtables.h"
 #include "db/stream.h"
 #include "edit/edithooks.h"
-#include "edit/inputservices.h"
 #include "figgen/loops.h"
 #include "figgen/services.h"
 #include "graphics/agoptions.h"

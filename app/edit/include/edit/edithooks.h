@@ -1,6 +1,6 @@
 // The edit commands' calls of the layer table, the sheets, the model
-// display, the point input, the text input and the element boxes that tests
-// replace: each seam
+// display, the point input, the text input, the element boxes and what the
+// edit inputs show that tests replace: each seam
 // holds the real routines unless a test puts its own (null entries keep the
 // real ones; nullptr puts them all back), and the edit commands' reset puts
 // them back.
@@ -60,6 +60,36 @@ struct EditBoxHooks {
 };
 const EditBoxHooks& editBoxHooks();
 void setEditBoxHooks(const EditBoxHooks* hooks);
+
+// What the selection highlight, the pick loop, the handles and the drags
+// show in the model display: the per-element highlight, temporary elements
+// and previews, the overlay move and the placed drawing of a drag.
+struct EditInputHooks {
+    // Highlights the elements in every view window.
+    void (*aohlsd)(const int32_t* numbers, int32_t n);
+    // Removes every selection highlight (mode 1: without redrawing the
+    // elements); aohlrd the highlight of one element.
+    void (*aohlr0)(int32_t mode);
+    void (*aohlrd)(int32_t number);
+    // A stream shown as a temporary element (a preview) in every view
+    // window, *id out; 0.
+    int32_t (*aoTempShow)(const double* stream, int32_t words, int32_t* id);
+    int32_t (*aoTempShowPreview)(const double* stream, int32_t words, int32_t* id);
+    // The preview id shows the stream instead; 0.
+    int32_t (*aoTempReplacePreview)(int32_t id, const double* stream, int32_t words);
+    // Deletes temporary previews.
+    void (*aodelp)(const int32_t* ids, int32_t n);
+    // Moves the overlay by a vector; 0, else the caller draws it anew.
+    int32_t (*aormv)(int32_t id, const double* vector);
+    // The elements drawn with the 15-double placement as temporary display
+    // *id (kept when non-zero) in window / every view window; 0. aodptzDel
+    // takes it down.
+    int32_t (*aodptz)(int32_t window, const double* placement, const int32_t* numbers, int32_t n, int32_t* id);
+    int32_t (*aodptzAll)(const double* placement, const int32_t* numbers, int32_t n, int32_t* id);
+    void (*aodptzDel)(int32_t id);
+};
+const EditInputHooks& editInputHooks();
+void setEditInputHooks(const EditInputHooks* hooks);
 
 // Puts every seam back on the real routines.
 void resetEditHooks();

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "edit/inputservices.h"
+#include "edit/edithooks.h"
 #include "edits_fixture.h"
 #include "shape/imageplane.h"
 #include "shell/undo.h"
@@ -45,19 +45,19 @@ protected:
         Dialogs::SetUp();
         nextId() = 9000;
         shownHandles() = 0;
-        EditInputServices s = b0EditInputServices();
+        kv::edit::EditInputHooks s = kv::edit::editInputHooks();
         s.aoTempShowPreview = [](const double*, int32_t, int32_t* id) {
             *id = ++nextId();
             ++shownHandles();
             return int32_t{0};
         };
         s.aodelp = [](const int32_t*, int32_t n) { shownHandles() -= n; };
-        b0SetEditInputServices(&s);
+        kv::edit::setEditInputHooks(&s);
         plane_ = file(StreamBuilder().faceN(25, 8, {0, 0, 0, 10, 0, 0, 10, 5, 0, 0, 5, 0}, {0, 0, 1}).build());
     }
     void TearDown() override
     {
-        b0SetEditInputServices(nullptr);
+        kv::edit::setEditInputHooks(nullptr);
         Dialogs::TearDown();
     }
     // Runs the edit on the plane; the figure and picked figure out.

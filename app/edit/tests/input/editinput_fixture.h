@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "edit/edithooks.h"
 #include "edit/editinput.h"
 #include "edit/inputhooks.h"
-#include "edit/inputservices.h"
 #include "kvtest/viewwindow.h"
 #include "window/events.h"
 
@@ -84,7 +84,7 @@ inline void installDoubles()
     h.eventKey = [] { return rec().key; };
     kv::edit::setInputHooks(&h);
 
-    EditInputServices e{};
+    kv::edit::EditInputHooks e{};
     e.aohlsd = [](const int32_t* numbers, int32_t n) {
         rec().calls.push_back("aohlsd");
         rec().highlighted.emplace_back(numbers, numbers + n);
@@ -120,7 +120,7 @@ inline void installDoubles()
         return int32_t{0};
     };
     e.aodptzDel = [](int32_t id) { rec().calls.push_back("aodptzDel " + std::to_string(id)); };
-    b0SetEditInputServices(&e);
+    kv::edit::setEditInputHooks(&e);
 }
 
 class EditInputWindows : public kvtest::ViewWindows {
@@ -134,7 +134,7 @@ protected:
     void TearDown() override
     {
         kv::edit::setInputHooks(nullptr);
-        b0SetEditInputServices(nullptr);
+        kv::edit::setEditInputHooks(nullptr);
         kvtest::ViewWindows::TearDown();
     }
     static Step at(int32_t event, double x, double y, double z = 0, std::vector<int32_t> picked = {},

@@ -8,7 +8,6 @@
 #include "edit/outlines.h"
 #include "edit/editcmd.h"
 #include "edit/inputhooks.h"
-#include "edit/inputservices.h"
 #include "edit/notice.h"
 #include "edits_internal.h"
 #include "forms/events.h"

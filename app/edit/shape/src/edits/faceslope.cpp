@@ -16,7 +16,7 @@
 #include "db/readsettings.h"
 #include "db/stream.h"
 #include "edit/outlines.h"
-#include "edit/inputservices.h"
+#include "edit/edithooks.h"
 #include "edit/notice.h"
 #include "edit/selection.h"
 #include "edits_internal.h"
@@ -328,7 +328,7 @@ private:
         kv::db::setHighInt(&s[1], 0);
         s[2] = kv::db::makeHeader(EC::Line, 6);
         std::copy(axis, axis + 6, s + 3);
-        b0EditInputServices().aoTempShow(s, 9, &axisId_);
+        kv::edit::editInputHooks().aoTempShow(s, 9, &axisId_);
     }
     void removeAxis()
     {

@@ -22,7 +22,7 @@
 #include "db/transform.h"
 #include "edit/outlines.h"
 #include "edit/inputhooks.h"
-#include "edit/inputservices.h"
+#include "edit/edithooks.h"
 #include "edit/notice.h"
 #include "edits_internal.h"
 #include "forms/guidance.h"
@@ -208,7 +208,7 @@ private:
     void removeHandles()
     {
         for (int32_t& id : handles_) {
-            if (id != 0) b0EditInputServices().aodelp(&id, 1);
+            if (id != 0) kv::edit::editInputHooks().aodelp(&id, 1);
             id = 0;
         }
     }
@@ -260,7 +260,7 @@ private:
 void Edit::showHandles()
 {
     removeHandles();
-    const EditInputServices& s = b0EditInputServices();
+    const kv::edit::EditInputHooks& s = kv::edit::editInputHooks();
     double colour[3] = {kv::db::makeHeader(EC::Colour, 2), kv::db::intPair(1, 127), 0};
     for (int32_t i = 0; i < 4; ++i) {
         double h[9] = {};

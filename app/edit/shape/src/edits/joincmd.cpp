@@ -7,7 +7,6 @@
 #include "db/locate.h"
 #include "db/services.h"
 #include "edit/outlines.h"
-#include "edit/inputservices.h"
 #include "graphics/boxes.h"
 #include "edit/notice.h"
 #include "edit/outline.h"

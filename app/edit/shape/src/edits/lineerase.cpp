@@ -10,7 +10,7 @@
 
 #include "db/delete.h"
 #include "db/stream.h"
-#include "edit/inputservices.h"
+#include "edit/edithooks.h"
 #include "edit/notice.h"
 #include "edit/selection.h"
 #include "edits_internal.h"
@@ -284,7 +284,7 @@ private:
         kv::db::setHighFloat(&marker[1], 2.0f);
         drawBracket(true);
         dropMarker();
-        b0EditInputServices().aoTempShow(marker, 6, &marker_);
+        kv::edit::editInputHooks().aoTempShow(marker, 6, &marker_);
         drawBracket(false);
     }
     void dropMarker()

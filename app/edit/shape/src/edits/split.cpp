@@ -24,7 +24,6 @@
 #include "db/locate.h"
 #include "db/stream.h"
 #include "edit/outlines.h"
-#include "edit/inputservices.h"
 #include "edit/notice.h"
 #include "edit/selection.h"
 #include "edits_internal.h"

@@ -13,7 +13,6 @@
 
 #include "db/stream.h"
 #include "edit/outlines.h"
-#include "edit/inputservices.h"
 #include "edit/outline.h"
 #include "edit/selection.h"
 #include "edits_internal.h"
