@@ -1,22 +1,18 @@
-// The start of the shell: its own table's entries that it answers itself and
-// that the menus, the figure store and the annotation generators answer, and
-// the shell's answers in the tables of the libraries it links (the figure
-// store, the graphics, the screen toolkit, the menus and the window layer).
+// The start of the shell: its answers in the tables of the libraries it
+// links (the figure store, the graphics, the screen toolkit, the menus and
+// the window layer) and in its own interface, and the tools it carries out.
 #include "shell/start.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "db/services.h"
-#include "forms/guidance.h"
 #include "forms/services.h"
 #include "graphics/agoptions.h"
 #include "graphics/expand.h"
-#include "graphics/render.h"
 #include "graphics/services.h"
 #include "graphics/text.h"
 #include "hlwaz/latebound.h"
@@ -24,7 +20,6 @@
 #include "db/altsets.h"
 #include "db/dbhelpers.h"
 #include "db/fields.h"
-#include "db/imagefigure.h"
 #include "db/intfile.h"
 #include "db/layoutcnv.h"
 #include "db/kindstate.h"
@@ -138,8 +133,7 @@ int32_t shellTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, voi
     }
 }
 
-// The shell's answers in the tables of the libraries it links, and theirs
-// in the shell's.
+// The shell's answers in the tables of the libraries it links.
 void bindLinked()
 {
     WindowServices window = myWindowServices();

@@ -103,7 +103,7 @@ struct WinContents;
     X(void, elementInfo, (int32_t element), void(), "none: the element information is an absent feature")             \
     /* ---- waits and windows the headless test script answers ---- */                                                \
     X(void, myClearClipboardState, (void), void(), "none: the window layer keeps no clipboard state")                 \
-    /* ---- menu operations the menus do not offer yet (pictures by name: 0 none) ---- */                             \
+    /* ---- menu operations the menus do not offer yet ---- */                                                        \
     X(void, bnSetItemSubmenu, (int32_t item, int32_t flag), bnSetItemMenuFlag(item, flag), "")                        \
     /* ---- what the drawing files call of others (open set-up, save, close) ---- */                                  \
     X(int32_t, B0INIT, (void), 0, 25)                                                                                 \
@@ -126,9 +126,9 @@ struct WinContents;
     X(void, awEnableSheetMenu, (void), void(), 29)                                                                    \
     X(void, b0FreeEditBuffer, (void), void(), 25)                                                                     \
     X(int32_t, awSubViewResizing, (void), 0, 29)                                                                      \
-    /* the window-environment writers on record V (absent: nothing written) */                                        \
+    /* a database switch: the ids that name the old database now name the new one */                                  \
     X(void, b1ReplaceDbIds, (int32_t oldDb, int32_t newDb), void(), 7)                                                \
-    /* the start-up windows: coordinate read-out, guidance window, highlight lists */                                 \
+    /* the start-up windows: coordinate read-out, highlight lists */                                                  \
     X(void, bwOpenCoordPanel, (void), void(), 29)                                                                     \
     X(void, aoSetHlSwitch, (int32_t on), void(), 21)                                                                  \
     /* settings writers of subsystems not built (absent: nothing written) */                                          \
@@ -200,7 +200,7 @@ struct WinContents;
     X(void, aqSetInputOption, (int32_t option, int32_t value), void(), 23)                                            \
     X(int32_t, aqGetHoldFlag, (void), 0, 23)                                                                          \
     X(void, aqSetHoldFlag, (int32_t on), void(), 23)                                                                  \
-    /* the image paste and the layer table */                                                                         \
+    /* the layer table */                                                                                             \
     X(int32_t, b0LayerTable, (int32_t kind, int32_t * record, int32_t * count), 1, 30)                                \
     X(int32_t, b0GetCurLayerId, (void), 0, 30)                                                                        \
     X(void, b0SetCurLayer, (int32_t layer), void(), 30)                                                               \
