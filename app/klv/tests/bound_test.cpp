@@ -29,6 +29,7 @@
 #include "shell/start.h"
 #include "shell/config.h"
 #include "shell/services.h"
+#include "shell/shellhooks.h"
 #include "shell/undo.h"
 #include "shipped_menus.h"
 #include "solid/measure.h"
@@ -112,12 +113,12 @@ TEST_F(ShippedMenus, TheUndoButtonTakesThePictureOfItsState)
     bnItemFace(redo, 0, &redoFace);
     ASSERT_NE(redoFace, 0);
     ASSERT_NE(redoFace, undoFace);
-    EXPECT_EQ(shellServices().bnFindPicture("y002", 4), 0) << "none named yet";
+    EXPECT_EQ(kv::shell::shellUndoMenuHooks().findPicture("y002", 4), 0) << "none named yet";
     int32_t previous = 0, ignored = 0;
     m_a2xvcb(bnMenuDbId(), &previous);
     ASSERT_EQ(bxNamePicture("y002", 4, redoFace, "OVER"), 0);
     m_a2xvcb(previous, &ignored);
-    EXPECT_EQ(shellServices().bnFindPicture("y002", 4), redoFace);
+    EXPECT_EQ(kv::shell::shellUndoMenuHooks().findPicture("y002", 4), redoFace);
 
     b1UndoMenuReset();
     undo_menu_refresh(1);
@@ -153,12 +154,12 @@ TEST(DisplaySettings, AFixedScreenSizeIsSeenInTheDisplayFile)
     ASSERT_NE(f, nullptr);
     std::fputs("ACCELERAT 1\nTIMEAUTO  600\n", f);
     std::fclose(f);
-    EXPECT_EQ(shellServices().b1DisplaySizeFixed(), 0);
+    EXPECT_EQ(kv::shell::shellSetDialogHooks().displaySizeFixed(), 0);
     f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fputs("X 300.0\nY 200.0\nACCELERAT 1\n", f);
     std::fclose(f);
-    EXPECT_EQ(shellServices().b1DisplaySizeFixed(), 1);
+    EXPECT_EQ(kv::shell::shellSetDialogHooks().displaySizeFixed(), 1);
     b1ResetConfigTable();
 }
 

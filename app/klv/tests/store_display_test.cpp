@@ -16,6 +16,7 @@
 #include "layers/layerhooks.h"
 #include "layers/services.h"
 #include "shell/services.h"
+#include "shell/shellhooks.h"
 #include "shell/slots.h"
 #include "windowaccess.h"
 #include "layers/start.h"
@@ -167,8 +168,8 @@ TEST_F(KlvTidyBindings2, ADeleteWithNoticesLeavesNoIndexEntry)
 // with 2, not with the "nothing pasted" of the default.
 TEST_F(KlvTidyBindings2, AnImagePasteFromAnEmptyClipboardFailsWithTwo)
 {
-    EXPECT_EQ(shellServices().b0gimgTwin(), 2);
-    EXPECT_NE(shellServices().b0gimgFile("missing.png", 11), 0);
+    EXPECT_EQ(kv::shell::shellImagePasteHooks().pasteClipboard(), 2);
+    EXPECT_NE(kv::shell::shellImagePasteHooks().pasteFile("missing.png", 11), 0);
 }
 
 // The layers prepare the targets of the current cell's display: the windows

@@ -31,6 +31,7 @@
 #include "layers/refile.h"
 #include "layers/sheetview.h"
 #include "shell/services.h"
+#include "shell/shellhooks.h"
 #include "view/projection.h"
 #include "view/sheetbind.h"
 #include "view/subview.h"
@@ -443,7 +444,7 @@ int32_t b0xcplsGroups(int32_t mode, int32_t kind, const char* name, int32_t leng
     if (const int32_t r = file(pieces, ids, k, mode != 0, destinations, pairs, owned); r != 0) return kv::fail(r);
     if (const int32_t r = announce(pieces, ids); r != 0) return kv::fail(r);
     if (k == kKindSheet && fresh) {
-        shellServices().updateSheetMenuEntries(1, 0, d, 0);
+        kv::shell::shellFileMenuHooks().updateSheetEntries(1, 0, d, 0);
         std::vector<int32_t> from(l, 0), to(l, 0);
         for (size_t i = 0; i < l; ++i) {
             from[i] = cellOf(k, layerIds[i], groups[0]);

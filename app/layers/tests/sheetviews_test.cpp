@@ -18,6 +18,7 @@
 #include "layers/deletes.h"
 #include "layers/limitbox.h"
 #include "shell/services.h"
+#include "shell/shellhooks.h"
 #include "layers/services.h"
 #include "layers/sheet.h"
 #include "layers/sheetview.h"
@@ -337,11 +338,11 @@ TEST_F(SheetViews, ADeletedSheetTakesItsViewsAndMenuEntriesAlong)
 {
     static std::vector<std::array<int32_t, 3>> entries;
     entries.clear();
-    ShellServices shell = shellServices();
-    shell.updateSheetMenuEntries = [](int32_t kind, int32_t, int32_t s, int32_t state) {
+    kv::shell::ShellFileMenuHooks menus{};
+    menus.updateSheetEntries = [](int32_t kind, int32_t, int32_t s, int32_t state) {
         entries.push_back({kind, s, state});
     };
-    setShellServices(&shell);
+    kv::shell::setShellFileMenuHooks(&menus);
     LayerServices l = b0LayerServices();
     EditApi edit = kv::edit::api();
     edit.b0ceDeleted = [](const int32_t* keys, int32_t n) { return b4DeleteTree(keys, n); };

@@ -25,6 +25,7 @@
 #include "qvf/import.h"
 #include "qvf/worklists.h"
 #include "shell/services.h"
+#include "shell/shellhooks.h"
 
 namespace kv::qvf {
 namespace {
@@ -285,7 +286,7 @@ int32_t ceigrc(const char* name, int32_t length, double value, const double* sys
         }
         if (r != 0) return kv::fail(r);
         st.sheetCreated = 1;
-        shellServices().updateSheetMenuEntries(1, 0, made, 0);
+        kv::shell::shellFileMenuHooks().updateSheetEntries(1, 0, made, 0);
     } else {
         const double values[2] = {value, system[2]};
         const int32_t r = b0NewGroup(kind, 0, name, length, values, &made);

@@ -29,6 +29,7 @@
 #include "qvf_fixture.h"
 #include "qvf_stream.h"
 #include "shell/services.h"
+#include "shell/shellhooks.h"
 #include "view/services.h"
 #include "view/subst.h"
 
@@ -229,11 +230,11 @@ TEST_F(Rows, ASheetTheStreamMakesGetsItsMenuEntriesAndAnExistingOneDoesNot)
 {
     static std::vector<int32_t> added;
     added.clear();
-    ShellServices shell = shellServices();
-    shell.updateSheetMenuEntries = [](int32_t mode, int32_t, int32_t sheet, int32_t) {
+    kv::shell::ShellFileMenuHooks menus{};
+    menus.updateSheetEntries = [](int32_t mode, int32_t, int32_t sheet, int32_t) {
         if (mode == 1) added.push_back(sheet);
     };
-    setShellServices(&shell);
+    kv::shell::setShellFileMenuHooks(&menus);
     // The sheet's paper is A4 landscape; its frame figure is not wanted here.
     ViewServices view{};
     view.brPaperSize = [](int32_t, int32_t, double* size) -> int32_t {

@@ -27,6 +27,7 @@
 #include "shell/drawfiles.h"
 #include "shell/driver.h"
 #include "shell/hooks.h"
+#include "shell/namedroots.h"
 #include "shell/services.h"
 #include "shell/slots.h"
 #include "shell/undo.h"
@@ -198,11 +199,11 @@ int32_t b1DrawingOpened(int32_t slot)
     b1SetTitleFromPath(slot);
     if (slot == 1) kv::materials::api().bcResetWorkTables();
     else {
-        s.B1WSDL();
+        B1WSDL();
         s.awRefreshAllPopups();
     }
     a7ResetDocFrames();
-    if (s.b1InitCoordSystem() != 0) return kv::fail(1);
+    if (b1InitCoordSystem() != 0) return kv::fail(1);
     gDisplaySwitches.fill(2);
     if (slot == 1) {
         s.bwInitViewDefaults(1, 0);
@@ -223,8 +224,8 @@ int32_t b1DrawingOpened(int32_t slot)
     kv::attributes::api().arLoadItems();
     kv::materials::api().bcResetPanelDisplay();
     m_a4hset();
-    s.b1LoadReferenceTime();
-    s.b1DropCadEnvView(1);
+    b1LoadReferenceTime();
+    b1DropCadEnvView(1);
     s.awRebuildSheetEntries();
     kv::schedule::api().ckScheduleSetup(0);
     kv::schedule::api().ckRefresh();

@@ -48,6 +48,7 @@
 #include "shell/hooks.h"
 #include "shell/screeninfo.h"
 #include "shell/services.h"
+#include "shell/shellhooks.h"
 #include "shell/slots.h"
 #include "shell/undo.h"
 
@@ -463,7 +464,7 @@ int32_t b1SaveOldFormat(const char* path)
     if (kvroots::samePath(path, fieldText(e->drawingPath))) return kv::fail(-1);
     Busy busy(2022);
     if (const int32_t r = compactSaveDatabase(-1, path, -1); r != 0) return r;
-    s.b1RecentAdd(path, static_cast<int32_t>(std::strlen(path)));
+    kv::shell::shellFileMenuHooks().addRecent(path, static_cast<int32_t>(std::strlen(path)));
     return 0;
 }
 

@@ -21,6 +21,7 @@
 #include "shell/envrec.h"
 #include "shell/menusettingshooks.h"
 #include "shell/services.h"
+#include "shell/shellhooks.h"
 #include "window/glformat.h"
 #include "window/tables.h"
 
@@ -485,7 +486,8 @@ int32_t b1LoadDisplaySettings(int32_t* mask)
     }
     // Into the file menu's list, the oldest first so that the newest ends on top.
     const RecentFileList listed = recent;
-    for (int32_t k = listed.count; k-- > 0;) s.b1RecentAdd(listed.paths[k], listed.lengths[k]);
+    for (int32_t k = listed.count; k-- > 0;)
+        kv::shell::shellFileMenuHooks().addRecent(listed.paths[k], listed.lengths[k]);
     if (x != 0 && y != 0) {
         mySetScreenSizeMm(x, y);
         *mask |= kDisplaySize;

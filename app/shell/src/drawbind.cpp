@@ -20,5 +20,4 @@ void b1BindDrawingFiles()
     mySetWindowServices(&window);
 
     b1BindNamedRoots();
-    b1BindRecent();
 }

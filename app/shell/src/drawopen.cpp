@@ -37,6 +37,7 @@
 #include "shell/files.h"
 #include "shell/namedroots.h"
 #include "shell/services.h"
+#include "shell/shellhooks.h"
 #include "shell/slots.h"
 #include "window/frames.h"
 #include "window/modal.h"
@@ -631,7 +632,8 @@ int32_t openIntoSlot1(int32_t mode, const char* name, bool newOnly)
                 B1DBVE(1);
                 m_a4hset();
             }
-            if (!fresh && !newOnly) shellServices().b1RecentAdd(path.data(), static_cast<int32_t>(path.size()));
+            if (!fresh && !newOnly)
+                kv::shell::shellFileMenuHooks().addRecent(path.data(), static_cast<int32_t>(path.size()));
             return 0;
         }
         // A failed open changed nothing: a backup copy of the drawing stays.

@@ -35,7 +35,9 @@
 #include "shell/driver.h"
 #include "shell/files.h"
 #include "shell/hooks.h"
+#include "shell/screenlayout.h"
 #include "shell/services.h"
+#include "shell/shellhooks.h"
 #include "shell/sessionparts.h"
 #include "shell/slots.h"
 #include "shell/undo.h"
@@ -277,7 +279,7 @@ int32_t b1SaveAs(int32_t slot, int32_t flag, const char* path, int32_t length)
     b1AutoBackupDelete();
     s.b1UndoOn();
     b1SetTitleFromPath(slot);
-    s.b1RecentAdd(target.data(), static_cast<int32_t>(target.size()));
+    kv::shell::shellFileMenuHooks().addRecent(target.data(), static_cast<int32_t>(target.size()));
     return 0;
 }
 
@@ -385,7 +387,7 @@ int32_t b1CadEnvSave(int32_t flag)
         if (set == 0) return kv::fail(1);
     }
     if (flag == 0) return 0;
-    if (const int32_t r = shellServices().b1EnvWriters(set); r != 0) return kv::fail(100 + azerr);
+    if (const int32_t r = b1ScreenWriters(set); r != 0) return kv::fail(100 + azerr);
     return 0;
 }
 

@@ -7,15 +7,12 @@
 #include "shell/displayfile.h"
 #include "shell/drawfiles.h"
 #include "shell/driver.h"
-#include "shell/menusettingshooks.h"
 #include "shell/progress.h"
 #include "shell/recent.h"
 #include "shell/shellhooks.h"
-#include "shell/screenrecordhooks.h"
 #include "shell/slots.h"
 #include "shell/toolcmds.h"
 #include "shell/undo.h"
-#include "shell/versionhooks.h"
 
 namespace kv::shell {
 
@@ -33,9 +30,6 @@ void resetLibrary()
     b1ResetConfigTable();
     b1ResetDriver();
     resetShellHooks();
-    setMenuSettingsHooks(nullptr);
-    setVersionHooks(nullptr);
-    setScreenRecordHooks(nullptr);
 }
 
 }  // namespace kv::shell

@@ -23,7 +23,7 @@
 #include "hlwa4/variable.h"
 #include "hlwaz/status.h"
 #include "shell/bgsave.h"
-#include "shell/services.h"
+#include "shell/screenblocks.h"
 
 namespace {
 
@@ -340,7 +340,7 @@ int32_t b1CellPlace(int32_t record)
     return parts != 0 && shared == parts ? 11 : result;
 }
 
-int32_t b1hszv0(int32_t record) { return shellServices().b1hszv(0, record); }
+int32_t b1hszv0(int32_t record) { return b1hszv(record); }
 
 void b1RootListStub(int32_t*, int32_t, int32_t* count)
 {
@@ -371,12 +371,6 @@ void b1WorkListDiscard(int32_t) { b4DeleteListenerSet(1, 0); }
 
 void b1BindNamedRoots()
 {
-    ShellServices s = shellServices();
-    KV_BIND(s, b1InitCoordSystem, b1InitCoordSystem);
-    KV_BIND(s, B1WSDL, B1WSDL);
-    KV_BIND(s, b1LoadReferenceTime, b1LoadReferenceTime);
-    KV_BIND(s, b1DropCadEnvView, b1DropCadEnvView);
-    setShellServices(&s);
     FigureServices figures = kv::db::figureServices();
     KV_BIND(figures, workListAppend, b1WorkListAppend);
     // The schedule's dates count from the drawing's reference time.

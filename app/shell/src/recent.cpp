@@ -336,10 +336,3 @@ void b1RebuildSheetEntries(void)
 }
 
 }  // extern "C"
-
-void b1BindRecent()
-{
-    ShellServices s = shellServices();
-    KV_BIND(s, b1RecentAdd, b1RecentAdd);
-    setShellServices(&s);
-}

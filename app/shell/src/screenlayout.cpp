@@ -14,6 +14,7 @@
 #include "screen_internal.h"
 #include "shell/screenrecordhooks.h"
 #include "shell/services.h"
+#include "shell/shellhooks.h"
 #include "shell/slots.h"
 #include "shell/viewrecord.h"
 #include "window/tables.h"
@@ -224,7 +225,7 @@ int32_t b1wrst(int32_t root)
         L->keep = 254;
         if (L->sheetItem != 0) {
             s.awLoadViewFromSheet(L->sheetItem, w);
-            s.updateSheetMenuEntries(4, 0, L->sheetItem, 1);
+            kv::shell::shellFileMenuHooks().updateSheetEntries(4, 0, L->sheetItem, 1);
         }
 
         L->modeByte = 0;

@@ -32,6 +32,7 @@
 #include "shell/drawfiles.h"
 #include "shell/driver.h"
 #include "shell/services.h"
+#include "shell/shellhooks.h"
 #include "shell/sessionparts.h"
 #include "shell/slots.h"
 #include "shell/undo.h"
@@ -244,7 +245,7 @@ void b1OpenStartWindows(void)
 {
     const ShellServices& s = shellServices();
     s.bwOpenCoordPanel();
-    s.bxOpenGuidanceWindow();
+    kv::shell::shellStartWindowHooks().openGuidance();
     // Caption text 1 is left to the drawing's path: a copy of the title there
     // would show the program's name twice in the caption.
     s.aoSetHlSwitch(1);

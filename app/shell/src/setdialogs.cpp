@@ -330,14 +330,13 @@ extern "C" {
 
 KV_EXPORT int32_t b1sete(int32_t* window, int32_t* event)
 {
-    const ShellServices& s = shellServices();
     if (bxOpenWindow(kEnv) != 0) return kv::fail(azerr * 1000 + 1);
     if (b1PendingPixelFormat() < 0) b1PendingPixelFormat() = ajwGetPixelFormatFlags();
     EnvDialog d;
     for (int32_t item = 2; item <= 9; ++item) d.entry[size_t(item)] = envValue(item);
     d.pixel = d.entryPixel = b1PendingPixelFormat();
-    d.mark = d.entryMark = s.ajGetMarkListSwitch();
-    d.fixed = d.entryFixed = s.b1DisplaySizeFixed() != 0 ? 1 : 0;
+    d.mark = d.entryMark = kv::shell::shellSetDialogHooks().markListSwitch();
+    d.fixed = d.entryFixed = kv::shell::shellSetDialogHooks().displaySizeFixed() != 0 ? 1 : 0;
     myScreenSizeMm(&d.width, &d.height);
     const double entryWidth = d.width, entryHeight = d.height;
     d.drawAll();
@@ -510,15 +509,15 @@ KV_EXPORT int32_t b1seti(int32_t* window, int32_t* event)
 KV_EXPORT int32_t b1SetEnvItem(int32_t item, int32_t value)
 {
     const ShellServices& s = shellServices();
-    if (item != 12 || value == s.ajGetMarkListSwitch()) return 0;
-    s.ajSetUpdateSwitch(1);
-    s.ajSetMarkListSwitch(value);
+    if (item != 12 || value == kv::shell::shellSetDialogHooks().markListSwitch()) return 0;
+    kv::shell::shellSetDialogHooks().setUpdateSwitch(1);
+    kv::shell::shellSetDialogHooks().setMarkListSwitch(value);
     s.awGetCurGL();
     std::array<int32_t, 100> windows{};
     const int32_t n = std::clamp(s.awEnumWins14(windows.data(), 100), 0, 100);
     for (int32_t i = 0; i < n; ++i)
         if (s.awGetParentWin(windows[size_t(i)]) == 0) s.awRedrawWin(windows[size_t(i)]);
-    s.ajSetUpdateSwitch(0);
+    kv::shell::shellSetDialogHooks().setUpdateSwitch(0);
     return 0;
 }
 

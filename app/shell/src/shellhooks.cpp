@@ -2,8 +2,12 @@
 #include "shell/shellhooks.h"
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "db/imagefigure.h"
+#include "forms/guidance.h"
+#include "graphics/render.h"
 #include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 #include "menus/menudb.h"
@@ -11,6 +15,11 @@
 #include "menus/paint.h"
 #include "shell/displayfile.h"
 #include "shell/drawfiles.h"
+#include "shell/menusettingshooks.h"
+#include "shell/recent.h"
+#include "shell/recenthooks.h"
+#include "shell/screenrecordhooks.h"
+#include "shell/versionhooks.h"
 #include "window/events.h"
 
 namespace kv::shell {
@@ -56,16 +65,43 @@ int32_t droppedFile(int32_t n, char* buffer, int32_t capacity, int32_t* length)
     return 0;
 }
 
+// The picture's id, or 0 when none is named so; the lookup's status stays out of azerr.
+int32_t findPicture(const char* name, int32_t length)
+{
+    const int32_t saved = azerr;
+    int32_t picture = 0;
+    if (bnFindPicture(name, length, &picture) != 0) picture = 0;
+    azerr = saved;
+    return picture;
+}
+
+int32_t pasteFile(const char* path, int32_t length)
+{
+    const std::string file(path ? path : "", path && length > 0 ? static_cast<size_t>(length) : 0);
+    return b0gimgFile(file.c_str());
+}
+
 const ShellDrawingHooks kRealDrawing = {b1NewDrawing, b1OpenByName};
 const ShellDisplayFileHooks kRealDisplayFile = {b1LoadDisplaySettings,
                                                 [](int32_t mask) { b1SaveDisplaySettings(mask); }};
 const ShellDropHooks kRealDrop = {myDropFileCount, droppedFile, myFreeDropFiles};
 const ShellPopupHooks kRealPopup = {showNewPopup, [](int32_t menu, int32_t item) { bnPaintItem(menu, item); }};
+const ShellFileMenuHooks kRealFileMenu = {b1RecentAdd, updateSheetMenuEntries};
+const ShellUndoMenuHooks kRealUndoMenu = {findPicture, bnSetItemGroup};
+const ShellStartWindowHooks kRealStartWindow = {azmGuideWindowShow};
+const ShellSetDialogHooks kRealSetDialog = {b1DisplaySizeFixed, ajGetMarkListSwitch, ajSetMarkListSwitch,
+                                            ajSetUpdateSwitch};
+const ShellImagePasteHooks kRealImagePaste = {b0gimgTwin, pasteFile};
 
 ShellDrawingHooks gDrawing = kRealDrawing;
 ShellDisplayFileHooks gDisplayFile = kRealDisplayFile;
 ShellDropHooks gDrop = kRealDrop;
 ShellPopupHooks gPopup = kRealPopup;
+ShellFileMenuHooks gFileMenu = kRealFileMenu;
+ShellUndoMenuHooks gUndoMenu = kRealUndoMenu;
+ShellStartWindowHooks gStartWindow = kRealStartWindow;
+ShellSetDialogHooks gSetDialog = kRealSetDialog;
+ShellImagePasteHooks gImagePaste = kRealImagePaste;
 
 }  // namespace
 
@@ -84,12 +120,42 @@ void setShellDropHooks(const ShellDropHooks* hooks) { kv::lateInstall(gDrop, hoo
 const ShellPopupHooks& shellPopupHooks() { return gPopup; }
 void setShellPopupHooks(const ShellPopupHooks* hooks) { kv::lateInstall(gPopup, hooks, kRealPopup); }
 
+const ShellFileMenuHooks& shellFileMenuHooks() { return gFileMenu; }
+void setShellFileMenuHooks(const ShellFileMenuHooks* hooks) { kv::lateInstall(gFileMenu, hooks, kRealFileMenu); }
+
+const ShellUndoMenuHooks& shellUndoMenuHooks() { return gUndoMenu; }
+void setShellUndoMenuHooks(const ShellUndoMenuHooks* hooks) { kv::lateInstall(gUndoMenu, hooks, kRealUndoMenu); }
+
+const ShellStartWindowHooks& shellStartWindowHooks() { return gStartWindow; }
+void setShellStartWindowHooks(const ShellStartWindowHooks* hooks)
+{
+    kv::lateInstall(gStartWindow, hooks, kRealStartWindow);
+}
+
+const ShellSetDialogHooks& shellSetDialogHooks() { return gSetDialog; }
+void setShellSetDialogHooks(const ShellSetDialogHooks* hooks) { kv::lateInstall(gSetDialog, hooks, kRealSetDialog); }
+
+const ShellImagePasteHooks& shellImagePasteHooks() { return gImagePaste; }
+void setShellImagePasteHooks(const ShellImagePasteHooks* hooks)
+{
+    kv::lateInstall(gImagePaste, hooks, kRealImagePaste);
+}
+
 void resetShellHooks()
 {
     setShellDrawingHooks(nullptr);
     setShellDisplayFileHooks(nullptr);
     setShellDropHooks(nullptr);
     setShellPopupHooks(nullptr);
+    setShellFileMenuHooks(nullptr);
+    setShellUndoMenuHooks(nullptr);
+    setShellStartWindowHooks(nullptr);
+    setShellSetDialogHooks(nullptr);
+    setShellImagePasteHooks(nullptr);
+    setRecentHooks(nullptr);
+    setMenuSettingsHooks(nullptr);
+    setVersionHooks(nullptr);
+    setScreenRecordHooks(nullptr);
 }
 
 }  // namespace kv::shell

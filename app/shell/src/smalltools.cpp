@@ -20,6 +20,7 @@
 #include "shell/files.h"
 #include "shell/mainwin.h"
 #include "shell/services.h"
+#include "shell/shellhooks.h"
 #include "shell/toolcmds.h"
 #include "shell/undo.h"
 
@@ -56,9 +57,9 @@ int32_t integerArg(int32_t k, int32_t count, void** addresses, const int32_t* ki
 
 void paste(bool clipboard, const char* path, int32_t length)
 {
-    const ShellServices& s = shellServices();
     undo_begin("イメージ貼り付け");
-    const int32_t r = clipboard ? s.b0gimgTwin() : s.b0gimgFile(path, length);
+    const int32_t r = clipboard ? kv::shell::shellImagePasteHooks().pasteClipboard()
+                                : kv::shell::shellImagePasteHooks().pasteFile(path, length);
     if (r != 0) undo_abort();
     else undo_end_plain();
 }

@@ -1,22 +1,18 @@
-// The start of the shell: its own table's entries that it answers itself and
-// that the menus, the figure store and the annotation generators answer, and
-// the shell's answers in the tables of the libraries it links (the figure
-// store, the graphics, the screen toolkit, the menus and the window layer).
+// The start of the shell: its answers in the tables of the libraries it
+// links (the figure store, the graphics, the screen toolkit, the menus and
+// the window layer) and in its own interface, and the tools it carries out.
 #include "shell/start.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "db/services.h"
-#include "forms/guidance.h"
 #include "forms/services.h"
 #include "graphics/agoptions.h"
 #include "graphics/expand.h"
-#include "graphics/render.h"
 #include "graphics/services.h"
 #include "graphics/text.h"
 #include "hlwaz/latebound.h"
@@ -24,7 +20,6 @@
 #include "db/altsets.h"
 #include "db/dbhelpers.h"
 #include "db/fields.h"
-#include "db/imagefigure.h"
 #include "db/intfile.h"
 #include "db/layoutcnv.h"
 #include "db/kindstate.h"
@@ -138,8 +133,7 @@ int32_t shellTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, voi
     }
 }
 
-// The shell's answers in the tables of the libraries it links, and theirs
-// in the shell's.
+// The shell's answers in the tables of the libraries it links.
 void bindLinked()
 {
     WindowServices window = myWindowServices();
@@ -184,38 +178,8 @@ void bindLinked()
     KV_BIND(menus, toggleInputMode, b1ToggleMenuMode);
     bnSetMenusServices(&menus);
 
-    ShellServices shell = shellServices();
     // The tool command's sub-commands go through the tools' table.
     for (const int32_t sub : {201, 716, 222, 102, 133, 124}) registerTool(sub, shellTool);
-    // The start-up shows the guidance window (its menu item checked).
-    KV_BIND(shell, bxOpenGuidanceWindow, azmGuideWindowShow);
-    // The undo buttons' pictures and the history popups' item style.
-    KV_BIND(shell, bnFindPicture, [](const char* name, int32_t length) {
-        const int32_t saved = azerr;
-        int32_t picture = 0;
-        if (bnFindPicture(name, length, &picture) != 0) picture = 0;
-        azerr = saved;
-        return picture;
-    });
-    KV_BIND(shell, bnSetItemStyle, bnSetItemGroup);
-    // Whether the display settings fix the window size.
-    KV_BIND(shell, b1DisplaySizeFixed, b1DisplaySizeFixed);
-    // Saving drawing slot 1 writes its screen information.
-    KV_BIND(shell, b1EnvWriters, b1ScreenWriters);
-    // The sheets' menu entries the screen restore and the version steps
-    // update (tests put doubles there).
-    KV_BIND(shell, updateSheetMenuEntries, updateSheetMenuEntries);
-    // The renderer's mark-list and update switches.
-    KV_BIND(shell, ajGetMarkListSwitch, ajGetMarkListSwitch);
-    KV_BIND(shell, ajSetMarkListSwitch, ajSetMarkListSwitch);
-    KV_BIND(shell, ajSetUpdateSwitch, ajSetUpdateSwitch);
-    // The image paste through the database access.
-    KV_BIND(shell, b0gimgTwin, b0gimgTwin);
-    KV_BIND(shell, b0gimgFile, [](const char* path, int32_t length) {
-        const std::string file(path ? path : "", path && length > 0 ? static_cast<size_t>(length) : 0);
-        return b0gimgFile(file.c_str());
-    });
-    setShellServices(&shell);
 
     b1BindDrawingFiles();
 }

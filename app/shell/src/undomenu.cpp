@@ -11,6 +11,7 @@
 #include "shell/extmenu.h"
 #include "shell/hooks.h"
 #include "shell/services.h"
+#include "shell/shellhooks.h"
 #include "shell/undo.h"
 #include "undo_internal.h"
 
@@ -60,7 +61,8 @@ void button(int32_t menu, int32_t item, bool on, const char* onPicture, const ch
     if (menu == 0 || item == 0) return;
     enable(menu, item, on);
     const std::string picture = on ? onPicture : offPicture;
-    if (const int32_t face = shellServices().bnFindPicture(picture.data(), int32_t(picture.size())); face != 0) {
+    if (const int32_t face = kv::shell::shellUndoMenuHooks().findPicture(picture.data(), int32_t(picture.size()));
+        face != 0) {
         bnLinkItem(item, 0, face);
         bnLinkItem(item, 1, face);
         bnPaintItemState(menu, item);
@@ -96,7 +98,6 @@ std::string stepCaption(int32_t step)
 // (2 back, 1 forward), item i running prefix "i;".
 void rebuild(int32_t popup, const std::string& prefix, int32_t first, int32_t link)
 {
-    const ShellServices& s = shellServices();
     if (const int32_t old = b1MenuItemList(popup); old != 0) bnDeletePage(old);
     int32_t page = 0;
     if (bnAddPage(popup, 1, &page) != 0 || page == 0) return;
@@ -115,7 +116,7 @@ void rebuild(int32_t popup, const std::string& prefix, int32_t first, int32_t li
         }
         const std::string command = prefix + std::to_string(i) + ";";
         bnSetItemData(item, 1, command.data(), int32_t(command.size()));
-        s.bnSetItemStyle(item, -2);
+        kv::shell::shellUndoMenuHooks().setItemStyle(item, -2);
     }
 }
 

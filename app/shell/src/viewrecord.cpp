@@ -8,6 +8,7 @@
 
 #include "hlwaz/status.h"
 #include "shell/services.h"
+#include "shell/shellhooks.h"
 
 namespace {
 
@@ -219,7 +220,7 @@ int32_t b1OpenViewsFromRecords(int32_t target, int32_t parent, int32_t placeFlag
         s.awViewRecordStore(w, &v);
         if (v.sheetNo > 0 && v.sheetNamed) {
             s.awLoadViewFromSheet(v.sheetNo, w);
-            s.updateSheetMenuEntries(4, 0, v.sheetNo, 1);
+            kv::shell::shellFileMenuHooks().updateSheetEntries(4, 0, v.sheetNo, 1);
             sheetAttached = true;
         }
         if (gLimitBoxRestore == 1 && !v.limitBoxes.empty()) {

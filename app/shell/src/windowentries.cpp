@@ -8,8 +8,6 @@
 #include "menus/native.h"
 #include "menus/services.h"
 #include "shell/namedroots.h"
-#include "shell/screenblocks.h"
-#include "shell/services.h"
 #include "shell/slots.h"
 #include "shell/start.h"
 #include "window/events.h"
@@ -21,11 +19,6 @@ namespace kv::shell {
 
 void startWindowEntries()
 {
-    ShellServices shell = shellServices();
-    // The window environment saved into a drawing keeps the windows' element indexes.
-    KV_BIND(shell, b1hszv, [](int32_t, int32_t record) { return b1hszv(record); });
-    setShellServices(&shell);
-
     FigureServices figures = kv::db::figureServices();
     KV_BIND(figures, currentDrawingSlot, b1CurrentSlot);
     KV_BIND(figures, slotDatabase, b1SlotDbId);

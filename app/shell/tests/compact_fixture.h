@@ -159,14 +159,15 @@ protected:
         var("DBVER   ", {21});
         var("基準時間", {1, 0x010107B3, 99});
 
-        // The CAD environment: its member owns the environment record.
+        // The CAD environment: its member owns the environment record, as
+        // the save's screen writers link it (they fill it in on the save).
         int32_t env = 0;
         m_a5iqsi("ＣＡＤ環境", -1, &env);
         if (env == 0) m_a5cs("ＣＡＤ環境", -1, 2, &env);
         EXPECT_NE(env, 0);
         EXPECT_EQ(m_a4ci(env, &f.envMember), 0);
-        f.environment = record();
-        m_a4l(f.envMember, 8, f.environment, 7);
+        EXPECT_EQ(m_a4cek(&f.environment), 0);
+        m_a4l(f.envMember, 8, f.environment, 0);
 
         EXPECT_EQ(b4IntFileCreate("memo", 4, &f.file), 0);
         const int32_t words[3] = {4, 5, 6};

@@ -106,6 +106,19 @@ TEST_F(Compact, NamedSetMembersThatNoRootOwnsSurvive)
     }
 }
 
+// Saving drawing slot 1 writes its screen information, current version.
+TEST_F(Compact, SavingTheDrawingWritesItsScreenInformation)
+{
+    ASSERT_EQ(b1NewDrawing(), 0);
+    ScreenPath screen;
+    EXPECT_FALSE(b1FindScreenPath(screen)) << "a new drawing has none";
+    const std::string path = docs + "D.klv3";
+    ASSERT_EQ(b1SaveAsCmd(path.data(), static_cast<int32_t>(path.size())), 0);
+    ASSERT_TRUE(b1FindScreenPath(screen));
+    EXPECT_EQ(m_a4gci1(screen.version), kScreenVersion);
+    EXPECT_NE(screen.root, 0);
+}
+
 // Each failure leaves the target name as it was and no file of the attempt.
 // View pictures are held by id only, in block 8 of the screen information:
 // a compaction duplicates the picture a slot names and drops a picture record

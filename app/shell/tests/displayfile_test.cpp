@@ -262,6 +262,10 @@ TEST_F(DisplayFile, RecentFilesKeepFourExistingNamesAndDoubleTheirQuotes)
     writeAll(display, fileLine(tooLong) + fileLine(quoted) + fileLine(dir.file("missing.klv")) + fileLine(longest) +
                           "FILE 12\n" + fileLine(dir.file("b.klv")) + fileLine(dir.file("c.klv")) +
                           fileLine(dir.file("d.klv")));
+    // The list as the file gives it, not as the file menu's list takes it.
+    kv::shell::ShellFileMenuHooks menus{};
+    menus.addRecent = [](const char*, int32_t) {};
+    kv::shell::setShellFileMenuHooks(&menus);
     int32_t mask = 0;
     ASSERT_EQ(b1LoadDisplaySettings(&mask), 0);
     EXPECT_EQ(mask, kDisplayFile);

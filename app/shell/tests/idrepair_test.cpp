@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "compact_fixture.h"
+#include "db/coordsys.h"
 #include "db/services.h"
 #include "../src/drawfiles_internal.h"
 
@@ -47,6 +48,8 @@ protected:
         services.setAttributeValue = setAttribute;
         kv::db::setFigureServices(&services);
         ASSERT_EQ(b1NewDrawing(), 0);
+        // Without its work frame: the frame has no copy in the target.
+        a7ResetDocFrames();
         source = b1SlotDbId(1);
         m_a4srmod(1);
         std::string masterName, workName;

@@ -89,16 +89,18 @@ protected:
         };
         s.b0GetCurLayerId = [] { return st().currentLayer; };
         s.b0SetCurLayer = [](int32_t layer) { st().currentLayer = layer; };
-        s.b0gimgTwin = [] {
+        setShellServices(&s);
+        kv::shell::ShellImagePasteHooks paste{};
+        paste.pasteClipboard = [] {
             m_a4pd(st().indexRecord, 12, m_a4gd(st().indexRecord, 12) + 1);
             return int32_t{0};
         };
-        s.b0gimgFile = [](const char* path, int32_t length) {
+        paste.pasteFile = [](const char* path, int32_t length) {
             logLine("paste " + std::string(path, size_t(length)));
             m_a4pd(st().indexRecord, 12, m_a4gd(st().indexRecord, 12) + 1);
             return length > 0 ? int32_t{0} : int32_t{1};
         };
-        setShellServices(&s);
+        kv::shell::setShellImagePasteHooks(&paste);
         kv::lateTable<EditApi>().install(&edit);
         MaterialsApi m = kv::materials::api();
         m.bcShowLayerAttrs = [](int32_t layer, int32_t) { logLine("panel " + std::to_string(position(layer))); };

@@ -124,6 +124,7 @@ protected:
         kvui::headless::keyUp(kvui::VK_SHIFT);
         kvui::headless::keyUp(kvui::VK_CONTROL);
         fake = nullptr;
+        b1ScreenRestoreSwitch() = 1;  // a test that turns it off leaves the restore on for the next
         DrawingFilesTest::TearDown();
     }
     std::vector<std::string> blocks(int32_t root) const

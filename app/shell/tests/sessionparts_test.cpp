@@ -290,9 +290,11 @@ TEST_F(SessionParts, StartWindowsOpenInOrderAndLeaveTheCaptionAlone)
 {
     ShellServices s = shellServices();
     s.bwOpenCoordPanel = [] { startCalls().push_back("coordinates"); };
-    s.bxOpenGuidanceWindow = [] { startCalls().push_back("guidance"); };
     s.aoSetHlSwitch = [](int32_t on) { startCalls().push_back("highlight " + std::to_string(on)); };
     setShellServices(&s);
+    kv::shell::ShellStartWindowHooks windows{};
+    windows.openGuidance = [] { startCalls().push_back("guidance"); };
+    kv::shell::setShellStartWindowHooks(&windows);
     startCalls().clear();
     b1SetTitle();
     b1OpenStartWindows();

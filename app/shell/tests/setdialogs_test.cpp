@@ -52,6 +52,11 @@ protected:
         kv::shell::ShellDisplayFileHooks display{};
         display.saveDisplaySettings = [](int32_t mask) { saves().push_back({mask, ajwGetPixelFormatFlags()}); };
         kv::shell::setShellDisplayFileHooks(&display);
+        // The mark-list switch on the kept setting that the cases read back.
+        kv::shell::ShellSetDialogHooks dialog{};
+        dialog.markListSwitch = [] { return static_cast<int32_t>(b1KeptSetting(37, 10)); };
+        dialog.setMarkListSwitch = [](int32_t value) { b1KeepSetting(37, 10, value); };
+        kv::shell::setShellSetDialogHooks(&dialog);
         ShellServices s{};
         scriptInput(s);
         s.b0TopEntries = [](int32_t*, int32_t*, int32_t, int32_t* n) {
@@ -135,9 +140,9 @@ TEST_F(SetDialogs, TheScreenSizeChoiceRewritesTheFile)
 {
     mySetScreenSizeMm(300, 200);
     // Fixed before (the file holds X and Y): automatic plus OK drops X and Y.
-    ShellServices s = shellServices();
-    s.b1DisplaySizeFixed = [] { return int32_t{1}; };
-    setShellServices(&s);
+    kv::shell::ShellSetDialogHooks d = kv::shell::shellSetDialogHooks();
+    d.displaySizeFixed = [] { return int32_t{1}; };
+    kv::shell::setShellSetDialogHooks(&d);
     click(37, 11, 1);
     click(37, 1, 1);
     EXPECT_EQ(runEnv(), 0);
@@ -146,8 +151,8 @@ TEST_F(SetDialogs, TheScreenSizeChoiceRewritesTheFile)
     EXPECT_TRUE(shown(203));
 
     // Automatic before: fixed without typing writes every key with the current size.
-    s.b1DisplaySizeFixed = [] { return int32_t{0}; };
-    setShellServices(&s);
+    d.displaySizeFixed = [] { return int32_t{0}; };
+    kv::shell::setShellSetDialogHooks(&d);
     mySetScreenSizeMm(320, 240);
     saves().clear();
     click(37, 11, 2);
@@ -201,8 +206,10 @@ TEST_F(SetDialogs, ANewMarkListRedrawsTheViewWindowsWithoutParent)
 {
     static std::vector<std::string> calls;
     calls.clear();
+    kv::shell::ShellSetDialogHooks d = kv::shell::shellSetDialogHooks();
+    d.setUpdateSwitch = [](int32_t on) { calls.push_back("update " + std::to_string(on)); };
+    kv::shell::setShellSetDialogHooks(&d);
     ShellServices s = shellServices();
-    s.ajSetUpdateSwitch = [](int32_t on) { calls.push_back("update " + std::to_string(on)); };
     s.awEnumWins14 = [](int32_t* windows, int32_t) {
         windows[0] = -1, windows[1] = -2, windows[2] = -3;
         return int32_t{3};
@@ -214,7 +221,7 @@ TEST_F(SetDialogs, ANewMarkListRedrawsTheViewWindowsWithoutParent)
     EXPECT_TRUE(calls.empty()) << "the same value changes nothing";
     EXPECT_EQ(b1SetEnvItem(12, 10), 0);
     EXPECT_EQ(calls, (std::vector<std::string>{"update 1", "redraw -1", "redraw -3", "update 0"}));
-    EXPECT_EQ(shellServices().ajGetMarkListSwitch(), 10);
+    EXPECT_EQ(kv::shell::shellSetDialogHooks().markListSwitch(), 10);
 }
 
 TEST_F(SetDialogs, InputNumbersAreTruncatedAndCancelRestoresTheAngle)

@@ -331,13 +331,13 @@ protected:
         ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
         asked().clear();
         styled() = 0;
-        ShellServices s = shellServices();
-        s.bnFindPicture = [](const char* name, int32_t length) {
+        kv::shell::ShellUndoMenuHooks hooks{};
+        hooks.findPicture = [](const char* name, int32_t length) {
             asked().emplace_back(name, size_t(length));
             return int32_t(0);
         };
-        s.bnSetItemStyle = [](int32_t, int32_t style) { styled() += style == -2 ? 1 : 100; };
-        setShellServices(&s);
+        hooks.setItemStyle = [](int32_t, int32_t style) { styled() += style == -2 ? 1 : 100; };
+        kv::shell::setShellUndoMenuHooks(&hooks);
     }
     // A popup whose first item runs the given command.
     void popup(const std::string& name, const std::string& command)

@@ -184,16 +184,18 @@ protected:
             const auto it = fake->sheets.find(std::string(name, static_cast<size_t>(length)));
             return it == fake->sheets.end() ? 0 : it->second;
         };
-        s.updateSheetMenuEntries = [](int32_t kind, int32_t, int32_t sheet, int32_t state) {
-            fake->log.push_back("menu " + std::to_string(kind) + " " + std::to_string(sheet) + " " +
-                                std::to_string(state));
-        };
         s.awAddLimitBox = [](int32_t, int32_t w, const int32_t* box) {
             fake->log.push_back("box " + std::to_string(w) + " " + std::to_string(box[0]));
         };
         s.b0NewSheetLayer = [] { fake->log.push_back("layer"); };
         s.awActivateWin = [](int32_t w) { fake->log.push_back("activate " + std::to_string(w)); };
         setShellServices(&s);
+        kv::shell::ShellFileMenuHooks menus{};
+        menus.updateSheetEntries = [](int32_t kind, int32_t, int32_t sheet, int32_t state) {
+            fake->log.push_back("menu " + std::to_string(kind) + " " + std::to_string(sheet) + " " +
+                                std::to_string(state));
+        };
+        kv::shell::setShellFileMenuHooks(&menus);
     }
     void TearDown() override
     {

@@ -16,6 +16,7 @@
 #include "layers/sheetview.h"
 #include "sheetsinternal.h"
 #include "shell/services.h"
+#include "shell/shellhooks.h"
 #include "view/function.h"
 #include "view/journal.h"
 #include "view/sheetbind.h"
@@ -49,7 +50,7 @@ int32_t cwDeleteSheetGroup(int32_t sheet) { return b0dgkSheet(sheet); }
 int32_t cwDeleteSheet(int32_t sheet)
 {
     RedrawHold hold;
-    shellServices().updateSheetMenuEntries(2, 0, sheet, 0);
+    kv::shell::shellFileMenuHooks().updateSheetEntries(2, 0, sheet, 0);
     if (awFindViewSlot(sheet) != 0)
         if (const int32_t r = cwCloseSheetWin(sheet); r != 0) return r;
     if (const int32_t r = cwDeleteSheetGroup(sheet); r != 0) return kv::fail(r);
@@ -64,7 +65,7 @@ int32_t cwDeleteSheetAsk(int32_t sheet)
     } else {
         int32_t opened = 0;
         if (awOpenSheetViewWin(sheet, &opened) != 0) return kv::fail(3);
-        shellServices().updateSheetMenuEntries(4, 0, sheet, 1);
+        kv::shell::shellFileMenuHooks().updateSheetEntries(4, 0, sheet, 1);
     }
     char text[300];
     const int32_t length = std::snprintf(text, sizeof text, "%s を削除します。", "シート及びシートウィンドウ");

@@ -20,6 +20,7 @@
 #include "layers/sheet.h"
 #include "sheetsinternal.h"
 #include "shell/services.h"
+#include "shell/shellhooks.h"
 #include "shell/undo.h"
 #include "view/sheetbind.h"
 #include "view/winaccess.h"
@@ -98,7 +99,7 @@ int32_t sheetRestore(const int32_t* words, int32_t count)
     const int32_t window = awFindViewSlot(sheet);
     if (words[0] == 3) {
         if (window > 0) shellServices().awSetSheetWinTitle(window);
-        shellServices().updateSheetMenuEntries(3, 0, sheet, 0);
+        kv::shell::shellFileMenuHooks().updateSheetEntries(3, 0, sheet, 0);
     } else if (words[0] == 6 && count >= 3 && window > 0 && window == words[2]) {
         double scale = 0;
         if (cwGetDrawScale(sheet, &scale) == 0) awSetWinDouble(window, scale);
@@ -111,7 +112,7 @@ void retitle(int32_t sheet)
 {
     const int32_t window = awFindViewSlot(sheet);
     if (window > 0) shellServices().awSetSheetWinTitle(window);
-    shellServices().updateSheetMenuEntries(3, 0, sheet, 0);
+    kv::shell::shellFileMenuHooks().updateSheetEntries(3, 0, sheet, 0);
 }
 
 void restoreCallback(const int32_t* words, int32_t n)
@@ -279,10 +280,10 @@ int32_t cwRenameSheet(int32_t sheet, const char* name, int32_t length)
     const int32_t r = m_a5pnam(sheet, cut.data(), static_cast<int32_t>(cut.size()));
     if (r == 0) {
         const int32_t keep = azerr;
-        shellServices().updateSheetMenuEntries(3, 0, sheet, 0);
+        kv::shell::shellFileMenuHooks().updateSheetEntries(3, 0, sheet, 0);
         if (const int32_t window = awFindViewSlot(sheet); window > 0) {
             shellServices().awSetSheetWinTitle(window);
-            shellServices().updateSheetMenuEntries(4, 0, sheet, 1);
+            kv::shell::shellFileMenuHooks().updateSheetEntries(4, 0, sheet, 1);
             kv::layers::layerTableHooks().b0LayerToolbarSync();
         }
         azerr = keep;

@@ -25,6 +25,7 @@
 #include "layers/viewedit.h"
 #include "layers/viewmask.h"
 #include "shell/services.h"
+#include "shell/shellhooks.h"
 #include "shell/undo.h"
 #include "view/resize.h"
 #include "view/sheetbind.h"
@@ -124,7 +125,7 @@ void Loop::openWindow(int32_t sheet)
         mySetCursorShape(cursor);
         if (r != 0) abort();
         else undo_end_plain();
-        shellServices().updateSheetMenuEntries(4, 0, sheet, 1);
+        kv::shell::shellFileMenuHooks().updateSheetEntries(4, 0, sheet, 1);
     }
     kv::edit::api().b0SetRedrawSuspend(saved_);
 }
@@ -143,7 +144,7 @@ void Loop::create()
         abort();
         return;
     }
-    shellServices().updateSheetMenuEntries(1, opened, sheet, 1);
+    kv::shell::shellFileMenuHooks().updateSheetEntries(1, opened, sheet, 1);
     awSetSheetWinTitle(opened);
     end();
 }
@@ -159,7 +160,7 @@ void Loop::edit(int32_t sheet)
         return;
     }
     // The entries and the caption carry the name and the scale.
-    shellServices().updateSheetMenuEntries(3, w, sheet, 0);
+    kv::shell::shellFileMenuHooks().updateSheetEntries(3, w, sheet, 0);
     if (w != 0) awSetSheetWinTitle(w);
     end();
 }

@@ -54,6 +54,3 @@ KV_EXPORT void updateSheetMenuEntries(int32_t mode, int32_t windowNo, int32_t sh
 // The count cleared, the fixed sheet items enabled, mode 1 for every sheet.
 KV_EXPORT void b1RebuildSheetEntries(void);
 }
-
-// Fills the shell's entries of the recent list and the sheet entries.
-void b1BindRecent();

@@ -103,22 +103,16 @@ struct WinContents;
     X(void, elementInfo, (int32_t element), void(), "none: the element information is an absent feature")             \
     /* ---- waits and windows the headless test script answers ---- */                                                \
     X(void, myClearClipboardState, (void), void(), "none: the window layer keeps no clipboard state")                 \
-    /* ---- menu operations the menus do not offer yet (pictures by name: 0 none) ---- */                             \
+    /* ---- menu operations the menus do not offer yet ---- */                                                        \
     X(void, bnSetItemSubmenu, (int32_t item, int32_t flag), bnSetItemMenuFlag(item, flag), "")                        \
-    X(int32_t, bnFindPicture, (const char* name, int32_t length), 0, 11)                                              \
-    X(void, bnSetItemStyle, (int32_t item, int32_t style), void(), 11)                                                \
     /* ---- what the drawing files call of others (open set-up, save, close) ---- */                                  \
     X(int32_t, B0INIT, (void), 0, 25)                                                                                 \
     X(int32_t, b1CheckOldDbVersion, (void), (b1CheckOldDbVersion(), 0), "")                                           \
     X(int32_t, awSheetsBeforeSave, (void), 0, 29)                                                                     \
     X(void, awRefreshAllPopups, (void), void(), 29)                                                                   \
-    X(int32_t, b1InitCoordSystem, (void), 0, 7)                                                                       \
-    X(int32_t, B1WSDL, (void), 0, 7)                                                                                  \
     X(int32_t, bwInitViewDefaults, (int32_t window, int32_t kind), 0, 29)                                             \
     X(int32_t, awgwid, (int32_t * window), (*window = 0, 1), 29)                                                      \
     X(void, bwResetInputSwitches, (void), void(), 29)                                                                 \
-    X(void, b1LoadReferenceTime, (void), void(), 7)                                                                   \
-    X(int32_t, b1DropCadEnvView, (int32_t flag), 0, 7)                                                                \
     X(void, awRebuildSheetEntries, (void), void(), 20)                                                                \
     X(int32_t, alSubstSave, (int32_t flags), 0, 43)                                                                   \
     /* what the resets on close call of others */                                                                     \
@@ -132,13 +126,10 @@ struct WinContents;
     X(void, awEnableSheetMenu, (void), void(), 29)                                                                    \
     X(void, b0FreeEditBuffer, (void), void(), 25)                                                                     \
     X(int32_t, awSubViewResizing, (void), 0, 29)                                                                      \
-    /* the window-environment writers on record V (absent: nothing written) */                                        \
-    X(int32_t, b1EnvWriters, (int32_t record), 0, 7)                                                                  \
-    X(void, b1RecentAdd, (const char* path, int32_t length), void(), 7)                                               \
+    /* a database switch: the ids that name the old database now name the new one */                                  \
     X(void, b1ReplaceDbIds, (int32_t oldDb, int32_t newDb), void(), 7)                                                \
-    /* the start-up windows: coordinate read-out, guidance window, highlight lists */                                 \
+    /* the start-up windows: coordinate read-out, highlight lists */                                                  \
     X(void, bwOpenCoordPanel, (void), void(), 29)                                                                     \
-    X(void, bxOpenGuidanceWindow, (void), void(), 10)                                                                 \
     X(void, aoSetHlSwitch, (int32_t on), void(), 21)                                                                  \
     /* settings writers of subsystems not built (absent: nothing written) */                                          \
     X(int32_t, awInputSettingsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 29)           \
@@ -161,11 +152,7 @@ struct WinContents;
     /* a setting of dialog window (item as in the dialog); absent: the shell keeps it */                              \
     X(double, b1EnvSetting, (int32_t window, int32_t item), b1KeptSetting(window, item), "")                          \
     X(void, b1SetEnvSetting, (int32_t window, int32_t item, double value), b1KeepSetting(window, item, value), "")    \
-    X(int32_t, b1DisplaySizeFixed, (void), 0, 7)                                                                      \
     X(void, awSetDrawModeCur, (int32_t mode), void(), 20)                                                             \
-    X(int32_t, ajGetMarkListSwitch, (void), static_cast<int32_t>(b1KeptSetting(37, 10)), 17)                          \
-    X(void, ajSetMarkListSwitch, (int32_t value), b1KeepSetting(37, 10, value), 17)                                   \
-    X(void, ajSetUpdateSwitch, (int32_t on), void(), 17)                                                              \
     X(void, awGetCurGL, (void), void(), 20)                                                                           \
     /* view windows of the current database (at most capacity); their count */                                        \
     X(int32_t, awEnumWins14, (int32_t * windows, int32_t capacity), 0, 20)                                            \
@@ -213,9 +200,7 @@ struct WinContents;
     X(void, aqSetInputOption, (int32_t option, int32_t value), void(), 23)                                            \
     X(int32_t, aqGetHoldFlag, (void), 0, 23)                                                                          \
     X(void, aqSetHoldFlag, (int32_t on), void(), 23)                                                                  \
-    /* the image paste and the layer table */                                                                         \
-    X(int32_t, b0gimgTwin, (void), 1, 25)                                                                             \
-    X(int32_t, b0gimgFile, (const char* path, int32_t length), 1, 25)                                                 \
+    /* the layer table */                                                                                             \
     X(int32_t, b0LayerTable, (int32_t kind, int32_t * record, int32_t * count), 1, 30)                                \
     X(int32_t, b0GetCurLayerId, (void), 0, 30)                                                                        \
     X(void, b0SetCurLayer, (int32_t layer), void(), 30)                                                               \
@@ -223,8 +208,6 @@ struct WinContents;
     X(void, b0LayerToolbar, (void), void(), 30)                                                                       \
     X(void, b0LayerTableToolbar, (void), void(), 30)                                                                  \
     X(void, cwSetCurrentSheet, (int32_t window), void(), 30)                                                          \
-    /* the window-data save of the window environment into a record (absent: nothing written) */                      \
-    X(int32_t, b1hszv, (int32_t mode, int32_t record), 0, 7)                                                          \
     /* the sheet popup entries of the sheet commands and the sheets they list */                                      \
     X(int32_t, awAddSheetEntry, (const char* command, const char* text, int32_t entryNo, int32_t sheetNo), 0, 29)     \
     X(void, awSetSheetEntryState, (const char* command, int32_t sheetNo, int32_t state), void(), 29)                  \
@@ -246,7 +229,6 @@ struct WinContents;
     X(void, awViewWinStep, (int32_t window, int32_t step, int32_t value), void(), 20)                                 \
     X(int32_t, cwSheetByName, (const char* name, int32_t length), 0, 30)                                              \
     X(void, awLoadViewFromSheet, (int32_t sheet, int32_t window), void(), 29)                                         \
-    X(void, updateSheetMenuEntries, (int32_t kind, int32_t zero, int32_t sheet, int32_t state), void(), 30)           \
     X(void, awAddLimitBox, (int32_t undoable, int32_t window, const int32_t* box), void(), 29)                        \
     X(void, awWindowJournal, (int32_t on), void(), 29)                                                                \
     X(void, awSetWorkFrame, (const double* frame), void(), 20)                                                        \

@@ -44,7 +44,56 @@ struct ShellPopupHooks {
 const ShellPopupHooks& shellPopupHooks();
 void setShellPopupHooks(const ShellPopupHooks* hooks);
 
-// Every seam back on its real routines.
+// The file menu's lists: a drawing's name put on top of the recent drawings
+// (the drawing files and the display file's load), and a sheet's entries
+// added (1), removed (2), relabelled (3) or set (4) by the sheets.
+struct ShellFileMenuHooks {
+    void (*addRecent)(const char* path, int32_t length);
+    void (*updateSheetEntries)(int32_t mode, int32_t window, int32_t sheet, int32_t state);
+};
+const ShellFileMenuHooks& shellFileMenuHooks();
+void setShellFileMenuHooks(const ShellFileMenuHooks* hooks);
+
+// The undo buttons' pictures by name (0 none named) and the history popups'
+// item style.
+struct ShellUndoMenuHooks {
+    int32_t (*findPicture)(const char* name, int32_t length);
+    void (*setItemStyle)(int32_t item, int32_t style);
+};
+const ShellUndoMenuHooks& shellUndoMenuHooks();
+void setShellUndoMenuHooks(const ShellUndoMenuHooks* hooks);
+
+// The start-up's guidance window, its menu item checked.
+struct ShellStartWindowHooks {
+    void (*openGuidance)(void);
+};
+const ShellStartWindowHooks& shellStartWindowHooks();
+void setShellStartWindowHooks(const ShellStartWindowHooks* hooks);
+
+// What the environment settings dialog reads and sets: whether the display
+// settings fix the screen size (1), and the renderer's mark-list switch with
+// the update switch it holds on while the windows are redrawn for it.
+struct ShellSetDialogHooks {
+    int32_t (*displaySizeFixed)(void);
+    int32_t (*markListSwitch)(void);
+    void (*setMarkListSwitch)(int32_t value);
+    void (*setUpdateSwitch)(int32_t on);
+};
+const ShellSetDialogHooks& shellSetDialogHooks();
+void setShellSetDialogHooks(const ShellSetDialogHooks* hooks);
+
+// The image paste into the current layer: the clipboard's picture, or the
+// named file's. 0; above 0 the failure.
+struct ShellImagePasteHooks {
+    int32_t (*pasteClipboard)(void);
+    int32_t (*pasteFile)(const char* path, int32_t length);
+};
+const ShellImagePasteHooks& shellImagePasteHooks();
+void setShellImagePasteHooks(const ShellImagePasteHooks* hooks);
+
+// Every seam of the shell back on its real routines: these and those of
+// recenthooks.h, menusettingshooks.h, versionhooks.h and screenrecordhooks.h.
+// The library's reset and the shell's test fixture call it.
 void resetShellHooks();
 
 }  // namespace kv::shell
