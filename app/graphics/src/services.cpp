@@ -7,8 +7,6 @@
 //    compile time by size), so the list of entries on their defaults is whole.
 #include "graphics/services.h"
 
-#include "graphics/render.h"
-
 #include <cstring>
 
 #include "hlwaz/latebound.h"
@@ -93,14 +91,6 @@ const double* emptyVisibleBox() {
     static const double box[6] = {0, 0, 0, -1, -1, -1};
     return box;
 }
-int32_t noLocalStream(const double*, const double*, int32_t, double*, int32_t, int32_t* written) {
-    if (written) *written = 0;
-    return kv::fail(2);
-}
-int32_t noClip(int32_t, const double*, const double*, int32_t, const double*, double*, int32_t, int32_t* written) {
-    if (written) *written = 0;
-    return kv::fail(2);
-}
 
 GraphicsServices makeDefaults() {
     GraphicsServices d{};
@@ -122,11 +112,8 @@ GraphicsServices makeDefaults() {
     d.a8gtl = noOutline;
     d.arrayDisplayWords = ownArrayWords;
     d.drawFigureBufferStub = ignoreFigureBuffer;
-    d.agArraySteps = ajArraySteps;
     d.agdhatu = noUserHatching;
     d.aoVisibleBox = emptyVisibleBox;
-    d.a8lTr2b = d.a8lTr32b = noLocalStream;
-    d.a8ClipSegment = noClip;
     d.a8clen = noPathLength;
     d.b1ConfigValueAt = d.b1ConfigWorkValue = noConfigValue;
     d.awzstop = noDeviceRecords;
@@ -154,12 +141,8 @@ GraphicsServices makeDefaults() {
     X(a8gtl, 19)               \
     X(arrayDisplayWords, 22)   \
     X(drawFigureBufferStub, 7) \
-    X(agArraySteps, 16)        \
     X(agdhatu, 28)             \
     X(aoVisibleBox, 21)        \
-    X(a8lTr2b, 19)             \
-    X(a8lTr32b, 19)            \
-    X(a8ClipSegment, 19)       \
     X(a8clen, 19)              \
     X(b1ConfigValueAt, 7)      \
     X(b1ConfigWorkValue, 7)    \

@@ -5,7 +5,6 @@
 // kernels, the figure store and the window layer, which it links.
 #include "graphics/start.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "graphics/annotation.h"
@@ -34,12 +33,10 @@
 #include "graphics/viewexpand.h"
 #include "graphics/viewproject.h"
 #include "hlwaz/latebound.h"
-#include "solid/clip.h"
 #include "solid/construct.h"
 #include "solid/kinds.h"
 #include "solid/measure.h"
 #include "solid/outline.h"
-#include "solid/region.h"
 #include "solid/services.h"
 #include "solid/solidtables.h"
 #include "solid/streamtools.h"
@@ -49,17 +46,6 @@
 namespace kv::graphics {
 
 namespace {
-
-// The engine's steps of an array record, once the renderer has found it whole.
-int32_t arraySteps(const void* array, double* offset, double* columnStep, double* rowStep)
-{
-    if (const int32_t st = ajArraySteps(array, offset, columnStep, rowStep)) return st;
-    std::fill(offset, offset + 3, 0.0);
-    std::fill(columnStep, columnStep + 3, 0.0);
-    std::fill(rowStep, rowStep + 3, 0.0);
-    agArraySteps(static_cast<const double*>(array), offset, columnStep, rowStep);
-    return 0;
-}
 
 // The engine's options in the forms its callers' tables speak.
 double realOption(int32_t number)
@@ -152,9 +138,6 @@ void bindEngine()
     KV_BIND(graphics, a8lglp2, a8lglp2);
     KV_BIND(graphics, aegstn, aegstn);
     KV_BIND(graphics, aeMidPoint, aeMidPoint);
-    KV_BIND(graphics, a8lTr2b, a8lTr2b);
-    KV_BIND(graphics, a8lTr32b, a8lTr32b);
-    KV_BIND(graphics, a8ClipSegment, a8ClipSegment);
     KV_BIND(graphics, a8FaceToView, a8FaceToFrame);
     KV_BIND(graphics, a8DropEmptyLevels, dropEmptyLevels);
     KV_BIND(graphics, a8StreamBox, a8StreamBox3);
@@ -165,7 +148,6 @@ void bindEngine()
     KV_BIND(graphics, agpchkEntry, [](void* stream, int32_t capacity, int32_t* words) {
         return agpchkEntry(static_cast<double*>(stream), capacity, words);
     });
-    KV_BIND(graphics, agArraySteps, arraySteps);
     setGraphicsServices(&graphics);
 
     // The expansion engine's own outline converters.

@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include "face_fixture.h"
-#include "solid/clip.h"
-#include "solid/region.h"
 
 namespace rendertest {
 namespace hatch {
@@ -53,11 +51,6 @@ class Hatch : public Renderer {
 protected:
     void SetUp() override {
         Renderer::SetUp();
-        GraphicsServices s = graphicsServices();
-        s.a8lTr2b = a8lTr2b;
-        s.a8lTr32b = a8lTr32b;
-        s.a8ClipSegment = a8ClipSegment;
-        setGraphicsServices(&s);
         draw().lineType = 1;
     }
     // The y of every horizontal vertex pair, with its x ends.

@@ -195,9 +195,6 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     EXPECT_EQ(graphicsServices().a8lglp2, &a8lglp2);
     EXPECT_EQ(graphicsServices().a8clen, &a8clen);
     EXPECT_EQ(bxFormsServices().setWindowStyleFull, &bxSetWindowStyleFull);
-    EXPECT_EQ(graphicsServices().a8lTr2b, &a8lTr2b);
-    EXPECT_EQ(graphicsServices().a8lTr32b, &a8lTr32b);
-    EXPECT_EQ(graphicsServices().a8ClipSegment, &a8ClipSegment);
 }
 
 TEST_F(KlvServices, ExpansionEngineEntriesReachTheEngine)

@@ -164,9 +164,6 @@ struct GraphicsServices {
     void (*drawFigureBufferStub)(void* buffer, int32_t bytes);
 
     // ---- lines, marks, curves, texts, hatching and arrays of the renderer ------------
-    // The offset, column step and row step (3 doubles each; z 0 in 2D) of an
-    // array record; 0, or 2 a record too short. Default: computed here.
-    int32_t (*agArraySteps)(const void* array, double* offset, double* columnStep, double* rowStep);
     // User-pattern hatching in batches (*cell in: the cell to start at, 0
     // fresh; out: where the batch stopped, 0 when all cells are written; in
     // one go and the work-plane grids are the engine's generators). 0 or a
@@ -175,16 +172,6 @@ struct GraphicsServices {
     // The visible area (x, y, z min, x, y, z max) of the window being drawn.
     // Default: an empty box.
     const double* (*aoVisibleBox)(void);
-    // Planar loops: a 2D / 3D stream into the local 2D coordinates of a
-    // system (curves as segments), and one 2D segment clipped to a region
-    // (see solid/region.h and solid/clip.h). Default: 2.
-    int32_t (*a8lTr2b)(const double* system, const double* stream, int32_t words, double* out, int32_t capacity,
-                       int32_t* written);
-    int32_t (*a8lTr32b)(const double* system, const double* stream, int32_t words, double* out, int32_t capacity,
-                        int32_t* written);
-    int32_t (*a8ClipSegment)(int32_t keepOnBoundary, const double* segment, const double* region,
-                             int32_t regionWords, const double* box, double* out, int32_t capacity,
-                             int32_t* written);
     // Planar loops: the total length of a path figure's curves. Default: 2.
     int32_t (*a8clen)(const double* stream, int32_t words, double* length);
     // ---- application shell: configuration keys ----------------------------------------
