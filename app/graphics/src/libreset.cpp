@@ -2,6 +2,7 @@
 // expansion levels, texture records and the renderer at program start.
 #include "graphics/agoptions.h"
 #include "graphics/coordsys.h"
+#include "graphics/facerepairhooks.h"
 #include "graphics/hlrswitches.h"
 #include "graphics/linehooks.h"
 #include "graphics/playerhooks.h"
@@ -25,6 +26,7 @@ void resetLibrary()
     resetHlrSwitches();
     setPlayerDrawHooks(nullptr);
     setLineDrawHooks(nullptr);
+    setFaceRepairHooks(nullptr);
 }
 
 }  // namespace kv::graphics

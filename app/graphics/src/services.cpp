@@ -19,10 +19,6 @@ namespace {
 int32_t noStartPoint(const double*, int32_t, double*) { return kv::fail(2); }
 int32_t noMidPoint(const double*, double*) { return kv::fail(2); }
 int32_t noBox(const double*, int32_t, double*, int32_t) { return kv::fail(2); }
-int32_t noOutline(const double*, int32_t, double*, int32_t, int32_t* lengthOut) {
-    if (lengthOut) *lengthOut = 0;
-    return kv::fail(2);
-}
 double markerOff() { return 0.0; }
 
 SnapStream* ownSnapStream() {
@@ -62,9 +58,6 @@ int32_t& nextOwnId() {
 void ownIds(int32_t* numbers, int32_t n) {
     for (int32_t i = 0; numbers && i < n; ++i) numbers[i] = nextOwnId()++;
 }
-
-void noWeld(void*, int32_t) {}
-int32_t noFaceCheck(void*, int32_t, int32_t*) { return kv::fail(1); }
 
 ArrayDisplayWords* ownArrayWords() {
     static ArrayDisplayWords words;
@@ -107,9 +100,6 @@ GraphicsServices makeDefaults() {
     d.a8lglp2 = noLoops;
     d.awAllocFixedIds = ownIds;
     d.awAllocRingIds = ownIds;
-    d.agFaceWeldVertices = noWeld;
-    d.agpchkEntry = noFaceCheck;
-    d.a8gtl = noOutline;
     d.arrayDisplayWords = ownArrayWords;
     d.drawFigureBufferStub = ignoreFigureBuffer;
     d.agdhatu = noUserHatching;
@@ -136,9 +126,6 @@ GraphicsServices makeDefaults() {
     X(a8lglp2, 19)             \
     X(awAllocFixedIds, 20)     \
     X(awAllocRingIds, 20)      \
-    X(agFaceWeldVertices, 15)  \
-    X(agpchkEntry, 15)         \
-    X(a8gtl, 19)               \
     X(arrayDisplayWords, 22)   \
     X(drawFigureBufferStub, 7) \
     X(agdhatu, 28)             \

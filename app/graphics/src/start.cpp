@@ -134,7 +134,6 @@ void bindEngine()
     GraphicsServices graphics = graphicsServices();
     KV_BIND(graphics, a8StrideOf, a8StrideOf);
     KV_BIND(graphics, a8ampvv, a8ampvv);
-    KV_BIND(graphics, a8gtl, a8gtl);
     KV_BIND(graphics, a8lglp2, a8lglp2);
     KV_BIND(graphics, aegstn, aegstn);
     KV_BIND(graphics, aeMidPoint, aeMidPoint);
@@ -142,12 +141,6 @@ void bindEngine()
     KV_BIND(graphics, a8DropEmptyLevels, dropEmptyLevels);
     KV_BIND(graphics, a8StreamBox, a8StreamBox3);
     KV_BIND(graphics, a8clen, a8clen);
-    // The face repair of the curve tessellation, for faces the tessellator rejects.
-    KV_BIND(graphics, agFaceWeldVertices,
-            [](void* stream, int32_t words) { agFaceWeldVertices(static_cast<double*>(stream), words); });
-    KV_BIND(graphics, agpchkEntry, [](void* stream, int32_t capacity, int32_t* words) {
-        return agpchkEntry(static_cast<double*>(stream), capacity, words);
-    });
     setGraphicsServices(&graphics);
 
     // The expansion engine's own outline converters.

@@ -27,7 +27,7 @@ TEST_F(GraphicsEntries, ListsTheEntriesStillOnTheirDefaults) {
     std::string list;
     for (auto n : names) list += std::string(n) + " ";
     std::printf("entries on their defaults: %s\n", list.c_str());
-    EXPECT_EQ(names.size(), 25u);
+    EXPECT_EQ(names.size(), 22u);
     EXPECT_EQ(names.front(), "aegstn");
     EXPECT_EQ(names.back(), "awGdiPolyline");
 
@@ -35,7 +35,7 @@ TEST_F(GraphicsEntries, ListsTheEntriesStillOnTheirDefaults) {
     s.awAllocRingIds = [](int32_t* numbers, int32_t) { numbers[0] = 7; };
     setGraphicsServices(&s);
     EXPECT_THAT(kv::lateNames(kv::unboundEntries(graphicsServices())), Not(Contains("awAllocRingIds")));
-    EXPECT_EQ(kv::lateNames(kv::unboundEntries(graphicsServices())).size(), 24u);
+    EXPECT_EQ(kv::lateNames(kv::unboundEntries(graphicsServices())).size(), 21u);
     int32_t number = 0;
     graphicsServices().awAllocRingIds(&number, 1);
     EXPECT_EQ(number, 7);
@@ -44,8 +44,6 @@ TEST_F(GraphicsEntries, ListsTheEntriesStillOnTheirDefaults) {
 
 TEST_F(GraphicsEntries, DefaultsAreNeutral) {
     const GraphicsServices& g = graphicsServices();
-    int64_t out[4];
-    int32_t words = 9;
 
     // One sequence of list numbers for both ranges, from 2000000001 on.
     int32_t a[2], b[1];
@@ -73,13 +71,6 @@ TEST_F(GraphicsEntries, DefaultsAreNeutral) {
     EXPECT_EQ(m.bcLineTypeDef(2, cells, 3), 1);
     EXPECT_EQ(cells[0], 1);  // solid
     EXPECT_EQ(g.arrayDisplayWords()->ArrayListNo, 0);
-
-    // The face repair fails, outlines cannot be traced, mesh normals point
-    // up and texture coordinates are 0.
-    int64_t face[4] = {};
-    words = 4;
-    EXPECT_EQ(g.agpchkEntry(face, 4, &words), 1);
-    EXPECT_NE(g.a8gtl(reinterpret_cast<const double*>(face), 1, reinterpret_cast<double*>(out), 4, &words), 0);
 }
 
 // The neighbours of the element evaluation answer as their callers' failures

@@ -191,7 +191,6 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     EXPECT_EQ(kv::db::figureServices().dibWords(24, 10, 10), 46);
     EXPECT_EQ(graphicsServices().a8StrideOf, &a8StrideOf);
     EXPECT_EQ(graphicsServices().a8ampvv, &a8ampvv);
-    EXPECT_EQ(graphicsServices().a8gtl, &a8gtl);
     EXPECT_EQ(graphicsServices().a8lglp2, &a8lglp2);
     EXPECT_EQ(graphicsServices().a8clen, &a8clen);
     EXPECT_EQ(bxFormsServices().setWindowStyleFull, &bxSetWindowStyleFull);

@@ -138,22 +138,6 @@ struct GraphicsServices {
     void (*awAllocFixedIds)(int32_t* numbers, int32_t n);
     void (*awAllocRingIds)(int32_t* numbers, int32_t n);
 
-    // ---- expansion engine: face repair and outlines ------------------------------
-    // Makes near-coincident vertices of the faces of a stream exactly equal,
-    // in place. Default: nothing.
-    void (*agFaceWeldVertices)(void* stream, int32_t words);
-    // Drops repeated vertices of the faces in place and checks them by option
-    // 18 (2: splits non-planar or non-simple faces within capacity words).
-    // *words: the stream's length in, its new length out (on a failure the
-    // offset of the element where it stopped). 0, or 1-8. Default: 1.
-    int32_t (*agpchkEntry)(void* stream, int32_t capacity, int32_t* words);
-
-    // ---- planar loops ------------------------------------------------------------
-    // The outline of a run of faces: edges used twice dropped, the rest chained
-    // into polyline and line records at out (*count words). 0, or non-zero on
-    // failure. Default: 2.
-    int32_t (*a8gtl)(const double* faces, int32_t words, double* out, int32_t capacity, int32_t* count);
-
     // ---- hatching and part-group display --------------------------------------
     // The array display words; default: the library's own record, all 0.
     ArrayDisplayWords* (*arrayDisplayWords)(void);
