@@ -27,9 +27,6 @@ inline bool bindHiddenEngine()
 {
     m_adinit();
     if (a7ReadTypeTables(KV_KIND_TABLES, -1) != 0) return false;
-    GraphicsServices g = graphicsServices();
-    g.a8StrideOf = a8StrideOf;
-    setGraphicsServices(&g);
     SolidServices s{};
     kv::setLateEntry(&GraphicsApi::agExpand, agExpand);
     kv::setLateEntry(&GraphicsApi::agBoxElements2, agBoxElements2);

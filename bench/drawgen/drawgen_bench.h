@@ -112,9 +112,6 @@ inline bool openWindow(int32_t n, int32_t kind, int32_t func, int32_t drawingSlo
 // to complete and set.
 inline ViewServices bindEngine()
 {
-    GraphicsServices s = graphicsServices();
-    s.a8StrideOf = a8StrideOf;
-    setGraphicsServices(&s);
     AgGenerators g = agGenerators();
     g.agOutlineToPointElement = agOutlineToPointElement;
     kv::setLateEntry(&GraphicsApi::agOutlineToPointElement2d, agOutlineToPointElement2d);

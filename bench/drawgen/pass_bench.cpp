@@ -54,9 +54,6 @@ bool ready()
     static const bool loaded = [] {
         m_adinit();
         if (a7ReadTypeTables(KV_KIND_TABLES, -1) != 0) return false;
-        GraphicsServices g = graphicsServices();
-        g.a8StrideOf = a8StrideOf;
-        setGraphicsServices(&g);
         drawgenbench::bindSolidServices();
         m_a6z7es(0.001);
         char stem[] = "/tmp/kvbench-hidden-XXXXXX";

@@ -23,9 +23,6 @@ bool ready()
 {
     static const bool loaded = [] {
         m_adinit();
-        GraphicsServices g = graphicsServices();
-        g.a8StrideOf = a8StrideOf;
-        setGraphicsServices(&g);
         return a7ReadTypeTables(KV_KIND_TABLES, -1) == 0;
     }();
     return loaded;

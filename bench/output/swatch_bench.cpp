@@ -53,11 +53,7 @@ bool start()
     agResetEngine();
     agStartSolidGenerators();
     ajStartRenderer();
-    static GraphicsServices g{};
-    g = graphicsServices();
-    g.a8StrideOf = a8StrideOf;
     kv::setLateEntry(&GraphicsApi::agBoxElements2, agBoxElements2);
-    setGraphicsServices(&g);
     gMain = nullptr;
     if (myRegisterClasses(1, 0, "", kvui::SW_SHOWNORMAL, nullptr) == 1)
         myCreateFrame(&gMain, 0, 0, 900, 700, -1, 1, 1, 1, 1, 0, 0);

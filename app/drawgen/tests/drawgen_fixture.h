@@ -96,9 +96,6 @@ inline void bindEngine()
     azerr = 0;
     static const bool tables = a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1) == 0;
     ASSERT_TRUE(tables);
-    GraphicsServices s = graphicsServices();
-    s.a8StrideOf = a8StrideOf;
-    setGraphicsServices(&s);
     AgGenerators g = agGenerators();
     g.agOutlineToPointElement = agOutlineToPointElement;
     kv::setLateEntry(&GraphicsApi::agOutlineToPointElement2d, agOutlineToPointElement2d);

@@ -1,8 +1,8 @@
 // The start of the graphics library: the renderer first, then the figure
 // generators into their slots of the engine's tables, then the engine's own
-// table, which the libraries below reach it through, and the engine's and
-// the planar loops' routines into the tables of the graphics, the solid
-// kernels, the figure store and the window layer, which it links.
+// table, which the libraries below reach it through, and the engine's
+// routines into the tables of the solid kernels, the figure store and the
+// window layer, which it links.
 #include "graphics/start.h"
 
 #include <cstdint>
@@ -27,19 +27,13 @@
 #include "graphics/nurbs.h"
 #include "graphics/outlines.h"
 #include "graphics/paths.h"
-#include "graphics/services.h"
 #include "graphics/text.h"
 #include "graphics/textfont.h"
 #include "graphics/viewexpand.h"
 #include "graphics/viewproject.h"
 #include "hlwaz/latebound.h"
-#include "solid/construct.h"
-#include "solid/kinds.h"
-#include "solid/measure.h"
-#include "solid/outline.h"
 #include "solid/services.h"
 #include "solid/solidtables.h"
-#include "solid/streamtools.h"
 #include "window/glservices.h"
 #include "window/services.h"
 
@@ -56,10 +50,6 @@ double realOption(int32_t number)
 }
 void setRealOption(int32_t number, double value) { agSetRealOption(number, value); }
 int32_t hatchMode() { return agHatchMode; }
-void dropEmptyLevels(const double* stream, int32_t words, double* out, int32_t* wordsOut)
-{
-    a8TidyStream(0, stream, words, out, wordsOut);
-}
 void setHatchMode(int32_t mode) { agHatchMode = mode; }
 
 // The window layer counts in 32-bit units.
@@ -108,8 +98,7 @@ int32_t projectForSolid(const double* system, double d, const float* range, cons
     return aegp(system, d, &depth, &view, displayScale, stream, words, out, capacity, written);
 }
 
-// The engine and the planar loops in the graphics' own tables, and the
-// engine in the tables of the libraries below it.
+// The engine in its own table and in the tables of the libraries below it.
 void bindEngine()
 {
     // The engine's own table, which the libraries below reach it through.
@@ -130,18 +119,6 @@ void bindEngine()
     FigureServices figures = kv::db::figureServices();
     KV_BIND(figures, intOption, agGetIntOption);
     kv::db::setFigureServices(&figures);
-
-    GraphicsServices graphics = graphicsServices();
-    KV_BIND(graphics, a8StrideOf, a8StrideOf);
-    KV_BIND(graphics, a8ampvv, a8ampvv);
-    KV_BIND(graphics, a8lglp2, a8lglp2);
-    KV_BIND(graphics, aegstn, aegstn);
-    KV_BIND(graphics, aeMidPoint, aeMidPoint);
-    KV_BIND(graphics, a8FaceToView, a8FaceToFrame);
-    KV_BIND(graphics, a8DropEmptyLevels, dropEmptyLevels);
-    KV_BIND(graphics, a8StreamBox, a8StreamBox3);
-    KV_BIND(graphics, a8clen, a8clen);
-    setGraphicsServices(&graphics);
 
     // The expansion engine's own outline converters.
     AgGenerators generators = agGenerators();

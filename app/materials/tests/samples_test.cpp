@@ -133,10 +133,7 @@ protected:
         agStartHatchGenerators();
         agStartSolidGenerators();
         agStartPathSweepGenerators();
-        GraphicsServices g = graphicsServices();
-        g.a8StrideOf = a8StrideOf;
         kv::setLateEntry(&GraphicsApi::agBoxElements2, agBoxElements2);
-        setGraphicsServices(&g);
         ASSERT_EQ(open(1, 3, 5, 160, 120), 1);
         bcInitTables();
         const int32_t face[3] = {212, 208, 200};

@@ -91,10 +91,7 @@ protected:
         savedSwitch = awShowGrid;
         awShowGrid = 1;
         agSetGridDivision(1);
-        GraphicsServices g = graphicsServices();
-        g.a8StrideOf = a8StrideOf;
         kv::setLateEntry(&GraphicsApi::agBoxElements2, agBoxElements2);
-        setGraphicsServices(&g);
         // Faces are expanded by the solid generators, as at the program's start.
         agStartSolidGenerators();
     }

@@ -188,10 +188,6 @@ protected:
         a7SetAttrMode(0);
         aoSetHatchConv(1);
         aoReleaseTempRecs();
-        // The pitch member's path is measured by the planar-loop kernel.
-        GraphicsServices g = graphicsServices();
-        g.a8clen = a8clen;
-        setGraphicsServices(&g);
     }
     void TearDown() override
     {

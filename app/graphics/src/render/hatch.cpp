@@ -16,6 +16,7 @@
 #include <cmath>
 #include <vector>
 
+#include "graphics/linehooks.h"
 #include "graphics/playerhooks.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/takes.h"
@@ -440,7 +441,8 @@ KV_EXPORT int32_t ajdhatTwin(const void* record) {
     int32_t cell = 0;
     do {
         int32_t words = 0;
-        if (G().agdhatu(record, buffer, kUserHatchRoom, &words, &cell) != 0) return azerr ? azerr : kv::fail(2);
+        if (kv::graphics::lineDrawHooks().agdhatu(record, buffer, kUserHatchRoom, &words, &cell) != 0)
+            return azerr ? azerr : kv::fail(2);
         words = std::clamp(words, 0, kUserHatchRoom);
         if (words == 0) break;  // a batch that brings nothing ends the walk
         if (const int32_t status = playWords(buffer, words)) return status;
