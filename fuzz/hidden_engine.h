@@ -13,12 +13,10 @@
 #include "graphics/api.h"
 #include "graphics/boxes.h"
 #include "graphics/expand.h"
-#include "graphics/services.h"
 #include "hlwa4/record.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/lateentry.h"
-#include "solid/kinds.h"
 #include "solid/services.h"
 
 namespace fuzzsupport {

@@ -19,7 +19,6 @@
 #include "graphics/outlines.h"
 #include "graphics/paths.h"
 #include "graphics/repeat.h"
-#include "graphics/services.h"
 #include "hlwad/stacks.h"
 #include "word_input.h"
 

@@ -10,10 +10,8 @@
 #include "db/kindtables.h"
 #include "db/projection.h"
 #include "drawgen/project2d.h"
-#include "graphics/services.h"
 #include "hlwad/stacks.h"
 #include "kvtest/streambuilder.h"
-#include "solid/kinds.h"
 
 namespace {
 

@@ -17,7 +17,6 @@
 #include "kvui/gl.h"
 #include "kvui/headless.h"
 #include "output/offscreen.h"
-#include "solid/kinds.h"
 #include "view/capture.h"
 #include "view/clones.h"
 #include "view/create.h"

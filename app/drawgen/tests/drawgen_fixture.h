@@ -38,7 +38,6 @@
 #include "kvtest/fresh.h"
 #include "kvtest/streambuilder.h"
 #include "kvtest/tempdir.h"
-#include "solid/kinds.h"
 #include "solid/services.h"
 #include "view/boxcache.h"
 

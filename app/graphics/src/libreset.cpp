@@ -2,6 +2,7 @@
 // expansion levels, texture records and the renderer at program start.
 #include "graphics/agoptions.h"
 #include "graphics/coordsys.h"
+#include "graphics/evalhooks.h"
 #include "graphics/facerepairhooks.h"
 #include "graphics/hlrswitches.h"
 #include "graphics/linehooks.h"
@@ -27,6 +28,7 @@ void resetLibrary()
     setPlayerDrawHooks(nullptr);
     setLineDrawHooks(nullptr);
     setFaceRepairHooks(nullptr);
+    setGraphicsEvalHooks(nullptr);
 }
 
 }  // namespace kv::graphics

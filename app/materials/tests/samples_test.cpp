@@ -30,7 +30,6 @@
 #include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
 #include "materials/colours.h"
-#include "solid/kinds.h"
 #include "materials/samples.h"
 #include "view/clones.h"
 #include "view/services.h"

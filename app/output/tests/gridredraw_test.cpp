@@ -27,7 +27,6 @@
 #include "output/axesblock.h"
 #include "output/gridredraw.h"
 #include "output/offscreen.h"
-#include "solid/kinds.h"
 #include "view/overlayhooks.h"
 #include "view/displayhooks.h"
 #include "view/table.h"

@@ -15,7 +15,6 @@
 #include "parts/api.h"
 #include "graphics/generators.h"
 #include "graphics/expand.h"
-#include "graphics/services.h"
 #include "input/divide.h"
 #include "transform/classwalk.h"
 #include "transform/membereditors.h"

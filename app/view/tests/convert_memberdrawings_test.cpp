@@ -21,7 +21,6 @@
 #include "hlwa4/namedset.h"
 #include "hlwa4/recordlayer.h"
 #include "graphics/services.h"
-#include "solid/measure.h"
 #include "view/geometry.h"
 #include "view/members.h"
 

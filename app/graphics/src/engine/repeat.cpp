@@ -18,7 +18,6 @@
 #include "graphics/evalhooks.h"
 #include "graphics/paths.h"
 #include "graphics/repeat.h"
-#include "graphics/services.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 

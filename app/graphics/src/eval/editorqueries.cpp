@@ -9,7 +9,6 @@
 
 #include "graphics/linehooks.h"
 #include "graphics/picking.h"
-#include "graphics/services.h"
 #include "hlwa6/box.h"
 #include "hlwa6/coordsys.h"
 #include "hlwa6/distance.h"
