@@ -13,12 +13,10 @@
 #include "graphics/api.h"
 #include "graphics/boxes.h"
 #include "graphics/expand.h"
-#include "graphics/services.h"
 #include "hlwa4/record.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/lateentry.h"
-#include "solid/kinds.h"
 #include "solid/services.h"
 
 namespace fuzzsupport {
@@ -27,9 +25,6 @@ inline bool bindHiddenEngine()
 {
     m_adinit();
     if (a7ReadTypeTables(KV_KIND_TABLES, -1) != 0) return false;
-    GraphicsServices g = graphicsServices();
-    g.a8StrideOf = a8StrideOf;
-    setGraphicsServices(&g);
     SolidServices s{};
     kv::setLateEntry(&GraphicsApi::agExpand, agExpand);
     kv::setLateEntry(&GraphicsApi::agBoxElements2, agBoxElements2);

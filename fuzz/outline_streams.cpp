@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/evalhooks.h"
 #include "db/stream.h"
 #include "graphics/agoptions.h"
 #include "graphics/generators.h"
@@ -18,7 +19,6 @@
 #include "graphics/outlines.h"
 #include "graphics/paths.h"
 #include "graphics/repeat.h"
-#include "graphics/services.h"
 #include "hlwad/stacks.h"
 #include "word_input.h"
 
@@ -48,12 +48,12 @@ bool setup()
     g.agrdmoj = fakeSegment;
     g.agrdmojTwin = fakeStart;
     agSetGenerators(&g);
-    GraphicsServices services{};
+    kv::graphics::GraphicsEvalHooks services{};
     services.a8clen = [](const double*, int32_t, double* length) {
         *length = 10000;
         return 0;
     };
-    setGraphicsServices(&services);
+    kv::graphics::setGraphicsEvalHooks(&services);
     return true;
 }
 

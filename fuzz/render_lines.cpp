@@ -15,8 +15,6 @@
 #include "hlwad/stacks.h"
 #include "materials/api.h"
 #include "render_options.h"
-#include "solid/clip.h"
-#include "solid/region.h"
 #include "window/gllight.h"
 #include "window/glstate.h"
 
@@ -49,9 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         kv::graphics::PlayerDrawHooks sDraw = kv::graphics::playerDrawHooks();
         kvfuzz::useOptionTable();
         s.arrayDisplayWords = [] { return &arrayWords; };
-        s.a8lTr2b = a8lTr2b;
-        s.a8lTr32b = a8lTr32b;
-        s.a8ClipSegment = a8ClipSegment;
         sDraw.ajdpln = ajdpln;
         sDraw.ajdplv = ajdplv;
         setGraphicsServices(&s);

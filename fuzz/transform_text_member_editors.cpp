@@ -170,8 +170,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             &GraphicsApi::agExpand, [](const double* in, int32_t n, double* out, int32_t capacity, int32_t* written) {
                 return agExpand(static_cast<const double*>(in), n, static_cast<double*>(out), capacity, written);
             });
-        g.aegstn = aegstn;
-        g.aeMidPoint = aeMidPoint;
         setGraphicsServices(&g);
         bqSetInput(&kInput);
         bqSetDisplay(&kDisplay);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/evalhooks.h"
 #include "db/kindtables.h"
 #include "db/stream.h"
 #include "graphics/api.h"
@@ -68,7 +69,9 @@ bool setup()
 {
     m_adinit();
     GraphicsServices s{};
-    s.a8StrideOf = strideOf;
+    kv::graphics::GraphicsEvalHooks points{};
+    points.a8StrideOf = strideOf;
+    kv::graphics::setGraphicsEvalHooks(&points);
     kv::setLateEntry(&GraphicsApi::agOutlineToPolyline, outline);
     s.aqSnapStream = [] { return &snap(); };
     s.aqGrowSnapStream = grow;

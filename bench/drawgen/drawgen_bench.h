@@ -13,7 +13,6 @@
 #include "graphics/expand.h"
 #include "graphics/generators.h"
 #include "graphics/outlines.h"
-#include "graphics/services.h"
 #include "graphics/shapes.h"
 #include "hlwa4/database.h"
 #include "hlwa4/fileio.h"
@@ -23,7 +22,6 @@
 #include "hlwaz/lateentry.h"
 #include "kvui/gdi_window.h"
 #include "kvui/headless.h"
-#include "solid/kinds.h"
 #include "solid/services.h"
 #include "view/boxcache.h"
 #include "view/elembox.h"
@@ -112,9 +110,6 @@ inline bool openWindow(int32_t n, int32_t kind, int32_t func, int32_t drawingSlo
 // to complete and set.
 inline ViewServices bindEngine()
 {
-    GraphicsServices s = graphicsServices();
-    s.a8StrideOf = a8StrideOf;
-    setGraphicsServices(&s);
     AgGenerators g = agGenerators();
     g.agOutlineToPointElement = agOutlineToPointElement;
     kv::setLateEntry(&GraphicsApi::agOutlineToPointElement2d, agOutlineToPointElement2d);

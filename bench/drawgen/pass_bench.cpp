@@ -22,7 +22,6 @@
 #include "graphics/agoptions.h"
 #include "graphics/boxes.h"
 #include "graphics/expand.h"
-#include "graphics/services.h"
 #include "hlwa4/cache.h"
 #include "hlwa4/database.h"
 #include "hlwa4/fileio.h"
@@ -32,7 +31,6 @@
 #include "hlwad/stacks.h"
 #include "hlwad/worklevel.h"
 #include "kvtest/streambuilder.h"
-#include "solid/kinds.h"
 #include "solid/services.h"
 #include "view/boxcache.h"
 
@@ -54,9 +52,6 @@ bool ready()
     static const bool loaded = [] {
         m_adinit();
         if (a7ReadTypeTables(KV_KIND_TABLES, -1) != 0) return false;
-        GraphicsServices g = graphicsServices();
-        g.a8StrideOf = a8StrideOf;
-        setGraphicsServices(&g);
         drawgenbench::bindSolidServices();
         m_a6z7es(0.001);
         char stem[] = "/tmp/kvbench-hidden-XXXXXX";

@@ -10,10 +10,8 @@
 #include "db/kindtables.h"
 #include "db/projection.h"
 #include "drawgen/project2d.h"
-#include "graphics/services.h"
 #include "hlwad/stacks.h"
 #include "kvtest/streambuilder.h"
-#include "solid/kinds.h"
 
 namespace {
 
@@ -23,9 +21,6 @@ bool ready()
 {
     static const bool loaded = [] {
         m_adinit();
-        GraphicsServices g = graphicsServices();
-        g.a8StrideOf = a8StrideOf;
-        setGraphicsServices(&g);
         return a7ReadTypeTables(KV_KIND_TABLES, -1) == 0;
     }();
     return loaded;

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "graphics/evalhooks.h"
 #include "db/kindtables.h"
 #include "db/stream.h"
 #include "graphics/api.h"
@@ -83,10 +84,10 @@ bool ready()
 {
     static const bool ok = [] {
         m_adinit();
-        GraphicsServices s{};
+        kv::graphics::GraphicsEvalHooks s{};
         s.a8StrideOf = strideOf;
         kv::setLateEntry(&GraphicsApi::agOutlineToPolyline, arcPolylineOnce);
-        setGraphicsServices(&s);
+        kv::graphics::setGraphicsEvalHooks(&s);
         return a7ReadTypeTables(KV_KIND_TABLES, -1) == 0;
     }();
     return ok;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/evalhooks.h"
 #include "db/stream.h"
 #include "graphics/agoptions.h"
 #include "graphics/outlines.h"
@@ -161,12 +162,12 @@ BENCHMARK(BM_agrdPath);
 void BM_agpmvj(benchmark::State& state)
 {
     setTolerance();
-    GraphicsServices services = graphicsServices();
+    kv::graphics::GraphicsEvalHooks services = kv::graphics::graphicsEvalHooks();
     services.a8clen = [](const double*, int32_t, double* length) {
         *length = 10000;
         return 0;
     };
-    setGraphicsServices(&services);
+    kv::graphics::setGraphicsEvalHooks(&services);
     int32_t switches = 0;
     const int8_t bytes[4] = {1, 1, 0, 0};
     std::memcpy(&switches, bytes, 4);

@@ -25,8 +25,6 @@
 #include "materials/api.h"
 #include "render_canvas.h"
 #include "side_by_side.h"
-#include "solid/clip.h"
-#include "solid/region.h"
 
 namespace {
 
@@ -55,9 +53,6 @@ struct Fixture {
         };
         kv::lateTable<MaterialsApi>().install(&m);
         GraphicsServices s = graphicsServices();
-        s.a8lTr2b = a8lTr2b;
-        s.a8lTr32b = a8lTr32b;
-        s.a8ClipSegment = a8ClipSegment;
         s.arrayDisplayWords = [] { return &arrayWords; };
         kv::setLateEntry(&GraphicsApi::agBoxElements3, [](const double*, int32_t, double* box, int32_t) -> int32_t {
             const double b[6] = {0, 0, 0, 0.5, 0.5, 0};

@@ -17,7 +17,6 @@
 #include "kvui/gl.h"
 #include "kvui/headless.h"
 #include "output/offscreen.h"
-#include "solid/kinds.h"
 #include "view/capture.h"
 #include "view/clones.h"
 #include "view/create.h"
@@ -53,11 +52,7 @@ bool start()
     agResetEngine();
     agStartSolidGenerators();
     ajStartRenderer();
-    static GraphicsServices g{};
-    g = graphicsServices();
-    g.a8StrideOf = a8StrideOf;
     kv::setLateEntry(&GraphicsApi::agBoxElements2, agBoxElements2);
-    setGraphicsServices(&g);
     gMain = nullptr;
     if (myRegisterClasses(1, 0, "", kvui::SW_SHOWNORMAL, nullptr) == 1)
         myCreateFrame(&gMain, 0, 0, 900, 700, -1, 1, 1, 1, 1, 0, 0);

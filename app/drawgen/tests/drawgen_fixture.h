@@ -38,7 +38,6 @@
 #include "kvtest/fresh.h"
 #include "kvtest/streambuilder.h"
 #include "kvtest/tempdir.h"
-#include "solid/kinds.h"
 #include "solid/services.h"
 #include "view/boxcache.h"
 
@@ -96,9 +95,6 @@ inline void bindEngine()
     azerr = 0;
     static const bool tables = a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1) == 0;
     ASSERT_TRUE(tables);
-    GraphicsServices s = graphicsServices();
-    s.a8StrideOf = a8StrideOf;
-    setGraphicsServices(&s);
     AgGenerators g = agGenerators();
     g.agOutlineToPointElement = agOutlineToPointElement;
     kv::setLateEntry(&GraphicsApi::agOutlineToPointElement2d, agOutlineToPointElement2d);

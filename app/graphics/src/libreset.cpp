@@ -2,6 +2,8 @@
 // expansion levels, texture records and the renderer at program start.
 #include "graphics/agoptions.h"
 #include "graphics/coordsys.h"
+#include "graphics/evalhooks.h"
+#include "graphics/facerepairhooks.h"
 #include "graphics/hlrswitches.h"
 #include "graphics/linehooks.h"
 #include "graphics/playerhooks.h"
@@ -25,6 +27,8 @@ void resetLibrary()
     resetHlrSwitches();
     setPlayerDrawHooks(nullptr);
     setLineDrawHooks(nullptr);
+    setFaceRepairHooks(nullptr);
+    setGraphicsEvalHooks(nullptr);
 }
 
 }  // namespace kv::graphics

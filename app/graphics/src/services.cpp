@@ -7,8 +7,6 @@
 //    compile time by size), so the list of entries on their defaults is whole.
 #include "graphics/services.h"
 
-#include "graphics/render.h"
-
 #include <cstring>
 
 #include "hlwaz/latebound.h"
@@ -18,13 +16,6 @@ namespace {
 
 // ---- defaults -------------------------------------------------------------------
 
-int32_t noStartPoint(const double*, int32_t, double*) { return kv::fail(2); }
-int32_t noMidPoint(const double*, double*) { return kv::fail(2); }
-int32_t noBox(const double*, int32_t, double*, int32_t) { return kv::fail(2); }
-int32_t noOutline(const double*, int32_t, double*, int32_t, int32_t* lengthOut) {
-    if (lengthOut) *lengthOut = 0;
-    return kv::fail(2);
-}
 double markerOff() { return 0.0; }
 
 SnapStream* ownSnapStream() {
@@ -32,28 +23,6 @@ SnapStream* ownSnapStream() {
     return &stream;
 }
 int32_t snapStreamCannotGrow(int32_t) { return kv::fail(1); }
-int32_t unknownPointKind(int32_t code, int32_t* dimension, int32_t*) {
-    if (dimension) *dimension = code > 10000 ? 2 : 3;
-    return kv::fail(5);
-}
-int32_t facesUnchanged(const double*, const double* faces, int32_t words, double* out, int32_t capacity,
-                       int32_t* written) {
-    if (written) *written = 0;
-    if (words < 0 || words > capacity) return kv::fail(1);
-    if (words > 0 && out != faces) std::memmove(out, faces, sizeof(double) * static_cast<size_t>(words));
-    if (written) *written = words;
-    return 0;
-}
-int32_t noFaceInFrame(const double*, const double*, double*) { return kv::fail(5); }
-void streamAsItIs(const double* stream, int32_t words, double* out, int32_t* wordsOut) {
-    if (words > 0 && out != stream) std::memmove(out, stream, sizeof(double) * static_cast<size_t>(words));
-    if (wordsOut) *wordsOut = words > 0 ? words : 0;
-}
-int32_t noPathLength(const double*, int32_t, double*) { return kv::fail(2); }
-int32_t noLoops(const double*, int32_t, double*, int32_t, int32_t* written) {
-    if (written) *written = 0;
-    return kv::fail(9);
-}
 
 // The window layer numbers its own lists from 2000000001 up while no view
 // core is there; the renderer start-up hands it this sequence too.
@@ -64,9 +33,6 @@ int32_t& nextOwnId() {
 void ownIds(int32_t* numbers, int32_t n) {
     for (int32_t i = 0; numbers && i < n; ++i) numbers[i] = nextOwnId()++;
 }
-
-void noWeld(void*, int32_t) {}
-int32_t noFaceCheck(void*, int32_t, int32_t*) { return kv::fail(1); }
 
 ArrayDisplayWords* ownArrayWords() {
     static ArrayDisplayWords words;
@@ -84,50 +50,21 @@ int32_t noDeviceRecords(const double*, int32_t, int32_t*, int32_t, int32_t* writ
     return kv::fail(2);
 }
 void drawNoPolyline(int32_t, const int32_t*, int32_t, int32_t, const int32_t*) {}
-int32_t noUserHatching(const void*, void*, int32_t, int32_t* wordsOut, int32_t* more) {
-    if (wordsOut) *wordsOut = 0;
-    if (more) *more = 0;
-    return 0;
-}
 const double* emptyVisibleBox() {
     static const double box[6] = {0, 0, 0, -1, -1, -1};
     return box;
 }
-int32_t noLocalStream(const double*, const double*, int32_t, double*, int32_t, int32_t* written) {
-    if (written) *written = 0;
-    return kv::fail(2);
-}
-int32_t noClip(int32_t, const double*, const double*, int32_t, const double*, double*, int32_t, int32_t* written) {
-    if (written) *written = 0;
-    return kv::fail(2);
-}
 
 GraphicsServices makeDefaults() {
     GraphicsServices d{};
-    d.aegstn = noStartPoint;
-    d.aeMidPoint = noMidPoint;
     d.apMarkerLength = markerOff;
     d.aqSnapStream = ownSnapStream;
     d.aqGrowSnapStream = snapStreamCannotGrow;
-    d.a8StrideOf = unknownPointKind;
-    d.a8ampvv = facesUnchanged;
-    d.a8StreamBox = noBox;
-    d.a8FaceToView = noFaceInFrame;
-    d.a8DropEmptyLevels = streamAsItIs;
-    d.a8lglp2 = noLoops;
     d.awAllocFixedIds = ownIds;
     d.awAllocRingIds = ownIds;
-    d.agFaceWeldVertices = noWeld;
-    d.agpchkEntry = noFaceCheck;
-    d.a8gtl = noOutline;
     d.arrayDisplayWords = ownArrayWords;
     d.drawFigureBufferStub = ignoreFigureBuffer;
-    d.agArraySteps = ajArraySteps;
-    d.agdhatu = noUserHatching;
     d.aoVisibleBox = emptyVisibleBox;
-    d.a8lTr2b = d.a8lTr32b = noLocalStream;
-    d.a8ClipSegment = noClip;
-    d.a8clen = noPathLength;
     d.b1ConfigValueAt = d.b1ConfigWorkValue = noConfigValue;
     d.awzstop = noDeviceRecords;
     d.awGdiPolyline = drawNoPolyline;
@@ -136,31 +73,14 @@ GraphicsServices makeDefaults() {
 
 // Each entry with the subsystem that fills it.
 #define KV_GRAPHICS_ENTRIES(X) \
-    X(aegstn, 16)              \
-    X(aeMidPoint, 16)          \
     X(apMarkerLength, 24)      \
     X(aqSnapStream, 23)        \
     X(aqGrowSnapStream, 23)    \
-    X(a8StrideOf, 19)          \
-    X(a8ampvv, 19)             \
-    X(a8StreamBox, 19)         \
-    X(a8FaceToView, 19)        \
-    X(a8DropEmptyLevels, 19)   \
-    X(a8lglp2, 19)             \
     X(awAllocFixedIds, 20)     \
     X(awAllocRingIds, 20)      \
-    X(agFaceWeldVertices, 15)  \
-    X(agpchkEntry, 15)         \
-    X(a8gtl, 19)               \
     X(arrayDisplayWords, 22)   \
     X(drawFigureBufferStub, 7) \
-    X(agArraySteps, 16)        \
-    X(agdhatu, 28)             \
     X(aoVisibleBox, 21)        \
-    X(a8lTr2b, 19)             \
-    X(a8lTr32b, 19)            \
-    X(a8ClipSegment, 19)       \
-    X(a8clen, 19)              \
     X(b1ConfigValueAt, 7)      \
     X(b1ConfigWorkValue, 7)    \
     X(awzstop, 20)             \

@@ -1,11 +1,10 @@
 // The start of the graphics library: the renderer first, then the figure
 // generators into their slots of the engine's tables, then the engine's own
-// table, which the libraries below reach it through, and the engine's and
-// the planar loops' routines into the tables of the graphics, the solid
-// kernels, the figure store and the window layer, which it links.
+// table, which the libraries below reach it through, and the engine's
+// routines into the tables of the solid kernels, the figure store and the
+// window layer, which it links.
 #include "graphics/start.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "graphics/annotation.h"
@@ -28,38 +27,19 @@
 #include "graphics/nurbs.h"
 #include "graphics/outlines.h"
 #include "graphics/paths.h"
-#include "graphics/services.h"
 #include "graphics/text.h"
 #include "graphics/textfont.h"
 #include "graphics/viewexpand.h"
 #include "graphics/viewproject.h"
 #include "hlwaz/latebound.h"
-#include "solid/clip.h"
-#include "solid/construct.h"
-#include "solid/kinds.h"
-#include "solid/measure.h"
-#include "solid/outline.h"
-#include "solid/region.h"
 #include "solid/services.h"
 #include "solid/solidtables.h"
-#include "solid/streamtools.h"
 #include "window/glservices.h"
 #include "window/services.h"
 
 namespace kv::graphics {
 
 namespace {
-
-// The engine's steps of an array record, once the renderer has found it whole.
-int32_t arraySteps(const void* array, double* offset, double* columnStep, double* rowStep)
-{
-    if (const int32_t st = ajArraySteps(array, offset, columnStep, rowStep)) return st;
-    std::fill(offset, offset + 3, 0.0);
-    std::fill(columnStep, columnStep + 3, 0.0);
-    std::fill(rowStep, rowStep + 3, 0.0);
-    agArraySteps(static_cast<const double*>(array), offset, columnStep, rowStep);
-    return 0;
-}
 
 // The engine's options in the forms its callers' tables speak.
 double realOption(int32_t number)
@@ -70,10 +50,6 @@ double realOption(int32_t number)
 }
 void setRealOption(int32_t number, double value) { agSetRealOption(number, value); }
 int32_t hatchMode() { return agHatchMode; }
-void dropEmptyLevels(const double* stream, int32_t words, double* out, int32_t* wordsOut)
-{
-    a8TidyStream(0, stream, words, out, wordsOut);
-}
 void setHatchMode(int32_t mode) { agHatchMode = mode; }
 
 // The window layer counts in 32-bit units.
@@ -122,8 +98,7 @@ int32_t projectForSolid(const double* system, double d, const float* range, cons
     return aegp(system, d, &depth, &view, displayScale, stream, words, out, capacity, written);
 }
 
-// The engine and the planar loops in the graphics' own tables, and the
-// engine in the tables of the libraries below it.
+// The engine in its own table and in the tables of the libraries below it.
 void bindEngine()
 {
     // The engine's own table, which the libraries below reach it through.
@@ -144,29 +119,6 @@ void bindEngine()
     FigureServices figures = kv::db::figureServices();
     KV_BIND(figures, intOption, agGetIntOption);
     kv::db::setFigureServices(&figures);
-
-    GraphicsServices graphics = graphicsServices();
-    KV_BIND(graphics, a8StrideOf, a8StrideOf);
-    KV_BIND(graphics, a8ampvv, a8ampvv);
-    KV_BIND(graphics, a8gtl, a8gtl);
-    KV_BIND(graphics, a8lglp2, a8lglp2);
-    KV_BIND(graphics, aegstn, aegstn);
-    KV_BIND(graphics, aeMidPoint, aeMidPoint);
-    KV_BIND(graphics, a8lTr2b, a8lTr2b);
-    KV_BIND(graphics, a8lTr32b, a8lTr32b);
-    KV_BIND(graphics, a8ClipSegment, a8ClipSegment);
-    KV_BIND(graphics, a8FaceToView, a8FaceToFrame);
-    KV_BIND(graphics, a8DropEmptyLevels, dropEmptyLevels);
-    KV_BIND(graphics, a8StreamBox, a8StreamBox3);
-    KV_BIND(graphics, a8clen, a8clen);
-    // The face repair of the curve tessellation, for faces the tessellator rejects.
-    KV_BIND(graphics, agFaceWeldVertices,
-            [](void* stream, int32_t words) { agFaceWeldVertices(static_cast<double*>(stream), words); });
-    KV_BIND(graphics, agpchkEntry, [](void* stream, int32_t capacity, int32_t* words) {
-        return agpchkEntry(static_cast<double*>(stream), capacity, words);
-    });
-    KV_BIND(graphics, agArraySteps, arraySteps);
-    setGraphicsServices(&graphics);
 
     // The expansion engine's own outline converters.
     AgGenerators generators = agGenerators();

@@ -12,6 +12,7 @@
 #include "db/kindtables.h"
 #include "db/stream.h"
 #include "graphics/api.h"
+#include "graphics/evalhooks.h"
 #include "graphics/services.h"
 #include "graphics/viewexpand.h"
 #include "graphics/viewproject.h"
@@ -211,18 +212,23 @@ protected:
         azerr = 0;
         static const bool tables = a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1) == 0;
         ASSERT_TRUE(tables);
-        GraphicsServices s{};
-        s.a8StrideOf = strideOf;
-        s.a8FaceToView = faceToView;
-        s.a8lglp2 = traceLoops;
-        s.a8DropEmptyLevels = dropEmptyLevels;
-        setGraphicsServices(&s);
+        setGraphicsServices(nullptr);
+        kv::graphics::GraphicsEvalHooks loops{};
+        loops.a8StrideOf = strideOf;
+        loops.a8FaceToView = faceToView;
+        loops.a8lglp2 = traceLoops;
+        loops.a8DropEmptyLevels = dropEmptyLevels;
+        kv::graphics::setGraphicsEvalHooks(&loops);
         aeExpandTextFlag = aeNestedScaleFlag = aeIgnoreDepthRange = aePieceWrapFlag = 0;
         aeResetLevels();
         aeResetViewLevels();
         m_a6z7es(0.001);
     }
-    void TearDown() override { setGraphicsServices(nullptr); }
+    void TearDown() override
+    {
+        setGraphicsServices(nullptr);
+        kv::graphics::setGraphicsEvalHooks(nullptr);
+    }
 
     static ViewOptions options(int32_t projection = 1, int32_t depthMode = 1, int32_t cull = 0)
     {

@@ -147,6 +147,14 @@ protected:
         change(s);
         setGraphicsServices(&s);
     }
+    // Changes some routines of the face repair seam.
+    template <class F>
+    static void repair(F change)
+    {
+        kv::graphics::FaceRepairHooks s = kv::graphics::faceRepairHooks();
+        change(s);
+        kv::graphics::setFaceRepairHooks(&s);
+    }
 
     // Whether a pixel (GL coordinates) is lit (not black).
     bool lit(int x, int y) { return pixel(x, y) != 0; }

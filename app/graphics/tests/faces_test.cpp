@@ -57,7 +57,7 @@ protected:
     // The check and weld fakes; the check answers fakes_.status and writes
     // fakes_.replacement.
     static void repairFakes() {
-        services([](GraphicsServices& s) {
+        repair([](kv::graphics::FaceRepairHooks& s) {
             s.agFaceWeldVertices = [](void* copy, int32_t) {
                 ++fakes_.welds;
                 fakes_.weldedTheStream = fakes_.weldedTheStream || copy == fakes_.stream;
@@ -289,7 +289,7 @@ TEST_F(Faces, TwoDimensionalRepairsWorkOnCopies) {
     EXPECT_NE(debug.text().find("エラーの面"), std::string::npos);
 
     // A weld that mends the copy: drawn at the first retry.
-    services([](GraphicsServices& g) {
+    repair([](kv::graphics::FaceRepairHooks& g) {
         g.agFaceWeldVertices = [](void* copy, int32_t) {
             const double square[12] = {10, 10, 50, 10, 50, 50, 10, 50, 10, 40, 10, 20};
             std::memcpy(static_cast<char*>(copy) + 16, square, sizeof square);
@@ -582,7 +582,7 @@ TEST_F(Faces, EdgesOfARunOfFaces) {
     lineRecorder();
     static int outlines = 0;
     outlines = 0;
-    services([](GraphicsServices& g) {
+    repair([](kv::graphics::FaceRepairHooks& g) {
         g.a8gtl = [](const double*, int32_t, double* out, int32_t, int32_t* count) -> int32_t {
             ++outlines;
             const int32_t segment[2] = {5, 6};
@@ -622,7 +622,7 @@ TEST_F(Faces, EdgesOfARunOfFaces) {
 // walked out and back left out.
 TEST_F(Faces, EdgesOfABridgedFaceThroughTheLoopOutline) {
     lineRecorder();
-    services([](GraphicsServices& g) { g.a8gtl = a8gtl; });
+    repair([](kv::graphics::FaceRepairHooks& g) { g.a8gtl = a8gtl; });
     StreamBuilder s;
     addFace(s, 25, 8, flat3d({10, 10, 54, 10, 54, 54, 10, 54, 10, 10, 24, 24, 24, 40, 40, 40, 40, 24, 24, 24}),
             {0, 0, 1});

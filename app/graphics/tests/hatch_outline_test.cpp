@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "face_fixture.h"
-#include "solid/clip.h"
-#include "solid/region.h"
 
 namespace rendertest {
 namespace hatchoutline {
@@ -52,11 +50,6 @@ protected:
     void SetUp() override
     {
         Renderer::SetUp();
-        GraphicsServices s = graphicsServices();
-        s.a8lTr2b = a8lTr2b;
-        s.a8lTr32b = a8lTr32b;
-        s.a8ClipSegment = a8ClipSegment;
-        setGraphicsServices(&s);
         draw().lineType = 1;
     }
     // How many line loops were drawn (one by one or from a vertex array).

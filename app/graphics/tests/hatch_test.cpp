@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include "face_fixture.h"
-#include "solid/clip.h"
-#include "solid/region.h"
 
 namespace rendertest {
 namespace hatch {
@@ -53,11 +51,6 @@ class Hatch : public Renderer {
 protected:
     void SetUp() override {
         Renderer::SetUp();
-        GraphicsServices s = graphicsServices();
-        s.a8lTr2b = a8lTr2b;
-        s.a8lTr32b = a8lTr32b;
-        s.a8ClipSegment = a8ClipSegment;
-        setGraphicsServices(&s);
         draw().lineType = 1;
     }
     // The y of every horizontal vertex pair, with its x ends.
@@ -187,7 +180,7 @@ TEST_F(Hatch, OnlyThe3dHatchingGetsItsRegionFilledBehindItsLines) {
 TEST_F(Hatch, UserPatternHatchingPlaysEveryChunkOfItsGenerator) {
     static int calls = 0;
     calls = 0;
-    GraphicsServices s = graphicsServices();
+    kv::graphics::LineDrawHooks s = kv::graphics::lineDrawHooks();
     // Batches stop at cells 5 and 9; each call must resume where the last stopped.
     s.agdhatu = [](const void*, void* buffer, int32_t capacity, int32_t* words, int32_t* cell) -> int32_t {
         const int32_t expected[3] = {0, 5, 9};
@@ -200,7 +193,7 @@ TEST_F(Hatch, UserPatternHatchingPlaysEveryChunkOfItsGenerator) {
         *cell = calls < 3 ? expected[calls] : 0;
         return 0;
     };
-    setGraphicsServices(&s);
+    kv::graphics::setLineDrawHooks(&s);
     GlRecording rec;
     EXPECT_EQ(ajdhatTwin(StreamBuilder().element(134, {W::ints(0)}).data()), 0);
     EXPECT_EQ(calls, 3);

@@ -8,8 +8,6 @@
 #include "db/kindtables.h"
 #include "face_fixture.h"
 #include "kvui/gl.h"
-#include "solid/clip.h"
-#include "solid/region.h"
 
 namespace rendertest {
 namespace linepictures {
@@ -21,11 +19,6 @@ protected:
         // Copies are moved by the figure store, which reads the kind tables.
         static const bool tables = a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1) == 0;
         ASSERT_TRUE(tables);
-        services([](GraphicsServices& s) {
-            s.a8lTr2b = a8lTr2b;
-            s.a8lTr32b = a8lTr32b;
-            s.a8ClipSegment = a8ClipSegment;
-        });
         glClear(GL_COLOR_BUFFER_BIT);
         glColor3f(1, 1, 1);
     }

@@ -308,7 +308,7 @@ protected:
     void SetUp() override
     {
         EvalTest::SetUp();
-        GraphicsServices s = graphicsServices();
+        kv::graphics::GraphicsEvalHooks s = kv::graphics::graphicsEvalHooks();
         s.a8StreamBox = [](const double* st, int32_t, double* box, int32_t) {  // the box of one point list
             const int32_t n = high(st) / 3;
             for (int a = 0; a < 3; ++a) box[a] = box[3 + a] = st[1 + a];
@@ -317,7 +317,7 @@ protected:
                     box[a] = std::min(box[a], st[1 + 3 * i + a]), box[3 + a] = std::max(box[3 + a], st[1 + 3 * i + a]);
             return 0;
         };
-        setGraphicsServices(&s);
+        kv::graphics::setGraphicsEvalHooks(&s);
     }
     std::vector<int32_t> elements, vertices;
     int32_t status = 0;

@@ -131,7 +131,7 @@ TEST_F(PointTest, LinearDimensionHandles)
 // and mid points of nested elements and the text box come from doubles.
 TEST_F(PointTest, HandlesOfFramesTextsSolidsLightsAndDimensions)
 {
-    GraphicsServices s = graphicsServices();
+    kv::graphics::GraphicsEvalHooks s = kv::graphics::graphicsEvalHooks();
     s.aegstn = [](const double* e, int32_t, double* p) { return std::memcpy(p, e + 1, 3 * sizeof(double)), 0; };
     s.aeMidPoint = [](const double* e, double* p) {
         for (int i = 0; i < 3; ++i) p[i] = (e[1 + i] + e[4 + i]) / 2;
@@ -141,7 +141,7 @@ TEST_F(PointTest, HandlesOfFramesTextsSolidsLightsAndDimensions)
         const double corners[12] = {0, 0, 0, 4, 0, 0, 4, 1, 0, 0, 1, 0};
         return std::memcpy(c, corners, sizeof corners), 0;
     });
-    setGraphicsServices(&s);
+    kv::graphics::setGraphicsEvalHooks(&s);
     const std::string attr = "( 46 if:0:2.5 f:2.5:0.5 f:0:0 i:0:4 s:GOTH ) ";
     const std::string boxed = "( 44 " + attr + "0 0 0 1 0 0 0 1 0 0 0 1 4 1 ";
     const std::string text = "( 47 " + attr + "0 0 0 1 0 0 0 1 0 0 0 1 )";

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "graphics/facerepairhooks.h"
 #include "graphics/linehooks.h"
 #include "graphics/playerhooks.h"
 #include "graphics/generators.h"
@@ -78,6 +79,7 @@ protected:
         mySetPixelSize(0.291015, 0.309896);
         GraphicsFakes::get().reset();
         GraphicsFakes::get().install();
+        kv::graphics::setFaceRepairHooks(nullptr);
         facesDrawn = 0;
         ajStartRenderer();
         kv::graphics::setPlayerDrawHooks(nullptr);
@@ -95,6 +97,7 @@ protected:
         setGraphicsServices(nullptr);
         kv::graphics::setLineDrawHooks(nullptr);
         kv::graphics::setPlayerDrawHooks(nullptr);
+        kv::graphics::setFaceRepairHooks(nullptr);
         kv::lateTable<GraphicsApi>().install(nullptr);
         agSetGenerators(nullptr);
         kv::lateTable<MaterialsApi>().install(nullptr);

@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "engine_fixture.h"
+#include "graphics/evalhooks.h"
 #include "graphics/repeat.h"
-#include "graphics/services.h"
 
 namespace repeattest {
 
@@ -45,13 +45,13 @@ protected:
     void SetUp() override
     {
         Engine::SetUp();
-        GraphicsServices s = graphicsServices();
+        kv::graphics::GraphicsEvalHooks s = kv::graphics::graphicsEvalHooks();
         s.a8clen = fakeLength;
-        setGraphicsServices(&s);
+        kv::graphics::setGraphicsEvalHooks(&s);
     }
     void TearDown() override
     {
-        setGraphicsServices(nullptr);
+        kv::graphics::setGraphicsEvalHooks(nullptr);
         Engine::TearDown();
     }
     // The x of every copy of a point item.

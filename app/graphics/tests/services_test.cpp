@@ -27,25 +27,23 @@ TEST_F(GraphicsEntries, ListsTheEntriesStillOnTheirDefaults) {
     std::string list;
     for (auto n : names) list += std::string(n) + " ";
     std::printf("entries on their defaults: %s\n", list.c_str());
-    EXPECT_EQ(names.size(), 29u);
-    EXPECT_EQ(names.front(), "aegstn");
+    EXPECT_EQ(names.size(), 12u);
+    EXPECT_EQ(names.front(), "apMarkerLength");
     EXPECT_EQ(names.back(), "awGdiPolyline");
 
     GraphicsServices s{};
     s.awAllocRingIds = [](int32_t* numbers, int32_t) { numbers[0] = 7; };
     setGraphicsServices(&s);
     EXPECT_THAT(kv::lateNames(kv::unboundEntries(graphicsServices())), Not(Contains("awAllocRingIds")));
-    EXPECT_EQ(kv::lateNames(kv::unboundEntries(graphicsServices())).size(), 28u);
+    EXPECT_EQ(kv::lateNames(kv::unboundEntries(graphicsServices())).size(), 11u);
     int32_t number = 0;
     graphicsServices().awAllocRingIds(&number, 1);
     EXPECT_EQ(number, 7);
-    EXPECT_NE(graphicsServices().aegstn, nullptr);  // the rest keep their defaults
+    EXPECT_NE(graphicsServices().apMarkerLength, nullptr);  // the rest keep their defaults
 }
 
 TEST_F(GraphicsEntries, DefaultsAreNeutral) {
     const GraphicsServices& g = graphicsServices();
-    int64_t out[4];
-    int32_t words = 9;
 
     // One sequence of list numbers for both ranges, from 2000000001 on.
     int32_t a[2], b[1];
@@ -73,38 +71,13 @@ TEST_F(GraphicsEntries, DefaultsAreNeutral) {
     EXPECT_EQ(m.bcLineTypeDef(2, cells, 3), 1);
     EXPECT_EQ(cells[0], 1);  // solid
     EXPECT_EQ(g.arrayDisplayWords()->ArrayListNo, 0);
-
-    // The face repair fails, outlines cannot be traced, mesh normals point
-    // up and texture coordinates are 0.
-    int64_t face[4] = {};
-    words = 4;
-    EXPECT_EQ(g.agpchkEntry(face, 4, &words), 1);
-    EXPECT_NE(g.a8gtl(reinterpret_cast<const double*>(face), 1, reinterpret_cast<double*>(out), 4, &words), 0);
 }
 
-// The neighbours of the element evaluation answer as their callers' failures
-// until their owners land; the stream tidying leaves a stream as it is.
-TEST_F(GraphicsEntries, EvaluationNeighboursAnswerWithTheirFailures)
+// The figure settings and the point input answer as their callers' neutral
+// values until their owners land.
+TEST_F(GraphicsEntries, SettingsAndTheSnapStreamAnswerNeutrally)
 {
     const GraphicsServices& g = graphicsServices();
-    int32_t dim = 0, stride = -1;
-    EXPECT_EQ(g.a8StrideOf(10008, &dim, &stride), 5);
-    EXPECT_EQ(dim, 2);
-    EXPECT_EQ(stride, -1);
-    double words[4] = {1, 2, 3, 4}, out[4] = {};
-    int32_t n = -1;
-    g.a8DropEmptyLevels(words, 4, words, &n);
-    EXPECT_EQ(n, 4);
-    EXPECT_EQ(g.a8ampvv(words, words, 4, out, 4, &n), 0) << "no values to carry: the faces as they are";
-    EXPECT_EQ(out[3], 4);
-    EXPECT_EQ(g.a8ampvv(words, words, 4, out, 3, &n), 1);
-    EXPECT_EQ(g.a8lglp2(words, 1, out, 4, &n), 9);
-    EXPECT_EQ(n, 0);
-    EXPECT_EQ(g.a8FaceToView(words, words, out), 5);
-    double box[6] = {9, 9, 9, 9, 9, 9};
-    EXPECT_EQ(g.a8StreamBox(words, 4, box, 0), 2);
-    EXPECT_EQ(box[0], 9);
-    EXPECT_EQ(g.aegstn(words, 4, out), 2);
     EXPECT_EQ(g.apMarkerLength(), 0);
     EXPECT_EQ(g.aqSnapStream()->length, 0);
     EXPECT_EQ(g.aqGrowSnapStream(10), 1);

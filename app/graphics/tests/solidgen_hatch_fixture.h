@@ -7,6 +7,7 @@
 #include "graphics/boxes.h"
 #include "graphics/expand.h"
 #include "graphics/hatching.h"
+#include "graphics/linehooks.h"
 #include "graphics/outlines.h"
 #include "graphics/services.h"
 #include "hlwaz/lateentry.h"
@@ -56,6 +57,7 @@ protected:
         agSourceTag = 0;
         a8SetSolidServices(&savedSolid_);
         setGraphicsServices(nullptr);
+        kv::graphics::setLineDrawHooks(nullptr);
         Generators::TearDown();
     }
     SolidServices savedSolid_{};

@@ -187,7 +187,7 @@ TEST_F(UserHatch, RendererResumesAMillionCellsUntilTheCellNumberIsZero)
     agStartHatchGenerators();
     agHatchMode = 1;
     const Words big = grid2d(1, 2, 2, {0.5, 0.5, 1999.5, 0.5, 1999.5, 1999.5, 0.5, 1999.5, 0.5, 0.5});
-    GraphicsServices s = graphicsServices();
+    kv::graphics::LineDrawHooks s = kv::graphics::lineDrawHooks();
     s.agdhatu = [](const void* e, void* out, int32_t capacity, int32_t* words, int32_t* cell) -> int32_t {
         const int32_t st = agdhatu(static_cast<const double*>(e), static_cast<double*>(out), capacity, words, cell);
         ++gBatches.calls;
@@ -195,7 +195,7 @@ TEST_F(UserHatch, RendererResumesAMillionCellsUntilTheCellNumberIsZero)
         gBatches.last = *cell;
         return st;
     };
-    setGraphicsServices(&s);
+    kv::graphics::setLineDrawHooks(&s);
     gBatches = Batches{};
     EXPECT_EQ(ajdhatTwin(big.data()), 0);
     EXPECT_GT(gBatches.calls, 10);

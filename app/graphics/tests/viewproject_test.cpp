@@ -401,7 +401,13 @@ TEST_F(ViewProjection, SectionFacesRestoreTheKernelToleranceOnEveryExit)
     EXPECT_EQ(ae3dan(kViewParallel, 0, &r, segs, 16, out, 10, &written), 1);  // no room for the face
     m_a6z7eg(&tol);
     EXPECT_EQ(tol, 0.002);
-    setGraphicsServices(nullptr);  // the loop tracing is not there: its failure comes back
+    // A loop tracing that fails: its failure comes back.
+    kv::graphics::GraphicsEvalHooks failing = kv::graphics::graphicsEvalHooks();
+    failing.a8lglp2 = [](const double*, int32_t, double*, int32_t, int32_t* traced) -> int32_t {
+        *traced = 0;
+        return kv::fail(9);
+    };
+    kv::graphics::setGraphicsEvalHooks(&failing);
     EXPECT_EQ(ae3dan(kViewParallel, 0, &r, segs, 16, out, 64, &written), 9);
     m_a6z7eg(&tol);
     EXPECT_EQ(tol, 0.002);

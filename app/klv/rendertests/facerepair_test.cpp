@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "graphics/facerepairhooks.h"
 #include "graphics/render.h"
-#include "graphics/services.h"
 #include "hlwad/stacks.h"
 #include "kvtest/elementtext.h"
 #include "kvtest/glwindow.h"
@@ -28,7 +28,7 @@ protected:
     }
     void TearDown() override
     {
-        setGraphicsServices(nullptr);
+        kv::graphics::setFaceRepairHooks(nullptr);
         kvtest::GlCanvas::TearDown();
     }
 };
@@ -38,13 +38,13 @@ TEST_F(FaceRepair, AFaceTheTessellatorRejectsIsRepairedAndDrawn)
     const std::vector<double> tie =
         kvtest::ElementText::parse("( 25 i:8:18 2 2 0 30 30 0 60 2 0 60 30 0 30 2 0 2 30 0  0 0 1 )");
     int32_t used = -1;
-    EXPECT_EQ(ajdpln(tie.data(), static_cast<int32_t>(tie.size()), &used), 0) << "the repair is bound";
+    EXPECT_EQ(ajdpln(tie.data(), static_cast<int32_t>(tie.size()), &used), 0) << "the repair is called";
     EXPECT_EQ(used, static_cast<int32_t>(tie.size()));
     // Without the repair the face fails as the tessellator left it.
-    GraphicsServices g = graphicsServices();
-    g.agFaceWeldVertices = nullptr;
-    g.agpchkEntry = nullptr;
-    setGraphicsServices(&g);
+    kv::graphics::FaceRepairHooks none = kv::graphics::faceRepairHooks();
+    none.agFaceWeldVertices = [](void*, int32_t) {};
+    none.agpchkEntry = [](void*, int32_t, int32_t*) -> int32_t { return 1; };
+    kv::graphics::setFaceRepairHooks(&none);
     EXPECT_EQ(ajdpln(tie.data(), static_cast<int32_t>(tie.size()), &used), 101);
 }
 

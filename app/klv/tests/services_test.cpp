@@ -189,15 +189,7 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     EXPECT_EQ(kv::db::figureServices().planeCheck, &a8PlChk);
     ASSERT_NE(kv::db::figureServices().dibWords, nullptr);
     EXPECT_EQ(kv::db::figureServices().dibWords(24, 10, 10), 46);
-    EXPECT_EQ(graphicsServices().a8StrideOf, &a8StrideOf);
-    EXPECT_EQ(graphicsServices().a8ampvv, &a8ampvv);
-    EXPECT_EQ(graphicsServices().a8gtl, &a8gtl);
-    EXPECT_EQ(graphicsServices().a8lglp2, &a8lglp2);
-    EXPECT_EQ(graphicsServices().a8clen, &a8clen);
     EXPECT_EQ(bxFormsServices().setWindowStyleFull, &bxSetWindowStyleFull);
-    EXPECT_EQ(graphicsServices().a8lTr2b, &a8lTr2b);
-    EXPECT_EQ(graphicsServices().a8lTr32b, &a8lTr32b);
-    EXPECT_EQ(graphicsServices().a8ClipSegment, &a8ClipSegment);
 }
 
 TEST_F(KlvServices, ExpansionEngineEntriesReachTheEngine)
@@ -207,7 +199,6 @@ TEST_F(KlvServices, ExpansionEngineEntriesReachTheEngine)
     const GraphicsApi& engine = kv::graphics::api();
     EXPECT_EQ(engine.agExpand, &agExpand);
     EXPECT_EQ(kv::db::figureServices().intOption, &agGetIntOption);
-    EXPECT_EQ(graphicsServices().aegstn, &aegstn);
     EXPECT_EQ(engine.agBoxElements3, &agBoxElements3);
     EXPECT_EQ(engine.agBoxElements2, &agBoxElements2);
     EXPECT_EQ(engine.agGetIntOption, &agGetIntOption);
@@ -383,8 +374,6 @@ TEST_F(KlvCurveServices, CurveRoutinesAreBound)
     klvstart::start();
     EXPECT_EQ(kv::solid::services().agNurbsRev, &agNurbsElemReverse);
     EXPECT_EQ(kv::solid::services().agBezElemLength, &agBezElemLength);
-    EXPECT_EQ(graphicsServices().a8FaceToView, &a8FaceToFrame);
-    EXPECT_EQ(graphicsServices().a8StreamBox, &a8StreamBox3);
     EXPECT_EQ(myWindowServices().textFontStart, &agTextFontStart);
     EXPECT_EQ(myWindowServices().textFontStop, &agTextFontStop);
 }

@@ -12,7 +12,7 @@
 #include "db/services.h"
 #include "forms/services.h"
 #include "graphics/curves.h"
-#include "graphics/services.h"
+#include "graphics/render.h"
 #include "hlwaz/latebound.h"
 #include "kvtest/scratchdb.h"
 #include "kvtest/viewwindow.h"
@@ -165,13 +165,13 @@ TEST_F(KlvTidyBindings, ArrayStepsComeFromTheEngine)
     // 2D array: one item word, P0..P3, 4 columns and 2 rows.
     const std::vector<double> array{word(10153, 10), 0, 1, 1, 2, 2, 10, 2, 2, 2, word(4, 2)};
     double offset[3] = {9, 9, 9}, column[3] = {9, 9, 9}, row[3] = {9, 9, 9};
-    ASSERT_EQ(graphicsServices().agArraySteps(array.data(), offset, column, row), 0);
+    ASSERT_EQ(ajArrayEngineSteps(array.data(), offset, column, row), 0);
     EXPECT_EQ(std::vector<double>(offset, offset + 3), (std::vector<double>{1, 1, 0}));
     EXPECT_EQ(std::vector<double>(column, column + 3), (std::vector<double>{2, 0, 0}));
     // The row span P3 - P1 has no extent: the column span turned by a right angle.
     EXPECT_EQ(std::vector<double>(row, row + 3), (std::vector<double>{0, 4, 0}));
     const std::vector<double> shortRecord{word(10153, 5), 0, 0, 0, 0, 0};
-    EXPECT_EQ(graphicsServices().agArraySteps(shortRecord.data(), offset, column, row), 2);
+    EXPECT_EQ(ajArrayEngineSteps(shortRecord.data(), offset, column, row), 2);
 }
 
 // A save that moves the drawing to a new database id keeps its options:

@@ -30,7 +30,6 @@
 #include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
 #include "materials/colours.h"
-#include "solid/kinds.h"
 #include "materials/samples.h"
 #include "view/clones.h"
 #include "view/services.h"
@@ -133,10 +132,7 @@ protected:
         agStartHatchGenerators();
         agStartSolidGenerators();
         agStartPathSweepGenerators();
-        GraphicsServices g = graphicsServices();
-        g.a8StrideOf = a8StrideOf;
         kv::setLateEntry(&GraphicsApi::agBoxElements2, agBoxElements2);
-        setGraphicsServices(&g);
         ASSERT_EQ(open(1, 3, 5, 160, 120), 1);
         bcInitTables();
         const int32_t face[3] = {212, 208, 200};

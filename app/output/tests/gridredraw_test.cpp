@@ -27,7 +27,6 @@
 #include "output/axesblock.h"
 #include "output/gridredraw.h"
 #include "output/offscreen.h"
-#include "solid/kinds.h"
 #include "view/overlayhooks.h"
 #include "view/displayhooks.h"
 #include "view/table.h"
@@ -91,10 +90,7 @@ protected:
         savedSwitch = awShowGrid;
         awShowGrid = 1;
         agSetGridDivision(1);
-        GraphicsServices g = graphicsServices();
-        g.a8StrideOf = a8StrideOf;
         kv::setLateEntry(&GraphicsApi::agBoxElements2, agBoxElements2);
-        setGraphicsServices(&g);
         // Faces are expanded by the solid generators, as at the program's start.
         agStartSolidGenerators();
     }

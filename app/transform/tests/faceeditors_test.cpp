@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/evalhooks.h"
 #include "graphics/agoptions.h"
 #include "graphics/api.h"
 #include "graphics/expand.h"
@@ -88,7 +89,8 @@ protected:
                 return agExpand(static_cast<const double*>(in), n, static_cast<double*>(out), capacity, written);
             });
         // The face under a point is looked for inside the box of its outline.
-        g.a8StreamBox = [](const double* st, int32_t, double* box, int32_t) {
+        kv::graphics::GraphicsEvalHooks boxes = kv::graphics::graphicsEvalHooks();
+        boxes.a8StreamBox = [](const double* st, int32_t, double* box, int32_t) {
             const int32_t n = highWord(st) / 3;
             for (int a = 0; a < 3; ++a) box[a] = box[3 + a] = st[1 + a];
             for (int32_t i = 1; i < n; ++i)
@@ -96,6 +98,7 @@ protected:
                     box[a] = std::min(box[a], st[1 + 3 * i + a]), box[3 + a] = std::max(box[3 + a], st[1 + 3 * i + a]);
             return int32_t{0};
         };
+        kv::graphics::setGraphicsEvalHooks(&boxes);
         setGraphicsServices(&g);
         input_ = *bqInput();
         input_.leftButton = [](int32_t* down) {
@@ -117,6 +120,7 @@ protected:
         aqSetLastSnapKind(0);
         agSetIntOption(18, option18_);
         setGraphicsServices(nullptr);
+        kv::graphics::setGraphicsEvalHooks(nullptr);
         kv::lateTable<GraphicsApi>().install(nullptr);
         ModeTest::TearDown();
     }

@@ -15,7 +15,6 @@
 #include "parts/api.h"
 #include "graphics/generators.h"
 #include "graphics/expand.h"
-#include "graphics/services.h"
 #include "input/divide.h"
 #include "transform/classwalk.h"
 #include "transform/membereditors.h"
@@ -50,15 +49,10 @@ protected:
         AgGenerators g = generators_;
         g.aqgdvn = aqgdvn;
         agSetGenerators(&g);
-        saved_ = graphicsServices();
-        GraphicsServices gs = saved_;
-        gs.aeMidPoint = aeMidPoint;
-        setGraphicsServices(&gs);
     }
     void TearDown() override
     {
         kv::lateTable<PartsApi>().install(nullptr);
-        setGraphicsServices(&saved_);
         agSetGenerators(&generators_);
         panelChange = nullptr;
         ModeTest::TearDown();
@@ -72,7 +66,6 @@ protected:
                       bqClassTable.pickIds[0], &source, &event, point, &picked);
     }
     PartsApi parts{};
-    GraphicsServices saved_{};
     AgGenerators generators_{};
     int32_t source = 0, event = 0, picked = 0;
     double point[3] = {};

@@ -55,8 +55,6 @@ protected:
             &GraphicsApi::agExpand, [](const double* in, int32_t n, double* out, int32_t capacity, int32_t* written) {
                 return agExpand(static_cast<const double*>(in), n, static_cast<double*>(out), capacity, written);
             });
-        // The height handles are measured from the base's start.
-        g.aegstn = aegstn;
         setGraphicsServices(&g);
     }
     void TearDown() override

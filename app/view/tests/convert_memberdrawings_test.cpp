@@ -21,7 +21,6 @@
 #include "hlwa4/namedset.h"
 #include "hlwa4/recordlayer.h"
 #include "graphics/services.h"
-#include "solid/measure.h"
 #include "view/geometry.h"
 #include "view/members.h"
 
@@ -188,10 +187,6 @@ protected:
         a7SetAttrMode(0);
         aoSetHatchConv(1);
         aoReleaseTempRecs();
-        // The pitch member's path is measured by the planar-loop kernel.
-        GraphicsServices g = graphicsServices();
-        g.a8clen = a8clen;
-        setGraphicsServices(&g);
     }
     void TearDown() override
     {

@@ -184,9 +184,6 @@ TEST_F(PartWalk, ARectangleSweptAsALineMemberIsItsPrism)
 TEST_F(PartWalk, APitchMemberShowsItsPartAtEveryCopy)
 {
     kindTables();
-    GraphicsServices g = graphicsServices();
-    g.a8clen = a8clen;
-    setGraphicsServices(&g);
     const Words box = {
         ints(32, 21), ints(26, 13), ints(8, 12), 0, 0, 0, 100, 0, 0, 100, 200, 0, 0, 200, 0, ints(5, 6), 0, 0, 0, 0, 0,
         300};

@@ -1,8 +1,9 @@
-// What the renderer's lines, line-end marks, curves and text boxes take from
-// the engine and the annotation geometry: the real routines by default. Tests
-// that must feed a mark's shape, its extent, a curve's points or a text's box
-// set the seam, and the
-// library's reset puts the real ones back. Not a late-bound table.
+// What the renderer's lines, line-end marks, curves, text boxes and user
+// hatching take from the engine, the annotation geometry and the hatch
+// generators: the real routines by default. Tests that must feed a mark's
+// shape, its extent, a curve's points, a text's box or a hatching's batches
+// set the seam, and the library's reset puts the real ones back. Not a
+// late-bound table.
 #pragma once
 #include <cstdint>
 
@@ -39,6 +40,10 @@ struct LineDrawHooks {
     // The text-box builder: the box of a text element as a primitive stream;
     // 0 or a status.
     AjGenerator agmojnH;
+    // User-pattern hatching in batches (*cell in: the cell to start at, 0
+    // fresh; out: where the batch stopped, 0 when all cells are written).
+    // 0 or a status.
+    int32_t (*agdhatu)(const void* record, void* buffer, int32_t capacity, int32_t* wordsOut, int32_t* cell);
 };
 
 const LineDrawHooks& lineDrawHooks();

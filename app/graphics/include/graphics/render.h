@@ -284,6 +284,9 @@ KV_EXPORT void ajdBezierEval(const void* record);
 // The offset, column step and row step of an array record (153, 158 and
 // their 2D forms); 0, or 2 a record too short.
 KV_EXPORT int32_t ajArraySteps(const void* array, double* offset, double* columnStep, double* rowStep);
+// The same record's steps as the engine lays its copies out (what the
+// renderer draws by): 0, or 2 a record too short.
+KV_EXPORT int32_t ajArrayEngineSteps(const void* array, double* offset, double* columnStep, double* rowStep);
 // An array element (153, 158 and their 2D forms): simplified (ArraySimplifyMode),
 // instanced (ArrayListNo set: calls of its level lists) or plain; adds its
 // DrawFlags bits (0x40 simplified, 0x20 instanced point members). 0, 10 no

@@ -1,8 +1,8 @@
 // What the graphics subsystems take from subsystems that are not built yet
-// (the expansion engine, the view core, the colour tables and attribute list
-// cache, the hatching and part-group display, the shell, the text geometry,
-// the figure settings, the point input, the transform editor, the planar
-// loops) and from drawers of the renderer that land later.
+// (the view core, the colour tables and attribute list cache, the hatching
+// and part-group display, the shell, the text geometry, the figure settings,
+// the point input, the transform editor) and from drawers of the renderer
+// that land later.
 //
 // Each entry is a function pointer with a neutral default: the absent value
 // the caller expects, else a failure status and no effect (stated per entry).
@@ -85,17 +85,6 @@ struct StructureTable {
 // white lines print black), the output mode (3: grey, lines print black)
 // and the current pen's width and colour.
 struct GraphicsServices {
-    // ---- graphics expansion engine ----------------------------------------
-    // (the expansion, the options, the boxes, the outline converters and a
-    // text's frame are the engine's own table, graphics/api.h)
-    // Start point of the first element of a stream (2 or 3 coordinates by its
-    // form); 0, or 1 length below 1, 2 the expansion fails, 10 no work
-    // memory. Default: 2.
-    int32_t (*aegstn)(const double* stream, int32_t length, double* point);
-    // The point dividing the element's first span in two; 0, 1 a 2D
-    // element, 2 the division gives nothing. Default: 2.
-    int32_t (*aeMidPoint)(const double* element, double* point);
-
     // ---- figure settings ------------------------------------------------------------
     // apMarkerLength: the line-end marker length setting. Default: 0 (off).
     double (*apMarkerLength)(void);
@@ -107,52 +96,11 @@ struct GraphicsServices {
     SnapStream* (*aqSnapStream)(void);
     int32_t (*aqGrowSnapStream)(int32_t n);
 
-    // ---- planar loops -----------------------------------------------------------------
-    // Dimension (3, or 2 above 10000) and doubles a point of a point-list
-    // code; 5 (azerr 5) for a code it does not know, dimension written.
-    // Default: knows no code.
-    int32_t (*a8StrideOf)(int32_t code, int32_t* dimension, int32_t* stride);
-    // The new faces (words of stream) with the per-vertex values of the
-    // source face; written in words; 0 or a status. Default: the faces
-    // copied unchanged (no values to carry), 0; 1 when they do not fit.
-    int32_t (*a8ampvv)(const double* source, const double* faces, int32_t words, double* out, int32_t capacity,
-                       int32_t* written);
-    // Box (6 doubles) of a stream, or widened by it when widen is not 0; 0
-    // or a status. Default: 2, the box unchanged.
-    int32_t (*a8StreamBox)(const double* stream, int32_t words, double* box, int32_t widen);
-    // A face record in the local coordinates of a frame (vertices, vertex
-    // normals and the face normal; texture values copied); 0 or a status.
-    // Default: 5.
-    int32_t (*a8FaceToView)(const double* frame, const double* face, double* out);
-    // Copies a stream without the attribute levels that enclose nothing and
-    // without empty groups; out may be stream. Default: the stream as it is.
-    void (*a8DropEmptyLevels)(const double* stream, int32_t words, double* out, int32_t* wordsOut);
-    // The closed loops of n 2D segments (4 doubles each), holes merged, as 2D
-    // faces (10026, 2m + 1) (10008, 2m) m points; written in words; 0, 1 out
-    // full, 9 tracing failed, 10 no work memory. Default: 9.
-    int32_t (*a8lglp2)(const double* segments, int32_t n, double* out, int32_t capacity, int32_t* written);
-
     // ---- view window core ---------------------------------------------------
     // n consecutive display-list numbers of the permanent / recyclable range
     // (0s when exhausted). Default: one sequence from 2000000001 up for both.
     void (*awAllocFixedIds)(int32_t* numbers, int32_t n);
     void (*awAllocRingIds)(int32_t* numbers, int32_t n);
-
-    // ---- expansion engine: face repair and outlines ------------------------------
-    // Makes near-coincident vertices of the faces of a stream exactly equal,
-    // in place. Default: nothing.
-    void (*agFaceWeldVertices)(void* stream, int32_t words);
-    // Drops repeated vertices of the faces in place and checks them by option
-    // 18 (2: splits non-planar or non-simple faces within capacity words).
-    // *words: the stream's length in, its new length out (on a failure the
-    // offset of the element where it stopped). 0, or 1-8. Default: 1.
-    int32_t (*agpchkEntry)(void* stream, int32_t capacity, int32_t* words);
-
-    // ---- planar loops ------------------------------------------------------------
-    // The outline of a run of faces: edges used twice dropped, the rest chained
-    // into polyline and line records at out (*count words). 0, or non-zero on
-    // failure. Default: 2.
-    int32_t (*a8gtl)(const double* faces, int32_t words, double* out, int32_t capacity, int32_t* count);
 
     // ---- hatching and part-group display --------------------------------------
     // The array display words; default: the library's own record, all 0.
@@ -164,29 +112,9 @@ struct GraphicsServices {
     void (*drawFigureBufferStub)(void* buffer, int32_t bytes);
 
     // ---- lines, marks, curves, texts, hatching and arrays of the renderer ------------
-    // The offset, column step and row step (3 doubles each; z 0 in 2D) of an
-    // array record; 0, or 2 a record too short. Default: computed here.
-    int32_t (*agArraySteps)(const void* array, double* offset, double* columnStep, double* rowStep);
-    // User-pattern hatching in batches (*cell in: the cell to start at, 0
-    // fresh; out: where the batch stopped, 0 when all cells are written; in
-    // one go and the work-plane grids are the engine's generators). 0 or a
-    // status. Default: 0 words, 0.
-    int32_t (*agdhatu)(const void* record, void* buffer, int32_t capacity, int32_t* wordsOut, int32_t* cell);
     // The visible area (x, y, z min, x, y, z max) of the window being drawn.
     // Default: an empty box.
     const double* (*aoVisibleBox)(void);
-    // Planar loops: a 2D / 3D stream into the local 2D coordinates of a
-    // system (curves as segments), and one 2D segment clipped to a region
-    // (see solid/region.h and solid/clip.h). Default: 2.
-    int32_t (*a8lTr2b)(const double* system, const double* stream, int32_t words, double* out, int32_t capacity,
-                       int32_t* written);
-    int32_t (*a8lTr32b)(const double* system, const double* stream, int32_t words, double* out, int32_t capacity,
-                        int32_t* written);
-    int32_t (*a8ClipSegment)(int32_t keepOnBoundary, const double* segment, const double* region,
-                             int32_t regionWords, const double* box, double* out, int32_t capacity,
-                             int32_t* written);
-    // Planar loops: the total length of a path figure's curves. Default: 2.
-    int32_t (*a8clen)(const double* stream, int32_t words, double* length);
     // ---- application shell: configuration keys ----------------------------------------
     // The value (which 0) or work value (other) of configuration entry index,
     // blank-trimmed, into buffer (capacity bytes, not terminated) and its

@@ -15,9 +15,9 @@
 
 #include "engine.h"
 #include "graphics/curves.h"
+#include "graphics/evalhooks.h"
 #include "graphics/paths.h"
 #include "graphics/repeat.h"
-#include "graphics/services.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 
@@ -340,7 +340,8 @@ int32_t pitchMember(const double* record, double* out, int32_t capacity, int32_t
     if (itemWords < at0 + posWords) return kv::fail(5);
 
     double L = 0;
-    if (const int32_t st = graphicsServices().a8clen(path, static_cast<int32_t>(pathWords), &L)) return kv::fail(st);
+    if (const int32_t st = kv::graphics::graphicsEvalHooks().a8clen(path, static_cast<int32_t>(pathWords), &L))
+        return kv::fail(st);
     const double A = L - S - E;
     double q = P > 0 ? A / P : 0.0;
     if (!(q > 0)) q = 0;

@@ -9,7 +9,6 @@
 
 #include "graphics/linehooks.h"
 #include "graphics/picking.h"
-#include "graphics/services.h"
 #include "hlwa6/box.h"
 #include "hlwa6/coordsys.h"
 #include "hlwa6/distance.h"
@@ -209,7 +208,7 @@ KV_EXPORT int32_t aefnls(const double* point, const double* stream, int32_t leng
             if (m_a6lcp2(point, work, o.n, box, &inside) != 0) return true;
         } else {
             double box[6];
-            if (G().a8StreamBox(e + 1, countOf(e + 1) + 1, box, 0) != 0) return true;
+            if (evalHooks().a8StreamBox(e + 1, countOf(e + 1) + 1, box, 0) != 0) return true;
             for (int a = 0; a < 3; ++a)
                 if (box[3 + a] < point[a] - tol || box[a] > point[a] + tol) return true;
             const double* pts = o.points;

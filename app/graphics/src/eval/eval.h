@@ -9,6 +9,7 @@
 
 #include "db/stream.h"
 #include "graphics/api.h"
+#include "graphics/evalhooks.h"
 #include "graphics/services.h"
 #include "graphics/viewproject.h"
 #include "hlwa6/tolerance.h"
@@ -26,6 +27,7 @@ using db::lowInt;
 using db::makeHeader;
 
 inline const GraphicsServices& G() { return graphicsServices(); }
+inline const kv::graphics::GraphicsEvalHooks& evalHooks() { return kv::graphics::graphicsEvalHooks(); }
 
 inline double tolerance()
 {
@@ -153,7 +155,7 @@ struct Out {
 inline int32_t strideOf(int32_t format, int32_t* stride)
 {
     int32_t dim = 0;
-    return G().a8StrideOf(format, &dim, stride);
+    return evalHooks().a8StrideOf(format, &dim, stride);
 }
 
 }  // namespace kv::eval

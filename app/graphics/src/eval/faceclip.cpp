@@ -260,7 +260,7 @@ KV_EXPORT int32_t ae3m(int32_t polyhedron, const double* frame, double d, const 
         const int32_t words = k + 1;
         if (s > 3) {
             if (words > capacity) return kv::fail(1);
-            if (const int32_t st = G().a8FaceToView(frame, face, out)) return kv::fail(st);
+            if (const int32_t st = evalHooks().a8FaceToView(frame, face, out)) return kv::fail(st);
             if (o.projection != kViewParallel) {
                 for (int32_t i = 0; i < n; ++i)
                     if (const int32_t st = aePerspective3(o.projection, d, out + 2 + s * i, 1, out + 2 + s * i))
@@ -306,10 +306,10 @@ KV_EXPORT int32_t ae3m(int32_t polyhedron, const double* frame, double d, const 
         kv::WorkLevel level("ae3m");
         double *source = nullptr, *pieces = nullptr;
         if (!takeDoubles(int64_t{k} + 1, &source) || !takeDoubles(len, &pieces)) return kv::fail(10);
-        if (const int32_t st = G().a8FaceToView(frame, face, source)) return kv::fail(st);
+        if (const int32_t st = evalHooks().a8FaceToView(frame, face, source)) return kv::fail(st);
         std::memcpy(pieces, out, sizeof(double) * static_cast<size_t>(len));
         int32_t written = 0;
-        if (const int32_t st = G().a8ampvv(source, pieces, len, out, capacity, &written)) return kv::fail(st);
+        if (const int32_t st = evalHooks().a8ampvv(source, pieces, len, out, capacity, &written)) return kv::fail(st);
         len = written;
     }
     *outLength = len;

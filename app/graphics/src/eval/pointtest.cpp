@@ -537,7 +537,7 @@ private:
     {
         if (!has(1, 1) || !fits(at(1), at(k_ + 1))) return -1;
         *m = countOf(at(1));
-        return G().aegstn(at(1), *m + 1, s);
+        return evalHooks().aegstn(at(1), *m + 1, s);
     }
     // The handles at given distances along a vector from a point: the first
     // within tol answers.
@@ -588,12 +588,13 @@ private:
     // Sweeps: the path at word 1, then the profile, whose start leads.
     int32_t sweep()
     {
-        return handleBehindSecond(1, [](const double* e, double* q) { return G().aegstn(e, countOf(e) + 1, q); });
+        return handleBehindSecond(1,
+                                  [](const double* e, double* q) { return evalHooks().aegstn(e, countOf(e) + 1, q); });
     }
     // Line members: the solid at word 2, then the axis, whose middle leads.
     int32_t member()
     {
-        return handleBehindSecond(2, [](const double* e, double* q) { return G().aeMidPoint(e, q); });
+        return handleBehindSecond(2, [](const double* e, double* q) { return evalHooks().aeMidPoint(e, q); });
     }
     int32_t height()
     {

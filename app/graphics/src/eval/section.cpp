@@ -35,7 +35,7 @@ KV_EXPORT int32_t ae3dan(int32_t projection, double d, const DepthRange* range, 
     double* loops = nullptr;
     if (!takeDoubles(room, &loops)) return kv::fail(10);
     int32_t loopWords = 0;
-    if (const int32_t s = G().a8lglp2(segments, words / 4, loops, room, &loopWords)) return kv::fail(s);
+    if (const int32_t s = evalHooks().a8lglp2(segments, words / 4, loops, room, &loopWords)) return kv::fail(s);
     loopWords = std::min(loopWords, room);
     const int32_t mode = aeViewOptions.depthMode;
     const double depth = mode == kDepthOnUpper || mode == (kDepthOnUpper | kDepthBeyond) ? 0.0 : range->upper;

@@ -73,7 +73,7 @@ public:
             if (const int32_t s = self.element(code, countOf(p_))) return failed(s);
         }
         int32_t len = static_cast<int32_t>(o_ - w_.out);
-        if (!drawn_) G().a8DropEmptyLevels(w_.out, len, w_.out, &len);
+        if (!drawn_) evalHooks().a8DropEmptyLevels(w_.out, len, w_.out, &len);
         *outLength = len;
         return 0;
     }

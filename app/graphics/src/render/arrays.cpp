@@ -16,6 +16,7 @@
 
 #include "graphics/playerhooks.h"
 #include "db/transform.h"
+#include "graphics/expand.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
@@ -78,6 +79,16 @@ extern "C" KV_EXPORT int32_t ajArraySteps(const void* array, double* offset, dou
     return 0;
 }
 
+// The engine's steps, once the record is found whole.
+extern "C" KV_EXPORT int32_t ajArrayEngineSteps(const void* array, double* offset, double* columnStep, double* rowStep)
+{
+    if (const int32_t st = ajArraySteps(array, offset, columnStep, rowStep)) return st;
+    std::fill(offset, offset + 3, 0.0);
+    std::fill(columnStep, columnStep + 3, 0.0);
+    std::fill(rowStep, rowStep + 3, 0.0);
+    agArraySteps(static_cast<const double*>(array), offset, columnStep, rowStep);
+    return 0;
+}
 
 namespace {
 
@@ -158,7 +169,7 @@ private:
 
 int32_t ArrayDraw::draw() {
     if (!readArray(rec_, &a_) || a_.nx < 1 || a_.ny < 1 || a_.itemWords < 1) return 0;
-    if (G().agArraySteps(rec_, o_, sx_, sy_) != 0) return 0;
+    if (ajArrayEngineSteps(rec_, o_, sx_, sy_) != 0) return 0;
     if (a_.twoD) o_[2] = sx_[2] = sy_[2] = 0;
     const ArrayDisplayWords* w = G().arrayDisplayWords();
     if (w && w->ArraySimplifyMode != 0) return simplified();
@@ -434,7 +445,7 @@ KV_EXPORT void ajArrayLevelLists(void) {
     ArrayRecord a;
     if (pending.empty() || !readArray(pending.data(), &a) || a.nx < 1 || a.ny < 1) return;
     double o[3], sx[3], sy[3];
-    if (G().agArraySteps(pending.data(), o, sx, sy) != 0) return;
+    if (ajArrayEngineSteps(pending.data(), o, sx, sy) != 0) return;
     if (a.twoD) o[2] = sx[2] = sy[2] = 0;
     kv::WorkLevel level("agmtz");
     const int32_t i = digits(a.nx), k = digits(a.ny);

@@ -33,6 +33,7 @@
 //    (finitePoints); a face that fails ends the run with 2 (3D) or 3 (2D).
 #include <algorithm>
 
+#include "graphics/facerepairhooks.h"
 #include "graphics/playerhooks.h"
 #include "hlwa6/loop.h"
 #include "hlwa6/plane.h"
@@ -224,7 +225,7 @@ protected:
     int32_t planarityRepair(int32_t* length) {
         ToleranceScope tolerance(1e-11);
         OptionScope split(18, 2);
-        return G().agpchkEntry(copy_, copyRoom_, length);
+        return kv::graphics::faceRepairHooks().agpchkEntry(copy_, copyRoom_, length);
     }
     // Hands each face of the repaired copy (length words, containers
     // entered) to feedFace; false as soon as feedFace answers false.
@@ -417,7 +418,7 @@ int32_t SolidFaces::repair(const Face& f, const double* normal) {
     const int32_t words = f.words();
     if (!copyRoom(3 * words)) return 10;
     std::memcpy(copy_, f.at, sizeof(double) * words);
-    G().agFaceWeldVertices(copy_, words);
+    kv::graphics::faceRepairHooks().agFaceWeldVertices(copy_, words);
     int32_t length = words;
     if (const int32_t r = planarityRepair(&length)) {
         if (length >= 0 && length < copyRoom_) {
@@ -582,7 +583,7 @@ int32_t FlatFaces::tessellate(const Face& f, int32_t stride, int32_t n) {
     const int32_t words = f.words();
     if (!copyRoom(4 * words)) return 10;
     std::memcpy(copy_, f.at, sizeof(double) * words);
-    G().agFaceWeldVertices(copy_, words);
+    kv::graphics::faceRepairHooks().agFaceWeldVertices(copy_, words);
     const double* welded = copy_ + 2;
     if (const int32_t s = feedFlat(welded, stride == 2 ? withoutClosingCopy(welded, n, 2) : n, stride)) return s;
     if (!R().LastGlError) {
@@ -652,7 +653,8 @@ KV_EXPORT void ajdple(const void* stream, int32_t words, int32_t* out) {
             if (code == 65) {
                 kv::graphics::playerDrawHooks().ajdLines(f.pointList(), f.values + 1, &used);
             } else if (code == 25) {
-                if (G().a8gtl(static_cast<const double*>(at), f.words(), area, room, &written) == 0 && written > 0)
+                const auto& outline = kv::graphics::faceRepairHooks().a8gtl;
+                if (outline(static_cast<const double*>(at), f.words(), area, room, &written) == 0 && written > 0)
                     kv::graphics::playerDrawHooks().ajdLines(area, written, &used);
             } else if (outlineKind(f.kind, true)) {
                 // The kernel reads point lists only: the outline's polyline,

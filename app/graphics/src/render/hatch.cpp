@@ -16,12 +16,15 @@
 #include <cmath>
 #include <vector>
 
+#include "graphics/linehooks.h"
 #include "graphics/playerhooks.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "render/lines.h"
+#include "solid/clip.h"
+#include "solid/region.h"
 
 using namespace kvrender;
 
@@ -299,7 +302,7 @@ int32_t Hatching::family(int32_t at, int32_t c) {
     f.system(system);
     int32_t localWords = 0;
     const int32_t status = withRoom(&area_, &room_, [&](double* out, int32_t room) {
-        return (dim_ == 3 ? G().a8lTr32b : G().a8lTr2b)(system, boundary_, boundaryWords_, out, room, &localWords);
+        return (dim_ == 3 ? a8lTr32b : a8lTr2b)(system, boundary_, boundaryWords_, out, room, &localWords);
     });
     if (status != 0) return status == 1 || status == 10 ? 10 : 0;
     // The pattern.
@@ -389,7 +392,7 @@ int32_t Hatching::family(int32_t at, int32_t c) {
             std::memcpy(seg, head, 8);
             int32_t written = 0;
             const int32_t clip = withRoom(&pieces, &pieceRoom, [&](double* out, int32_t room) {
-                return G().a8ClipSegment(0, seg, local, localWords, box, out, room, &written);
+                return a8ClipSegment(0, seg, local, localWords, box, out, room, &written);
             });
             if (clip == 10) return 10;
             if (clip != 0) continue;
@@ -438,7 +441,8 @@ KV_EXPORT int32_t ajdhatTwin(const void* record) {
     int32_t cell = 0;
     do {
         int32_t words = 0;
-        if (G().agdhatu(record, buffer, kUserHatchRoom, &words, &cell) != 0) return azerr ? azerr : kv::fail(2);
+        if (kv::graphics::lineDrawHooks().agdhatu(record, buffer, kUserHatchRoom, &words, &cell) != 0)
+            return azerr ? azerr : kv::fail(2);
         words = std::clamp(words, 0, kUserHatchRoom);
         if (words == 0) break;  // a batch that brings nothing ends the walk
         if (const int32_t status = playWords(buffer, words)) return status;

@@ -1,10 +1,11 @@
-// The engine's and the annotation geometry's routines behind the renderer's
-// line seam, the real ones by default.
+// The engine's, the annotation geometry's and the hatch generators' routines
+// behind the renderer's line seam, the real ones by default.
 #include "graphics/linehooks.h"
 
 #include "graphics/annotation.h"
 #include "graphics/boxes.h"
 #include "graphics/curves.h"
+#include "graphics/hatching.h"
 #include "graphics/outlines.h"
 #include "graphics/text.h"
 #include "hlwaz/latebound.h"
@@ -21,9 +22,15 @@ int32_t textBackground(const void* element, void* out, int32_t room, int32_t* wr
 {
     return agmojnH(static_cast<const double*>(element), static_cast<double*>(out), room, written);
 }
+int32_t userHatching(const void* record, void* buffer, int32_t capacity, int32_t* words, int32_t* cell)
+{
+    int32_t none = 0;
+    return agdhatu(static_cast<const double*>(record), static_cast<double*>(buffer), capacity, words,
+                   cell ? cell : &none);
+}
 
-const LineDrawHooks kRealLines = {agMarkerExtent, agPolyCutLength, agArrowShape,      agSetCurveTol,
-                                  agBezMidSpeed,  agBoxAddPoints3, flattenFixedWidth, textBackground};
+const LineDrawHooks kRealLines = {agMarkerExtent,  agPolyCutLength,   agArrowShape,   agSetCurveTol, agBezMidSpeed,
+                                  agBoxAddPoints3, flattenFixedWidth, textBackground, userHatching};
 LineDrawHooks gLines = kRealLines;
 
 }  // namespace

@@ -461,14 +461,6 @@ int32_t regionCheck(const double* e)
     }
 }
 
-// The renderer's form of agdhatu: the cell number in and out.
-int32_t rendererGrid(const void* record, void* buffer, int32_t capacity, int32_t* words, int32_t* cell)
-{
-    int32_t none = 0;
-    return agdhatu(static_cast<const double*>(record), static_cast<double*>(buffer), capacity, words,
-                   cell ? cell : &none);
-}
-
 }  // namespace
 }  // namespace kv::solidgen
 
@@ -551,9 +543,6 @@ KV_EXPORT void agStartHatchGenerators(void)
     KV_BIND(g, agWorkPlaneGrid, agWorkPlaneGrid);
     KV_BIND(g, agWorkPlaneGrid2d, agWorkPlaneGrid2d);
     agSetGenerators(&g);
-    GraphicsServices s = graphicsServices();
-    KV_BIND(s, agdhatu, rendererGrid);
-    setGraphicsServices(&s);
 }
 
 KV_END_C

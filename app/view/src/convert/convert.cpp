@@ -23,8 +23,8 @@
 #include "db/readsettings.h"
 #include "db/services.h"
 #include "graphics/generators.h"
+#include "graphics/hatching.h"
 #include "graphics/repeat.h"
-#include "graphics/services.h"
 #include "hlwa4/database.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
@@ -59,7 +59,8 @@ int32_t expandUserHatching(const double* element, double* out, int32_t capacity,
     int32_t code = 0;
     std::memcpy(&code, element, 4);
     if (code % 10000 == 150) return agGenerators().agdhatu2s(element, out, capacity, words);
-    return graphicsServices().agdhatu(element, out, capacity, words, resume);
+    int32_t none = 0;
+    return agdhatu(element, out, capacity, words, resume ? resume : &none);
 }
 
 int32_t passUp(int32_t s, int32_t step)
