@@ -210,7 +210,8 @@ NodeCells Tree::nodeWords(int32_t node, std::vector<int32_t>& words, const char*
 {
     NodeCells in;
     const int32_t n = w(kNodeWords) + 2;
-    // Keys longer than the scratch of findInNode are compared in a copy.
+    // Keys longer than the scratch of findInNode are compared in a copy of
+    // the node, where no key straddles.
     if (w(kKeyWords) <= kScratchKey && store_.view(node, n, in)) return in;
     load(node, words, who);
     in.cell[0] = words.data();
@@ -235,14 +236,10 @@ int32_t Tree::findInNode(const NodeCells& node, int32_t s, const int32_t* key, i
     const int32_t type = w(kKeyType), K = w(kKeyWords);
     // A count beyond the node's words is damage: only the entries it holds are searched.
     const int32_t count = std::clamp(node[0], 0, w(kNodeWords)) / s;
+    // Only a key straddling two cells is copied, and only a node of keys up to
+    // kScratchKey words is shown in cells (nodeWords): a read one is whole.
     std::array<int32_t, kScratchKey> scratch;
-    std::vector<int32_t> longKey;
-    int32_t* spare = scratch.data();
-    if (K > kScratchKey) {
-        longKey.resize(size_t(K));
-        spare = longKey.data();
-    }
-    auto at = [&](int32_t i) { return node.run(2 + (i - 1) * s, K, spare); };
+    auto at = [&](int32_t i) { return node.run(2 + (i - 1) * s, K, scratch.data()); };
     // lower: first entry not less than the key; upper: first entry greater.
     int32_t lo = 1, hi = count + 1;
     while (lo < hi) {
