@@ -33,6 +33,7 @@
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "materials/api.h"
+#include "menus/paint.h"
 #include "output/api.h"
 #include "parts/names.h"
 #include "parts/params.h"
@@ -556,37 +557,7 @@ void drawImage(int32_t window, const ImagePixels& image, int32_t left, int32_t t
     if (!pane) return;
     myFillRectPalette(pane, left, top, abImageWidth, abImageHeight, fill);
     const int32_t w = std::min(image.width, abImageWidth), h = std::min(image.height, abImageHeight);
-    if (w <= 0 || h <= 0) return;
-    const auto at = [&image](int32_t x, int32_t y) {
-        return image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)];
-    };
-    if (image.bits == 1) {
-        // Groups of 16 pixels, the first 8 in the low byte as the blitter reads them.
-        const int32_t words = (w + 15) / 16;
-        std::vector<uint16_t> pattern(static_cast<size_t>(words) * static_cast<size_t>(h), 0);
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x)
-                if (at(x, y) != 0) {
-                    const int32_t bit = x % 16;
-                    pattern[static_cast<size_t>(y) * static_cast<size_t>(words) + static_cast<size_t>(x / 16)] |=
-                        static_cast<uint16_t>(bit < 8 ? 0x80u >> bit : 0x8000u >> (bit - 8));
-                }
-        myBlitPatternLE(pane, left, top, w, h, words * 16, h, pattern.data(), 0);
-        return;
-    }
-    const size_t row = static_cast<size_t>((3 * w + 3) / 4 * 4);
-    std::vector<uint8_t> dib(40 + row * static_cast<size_t>(h), 0);
-    const int32_t header[5] = {40, w, h, 1 | (24 << 16), 0};
-    std::memcpy(dib.data(), header, sizeof header);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            const uint32_t v = at(x, y);
-            uint8_t* p = dib.data() + 40 + static_cast<size_t>(h - 1 - y) * row + static_cast<size_t>(3 * x);
-            p[0] = static_cast<uint8_t>(v & 0xffu);
-            p[1] = static_cast<uint8_t>((v >> 8) & 0xffu);
-            p[2] = static_cast<uint8_t>((v >> 16) & 0xffu);
-        }
-    myStretchDib(pane, left, top, w, h, 0, 0, w, h, dib.data(), 0);
+    kv::menus::drawPixels(pane, left, top, image.pixels.data(), image.width, w, h, image.bits == 1);
 }
 
 void drawBitmap(int32_t window, const double* element, int32_t left, int32_t top, int32_t fill)
