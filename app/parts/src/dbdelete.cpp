@@ -35,12 +35,6 @@ int32_t realAsk(int32_t number)
     return answer;
 }
 
-int32_t trimmed(const char* text, int32_t length)
-{
-    while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == 0)) --length;
-    return length;
-}
-
 bool slotHasFile(int32_t slot)
 {
     char name[261];
@@ -162,7 +156,7 @@ int32_t abDeleteDbPart(void)
             b1Report(kRoutine, 10001, r);
             return finish(r);
         }
-        length = trimmed(name, std::min(length, 80));
+        length = kv::parts::trimmedLength(name, std::min(length, 80));
         if (r != 0 || length == 0) return finish(0);
         int32_t part = 0;
         if (abFindLibraryName(name, length, &part) != 0 || part == 0) {
@@ -214,7 +208,7 @@ int32_t abDeleteDbClass(void)
             b1Report(kRoutine, 10001, r);
             return finish(r);
         }
-        length = trimmed(name, std::min(length, 80));
+        length = kv::parts::trimmedLength(name, std::min(length, 80));
         if (r != 0 || length == 0) {
             normal = true;
             return finish(0);

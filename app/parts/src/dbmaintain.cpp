@@ -42,20 +42,13 @@ const kv::parts::DbFileHooks kReal{&showList, &ABYINH, &keyIn, &abRemoveLibraryN
 kv::parts::DbFileHooks gHooks = kReal;
 void resetHooks() { gHooks = kReal; }
 
-std::string_view trimmed(const char* text, int32_t length)
-{
-    int32_t n = std::clamp(length, 0, kNameBytes);
-    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\0')) --n;
-    return {text, size_t(n)};
-}
-
 // The name of an entry of the current database, without trailing blanks.
 std::string entryName(int32_t record)
 {
     char name[kNameBytes];
     int32_t got = 0;
     m_a5gnamx(record, 1, name, kNameBytes, &got);
-    return std::string(trimmed(name, got));
+    return std::string(kv::parts::trimmedName(name, std::min(got, kNameBytes)));
 }
 
 // The name followed by a guidance text on the guidance line.
@@ -103,7 +96,7 @@ int32_t readName(const char* routine, std::string* out)
     int32_t flag = 0, length = 0;
     const int32_t r = gHooks.name(name, kNameBytes, &flag, &length);
     if (r > 100) b1Report(routine, 10001, r);
-    *out = r == 0 ? std::string(trimmed(name, length)) : std::string();
+    *out = r == 0 ? std::string(kv::parts::trimmedName(name, std::min(length, kNameBytes))) : std::string();
     return r;
 }
 

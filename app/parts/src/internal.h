@@ -1,6 +1,7 @@
 // What the sources of the parts library share and no caller needs.
 #pragma once
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "db/figurewrite.h"
@@ -74,6 +75,16 @@ private:
 
 // Every record a relation of record names, batch after batch.
 std::vector<int32_t> relatedAll(int32_t record, int32_t relation);
+
+// The length of a name in a fixed field of `length` bytes without its
+// trailing blanks and NULs; a length below 1 as it is.
+int32_t trimmedLength(const char* text, int32_t length);
+// The name itself (empty for a length below 1).
+inline std::string_view trimmedName(const char* text, int32_t length)
+{
+    if (text == nullptr || length <= 0) return {};
+    return {text, static_cast<size_t>(trimmedLength(text, length))};
+}
 
 // The index form every parts index is opened with.
 constexpr int32_t kKeyWords = 6;

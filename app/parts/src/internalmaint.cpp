@@ -65,19 +65,12 @@ const kv::parts::InternalHooks kReal{&showList, &ABYINH, &ABYINH, &askBox, &inpu
 kv::parts::InternalHooks gHooks = kReal;
 void resetHooks() { gHooks = kReal; }
 
-std::string trimmed(const char* text, int32_t length)
-{
-    int32_t n = std::clamp(length, 0, kNameBytes);
-    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\0')) --n;
-    return std::string(text, size_t(n));
-}
-
 std::string entryName(int32_t record)
 {
     char name[kNameBytes];
     int32_t got = 0;
     m_a5gnamx(record, 1, name, kNameBytes, &got);
-    return trimmed(name, got);
+    return std::string(kv::parts::trimmedName(name, std::min(got, kNameBytes)));
 }
 
 // A name read with the input of the list (a typed name or a pick): 0 with
@@ -89,7 +82,7 @@ int32_t readName(const char* routine, bool cls, std::string* out)
     int32_t flag = 0, length = 0;
     const int32_t r = (cls ? gHooks.className : gHooks.name)(name, kNameBytes, &flag, &length);
     if (r > 100) b1Report(routine, 10001, r);
-    *out = r == 0 ? trimmed(name, length) : std::string();
+    *out = r == 0 ? std::string(kv::parts::trimmedName(name, std::min(length, kNameBytes))) : std::string();
     return r;
 }
 
@@ -273,7 +266,8 @@ int32_t ABYNMM(void)
         char typed[kNameBytes] = {};
         int32_t length = 0;
         const int32_t box = gHooks.newName(old.data(), int32_t(old.size()), typed, kKeyBytes, &length);
-        const std::string name = box == 0 ? trimmed(typed, length) : std::string();
+        const std::string name =
+            box == 0 ? std::string(kv::parts::trimmedName(typed, std::min(length, kNameBytes))) : std::string();
         int32_t other = 0;
         if (!name.empty() && name != old) {
             if (abFindName(name.data(), int32_t(name.size()), &other) == 0 && other != 0) {
@@ -522,7 +516,8 @@ int32_t abRenameClass(void)
         char typed[kNameBytes] = {};
         int32_t length = 0;
         const int32_t box = gHooks.newName(old.data(), int32_t(old.size()), typed, kKeyBytes, &length);
-        const std::string name = box == 0 ? trimmed(typed, length) : std::string();
+        const std::string name =
+            box == 0 ? std::string(kv::parts::trimmedName(typed, std::min(length, kNameBytes))) : std::string();
         if (name.empty() || name == old) continue;
         int32_t other = 0;
         if (abIsReservedClass(name.data(), int32_t(name.size())) != 0 || name.starts_with(' ') ||

@@ -59,13 +59,6 @@ bool wholeName(int32_t record, std::string* out)
     }
 }
 
-std::string_view trimmed(const char* name, int32_t length)
-{
-    std::string_view s(name ? name : "", static_cast<size_t>(std::max(length, 0)));
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
-    return s;
-}
-
 bool isSet(int32_t record)
 {
     const int32_t t = recordType(record);
@@ -91,6 +84,12 @@ int32_t slotDb(int32_t kind)
 }
 
 }  // namespace
+
+int32_t trimmedLength(const char* text, int32_t length)
+{
+    while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\0')) --length;
+    return length;
+}
 
 void resetNames()
 {
@@ -188,7 +187,7 @@ int32_t abFindClassIn(int32_t kind, int32_t slot, const char* name, int32_t fiel
     *id = 0;
     const PartsDirCache* c = dirCache(kind, slot);
     if (!c || c->classIndex <= 0) return kv::fail(2);
-    const std::string_view text = trimmed(name, textLength(name, field));
+    const std::string_view text = trimmedName(name, textLength(name, field));
     const int32_t length = static_cast<int32_t>(text.size());
     int32_t cls = 0;
     {
@@ -368,7 +367,7 @@ int32_t abRenameClassIn(int32_t kind, int32_t slot, int32_t cls, const char* nam
     if (!c || c->classIndex <= 0) return kv::fail(2);
     DbScope scope(c->database);
     std::string old;
-    if (!wholeName(cls, &old) || trimmed(old.data(), int32_t(old.size())).empty()) return kv::fail(2);
+    if (!wholeName(cls, &old) || trimmedName(old.data(), int32_t(old.size())).empty()) return kv::fail(2);
     int32_t oldKey[kKeyWords], key[kKeyWords], entry[kEntryWords] = {};
     nameKey(old.data(), static_cast<int32_t>(old.size()), oldKey);
     if (abfget(c->classIndex, oldKey, old.data(), static_cast<int32_t>(old.size()), entry) != 0 || entry[6] != cls)
@@ -655,7 +654,7 @@ int32_t abGetLibraryItemName2(int32_t item, char* buffer, int32_t size, int32_t*
 
 int32_t abIsReservedClass(const char* name, int32_t length)
 {
-    const std::string_view s = trimmed(name, textLength(name, length));
+    const std::string_view s = trimmedName(name, textLength(name, length));
     if (s.size() >= 256) return 1;
     if (s == "窓" || s == "扉") return 2;
     if (s == "テクスチャー") return 3;
