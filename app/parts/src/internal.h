@@ -1,6 +1,7 @@
 // What the sources of the parts library share and no caller needs.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,17 @@
 
 namespace kv::parts {
 
+// Makes db the kernel's current database unless it is already or is 0.
+inline void makeCurrent(int32_t db)
+{
+    int32_t now = 0;
+    m_a2qvcb(&now);
+    if (db != 0 && now != db) {
+        int32_t previous = 0;
+        m_a5xvcb(db, &previous);
+    }
+}
+
 // The kernel's current database for a scope: the given one (0 keeps the
 // current) made current, the previous one given back at the end.
 class DbScope {
@@ -18,20 +30,9 @@ public:
     explicit DbScope(int32_t db = 0)
     {
         m_a2qvcb(&saved_);
-        if (db != 0 && db != saved_) {
-            int32_t previous = 0;
-            m_a5xvcb(db, &previous);
-        }
+        makeCurrent(db);
     }
-    ~DbScope()
-    {
-        int32_t now = 0;
-        m_a2qvcb(&now);
-        if (saved_ != 0 && now != saved_) {
-            int32_t previous = 0;
-            m_a5xvcb(saved_, &previous);
-        }
-    }
+    ~DbScope() { makeCurrent(saved_); }
     DbScope(const DbScope&) = delete;
     DbScope& operator=(const DbScope&) = delete;
 
@@ -85,6 +86,17 @@ inline std::string_view trimmedName(const char* text, int32_t length)
     if (text == nullptr || length <= 0) return {};
     return {text, static_cast<size_t>(trimmedLength(text, length))};
 }
+
+// What the maintenance dialogues share: the name of a record of the current
+// database (80 bytes at most, trimmed), whether the open class of parts
+// directory `kind` (1 internal, 2 the slot's file) holds a name in its own
+// index (the global one would find it in any class), and one name read with
+// the list's input (a typed name or a pick): 0 with the name (empty: ended),
+// or the input's status, one over 100 reported for routine.
+using NameInput = int32_t (*)(char* name, int32_t size, int32_t* flag, int32_t* length);
+std::string entryName(int32_t record);
+bool inOpenClass(int32_t kind, const std::string& name);
+int32_t readListName(const char* routine, NameInput input, std::string* out);
 
 // The index form every parts index is opened with.
 constexpr int32_t kKeyWords = 6;

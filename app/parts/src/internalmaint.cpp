@@ -32,6 +32,7 @@
 
 namespace {
 
+using kv::parts::entryName;
 using kv::parts::kContains;
 using kv::parts::kInstances;
 using kv::parts::kMembers;
@@ -65,25 +66,9 @@ const kv::parts::InternalHooks kReal{&showList, &ABYINH, &ABYINH, &askBox, &inpu
 kv::parts::InternalHooks gHooks = kReal;
 void resetHooks() { gHooks = kReal; }
 
-std::string entryName(int32_t record)
-{
-    char name[kNameBytes];
-    int32_t got = 0;
-    m_a5gnamx(record, 1, name, kNameBytes, &got);
-    return std::string(kv::parts::trimmedName(name, std::min(got, kNameBytes)));
-}
-
-// A name read with the input of the list (a typed name or a pick): 0 with
-// the name (empty: ended), or the input's status, over 100 reported.
 int32_t readName(const char* routine, bool cls, std::string* out)
 {
-    char name[kNameBytes];
-    std::memset(name, ' ', sizeof name);
-    int32_t flag = 0, length = 0;
-    const int32_t r = (cls ? gHooks.className : gHooks.name)(name, kNameBytes, &flag, &length);
-    if (r > 100) b1Report(routine, 10001, r);
-    *out = r == 0 ? std::string(kv::parts::trimmedName(name, std::min(length, kNameBytes))) : std::string();
-    return r;
+    return kv::parts::readListName(routine, cls ? gHooks.className : gHooks.name, out);
 }
 
 void clearCurrentPart()
@@ -92,18 +77,6 @@ void clearCurrentPart()
     abCurrentPart = 0;
     abCurrentPartKind = 0;
     ABTDSP(2);
-}
-
-// Whether the open class's own index holds the name (the global index
-// would find it in any class).
-bool inOpenClass(const std::string& name)
-{
-    const CurrentPartsDir* d = kv::parts::currentDir(1);
-    if (d == nullptr || d->currentIndex <= 0) return false;
-    kv::parts::DbScope in(d->database);
-    int32_t key[kv::parts::kKeyWords], entry[kv::parts::kEntryWords] = {};
-    kv::parts::nameKey(name.data(), int32_t(name.size()), key);
-    return abfget(d->currentIndex, key, name.data(), int32_t(name.size()), entry) == 0;
 }
 
 // The parts directory of the slot's internal parts and its classes.
@@ -162,9 +135,7 @@ public:
             abCloseInputWindows();
             bxCloseWindow(33);
         }
-        int32_t now = 0, previous = 0;
-        m_a2qvcb(&now);
-        if (saved_ != 0 && now != saved_) m_a5xvcb(saved_, &previous);
+        kv::parts::makeCurrent(saved_);
     }
     Command(const Command&) = delete;
     Command& operator=(const Command&) = delete;
@@ -172,12 +143,7 @@ public:
     int32_t status() const { return shown_; }
     int32_t slot() const { return slot_; }
     const char* routine() const { return routine_; }
-    void current() const
-    {
-        int32_t now = 0, previous = 0;
-        m_a2qvcb(&now);
-        if (drawing_ != 0 && now != drawing_) m_a5xvcb(drawing_, &previous);
-    }
+    void current() const { kv::parts::makeCurrent(drawing_); }
     void begin(const char* caption)
     {
         undo_begin(caption);
@@ -356,7 +322,7 @@ int32_t ABYBUM(void)
             return c.done(0);
         }
         if (newClass != oldClass) {
-            if (inOpenClass(name)) {
+            if (kv::parts::inOpenClass(1, name)) {
                 b1Report(c.routine(), 10014, 0);
             } else {
                 c.begin("分類変更");

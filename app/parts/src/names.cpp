@@ -25,6 +25,7 @@
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "parts/slots.h"
+#include "shell/driver.h"
 #include "view/basegroup.h"
 
 namespace kv::parts {
@@ -89,6 +90,39 @@ int32_t trimmedLength(const char* text, int32_t length)
 {
     while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\0')) --length;
     return length;
+}
+
+namespace {
+constexpr int32_t kDialogueName = 80;
+}  // namespace
+
+std::string entryName(int32_t record)
+{
+    char name[kDialogueName];
+    int32_t got = 0;
+    m_a5gnamx(record, 1, name, kDialogueName, &got);
+    return std::string(trimmedName(name, std::min(got, kDialogueName)));
+}
+
+bool inOpenClass(int32_t kind, const std::string& name)
+{
+    const CurrentPartsDir* d = currentDir(kind);
+    if (d == nullptr || d->currentIndex <= 0) return false;
+    DbScope in(d->database);
+    int32_t key[kKeyWords], entry[kEntryWords] = {};
+    nameKey(name.data(), int32_t(name.size()), key);
+    return abfget(d->currentIndex, key, name.data(), int32_t(name.size()), entry) == 0;
+}
+
+int32_t readListName(const char* routine, NameInput input, std::string* out)
+{
+    char name[kDialogueName];
+    std::memset(name, ' ', sizeof name);
+    int32_t flag = 0, length = 0;
+    const int32_t r = input(name, kDialogueName, &flag, &length);
+    if (r > 100) b1Report(routine, 10001, r);
+    *out = r == 0 ? std::string(trimmedName(name, std::min(length, kDialogueName))) : std::string();
+    return r;
 }
 
 void resetNames()
