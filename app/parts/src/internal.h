@@ -74,6 +74,10 @@ private:
     int32_t target_ = 0, attrs_ = 0, skip_ = 0;
 };
 
+// Whether a window is open; closing one only when it is.
+bool windowOpen(int32_t window);
+void closeIfOpen(int32_t window);
+
 // Every record a relation of record names, batch after batch.
 std::vector<int32_t> relatedAll(int32_t record, int32_t relation);
 

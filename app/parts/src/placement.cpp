@@ -41,6 +41,9 @@ double abPlaceAngle = 0.0;
 
 namespace {
 
+using kv::parts::closeIfOpen;
+using kv::parts::windowOpen;
+
 constexpr int32_t kList = 3, kClasses = 6, kSide = 5, kScalePanel = 20, kParamTable = 290, kParamList = 285,
                   kPopup = 165;
 constexpr int32_t kPress = kEvLeftDown, kCancel = 3, kRelease = kEvLeftUp, kMotion = kEvMouseMove, kKeyed = 31,
@@ -72,16 +75,6 @@ void identity(double* f)
 {
     std::fill(f, f + 12, 0.0);
     f[3] = f[7] = f[11] = 1.0;
-}
-bool isOpen(int32_t window)
-{
-    int32_t state = 0;
-    bxWindowOpenState(window, &state);
-    return state != 0;
-}
-void closeIfOpen(int32_t window)
-{
-    if (isOpen(window)) bxCloseWindow(window);
 }
 double lengthTolerance()
 {
@@ -639,7 +632,7 @@ struct PlacementCommand {
     void closeWindows()
     {
         closeIfOpen(kPopup);
-        if (isOpen(kParamTable)) {
+        if (windowOpen(kParamTable)) {
             closeIfOpen(kParamTable);
             closeIfOpen(kParamList);
         }
@@ -648,7 +641,7 @@ struct PlacementCommand {
         abClosePartsList();
         if (gModeSaved) abPointInputMode = gSavedMode;
         gModeSaved = false;
-        if (isOpen(kSide)) closeIfOpen(kSide);
+        closeIfOpen(kSide);
         if (pushed) pullProgram();
         pushed = false;
     }
@@ -677,10 +670,10 @@ int32_t ABTIP1(double* buffer, int32_t capacity, int32_t* words, int32_t* source
     const int32_t slot = abGetDbSlot();
     // The list the openings left open lists their classes: laid out anew.
     if (abListOpenings != 0) {
-        if (isOpen(kList)) abClosePartsList();
+        if (windowOpen(kList)) abClosePartsList();
         abListOpenings = 0;
     }
-    if (!isOpen(kList)) {
+    if (!windowOpen(kList)) {
         for (double& s : PartScale.scale) s = 1.0;
         if (abSelectDbSlot(slot) != 0) return failEnd(azerr * 1000 + 3);
         gSavedMode = abPointInputMode;
