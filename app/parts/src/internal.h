@@ -9,6 +9,7 @@
 #include "db/readsettings.h"
 #include "hlwa4/database.h"
 #include "hlwa4/namedset.h"
+#include "hlwa4/record.h"
 
 namespace kv::parts {
 
@@ -77,6 +78,19 @@ private:
 // Whether a window is open; closing one only when it is.
 bool windowOpen(int32_t window);
 void closeIfOpen(int32_t window);
+
+// A record that is there: a positive id the kernel knows.
+inline bool live(int32_t record) { return record > 0 && m_a4vc(record) != 0; }
+
+// Figure codes: a 2D figure's less the 10000 it stands above its 3D twin.
+// A figure filed from a stream (a composite) has the code and words of its
+// first member: its stored code is that member's, and a member's data word
+// lies memberWord words into the figure.
+int32_t plainCode(int32_t code);
+bool filedFigure(int32_t figure);
+int32_t storedCode(int32_t figure);
+inline int32_t placementCode(int32_t figure) { return plainCode(storedCode(figure)); }
+int32_t memberWord(int32_t figure, int32_t word);
 
 // Every record a relation of record names, batch after batch.
 std::vector<int32_t> relatedAll(int32_t record, int32_t relation);
