@@ -92,6 +92,21 @@ int32_t storedCode(int32_t figure);
 inline int32_t placementCode(int32_t figure) { return plainCode(storedCode(figure)); }
 int32_t memberWord(int32_t figure, int32_t word);
 
+// The pointer events and the overlay, height and attribute modes that the
+// commands placing a part or an opening change: saved when made, put back by
+// restore (height alone by heightBack).
+class PlacingModes {
+public:
+    PlacingModes();
+    void restore() const;
+    void heightBack() const;
+    int32_t buttonUp() const { return buttonUp_; }
+
+private:
+    int32_t motion_ = 0, buttonUp_ = 0, overlay_ = 0, heightMode_ = 1, heightState_ = 1, attr_ = 0;
+    double heightRecord_[64] = {};
+};
+
 // Every record a relation of record names, batch after batch.
 std::vector<int32_t> relatedAll(int32_t record, int32_t relation);
 

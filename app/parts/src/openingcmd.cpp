@@ -149,38 +149,23 @@ class Saved {
 public:
     Saved()
     {
-        myGetMotionEvents(&motion_);
-        myGetButtonUpEvents(&buttonUp_);
-        aoGetOverlayMode(&overlay_);
-        aqGetHeightMode(&heightMode_);
-        aqGetHeightState(&heightState_, heightRecord_);
-        a7GetAttrMode(&attr_);
         bwSwapForceProject(0, &force_);
         bwGetGuideTrack(&track_);
         bwSetGuideTrack(1);
     }
     ~Saved()
     {
-        aosdmd(overlay_);
-        heightBack();
-        a7SetAttrMode(attr_);
-        mySetMotionEvents(motion_);
-        mySetButtonUpEvents(buttonUp_);
+        modes_.restore();
         int32_t ignored = 0;
         bwSwapForceProject(force_, &ignored);
         bwSetGuideTrack(track_);
         azmGuideClearShow();
     }
-    void heightBack() const
-    {
-        aqSetHeightMode(heightMode_);
-        aqSetHeightState(heightState_, heightRecord_);
-    }
+    void heightBack() const { modes_.heightBack(); }
 
 private:
-    int32_t motion_ = 0, buttonUp_ = 0, overlay_ = 0, heightMode_ = 1, heightState_ = 1, attr_ = 0, force_ = 0,
-            track_ = 0;
-    double heightRecord_[64] = {};
+    kv::parts::PlacingModes modes_;
+    int32_t force_ = 0, track_ = 0;
 };
 
 // The opening drawn where it would be placed.

@@ -96,40 +96,22 @@ void axesStream(double* s)
 // What abtipa changes and puts back on every exit.
 class Saved {
 public:
-    Saved()
-    {
-        myGetMotionEvents(&motion_);
-        myGetButtonUpEvents(&buttonUp_);
-        aoGetOverlayMode(&overlay_);
-        aqGetHeightMode(&heightMode_);
-        aqGetHeightState(&heightState_, heightRecord_);
-        aqGetHoldFlag(&hold_);
-        a7GetAttrMode(&attr_);
-    }
+    Saved() { aqGetHoldFlag(&hold_); }
     ~Saved()
     {
-        aosdmd(overlay_);
-        aqSetHeightMode(heightMode_);
-        aqSetHeightState(heightState_, heightRecord_);
+        modes_.restore();
         aqSetHoldFlag(hold_);
-        a7SetAttrMode(attr_);
-        mySetMotionEvents(motion_);
-        mySetButtonUpEvents(buttonUp_);
         // Shown at once: a caller that goes on without waiting for an event
         // would otherwise leave the last step's text on the line.
         azmGuideClearShow();
     }
-    void heightBack() const
-    {
-        aqSetHeightMode(heightMode_);
-        aqSetHeightState(heightState_, heightRecord_);
-    }
+    void heightBack() const { modes_.heightBack(); }
     int32_t hold() const { return hold_; }
-    int32_t buttonUp() const { return buttonUp_; }
+    int32_t buttonUp() const { return modes_.buttonUp(); }
 
 private:
-    int32_t motion_ = 0, buttonUp_ = 0, overlay_ = 0, heightMode_ = 1, heightState_ = 1, hold_ = 0, attr_ = 0;
-    double heightRecord_[64] = {};
+    kv::parts::PlacingModes modes_;
+    int32_t hold_ = 0;
 };
 
 // The previews of one abtipa call: the axes cross and the caller's stream,
@@ -233,6 +215,31 @@ FramePoint framePoint(int32_t window, const double* frame, int32_t fixing, bool 
 }  // namespace
 
 namespace kv::parts {
+
+PlacingModes::PlacingModes()
+{
+    myGetMotionEvents(&motion_);
+    myGetButtonUpEvents(&buttonUp_);
+    aoGetOverlayMode(&overlay_);
+    aqGetHeightMode(&heightMode_);
+    aqGetHeightState(&heightState_, heightRecord_);
+    a7GetAttrMode(&attr_);
+}
+
+void PlacingModes::restore() const
+{
+    aosdmd(overlay_);
+    heightBack();
+    a7SetAttrMode(attr_);
+    mySetMotionEvents(motion_);
+    mySetButtonUpEvents(buttonUp_);
+}
+
+void PlacingModes::heightBack() const
+{
+    aqSetHeightMode(heightMode_);
+    aqSetHeightState(heightState_, heightRecord_);
+}
 
 bool frameFromDirection(double* frame, const double* d, const double* foot, const double* ys, const double* zs,
                         double eps)
