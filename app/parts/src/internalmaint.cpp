@@ -161,6 +161,25 @@ public:
         return azerr = status;
     }
     int32_t done(int32_t status) const { return azerr = status; }
+    // Asks for a part of the list under guidance `guide`: the part, with its
+    // name; 0 when the command ends, with *status (an empty name ends it, a
+    // name of no part is reported).
+    int32_t askPart(int32_t guide, std::string* name, int32_t* status) const
+    {
+        azmGuideSet(guide);
+        if (const int32_t r = readName(routine_, false, name); r != 0) {
+            *status = done(r);
+            return 0;
+        }
+        current();
+        int32_t part = 0;
+        if (!name->empty()) {
+            if (abFindName(name->data(), int32_t(name->size()), &part) == 0 && part != 0) return part;
+            b1Report(routine_, 2, 0);
+        }
+        *status = done(0);
+        return 0;
+    }
 
 private:
     const char* routine_;
@@ -219,16 +238,10 @@ int32_t ABYNMM(void)
     Command c("ABYNMM", 2);
     if (!c.shown()) return c.done(c.status());
     for (;;) {
-        azmGuideSet(801);
         std::string old;
-        if (const int32_t r = readName(c.routine(), false, &old); r != 0) return c.done(r);
-        c.current();
-        if (old.empty()) return c.done(0);
-        int32_t part = 0;
-        if (abFindName(old.data(), int32_t(old.size()), &part) != 0 || part == 0) {
-            b1Report(c.routine(), 2, 0);
-            return c.done(0);
-        }
+        int32_t status = 0;
+        const int32_t part = c.askPart(801, &old, &status);
+        if (part == 0) return status;
         char typed[kNameBytes] = {};
         int32_t length = 0;
         const int32_t box = gHooks.newName(old.data(), int32_t(old.size()), typed, kKeyBytes, &length);
@@ -339,16 +352,10 @@ int32_t ABYDLM(void)
     Command c("ABYDLM", 2);
     if (!c.shown()) return c.done(c.status());
     for (;;) {
-        azmGuideSet(804);
         std::string name;
-        if (const int32_t r = readName(c.routine(), false, &name); r != 0) return c.done(r);
-        c.current();
-        if (name.empty()) return c.done(0);
-        int32_t part = 0;
-        if (abFindName(name.data(), int32_t(name.size()), &part) != 0 || part == 0) {
-            b1Report(c.routine(), 2, 0);
-            return c.done(0);
-        }
+        int32_t status = 0;
+        const int32_t part = c.askPart(804, &name, &status);
+        if (part == 0) return status;
         const std::vector<int32_t> placements = relatedAll(part, kInstances);
         if (std::any_of(placements.begin(), placements.end(), [](int32_t p) { return abInPartsDb(p) == 1; })) {
             // Placed inside another part: that part would lose it.
