@@ -363,12 +363,7 @@ void abCloseGridWindows(void)
     bxCloseWindow(208);
 }
 
-void abClosePopupWindow(void)
-{
-    int32_t open = 0;
-    bxWindowOpenState(285, &open);
-    if (open != 0) bxCloseWindow(285);
-}
+void abClosePopupWindow(void) { kv::parts::closeIfOpen(285); }
 
 void abResetSelection(void)
 {
@@ -395,9 +390,7 @@ void abCloseInputWindows(void)
 {
     abClosePartsList();
     abResetSelection();
-    int32_t open = 0;
-    bxWindowOpenState(33, &open);
-    if (open != 0) bxCloseWindow(33);
+    kv::parts::closeIfOpen(33);
 }
 
 void abSelectedPart(char* name24, int32_t* id)

@@ -81,7 +81,7 @@ constexpr int32_t kNameBytes = 40;
 constexpr char kCaption[] = "部品化を行っています...";
 constexpr char kUndoCaption[] = "部品化";
 
-bool live(int32_t record) { return record > 0 && m_a4vc(record) != 0; }
+using kv::parts::live;
 
 std::vector<int32_t> workWords(int32_t record)
 {

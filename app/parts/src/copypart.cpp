@@ -79,13 +79,6 @@ int32_t openItemOf(int32_t kind)
     return c && c->openItem != c->directory ? c->openItem : 0;
 }
 
-std::string_view trimmed(const char* text, int32_t length)
-{
-    int32_t n = std::max(length, 0);
-    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\0')) --n;
-    return {text, static_cast<size_t>(n)};
-}
-
 // The name of a record, blank-trimmed, read in the current database.
 std::string nameOf(int32_t record, int32_t capacity)
 {
@@ -93,7 +86,7 @@ std::string nameOf(int32_t record, int32_t capacity)
     int32_t length = 0;
     if (!validRecord(record) || m_a5gnamx(record, 1, b.data(), capacity, &length) > 1) return {};
     if (length < 0) length = capacity;
-    return std::string(trimmed(b.data(), std::min(length, capacity)));
+    return std::string(kv::parts::trimmedName(b.data(), std::min(length, capacity)));
 }
 
 // The name of the class (relation 15) of a part, in the current database.

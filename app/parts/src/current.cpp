@@ -54,7 +54,7 @@ void resetCurrent()
     gParams = {};
 }
 
-bool live(int32_t record) { return record > 0 && m_a4vc(record) != 0; }
+using kv::parts::live;
 
 // The 8-word header of a parameter record with every range inside the data.
 struct ParamHeader {

@@ -2,7 +2,7 @@
 // no undo: each deletion marks the file changed, and the write session of
 // the command loop writes it back when the command ends.
 #include <algorithm>
-#include <cstring>
+#include <string>
 #include <vector>
 
 #include "db/delete.h"
@@ -33,12 +33,6 @@ int32_t realAsk(int32_t number)
     int32_t answer = 0;
     messageBoxByNumber(number, 3, 2, 1, &answer);
     return answer;
-}
-
-int32_t trimmed(const char* text, int32_t length)
-{
-    while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == 0)) --length;
-    return length;
 }
 
 bool slotHasFile(int32_t slot)
@@ -154,18 +148,12 @@ int32_t abDeleteDbPart(void)
         return finish(r);
     }
     for (;;) {
-        char name[80];
-        std::memset(name, ' ', sizeof name);
-        int32_t flag = 0, length = 0;
-        const int32_t r = gHooks.partName(name, 80, &flag, &length);
-        if (r > 100) {
-            b1Report(kRoutine, 10001, r);
-            return finish(r);
-        }
-        length = trimmed(name, std::min(length, 80));
-        if (r != 0 || length == 0) return finish(0);
+        std::string name;
+        const int32_t r = kv::parts::readListName(kRoutine, gHooks.partName, &name);
+        if (r > 100) return finish(r);
+        if (r != 0 || name.empty()) return finish(0);
         int32_t part = 0;
-        if (abFindLibraryName(name, length, &part) != 0 || part == 0) {
+        if (abFindLibraryName(name.data(), int32_t(name.size()), &part) != 0 || part == 0) {
             b1Report(kRoutine, 1, 0);
             return finish(0);
         }
@@ -206,21 +194,15 @@ int32_t abDeleteDbClass(void)
         return finish(r);
     }
     for (;;) {
-        char name[80];
-        std::memset(name, ' ', sizeof name);
-        int32_t flag = 0, length = 0;
-        const int32_t r = gHooks.className(name, 80, &flag, &length);
-        if (r > 100) {
-            b1Report(kRoutine, 10001, r);
-            return finish(r);
-        }
-        length = trimmed(name, std::min(length, 80));
-        if (r != 0 || length == 0) {
+        std::string name;
+        const int32_t r = kv::parts::readListName(kRoutine, gHooks.className, &name);
+        if (r > 100) return finish(r);
+        if (r != 0 || name.empty()) {
             normal = true;
             return finish(0);
         }
         int32_t cls = 0;
-        if (abFindOrAddLibraryClass(name, length, slot, &cls) != 0 || cls == 0) {
+        if (abFindOrAddLibraryClass(name.data(), int32_t(name.size()), slot, &cls) != 0 || cls == 0) {
             b1Report(kRoutine, 5, 0);
             return finish(0);
         }

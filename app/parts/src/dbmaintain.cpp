@@ -26,6 +26,8 @@
 
 namespace {
 
+using kv::parts::entryName;
+
 constexpr int32_t kDerived = 40;  // "メニューIMG": rebuilt under the new name
 constexpr int32_t kNameWindow = 33;
 constexpr int32_t kNameBytes = 80, kGuideBytes = 256;
@@ -41,22 +43,6 @@ int32_t keyIn()
 const kv::parts::DbFileHooks kReal{&showList, &ABYINH, &keyIn, &abRemoveLibraryName};
 kv::parts::DbFileHooks gHooks = kReal;
 void resetHooks() { gHooks = kReal; }
-
-std::string_view trimmed(const char* text, int32_t length)
-{
-    int32_t n = std::clamp(length, 0, kNameBytes);
-    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\0')) --n;
-    return {text, size_t(n)};
-}
-
-// The name of an entry of the current database, without trailing blanks.
-std::string entryName(int32_t record)
-{
-    char name[kNameBytes];
-    int32_t got = 0;
-    m_a5gnamx(record, 1, name, kNameBytes, &got);
-    return std::string(trimmed(name, got));
-}
 
 // The name followed by a guidance text on the guidance line.
 void guideWithName(std::string_view name, int32_t number)
@@ -82,30 +68,7 @@ int32_t fileHolds(int32_t slot, const std::string& name)
     return 0;
 }
 
-// Whether the open class's own index holds the name (the file's global
-// index would find it in any class).
-bool inOpenClass(const std::string& name)
-{
-    const CurrentPartsDir* d = kv::parts::currentDir(2);
-    if (d == nullptr || d->currentIndex <= 0) return false;
-    kv::parts::DbScope inFile(d->database);
-    int32_t key[kv::parts::kKeyWords], entry[kv::parts::kEntryWords] = {};
-    kv::parts::nameKey(name.data(), int32_t(name.size()), key);
-    return abfget(d->currentIndex, key, name.data(), int32_t(name.size()), entry) == 0;
-}
-
-// One name read in the list: 0 with the name (empty: ended), or the input's
-// status (over 100 reported as 10001).
-int32_t readName(const char* routine, std::string* out)
-{
-    char name[kNameBytes];
-    std::memset(name, ' ', sizeof name);
-    int32_t flag = 0, length = 0;
-    const int32_t r = gHooks.name(name, kNameBytes, &flag, &length);
-    if (r > 100) b1Report(routine, 10001, r);
-    *out = r == 0 ? std::string(trimmed(name, length)) : std::string();
-    return r;
-}
+int32_t readName(const char* routine, std::string* out) { return kv::parts::readListName(routine, gHooks.name, out); }
 
 // The frame of the three commands: the drawing's database current around
 // each step, the list in its kind, and the windows closed on every way out.
@@ -124,9 +87,7 @@ public:
     {
         abCloseInputWindows();
         bxCloseWindow(kNameWindow);
-        int32_t now = 0, previous = 0;
-        m_a2qvcb(&now);
-        if (saved_ != 0 && now != saved_) m_a5xvcb(saved_, &previous);
+        kv::parts::makeCurrent(saved_);
     }
     Command(const Command&) = delete;
     Command& operator=(const Command&) = delete;
@@ -139,12 +100,7 @@ public:
         return c ? c->database : 0;
     }
     // The drawing's database current again (the list may have switched it).
-    void current() const
-    {
-        int32_t now = 0, previous = 0;
-        m_a2qvcb(&now);
-        if (drawing_ != 0 && now != drawing_) m_a5xvcb(drawing_, &previous);
-    }
+    void current() const { kv::parts::makeCurrent(drawing_); }
     int32_t end(int32_t status) const { return azerr = status; }
     const char* routine() const { return routine_; }
 
@@ -289,7 +245,7 @@ int32_t ABYBUH(void)
         azmGuideClear();
         return c.end(108);
     }
-    if (inOpenClass(name)) {
+    if (kv::parts::inOpenClass(2, name)) {
         // Its own class holds it too.
         b1Report(c.routine(), 10014, 0);
         azmGuideSet(785);

@@ -67,17 +67,13 @@ constexpr int32_t kFloorQuestion = 789, kUnmatchedFloor = 790;
 // Parts options word 7: contained records go to the floors their levels match.
 constexpr int32_t kFloorMapping = 7;
 
-bool live(int32_t record) { return record > 0 && m_a4vc(record) != 0; }
+using kv::parts::live;
 
-int32_t plainCode(int32_t code) { return code > kPlane2D ? code - kPlane2D : code; }
-
-// A placement filed from a stream is a composite whose first element's
-// header lies at word 5, its payload two words on.
-constexpr int32_t kInnerCode = 5, kPayloadShift = 2;
-bool filed(int32_t figure) { return plainCode(m_a4gci2(figure)) == kComposite && m_a4gdsz(figure) >= 7; }
-int32_t storedCode(int32_t figure) { return filed(figure) ? m_a4gd(figure, kInnerCode) : m_a4gci2(figure); }
-int32_t placementCode(int32_t figure) { return plainCode(storedCode(figure)); }
-int32_t memberWord(int32_t figure, int32_t word) { return filed(figure) ? word + kPayloadShift : word; }
+using kv::parts::filedFigure;
+using kv::parts::memberWord;
+using kv::parts::placementCode;
+using kv::parts::plainCode;
+using kv::parts::storedCode;
 
 // The element record up a figure's default-owner chain (a type-2 record).
 int32_t elementOf(int32_t figure)

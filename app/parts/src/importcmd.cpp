@@ -56,13 +56,6 @@ void guideWithName(std::string_view name, int32_t number)
     azmGuideText(line.c_str());
 }
 
-std::string_view trimmed(const char* text, int32_t length)
-{
-    int32_t n = std::max(length, 0);
-    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\0')) --n;
-    return {text, static_cast<size_t>(n)};
-}
-
 }  // namespace
 
 }  // namespace kv::parts
@@ -88,8 +81,8 @@ int32_t abImportOnePart(int32_t dbPart, int32_t* result)
         if (c <= 0) c = file->openItem;
         if (c > 0 && recordType(c) == 2) m_a5gnamx(c, 1, cls, 100, &clsLength);
     }
-    const std::string_view partName = trimmed(name, std::clamp(nameLength, 0, 100));
-    const std::string_view className = trimmed(cls, std::clamp(clsLength, 0, 100));
+    const std::string_view partName = kv::parts::trimmedName(name, std::clamp(nameLength, 0, 100));
+    const std::string_view className = kv::parts::trimmedName(cls, std::clamp(clsLength, 0, 100));
     if (!className.empty()) {
         int32_t id = 0;
         abFindOrAddLibraryClass(className.data(), static_cast<int32_t>(className.size()), slot, &id);
@@ -170,7 +163,7 @@ int32_t ABYCHM(void)
         internalDb();
         if (r > 100) return failed(10001, r);
         if (r != 0) break;
-        const std::string_view n = trimmed(name, std::clamp(length, 0, kNameField));
+        const std::string_view n = kv::parts::trimmedName(name, std::clamp(length, 0, kNameField));
         if (n.empty()) break;
         int32_t dbPart = 0;
         {

@@ -1,14 +1,28 @@
 // What the sources of the parts library share and no caller needs.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/figurewrite.h"
 #include "db/readsettings.h"
 #include "hlwa4/database.h"
 #include "hlwa4/namedset.h"
+#include "hlwa4/record.h"
 
 namespace kv::parts {
+
+// Makes db the kernel's current database unless it is already or is 0.
+inline void makeCurrent(int32_t db)
+{
+    int32_t now = 0;
+    m_a2qvcb(&now);
+    if (db != 0 && now != db) {
+        int32_t previous = 0;
+        m_a5xvcb(db, &previous);
+    }
+}
 
 // The kernel's current database for a scope: the given one (0 keeps the
 // current) made current, the previous one given back at the end.
@@ -17,20 +31,9 @@ public:
     explicit DbScope(int32_t db = 0)
     {
         m_a2qvcb(&saved_);
-        if (db != 0 && db != saved_) {
-            int32_t previous = 0;
-            m_a5xvcb(db, &previous);
-        }
+        makeCurrent(db);
     }
-    ~DbScope()
-    {
-        int32_t now = 0;
-        m_a2qvcb(&now);
-        if (saved_ != 0 && now != saved_) {
-            int32_t previous = 0;
-            m_a5xvcb(saved_, &previous);
-        }
-    }
+    ~DbScope() { makeCurrent(saved_); }
     DbScope(const DbScope&) = delete;
     DbScope& operator=(const DbScope&) = delete;
 
@@ -72,8 +75,61 @@ private:
     int32_t target_ = 0, attrs_ = 0, skip_ = 0;
 };
 
+// Whether a window is open; closing one only when it is.
+bool windowOpen(int32_t window);
+void closeIfOpen(int32_t window);
+
+// A record that is there: a positive id the kernel knows.
+inline bool live(int32_t record) { return record > 0 && m_a4vc(record) != 0; }
+
+// Figure codes: a 2D figure's less the 10000 it stands above its 3D twin.
+// A figure filed from a stream (a composite) has the code and words of its
+// first member: its stored code is that member's, and a member's data word
+// lies memberWord words into the figure.
+int32_t plainCode(int32_t code);
+bool filedFigure(int32_t figure);
+int32_t storedCode(int32_t figure);
+inline int32_t placementCode(int32_t figure) { return plainCode(storedCode(figure)); }
+int32_t memberWord(int32_t figure, int32_t word);
+
+// The pointer events and the overlay, height and attribute modes that the
+// commands placing a part or an opening change: saved when made, put back by
+// restore (height alone by heightBack).
+class PlacingModes {
+public:
+    PlacingModes();
+    void restore() const;
+    void heightBack() const;
+    int32_t buttonUp() const { return buttonUp_; }
+
+private:
+    int32_t motion_ = 0, buttonUp_ = 0, overlay_ = 0, heightMode_ = 1, heightState_ = 1, attr_ = 0;
+    double heightRecord_[64] = {};
+};
+
 // Every record a relation of record names, batch after batch.
 std::vector<int32_t> relatedAll(int32_t record, int32_t relation);
+
+// The length of a name in a fixed field of `length` bytes without its
+// trailing blanks and NULs; a length below 1 as it is.
+int32_t trimmedLength(const char* text, int32_t length);
+// The name itself (empty for a length below 1).
+inline std::string_view trimmedName(const char* text, int32_t length)
+{
+    if (text == nullptr || length <= 0) return {};
+    return {text, static_cast<size_t>(trimmedLength(text, length))};
+}
+
+// What the maintenance dialogues share: the name of a record of the current
+// database (80 bytes at most, trimmed), whether the open class of parts
+// directory `kind` (1 internal, 2 the slot's file) holds a name in its own
+// index (the global one would find it in any class), and one name read with
+// the list's input (a typed name or a pick): 0 with the name (empty: ended),
+// or the input's status, one over 100 reported for routine.
+using NameInput = int32_t (*)(char* name, int32_t size, int32_t* flag, int32_t* length);
+std::string entryName(int32_t record);
+bool inOpenClass(int32_t kind, const std::string& name);
+int32_t readListName(const char* routine, NameInput input, std::string* out);
 
 // The index form every parts index is opened with.
 constexpr int32_t kKeyWords = 6;

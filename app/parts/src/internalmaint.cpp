@@ -32,6 +32,7 @@
 
 namespace {
 
+using kv::parts::entryName;
 using kv::parts::kContains;
 using kv::parts::kInstances;
 using kv::parts::kMembers;
@@ -65,32 +66,9 @@ const kv::parts::InternalHooks kReal{&showList, &ABYINH, &ABYINH, &askBox, &inpu
 kv::parts::InternalHooks gHooks = kReal;
 void resetHooks() { gHooks = kReal; }
 
-std::string trimmed(const char* text, int32_t length)
-{
-    int32_t n = std::clamp(length, 0, kNameBytes);
-    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\0')) --n;
-    return std::string(text, size_t(n));
-}
-
-std::string entryName(int32_t record)
-{
-    char name[kNameBytes];
-    int32_t got = 0;
-    m_a5gnamx(record, 1, name, kNameBytes, &got);
-    return trimmed(name, got);
-}
-
-// A name read with the input of the list (a typed name or a pick): 0 with
-// the name (empty: ended), or the input's status, over 100 reported.
 int32_t readName(const char* routine, bool cls, std::string* out)
 {
-    char name[kNameBytes];
-    std::memset(name, ' ', sizeof name);
-    int32_t flag = 0, length = 0;
-    const int32_t r = (cls ? gHooks.className : gHooks.name)(name, kNameBytes, &flag, &length);
-    if (r > 100) b1Report(routine, 10001, r);
-    *out = r == 0 ? trimmed(name, length) : std::string();
-    return r;
+    return kv::parts::readListName(routine, cls ? gHooks.className : gHooks.name, out);
 }
 
 void clearCurrentPart()
@@ -99,18 +77,6 @@ void clearCurrentPart()
     abCurrentPart = 0;
     abCurrentPartKind = 0;
     ABTDSP(2);
-}
-
-// Whether the open class's own index holds the name (the global index
-// would find it in any class).
-bool inOpenClass(const std::string& name)
-{
-    const CurrentPartsDir* d = kv::parts::currentDir(1);
-    if (d == nullptr || d->currentIndex <= 0) return false;
-    kv::parts::DbScope in(d->database);
-    int32_t key[kv::parts::kKeyWords], entry[kv::parts::kEntryWords] = {};
-    kv::parts::nameKey(name.data(), int32_t(name.size()), key);
-    return abfget(d->currentIndex, key, name.data(), int32_t(name.size()), entry) == 0;
 }
 
 // The parts directory of the slot's internal parts and its classes.
@@ -169,9 +135,7 @@ public:
             abCloseInputWindows();
             bxCloseWindow(33);
         }
-        int32_t now = 0, previous = 0;
-        m_a2qvcb(&now);
-        if (saved_ != 0 && now != saved_) m_a5xvcb(saved_, &previous);
+        kv::parts::makeCurrent(saved_);
     }
     Command(const Command&) = delete;
     Command& operator=(const Command&) = delete;
@@ -179,12 +143,7 @@ public:
     int32_t status() const { return shown_; }
     int32_t slot() const { return slot_; }
     const char* routine() const { return routine_; }
-    void current() const
-    {
-        int32_t now = 0, previous = 0;
-        m_a2qvcb(&now);
-        if (drawing_ != 0 && now != drawing_) m_a5xvcb(drawing_, &previous);
-    }
+    void current() const { kv::parts::makeCurrent(drawing_); }
     void begin(const char* caption)
     {
         undo_begin(caption);
@@ -202,6 +161,25 @@ public:
         return azerr = status;
     }
     int32_t done(int32_t status) const { return azerr = status; }
+    // Asks for a part of the list under guidance `guide`: the part, with its
+    // name; 0 when the command ends, with *status (an empty name ends it, a
+    // name of no part is reported).
+    int32_t askPart(int32_t guide, std::string* name, int32_t* status) const
+    {
+        azmGuideSet(guide);
+        if (const int32_t r = readName(routine_, false, name); r != 0) {
+            *status = done(r);
+            return 0;
+        }
+        current();
+        int32_t part = 0;
+        if (!name->empty()) {
+            if (abFindName(name->data(), int32_t(name->size()), &part) == 0 && part != 0) return part;
+            b1Report(routine_, 2, 0);
+        }
+        *status = done(0);
+        return 0;
+    }
 
 private:
     const char* routine_;
@@ -260,20 +238,15 @@ int32_t ABYNMM(void)
     Command c("ABYNMM", 2);
     if (!c.shown()) return c.done(c.status());
     for (;;) {
-        azmGuideSet(801);
         std::string old;
-        if (const int32_t r = readName(c.routine(), false, &old); r != 0) return c.done(r);
-        c.current();
-        if (old.empty()) return c.done(0);
-        int32_t part = 0;
-        if (abFindName(old.data(), int32_t(old.size()), &part) != 0 || part == 0) {
-            b1Report(c.routine(), 2, 0);
-            return c.done(0);
-        }
+        int32_t status = 0;
+        const int32_t part = c.askPart(801, &old, &status);
+        if (part == 0) return status;
         char typed[kNameBytes] = {};
         int32_t length = 0;
         const int32_t box = gHooks.newName(old.data(), int32_t(old.size()), typed, kKeyBytes, &length);
-        const std::string name = box == 0 ? trimmed(typed, length) : std::string();
+        const std::string name =
+            box == 0 ? std::string(kv::parts::trimmedName(typed, std::min(length, kNameBytes))) : std::string();
         int32_t other = 0;
         if (!name.empty() && name != old) {
             if (abFindName(name.data(), int32_t(name.size()), &other) == 0 && other != 0) {
@@ -362,7 +335,7 @@ int32_t ABYBUM(void)
             return c.done(0);
         }
         if (newClass != oldClass) {
-            if (inOpenClass(name)) {
+            if (kv::parts::inOpenClass(1, name)) {
                 b1Report(c.routine(), 10014, 0);
             } else {
                 c.begin("分類変更");
@@ -379,16 +352,10 @@ int32_t ABYDLM(void)
     Command c("ABYDLM", 2);
     if (!c.shown()) return c.done(c.status());
     for (;;) {
-        azmGuideSet(804);
         std::string name;
-        if (const int32_t r = readName(c.routine(), false, &name); r != 0) return c.done(r);
-        c.current();
-        if (name.empty()) return c.done(0);
-        int32_t part = 0;
-        if (abFindName(name.data(), int32_t(name.size()), &part) != 0 || part == 0) {
-            b1Report(c.routine(), 2, 0);
-            return c.done(0);
-        }
+        int32_t status = 0;
+        const int32_t part = c.askPart(804, &name, &status);
+        if (part == 0) return status;
         const std::vector<int32_t> placements = relatedAll(part, kInstances);
         if (std::any_of(placements.begin(), placements.end(), [](int32_t p) { return abInPartsDb(p) == 1; })) {
             // Placed inside another part: that part would lose it.
@@ -522,7 +489,8 @@ int32_t abRenameClass(void)
         char typed[kNameBytes] = {};
         int32_t length = 0;
         const int32_t box = gHooks.newName(old.data(), int32_t(old.size()), typed, kKeyBytes, &length);
-        const std::string name = box == 0 ? trimmed(typed, length) : std::string();
+        const std::string name =
+            box == 0 ? std::string(kv::parts::trimmedName(typed, std::min(length, kNameBytes))) : std::string();
         if (name.empty() || name == old) continue;
         int32_t other = 0;
         if (abIsReservedClass(name.data(), int32_t(name.size())) != 0 || name.starts_with(' ') ||

@@ -48,7 +48,7 @@ constexpr int32_t kPlane2D = 10000;
 // The mark of a slot that held 0: no marked slot holding v > 0 can be it.
 constexpr int32_t kZeroMark = std::numeric_limits<int32_t>::min();
 
-bool live(int32_t record) { return record > 0 && m_a4vc(record) != 0; }
+using kv::parts::live;
 
 // The marks of one walk, each slot given back its old value, and the journal
 // resumed when this walk paused it, on every path out.

@@ -59,11 +59,10 @@ bool blankStart(const char* name, int32_t length)
     return length >= 2 && static_cast<unsigned char>(name[0]) == 0x81 && static_cast<unsigned char>(name[1]) == 0x40;
 }
 
-int32_t trimmedLength(const char* name, int32_t length)
+// A name of the list's input field, of at most its bytes.
+int32_t fieldNameLength(const char* name, int32_t length)
 {
-    int32_t n = std::clamp(length, 0, kNameBytes);
-    while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == '\0')) --n;
-    return n;
+    return kv::parts::trimmedLength(name, std::clamp(length, 0, kNameBytes));
 }
 
 void guideWithName(const char* name, int32_t length, int32_t number)
@@ -173,7 +172,7 @@ namespace kv::parts {
 
 int32_t checkNewPartName(const char* name, int32_t length)
 {
-    const int32_t n = trimmedLength(name, length);
+    const int32_t n = fieldNameLength(name, length);
     int32_t existing = 0;
     const int32_t saved = azerr;
     const bool taken = n > 0 && abFindName(name, n, &existing) == 0 && existing != 0;
@@ -188,7 +187,7 @@ int32_t checkNewPartName(const char* name, int32_t length)
 int32_t newListClass(const char* name, int32_t length, int32_t* klass)
 {
     *klass = 0;
-    const int32_t n = trimmedLength(name, length);
+    const int32_t n = fieldNameLength(name, length);
     if (n == 0 || blankStart(name, length) || abIsReservedClass(name, n) != 0) {
         b1Report(kRoutine, 17, 0);
         return 17;
@@ -221,7 +220,7 @@ int32_t importPickedPart(int32_t dbPart, int32_t* internal)
     char name[kNameBytes] = {};
     int32_t length = 0;
     abGetLibraryItemName(part, name, kNameBytes, &length);
-    length = trimmedLength(name, length);
+    length = fieldNameLength(name, length);
     guideWithName(name, length, 810);
     const int32_t slot = abGetDbSlot();
     int32_t result = 0;
@@ -326,7 +325,7 @@ int32_t typeNewPartName(int32_t x, int32_t y, int32_t* result)
             return r == -1 ? 0 : r * 1000 + 10;
         length = std::clamp(length, 0, kNameBytes);
         length = kv::sjis::wholeCharacters(std::string_view(name, static_cast<size_t>(length)), length);
-        if (trimmedLength(name, length) == 0) return 0;
+        if (fieldNameLength(name, length) == 0) return 0;
         if (checkNewPartName(name, length) != 0) continue;
         if (abListKind == 1) {
             *result = 1;
@@ -338,7 +337,7 @@ int32_t typeNewPartName(int32_t x, int32_t y, int32_t* result)
         }
         Step step("部品登録");
         int32_t part = 0;
-        const int32_t r = abRegisterName(name, trimmedLength(name, length), &part);
+        const int32_t r = abRegisterName(name, fieldNameLength(name, length), &part);
         if (r == 2) {
             b1Report(kRoutine, 10119, 1);
             continue;
@@ -367,7 +366,7 @@ int32_t typeNewClassName(int32_t row, int32_t column, int32_t* result)
         int32_t length = 0, outN = 0, outCode = 0;
         if (bxKeyInCell(kClassList, 1, 1, row, column, "", 0, name, kNameBytes, &length, &outN, &outCode) != 0)
             return 0;
-        if (trimmedLength(name, length) == 0) {
+        if (fieldNameLength(name, length) == 0) {
             if (abListKind != 4) bxCloseWindow(kClassList);
             return 0;
         }

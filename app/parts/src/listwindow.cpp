@@ -55,6 +55,9 @@ PartsListStateRecord PartsListState = {};
 
 namespace {
 
+using kv::parts::closeIfOpen;
+using kv::parts::windowOpen;
+
 constexpr int32_t kList = 3, kSecond = 63, kClasses = 6, kSide = 5, kParamTable = 290, kParamList = 285,
                   kScalePanel = 20;
 constexpr int32_t kRow = 20;
@@ -70,19 +73,7 @@ bool hasClass(const PartsDirCache* c)
     return c != nullptr && c->openItem != 0 && c->openItem != c->directory && c->openItemIndex != 0;
 }
 
-bool isOpen(int32_t window)
-{
-    int32_t state = 0;
-    bxWindowOpenState(window, &state);
-    return state != 0;
-}
-
-void closeIfOpen(int32_t window)
-{
-    if (isOpen(window)) bxCloseWindow(window);
-}
-
-int32_t listWindow() { return isOpen(kList) ? kList : isOpen(kSecond) ? kSecond : 0; }
+int32_t listWindow() { return windowOpen(kList) ? kList : windowOpen(kSecond) ? kSecond : 0; }
 
 // The grid's cells and geometry.
 struct Field {
@@ -212,7 +203,7 @@ void resetList(int32_t window)
 // The class list's names from the first shown class.
 int32_t paintClasses()
 {
-    if (!isOpen(kClasses)) return 0;
+    if (!windowOpen(kClasses)) return 0;
     const Field g = fieldOf(kClasses, 1, 1);
     const int32_t cells = std::max(g.rows * g.columns, 0);
     std::vector<int32_t> ids(static_cast<size_t>(cells));
@@ -287,6 +278,18 @@ void cyclePointInput(int32_t window)
 }  // namespace
 
 namespace kv::parts {
+
+bool windowOpen(int32_t window)
+{
+    int32_t state = 0;
+    bxWindowOpenState(window, &state);
+    return state != 0;
+}
+
+void closeIfOpen(int32_t window)
+{
+    if (windowOpen(window)) bxCloseWindow(window);
+}
 
 void gridScrollRecord(int32_t parts, int32_t columns, int32_t visibleCells, int32_t firstPart, int32_t record[3])
 {
@@ -554,7 +557,8 @@ int32_t abOpenClassList(void)
     kv::parts::DbScope keep;
     const Field g = fieldOf(kClasses, 1, 1);
     bxSetPaneColour(kClasses, 1, 125);
-    if (!isOpen(kClasses) && (bxOpenWindow(kClasses) != 0 || bxhdsp(kClasses) != 0)) return kv::fail(azerr * 1000 + 11);
+    if (!windowOpen(kClasses) && (bxOpenWindow(kClasses) != 0 || bxhdsp(kClasses) != 0))
+        return kv::fail(azerr * 1000 + 11);
     for (int32_t row = 1; row <= 4; ++row) bxFrameCell(kClasses, 1, 3, row, 1, 125, 124, 123);
     const int32_t slot = abGetDbSlot(), kind = abGetPartsKind();
     kv::parts::DbScope scope(slotDb(kind, slot));
@@ -579,7 +583,7 @@ int32_t abShowPartsList(int32_t window, int32_t kind)
         PartsListState.list.classRow = PartsListState.list.classColumn = 0;
         return abOpenClassList();
     }
-    if (!isOpen(w)) {
+    if (!windowOpen(w)) {
         g = fieldOf(w, 1, 2);
         bxSetPaneColour(w, 1, 125);
         const int32_t opened = kind < 5 ? bxOpenWindow(w) : bxhopn(w, 0);
@@ -606,7 +610,7 @@ int32_t abShowPartsList(int32_t window, int32_t kind)
     }
     if (const int32_t st = paintList(w, 0); st != 0) return st;
     if (kind == 0 || kind == 8) {
-        if (!isOpen(kScalePanel) && (bxOpenWindow(kScalePanel) != 0 || bxhdsp(kScalePanel) != 0))
+        if (!windowOpen(kScalePanel) && (bxOpenWindow(kScalePanel) != 0 || bxhdsp(kScalePanel) != 0))
             return kv::fail(azerr * 1000 + 11);
         refreshScalePanel();
     }
@@ -626,7 +630,7 @@ void abClosePartsList(void)
     PartsListView& v = PartsListState.list;
     v.classRow = v.classColumn = v.partRow = v.partColumn = 0;
     v.visibleParts = v.partsShown = v.firstPart = 0;
-    if (isOpen(kClasses)) {
+    if (windowOpen(kClasses)) {
         bxCloseWindow(kClasses);
         v.visibleClasses = v.classesShown = v.firstClass = 0;
     }
@@ -644,7 +648,7 @@ void abSetPartSize(int32_t part)
     }
     double* size = kv::parts::partSize();
     for (int i = 0; i < 3; ++i) size[i] = box[i + 3] - box[i];
-    if (isOpen(kScalePanel)) refreshScalePanel();
+    if (windowOpen(kScalePanel)) refreshScalePanel();
 }
 
 namespace kv::parts {
@@ -719,7 +723,7 @@ int32_t listClick(const ListHit& hit, int32_t* result)
         *result = cls;
         const PartsDirCache* c = dirCache(kind, slot);
         if (c != nullptr && c->openItem == cls) return 0;
-        if (isOpen(kClasses)) {
+        if (windowOpen(kClasses)) {
             if (PartsListState.list.classRow > 0)
                 bxInvertCell(kClasses, 1, 1, PartsListState.list.classRow, PartsListState.list.classColumn);
             bxInvertCell(kClasses, 1, 1, hit.row, hit.column);
@@ -735,7 +739,7 @@ int32_t listClick(const ListHit& hit, int32_t* result)
     case 1:
     case 6:
         if (abListKind == 7) return 0;
-        if (isOpen(kClasses)) {
+        if (windowOpen(kClasses)) {
             bxCloseWindow(kClasses);
             return 0;
         }
@@ -959,7 +963,7 @@ int32_t ABMHYO(int32_t* window, int32_t* event, int32_t* result)
         if (nextCommand(&command, &count, addresses, kinds) == 0) status = kv::parts::listHostCommand(command, result);
     } else if (e == -2) {
         // A new class name, typed into the class list's first free cell.
-        if (!isOpen(kClasses)) status = abOpenClassList();
+        if (!windowOpen(kClasses)) status = abOpenClassList();
         if (status == 0) {
             const int32_t cell =
                 std::min(PartsListState.list.classesShown + 1, std::max(PartsListState.list.visibleClasses, 1));
@@ -1244,7 +1248,7 @@ int32_t abShowSideList(int32_t kind)
     if (const int32_t r = openSideKind(); r != 0) return r == 1 ? (azerr = 0) : kv::fail(azerr * 1000 + r);
     PartsListState.side = {};
     PartsListState.side.kind = kind;
-    if (!isOpen(kSide) && (bxOpenWindow(kSide) != 0 || bxhdsp(kSide) != 0)) return kv::fail(azerr * 1000 + 11);
+    if (!windowOpen(kSide) && (bxOpenWindow(kSide) != 0 || bxhdsp(kSide) != 0)) return kv::fail(azerr * 1000 + 11);
     const char* title = "　内　部　部　品　";
     char name[261];
     int32_t length = static_cast<int32_t>(std::strlen(title));

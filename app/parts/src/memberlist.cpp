@@ -12,6 +12,7 @@
 #include "forms/scrolling.h"
 #include "hlwaz/sjis.h"
 #include "hlwaz/status.h"
+#include "internal.h"
 #include "parts/members.h"
 #include "parts/names.h"
 #include "window/events.h"
@@ -30,12 +31,7 @@ struct MemberList {
 };
 MemberList gList;
 
-bool isOpen()
-{
-    int32_t state = 0;
-    bxWindowOpenState(kWindow, &state);
-    return state != 0;
-}
+bool isOpen() { return kv::parts::windowOpen(kWindow); }
 
 void clampTop() { gList.top = std::clamp(gList.top, 0, std::max(gList.rows - kShown, 0)); }
 

@@ -23,6 +23,7 @@
 #include "hlwaz/status.h"
 #include "input/driver.h"
 #include "input/height.h"
+#include "internal.h"
 #include "parts/command.h"
 #include "shell/driver.h"
 #include "parts/current.h"
@@ -42,6 +43,9 @@
 int32_t abLineMemberCheck = 0;
 
 namespace {
+
+using kv::parts::closeIfOpen;
+using kv::parts::windowOpen;
 
 constexpr int32_t kList = 3, kClasses = 6, kSide = 5, kScalePanel = 20, kPitchPanel = 56, kParamTable = 290, kEnd = 999,
                   kRight = kEvRightDown, kRightDouble = kEvRightDouble, kPress = kEvLeftDown, kRelease = kEvLeftUp,
@@ -64,12 +68,6 @@ void unit(double* v)
     const double n = std::sqrt(dot(v, v));
     if (n > 0)
         for (int i = 0; i < 3; ++i) v[i] /= n;
-}
-bool isOpen(int32_t w)
-{
-    int32_t state = 0;
-    bxWindowOpenState(w, &state);
-    return state != 0;
 }
 bool isCurve(int32_t code)
 {
@@ -465,8 +463,7 @@ int32_t run(bool pitch, int32_t mode, int32_t* ev, int32_t* code, double* record
             g.eraseOverlays();
             if (!stored || mode != 0) {
                 abClosePartsList();
-                for (int32_t w : {kParamTable, kSide})
-                    if (isOpen(w)) bxCloseWindow(w);
+                for (int32_t w : {kParamTable, kSide}) closeIfOpen(w);
                 abPitchPanelClose();
             }
             abLineMemberCheck = 0;
@@ -485,7 +482,7 @@ int32_t run(bool pitch, int32_t mode, int32_t* ev, int32_t* code, double* record
     aqSetHeightMode(1);
     aqSetHeightState(1, nullptr);
     if (abPitchPanel(pitch ? 2 : 1) != 0 && pitch) return fail(1);
-    if (!isOpen(kList)) {
+    if (!windowOpen(kList)) {
         // A fresh list starts the placements at the template's own scale.
         for (double& f : PartScale.scale) f = 1.0;
         if (abOpenPartsList(kList, 0, 8) != 0) return fail(azerr != 0 ? azerr : 1);

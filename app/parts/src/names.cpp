@@ -25,6 +25,7 @@
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "parts/slots.h"
+#include "shell/driver.h"
 #include "view/basegroup.h"
 
 namespace kv::parts {
@@ -59,13 +60,6 @@ bool wholeName(int32_t record, std::string* out)
     }
 }
 
-std::string_view trimmed(const char* name, int32_t length)
-{
-    std::string_view s(name ? name : "", static_cast<size_t>(std::max(length, 0)));
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
-    return s;
-}
-
 bool isSet(int32_t record)
 {
     const int32_t t = recordType(record);
@@ -91,6 +85,45 @@ int32_t slotDb(int32_t kind)
 }
 
 }  // namespace
+
+int32_t trimmedLength(const char* text, int32_t length)
+{
+    while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\0')) --length;
+    return length;
+}
+
+namespace {
+constexpr int32_t kDialogueName = 80;
+}  // namespace
+
+std::string entryName(int32_t record)
+{
+    char name[kDialogueName];
+    int32_t got = 0;
+    m_a5gnamx(record, 1, name, kDialogueName, &got);
+    return std::string(trimmedName(name, std::min(got, kDialogueName)));
+}
+
+bool inOpenClass(int32_t kind, const std::string& name)
+{
+    const CurrentPartsDir* d = currentDir(kind);
+    if (d == nullptr || d->currentIndex <= 0) return false;
+    DbScope in(d->database);
+    int32_t key[kKeyWords], entry[kEntryWords] = {};
+    nameKey(name.data(), int32_t(name.size()), key);
+    return abfget(d->currentIndex, key, name.data(), int32_t(name.size()), entry) == 0;
+}
+
+int32_t readListName(const char* routine, NameInput input, std::string* out)
+{
+    char name[kDialogueName];
+    std::memset(name, ' ', sizeof name);
+    int32_t flag = 0, length = 0;
+    const int32_t r = input(name, kDialogueName, &flag, &length);
+    if (r > 100) b1Report(routine, 10001, r);
+    *out = r == 0 ? std::string(trimmedName(name, std::min(length, kDialogueName))) : std::string();
+    return r;
+}
 
 void resetNames()
 {
@@ -188,7 +221,7 @@ int32_t abFindClassIn(int32_t kind, int32_t slot, const char* name, int32_t fiel
     *id = 0;
     const PartsDirCache* c = dirCache(kind, slot);
     if (!c || c->classIndex <= 0) return kv::fail(2);
-    const std::string_view text = trimmed(name, textLength(name, field));
+    const std::string_view text = trimmedName(name, textLength(name, field));
     const int32_t length = static_cast<int32_t>(text.size());
     int32_t cls = 0;
     {
@@ -368,7 +401,7 @@ int32_t abRenameClassIn(int32_t kind, int32_t slot, int32_t cls, const char* nam
     if (!c || c->classIndex <= 0) return kv::fail(2);
     DbScope scope(c->database);
     std::string old;
-    if (!wholeName(cls, &old) || trimmed(old.data(), int32_t(old.size())).empty()) return kv::fail(2);
+    if (!wholeName(cls, &old) || trimmedName(old.data(), int32_t(old.size())).empty()) return kv::fail(2);
     int32_t oldKey[kKeyWords], key[kKeyWords], entry[kEntryWords] = {};
     nameKey(old.data(), static_cast<int32_t>(old.size()), oldKey);
     if (abfget(c->classIndex, oldKey, old.data(), static_cast<int32_t>(old.size()), entry) != 0 || entry[6] != cls)
@@ -655,7 +688,7 @@ int32_t abGetLibraryItemName2(int32_t item, char* buffer, int32_t size, int32_t*
 
 int32_t abIsReservedClass(const char* name, int32_t length)
 {
-    const std::string_view s = trimmed(name, textLength(name, length));
+    const std::string_view s = trimmedName(name, textLength(name, length));
     if (s.size() >= 256) return 1;
     if (s == "窓" || s == "扉") return 2;
     if (s == "テクスチャー") return 3;

@@ -53,6 +53,9 @@
 
 namespace {
 
+using kv::parts::closeIfOpen;
+using kv::parts::windowOpen;
+
 constexpr int32_t kList = 3, kClasses = 6, kSide = 5, kParamTable = 290, kParamList = 285, kPopup = 165;
 constexpr int32_t kPress = kEvLeftDown, kRelease = kEvLeftUp, kMotion = kEvMouseMove, kDouble = kEvLeftDouble,
                   kCancel = 3, kKeyed = 31, kEnd = 999;
@@ -92,17 +95,6 @@ double drawScale()
 {
     const double s = awGetDrawScale();
     return s > 0 && std::isfinite(s) ? s : 1.0;
-}
-
-bool isOpen(int32_t window)
-{
-    int32_t state = 0;
-    bxWindowOpenState(window, &state);
-    return state != 0;
-}
-void closeIfOpen(int32_t window)
-{
-    if (isOpen(window)) bxCloseWindow(window);
 }
 
 // The numeric kind of a variable: 1 integer, 2 single, 3 double; 0 other.
@@ -157,38 +149,23 @@ class Saved {
 public:
     Saved()
     {
-        myGetMotionEvents(&motion_);
-        myGetButtonUpEvents(&buttonUp_);
-        aoGetOverlayMode(&overlay_);
-        aqGetHeightMode(&heightMode_);
-        aqGetHeightState(&heightState_, heightRecord_);
-        a7GetAttrMode(&attr_);
         bwSwapForceProject(0, &force_);
         bwGetGuideTrack(&track_);
         bwSetGuideTrack(1);
     }
     ~Saved()
     {
-        aosdmd(overlay_);
-        heightBack();
-        a7SetAttrMode(attr_);
-        mySetMotionEvents(motion_);
-        mySetButtonUpEvents(buttonUp_);
+        modes_.restore();
         int32_t ignored = 0;
         bwSwapForceProject(force_, &ignored);
         bwSetGuideTrack(track_);
         azmGuideClearShow();
     }
-    void heightBack() const
-    {
-        aqSetHeightMode(heightMode_);
-        aqSetHeightState(heightState_, heightRecord_);
-    }
+    void heightBack() const { modes_.heightBack(); }
 
 private:
-    int32_t motion_ = 0, buttonUp_ = 0, overlay_ = 0, heightMode_ = 1, heightState_ = 1, attr_ = 0, force_ = 0,
-            track_ = 0;
-    double heightRecord_[64] = {};
+    kv::parts::PlacingModes modes_;
+    int32_t force_ = 0, track_ = 0;
 };
 
 // The opening drawn where it would be placed.
@@ -645,7 +622,7 @@ int32_t abParamEditFill(double* values, int32_t capacity, int32_t* count)
 
 void abParamEditEnd(void)
 {
-    if (isOpen(kParamTable)) abCloseParamTable();
+    if (windowOpen(kParamTable)) abCloseParamTable();
     // Ending the part writes its values back and closes their level.
     abSelectPart(0);
     std::memset(abCurrentPartName, ' ', sizeof abCurrentPartName);
@@ -687,7 +664,7 @@ struct OpeningCommand {
     {
         closeIfOpen(kPopup);
         closeIfOpen(kParamList);
-        if (isOpen(kParamTable)) abCloseParamTable();
+        if (windowOpen(kParamTable)) abCloseParamTable();
         home();
         // Ending the part writes its values back and closes their level.
         abSelectPart(0);
@@ -705,7 +682,7 @@ int32_t selectOpening(OpeningCommand& c, int32_t part)
     abCurrentPart = part;
     if (abCurrentPartKind == 0) {
         closeIfOpen(kParamList);
-        if (isOpen(kParamTable)) abCloseParamTable();
+        if (windowOpen(kParamTable)) abCloseParamTable();
     } else if (abCurrentPartKind == 1) {
         closeIfOpen(kParamList);
         int32_t status = 0;
@@ -777,8 +754,8 @@ extern "C" int32_t ABTIP2(double* buffer, int32_t capacity, int32_t* words, int3
         if (n > 0 && abOpenDbSlot(kSlot, name, n, 1) != 0) return failEnd(azerr * 1000 + 4);
     }
     c.home();
-    if (!isOpen(kList) || abListOpenings == 0) {
-        if (isOpen(kList)) abClosePartsList();
+    if (!windowOpen(kList) || abListOpenings == 0) {
+        if (windowOpen(kList)) abClosePartsList();
         abListOpenings = 1;
         const PartsDirCache* file = kv::parts::dirCache(2, kSlot);
         abSetPartsKind(file != nullptr && file->database != 0 ? 2 : 1);

@@ -23,6 +23,7 @@
 #include "hlwa6/tolerance.h"
 #include "hlwaz/numtext.h"
 #include "hlwaz/status.h"
+#include "internal.h"
 #include "parts/command.h"
 #include "parts/current.h"
 #include "parts/listwindow.h"
@@ -36,17 +37,13 @@
 
 namespace {
 
+using kv::parts::closeIfOpen;
+using kv::parts::windowOpen;
+
 constexpr int32_t kPitch = 56, kScale = 20, kPress = kEvLeftDown, kClose = kEvClose, kControl = kEvButton, kEnd = 999,
                   kCancel = kEvRightDown;
 constexpr double kPitchMin = 0.0, kPitchMax = 9999999.9;
 constexpr double kPi = 3.14159265358979323846;
-
-bool isOpen(int32_t n)
-{
-    int32_t state = 0;
-    bxWindowOpenState(n, &state);
-    return state != 0;
-}
 
 double eps()
 {
@@ -255,7 +252,7 @@ bool keyNumber(int32_t n, int32_t f, int32_t row, int32_t mode, const std::strin
 
 int32_t abPitchPanel(int32_t mode)
 {
-    if (isOpen(kPitch)) return 0;
+    if (windowOpen(kPitch)) return 0;
     // The kind row alone for a line placement; the defined height again for
     // the next pitch placement.
     static int32_t fullHeight = 0;
@@ -275,15 +272,12 @@ int32_t abPitchPanel(int32_t mode)
     return bxhdsp(kPitch);
 }
 
-void abPitchPanelClose(void)
-{
-    if (isOpen(kPitch)) bxCloseWindow(kPitch);
-}
+void abPitchPanelClose(void) { closeIfOpen(kPitch); }
 
 int32_t abpthpt(int32_t window, int32_t event, int32_t* changed)
 {
     *changed = 0;
-    if (window != kPitch || !isOpen(kPitch)) return kv::fail(1);
+    if (window != kPitch || !windowOpen(kPitch)) return kv::fail(1);
     if (event == kClose) {
         abPitchPanelClose();
         return kv::fail(1);
@@ -342,7 +336,7 @@ void absinp(int32_t* window, int32_t* event, int32_t* row)
         *row = -1;
         return;
     }
-    if (!isOpen(kScale)) return;
+    if (!windowOpen(kScale)) return;
     if (*event == 0) {
         drawScalePanel();
         return;

@@ -29,7 +29,7 @@ FigureParamList& list()
     return l;
 }
 
-bool live(int32_t record) { return record > 0 && m_a4vc(record) != 0; }
+using kv::parts::live;
 
 FigureParamEntry* entryOf(int32_t number)
 {

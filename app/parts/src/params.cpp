@@ -22,7 +22,7 @@ using namespace kv::parts;
 
 namespace {
 
-bool live(int32_t record) { return record > 0 && m_a4vc(record) != 0; }
+using kv::parts::live;
 
 int32_t low16(int32_t w) { return static_cast<int16_t>(w & 0xFFFF); }
 int32_t high16(int32_t w) { return static_cast<int16_t>((w >> 16) & 0xFFFF); }

@@ -21,6 +21,7 @@
 #include "figgen/params.h"
 #include "hlwaz/numtext.h"
 #include "hlwaz/status.h"
+#include "internal.h"
 #include "parts/current.h"
 #include "shell/driver.h"
 #include "view/table.h"
@@ -35,12 +36,7 @@ constexpr int32_t kTable = 290, kGroup = 21, kRowHeight = 15, kWidth = 142, kNam
 constexpr int32_t kPress = kEvLeftDown, kClose = kEvClose, kControl = kEvButton, kEnd = 999, kUp = kKeyUp,
                   kDown = kKeyDown, kTab = 9;
 
-bool shown()
-{
-    int32_t state = 0;
-    bxWindowOpenState(kTable, &state);
-    return state != 0;
-}
+bool shown() { return kv::parts::windowOpen(kTable); }
 
 // Scalar kind of a descriptor: 1 integer, 2 single, 3 double, 4 text; 0 unknown.
 int32_t kindOf(int32_t descriptor)

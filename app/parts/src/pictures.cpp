@@ -33,6 +33,7 @@
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "materials/api.h"
+#include "menus/paint.h"
 #include "output/api.h"
 #include "parts/names.h"
 #include "parts/params.h"
@@ -98,8 +99,6 @@ void halves(const double* w, int32_t* low, int32_t* high)
     *low = kv::db::lowInt(w);
     *high = kv::db::highInt(w);
 }
-
-bool live(int32_t r) { return validRecord(r); }
 
 // The figure-read state abgimg works in, given back on every way out.
 class ReadState {
@@ -186,7 +185,7 @@ private:
 // A picture figure: a bitmap or image, or a composite holding one.
 int32_t pictureCode(int32_t record)
 {
-    if (!live(record) || m_a4gcc(record) != 10) return 0;
+    if (!validRecord(record) || m_a4gcc(record) != 10) return 0;
     const int32_t code = m_a4gci2(record);
     if (code == kBitmap || code == kImage) return code;
     if (code == kComposite && m_a4gdsz(record) >= 5) {
@@ -200,7 +199,7 @@ int32_t pictureCode(int32_t record)
 // from the sixth 8-byte word on.
 bool oldPicture(int32_t record)
 {
-    if (!live(record)) return false;
+    if (!validRecord(record)) return false;
     if (m_a4gcc(record) == 10 && m_a4gci2(record) != 0) return false;
     const int32_t words = m_a4gdsz(record);
     if (words < 12 || words % 2 != 0) return false;
@@ -222,7 +221,7 @@ Found lookup(int32_t part, int32_t viewKind)
         const int32_t rel = abViewRelation(kinds[i]);
         if (rel == 0 || m_a4sfn(part, rel) < 1) continue;
         const int32_t r = m_a4sf1(part, rel);
-        if (live(r)) return {r, kinds[i]};
+        if (validRecord(r)) return {r, kinds[i]};
     }
     return {};
 }
@@ -287,7 +286,7 @@ int32_t rewriteOld(int32_t part, int32_t record, int32_t rel)
 int32_t classOf(int32_t part)
 {
     const int32_t c = m_a4sfn(part, kContains) >= 1 ? m_a4sf1(part, kContains) : 0;
-    return live(c) ? c : 0;
+    return validRecord(c) ? c : 0;
 }
 
 bool classIs(int32_t part, const char* name)
@@ -313,7 +312,7 @@ bool holds(const double* box) { return box[0] <= box[3] && box[1] <= box[4]; }
 bool hatchBox(int32_t part, double* box)
 {
     const int32_t f = m_a4sfn(part, kBoxFigure) >= 1 ? m_a4sf1(part, kBoxFigure) : 0;
-    if (!live(f)) return false;
+    if (!validRecord(f)) return false;
     std::vector<double> s(4096);
     int32_t n = 0, more = 0;
     if (a7ReadFigure(f, s.data(), 4096, &n, &more) != 0 || n < 1) return false;
@@ -556,37 +555,7 @@ void drawImage(int32_t window, const ImagePixels& image, int32_t left, int32_t t
     if (!pane) return;
     myFillRectPalette(pane, left, top, abImageWidth, abImageHeight, fill);
     const int32_t w = std::min(image.width, abImageWidth), h = std::min(image.height, abImageHeight);
-    if (w <= 0 || h <= 0) return;
-    const auto at = [&image](int32_t x, int32_t y) {
-        return image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)];
-    };
-    if (image.bits == 1) {
-        // Groups of 16 pixels, the first 8 in the low byte as the blitter reads them.
-        const int32_t words = (w + 15) / 16;
-        std::vector<uint16_t> pattern(static_cast<size_t>(words) * static_cast<size_t>(h), 0);
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x)
-                if (at(x, y) != 0) {
-                    const int32_t bit = x % 16;
-                    pattern[static_cast<size_t>(y) * static_cast<size_t>(words) + static_cast<size_t>(x / 16)] |=
-                        static_cast<uint16_t>(bit < 8 ? 0x80u >> bit : 0x8000u >> (bit - 8));
-                }
-        myBlitPatternLE(pane, left, top, w, h, words * 16, h, pattern.data(), 0);
-        return;
-    }
-    const size_t row = static_cast<size_t>((3 * w + 3) / 4 * 4);
-    std::vector<uint8_t> dib(40 + row * static_cast<size_t>(h), 0);
-    const int32_t header[5] = {40, w, h, 1 | (24 << 16), 0};
-    std::memcpy(dib.data(), header, sizeof header);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            const uint32_t v = at(x, y);
-            uint8_t* p = dib.data() + 40 + static_cast<size_t>(h - 1 - y) * row + static_cast<size_t>(3 * x);
-            p[0] = static_cast<uint8_t>(v & 0xffu);
-            p[1] = static_cast<uint8_t>((v >> 8) & 0xffu);
-            p[2] = static_cast<uint8_t>((v >> 16) & 0xffu);
-        }
-    myStretchDib(pane, left, top, w, h, 0, 0, w, h, dib.data(), 0);
+    kv::menus::drawPixels(pane, left, top, image.pixels.data(), image.width, w, h, image.bits == 1);
 }
 
 void drawBitmap(int32_t window, const double* element, int32_t left, int32_t top, int32_t fill)
@@ -727,7 +696,7 @@ int32_t abgimg(int32_t part, int32_t viewKind, int32_t* foundKind, int32_t* figu
                int32_t* length)
 {
     *foundKind = *figure = *length = 0;
-    if (!live(part) || capacity < 1) return kv::fail(1);
+    if (!validRecord(part) || capacity < 1) return kv::fail(1);
     kv::WorkLevel level("abgimg");
     ReadState state;
     // Damaged or moved pictures are deleted and the search runs again; a
@@ -847,7 +816,7 @@ int32_t abRebuildImages(int32_t slot)
         all.insert(all.end(), classes.begin(), classes.begin() + std::max(n, 0));
     } while (cursor != 0 && n > 0);
     for (const int32_t cls : all) {
-        if (!live(cls)) continue;
+        if (!validRecord(cls)) continue;
         char name[25] = {};
         int32_t length = 0;
         m_a5gnam(cls, name, 24, &length);
@@ -863,11 +832,11 @@ int32_t abRebuildImages(int32_t slot)
             parts.insert(parts.end(), batch.begin(), batch.begin() + std::max(got, 0));
         } while (at != 0 && got > 0);
         for (const int32_t part : parts) {
-            if (!live(part)) continue;
+            if (!validRecord(part)) continue;
             if (m_a4sfn(part, kParamRelation) > 0 && m_a4gci3(part) != 1) continue;
             if (m_a4sfn(part, rel) > 0) {
                 const int32_t old = m_a4sf1(part, rel);
-                if (live(old) && !deleteTree(old)) return kv::failFrom(azerr, 3);
+                if (validRecord(old) && !deleteTree(old)) return kv::failFrom(azerr, 3);
             }
             if (abcimg(part, abListViewKind, rel, 0, 0, 0, 0, 0, 0, 0, kBackground, 116) != 0)
                 return kv::failFrom(azerr, 4);
@@ -897,16 +866,16 @@ int32_t b0test(int32_t directory)
         } while (cursor != 0 && n > 0);
     }
     for (const int32_t cls : classes) {
-        if (!live(cls)) continue;
+        if (!validRecord(cls)) continue;
         const int32_t count = std::max(m_a4sfn(cls, kMembers), 0);
         std::vector<int32_t> parts(static_cast<size_t>(std::max(count, 50000)));
         int32_t n = 0, cursor = 0;
         m_a4sf(cls, kMembers, parts.data(), static_cast<int32_t>(parts.size()), &n, &cursor);
         for (int32_t i = 0; i < n; ++i) {
             const int32_t part = parts[static_cast<size_t>(i)];
-            if (!live(part) || m_a4sfn(part, rel) < 1) continue;
+            if (!validRecord(part) || m_a4sfn(part, rel) < 1) continue;
             const int32_t picture = m_a4sf1(part, rel);
-            if (!live(picture)) continue;
+            if (!validRecord(picture)) continue;
             m_aziout1("削除", picture);
             if (!deleteTree(picture)) return kv::fail(2);
         }

@@ -41,6 +41,9 @@ double abPlaceAngle = 0.0;
 
 namespace {
 
+using kv::parts::closeIfOpen;
+using kv::parts::windowOpen;
+
 constexpr int32_t kList = 3, kClasses = 6, kSide = 5, kScalePanel = 20, kParamTable = 290, kParamList = 285,
                   kPopup = 165;
 constexpr int32_t kPress = kEvLeftDown, kCancel = 3, kRelease = kEvLeftUp, kMotion = kEvMouseMove, kKeyed = 31,
@@ -73,16 +76,6 @@ void identity(double* f)
     std::fill(f, f + 12, 0.0);
     f[3] = f[7] = f[11] = 1.0;
 }
-bool isOpen(int32_t window)
-{
-    int32_t state = 0;
-    bxWindowOpenState(window, &state);
-    return state != 0;
-}
-void closeIfOpen(int32_t window)
-{
-    if (isOpen(window)) bxCloseWindow(window);
-}
 double lengthTolerance()
 {
     double eps = 0.001;
@@ -103,40 +96,22 @@ void axesStream(double* s)
 // What abtipa changes and puts back on every exit.
 class Saved {
 public:
-    Saved()
-    {
-        myGetMotionEvents(&motion_);
-        myGetButtonUpEvents(&buttonUp_);
-        aoGetOverlayMode(&overlay_);
-        aqGetHeightMode(&heightMode_);
-        aqGetHeightState(&heightState_, heightRecord_);
-        aqGetHoldFlag(&hold_);
-        a7GetAttrMode(&attr_);
-    }
+    Saved() { aqGetHoldFlag(&hold_); }
     ~Saved()
     {
-        aosdmd(overlay_);
-        aqSetHeightMode(heightMode_);
-        aqSetHeightState(heightState_, heightRecord_);
+        modes_.restore();
         aqSetHoldFlag(hold_);
-        a7SetAttrMode(attr_);
-        mySetMotionEvents(motion_);
-        mySetButtonUpEvents(buttonUp_);
         // Shown at once: a caller that goes on without waiting for an event
         // would otherwise leave the last step's text on the line.
         azmGuideClearShow();
     }
-    void heightBack() const
-    {
-        aqSetHeightMode(heightMode_);
-        aqSetHeightState(heightState_, heightRecord_);
-    }
+    void heightBack() const { modes_.heightBack(); }
     int32_t hold() const { return hold_; }
-    int32_t buttonUp() const { return buttonUp_; }
+    int32_t buttonUp() const { return modes_.buttonUp(); }
 
 private:
-    int32_t motion_ = 0, buttonUp_ = 0, overlay_ = 0, heightMode_ = 1, heightState_ = 1, hold_ = 0, attr_ = 0;
-    double heightRecord_[64] = {};
+    kv::parts::PlacingModes modes_;
+    int32_t hold_ = 0;
 };
 
 // The previews of one abtipa call: the axes cross and the caller's stream,
@@ -240,6 +215,31 @@ FramePoint framePoint(int32_t window, const double* frame, int32_t fixing, bool 
 }  // namespace
 
 namespace kv::parts {
+
+PlacingModes::PlacingModes()
+{
+    myGetMotionEvents(&motion_);
+    myGetButtonUpEvents(&buttonUp_);
+    aoGetOverlayMode(&overlay_);
+    aqGetHeightMode(&heightMode_);
+    aqGetHeightState(&heightState_, heightRecord_);
+    a7GetAttrMode(&attr_);
+}
+
+void PlacingModes::restore() const
+{
+    aosdmd(overlay_);
+    heightBack();
+    a7SetAttrMode(attr_);
+    mySetMotionEvents(motion_);
+    mySetButtonUpEvents(buttonUp_);
+}
+
+void PlacingModes::heightBack() const
+{
+    aqSetHeightMode(heightMode_);
+    aqSetHeightState(heightState_, heightRecord_);
+}
 
 bool frameFromDirection(double* frame, const double* d, const double* foot, const double* ys, const double* zs,
                         double eps)
@@ -639,7 +639,7 @@ struct PlacementCommand {
     void closeWindows()
     {
         closeIfOpen(kPopup);
-        if (isOpen(kParamTable)) {
+        if (windowOpen(kParamTable)) {
             closeIfOpen(kParamTable);
             closeIfOpen(kParamList);
         }
@@ -648,7 +648,7 @@ struct PlacementCommand {
         abClosePartsList();
         if (gModeSaved) abPointInputMode = gSavedMode;
         gModeSaved = false;
-        if (isOpen(kSide)) closeIfOpen(kSide);
+        closeIfOpen(kSide);
         if (pushed) pullProgram();
         pushed = false;
     }
@@ -677,10 +677,10 @@ int32_t ABTIP1(double* buffer, int32_t capacity, int32_t* words, int32_t* source
     const int32_t slot = abGetDbSlot();
     // The list the openings left open lists their classes: laid out anew.
     if (abListOpenings != 0) {
-        if (isOpen(kList)) abClosePartsList();
+        if (windowOpen(kList)) abClosePartsList();
         abListOpenings = 0;
     }
-    if (!isOpen(kList)) {
+    if (!windowOpen(kList)) {
         for (double& s : PartScale.scale) s = 1.0;
         if (abSelectDbSlot(slot) != 0) return failEnd(azerr * 1000 + 3);
         gSavedMode = abPointInputMode;

@@ -78,12 +78,6 @@ void clearCurrent()
     abCurrentPartKind = 0;
 }
 
-int32_t trimmed(const char* text, int32_t length)
-{
-    while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == 0)) --length;
-    return length;
-}
-
 // Whether a selected element places the part, directly or through nested
 // placements.
 bool placesItself(int32_t part, const int32_t* keys, int32_t count, int32_t* list)
@@ -187,7 +181,7 @@ int32_t abycrt(int32_t mode, const int32_t* given, int32_t givenCount, int32_t* 
                 b1Report(kRoutine, 10001, r);
                 return finish(r);
             }
-            nameLength = trimmed(name, std::min(nameLength, 24));
+            nameLength = kv::parts::trimmedLength(name, std::min(nameLength, 24));
             if (r != 0 || nameLength == 0) return finish(0);
             undo_begin("部品登録");
             open = true;
@@ -215,8 +209,8 @@ int32_t abycrt(int32_t mode, const int32_t* given, int32_t givenCount, int32_t* 
             std::memset(cls, ' ', sizeof cls);
             int32_t clsLength = 0;
             if (gHooks.dialog(keys, count, frame, cls, &clsLength, name, &nameLength) != 0) return finish(140);
-            nameLength = trimmed(name, std::min(nameLength, 24));
-            clsLength = trimmed(cls, std::min(clsLength, 80));
+            nameLength = kv::parts::trimmedLength(name, std::min(nameLength, 24));
+            clsLength = kv::parts::trimmedLength(cls, std::min(clsLength, 80));
             undo_begin("部品化");
             open = true;
             int32_t classId = 0;

@@ -5,6 +5,7 @@
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "hlwa4/relation.h"
+#include "internal.h"
 #include "parts/params.h"
 
 namespace {
@@ -16,34 +17,21 @@ constexpr int32_t kFigureClass = 10;
 // the placement's own values follow from word 37.
 constexpr int32_t kPartWord = 5, kValuesWord = 6, kWrappedWord = 2;
 
-// A figure filed from a stream is a composite (48) whose first element's
-// header lies at word 5, its payload two words on: the member's code and
-// words are read there.
-constexpr int32_t kComposite = 48, kInnerCode = 5, kPayloadShift = 2;
+using kv::parts::memberWord;
+using kv::parts::placementCode;
+using kv::parts::plainCode;
 
-int32_t plainCode(int32_t code) { return code > kPlane2D ? code - kPlane2D : code; }
-
-bool filed(int32_t figure) { return plainCode(m_a4gci2(figure)) == kComposite && m_a4gdsz(figure) >= 7; }
-
-// The kind of a figure, 2D or 3D alike; of a filed one its first member's.
-int32_t storedKind(int32_t figure)
-{
-    return filed(figure) ? plainCode(m_a4gd(figure, kInnerCode)) : plainCode(m_a4gci2(figure));
-}
-
-int32_t memberWord(int32_t figure, int32_t word) { return filed(figure) ? word + kPayloadShift : word; }
-
-bool live(int32_t record) { return record > 0 && m_a4vc(record) != 0; }
+using kv::parts::live;
 
 // The point member a figure is or wraps; 0 for any other figure.
 int32_t pointMemberOf(int32_t figure)
 {
     if (!live(figure)) return 0;
-    const int32_t code = storedKind(figure);
+    const int32_t code = placementCode(figure);
     if (code == kPointMember) return figure;
     if (code != kOptionMember) return 0;
     const int32_t wrapped = m_a4gd(figure, memberWord(figure, kWrappedWord));
-    return live(wrapped) && storedKind(wrapped) == kPointMember ? wrapped : 0;
+    return live(wrapped) && placementCode(wrapped) == kPointMember ? wrapped : 0;
 }
 
 // The point member met last among the element's figures, when every one is
@@ -73,6 +61,20 @@ bool lastPointMember(int32_t element, int32_t* member)
 }
 
 }  // namespace
+
+namespace kv::parts {
+namespace {
+// A figure filed from a stream is a composite (48) whose first element's
+// header lies at word 5, its payload two words on: the member's code and
+// words are read there.
+constexpr int32_t kComposite = 48, kInnerCode = 5, kPayloadShift = 2;
+}  // namespace
+
+int32_t plainCode(int32_t code) { return code > kPlane2D ? code - kPlane2D : code; }
+bool filedFigure(int32_t figure) { return plainCode(m_a4gci2(figure)) == kComposite && m_a4gdsz(figure) >= 7; }
+int32_t storedCode(int32_t figure) { return filedFigure(figure) ? m_a4gd(figure, kInnerCode) : m_a4gci2(figure); }
+int32_t memberWord(int32_t figure, int32_t word) { return filedFigure(figure) ? word + kPayloadShift : word; }
+}  // namespace kv::parts
 
 int32_t abGetParamHeader(int32_t part, int32_t* record, int32_t* w1, int32_t* w2, int32_t* w3, int32_t* w4, int32_t* w6,
                          int32_t* w8)

@@ -22,6 +22,7 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/libreset.h"
 #include "hlwaz/status.h"
+#include "internal.h"
 #include "parts/current.h"
 #include "parts/listwindow.h"
 #include "parts/names.h"
@@ -61,22 +62,11 @@ kv::parts::PickHooks gHooks = kRealHooks;
 
 void resetHooks() { gHooks = kRealHooks; }
 
-bool live(int32_t record) { return record > 0 && m_a4vc(record) != 0; }
+using kv::parts::live;
 
-// A figure filed from a stream is a composite (48) whose first element's
-// header lies at word 5, its payload two words on.
-constexpr int32_t kComposite = 48, kInnerCode = 5, kPayloadShift = 2;
-
-int32_t plainCode(int32_t code) { return code > kPlane2D ? code - kPlane2D : code; }
-
-bool filed(int32_t figure) { return plainCode(m_a4gci2(figure)) == kComposite && m_a4gdsz(figure) >= 7; }
-
-int32_t placementCode(int32_t figure)
-{
-    return filed(figure) ? plainCode(m_a4gd(figure, kInnerCode)) : plainCode(m_a4gci2(figure));
-}
-
-int32_t memberWord(int32_t figure, int32_t word) { return filed(figure) ? word + kPayloadShift : word; }
+using kv::parts::memberWord;
+using kv::parts::placementCode;
+using kv::parts::plainCode;
 
 bool is2D(int32_t figure) { return m_a4gci2(figure) > kPlane2D; }
 

@@ -65,23 +65,14 @@ bool failGraph(int32_t kind)
 int32_t overwrite()
 {
     ++script().asked;
-    auto& a = script().answers;
-    if (a.empty()) return 2;
-    const int32_t r = a.front();
-    a.erase(a.begin());
-    return r;
+    int32_t answer = 2;
+    partstest::takeNext(script().answers, &answer);
+    return answer;
 }
 int32_t input(char* out, int32_t size, int32_t* flag, int32_t* length)
 {
     *flag = 0;
-    *length = 0;
-    auto& n = script().names;
-    if (n.empty()) return 0;
-    const std::string next = n.front();
-    n.erase(n.begin());
-    *length = std::min(static_cast<int32_t>(next.size()), size);
-    std::memcpy(out, next.data(), static_cast<size_t>(*length));
-    return 0;
+    return partstest::typeNext(script().names, out, size, length);
 }
 int32_t showList(int32_t) { return 0; }
 void sink(const char*, int32_t number, int32_t value) { script().reports.emplace_back(number, value); }

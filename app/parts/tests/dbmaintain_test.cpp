@@ -46,14 +46,7 @@ Script& script()
 int32_t name(char* out, int32_t size, int32_t* flag, int32_t* length)
 {
     *flag = 0;
-    *length = 0;
-    auto& n = script().names;
-    if (n.empty()) return 0;
-    const std::string next = n.front();
-    n.erase(n.begin());
-    *length = std::min(static_cast<int32_t>(next.size()), size);
-    std::memcpy(out, next.data(), static_cast<size_t>(*length));
-    return 0;
+    return partstest::typeNext(script().names, out, size, length);
 }
 
 int32_t shown(int32_t, int32_t) { return 0; }

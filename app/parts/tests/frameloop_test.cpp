@@ -9,12 +9,9 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "cmdlang/hostloop.h"
-#include "cmdlang/programs.h"
 #include "graphics/coordsys.h"
 #include "graphics/generators.h"
 #include "graphics/services.h"
@@ -28,6 +25,7 @@
 #include "kvtest/tempdir.h"
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
+#include "pointinput_fixture.h"
 #include "parts/placement.h"
 #include "parts/register.h"
 #include "view/capture.h"
@@ -51,11 +49,6 @@ void recordingRead(int32_t* source, int32_t* code)
     kvtest::ScriptedEvents::readEvent(source, code);
 }
 
-int32_t hostFind(const char*, int32_t* index) { return *index = 7, 0; }
-int32_t hostPush(int32_t) { return 0; }
-void hostPull() {}
-int32_t hostNext(int32_t*, int32_t*, void**, int32_t*) { return 3; }
-
 struct Placed {
     int32_t status = -99, source = 0, event = 0;
     double frame[12] = {};
@@ -69,29 +62,15 @@ protected:
         ViewWindows::SetUp();
         kvview::overlayReset();
         gShownAtRead.clear();
-        const std::string source = dir_.file("store.src");
-        {
-            // The point input's own programs, as the driver pushes them.
-            std::ofstream out(source);
-            out << "ACGCMD   MOPEN    1      \nACGCMD   MACT     3\nACGCMD   MPOS     9\nACGCMD   MSKIP    150\n"
-                   "ACGCMD   MNOP     9999\n";
-            out << "AQPN0    AQSNAP   1\nAQPN0    AQGUIDE  2\nAQPN0    AQSNAPFL 3\n"
-                   "AQPNTA   AQCOORD  1\nAQPNTA   AQREDRAW 103\n"
-                   "KLVMAIN  ZZEND    301\n";
-        }
-        ASSERT_EQ(actset(source.c_str(), -1), 0);
-        acForgetAcgcmd();
+        partstest::setPointInputPrograms(dir_.file("store.src"));
+        if (HasFatalFailure()) return;
         // Past the script a sub-window's message: the tool leaves with it
         // rather than waiting for ever.
         kvtest::ScriptedEvents::reset({151, 1300});
         ViewServices s{};
-        kv::view::HostHooks host{};
+        const kv::view::HostHooks host = partstest::pointInputHost();
         kvtest::ScriptedEvents::install(s);
         s.readEvent = recordingRead;
-        host.hostFind = hostFind;
-        host.hostPush = hostPush;
-        host.hostPull = hostPull;
-        host.hostNext = hostNext;
         awSetViewServices(&s);
         kv::view::setHostHooks(&host);
         GraphicsServices g = graphicsServices();

@@ -39,38 +39,26 @@ Script& script()
     return s;
 }
 
-int32_t next(std::vector<std::string>& from, char* out, int32_t size, int32_t* length)
-{
-    *length = 0;
-    if (from.empty()) return 0;
-    const std::string n = from.front();
-    from.erase(from.begin());
-    *length = std::min(int32_t(n.size()), size);
-    std::memcpy(out, n.data(), size_t(*length));
-    return 0;
-}
 int32_t name(char* out, int32_t size, int32_t* flag, int32_t* length)
 {
     *flag = 0;
-    return next(script().names, out, size, length);
+    return partstest::typeNext(script().names, out, size, length);
 }
 int32_t className(char* out, int32_t size, int32_t* flag, int32_t* length)
 {
     *flag = 0;
-    return next(script().classNames, out, size, length);
+    return partstest::typeNext(script().classNames, out, size, length);
 }
 int32_t newName(const char*, int32_t, char* out, int32_t capacity, int32_t* length)
 {
     if (script().newNames.empty()) return 1;  // cancelled
-    return next(script().newNames, out, capacity, length);
+    return partstest::typeNext(script().newNames, out, capacity, length);
 }
 int32_t ask(int32_t number)
 {
     script().asked.push_back(number);
-    auto& a = script().answers;
-    if (a.empty()) return 1;
-    const int32_t answer = a.front();
-    a.erase(a.begin());
+    int32_t answer = 1;
+    partstest::takeNext(script().answers, &answer);
     return answer;
 }
 int32_t shown(int32_t) { return 0; }

@@ -46,27 +46,13 @@ User& user()
 
 int32_t textBox(int32_t, int32_t, char* name, int32_t capacity, int32_t* length)
 {
-    auto& n = user().names;
-    if (n.empty()) return -1;
-    const std::string next = n.front();
-    n.erase(n.begin());
-    *length = std::min(int32_t(next.size()), capacity);
-    std::memcpy(name, next.data(), size_t(*length));
-    return 0;
+    return partstest::typeNext(user().names, name, capacity, length, -1);
 }
 
 int32_t select(int32_t* keys, int32_t capacity, int32_t* count)
 {
     user().hiddenWhileAsked.push_back(abHiddenPart);
-    *count = 0;
-    auto& s = user().selections;
-    if (s.empty()) return 2;
-    const std::vector<int32_t> next = s.front();
-    s.erase(s.begin());
-    if (next.empty()) return 2;
-    for (const int32_t k : next)
-        if (*count < capacity) keys[(*count)++] = k;
-    return 0;
+    return partstest::pickNext(user().selections, keys, capacity, count);
 }
 
 int32_t baseFrame(double* frame, int32_t* window, int32_t* event)

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,7 @@
 #include "kvtest/tempdir.h"
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
+#include "pointinput_fixture.h"
 #include "parts/current.h"
 #include "parts/openings.h"
 #include "parts/paramtable.h"
@@ -38,11 +38,6 @@ namespace openingloop_test {
 
 using kvtest::ScriptedEvent;
 constexpr int32_t kDown = kEvLeftDown, kUp = kEvLeftUp, kMove = kEvMouseMove;
-
-int32_t hostFind(const char*, int32_t* index) { return *index = 7, 0; }
-int32_t hostPush(int32_t) { return 0; }
-void hostPull() {}
-int32_t hostNext(int32_t*, int32_t*, void**, int32_t*) { return 3; }
 
 double word2(double w, int32_t half)
 {
@@ -57,26 +52,13 @@ protected:
     {
         ViewWindows::SetUp();
         kvview::overlayReset();
-        const std::string source = dir_.file("store.src");
-        {
-            std::ofstream out(source);
-            out << "ACGCMD   MOPEN    1      \nACGCMD   MACT     3\nACGCMD   MPOS     9\nACGCMD   MSKIP    150\n"
-                   "ACGCMD   MNOP     9999\n";
-            out << "AQPN0    AQSNAP   1\nAQPN0    AQGUIDE  2\nAQPN0    AQSNAPFL 3\n"
-                   "AQPNTA   AQCOORD  1\nAQPNTA   AQREDRAW 103\n"
-                   "KLVMAIN  ZZEND    301\n";
-        }
-        ASSERT_EQ(actset(source.c_str(), -1), 0);
-        acForgetAcgcmd();
+        partstest::setPointInputPrograms(dir_.file("store.src"));
+        if (HasFatalFailure()) return;
         // Past the script a sub-window's message: the input leaves with it.
         kvtest::ScriptedEvents::reset({151, 1300});
         ViewServices s{};
-        kv::view::HostHooks host{};
+        const kv::view::HostHooks host = partstest::pointInputHost();
         kvtest::ScriptedEvents::install(s);
-        host.hostFind = hostFind;
-        host.hostPush = hostPush;
-        host.hostPull = hostPull;
-        host.hostNext = hostNext;
         awSetViewServices(&s);
         kv::view::setHostHooks(&host);
         ASSERT_EQ(aqSnapBufferInit(), 0);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hlwa4/record.h"
@@ -94,6 +95,41 @@ inline int32_t intParamRecord(int32_t p, const std::vector<std::string>& names, 
     m_a4pdsz(r, int32_t(data.size()));
     m_a4l(p, kv::parts::kParamRelation, r, 0);
     return r;
+}
+
+// The scripted user's next step, taken off the front of its queue; false
+// when none is left.
+template <class T>
+bool takeNext(std::vector<T>& queue, T* out)
+{
+    if (queue.empty()) return false;
+    *out = std::move(queue.front());
+    queue.erase(queue.begin());
+    return true;
+}
+
+// The next scripted name typed into a field of `size` bytes (cut to it): 0,
+// or `none` with no text when none is left.
+inline int32_t typeNext(std::vector<std::string>& names, char* out, int32_t size, int32_t* length, int32_t none = 0)
+{
+    *length = 0;
+    std::string next;
+    if (!takeNext(names, &next)) return none;
+    *length = std::min(static_cast<int32_t>(next.size()), size);
+    std::memcpy(out, next.data(), static_cast<size_t>(*length));
+    return 0;
+}
+
+// The next scripted pick of record keys (at most capacity): 0, or 2 (ended)
+// when none is left or it is empty.
+inline int32_t pickNext(std::vector<std::vector<int32_t>>& picks, int32_t* keys, int32_t capacity, int32_t* count)
+{
+    *count = 0;
+    std::vector<int32_t> next;
+    if (!takeNext(picks, &next) || next.empty()) return 2;
+    for (const int32_t k : next)
+        if (*count < capacity) keys[(*count)++] = k;
+    return 0;
 }
 
 }  // namespace partstest

@@ -45,15 +45,7 @@ Answers& answers()
 
 int32_t select(int32_t* keys, int32_t capacity, int32_t* count)
 {
-    *count = 0;
-    auto& s = answers().selections;
-    if (s.empty()) return 2;
-    const std::vector<int32_t> next = s.front();
-    s.erase(s.begin());
-    if (next.empty()) return 2;
-    for (const int32_t k : next)
-        if (*count < capacity) keys[(*count)++] = k;
-    return 0;
+    return partstest::pickNext(answers().selections, keys, capacity, count);
 }
 
 int32_t dialog(const int32_t*, int32_t, double* frame, char* cls, int32_t* clsLength, char* name, int32_t* nameLength)

@@ -121,38 +121,9 @@ int32_t m_k2init(int32_t* b, int32_t length, int32_t reserveFlag, int32_t reserv
                  int32_t keyType, int32_t entryLength, int32_t nodeSize)
 {
     if (length <= 20) return kv::fail(1);
-    b[kLength - 1] = length;
-    const int32_t mode = parseMode(modeText, false);
-    if (mode < 0) return kv::fail(4);
-    b[kMode - 1] = mode;
-    if (mode == kOut || mode == kOutIn) {
-        if (reserveFlag != 0 && reserveFlag != 1) return kv::fail(2);
-        b[kReserve - 1] = reserveFlag;
-        b[kReserve1 - 1] = reserveFlag ? reserve1 : 0;
-        b[kReserve2 - 1] = reserveFlag ? reserve2 : 0;
-        b[kReserveCell - 1] = 0;
-        if (reserveFlag == 1 && m_a2ga(&b[kReserveCell - 1]) != 0) return kv::fail(9);
-        if (keyType < 1 || keyType > 4) return kv::fail(6);
-        b[kKeyType - 1] = keyType;
-        if (keyLength < 1) return kv::fail(5);
-        const int32_t K = keyType == 3 ? 2 * keyLength : keyType == 4 ? (keyLength + 3) / 4 : keyLength;
-        b[kKeyWords - 1] = K;
-        if (K >= entryLength) return kv::fail(7);
-        if (entryLength > 100) return kv::fail(10);
-        b[kEntryWords - 1] = entryLength;
-        b[kCellData - 1] = m_a2qcsz() - 2;
-        if (nodeSize < entryLength || nodeSize % entryLength != 0) return kv::fail(8);
-        b[kNodeWords - 1] = nodeSize;
-        b[kRoot - 1] = 0;
-        b[kHeightLimit - 1] = (length - 16) / 4;
-        b[kEntries - 1] = 0;
-    }
-    const int32_t acc = parseAccess(access, false);
-    if (acc < 0) return kv::fail(3);
-    b[kAccess - 1] = acc;
-    b[kStatus - 1] = 0;
-    for (int32_t k = kCursor; k < kCursor + 4; ++k) b[k - 1] = 0;
-    return 0;
+    return initBlock(
+        b, {length, reserveFlag, reserve1, reserve2, access, modeText, keyLength, keyType, entryLength, nodeSize},
+        false, [](int32_t* cell) { return m_a2ga(cell); }, [] { return m_a2qcsz() - 2; });
 }
 
 int32_t m_k2fput(int32_t* b, const void* key, int32_t count, int32_t* entry, const char* disposition)

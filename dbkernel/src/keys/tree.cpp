@@ -137,6 +137,45 @@ int32_t parseDisposition(const char* text)
     return -1;
 }
 
+int32_t initBlock(int32_t* b, const BlockSpec& spec, bool exact, const std::function<int32_t(int32_t*)>& takeReserve,
+                  const std::function<int32_t()>& cellData)
+{
+    b[kLength - 1] = spec.length;
+    const int32_t mode = parseMode(spec.mode, exact);
+    if (mode < 0) return kv::fail(4);
+    b[kMode - 1] = mode;
+    if (mode == kOut || mode == kOutIn) {
+        const int32_t reserveFlag = spec.reserveFlag;
+        if (reserveFlag != 0 && reserveFlag != 1) return kv::fail(2);
+        b[kReserve - 1] = reserveFlag;
+        b[kReserve1 - 1] = reserveFlag ? spec.reserve1 : 0;
+        b[kReserve2 - 1] = reserveFlag ? spec.reserve2 : 0;
+        b[kReserveCell - 1] = 0;
+        if (reserveFlag == 1 && takeReserve(&b[kReserveCell - 1]) != 0) return kv::fail(9);
+        const int32_t keyType = spec.keyType, keyLength = spec.keyLength, entryLength = spec.entryLength;
+        if (keyType < 1 || keyType > 4) return kv::fail(6);
+        b[kKeyType - 1] = keyType;
+        if (keyLength < 1) return kv::fail(5);
+        const int32_t K = keyType == 3 ? 2 * keyLength : keyType == 4 ? (keyLength + 3) / 4 : keyLength;
+        b[kKeyWords - 1] = K;
+        if (K >= entryLength) return kv::fail(7);
+        if (entryLength > 100) return kv::fail(10);
+        b[kEntryWords - 1] = entryLength;
+        b[kCellData - 1] = cellData();
+        if (spec.nodeSize < entryLength || spec.nodeSize % entryLength != 0) return kv::fail(8);
+        b[kNodeWords - 1] = spec.nodeSize;
+        b[kRoot - 1] = 0;
+        b[kHeightLimit - 1] = (spec.length - 16) / 4;
+        b[kEntries - 1] = 0;
+    }
+    const int32_t acc = parseAccess(spec.access, exact);
+    if (acc < 0) return kv::fail(3);
+    b[kAccess - 1] = acc;
+    b[kStatus - 1] = 0;
+    for (int32_t k = kCursor; k < kCursor + 4; ++k) b[k - 1] = 0;
+    return 0;
+}
+
 // ---------------------------------------------------------------------------
 
 int32_t Tree::cellsPerNode() const
@@ -210,7 +249,8 @@ NodeCells Tree::nodeWords(int32_t node, std::vector<int32_t>& words, const char*
 {
     NodeCells in;
     const int32_t n = w(kNodeWords) + 2;
-    // Keys longer than the scratch of findInNode are compared in a copy.
+    // Keys longer than the scratch of findInNode are compared in a copy of
+    // the node, where no key straddles.
     if (w(kKeyWords) <= kScratchKey && store_.view(node, n, in)) return in;
     load(node, words, who);
     in.cell[0] = words.data();
@@ -235,14 +275,10 @@ int32_t Tree::findInNode(const NodeCells& node, int32_t s, const int32_t* key, i
     const int32_t type = w(kKeyType), K = w(kKeyWords);
     // A count beyond the node's words is damage: only the entries it holds are searched.
     const int32_t count = std::clamp(node[0], 0, w(kNodeWords)) / s;
+    // Only a key straddling two cells is copied, and only a node of keys up to
+    // kScratchKey words is shown in cells (nodeWords): a read one is whole.
     std::array<int32_t, kScratchKey> scratch;
-    std::vector<int32_t> longKey;
-    int32_t* spare = scratch.data();
-    if (K > kScratchKey) {
-        longKey.resize(size_t(K));
-        spare = longKey.data();
-    }
-    auto at = [&](int32_t i) { return node.run(2 + (i - 1) * s, K, spare); };
+    auto at = [&](int32_t i) { return node.run(2 + (i - 1) * s, K, scratch.data()); };
     // lower: first entry not less than the key; upper: first entry greater.
     int32_t lo = 1, hi = count + 1;
     while (lo < hi) {

@@ -68,7 +68,7 @@ inline bool getInPlace(int32_t cell, int32_t k, int32_t n, int32_t* values) {
 inline bool putInPlace(int32_t cell, int32_t k, int32_t n, const int32_t* values) {
     const int32_t at = cellWordsAt(cell, k, n);
     if (at == 0 || kv::store::isScratch(at) || kv::store::a2urecording()) return false;
-    kv::store::markDirty(kv::store::cur().cpHandle);
+    kv::store::markDirty(kv::store::cur().memo.cpHandle);
     int32_t* w = kv::store::pageWord(at) + k + 1;
     for (int32_t i = 0; i < n; ++i) w[i] = values[i];
     return true;
@@ -92,7 +92,7 @@ inline void putWithLength(int32_t rec, int32_t k, int32_t value, int32_t total) 
     if (!kv::store::a2urecording()) {
         const int32_t at = cellWordsAt(rec, 2, k - 1);
         if (at != 0 && !kv::store::isScratch(at)) {
-            kv::store::markDirty(kv::store::cur().cpHandle);
+            kv::store::markDirty(kv::store::cur().memo.cpHandle);
             int32_t* w = kv::store::pageWord(at);
             w[k + 1] = value;
             w[3] = 4 * total;

@@ -166,7 +166,7 @@ int32_t m_a4cinfw(int32_t type, int32_t k, int32_t n, const int32_t* words, int3
     const int32_t head[3] = {type, bytes, bytes};
     const int32_t at = gInlineWords && !kv::store::a2urecording() ? cellWordsAt(cell, 1, k + n - 1) : 0;
     if (at != 0 && !kv::store::isScratch(at)) {
-        kv::store::markDirty(kv::store::cur().cpHandle);
+        kv::store::markDirty(kv::store::cur().memo.cpHandle);
         int32_t* w = kv::store::pageWord(at) + 2;
         std::copy_n(head, 3, w);
         std::copy_n(words, n, w + k - 1);

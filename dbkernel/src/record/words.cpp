@@ -122,7 +122,7 @@ int32_t writeRun(int32_t rec, int32_t i, int32_t n, const int32_t* values) {
     if (s.cell == rec && c.total < end && !kv::store::a2urecording()) {
         const int32_t at = cellWordsAt(rec, 2, s.pos + n - 2);
         if (at != 0 && !kv::store::isScratch(at)) {
-            kv::store::markDirty(kv::store::cur().cpHandle);
+            kv::store::markDirty(kv::store::cur().memo.cpHandle);
             int32_t* w = kv::store::pageWord(at);
             for (int32_t k = 0; k < n; ++k) w[s.pos + 1 + k] = values[k];
             w[3] = 4 * end;

@@ -369,22 +369,22 @@ int32_t lookup(int32_t cell, bool write, int32_t* out) {
     // Whether the cell lies on the memo's cell page, by a product: a
     // division on every lookup cost more than the rest of it.
     const int32_t k = c.cellsPerPage;
-    const int64_t memoFirst = int64_t{c.cpNum - 1} * k;
-    const bool onMemoPage = c.cpNum != 0 && cell - 1 >= memoFirst && cell - 1 - memoFirst < k;
+    const int64_t memoFirst = int64_t{c.memo.cpNum - 1} * k;
+    const bool onMemoPage = c.memo.cpNum != 0 && cell - 1 >= memoFirst && cell - 1 - memoFirst < k;
     // The memo's cell page moves on when a page is created without a lookup:
     // the last cell is then no longer on it.
-    if (cell == c.lastCell && c.lastCell != 0 && onMemoPage) {
-        if (write) markDirty(c.cpHandle);
-        *out = c.lastPos;
+    if (cell == c.memo.lastCell && c.memo.lastCell != 0 && onMemoPage) {
+        if (write) markDirty(c.memo.cpHandle);
+        *out = c.memo.lastPos;
         return 0;
     }
     if (cell >= pool(1, 6)) return 2;
-    const int32_t p = onMemoPage ? c.cpNum : (cell - 1) / k + 1;
+    const int32_t p = onMemoPage ? c.memo.cpNum : (cell - 1) / k + 1;
     int32_t h = 0;
     if (int32_t st = pageHandle(kCellPage, p, &h); st != 0) return st * 1000 + 3;
     const int32_t pos = cache().t.pmp[h] + ((cell - 1) - (p - 1) * k) * c.cellSize;
-    c.lastCell = cell;
-    c.lastPos = pos;
+    c.memo.lastCell = cell;
+    c.memo.lastPos = pos;
     if (write) markDirty(h);
     *out = pos;
     return 0;
@@ -474,16 +474,16 @@ int32_t pageHandle(int32_t type, int32_t number, int32_t* handle) {
         *handle = c.root;
         return 0;
     case kLevel2: {
-        if (c.l2Num == number && c.l2Num != 0) {
-            *handle = c.l2Handle;
+        if (c.memo.l2Num == number && c.memo.l2Num != 0) {
+            *handle = c.memo.l2Handle;
             return 0;
         }
         int32_t h = word(t.pmp[c.root] + number - 1);
         if (h == 0) {
             if (int32_t st = a1ldl2(number, &h); st != 0) return st;
         }
-        c.l2Num = number;
-        c.l2Handle = h;
+        c.memo.l2Num = number;
+        c.memo.l2Handle = h;
         makeFirst(kLevel2, h);
         *handle = h;
         return 0;
@@ -491,9 +491,9 @@ int32_t pageHandle(int32_t type, int32_t number, int32_t* handle) {
     case kLevel1:
     case kCellPage: {
         const bool level1 = type == kLevel1;
-        int32_t& memoNum = level1 ? c.l1Num : c.cpNum;
+        int32_t& memoNum = level1 ? c.memo.l1Num : c.memo.cpNum;
         if (memoNum == number && number != 0) {
-            *handle = level1 ? c.l1Handle : c.cpHandle;
+            *handle = level1 ? c.memo.l1Handle : c.memo.cpHandle;
             return 0;
         }
         int32_t pos = 0, parent = 0;
@@ -504,11 +504,11 @@ int32_t pageHandle(int32_t type, int32_t number, int32_t* handle) {
             if (st != 0) return st;
         }
         if (level1) {
-            c.l1Num = number;
-            c.l1Handle = h;
+            c.memo.l1Num = number;
+            c.memo.l1Handle = h;
         } else {
-            c.cpNum = number;
-            c.cpHandle = h;
+            c.memo.cpNum = number;
+            c.memo.cpHandle = h;
         }
         makeFirst(type, h);
         *handle = h;
@@ -649,8 +649,8 @@ int32_t a1newcp() {
     }
     cache().t.pml[slot] = -p;
     if (int32_t st = setNewEntry(kCellPage, p, slot); st != 0) return st;
-    cur().cpNum = p;
-    cur().cpHandle = slot;
+    cur().memo.cpNum = p;
+    cur().memo.cpHandle = slot;
     pool(1, 1) += cur().cellsPerPage;
     pool(1, 2) = cur().cellsPerPage;
     return 0;
@@ -665,8 +665,8 @@ int32_t a1newl1() {
     }
     cache().t.pml[slot] = -q;
     if (int32_t st = setNewEntry(kLevel1, q, slot); st != 0) return st;
-    cur().l1Num = q;
-    cur().l1Handle = slot;
+    cur().memo.l1Num = q;
+    cur().memo.l1Handle = slot;
     pool(2, 1) += kEntries;
     pool(2, 2) = kEntries;
     return 0;
@@ -681,8 +681,8 @@ int32_t a1newl2() {
     }
     cache().t.pml[slot] = -r;
     if (int32_t st = setNewEntry(kLevel2, r, slot); st != 0) return st;
-    cur().l2Num = r;
-    cur().l2Handle = slot;
+    cur().memo.l2Num = r;
+    cur().memo.l2Handle = slot;
     pool(3, 1) += kEntries;
     pool(3, 2) = kEntries;
     return 0;

@@ -87,8 +87,7 @@ namespace {
 struct AsideMemo {
     int32_t id = 0;
     uint64_t epoch = 0;
-    int32_t lastCell = 0, lastPos = 0;
-    int32_t cpNum = 0, cpHandle = 0, l1Num = 0, l1Handle = 0, l2Num = 0, l2Handle = 0;
+    LookupMemo memo;
 };
 struct Memos {
     std::array<AsideMemo, kMaxDatabases> aside{};
@@ -103,29 +102,18 @@ Memos& memos() {
 
 void putMemoAside(const CurrentDb& c) {
     if (c.slot == 0) return;
-    memos().aside[size_t(dbIndex(c.slot))] = {c.id,       memos().epoch, c.lastCell, c.lastPos, c.cpNum,
-                                              c.cpHandle, c.l1Num,       c.l1Handle, c.l2Num,   c.l2Handle};
+    memos().aside[size_t(dbIndex(c.slot))] = {c.id, memos().epoch, c.memo};
 }
 
 void takeMemoBack(CurrentDb& c) {
-    AsideMemo& m = memos().aside[size_t(dbIndex(c.slot))];
-    if (m.id != c.id || m.epoch != memos().epoch) m = AsideMemo{};
-    c.lastCell = m.lastCell;
-    c.lastPos = m.lastPos;
-    c.cpNum = m.cpNum;
-    c.cpHandle = m.cpHandle;
-    c.l1Num = m.l1Num;
-    c.l1Handle = m.l1Handle;
-    c.l2Num = m.l2Num;
-    c.l2Handle = m.l2Handle;
+    const AsideMemo& m = memos().aside[size_t(dbIndex(c.slot))];
+    c.memo = m.id == c.id && m.epoch == memos().epoch ? m.memo : LookupMemo{};
 }
 
 }  // namespace
 
 void clearMemo() {
-    CurrentDb& c = cur();
-    c.lastCell = c.lastPos = 0;
-    c.cpNum = c.cpHandle = c.l1Num = c.l1Handle = c.l2Num = c.l2Handle = 0;
+    cur().memo = LookupMemo{};
     ++memos().epoch;
 }
 

@@ -91,15 +91,22 @@ int32_t idOfSlot(int32_t slot);
 // True when the slot's block is allocated.
 bool blockInUse(int32_t slot);
 
+// A database's lookup memo: the last cell looked up with its position, and
+// the cell, level-1 and level-2 pages its walk went through with their
+// cache slots. The current database's and those put aside are this one type.
+struct LookupMemo {
+    int32_t lastCell = 0;
+    int32_t lastPos = 0;
+    int32_t cpNum = 0, cpHandle = 0;
+    int32_t l1Num = 0, l1Handle = 0;
+    int32_t l2Num = 0, l2Handle = 0;
+};
+
 // The current database record, 21 words.
 struct CurrentDb {
     int32_t slot;
     int32_t id;
-    int32_t lastCell;
-    int32_t lastPos;
-    int32_t cpNum, cpHandle;
-    int32_t l1Num, l1Handle;
-    int32_t l2Num, l2Handle;
+    LookupMemo memo;
     int32_t root;
     int32_t cellsPerPage;
     int32_t poolPos[6];
@@ -209,14 +216,14 @@ int32_t a1vwLookup(int32_t cell);
 // change of cell would otherwise cost the calls of the full lookup.
 inline int32_t memoPagePos(int32_t cell) {
     CurrentDb& c = gCurrentDb;
-    if (cell <= 0 || c.slot == 0 || c.root == 0 || c.cpNum == 0) return 0;
-    const int64_t first = int64_t{c.cpNum - 1} * c.cellsPerPage;
+    if (cell <= 0 || c.slot == 0 || c.root == 0 || c.memo.cpNum == 0) return 0;
+    const int64_t first = int64_t{c.memo.cpNum - 1} * c.cellsPerPage;
     if (cell - 1 < first || cell - 1 - first >= c.cellsPerPage) return 0;
-    if (cell == c.lastCell) return c.lastPos;
+    if (cell == c.memo.lastCell) return c.memo.lastPos;
     if (cell >= poolWord(c.slot, 1, 6)) return 0;
-    const int32_t pos = gSlotTables.pmp[c.cpHandle] + static_cast<int32_t>(cell - 1 - first) * c.cellSize;
-    c.lastCell = cell;
-    c.lastPos = pos;
+    const int32_t pos = gSlotTables.pmp[c.memo.cpHandle] + static_cast<int32_t>(cell - 1 - first) * c.cellSize;
+    c.memo.lastCell = cell;
+    c.memo.lastPos = pos;
     return pos;
 }
 inline int32_t a1vp(int32_t cell) {
@@ -226,7 +233,7 @@ inline int32_t a1vp(int32_t cell) {
 inline int32_t a1vw(int32_t cell) {
     const int32_t pos = memoPagePos(cell);
     if (pos == 0) return a1vwLookup(cell);
-    markDirty(gCurrentDb.cpHandle);
+    markDirty(gCurrentDb.memo.cpHandle);
     return pos;
 }
 int32_t a1va(int32_t p);

@@ -277,6 +277,58 @@ TEST(KeyList, LookupsAgreeWithAMapWhetherANodeFillsOneCellOrSeveral)
     }
 }
 
+// Keys of up to 64 words are compared in place or, where they straddle two
+// of a node's cells, from a scratch of 64 words; longer ones from a copy of
+// the whole node. Keys that differ only in their last word, over cells of
+// 38 data words, catch a straddling key compared short or from the wrong
+// words on either side of that limit and at the longest key an entry holds.
+TEST(KeyList, LongKeysOverNodesOfSeveralCellsAgreeWithAMap)
+{
+    for (const int32_t K : {37, 64, 65, 99}) {
+        SCOPED_TRACE(K);
+        const int32_t E = K + 1;
+        Area area(4000, 40);
+        std::vector<int32_t> block(50, 0);
+        ASSERT_EQ(m_k0init(area.d(), area.a(), block.data(), 50, 0, 0, 0, "DIRECT", "OUTIN", K, 1, E, 3 * E), 0);
+        std::map<int32_t, int32_t> model;
+        std::mt19937 rng{uint32_t(K)};
+        std::vector<int32_t> key(static_cast<size_t>(K)), e(static_cast<size_t>(E));
+        for (int32_t j = 0; j < K; ++j) key[size_t(j)] = 1000 + j;
+        for (int32_t step = 0; step < 2000; ++step) {
+            const int32_t last = int32_t(rng() % 150), v = int32_t(rng() % 1000);
+            key[size_t(K - 1)] = last;
+            std::copy(key.begin(), key.end(), e.begin());
+            e[size_t(K)] = v;
+            const auto it = model.find(last);
+            switch (rng() % 3) {
+            case 0:
+                ASSERT_EQ(m_k0fput(area.d(), area.a(), block.data(), key.data(), K, e.data(), "OVER"), 0);
+                model[last] = v;
+                break;
+            case 1:
+                ASSERT_EQ(m_k0fdel(area.d(), area.a(), block.data(), key.data(), K, e.data()),
+                          it == model.end() ? 11 : 0);
+                if (it != model.end()) model.erase(it);
+                break;
+            default:
+                e[size_t(K - 1)] = e[size_t(K)] = -1;
+                if (it == model.end()) {
+                    EXPECT_NE(m_k0fget(area.d(), area.a(), block.data(), key.data(), K, e.data()), 0) << last;
+                } else {
+                    ASSERT_EQ(m_k0fget(area.d(), area.a(), block.data(), key.data(), K, e.data()), 0) << last;
+                    EXPECT_EQ(e[size_t(K - 1)], last);
+                    EXPECT_EQ(e[size_t(K)], it->second);
+                }
+            }
+        }
+        std::vector<std::pair<int32_t, int32_t>> all;
+        ASSERT_EQ(m_k0spos(area.d(), area.a(), block.data()), 0);
+        while (m_k0fget(area.d(), area.a(), block.data(), nullptr, 0, e.data()) == 0)
+            all.emplace_back(e[size_t(K - 1)], e[size_t(K)]);
+        EXPECT_EQ(all, (std::vector<std::pair<int32_t, int32_t>>(model.begin(), model.end())));
+    }
+}
+
 // A node's count word beyond the words a node has is damage: the search
 // looks at the entries the node can hold and no further, on nodes in one
 // cell and over several.

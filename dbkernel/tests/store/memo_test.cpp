@@ -47,13 +47,13 @@ TEST_F(MemoTest, ASwitchBackKeepsTheMemoWhenNoPageLeftTheCache)
 {
     select(a);
     EXPECT_EQ(readRecord(record, 3), (std::vector<int32_t>{1000, 1001, 1002}));
-    const int32_t slot = cur().cpHandle;
+    const int32_t slot = cur().memo.cpHandle;
     ASSERT_NE(slot, 0);
     select(b);
     makeRecord(3, 2);  // a page of its own, a free slot: nothing evicted
     select(a);
-    EXPECT_EQ(cur().cpNum, 1);
-    EXPECT_EQ(cur().cpHandle, slot);
+    EXPECT_EQ(cur().memo.cpNum, 1);
+    EXPECT_EQ(cur().memo.cpHandle, slot);
     EXPECT_EQ(readRecord(record, 3), (std::vector<int32_t>{1000, 1001, 1002}));
 }
 
@@ -66,7 +66,7 @@ TEST_F(MemoTest, APageEvictedUnderAMemoPutAsideIsReadAgainFromItsFile)
         SCOPED_TRACE(damage);
         select(a);
         ASSERT_EQ(readRecord(record, 3).size(), 3u);
-        const int32_t slot = cur().cpHandle;
+        const int32_t slot = cur().memo.cpHandle;
         select(b);
         for (int32_t i = 0; i < 25; ++i) makeRecord(3, 100 + i);
         ASSERT_EQ(slots().pmv[slot], cur().slot);  // a page of b now

@@ -206,44 +206,22 @@ void stampImage(Image* into, const Image& shown, int32_t dx, int32_t dy, uint32_
         }
 }
 
+// Palette indexes are drawn in the window palette's colours, black where it
+// has none.
 void drawImage(Hwnd pane, int32_t x, int32_t y, const Image& image)
 {
-    const int32_t w = image.width, h = image.height;
-    if (image.format == 1) {
-        // Groups of 16 pixels, the first 8 in the low byte as the blitter reads them.
-        const int32_t words = (w + 15) / 16;
-        std::vector<uint16_t> pattern(static_cast<size_t>(words) * static_cast<size_t>(h), 0);
-        for (int32_t r = 0; r < h; ++r)
-            for (int32_t c = 0; c < w; ++c)
-                if (image.pixels[static_cast<size_t>(r) * static_cast<size_t>(w) + static_cast<size_t>(c)] != 0) {
-                    const int32_t bit = c % 16;
-                    pattern[static_cast<size_t>(r) * static_cast<size_t>(words) + static_cast<size_t>(c / 16)] |=
-                        static_cast<uint16_t>(bit < 8 ? 0x80u >> bit : 0x8000u >> (bit - 8));
-                }
-        myBlitPatternLE(pane, x, y, w, h, words * 16, h, pattern.data(), 0);
+    if (image.format != 8) {
+        drawPixels(pane, x, y, image.pixels.data(), image.width, image.width, image.height, image.format == 1);
         return;
     }
-    const int32_t row = (3 * w + 3) / 4 * 4;
-    std::vector<uint8_t> dib(40 + static_cast<size_t>(row) * static_cast<size_t>(h), 0);
-    const int32_t header[5] = {40, w, h, 1 | (24 << 16), 0};
-    std::memcpy(dib.data(), header, sizeof header);
-    const int32_t palette = image.format == 8 ? myWindowPalette(pane) : -1;
-    for (int32_t r = 0; r < h; ++r)
-        for (int32_t c = 0; c < w; ++c) {
-            uint32_t v = image.pixels[static_cast<size_t>(r) * static_cast<size_t>(w) + static_cast<size_t>(c)];
-            if (image.format == 8) {
-                kvui::COLORREF colour = 0;
-                if (palette < 0 || !myPaletteColour(palette, static_cast<int32_t>(v), &colour)) colour = 0;
-                v = (colour & 0xffu) << 16 | (colour & 0xff00u) | ((colour >> 16) & 0xffu);
-            }
-            // Bottom row first; blue, green, red.
-            uint8_t* p = dib.data() + 40 + static_cast<size_t>(h - 1 - r) * static_cast<size_t>(row) +
-                         static_cast<size_t>(3 * c);
-            p[0] = static_cast<uint8_t>(v & 0xff);
-            p[1] = static_cast<uint8_t>((v >> 8) & 0xff);
-            p[2] = static_cast<uint8_t>((v >> 16) & 0xff);
-        }
-    ajwDrawDib(pane, x, y, 0, 0, dib.data(), 0);
+    const int32_t palette = myWindowPalette(pane);
+    std::vector<uint32_t> colours(image.pixels.size());
+    for (size_t i = 0; i < colours.size(); ++i) {
+        kvui::COLORREF colour = 0;
+        if (palette < 0 || !myPaletteColour(palette, static_cast<int32_t>(image.pixels[i]), &colour)) colour = 0;
+        colours[i] = (colour & 0xffu) << 16 | (colour & 0xff00u) | ((colour >> 16) & 0xffu);
+    }
+    drawPixels(pane, x, y, colours.data(), image.width, image.width, image.height, false);
 }
 
 // Reads a face figure into buffer; 0 words when it cannot be read.
@@ -265,6 +243,43 @@ int32_t elementCode(const double* stream, int32_t length)
 }
 
 }  // namespace
+
+void drawPixels(Hwnd pane, int32_t x, int32_t y, const uint32_t* pixels, int32_t stride, int32_t width, int32_t height,
+                bool oneBit)
+{
+    if (width <= 0 || height <= 0) return;
+    const auto at = [&](int32_t c, int32_t r) {
+        return pixels[static_cast<size_t>(r) * static_cast<size_t>(stride) + static_cast<size_t>(c)];
+    };
+    if (oneBit) {
+        // Groups of 16 pixels, the first 8 in the low byte as the blitter reads them.
+        const int32_t words = (width + 15) / 16;
+        std::vector<uint16_t> pattern(static_cast<size_t>(words) * static_cast<size_t>(height), 0);
+        for (int32_t r = 0; r < height; ++r)
+            for (int32_t c = 0; c < width; ++c)
+                if (at(c, r) != 0) {
+                    const int32_t bit = c % 16;
+                    pattern[static_cast<size_t>(r) * static_cast<size_t>(words) + static_cast<size_t>(c / 16)] |=
+                        static_cast<uint16_t>(bit < 8 ? 0x80u >> bit : 0x8000u >> (bit - 8));
+                }
+        myBlitPatternLE(pane, x, y, width, height, words * 16, height, pattern.data(), 0);
+        return;
+    }
+    const size_t row = static_cast<size_t>((3 * width + 3) / 4 * 4);
+    std::vector<uint8_t> dib(40 + row * static_cast<size_t>(height), 0);
+    const int32_t header[5] = {40, width, height, 1 | (24 << 16), 0};
+    std::memcpy(dib.data(), header, sizeof header);
+    for (int32_t r = 0; r < height; ++r)
+        for (int32_t c = 0; c < width; ++c) {
+            const uint32_t v = at(c, r);
+            // Bottom row first; blue, green, red.
+            uint8_t* p = dib.data() + 40 + static_cast<size_t>(height - 1 - r) * row + static_cast<size_t>(3 * c);
+            p[0] = static_cast<uint8_t>(v & 0xffu);
+            p[1] = static_cast<uint8_t>((v >> 8) & 0xffu);
+            p[2] = static_cast<uint8_t>((v >> 16) & 0xffu);
+        }
+    myStretchDib(pane, x, y, width, height, 0, 0, width, height, dib.data(), 0);
+}
 
 void resetPaintState() { menusState().paint.style = Style{}; }
 

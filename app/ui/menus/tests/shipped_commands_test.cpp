@@ -162,7 +162,6 @@ TEST(ShippedCommands, TheRelationTablePopupAndTheInterferenceCheckHaveScripts)
 class ShippedItems : public ::testing::Test {
 protected:
     kvtest::ScratchDatabases dbs;
-    int32_t master = 0, work = 0, database = 0;
 
     void SetUp() override
     {
@@ -174,12 +173,8 @@ protected:
         ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
         bnSetMenusServices(nullptr);
         bnResetMenuState();
-        const std::string copy = dbs.dir().file("MENU.KLV");
-        fs::copy_file(KV_MENUS_SHIPPED, copy);
-        ASSERT_EQ(m_aicopn(copy.c_str(), "I", "INTO", &master), 0);
-        ASSERT_EQ(m_aicopn(dbs.dir().file("MENUWK.TMP").c_str(), "OI", "TO", &work), 0);
-        ASSERT_EQ(m_a4init(&database, master, work), 0);
-        ASSERT_EQ(m_a4open(0), 0);
+        const int32_t database = dbs.openCopy(KV_MENUS_SHIPPED, "MENU.KLV").id;
+        ASSERT_NE(database, 0);
         ASSERT_EQ(bnOpenMenuDb(database), 0);
     }
     void TearDown() override
@@ -188,13 +183,6 @@ protected:
         bnResetMenuState();
         acResetLevels();
         acResetProgramStack();
-        if (database) {
-            m_a4svcb(database);
-            m_a4clos("CANCEL", nullptr, 0, nullptr);
-            m_a4term(database);
-        }
-        if (master) m_aiccls0(master);
-        if (work) m_aiccls0(work);
     }
     static int32_t menuNamed(const std::string& name)
     {

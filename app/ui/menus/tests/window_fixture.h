@@ -5,7 +5,6 @@
 #pragma once
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -199,17 +198,11 @@ protected:
 // sub-window definitions and pictures), with font 3 defined.
 class ShippedWindowDb : public WindowedMenus {
 protected:
-    int32_t master = 0, work = 0, database = 0;
-
     void SetUp() override
     {
         WindowedMenus::SetUp();
-        const std::string copy = dbs.dir().file("CONFIG.KLV");
-        std::filesystem::copy_file(KV_WINDOWS_SHIPPED, copy);
-        ASSERT_EQ(m_aicopn(copy.c_str(), "I", "INTO", &master), 0);
-        ASSERT_EQ(m_aicopn(dbs.dir().file("CONFIGWK.TMP").c_str(), "OI", "TO", &work), 0);
-        ASSERT_EQ(m_a4init(&database, master, work), 0);
-        ASSERT_EQ(m_a4open(0), 0);
+        const int32_t database = dbs.openCopy(KV_WINDOWS_SHIPPED, "CONFIG.KLV").id;
+        ASSERT_NE(database, 0);
         bxResetPictureIndex();
         bxResetWindowPool();
         bxSetWindowDatabase(database);
@@ -219,13 +212,6 @@ protected:
     {
         bxResetWindowPool();
         bxSetWindowDatabase(0);
-        if (database) {
-            m_a4svcb(database);
-            m_a4clos("CANCEL", nullptr, 0, nullptr);
-            m_a4term(database);
-        }
-        if (master) m_aiccls0(master);
-        if (work) m_aiccls0(work);
         WindowedMenus::TearDown();
     }
 };

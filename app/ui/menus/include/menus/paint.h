@@ -3,6 +3,7 @@
 #pragma once
 #include <stdint.h>
 #include "hlwaz/export.h"
+#include "kvui/window.h"
 
 KV_BEGIN_C
 
@@ -59,3 +60,12 @@ KV_EXPORT void bnStampImage(uint8_t* target, int32_t width, int32_t height, cons
                             const uint8_t* source, int32_t from, int32_t to);
 
 KV_END_C
+
+namespace kv::menus {
+// Draws the top-left width x height of a picture of one value a pixel, rows
+// from the top and `stride` values a row, at (x, y) of pane: a one-bit one
+// through the pattern blitter, each value other than 0 a set pixel; any other
+// as a 24-bit bitmap, each value a colour 0xRRGGBB.
+void drawPixels(kvui::Hwnd pane, int32_t x, int32_t y, const uint32_t* pixels, int32_t stride, int32_t width,
+                int32_t height, bool oneBit);
+}  // namespace kv::menus

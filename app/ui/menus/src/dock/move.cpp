@@ -47,13 +47,7 @@ void shrink(const Side& s, const std::vector<int32_t>& row, const std::vector<in
         if (m <= 0) break;
         const int32_t l = s.length(row[j]);
         if (l <= least) continue;
-        if (l - m > least) {
-            scratch[j] = l - m;
-            m = 0;
-        } else {
-            scratch[j] = least;
-            m -= l - least;
-        }
+        scratch[j] = shrunk(l, least, &m);
     }
 }
 

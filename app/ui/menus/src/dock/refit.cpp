@@ -51,13 +51,7 @@ struct Pass {
         for (int32_t j = to - 1; j >= from && m > 0; --j) {
             const int32_t l = s.length(e[j]);
             if (l <= least) continue;
-            if (l - m > least) {
-                scratch[j] = l - m;
-                m = 0;
-            } else {
-                scratch[j] = least;
-                m -= l - least;
-            }
+            scratch[j] = shrunk(l, least, &m);
         }
         int32_t pos = first;
         for (int32_t j = from; j < to; ++j) {
