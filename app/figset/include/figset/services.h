@@ -53,11 +53,6 @@ struct ParamTableRecord {
 };
 
 struct FigSetServices {
-    // aoConvert: element records as display records (attribute references
-    // resolved) into buffer (capacity words), *written words; 0, -1 nothing
-    // to convert (the records stand as they are), else a failure code.
-    // Default: -1.
-    int32_t (*aoConvert)(const double* records, int32_t words, double* buffer, int32_t capacity, int32_t* written);
     // ParamTable: the parameter table of the figure commands. Default: the
     // 50 keys kept with the settings records, all empty.
     struct ParamTableRecord (*ParamTable)(void);
