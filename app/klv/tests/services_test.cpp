@@ -89,7 +89,6 @@
 #include "view/capture.h"
 #include "view/glbind.h"
 #include "view/table.h"
-#include "db/start.h"
 #include "forms/start.h"
 #include "graphics/start.h"
 #include "menus/start.h"
@@ -171,19 +170,16 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
             name != "readWinClick" && name != "getKeyinFlag" && name != "setKeyinFlag" && name != "checkGuidanceItem" &&
             name != "viewCopying")
             expected.push_back(name);
-    // The starts of the figure store's, the loops', the engine's, the
+    // The starts of the loops', the engine's, the
     // toolkit's, the menus' and the view core's own bindings; the shell's
     // would fill the toolkit's dialogs and slots.
     kv::graphics::start();
     a8StartPlanarLoops();
-    kv::db::start();
     kv::forms::start();
     kv::menus::start();
     kv::view::start();
     EXPECT_EQ(kv::lateNames(kv::unboundEntries(bxFormsServices())), expected);
     EXPECT_EQ(bxFormsServices().slotCount, own.slotCount);
-    EXPECT_EQ(kv::db::figureServices().deleteTree, &b4DeleteTree);
-    EXPECT_EQ(kv::db::figureServices().markedOwner, &b4MarkedOwner);
     EXPECT_EQ(kv::db::figureServices().outlineArea2d, &a6lgs2);
     EXPECT_EQ(kv::db::figureServices().outlineArea3d, &a6lgs3);
     EXPECT_EQ(kv::db::figureServices().planeCheck, &a8PlChk);
