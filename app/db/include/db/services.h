@@ -1,7 +1,7 @@
 // Services the figure store and database access take from subsystems that
 // are built later (annotation and text geometry, the expansion engine, the
 // loop kernels, the view windows, the figure settings, attributes and memos,
-// the record copy and the exchange import, the shell's drawing slots, the
+// the exchange import, the shell's drawing slots, the
 // application shell and its undo steps, the edit commands, layers and
 // sheets). Their owners fill the entries at start-up; an empty entry
 // answers as the callers' failure status says, and tests put doubles in.

@@ -1,7 +1,6 @@
 // What the figure settings take from subsystems built elsewhere or later:
-// the text measure and the default face of the text display, the display
-// conversion of records, the point input, the parameter table and the
-// renderer's mode. The colours, hatch patterns, line types and material
+// the text measure and the default face of the text display, the point
+// input, the parameter table and the renderer's mode. The colours, hatch patterns, line types and material
 // panels come from the materials table (materials/api.h).
 //
 // Each entry starts on a neutral default (stated per entry); the owners

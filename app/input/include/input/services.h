@@ -2,7 +2,7 @@
 // material, layer-pick and schedule handlers, the view commands' input
 // settings, the edit commands' moving elements, the parts library's face
 // frame, the offset keypad, coordinate key-in and auxiliary lines, model
-// display's overlays, snap figures and display boxes, and the transform
+// display's overlays and snap figures, and the transform
 // editor's chain filter. Each entry starts on the neutral default its
 // comment gives; the owner fills it at start-up (app/klv).
 #pragma once
