@@ -131,7 +131,6 @@ FigureServices services()
 {
     FigureServices s{};
     s.sessionWorkDb = [] { return gWork; };
-    s.markedOwner = b4MarkedOwner;
     return s;
 }
 

@@ -13,6 +13,7 @@
 #include "cmdlang/programs.h"
 #include "cmdlang/programstack.h"
 #include "cmdlang/varstore.h"
+#include "forms/figurehooks.h"
 #include "forms/fonts.h"
 #include "forms/install.h"
 #include "forms/opening.h"
@@ -51,9 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     myResetMainRefs();
     myRegisterClasses(1, 0, "", kvui::SW_SHOWNORMAL, nullptr);
     bxInstallToolkitServices();
-    FormsServices s{};
-    s.checkStream = keepNothing;
-    bxSetFormsServices(&s);
+    const kv::forms::FormsFigureHooks figures = {nullptr, keepNothing, nullptr};
+    kv::forms::setFigureHooks(&figures);
     {
         kvtest::ScratchDatabases dbs;
         const auto db = dbs.open("window");

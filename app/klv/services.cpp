@@ -40,7 +40,6 @@
 
 #include "attributes/start.h"
 #include "booleans/start.h"
-#include "db/start.h"
 #include "dimedit/start.h"
 #include "drawgen/start.h"
 #include "dxf/start.h"
@@ -77,7 +76,6 @@ void start()
     const kv::LateComposition composition;
     kv::graphics::start();
     a8StartPlanarLoops();
-    kv::db::start();
     kv::forms::start();
     kv::imgsrv::start();
     kv::imgsrv::setTraceSource(b1Trace);

@@ -51,7 +51,6 @@ int32_t drawing()
         const int32_t d = openDb(root() + "/drawing");
         FigureServices s{};
         s.sessionWorkDb = [] { return scratch; };
-        s.markedOwner = b4MarkedOwner;
         kv::db::setFigureServices(&s);
         return d;
     }();

@@ -79,7 +79,6 @@ Databases& dbs()
         static int32_t scratchId = x.scratch;
         FigureServices s{};
         s.sessionWorkDb = [] { return scratchId; };
-        s.markedOwner = b4MarkedOwner;
         kv::db::setFigureServices(&s);
         installPointKind();
         return x;

@@ -18,6 +18,7 @@
 #include "input/driver.h"
 #include "input/feedback.h"
 #include "input/pick.h"
+#include "input/pickhooks.h"
 #include "input/services.h"
 #include "input/snaprecord.h"
 #include "input/snapsearch.h"
@@ -80,20 +81,20 @@ void setUp(kvtest::ScratchDatabases& dbs)
         for (int k = 0; k < 4; ++k) gBoxes.push_back(0);
     }
     gBoxes[0] = 7, gBoxes[1] = 6, gBoxes[2] = 1, gBoxes[3] = word(1.0f), gBoxes[4] = 11 * kSegments;
-    InputServices s{};
-    s.aoBoxBuffer = [](int32_t, const int32_t** words, int32_t* length, int32_t* top) {
+    kv::input::InputPickHooks picks = kv::input::pickHooks();
+    picks.aoBoxBuffer = [](int32_t, const int32_t** words, int32_t* length, int32_t* top) {
         *words = gBoxes.data();
         *length = static_cast<int32_t>(gBoxes.size());
         *top = 5;
         return int32_t{0};
     };
-    s.aoElemGeometry = [](int32_t, int32_t key, double* out, int32_t, int32_t* words) {
+    picks.aoElemGeometry = [](int32_t, int32_t key, double* out, int32_t, int32_t* words) {
         const auto& g = gGeometry[static_cast<size_t>(key - 2)];
         std::memcpy(out, g.data(), g.size() * sizeof(double));
         *words = static_cast<int32_t>(g.size());
         return int32_t{0};
     };
-    aqSetInputServices(&s);
+    kv::input::setPickHooks(&picks);
     GraphicsServices g = graphicsServices();
     g.aqSnapStream = aqSnapBuffer;
     g.aqGrowSnapStream = aqSnapBufferGrow;

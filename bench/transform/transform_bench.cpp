@@ -511,7 +511,6 @@ struct TextStream {
         static FigSetServices services = [] {
             FigSetServices f = *apGetFigSetServices();
             kv::setLateEntry(&GraphicsApi::agmojnR, boxCorners);
-            f.aoConvert = [](const double*, int32_t, double*, int32_t, int32_t*) { return int32_t{-1}; };
             return f;
         }();
         apSetFigSetServices(&services);

@@ -13,6 +13,7 @@
 #include "db/altsets.h"
 #include "db/readsettings.h"
 #include "edit/refmaint.h"
+#include "forms/figurehooks.h"
 #include "forms/pictures.h"
 #include "forms/pool.h"
 #include "forms/services.h"
@@ -149,9 +150,8 @@ int32_t linkPicture(const char* name, void* buffer, int32_t bytes, int32_t* leng
     kv::WorkLevel level("ARGIDAT");
     double* stream = nullptr;
     if (m_adgwbd(kPictureWords, &stream) != 0) return kv::fail(10);
-    const FormsServices& forms = bxFormsServices();
     int32_t words = 0, status = 0;
-    if (!forms.readFigure || forms.readFigure(record, stream, kPictureWords, &words, &status) != 0 || words < 2 ||
+    if (kv::forms::figureHooks().readFigure(record, stream, kPictureWords, &words, &status) != 0 || words < 2 ||
         words > kPictureWords)
         return kv::fail(2);
     const int64_t n = int64_t{words - 1} * 8;

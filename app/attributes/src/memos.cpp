@@ -24,6 +24,7 @@
 #include "edit/register.h"
 #include "figset/settings.h"
 #include "forms/events.h"
+#include "forms/figurehooks.h"
 #include "forms/guidance.h"
 #include "forms/lists.h"
 #include "forms/opening.h"
@@ -357,9 +358,8 @@ int32_t arMemoFile(int32_t* window, int32_t* event)
             BxWindowDbScope scope;
             int32_t record = 0, status = 0;
             const int32_t saved = azerr;
-            const FormsServices& forms = bxFormsServices();
             if (!picture || bxFindPicture(picture, int32_t(std::strlen(picture)), &record) != 0 || record <= 0 ||
-                !forms.readFigure || forms.readFigure(record, s.data(), kPictureWords, &words, &status) != 0)
+                kv::forms::figureHooks().readFigure(record, s.data(), kPictureWords, &words, &status) != 0)
                 words = 0;
             azerr = saved;
         }

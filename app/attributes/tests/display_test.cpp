@@ -18,6 +18,7 @@
 #include "attributes/start.h"
 #include "attributes/values.h"
 #include "db/altsets.h"
+#include "forms/figurehooks.h"
 #include "forms/pictures.h"
 #include "forms/pool.h"
 #include "forms/services.h"
@@ -139,7 +140,7 @@ protected:
         if (record == 0) return "(no picture)";
         std::vector<double> stream(10000);
         int32_t words = 0, status = 0;
-        if (bxFormsServices().readFigure(record, stream.data(), 10000, &words, &status) != 0 || words < 2)
+        if (kv::forms::figureHooks().readFigure(record, stream.data(), 10000, &words, &status) != 0 || words < 2)
             return "(unreadable)";
         return std::string(reinterpret_cast<const char*>(stream.data() + 1), static_cast<size_t>(words - 1) * 8);
     }

@@ -1,6 +1,7 @@
 // The drawing-database access library's one reset: option banks, relation
 // tables, the ranged-lookup mode, the attribute stack, the reading settings and
-// every slot's frames and the sheet switches at their start.
+// every slot's frames and the sheet switches at their start, and the record-tree
+// seam on the real routines (tests).
 #include "db/altsets.h"
 #include "db/attrstack.h"
 #include "db/coordsys.h"
@@ -8,6 +9,7 @@
 #include "db/readsettings.h"
 #include "db/relations.h"
 #include "db/sheetsettings.h"
+#include "db/treehooks.h"
 #include "hlwaz/libreset.h"
 
 namespace kv::db {
@@ -24,6 +26,7 @@ void resetLibrary()
     // A read frame left by one drawing names another figure in the next.
     setReadSettings(ReadSettings{});
     resetSheetSettings();
+    setTreeHooks(nullptr);
 }
 
 }  // namespace kv::db

@@ -38,7 +38,6 @@ protected:
         makeCurrent(drawing());
         b4DbInit();
         FigureServices s = shellServices();
-        s.markedOwner = b4MarkedOwner;
         kv::db::setFigureServices(&s);
         KindBuilder()
             .kind(kHolder, {{5, 0, 1, 1, 1, 1, 1}, {6, 8, 1, 0, 0, 0, 1}, {8, 60, 1, 0, 2, 2, 0}})

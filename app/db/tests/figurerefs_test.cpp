@@ -6,6 +6,7 @@
 #include <map>
 
 #include "db/figurerefs.h"
+#include "db/treehooks.h"
 #include "figurestore.h"
 #include "qvf/api.h"
 
@@ -204,9 +205,8 @@ protected:
     {
         FigureRefs::SetUp();
         gCopies = {{11, 111}, {12, 112}, {13, 113}, {21, 121}, {4, 104}};
-        FigureServices s = kv::db::figureServices();
-        s.markedOwner = copyOf;
-        kv::db::setFigureServices(&s);
+        const kv::db::DbTreeHooks copies = {nullptr, copyOf};
+        kv::db::setTreeHooks(&copies);
         QvfApi q = kv::qvf::api();
         q.ceMapId = [](int32_t id) { return id + 1000; };
         q.ceMapPacked = [](int32_t v) { return v + 7; };
@@ -215,6 +215,7 @@ protected:
     void TearDown() override
     {
         kv::lateTable<QvfApi>().install(nullptr);
+        kv::db::setTreeHooks(nullptr);  // the fixture runs no library reset
         FigureRefs::TearDown();
     }
     static int32_t translate(int32_t mode, Words& s) { return a7arzrStream(mode, s.data(), int32_t(s.size())); }

@@ -4,7 +4,12 @@
 // before a stream from outside is stored.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 #include "db/streamcheck.h"
+#include "hlwa4/record.h"
 #include "figurestore.h"
 
 namespace kvdb_figurewrite_test {
@@ -266,19 +271,20 @@ TEST_F(FigureWrite, StoreRefusesWhatItCannotPlace)
 TEST_F(FigureWrite, RewriteReplacesAFiguresRecords)
 {
     a7SetSkipCheck(0);
-    int32_t deleted = 0;
-    FigureServices s = kv::db::figureServices();
-    static int32_t* counter = nullptr;
-    counter = &deleted;
-    s.deleteTree = [](const int32_t*, int32_t n) {
-        *counter += n;
-        return 0;
+    const auto live = [] {
+        std::vector<int32_t> ids;
+        for (int32_t r = 1; r < 4000; ++r)
+            if (m_a4vc(r) != 0) ids.push_back(r);
+        return ids;
     };
-    kv::db::setFigureServices(&s);
     const int32_t id = write(dbtest::sample(4));
+    const std::vector<int32_t> before = live();
     const Words longer = parse("( 4 0 0 0 5 5 5 )");
     ASSERT_EQ(A7CPU(id, longer.data(), static_cast<int32_t>(longer.size())), 0);
-    EXPECT_EQ(deleted, 2);  // the two old point records
+    const std::vector<int32_t> after = live();
+    std::vector<int32_t> gone;
+    std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(gone));
+    EXPECT_EQ(gone.size(), 2u);  // the two old point records
     a7SetAttrMode(1);
     EXPECT_EQ(read(id).words, longer);
     // With no target set the stream is taken in the figure's own system.

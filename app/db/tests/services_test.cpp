@@ -23,8 +23,6 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
                                                "outlineArea3d",
                                                "convertOldText",
                                                "convertOldDimension",
-                                               "deleteTree",
-                                               "markedOwner",
                                                "undoEndMerge",
                                                "undoIsOpen",
                                                "undoAddRestoreCallback",
@@ -166,7 +164,7 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
     FigureServices s{};
     s.sessionWorkDb = [] { return int32_t{7}; };
     kv::db::setFigureServices(&s);
-    EXPECT_EQ(kv::unboundEntries(kv::db::figureServices()).size(), 85u);
+    EXPECT_EQ(kv::unboundEntries(kv::db::figureServices()).size(), 83u);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 7);
     kv::db::setFigureServices(nullptr);
 }

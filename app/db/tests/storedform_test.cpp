@@ -108,7 +108,6 @@ TEST(FigureServicesEntries, EveryEntryStartsOnItsDefault)
         reinterpret_cast<const void*>(s.dropViewMatrices),   reinterpret_cast<const void*>(s.planeCheck),
         reinterpret_cast<const void*>(s.outlineArea2d),      reinterpret_cast<const void*>(s.outlineArea3d),
         reinterpret_cast<const void*>(s.convertOldText),     reinterpret_cast<const void*>(s.convertOldDimension),
-        reinterpret_cast<const void*>(s.deleteTree),         reinterpret_cast<const void*>(s.markedOwner),
     };
     for (const void* e : entries) EXPECT_EQ(e, nullptr);
     double d[12];
@@ -123,8 +122,6 @@ TEST(FigureServicesEntries, EveryEntryStartsOnItsDefault)
     EXPECT_EQ(kv::db::serviceConvertOldText(d, d, 1, &i), 5);
     EXPECT_EQ(kv::db::serviceConvertOldDimension(d, d, 1, &i), 5);
     EXPECT_EQ(kv::db::serviceAttributeText(1, 1, c, 4, &i), 9);
-    EXPECT_EQ(kv::db::serviceDeleteTree(&i, 1), 1);
-    EXPECT_EQ(kv::db::serviceMarkedOwner(5), 0);
     EXPECT_EQ(kv::db::serviceImportMapId(5), 0);
     EXPECT_EQ(kv::db::serviceImportMapPacked(5), 5);
 }

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "db/treehooks.h"
 #include "figurestore.h"
 #include "hlwa4/cache.h"
 #include "hlwa4/cell.h"
@@ -45,6 +46,12 @@ struct Digest {
 
 class StructDigest : public dbtest::FigureStore {
 protected:
+    // The fixture runs no library reset.
+    void TearDown() override
+    {
+        kv::db::setTreeHooks(nullptr);
+        FigureStore::TearDown();
+    }
     // Every cell of every record chain, in id order, up to the last cell
     // the store has handed out.
     static uint64_t cellDigest()
@@ -93,9 +100,10 @@ TEST_F(StructDigest, SeededFiguresKeepTheirRecordsAndReadBackTheSame)
     int32_t work = 0, turned = 0;
     ASSERT_EQ(a7NewCoordSystem(0, kIdentity, &work), 0);
     ASSERT_EQ(a7NewCoordSystem(work, kTurned, &turned), 0);
-    FigureServices services = kv::db::figureServices();
-    services.deleteTree = [](const int32_t*, int32_t) { return 0; };
-    kv::db::setFigureServices(&services);
+    // Replaced records stay: the digests were taken of a store that frees no
+    // id.
+    const kv::db::DbTreeHooks keep = {[](const int32_t*, int32_t) { return int32_t{0}; }, nullptr};
+    kv::db::setTreeHooks(&keep);
     a7SetSkipCheck(0);
 
     std::mt19937 pick(20261217u);

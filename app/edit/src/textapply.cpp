@@ -28,6 +28,7 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/codepage.h"
 #include "hlwaz/status.h"
+#include "view/convert.h"
 
 namespace {
 
@@ -299,9 +300,8 @@ int32_t measureBox(double* e, double* buffer, int32_t capacity)
 {
     TextLayout l;
     if (!textLayout(e, l)) return 2;
-    const FigSetServices& s = *apGetFigSetServices();
     int32_t converted = 0;
-    const int32_t st = s.aoConvert(e, l.n + 1, buffer, capacity, &converted);
+    const int32_t st = aoConvert(0, e, l.n + 1, buffer, capacity, &converted);
     const double* measured = e;
     if (st == 0) measured = buffer;
     else if (st != -1) return st;

@@ -22,6 +22,7 @@
 #include "forms/cells.h"
 #include "forms/defining.h"
 #include "forms/events.h"
+#include "forms/figurehooks.h"
 #include "forms/keyin.h"
 #include "forms/messages.h"
 #include "forms/opening.h"
@@ -635,8 +636,7 @@ KV_EXPORT int32_t aphtset(int32_t width, int32_t height)
         BxWindowDbScope scope;
         int32_t figure = 0;
         const int32_t length = std::clamp(kv::figset::countOf(image) + 1, 1, words);
-        const FormsServices& forms = bxFormsServices();
-        if (!forms.checkStream || forms.checkStream(&figure, image, length) != 0 || figure == 0) return kv::fail(2);
+        if (kv::forms::figureHooks().checkStream(&figure, image, length) != 0 || figure == 0) return kv::fail(2);
         if (bxNamePicture(name.data(), static_cast<int32_t>(name.size()), figure, "TO") != 0) return kv::fail(2);
     }
     return 0;

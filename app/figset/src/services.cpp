@@ -9,12 +9,6 @@
 
 namespace {
 
-int32_t nothingToConvert(const double*, int32_t, double*, int32_t, int32_t* written)
-{
-    if (written) *written = 0;
-    return -1;
-}
-
 ParamTableRecord settingsParamTable()
 {
     static int32_t types[50] = {};
@@ -30,14 +24,12 @@ void noParamChange(int32_t, int32_t*, int32_t* key, int32_t* more)
 FigSetServices makeDefaults()
 {
     FigSetServices d{};
-    d.aoConvert = nothingToConvert;
     d.ParamTable = settingsParamTable;
     d.APPMNT = noParamChange;
     return d;
 }
 
 #define KV_FIGSET_ENTRIES(X) \
-    X(aoConvert, 21)         \
     X(ParamTable, 25)        \
     X(APPMNT, 35)
 }  // namespace

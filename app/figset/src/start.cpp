@@ -15,7 +15,6 @@
 #include "hlwaz/latebound.h"
 #include "solid/services.h"
 #include "view/services.h"
-#include "view/convert.h"
 
 namespace kv::figset {
 
@@ -68,13 +67,6 @@ void start()
         return apHatchPatternLines(entry, out, capacity, words);
     });
     awSetViewServices(&view);
-    // Old records converted through the model display's conversion.
-    FigSetServices conversion = *apGetFigSetServices();
-    KV_BIND(conversion, aoConvert,
-            [](const double* records, int32_t words, double* buffer, int32_t capacity, int32_t* written) -> int32_t {
-                return aoConvert(0, records, words, buffer, capacity, written);
-            });
-    apSetFigSetServices(&conversion);
 }
 
 }  // namespace kv::figset

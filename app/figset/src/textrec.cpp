@@ -16,6 +16,7 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "hlwaz/textfield.h"
+#include "view/convert.h"
 #include "records_internal.h"
 #include "words.h"
 
@@ -126,12 +127,11 @@ int32_t boxedText(const double* frame, double* out, int32_t capacity, int32_t* w
 
     // Measured on the display form, or on the record itself when there is
     // nothing to convert.
-    const FigSetServices& s = *apGetFigSetServices();
     double* display = nullptr;
     const int32_t room = std::max(capacity, 1);
     if (m_adgwbd(room, &display) != 0 || !display) return kv::fail(10);
     int32_t converted = 0;
-    const int32_t st = s.aoConvert(r, total, display, room, &converted);
+    const int32_t st = aoConvert(0, r, total, display, room, &converted);
     const double* measured = r;
     if (st == 0) measured = display;
     else if (st != -1) return kv::fail(st);

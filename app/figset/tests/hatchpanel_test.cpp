@@ -13,6 +13,7 @@
 #include "figset/hatching.h"
 #include "figset/hatchpanel.h"
 #include "figset/hatchset.h"
+#include "forms/figurehooks.h"
 #include "forms/pictures.h"
 #include "graphics/render.h"
 #include "forms/pool.h"
@@ -94,10 +95,8 @@ protected:
     {
         DialogTest::SetUp();
         figures().clear();
-        FormsServices forms = bxFormsServices();
-        forms.checkStream = storeFigure;
-        forms.readFigure = readFigure;
-        bxSetFormsServices(&forms);
+        const kv::forms::FormsFigureHooks figures = {readFigure, storeFigure, nullptr};
+        kv::forms::setFigureHooks(&figures);
         load("fonts.txt");
         load("w052.txt");
         apHatchSettingsReset();

@@ -22,7 +22,7 @@ std::vector<std::string> names()
 
 TEST_F(Services, EntriesOnTheirDefaultsAreListed)
 {
-    const std::vector<std::string> want = {"aoConvert", "ParamTable", "APPMNT"};
+    const std::vector<std::string> want = {"ParamTable", "APPMNT"};
     EXPECT_EQ(names(), want);
 
     FigSetServices s = *apGetFigSetServices();

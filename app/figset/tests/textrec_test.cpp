@@ -7,6 +7,7 @@
 #include "figset/records.h"
 #include "figset/services.h"
 #include "figset/settings.h"
+#include "attributes/api.h"
 #include "figset_fixture.h"
 #include "graphics/api.h"
 #include "hlwaz/lateentry.h"
@@ -84,6 +85,8 @@ TEST_F(TextRecords, RefusalsLeaveTheOutputAndFlags)
     EXPECT_EQ(TextSettings.flags, 1);
 }
 
+// The box of a text with attribute references is measured on its display
+// form, the references replaced by the attribute texts.
 TEST_F(TextRecords, AttributeReferences)
 {
     TextSettings.attrText = 1;
@@ -92,13 +95,22 @@ TEST_F(TextRecords, AttributeReferences)
     TextSettings.attrKeys[1] = 502, TextSettings.attrItems[1] = 4;
     TextSettings.flags |= 8;  // Unicode text: not for references
     TextSettings.textLength = 0;
-    FigSetServices s{};
-    kv::setLateEntry(&GraphicsApi::agmojnR, [](const double*, double* c) {
+    kv::setLateEntry(&AttributesApi::ARGIDAT,
+                     [](int32_t element, int32_t item, int32_t, void* buffer, int32_t bytes, int32_t* length) {
+                         const char* text = element == 501 && item == 3 ? "AB" : element == 502 && item == 4 ? "C" : "";
+                         *length = static_cast<int32_t>(std::strlen(text));
+                         if (*length > bytes) return int32_t{1};
+                         std::memcpy(buffer, text, static_cast<size_t>(*length));
+                         return int32_t{0};
+                     });
+    static std::vector<double> measured;
+    measured.clear();
+    kv::setLateEntry(&GraphicsApi::agmojnR, [](const double* e, double* c) {
+        measured.assign(e, e + 1 + hi(e[0]));
         const double frame[12] = {0, 0, 0, 10, 0, 0, 10, 5, 0, 0, 5, 0};
         std::memcpy(c, frame, sizeof frame);
         return int32_t{0};
     });
-    apSetFigSetServices(&s);
     std::vector<double> out(40, 0);
     int32_t words = 0;
     ASSERT_EQ(apmjbbf(frame_, out.data(), 40, &words), 0);
@@ -110,6 +122,12 @@ TEST_F(TextRecords, AttributeReferences)
     EXPECT_EQ(hi(out[23]), 3);
     EXPECT_EQ(lo(out[24]), 502);
     EXPECT_EQ(hi(out[24]), 4);
+    EXPECT_DOUBLE_EQ(out[20], 10.0);
+    EXPECT_DOUBLE_EQ(out[21], 5.0);
+    // Measured: the text words before the references, then the two texts.
+    ASSERT_EQ(measured.size(), 24u);
+    EXPECT_EQ(hi(measured[22]), 5);
+    EXPECT_EQ(bytes(&measured[23], 5), "AB\r\nC");
 }
 
 TEST_F(TextRecords, VectorFontAndFrontFlag)

@@ -23,6 +23,7 @@
 #include "hlwa4/record.h"
 #include "hlwaz/status.h"
 #include "input/driver.h"
+#include "input/pickhooks.h"
 #include "kvsys/debugout.h"
 #include "shell/script.h"
 #include "internal.h"
@@ -338,7 +339,7 @@ KV_EXPORT int32_t bgChek(const int32_t* targets, int32_t n, int32_t selected, in
     awGetCurWin(&window);
     if (window <= 0) return kv::fail(4);
     if (selected < 0 || selected >= n) return 0;
-    const InputServices& s = aqInputServices();
+    const InputPickHooks& s = pickHooks();
     auto entriesOf = [&](int32_t key, std::vector<int32_t>& out) {
         int32_t count = 0;
         out.assign(static_cast<size_t>(kEntryWords) * 2000, 0);

@@ -64,6 +64,12 @@ void resetCoordBar();
 void resetKeypad();
 void resetGuides();
 void resetInterference();
+// The element pick's member-by-member reading of elements placed by point
+// members, from the model display's whole-element geometry (the pick seam's
+// default), and its kept run dropped.
+int32_t memberPickRead(int32_t w, int32_t key, int32_t index, double* out, int32_t capacity, int32_t* words,
+                       int32_t* subId, double* frame);
+void resetMemberPick();
 // The driver's ring, kept by the driver; read by the height constraint.
 void lastClicked(double* point);
 

@@ -1,8 +1,7 @@
-// The element pick's member reading in the point input's table: the pick
-// asks member after member (from 0) and the display converts an element
-// whole in one run, so the run's members are kept for the asks that follow
-// index 0.
-#include "input/start.h"
+// The element pick's member reading behind its seam: the pick asks member
+// after member (from 0) and the display converts an element whole in one
+// run, so the run's members are kept for the asks that follow index 0.
+#include "internal.h"
 
 #include <algorithm>
 #include <array>
@@ -10,9 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
-#include "input/services.h"
 #include "view/geometry.h"
 #include "view/members.h"
 
@@ -101,12 +98,12 @@ int32_t elemMember(int32_t w, int32_t key, int32_t index, double* out, int32_t c
 
 }  // namespace
 
-void startMemberPick()
+int32_t memberPickRead(int32_t w, int32_t key, int32_t index, double* out, int32_t capacity, int32_t* words,
+                       int32_t* subId, double* frame)
 {
-    lastRead() = Read{};
-    InputServices input = aqInputServices();
-    KV_BIND(input, aoElemMember, elemMember);
-    aqSetInputServices(&input);
+    return elemMember(w, key, index, out, capacity, words, subId, frame);
 }
+
+void resetMemberPick() { lastRead() = Read{}; }
 
 }  // namespace kv::input

@@ -28,6 +28,7 @@
 #include "input/driver.h"
 #include "input/guidehooks.h"
 #include "input/guides.h"
+#include "input/pickhooks.h"
 #include "input/snapsearch.h"
 #include "internal.h"
 #include "view/boxcache.h"
@@ -354,8 +355,8 @@ bool measureMembers(int32_t window, const double* vp, double radius, int32_t key
         int32_t status = 0;
         {
             IntOptionScope conversion(8, 1028);
-            status = IS().aoElemMember(window, key, index, geometry.data(), kGeometryWords, &words, &member.subId,
-                                       member.frame);
+            status = pickHooks().aoElemMember(window, key, index, geometry.data(), kGeometryWords, &words,
+                                              &member.subId, member.frame);
         }
         if (status != 0) break;
         members = true;
@@ -655,7 +656,8 @@ int32_t hitTest(int32_t window, const double* point, double aperture, int32_t ev
         {
             // The display records become a stream with the conversion's own mode.
             IntOptionScope conversion(8, 1028);
-            if (IS().aoElemGeometry(window, key, geometry.data(), kGeometryWords, &words) != 0 || words <= 0) continue;
+            if (pickHooks().aoElemGeometry(window, key, geometry.data(), kGeometryWords, &words) != 0 || words <= 0)
+                continue;
         }
         const int32_t mark = gBuffer.length;
         Hit best;
@@ -746,7 +748,7 @@ void aqgpik(int32_t n, const double* point, int32_t event, int32_t count, int32_
     for (const Pass& pass : passes) {
         const int32_t* words = nullptr;
         int32_t length = 0, top = 0;
-        if (IS().aoBoxBuffer(pass.window, &words, &length, &top) != 0 || !words) continue;
+        if (pickHooks().aoBoxBuffer(pass.window, &words, &length, &top) != 0 || !words) continue;
         const double aperture = bwPickAperture / displayScale(pass.window);
         // The view core's index gives the records near the point when the
         // buffer is its copy; each entry then tests those alone, in order.

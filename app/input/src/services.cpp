@@ -19,11 +19,6 @@ InputServices makeDefaults()
     d.B0LPNT = [](int32_t*, int32_t*, double*) { return 1; };
     d.b0CurModelGroupId = [](int32_t* id) { return *id = 0, int32_t{1}; };
     d.b0DispState = [](int32_t, int32_t) { return int32_t{-1}; };
-    d.aoElemEntries = [](int32_t, int32_t, int32_t*, int32_t, int32_t* count) { return *count = 0, int32_t{1}; };
-    d.bgpchkDefault = [](int32_t, const int32_t*, int32_t n, int32_t* results) {
-        for (int32_t i = 0; i < n; ++i) results[i] = 0;
-        return int32_t{0};
-    };
     d.b0GetEditPointModes = [](int32_t* first, int32_t* second) {
         *first = gEditModes[0];
         *second = gEditModes[1];
@@ -33,33 +28,17 @@ InputServices makeDefaults()
         gEditModes[1] = second;
     };
     d.b0DropMoving = [](int32_t) { return 0; };
-    d.aoBoxBuffer = [](int32_t, const int32_t** words, int32_t* length, int32_t* top) {
-        *words = nullptr;
-        *length = *top = 0;
-        return 1;
-    };
-    d.aoElemGeometry = [](int32_t, int32_t, double*, int32_t, int32_t* words) {
-        *words = 0;
-        return 1;
-    };
-    d.aoElemMember = [](int32_t, int32_t, int32_t, double*, int32_t, int32_t*, int32_t*, double*) { return 1; };
     return d;
 }
 
 // Each entry with the subsystem that fills it.
-#define KV_INPUT_ENTRIES(X)                                             \
-    X(B0LPNT, 30)                                                       \
-    X(b0GetEditPointModes, 30)                                          \
-    X(b0SetEditPointModes, 30)                                          \
-    X(b0DropMoving, 25)                                                 \
-    X(aoBoxBuffer, 21)                                                  \
-    X(aoElemGeometry, 21)                                               \
-    /* the display gives no member-by-member reading with frames yet */ \
-    X(aoElemMember, 21)                                                 \
-    X(b0CurModelGroupId, 30)                                            \
-    X(b0DispState, 30)                                                  \
-    X(aoElemEntries, 21)                                                \
-    X(bgpchkDefault, 22)
+#define KV_INPUT_ENTRIES(X)    \
+    X(B0LPNT, 30)              \
+    X(b0GetEditPointModes, 30) \
+    X(b0SetEditPointModes, 30) \
+    X(b0DropMoving, 25)        \
+    X(b0CurModelGroupId, 30)   \
+    X(b0DispState, 30)
 }  // namespace
 
 KV_LATE_TABLE(InputServices, 23, KV_INPUT_ENTRIES, makeDefaults());

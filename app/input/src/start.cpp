@@ -28,9 +28,6 @@
 #include "view/inputsettings.h"
 #include "view/planeinput.h"
 #include "view/services.h"
-#include "view/overlap.h"
-#include "view/boxcache.h"
-#include "view/pickfeed.h"
 #include "view/members.h"
 #include "view/winaccess.h"
 
@@ -72,19 +69,6 @@ void coordToolbarCell(int32_t cell, const char* text, int32_t length)
     } else if (cell >= 4 && cell <= 6) {
         bxSetFieldText(w, cell - 2, 1, text, length, std::max(length, 10));
     }
-}
-
-}  // namespace
-
-namespace {
-
-// The pick reads top-level entries from word 0 and finds each entry's
-// records at its word 1 counted from the same start, while the box buffer
-// keeps its directory behind the records of key -1: the pick gets the view
-// core's copy with the directory first.
-int32_t boxBuffer(int32_t w, const int32_t** words, int32_t* length, int32_t* topWords)
-{
-    return kvview::boxCachePickCopy(w, words, length, topWords);
 }
 
 }  // namespace
@@ -155,18 +139,6 @@ void start()
     awSetViewServices(&view);
 
     startLinked();
-    startMemberPick();
-    // The overlap check's own default.
-    InputServices overlap = aqInputServices();
-    KV_BIND(overlap, bgpchkDefault, bgpchkDefault);
-    aqSetInputServices(&overlap);
-    // The display's side of element picks: the box buffer, the element
-    // geometry and records.
-    InputServices picks = aqInputServices();
-    KV_BIND(picks, aoBoxBuffer, boxBuffer);
-    KV_BIND(picks, aoElemGeometry, aoElemGeomWin);
-    KV_BIND(picks, aoElemEntries, aoElemRecordsIn);
-    aqSetInputServices(&picks);
 }
 
 }  // namespace kv::input

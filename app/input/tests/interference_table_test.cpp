@@ -21,6 +21,7 @@
 #include "hlwa4/relation.h"
 #include "input/driver.h"
 #include "input/interference.h"
+#include "input/pickhooks.h"
 #include "input/snaprecord.h"
 #include "kvtest/debugcapture.h"
 #include "kvtest/tempdir.h"
@@ -122,11 +123,12 @@ protected:
         setGraphicsServices(&g);
         ASSERT_EQ(aqSnapBufferInit(), 0);
 
+        kv::input::InputPickHooks picks = kv::input::pickHooks();
         InputServices s = aqInputServices();
         s.b0CurModelGroupId = [](int32_t* id) { return *id = gGroup, int32_t{0}; };
         s.b0DispState = [](int32_t, int32_t) { return int32_t{1}; };
         // One entry per target, all boxes over x 0..100: every pair is a candidate.
-        s.aoElemEntries = [](int32_t, int32_t key, int32_t* out, int32_t capacity, int32_t* count) {
+        picks.aoElemEntries = [](int32_t, int32_t key, int32_t* out, int32_t capacity, int32_t* count) {
             gRun.asked.push_back(key);
             *count = 0;
             if (key <= 0 || key == gRun.notIndexed) return int32_t{1};
@@ -139,17 +141,17 @@ protected:
             *count = 1;
             return int32_t{0};
         };
-        s.bgpchkDefault = [](int32_t, const int32_t*, int32_t n, int32_t* results) {
+        picks.bgpchkDefault = [](int32_t, const int32_t*, int32_t n, int32_t* results) {
             std::fill(results, results + n, 1);
             return int32_t{0};
         };
-        s.aoBoxBuffer = [](int32_t, const int32_t** words, int32_t* length, int32_t* top) {
+        picks.aoBoxBuffer = [](int32_t, const int32_t** words, int32_t* length, int32_t* top) {
             *words = gRun.boxes.data();
             *length = static_cast<int32_t>(gRun.boxes.size());
             *top = gRun.boxes.empty() ? 0 : 5;
             return int32_t{0};
         };
-        s.aoElemGeometry = [](int32_t, int32_t key, double* out, int32_t capacity, int32_t* words) {
+        picks.aoElemGeometry = [](int32_t, int32_t key, double* out, int32_t capacity, int32_t* words) {
             if (gRun.boxes.empty() || key != gRun.boxes[0] || capacity < 7) return int32_t{1};
             const double* c = gRun.cursor;
             const double seg[7] = {snapWord(5, 6), c[0] - 1, c[1], c[2], c[0] + 1, c[1], c[2]};
@@ -157,6 +159,7 @@ protected:
             *words = 7;
             return int32_t{0};
         };
+        kv::input::setPickHooks(&picks);
         aqSetInputServices(&s);
 
         SolidServices solid = kv::solid::services();

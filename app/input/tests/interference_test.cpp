@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "input/interference.h"
+#include "input/pickhooks.h"
 #include "input/services.h"
 #include "kvtest/viewwindow.h"
 
@@ -24,8 +25,8 @@ protected:
     void SetUp() override
     {
         ViewWindows::SetUp();
-        InputServices s{};
-        s.aoElemEntries = [](int32_t, int32_t key, int32_t* out, int32_t capacity, int32_t* count) {
+        kv::input::InputPickHooks picks = kv::input::pickHooks();
+        picks.aoElemEntries = [](int32_t, int32_t key, int32_t* out, int32_t capacity, int32_t* count) {
             std::vector<int32_t> all;
             if (key == 10) all = entry(-101, 0, 10);
             else if (key == 20) all = entry(-201, 9, 20);   // touches -101's box
@@ -38,17 +39,17 @@ protected:
         };
         // Temporary elements stand for themselves (no database): every
         // candidate handed over overlaps.
-        s.bgpchkDefault = [](int32_t, const int32_t*, int32_t n, int32_t* results) {
+        picks.bgpchkDefault = [](int32_t, const int32_t*, int32_t n, int32_t* results) {
             gChecked = n;
             for (int32_t i = 0; i < n; ++i) results[i] = 1;
             return int32_t{0};
         };
-        aqSetInputServices(&s);
+        kv::input::setPickHooks(&picks);
         gChecked = 0;
     }
     void TearDown() override
     {
-        aqSetInputServices(nullptr);
+        kv::input::setPickHooks(nullptr);
         awCurWin = 0;
         ViewWindows::TearDown();
     }

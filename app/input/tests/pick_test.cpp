@@ -16,6 +16,7 @@
 #include "graphics/viewproject.h"
 #include "hlwa4/record.h"
 #include "input/guidehooks.h"
+#include "input/pickhooks.h"
 #include "input_fixture.h"
 #include "kvui/window.h"
 #include "view/table.h"
@@ -56,14 +57,14 @@ protected:
         kv::view::table().viewScale[0] = 1.0;
         gElements.clear();
         gGeometryAsked.clear();
-        InputServices s = aqInputServices();
-        s.aoBoxBuffer = [](int32_t, const int32_t** words, int32_t* length, int32_t* top) {
+        kv::input::InputPickHooks picks = kv::input::pickHooks();
+        picks.aoBoxBuffer = [](int32_t, const int32_t** words, int32_t* length, int32_t* top) {
             *words = gBoxes.data();
             *length = static_cast<int32_t>(gBoxes.size());
             *top = topWords_;
             return int32_t{0};
         };
-        s.aoElemGeometry = [](int32_t, int32_t key, double* out, int32_t capacity, int32_t* words) {
+        picks.aoElemGeometry = [](int32_t, int32_t key, double* out, int32_t capacity, int32_t* words) {
             gGeometryAsked.push_back(key);
             const auto& g = gElements.at(key).geometry;
             if (static_cast<int32_t>(g.size()) > capacity) return int32_t{1};
@@ -71,7 +72,7 @@ protected:
             *words = static_cast<int32_t>(g.size());
             return int32_t{0};
         };
-        aqSetInputServices(&s);
+        kv::input::setPickHooks(&picks);
         kv::input::InputGuideHooks guides{};
         guides.guideEntry = [](int32_t entry, int32_t* id, int32_t* kind) {
             if (entry != 1) return int32_t{1};
@@ -207,17 +208,17 @@ TEST_F(Pick, TheEngineOptionsAreSetForTheReadingAndGivenBack)
 {
     static std::vector<int32_t> seen;
     seen.clear();
-    InputServices s = aqInputServices();
+    kv::input::InputPickHooks picks = kv::input::pickHooks();
     static int32_t (*innerGeometry)(int32_t, int32_t, double*, int32_t, int32_t*);
-    innerGeometry = s.aoElemGeometry;
-    s.aoElemGeometry = [](int32_t window, int32_t key, double* out, int32_t capacity, int32_t* words) {
+    innerGeometry = picks.aoElemGeometry;
+    picks.aoElemGeometry = [](int32_t window, int32_t key, double* out, int32_t capacity, int32_t* words) {
         int32_t one = -1, eight = -1;
         agGetIntOption(1, &one);
         agGetIntOption(8, &eight);
         seen = {aeExpandTextFlag, one, eight};
         return innerGeometry(window, key, out, capacity, words);
     };
-    aqSetInputServices(&s);
+    kv::input::setPickHooks(&picks);
     ASSERT_EQ(agSetIntOption(1, 3), 0);
     ASSERT_EQ(agSetIntOption(8, 5), 0);
     aeSetExpandTextFlag(0);
@@ -328,17 +329,17 @@ TEST_F(Pick, ScreenSizeElementsAreReadAtTheScreensScale)
 {
     static std::map<int32_t, std::pair<double, double>> seen;
     seen.clear();
-    InputServices s = aqInputServices();
+    kv::input::InputPickHooks picks = kv::input::pickHooks();
     static int32_t (*innerGeometry)(int32_t, int32_t, double*, int32_t, int32_t*);
-    innerGeometry = s.aoElemGeometry;
-    s.aoElemGeometry = [](int32_t window, int32_t key, double* out, int32_t capacity, int32_t* words) {
+    innerGeometry = picks.aoElemGeometry;
+    picks.aoElemGeometry = [](int32_t window, int32_t key, double* out, int32_t capacity, int32_t* words) {
         double a = 0, b = 0;
         agGetRealOption(112, &a);
         agGetRealOption(105, &b);
         seen[key] = {a, b};
         return innerGeometry(window, key, out, capacity, words);
     };
-    aqSetInputServices(&s);
+    kv::input::setPickHooks(&picks);
     kv::view::table().viewScale[0] = 4.0;
     c_ = view(1, origin_);
     ASSERT_EQ(agSetRealOption(112, 7.5), 0);
@@ -428,9 +429,9 @@ TEST_F(Pick, PointMembersAreMeasuredOneByOne)
     static std::vector<std::vector<double>> members;
     static int32_t option8 = 0;
     members = {segmentAt(-10, 5, 10, 5), segmentAt(-10, 0.2, 10, 0.2)};
-    InputServices s = aqInputServices();
-    s.aoElemMember = [](int32_t, int32_t, int32_t index, double* out, int32_t capacity, int32_t* words, int32_t* subId,
-                        double* frame) {
+    kv::input::InputPickHooks picks = kv::input::pickHooks();
+    picks.aoElemMember = [](int32_t, int32_t, int32_t index, double* out, int32_t capacity, int32_t* words,
+                            int32_t* subId, double* frame) {
         agGetIntOption(8, &option8);
         if (index >= static_cast<int32_t>(members.size())) return int32_t{1};
         const auto& g = members[static_cast<size_t>(index)];
@@ -441,7 +442,7 @@ TEST_F(Pick, PointMembersAreMeasuredOneByOne)
         for (int i = 0; i < 12; ++i) frame[i] = index * 100 + i;
         return int32_t{0};
     };
-    aqSetInputServices(&s);
+    kv::input::setPickHooks(&picks);
     gElements[201] = {7, {snapWord(100, 3), 0, 0, 0}};
     buildBoxes({7});
     EXPECT_EQ(pick(), std::vector<int32_t>{201});

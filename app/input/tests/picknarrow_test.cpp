@@ -7,6 +7,7 @@
 
 #include "graphics/services.h"
 #include "input/core.h"
+#include "input/pickhooks.h"
 #include "input_fixture.h"
 #include "kvtest/scratchdb.h"
 #include "transform/api.h"
@@ -46,21 +47,21 @@ protected:
             for (float v : {-1e9f, -1e9f, -1e9f, 1e9f, 1e9f, 1e9f}) boxes_.push_back(word(v));
             for (int i = 0; i < 4; ++i) boxes_.push_back(0);
         }
-        InputServices s = aqInputServices();
-        s.aoBoxBuffer = [](int32_t, const int32_t** words, int32_t* length, int32_t* top) {
+        kv::input::InputPickHooks picks = kv::input::pickHooks();
+        picks.aoBoxBuffer = [](int32_t, const int32_t** words, int32_t* length, int32_t* top) {
             *words = boxes_.data();
             *length = static_cast<int32_t>(boxes_.size());
             *top = 5;
             return int32_t{0};
         };
         // Every element's geometry is a long segment through the cursor.
-        s.aoElemGeometry = [](int32_t, int32_t, double* out, int32_t capacity, int32_t* words) {
+        picks.aoElemGeometry = [](int32_t, int32_t, double* out, int32_t capacity, int32_t* words) {
             if (geometry_.empty() || static_cast<int32_t>(geometry_.size()) > capacity) return int32_t{1};
             std::memcpy(out, geometry_.data(), geometry_.size() * sizeof(double));
             *words = static_cast<int32_t>(geometry_.size());
             return int32_t{0};
         };
-        aqSetInputServices(&s);
+        kv::input::setPickHooks(&picks);
         gTable = StructureTable{};
         gTable.count = 2;
         gTable.ids = kIds, gTable.offsets = kOffsets, gTable.levels = kLevels, gTable.codes = kCodes;

@@ -8,6 +8,7 @@
 #include "forms/defining.h"
 #include "forms/opening.h"
 #include "input/core.h"
+#include "input/pickhooks.h"
 #include "input/feedback.h"
 #include "input_fixture.h"
 #include "kvtest/scratchdb.h"
@@ -57,20 +58,20 @@ protected:
         boxes_ = {7, 6, 1, word(1.0f), 11, 2};
         for (float v : {-1e9f, -1e9f, -1e9f, 1e9f, 1e9f, 1e9f}) boxes_.push_back(word(v));
         for (int i = 0; i < 4; ++i) boxes_.push_back(0);
-        InputServices s = aqInputServices();
-        s.aoBoxBuffer = [](int32_t, const int32_t** words, int32_t* length, int32_t* top) {
+        kv::input::InputPickHooks picks = kv::input::pickHooks();
+        picks.aoBoxBuffer = [](int32_t, const int32_t** words, int32_t* length, int32_t* top) {
             *words = boxes_.data();
             *length = static_cast<int32_t>(boxes_.size());
             *top = 5;
             return int32_t{0};
         };
-        s.aoElemGeometry = [](int32_t, int32_t, double* out, int32_t capacity, int32_t* words) {
+        picks.aoElemGeometry = [](int32_t, int32_t, double* out, int32_t capacity, int32_t* words) {
             if (gGeometry.empty() || static_cast<int32_t>(gGeometry.size()) > capacity) return int32_t{1};
             std::memcpy(out, gGeometry.data(), gGeometry.size() * sizeof(double));
             *words = static_cast<int32_t>(gGeometry.size());
             return int32_t{0};
         };
-        aqSetInputServices(&s);
+        kv::input::setPickHooks(&picks);
         bwHoverTimerMs = 300;
         bwHoverTolerance = 1.0;
         mySetMotionEvents(1);

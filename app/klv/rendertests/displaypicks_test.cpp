@@ -18,6 +18,7 @@
 #include "hlwaz/latebound.h"
 #include "input/driver.h"
 #include "input/pick.h"
+#include "input/pickhooks.h"
 #include "input/services.h"
 #include "kvtest/glrecorder.h"
 #include "kvtest/tempdir.h"
@@ -83,7 +84,7 @@ protected:
 TEST_F(PickFindsDrawn, TheLineIsPickedOnItAndNotBesideIt)
 {
     const auto input = kv::lateNames(kv::unboundEntries(aqInputServices()));
-    for (const char* name : {"aoBoxBuffer", "aoElemGeometry", "aoElemShown", "aoSetPickPoint", "aoElemEntries"})
+    for (const char* name : {"aoElemShown", "aoSetPickPoint"})
         EXPECT_EQ(std::find(input.begin(), input.end(), std::string(name)), input.end()) << name;
     drawLine();
     EXPECT_EQ(pickAt(500, 0), std::vector<int32_t>{figure});
@@ -99,7 +100,7 @@ TEST_F(PickFindsDrawn, TheBoxBufferIsHandedOverDirectoryFirst)
     drawLine();
     const int32_t* words = nullptr;
     int32_t length = 0, top = 0;
-    ASSERT_EQ(aqInputServices().aoBoxBuffer(1, &words, &length, &top), 0);
+    ASSERT_EQ(kv::input::pickHooks().aoBoxBuffer(1, &words, &length, &top), 0);
     ASSERT_NE(words, nullptr);
     ASSERT_GT(top, 0);
     ASSERT_EQ(top % 5, 0);
@@ -117,24 +118,24 @@ TEST_F(PickFindsDrawn, TheBoxBufferIsHandedOverDirectoryFirst)
     }
     EXPECT_TRUE(sawParent);
     // A window that shows nothing gives no buffer.
-    EXPECT_NE(aqInputServices().aoBoxBuffer(7, &words, &length, &top), 0);
+    EXPECT_NE(kv::input::pickHooks().aoBoxBuffer(7, &words, &length, &top), 0);
 }
 
 TEST_F(PickFindsDrawn, RecordsComeFromTheIndexAndGeometryFromTheDisplay)
 {
     drawLine();
     int32_t entries[2 * 11] = {}, count = 0;
-    ASSERT_EQ(aqInputServices().aoElemEntries(1, parent, entries, 2, &count), 0);
+    ASSERT_EQ(kv::input::pickHooks().aoElemEntries(1, parent, entries, 2, &count), 0);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(entries[0], figure);
-    EXPECT_EQ(aqInputServices().aoElemEntries(1, parent, entries, 0, &count), 2);
-    EXPECT_EQ(aqInputServices().aoElemEntries(1, parent + 1000, entries, 2, &count), 1);
+    EXPECT_EQ(kv::input::pickHooks().aoElemEntries(1, parent, entries, 0, &count), 2);
+    EXPECT_EQ(kv::input::pickHooks().aoElemEntries(1, parent + 1000, entries, 2, &count), 1);
 
     double geometry[64] = {};
     int32_t words = 0;
-    ASSERT_EQ(aqInputServices().aoElemGeometry(1, figure, geometry, 64, &words), 0);
+    ASSERT_EQ(kv::input::pickHooks().aoElemGeometry(1, figure, geometry, 64, &words), 0);
     ASSERT_GE(words, 7);
-    EXPECT_EQ(aqInputServices().aoElemGeometry(1, figure, geometry, 3, &words), 1);
+    EXPECT_EQ(kv::input::pickHooks().aoElemGeometry(1, figure, geometry, 3, &words), 1);
 }
 
 TEST_F(PickFindsDrawn, TheScreenSaveCarriesTheSelectionHighlight)

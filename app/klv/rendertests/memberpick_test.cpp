@@ -20,6 +20,7 @@
 #include "hlwa4/relation.h"
 #include "input/driver.h"
 #include "input/pick.h"
+#include "input/pickhooks.h"
 #include "input/services.h"
 #include "input/snaprecord.h"
 #include "kvtest/glrecorder.h"
@@ -147,10 +148,11 @@ TEST_F(MemberPick, APickOnAPlacedPartReportsItsMember)
     const int32_t figure = write(stream);
     draw(figure);
 
-    InputServices bound = aqInputServices();
-    aqSetInputServices(nullptr);
-    InputServices whole = bound;
-    whole.aoElemMember = aqInputServices().aoElemMember;  // the default
+    // The pick as it was before members were read: every element whole.
+    kv::input::InputPickHooks whole{};
+    whole.aoElemMember = [](int32_t, int32_t, int32_t, double*, int32_t, int32_t*, int32_t*, double*) {
+        return int32_t{1};
+    };
     struct Case {
         double x, y;
         Frame frame;
@@ -159,9 +161,9 @@ TEST_F(MemberPick, APickOnAPlacedPartReportsItsMember)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
         std::vector<Record> asWhole, asMembers;
-        aqSetInputServices(&whole);
+        kv::input::setPickHooks(&whole);
         ASSERT_EQ(pickAt(c.x, c.y, &asWhole), std::vector<int32_t>{figure});
-        aqSetInputServices(&bound);
+        kv::input::setPickHooks(nullptr);
         ASSERT_EQ(pickAt(c.x, c.y, &asMembers), std::vector<int32_t>{figure});
         ASSERT_EQ(asWhole.size(), 1u);
         ASSERT_EQ(asMembers.size(), 1u);

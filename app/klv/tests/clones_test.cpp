@@ -32,7 +32,6 @@
 #include "view/start.h"
 #include "view/toolkithooks.h"
 #include "window/glservices.h"
-#include "db/start.h"
 #include "forms/start.h"
 #include "graphics/start.h"
 #include "menus/start.h"
@@ -106,7 +105,6 @@ protected:
         // whole start-up's window entries would stand in for the fixture's.
         kv::graphics::start();
         a8StartPlanarLoops();
-        kv::db::start();
         kv::forms::start();
         kv::menus::start();
         kv::view::start();

@@ -14,6 +14,7 @@
 #include "db/kindtables.h"
 #include "db/services.h"
 #include "db/stream.h"
+#include "forms/figurehooks.h"
 #include "forms/helpers.h"
 #include "forms/imageread.h"
 #include "forms/pictures.h"
@@ -89,7 +90,6 @@
 #include "view/capture.h"
 #include "view/glbind.h"
 #include "view/table.h"
-#include "db/start.h"
 #include "forms/start.h"
 #include "graphics/start.h"
 #include "menus/start.h"
@@ -151,7 +151,7 @@ protected:
     {
         std::vector<double> words(256);
         int32_t n = 0, cursor = 0;
-        EXPECT_EQ(bxFormsServices().readFigure(record, words.data(), 256, &n, &cursor), 0);
+        EXPECT_EQ(kv::forms::figureHooks().readFigure(record, words.data(), 256, &n, &cursor), 0);
         EXPECT_EQ(cursor, 0);
         words.resize(static_cast<size_t>(n));
         return words;
@@ -167,23 +167,19 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     bxSetFormsServices(&own);
     std::vector<std::string> expected;
     for (const std::string& name : kv::lateNames(kv::unboundEntries(bxFormsServices())))
-        if (name != "readFigure" && name != "checkStream" && name != "replaceStream" && name != "setWindowStyleFull" &&
-            name != "readWinClick" && name != "getKeyinFlag" && name != "setKeyinFlag" && name != "checkGuidanceItem" &&
-            name != "viewCopying")
+        if (name != "setWindowStyleFull" && name != "readWinClick" && name != "getKeyinFlag" &&
+            name != "setKeyinFlag" && name != "checkGuidanceItem" && name != "viewCopying")
             expected.push_back(name);
-    // The starts of the figure store's, the loops', the engine's, the
-    // toolkit's, the menus' and the view core's own bindings; the shell's
-    // would fill the toolkit's dialogs and slots.
+    // The starts of the loops', the engine's, the toolkit's, the menus' and
+    // the view core's own bindings; the shell's would fill the toolkit's
+    // dialogs and slots.
     kv::graphics::start();
     a8StartPlanarLoops();
-    kv::db::start();
     kv::forms::start();
     kv::menus::start();
     kv::view::start();
     EXPECT_EQ(kv::lateNames(kv::unboundEntries(bxFormsServices())), expected);
     EXPECT_EQ(bxFormsServices().slotCount, own.slotCount);
-    EXPECT_EQ(kv::db::figureServices().deleteTree, &b4DeleteTree);
-    EXPECT_EQ(kv::db::figureServices().markedOwner, &b4MarkedOwner);
     EXPECT_EQ(kv::db::figureServices().outlineArea2d, &a6lgs2);
     EXPECT_EQ(kv::db::figureServices().outlineArea3d, &a6lgs3);
     EXPECT_EQ(kv::db::figureServices().planeCheck, &a8PlChk);
@@ -299,10 +295,10 @@ TEST_F(KlvServices, RefusedStreamsStoreNothingAndStayAsGiven)
     std::memcpy(cut.data(), header, 8);
     const std::vector<double> given = cut;
     int32_t record = 0;
-    EXPECT_EQ(bxFormsServices().checkStream(&record, cut.data(), 3), 102);
+    EXPECT_EQ(kv::forms::figureHooks().checkStream(&record, cut.data(), 3), 102);
     EXPECT_EQ(record, 0);
     EXPECT_EQ(std::memcmp(cut.data(), given.data(), 24), 0);
-    EXPECT_EQ(bxFormsServices().checkStream(&record, nullptr, 0), 2);
+    EXPECT_EQ(kv::forms::figureHooks().checkStream(&record, nullptr, 0), 2);
     EXPECT_EQ(record, 0);
 }
 

@@ -61,7 +61,6 @@ TEST_F(KlvTidyBindings, TheEntriesAreOffTheirDefaults)
           "isPartnerMaster", "drawMode", "setDrawMode", "clearCommandItems", "runMenuItem", "showMessage",
           "currentDrawingSlot", "slotDatabase", "clipboardBitmap", "clipboardCopy", "waitCursor", "pixelMillimetres"})
         EXPECT_FALSE(missing(kv::unboundEntries(kv::db::figureServices()), name)) << name;
-    EXPECT_FALSE(missing(kv::unboundEntries(bnMenusServices()), "frameMetrics"));
     EXPECT_FALSE(missing(kv::unboundEntries(shellServices()), "droppedFile"));
 }
 

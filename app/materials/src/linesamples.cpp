@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/figurehooks.h"
 #include "forms/images.h"
 #include "forms/pictures.h"
 #include "forms/pool.h"
@@ -162,8 +163,7 @@ int32_t m_bczcrtlineimg(void)
     int32_t got = 0, resume = 0;
     if (bcGetLidList(0, ids.data(), n, &got, &resume) == 3) return kv::fail(1);
     ids.resize(static_cast<size_t>(std::clamp(got, 0, n)));
-    const FormsServices& forms = bxFormsServices();
-    if (!forms.checkStream) return kv::fail(1);
+    const kv::forms::FormsFigureHooks& forms = kv::forms::figureHooks();
     std::vector<double> image(kPictureWords);
     const float black[3] = {0, 0, 0}, white[3] = {1, 1, 1};
     p.names.clear();

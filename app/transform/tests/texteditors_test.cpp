@@ -108,7 +108,6 @@ protected:
         savedFigSet_ = *apGetFigSetServices();
         FigSetServices f = savedFigSet_;
         kv::setLateEntry(&GraphicsApi::agmojnR, boxCorners);
-        f.aoConvert = [](const double*, int32_t, double*, int32_t, int32_t*) { return int32_t{-1}; };
         apSetFigSetServices(&f);
         attributes = AttributesApi{};
         attributes.ARGIDAT = [](int32_t element, int32_t item, int32_t, void* buffer, int32_t bytes, int32_t* length) {

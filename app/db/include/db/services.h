@@ -1,7 +1,7 @@
 // Services the figure store and database access take from subsystems that
 // are built later (annotation and text geometry, the expansion engine, the
 // loop kernels, the view windows, the figure settings, attributes and memos,
-// the record copy and the exchange import, the shell's drawing slots, the
+// the exchange import, the shell's drawing slots, the
 // application shell and its undo steps, the edit commands, layers and
 // sheets). Their owners fill the entries at start-up; an empty entry
 // answers as the callers' failure status says, and tests put doubles in.
@@ -47,12 +47,6 @@ struct FigureServices {
     // written; 0, 2 no room, other codes failures. Missing: 5.
     int32_t (*convertOldText)(const double* element, double* out, int32_t capacity, int32_t* words);
     int32_t (*convertOldDimension)(const double* element, double* out, int32_t capacity, int32_t* words);
-    // b4DeleteTree: deletes the records and everything they own; 0, or 1-3
-    // the failing stage. Missing: 1 (nothing deleted).
-    int32_t (*deleteTree)(const int32_t* ids, int32_t n);
-    // b4MarkedOwner: the copy of a record in the running copy session, 0 when
-    // it is not copied. Missing: 0.
-    int32_t (*markedOwner)(int32_t record);
 
     // ---- application shell ----
     // undo_end_merge: ends the open operation merged with the previous step
@@ -302,8 +296,6 @@ int32_t serviceOutlineArea3d(const double* outline, int32_t length, double* area
 int32_t serviceConvertOldText(const double* element, double* out, int32_t capacity, int32_t* words);
 int32_t serviceConvertOldDimension(const double* element, double* out, int32_t capacity, int32_t* words);
 int32_t serviceAttributeText(int32_t element, int32_t item, char* buffer, int32_t capacity, int32_t* length);
-int32_t serviceDeleteTree(const int32_t* ids, int32_t n);
-int32_t serviceMarkedOwner(int32_t record);
 int32_t serviceImportMapId(int32_t id);
 int32_t serviceImportMapPacked(int32_t value);
 int32_t serviceUndoBegin(const char* caption);

@@ -32,8 +32,6 @@ namespace {
     X(outlineArea3d, 14)                                                                       \
     X(convertOldText, 24)                                                                      \
     X(convertOldDimension, 24)                                                                 \
-    X(deleteTree, 12)                                                                          \
-    X(markedOwner, 12)                                                                         \
     X(undoEndMerge, 7)                                                                         \
     X(undoIsOpen, 7)                                                                           \
     X(undoAddRestoreCallback, 7)                                                               \
@@ -181,10 +179,6 @@ int32_t serviceAttributeText(int32_t element, int32_t item, char* buffer, int32_
     if (const auto text = kv::attributes::api().ARGIDAT) return text(element, item, 1, buffer, capacity, length);
     return kv::fail(9);
 }
-
-int32_t serviceDeleteTree(const int32_t* ids, int32_t n) { return S().deleteTree ? S().deleteTree(ids, n) : 1; }
-
-int32_t serviceMarkedOwner(int32_t record) { return S().markedOwner ? S().markedOwner(record) : 0; }
 
 int32_t serviceImportMapId(int32_t id) { return kv::qvf::api().ceMapId(id); }
 

@@ -18,6 +18,7 @@
 #include "db/readsettings.h"
 #include "db/services.h"
 #include "db/stream.h"
+#include "db/treehooks.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
@@ -344,7 +345,7 @@ public:
     int32_t id(int32_t v) const
     {
         switch (mode_) {
-        case 0: return serviceMarkedOwner(v);
+        case 0: return treeHooks().markedOwner(v);
         case 1: return serviceImportMapId(v);
         default: return 0;
         }

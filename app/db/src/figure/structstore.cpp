@@ -24,6 +24,7 @@
 #include "db/readsettings.h"
 #include "db/services.h"
 #include "db/stream.h"
+#include "db/treehooks.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/fatal.h"
@@ -346,7 +347,7 @@ void undoRecord(int32_t rec, const int32_t* keep, int32_t nkeep)
         }
     }
     m_a4pdsz(rec, 0);
-    if (!doomed.empty()) serviceDeleteTree(doomed.data(), static_cast<int32_t>(doomed.size()));
+    if (!doomed.empty()) treeHooks().deleteTree(doomed.data(), static_cast<int32_t>(doomed.size()));
 }
 
 // The element store behind a7StreamToRecords.

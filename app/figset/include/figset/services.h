@@ -1,7 +1,6 @@
 // What the figure settings take from subsystems built elsewhere or later:
-// the text measure and the default face of the text display, the display
-// conversion of records, the point input, the parameter table and the
-// renderer's mode. The colours, hatch patterns, line types and material
+// the text measure and the default face of the text display, the point
+// input, the parameter table and the renderer's mode. The colours, hatch patterns, line types and material
 // panels come from the materials table (materials/api.h).
 //
 // Each entry starts on a neutral default (stated per entry); the owners
@@ -53,11 +52,6 @@ struct ParamTableRecord {
 };
 
 struct FigSetServices {
-    // aoConvert: element records as display records (attribute references
-    // resolved) into buffer (capacity words), *written words; 0, -1 nothing
-    // to convert (the records stand as they are), else a failure code.
-    // Default: -1.
-    int32_t (*aoConvert)(const double* records, int32_t words, double* buffer, int32_t capacity, int32_t* written);
     // ParamTable: the parameter table of the figure commands. Default: the
     // 50 keys kept with the settings records, all empty.
     struct ParamTableRecord (*ParamTable)(void);

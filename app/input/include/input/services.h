@@ -2,7 +2,7 @@
 // material, layer-pick and schedule handlers, the view commands' input
 // settings, the edit commands' moving elements, the parts library's face
 // frame, the offset keypad, coordinate key-in and auxiliary lines, model
-// display's overlays, snap figures and display boxes, and the transform
+// display's overlays and snap figures, and the transform
 // editor's chain filter. Each entry starts on the neutral default its
 // comment gives; the owner fills it at start-up (app/klv).
 #pragma once
@@ -34,35 +34,15 @@ struct InputServices {
 
     // ---- model display ----------------------------------------------------------------
     // The overlays are the view core's own (view/dispoverlay.h).
-    // The display box buffer holding window n's boxes (aoEnsureBoxCache):
-    // the buffer's words (32-bit) and the words of its top-level area; 0.
-    // Missing: 1 (the pass is skipped).
-    int32_t (*aoBoxBuffer)(int32_t window, const int32_t** words, int32_t* length, int32_t* topWords);
-    // The display geometry of an element for window n (a temporary element
-    // for a negative key), as an element stream in the current coordinate
-    // system; 0. Missing: 1 (not hit).
-    int32_t (*aoElemGeometry)(int32_t window, int32_t key, double* out, int32_t capacity, int32_t* words);
-    // Member index (from 0) of an element placed by point members, read
-    // member by member for window n (aoElemGeomFull): its geometry as for
-    // aoElemGeometry, its sub-id and its frame (aoMemberFrame: origin and
-    // three axes, 12 doubles); 0, 1 no such member, and 1 for every index
-    // of an element whose geometry does not begin with a point member.
-    // Missing: 1 (the element is measured as read whole).
-    int32_t (*aoElemMember)(int32_t window, int32_t key, int32_t index, double* out, int32_t capacity, int32_t* words,
-                            int32_t* subId, double* frame);
+    // The box buffer, element geometry and members the pick reads are the
+    // display's own, reached through the seam input/pickhooks.h.
 
     // ---- the interference check ---------------------------------------------------------
     // b0CurModelGroupId (0 and *id); b0DispState of a record in window n
     // (> 0 shown, 3 hidden). Missing: 1 (group 0), -1.
     int32_t (*b0CurModelGroupId)(int32_t* id);
     int32_t (*b0DispState)(int32_t window, int32_t key);
-    // The display-list entries (11 words each) of a record in window n's
-    // element index: 0 and *count, 1 not displayed, 2 more than capacity.
-    // Missing: 1.
-    int32_t (*aoElemEntries)(int32_t window, int32_t key, int32_t* entries, int32_t capacity, int32_t* count);
-    // bgpchkDefault: the overlap of record key with each candidate
-    // (results > 0 overlap); 0. Missing: 0 with every result 0.
-    int32_t (*bgpchkDefault)(int32_t key, const int32_t* candidates, int32_t n, int32_t* results);
+    // (The display-list entries and the overlap check: input/pickhooks.h.)
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

@@ -11,9 +11,4 @@ namespace kv::input {
 // switch and guide track into its own.
 void start();
 
-// Binds the element pick's member-by-member reading of elements placed by
-// point members, from the model display's whole-element geometry; start()
-// calls it.
-void startMemberPick();
-
 }  // namespace kv::input

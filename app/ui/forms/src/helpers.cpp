@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/figurehooks.h"
 #include "forms/guidance.h"
 #include "forms/messages.h"
 #include "forms/services.h"
@@ -206,7 +207,6 @@ KV_EXPORT void ckLightTaskFollow(int32_t record) {
         record = firstRelated(record, 5);
         if (!exists(record)) return;
     }
-    const FormsServices& sv = bxFormsServices();
     // A stream of the light, or of an option, read in the work frame.
     const auto read = [&](int32_t figure, double* words, int32_t* length) {
         int32_t frame = 0, savedFrame = 0, savedAttributes = 0;
@@ -215,7 +215,7 @@ KV_EXPORT void ckLightTaskFollow(int32_t record) {
         a7SetReadFrame(frame, 0);
         int32_t status = 0;
         const int32_t saved = azerr;
-        const int32_t r = sv.readFigure ? sv.readFigure(figure, words, 100, length, &status) : 1;
+        const int32_t r = kv::forms::figureHooks().readFigure(figure, words, 100, length, &status);
         azerr = saved;
         a7SetReadFrame(savedFrame, savedAttributes);
         return r;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/stream.h"
+#include "forms/figurehooks.h"
 #include "forms/pictures.h"
 #include "forms/pool.h"
 #include "forms/services.h"
@@ -222,10 +223,10 @@ KV_EXPORT void BXIMAGELISTADD(ImageListHandle list, Hwnd window, Hwnd combo, con
             found = name && nameLength > 0 && bxFindPicture(name, nameLength, &record) == 0 && record != 0;
         }
         azerr = saved;
-        const auto read = bxFormsServices().readFigure;
+        const auto read = kv::forms::figureHooks().readFigure;
         double* stream = nullptr;
         int32_t length = 0, status = 0;
-        bool ok = found && read && m_adgwbd(kPictureWords, &stream) == 0 && stream;
+        bool ok = found && m_adgwbd(kPictureWords, &stream) == 0 && stream;
         if (ok) {
             BxWindowDbScope current;
             ok = read(record, stream, kPictureWords, &length, &status) == 0 && length >= 6 && length <= kPictureWords &&

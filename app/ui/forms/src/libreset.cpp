@@ -1,5 +1,7 @@
 // The toolkit's one reset: the window pool, fonts, picture index, target,
-// progress poll and guidance line back at their start-of-run values.
+// progress poll and guidance line back at their start-of-run values, and the
+// figure seam on the real routines (tests).
+#include "forms/figurehooks.h"
 #include "forms/fonts.h"
 #include "forms/guidance.h"
 #include "forms/messages.h"
@@ -19,6 +21,7 @@ void resetLibrary()
     bxResetProgressPoll();
     azmResetGuideLine();
     azmSetErrorSink(nullptr);
+    setFigureHooks(nullptr);
 }
 
 }  // namespace kv::forms

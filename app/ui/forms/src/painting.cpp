@@ -7,6 +7,7 @@
 
 #include "forms/cells.h"
 #include "forms/events.h"
+#include "forms/figurehooks.h"
 #include "forms/fonts.h"
 #include "forms/imageread.h"
 #include "forms/opening.h"
@@ -71,11 +72,10 @@ int32_t drawPicture(Hwnd window, int32_t x, int32_t y, const char* name, int32_t
         if (bxFindPicture(name, std::min(length, 16), &record) != 0) record = 0;
         azerr = saved;
         if (record == 0) return kv::fail(3);
-        const FormsServices& sv = bxFormsServices();
         double* stream = nullptr;
         if (m_adgwbd(kPictureWords, &stream) != 0) return kv::fail(2);
         int32_t words = 0, status = 0;
-        if (!sv.readFigure || sv.readFigure(record, stream, kPictureWords, &words, &status) != 0) {
+        if (kv::forms::figureHooks().readFigure(record, stream, kPictureWords, &words, &status) != 0) {
             azerr = saved;
             return kv::fail(2);
         }

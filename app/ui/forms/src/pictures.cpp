@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "forms/figurehooks.h"
 #include "forms/imageread.h"
 #include "forms/services.h"
 #include "hlwa4/keyfile.h"
@@ -156,20 +157,20 @@ KV_EXPORT int32_t BIKFC3(const char* path, int32_t pathLength, const char* name,
     if (const int32_t st = m_adgwbd(kWorkWords, &stream); st != 0) return kv::fail(st * 1000 + 5);
     if (pathLength > 255) return kv::fail(3003);
     const std::string file(path ? path : "", path ? strnlen(path, static_cast<size_t>(std::max(pathLength, 0))) : 0);
-    const FormsServices& s = bxFormsServices();
+    const kv::forms::FormsFigureHooks& s = kv::forms::figureHooks();
     int32_t words = 0;
     const int32_t read = biReadImage(file.c_str(), stream, kWorkWords, &words);
     if (read != 0) return kv::fail(read * 1000 + 3);
     int32_t existing = 0;
     if (const int32_t st = bxFindPicture(name, nameLength, &existing); st != 0) return st;
     if (existing != 0) {
-        const int32_t st = s.replaceStream ? s.replaceStream(existing, stream, words) : 1;
+        const int32_t st = s.replaceStream(existing, stream, words);
         if (st != 0) return kv::fail(st * 1000 + 4);
         if (record) *record = existing;
         return 0;
     }
     int32_t made = 0;
-    const int32_t st = s.checkStream ? s.checkStream(&made, stream, words) : 1;
+    const int32_t st = s.checkStream(&made, stream, words);
     if (st != 0) return kv::fail(st * 1000 + 4);
     if (record) *record = made;
     return bxNamePicture(name, nameLength, made, "OVER");

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "forms/services.h"
+#include "forms/figurehooks.h"
 #include "hlwa4/record.h"
 #include "hlwaz/status.h"
 
@@ -46,9 +46,6 @@ int32_t bxReadPlainPicture(int32_t record, double* stream, int32_t capacity, int
 }
 
 void bxUsePlainPictureRecords() {
-    FormsServices s = bxFormsServices();
-    KV_BIND(s, readFigure, read);
-    KV_BIND(s, checkStream, check);
-    KV_BIND(s, replaceStream, replace);
-    bxSetFormsServices(&s);
+    const kv::forms::FormsFigureHooks plain = {read, check, replace};
+    kv::forms::setFigureHooks(&plain);
 }

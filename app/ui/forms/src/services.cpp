@@ -5,9 +5,6 @@
 namespace {
 // Each entry with the subsystem that fills it.
 #define KV_FORMS_ENTRIES(X)   \
-    X(readFigure, 13)         \
-    X(checkStream, 13)        \
-    X(replaceStream, 13)      \
     X(viewCopying, 29)        \
     X(setWindowStyleFull, 10) \
     X(pointWait, 23)          \

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "forms/figurehooks.h"
 #include "forms/imageread.h"
 #include "forms_fixture.h"
 #include "hlwa4/keyfile.h"
@@ -159,10 +160,8 @@ protected:
     void SetUp() override {
         FormsTest::SetUp();
         FigureStore::streams().clear();
-        FormsServices s{};
-        s.checkStream = FigureStore::check;
-        s.replaceStream = FigureStore::replace;
-        bxSetFormsServices(&s);
+        const kv::forms::FormsFigureHooks figures = {nullptr, FigureStore::check, FigureStore::replace};
+        kv::forms::setFigureHooks(&figures);
         red = dbs.dir().file("red.bmp");
         blue = dbs.dir().file("blue.bmp");
         writeOnePixelBmp(red, 0, 0, 255);
@@ -236,7 +235,10 @@ TEST_F(Pictures, MakingAPictureTwiceKeepsItsRecordAndReplacesItsImage) {
 }
 
 TEST_F(Pictures, FailuresOfTheReaderAndTheStoreCarryTheirStep) {
-    bxSetFormsServices(nullptr);  // no figure store
+    // A store that refuses every stream.
+    const kv::forms::FormsFigureHooks refusing = {nullptr, [](int32_t*, const double*, int32_t) { return int32_t{1}; },
+                                                  nullptr};
+    kv::forms::setFigureHooks(&refusing);
     int32_t record = 5;
     EXPECT_EQ(BIKFC3("/nonexistent/missing.bmp", 24, "P", 1, &record), 2003);
     EXPECT_EQ(record, 0);
@@ -295,11 +297,10 @@ TEST_F(Pictures, ADamagedIndexFailsWithItsCodeAndTheProgramGoesOn) {
 
 TEST_F(Pictures, MissingServicesAreListed) {
     bxSetFormsServices(nullptr);
-    EXPECT_EQ(
-        kv::lateNames(kv::unboundEntries(bxFormsServices())),
-        (std::vector<std::string>{"readFigure", "checkStream", "replaceStream", "viewCopying", "setWindowStyleFull",
-                                  "pointWait", "openFileDialog", "checkGuidanceItem", "slotCount", "slotFile",
-                                  "undoJournal", "readWinClick", "getKeyinFlag", "setKeyinFlag"}));
+    EXPECT_EQ(kv::lateNames(kv::unboundEntries(bxFormsServices())),
+              (std::vector<std::string>{"viewCopying", "setWindowStyleFull", "pointWait", "openFileDialog",
+                                        "checkGuidanceItem", "slotCount", "slotFile", "undoJournal", "readWinClick",
+                                        "getKeyinFlag", "setKeyinFlag"}));
 }
 
 }  // namespace

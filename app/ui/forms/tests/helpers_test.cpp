@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "boxes_fixture.h"
+#include "forms/figurehooks.h"
 #include "forms/guidance.h"
 #include "forms/helpers.h"
 #include "db/stream.h"
@@ -234,9 +235,8 @@ int32_t taskPut(int32_t record, const double* position, const double* aim) {
 }
 
 TEST_F(Helpers, LightTasksFollowTheirLight) {
-    FormsServices s = bxFormsServices();
-    s.readFigure = readLight;
-    bxSetFormsServices(&s);
+    const kv::forms::FormsFigureHooks figures = {readLight, nullptr, nullptr};
+    kv::forms::setFigureHooks(&figures);
     ScheduleApi schedule = kv::schedule::api();
     schedule.lightTaskGet = taskGet;
     schedule.lightTaskPut = taskPut;
@@ -270,9 +270,8 @@ int32_t readLightOrOption(int32_t figure, double* stream, int32_t capacity, int3
 }
 
 TEST_F(Helpers, StoredLightOptionsOfTheLightsElementFollowItToo) {
-    FormsServices s = bxFormsServices();
-    s.readFigure = readLightOrOption;
-    bxSetFormsServices(&s);
+    const kv::forms::FormsFigureHooks figures = {readLightOrOption, nullptr, nullptr};
+    kv::forms::setFigureHooks(&figures);
     ScheduleApi schedule = kv::schedule::api();
     schedule.lightTaskGet = taskGet;
     schedule.lightTaskPut = taskPut;

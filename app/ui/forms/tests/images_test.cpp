@@ -9,6 +9,7 @@
 #include "db/kindtables.h"
 #include "db/stream.h"
 #include "graphics/agoptions.h"
+#include "forms/figurehooks.h"
 #include "forms/images.h"
 #include "kvui/controls.h"
 #include "kvui/gdi_window.h"
@@ -187,9 +188,8 @@ protected:
     void SetUp() override {
         ToolkitTest::SetUp();
         figures().clear();
-        FormsServices s{};
-        s.readFigure = readFigure;
-        bxSetFormsServices(&s);
+        const kv::forms::FormsFigureHooks figures = {readFigure, nullptr, nullptr};
+        kv::forms::setFigureHooks(&figures);
     }
 };
 

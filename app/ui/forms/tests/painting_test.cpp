@@ -2,6 +2,7 @@
 #include <cstring>
 #include <map>
 
+#include "forms/figurehooks.h"
 #include "forms/imageread.h"
 #include "forms/pictures.h"
 #include "hlwa4/recordlayer.h"
@@ -40,9 +41,8 @@ protected:
     void SetUp() override {
         ToolkitTest::SetUp();
         figures().clear();
-        FormsServices s{};
-        s.readFigure = readFigure;
-        bxSetFormsServices(&s);
+        const kv::forms::FormsFigureHooks figures = {readFigure, nullptr, nullptr};
+        kv::forms::setFigureHooks(&figures);
         ASSERT_EQ(bxDefineFont(1, "12ＭＳ ゴシック", 15), 0);
         addPicture("CHON", pictureElement(6, 5, 0xFF0000));
     }
@@ -145,8 +145,10 @@ TEST_F(Painting, PicturesLandAtTheirPointAndUnknownOnesChangeNothing) {
     addPicture("CUT", cut);
     EXPECT_EQ(bxdspc(40, 1, 10, 10, "CUT", 3), 2);
     EXPECT_NE(pixel(canvas, 10, 10), 0x00FF00u);
-    bxSetFormsServices(nullptr);
-    EXPECT_EQ(bxdspc(40, 1, 10, 10, "CHON", 4), 2) << "without the figure store";
+    const kv::forms::FormsFigureHooks unreadable = {
+        [](int32_t, double*, int32_t, int32_t*, int32_t*) { return int32_t{1}; }, nullptr, nullptr};
+    kv::forms::setFigureHooks(&unreadable);
+    EXPECT_EQ(bxdspc(40, 1, 10, 10, "CHON", 4), 2) << "the figure store cannot read it";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "forms/events.h"
+#include "forms/figurehooks.h"
 #include "forms/guidance.h"
 #include "forms/messages.h"
 #include "forms/numpad.h"
@@ -300,8 +301,9 @@ TEST_F(Shipped, WindowsAndMessagesReadAlikeAfterADrawingInSlotMode) {
                 int32_t record = 0, length = 0, status = 0;
                 bxFindPicture(name, static_cast<int32_t>(std::strlen(name)), &record);
                 std::vector<double> stream(70000);
-                const int32_t r = record == 0 ? -1
-                    : bxFormsServices().readFigure(record, stream.data(), 70000, &length, &status);
+                const int32_t r =
+                    record == 0 ? -1
+                                : kv::forms::figureHooks().readFigure(record, stream.data(), 70000, &length, &status);
                 out.push_back(std::string(name) + " " + std::to_string(r) + " " + std::to_string(length));
             }
         }

@@ -15,7 +15,6 @@
 #include "menus/scripts.h"
 #include "menus/services.h"
 #include "menus/start.h"
-#include "window/winops.h"
 
 namespace kv::menus {
 
@@ -65,13 +64,6 @@ void startFigureItems()
     KV_BIND(figures, clearCommandItems, clearCommandItems);
     KV_BIND(figures, runMenuItem, runMenuItem);
     kv::db::setFigureServices(&figures);
-
-    // Floating menus stored for one frame height move with the main window's.
-    MenusServices menus = bnMenusServices();
-    KV_BIND(menus, frameMetrics, [](int32_t* caption, int32_t* menuBar, int32_t* frame) {
-        ajwFrameMetrics(caption, menuBar, nullptr, frame);
-    });
-    bnSetMenusServices(&menus);
 }
 
 }  // namespace kv::menus

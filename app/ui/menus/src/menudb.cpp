@@ -31,6 +31,7 @@
 #include "menus/services.h"
 #include "menus/shortcuts.h"
 #include "state.h"
+#include "window/winops.h"
 
 namespace kv::menus {
 namespace {
@@ -255,8 +256,9 @@ KV_EXPORT int32_t bnOpenMenuDb(int32_t database)
     m_a4srmods(0);
     azerr = saved;
     menusState().menudb.nameIndex = id;
+    // Floating menus stored for one frame height move with the main window's.
     int32_t caption = 18, menuBar = 18, frame = 1;
-    if (bnMenusServices().frameMetrics) bnMenusServices().frameMetrics(&caption, &menuBar, &frame);
+    ajwFrameMetrics(&caption, &menuBar, nullptr, &frame);
     if (caption != 18 || menuBar != 18 || frame != 1) shiftFloatingMenus(caption + menuBar + frame - 37);
     m_a2xvcb(database, &previous);
     return 0;

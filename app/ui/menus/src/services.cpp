@@ -19,15 +19,7 @@ KV_EXPORT int32_t FloatingMenuWord = 0;
 
 namespace {
 
-void defaultFrameMetrics(int32_t* caption, int32_t* menuBar, int32_t* frame)
-{
-    *caption = 18;
-    *menuBar = 18;
-    *frame = 1;
-}
-
 void defaultScreenSize(int32_t* width, int32_t* height) { ajwUsableArea(width, height); }
-
 
 int32_t defaultInputMode(void) { return kv::menus::menusState().services.inputMode; }
 void defaultToggleInputMode(void) { kv::menus::menusState().services.inputMode = kv::menus::menusState().services.inputMode ? 0 : 1; }
@@ -94,7 +86,6 @@ MenusServices defaults()
     s.buildToolBar = bndwti;
     s.refreshMenuBar = bnRefreshMenuBar;
     s.closeTreeWindow = closeTreeWindow;
-    s.frameMetrics = defaultFrameMetrics;
     s.screenSize = defaultScreenSize;
     s.inputMode = defaultInputMode;
     s.toggleInputMode = defaultToggleInputMode;
@@ -107,7 +98,6 @@ MenusServices defaults()
 
 // Each entry with the subsystem that fills it ("": the menus' own routine).
 #define KV_MENUS_ENTRIES(X) \
-    X(frameMetrics, 9)      \
     X(refreshMenuBar, "")   \
     X(nativeItem, "")       \
     X(buildToolBar, "")     \

@@ -1,5 +1,6 @@
 // The name index and the enumeration of items by name.
 #include "menus_fixture.h"
+#include "window/winops.h"
 
 namespace kvmenus_registry_test {
 using kvmenus_test::MenusTest;
@@ -112,34 +113,25 @@ TEST_F(MenusTest, ClassWordFieldsKeepEachOther)
     EXPECT_EQ(bnItemMenuFlag(it), 1);
 }
 
-// Frame metrics move floating menus by their difference from 18 + 18 + 1.
+// Floating menus are stored for a frame of 18 + 18 + 1 and move by the
+// window layer's frame metrics' difference from it; docked menus stay.
 TEST_F(MenusTest, AttachingMovesFloatingMenusByTheFrameMetrics)
 {
     const int32_t floating = menu("FLOAT", 0), docked = menu("DOCK", 5);
     bnSetGripCode(docked, 1);
     bnSetWindowRect(floating, 10, 100, 50, 60);
     bnSetWindowRect(docked, 10, 100, 50, 60);
-    struct Case {
-        int32_t caption, bar, frame, y;
-    };
-    for (const Case c : {Case{18, 18, 1, 100}, Case{20, 19, 2, 104}}) {
-        static Case current;
-        current = c;
-        MenusServices s = bnMenusServices();
-        s.frameMetrics = [](int32_t* a, int32_t* b, int32_t* f) {
-            *a = current.caption;
-            *b = current.bar;
-            *f = current.frame;
-        };
-        bnSetMenusServices(&s);
-        bnCloseMenuDb();
-        ASSERT_EQ(bnOpenMenuDb(menuDb.id), 0);
-        int32_t x = 0, y = 0, w = 0, h = 0;
-        bnMenuGeometry(1, floating, &x, &y, &w, &h);
-        EXPECT_EQ(y, c.y);
-        bnMenuGeometry(1, docked, &x, &y, &w, &h);
-        EXPECT_EQ(y, 100);
-    }
+    int32_t caption = 0, bar = 0, frame = 0;
+    ajwFrameMetrics(&caption, &bar, nullptr, &frame);
+    const int32_t shift = caption + bar + frame - 37;
+    ASSERT_NE(shift, 0);  // else the move is not seen
+    bnCloseMenuDb();
+    ASSERT_EQ(bnOpenMenuDb(menuDb.id), 0);
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    bnMenuGeometry(1, floating, &x, &y, &w, &h);
+    EXPECT_EQ(y, 100 + shift);
+    bnMenuGeometry(1, docked, &x, &y, &w, &h);
+    EXPECT_EQ(y, 100);
 }
 
 // A drawing's database keeps type-2 records in named-slot mode, and the

@@ -8,8 +8,8 @@
 #pragma once
 #include <cstdint>
 
-// Fills the readFigure, checkStream and replaceStream entries of the
-// toolkit's services (the others are kept).
+// Puts the plain records' read, store and replace on the toolkit's figure
+// seam (forms/figurehooks.h); the library's reset takes them off.
 void bxUsePlainPictureRecords();
 
 // A plain picture record's stream (8-byte words, at most capacity); 0, or

@@ -1,5 +1,5 @@
 // What the screen toolkit takes from subsystems that are not built yet (the
-// figure store, the drawing-database layer, the image output, the shell's
+// drawing-database layer, the image output, the shell's
 // dialogs, configuration, drawing slots and undo journal, the view commands
 // and view-window core, the point-input driver, the menus, the construction
 // schedule and the materials). Each is a function pointer
@@ -13,14 +13,6 @@
 #include "hlwaz/latebound.h"
 
 struct FormsServices {
-    // a7ReadFigure: the figure of a record as an element stream (capacity and
-    // length in 8-byte words); missing: 1, nothing read.
-    int32_t (*readFigure)(int32_t record, double* stream, int32_t capacity, int32_t* length, int32_t* status);
-    // a7CheckStream: stores a stream as a figure record of the current
-    // database (*record 0: a new one, its id given back); missing: 1, nothing stored.
-    int32_t (*checkStream)(int32_t* record, const double* stream, int32_t length);
-    // A7CPU: replaces the stream of a figure record; missing: 1, nothing changed.
-    int32_t (*replaceStream)(int32_t record, const double* stream, int32_t length);
     // awViewCopying: non-zero while a view window is made as a copy; missing: 0.
     int32_t (*viewCopying)(void);
     // bxSetWindowStyleFull (the menus): words 7-11 of sub-window n with dock

@@ -11,8 +11,6 @@
 #include "hlwaz/latebound.h"
 
 struct MenusServices {
-    // ajwFrameMetrics: caption, menu-bar and frame heights; missing: 18, 18, 1.
-    void (*frameMetrics)(int32_t* caption, int32_t* menuBar, int32_t* frame);
     // bnRefreshMenuBar: brings the native menus up to date; missing: 0, nothing.
     int32_t (*refreshMenuBar)(void);
     // bndtrw / bndtri: a native menu or tool-bar item; missing: 0, nothing drawn.
