@@ -630,6 +630,47 @@ TEST_F(SpatialIndex, BoxSplitsLeaveTheFiguresOfThePlainPairing)
     EXPECT_GT(made, 10);  // the boxes held crossings
 }
 
+// A split over the whole view deletes and files more figures than the
+// index follows one by one (the deletions in one batch, the pieces one at
+// a time): it is built again at the next question. Clicks and boxes are
+// answered as by the plain scans after the split and after its undo, and
+// at the end as by a buffer filled from scratch.
+TEST_F(SpatialIndex, ASplitOfMostFiguresAndItsUndoAreAnsweredAsByAFreshFill)
+{
+    pickAt({0, 0, 0}, 1);
+    const int32_t capacity = 4 * kSegments;
+    const auto check = [&](uint32_t seed) {
+        const auto [indexed, plain] = both([&] { return ask(seed, 150, 40, capacity); });
+        EXPECT_TRUE(indexed == plain) << "seed " << seed;
+    };
+    const double model[6] = {-4500, -3500, 0, 4500, 3500, 0};
+    double view[6];
+    awModelToView(a7CurrentCoordSystem(), model, 2, 1, view);
+    const double box[6] = {std::min(view[0], view[3]), std::min(view[1], view[4]), -1e9,
+                           std::max(view[0], view[3]), std::max(view[1], view[4]), 1e9};
+    std::vector<int32_t> figures(kSegments);
+    int32_t n = 0;
+    b0cutFigures(1, box, figures.data(), kSegments, &n);
+    undo_begin("split");
+    ASSERT_EQ(b0cut2(1, box, figures.data(), n), 0);
+    undo_end_plain();
+    // Past what the index follows: more than 512 and a quarter of the records.
+    ASSERT_GT(cellFigures().size(), size_t{kSegments} + 1000);
+    check(1314);
+    undo_back(1);
+    ASSERT_EQ(cellFigures().size(), size_t{kSegments});
+    check(1315);
+
+    const auto [indexed, plain] = both([&] { return ask(1316, 400, 120, capacity); });
+    aoBoxCacheDrop(0);
+    const Found fresh = ask(1316, 400, 120, capacity);
+    ASSERT_TRUE(indexed == plain);
+    for (size_t k = 0; k < indexed.picks.size(); ++k)
+        ASSERT_TRUE(samePickAnyOrder(indexed.picks[k], fresh.picks[k])) << "click " << k;
+    EXPECT_EQ(indexed.areas, fresh.areas);
+    EXPECT_EQ(unordered(indexed.records), unordered(fresh.records));
+}
+
 // A split over the whole view of a grid of crossing segments: the window
 // shows the pieces as a fresh redraw of the drawing does, in the draw mode
 // it was in (the menu's back-buffer mode is presented when the command ends

@@ -383,22 +383,27 @@ bool appendRoom()
     return true;
 }
 
+// Whether the tree follows n more boxes changed in place. A move or an
+// undo of everything rewrites every record, a split deletes and files
+// thousands: taking each box out of the tree or putting it in cost several
+// times a packed build. Past a quarter of the records changed since it was
+// built the tree is let go and built again at the next query, at most once
+// per that many changes.
+bool indexFollows(size_t n)
+{
+    if (!indexCurrent()) return false;
+    BufferIndex& x = bufferIndex();
+    x.rewrites += n;
+    if (x.rewrites <= std::max<size_t>(kRewritesKept, x.position.size() / 4)) return true;
+    x.layout = 0;
+    return false;
+}
+
 // The record at p is rewritten by write: the index follows it.
 template <class Write>
 void rewriteRecord(int32_t p, Write write)
 {
-    // A move or an undo of everything rewrites every record: taking each
-    // box out of the tree and putting it back cost several times a packed
-    // build. Past a quarter of the records the tree is let go and built
-    // again at the next query, at most once per that many rewrites.
-    bool current = indexCurrent();
-    if (current) {
-        BufferIndex& x = bufferIndex();
-        if (++x.rewrites > std::max<size_t>(kRewritesKept, x.position.size() / 4)) {
-            x.layout = 0;
-            current = false;
-        }
-    }
+    const bool current = indexFollows(1);
     if (current) indexRemove(p);
     write();
     if (current) indexAdd(p);
@@ -1257,7 +1262,7 @@ void aoBoxCachePut(int32_t owner, int32_t elemKey, const int32_t rec[11])
         std::memcpy(&word(end), stored, sizeof stored);
         aoBoxCtl[5] += kRec;
         aoBoxCtl[3] += 5;
-        if (indexCurrent()) indexAdd(end);
+        if (indexFollows(1)) indexAdd(end);
         appendedEntries().at[pairOf(elemKey, rec[0])] = slot;
         markSlots(appendedEntries(), slot, slot);
         appendedInStep();
@@ -1291,8 +1296,12 @@ void aoBoxCacheDelete(int32_t elemKey, const int32_t* keys, int32_t n)
         return;
     }
     // The index follows in place: the records left close up in one pass,
-    // each moved once, and take their numbers with them.
-    bool current = indexCurrent();
+    // each moved once, and take their numbers with them. A tree let go for
+    // the number of changes is built again at the next query alone.
+    bool current = indexCurrent(), letGo = false;
+    const auto follows = [&](size_t n) {
+        if (current && !indexFollows(n)) current = false, letGo = true;
+    };
     ++gContent;
     if (const int32_t p = findEntry(elemKey); p != 0 && word(p + 4) > 0) {
         const int32_t first = word(p + 1), words = word(p + 4);
@@ -1302,6 +1311,7 @@ void aoBoxCacheDelete(int32_t elemKey, const int32_t* keys, int32_t n)
         std::sort(gone.begin(), gone.end());
         gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
         if (!gone.empty()) {
+            follows(gone.size());
             if (current)
                 for (const int32_t at : gone) indexRemove(at);
             size_t next = 0;
@@ -1322,6 +1332,7 @@ void aoBoxCacheDelete(int32_t elemKey, const int32_t* keys, int32_t n)
         AppendedEntries& a = appendedCurrent();
         for (int32_t i = 0; i < n; ++i)
             for (int32_t q = findAppended(elemKey, keys[i]); q != 0; q = findAppended(elemKey, keys[i])) {
+                follows(1);
                 if (current) indexRemove(word(q + 1));
                 a.at.erase(pairOf(elemKey, keys[i]));
                 markSlots(a, q, 0);
@@ -1335,7 +1346,7 @@ void aoBoxCacheDelete(int32_t elemKey, const int32_t* keys, int32_t n)
                 appendedInStep();
             }
     }
-    if (!current) layoutChanged();
+    if (!current && !letGo) layoutChanged();
 }
 
 void aoBoxCacheSetWords(int32_t w, int32_t elemKey, const int32_t words[2])

@@ -147,9 +147,11 @@ struct Collected {
     int32_t n = 0;
 };
 
-// aoqdpr into buffers that grow while it reports them full: doubled (not
-// by 1,000 records a try, which asked again as many times as a window
-// holds thousands of records), up to the most records a repaint takes.
+// aoqdpr into buffers that grow while it reports them full: four times as
+// large a try (not by 1,000 records, which asked again as many times as a
+// window holds thousands of records; each try asks the whole query, so
+// doubling asked a first big repaint five times over), up to the most
+// records a repaint takes.
 bool collect(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, Collected* c)
 {
     // A repaint starts at the room the last one needed: each try that fills
@@ -170,7 +172,7 @@ bool collect(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, Co
             return true;
         }
         if (capacity >= kMaxCapacity) return false;
-        capacity = std::min(2 * capacity, kMaxCapacity);
+        capacity = static_cast<int32_t>(std::min<int64_t>(int64_t{4} * capacity, kMaxCapacity));
     }
 }
 

@@ -54,29 +54,38 @@ struct Crossing {
     std::array<double, 3> point{};
 };
 
-// A figure's curve ready for the crossing search, read once.
+// A figure's curve ready for the crossing search, read once: its curve
+// and its piece boxes in the store of all the box's figures.
 struct BoxedCurve {
-    std::vector<double> stream;
-    Members m;
-    std::vector<double> boxes;
+    const double* curve = nullptr;
+    const double* boxes = nullptr;
     int32_t boxCount = 0;
-    const double* curve() const { return stream.data() + m.curve; }
 };
 
-bool boxedCurve(int32_t figure, BoxedCurve& c)
+// Where a figure's curve and boxes lie in the store, until it stops growing.
+struct StoredCurve {
+    size_t curve = 0, boxes = 0;
+    int32_t boxCount = 0;
+};
+
+// The figure's stream and piece boxes appended to store: one store for all
+// the box's figures, not two allocations a figure (they cost more than
+// reading a segment).
+bool boxedCurve(int32_t figure, std::vector<double>& store, StoredCurve& c)
 {
-    // Read through one shared area and kept at its own length: all the box's
-    // figures are held at once, and each would otherwise keep the area's 8 KB.
     static std::vector<double> read;
     if (!readFigure(figure, read)) return false;
-    c.stream.assign(read.begin(), read.end());
-    c.m = locate(c.stream, 2);
-    if (c.m.curve < 0) return false;
+    const Members m = locate(read, 2);
+    if (m.curve < 0) return false;
     static std::vector<double> area(static_cast<size_t>(kBoxes) * 6);
-    c.boxCount = 0;
-    b0glbx(c.curve(), area.data(), kBoxes, &c.boxCount);
-    if (c.boxCount <= 0) return false;
-    c.boxes.assign(area.begin(), area.begin() + 6 * static_cast<std::ptrdiff_t>(c.boxCount));
+    int32_t count = 0;
+    b0glbx(read.data() + m.curve, area.data(), kBoxes, &count);
+    if (count <= 0) return false;
+    c.curve = store.size() + static_cast<size_t>(m.curve);
+    store.insert(store.end(), read.begin(), read.end());
+    c.boxes = store.size();
+    store.insert(store.end(), area.begin(), area.begin() + 6 * static_cast<std::ptrdiff_t>(count));
+    c.boxCount = count;
     return true;
 }
 
@@ -91,11 +100,11 @@ void collect(int32_t window, const double* box, int32_t keyA, const BoxedCurve& 
     static std::vector<int32_t> pairs(static_cast<size_t>(kCrossings) * 2);
     const double none = kv::db::makeHeader(0, 0);
     const bool twoD =
-        kv::db::is2DCode(kv::db::headerCode16(a.curve())) || (b && kv::db::is2DCode(kv::db::headerCode16(b->curve())));
+        kv::db::is2DCode(kv::db::headerCode16(a.curve)) || (b && kv::db::is2DCode(kv::db::headerCode16(b->curve)));
     const int32_t d = twoD ? 2 : 3;
     int32_t count = 0;
-    b0gcrc(window, box, keyA, a.curve(), a.boxes.data(), a.boxCount, b ? keyB : 0, b ? b->curve() : &none,
-           b ? b->boxes.data() : nullptr, b ? b->boxCount : 0, points.data(), pairs.data(), room, &count);
+    b0gcrc(window, box, keyA, a.curve, a.boxes, a.boxCount, b ? keyB : 0, b ? b->curve : &none, b ? b->boxes : nullptr,
+           b ? b->boxCount : 0, points.data(), pairs.data(), room, &count);
     count = std::clamp(count, 0, room);
     for (int32_t k = 0; k < count; ++k) {
         Crossing c;
@@ -185,19 +194,26 @@ extern "C" int32_t b0cut2(int32_t window, const double* box, const int32_t* figu
     std::vector<PlanBox> boxes(static_cast<size_t>(n));
     std::vector<std::pair<PlanBox, int32_t>> placed;
     std::vector<int32_t> unplaced;  // positions whose boxes the tree cannot hold
+    std::vector<double> store;
     {
+        std::vector<StoredCurve> stored(static_cast<size_t>(n));
         std::unordered_map<int32_t, int32_t> first;
+        first.reserve(static_cast<size_t>(n));
         for (int32_t i = 0; i < n; ++i) {
             const auto seen = first.find(figures[i]);
             if (seen != first.end()) {
                 const size_t k = static_cast<size_t>(seen->second);
-                curves[static_cast<size_t>(i)] = curves[k];
+                stored[static_cast<size_t>(i)] = stored[k];
                 usable[static_cast<size_t>(i)] = usable[k];
             } else {
                 first.emplace(figures[i], i);
-                usable[static_cast<size_t>(i)] = boxedCurve(figures[i], curves[static_cast<size_t>(i)]) ? 1 : 0;
+                usable[static_cast<size_t>(i)] = boxedCurve(figures[i], store, stored[static_cast<size_t>(i)]) ? 1 : 0;
             }
+        }
+        for (int32_t i = 0; i < n; ++i) {
             if (!usable[static_cast<size_t>(i)]) continue;
+            const StoredCurve& at = stored[static_cast<size_t>(i)];
+            curves[static_cast<size_t>(i)] = {store.data() + at.curve, store.data() + at.boxes, at.boxCount};
             if (planBox(curves[static_cast<size_t>(i)], eps(), &boxes[static_cast<size_t>(i)]))
                 placed.push_back({boxes[static_cast<size_t>(i)], i});
             else unplaced.push_back(i);
