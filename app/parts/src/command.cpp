@@ -2,8 +2,7 @@
 //
 // Invariants
 //  - ABMAIN leaves the program stack as it found it, on every way out.
-//  - A command whose handler is not in this library reports 10025 with its
-//    number and the loop goes on; a number the table does not list ends it.
+//  - A number the table does not list reports 10025 and ends the loop.
 //  - The options a command changes for its handler are given back after it.
 #include "parts/command.h"
 #include "parts/dbdelete.h"
@@ -74,10 +73,6 @@ void resetCommand()
 }
 
 void report(int32_t number, int32_t value) { b1Report(kRoutine, number, value); }
-
-// The handlers that later parts of the library bring: the command is named
-// and the loop goes on.
-void later() { report(10025, state().command); }
 
 // A check before the command: 0 none, else the kind of abCheckClasses.
 using Handler = void (*)();
