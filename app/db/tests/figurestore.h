@@ -83,6 +83,7 @@ protected:
         resetState();
         kv::db::setFigureServices(nullptr);
         kv::lateTable<MaterialsApi>().install(nullptr);
+        kv::lateTable<AttributesApi>().install(nullptr);
         FigureDatabase::TearDown();
     }
     static void resetState()

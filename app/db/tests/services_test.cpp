@@ -5,11 +5,16 @@
 
 #include "db/modelinit.h"
 #include "db/services.h"
+#include "kvtest/fresh.h"
 #include "gtest/gtest.h"
 
 namespace services_cases {
 
-TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
+// Other cases of the program install doubles in the providers' tables: the
+// defaults are read from a fresh start.
+class DbServices : public kvtest::Fresh {};
+
+TEST_F(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
 {
     kv::db::setFigureServices(nullptr);
     const std::vector<std::string> empty = kv::lateNames(kv::unboundEntries(kv::db::figureServices()));

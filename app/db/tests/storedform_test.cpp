@@ -5,6 +5,7 @@
 
 #include "db/figurewrite.h"
 #include "db/services.h"
+#include "kvtest/fresh.h"
 #include "dbtest.h"
 
 namespace kvdb_storedform_test {
@@ -97,7 +98,11 @@ TEST_F(StoredFormSamples, EverySampleNestsAsItsShapeSays)
     }
 }
 
-TEST(FigureServicesEntries, EveryEntryStartsOnItsDefault)
+// Other cases of the program install doubles in the providers' tables: the
+// defaults are read from a fresh start.
+class FigureServicesEntries : public kvtest::Fresh {};
+
+TEST_F(FigureServicesEntries, EveryEntryStartsOnItsDefault)
 {
     kv::db::setFigureServices(nullptr);
     const FigureServices& s = kv::db::figureServices();
