@@ -1,7 +1,9 @@
 // Item states by menu kind and group, pages, the window table and groups.
 #include <cstring>
 
+#include "cmdlang/programs.h"
 #include "cmdlang/programstack.h"
+#include "kvtest/tempdir.h"
 #include "menus_fixture.h"
 
 namespace kvmenus_states_test {
@@ -203,6 +205,15 @@ TEST_F(MenusTest, ActivatingAnUnboundNameFailsWithOneAndReleasingItSucceeds)
 
 TEST_F(MenusTest, WithoutTheMenuProgramBnacmdFailsAndLeavesTheStack)
 {
+    // The program store outlives the libraries' resets (cases before may have
+    // read the shipped one): a store of one other program.
+    kvtest::TempDir dir;
+    const std::string source = dir.file("other.src");
+    if (std::FILE* f = std::fopen(source.c_str(), "w")) {
+        std::fputs("AMAIN    A        1\n", f);
+        std::fclose(f);
+    }
+    ASSERT_EQ(actset(source.c_str(), -1), 0);
     acResetProgramStack();
     const int32_t depth = acProgramStackDepth();
     EXPECT_EQ(BNACMD(), 2);
