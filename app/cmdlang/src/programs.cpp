@@ -87,6 +87,8 @@ int32_t acLoadProgramStore(const char* name, int32_t length)
     std::memcpy(&loaded, image, kClProgramStoreBytes);
     if (!validStore(loaded)) return kv::fail(4);
     P().store = loaded;
+    // The host loop's program number named a position of the store replaced.
+    clState().acgcmd = 0;
     return 0;
 }
 
@@ -136,6 +138,7 @@ int32_t actset(const char* name, int32_t length)
     } closer{stream};
 
     ClProgramStore& s = P().store;
+    clState().acgcmd = 0;
     s.programCount = 0;
     s.commandCount = 0;
     s.programCapacity = kClProgramCapacity;

@@ -271,4 +271,35 @@ TEST_F(HostLoop, AFailedMenuCommandEndsTheTurnWithTheHostOnTop)
     }
 }
 
+// The host loop keeps the position of ACGCMD; a store read again may put it
+// elsewhere, and the loop must find it there, not run what took its place.
+TEST_F(HostLoop, AStoreReadAgainMovesTheMenuControlProgramAndTheLoopFollows)
+{
+    std::vector<std::string> lines = defaultStore();
+    lines.insert(lines.begin(), {storeLine("AAMAIN", "OTHER", 777), storeLine("ABMAIN", "OTHER", 778)});
+    loadStore(lines);
+    ASSERT_EQ(programIndex("ACGCMD"), 3);
+    push("KLVMAIN");
+    queue("LINE 1;");
+    ASSERT_EQ(next().number, 301);
+    // Read again with ACGCMD first and two programs in all, as a start-up
+    // reading another store does: the third position is gone.
+    const std::string source = dir_.file("again.src");
+    {
+        std::ofstream out(source);
+        for (const auto& l : defaultStore())
+            if (l.rfind("ZSUB", 0) != 0) out << l << "\n";
+    }
+    ASSERT_EQ(actset(source.c_str(), -1), 0);
+    ASSERT_EQ(programIndex("ACGCMD"), 1);
+    acResetProgramStack();
+    push("KLVMAIN");
+    queue("LINE 2;");
+    const Got g = next();
+    ASSERT_EQ(g.status, 0);
+    EXPECT_EQ(g.number, 301);
+    EXPECT_EQ(g.intArg(0), 2);
+    EXPECT_EQ(acProgramStackDepth(), 1);
+}
+
 }  // namespace

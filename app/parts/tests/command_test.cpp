@@ -95,6 +95,9 @@ protected:
 
 TEST_F(Loop, AMissingProgramIsReported)
 {
+    // The program store outlives the resets: one without ABMAIN.
+    std::ofstream(source_) << "ACGCMD   AMOPEN   1\n";
+    ASSERT_EQ(actset(source_.c_str(), -1), 0);
     int32_t event = 0, pick = 0;
     EXPECT_EQ(ABMAIN(&event, &pick), 0);
     ASSERT_EQ(messages().size(), 1u);
