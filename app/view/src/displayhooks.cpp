@@ -115,7 +115,9 @@ const OverrideHooks kRealOverrides = {
 };
 OverrideHooks gOverrides = kRealOverrides;
 
-const ElementHooks kRealElements = {aoClassShown, aoElemColour, aqElemViewBox, algwbo};
+const ElementHooks kRealElements = {
+    aoClassShown, aoElemColour, aqElemViewBox, algwbo, aoStoredBoxWin, aoStoredBoxShown,
+};
 ElementHooks gElements = kRealElements;
 
 const CutHooks kRealCuts = {aoCutMembers, aoCutMembersB, aoCutMembersSplit};

@@ -241,8 +241,6 @@ void bindLinked()
         int32_t n = 0;
         bxEventPos(&n, pane, x, y);
     });
-    // The bound window's draw state.
-    KV_BIND(view, setDrawState, ajwSetDrawState);
     awSetViewServices(&view);
 }
 

@@ -16,6 +16,7 @@
 #include "view/placement.h"
 #include "view/strip2.h"
 #include "view/tiling.h"
+#include "window/glstate.h"
 #include "window/modal.h"
 #include "window/winops.h"
 
@@ -75,7 +76,7 @@ StripHooks gStrip = kRealStrip;
 const ScriptHooks kRealScript = {BNACMD, setIntVariable};
 ScriptHooks gScript = kRealScript;
 
-const RenderHooks kRealRender = {drawFlags, aeSetProjFlag};
+const RenderHooks kRealRender = {drawFlags, aeSetProjFlag, ajwSetDrawState};
 RenderHooks gRender = kRealRender;
 
 const DrawingHooks kRealDrawing = {drawingOpen, memberRefs, partViewBox};

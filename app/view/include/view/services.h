@@ -44,8 +44,6 @@ struct ViewCursorSettings {
 
 struct ViewServices {
     // ---- renderer state (the renderer and the window layer's stores) ----------
-    // ajwSetDrawState; missing: nothing stored.
-    void (*setDrawState)(int32_t state);
     // cwReapplyLights; missing: the default lights of a new drawing
     // (awApplyDefaultLights).
     void (*reapplyLights)(void);
@@ -208,12 +206,6 @@ struct ViewServices {
     int32_t (*displayJournalSize)(int32_t* n);
     int32_t (*displayJournalRead)(int32_t* buffer, int32_t capacity, int32_t* n);
     int32_t (*displayJournalWrite)(const int32_t* buffer, int32_t n);
-    // aqElemBoxWin (w, owner, key): an element's box through its owner in
-    // w's function (min xyz, max xyz); 0. Missing: 1 (none).
-    int32_t (*elemBoxWin)(int32_t w, int32_t owner, int32_t key, double* box);
-    // bgvbox: an element's box as shown in w, in view coordinates (6 floats);
-    // 0. Missing: 1 (none).
-    int32_t (*elemBoxShown)(int32_t w, int32_t key, float* box);
     // undo_add_restore_callback: a record replayed through restore on undo
     // and redo; 0. Missing: 1 (no journal, nothing kept).
     int32_t (*addRestoreCallback)(int32_t (*restore)(const int32_t* words, int32_t n), const int32_t* words, int32_t n);

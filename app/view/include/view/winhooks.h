@@ -62,6 +62,8 @@ struct RenderHooks {
     int32_t (*drawFlags)(void);
     // The element evaluator's projection flag (aeSetProjFlag).
     void (*setEvalProjection)(int32_t on);
+    // The bound window's draw state (ajwSetDrawState).
+    void (*setDrawState)(int32_t state);
 };
 const RenderHooks& renderHooks();
 void setRenderHooks(const RenderHooks* hooks);
