@@ -184,11 +184,6 @@ void startDisplay()
     KV_BIND(figures, markRepaint, [](int32_t window) { awAddDamageBoxes(window, 0, nullptr, -1); });
     kv::db::setFigureServices(&figures);
 
-    AoDisplayHooks hooks{};
-    aoGetDisplayHooks(&hooks);
-    KV_BIND(hooks, elemDisplay, aoElemDisplayHook);
-    KV_BIND(hooks, brepx, aoBrepx);
-    aoSetDisplayHooks(&hooks);
     aodpkdSetMemMsg(1);
 
     GraphicsServices graphics = graphicsServices();

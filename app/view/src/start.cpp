@@ -258,13 +258,6 @@ void start()
     registerCommand(101, pickWindowCommand);
     registerCommand(116, walkScriptCommand);
 
-    // Groups and the figures their members place are shown member by member.
-    AoDisplayHooks hooks{};
-    aoGetDisplayHooks(&hooks);
-    KV_BIND(hooks, groupDisplay, aoGroupDisplayHook);
-    KV_BIND(hooks, missingPart, aoLastMissingPart);
-    aoSetDisplayHooks(&hooks);
-
     MenusServices menus = bnMenusServices();
     KV_BIND(menus, updateClientRect, awUpdateClientRect);
     bnSetMenusServices(&menus);
