@@ -51,6 +51,7 @@
 #include "view/displayhooks.h"
 #include "view/drawmode.h"
 #include "view/fitzoom.h"
+#include "view/hooks.h"
 #include "view/rectquery.h"
 #include "view/repaint.h"
 #include "view/services.h"
@@ -71,6 +72,8 @@ protected:
     {
         kvtest::ViewWindows::SetUp();
         klvstart::start();
+        // The program's frames, the toolkit's sub-windows, over the fixture's.
+        kv::view::setFrameHooks(nullptr);
         const std::string temp = dir.file("TMP") + "/", docs = dir.file("docs") + "/";
         std::filesystem::create_directory(dir.file("TMP"));
         std::filesystem::create_directory(dir.file("docs"));

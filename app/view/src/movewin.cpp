@@ -11,6 +11,7 @@
 #include "internal.h"
 #include "view/background.h"
 #include "view/boxcache.h"
+#include "view/hooks.h"
 #include "view/dispoverlay.h"
 #include "view/displayhooks.h"
 #include "view/drawmode.h"
@@ -81,7 +82,7 @@ void awMoveWin(int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, int32_t mo
             if (y != oldTop) y += h - headerBand() - kMinSubViewHeight;
             h = kMinSubViewHeight + headerBand();
         }
-        S().placeFrame(n, t.frameWnd[i], t.canvasWnd[i], x, y, w, h, headerBand());
+        frameHooks().placeFrame(n, t.frameWnd[i], t.canvasWnd[i], x, y, w, h, headerBand());
     }
     const std::array<int32_t, 4> now{x, y + h, x + w, y + headerBand()};
     const std::array<int32_t, 4> old = t.clientRect[i];
@@ -107,7 +108,8 @@ void awMoveWin(int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, int32_t mo
         }
         if (mode == 3) return;
         if (resized) {
-            if (t.parentWin[i] <= 0) S().placeFrame(n, t.frameWnd[i], t.canvasWnd[i], x, y, w, h, headerBand());
+            if (t.parentWin[i] <= 0)
+                frameHooks().placeFrame(n, t.frameWnd[i], t.canvasWnd[i], x, y, w, h, headerBand());
             if (awGlWin == n) awSelectGL(0, 0);
             if (mode == 2) return;
             awSelectGL(n, 0);

@@ -84,9 +84,6 @@ ViewServices defaults()
     d.B0SKHJ = noInt;
     d.viewLimitOn = d.keepTargetCentred = d.frameSetting = zero;
     d.zoomAboutCursor = []() -> int32_t { return -1; };
-    d.openFrame = kv::view::coreOpenFrame;
-    d.closeFrame = kv::view::coreCloseFrame;
-    d.placeFrame = kv::view::corePlaceFrame;
     d.undoJournalWindow = [](int32_t, const int32_t*, int32_t) -> int32_t { return 1; };
     d.openHook = noInt;
     // Model display I.
@@ -235,9 +232,6 @@ ViewServices defaults()
     X(keepTargetCentred, "none: no setting keeps the target centred; off")         \
     X(zoomAboutCursor, "none: no setting switches it; zoom about the cursor")      \
     X(frameSetting, "none: no frame setting is kept; 0")                           \
-    X(openFrame, 10)                                                               \
-    X(closeFrame, 10)                                                              \
-    X(placeFrame, 10)                                                              \
     X(undoJournalWindow, 7)                                                        \
     X(openHook, 7)                                                                 \
     X(displayJournalAppend, 7)                                                     \

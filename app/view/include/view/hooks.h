@@ -96,9 +96,22 @@ struct FrameHooks {
     void (*arrangeFrames)(int32_t how);
     int32_t (*wheelPending)(void);
     void (*statusField)(int32_t field, const char* text, int32_t length, int32_t lit);
+    // The frame of view window n, the toolkit's sub-window 400 + n with its
+    // strip and drawing panes: opened at client pixels (x, y, width, height)
+    // with the drawing child that carries the GL canvas (0; 1 not opened),
+    // closed again, and its panes fitted to a new size.
+    int32_t (*openFrame)(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, kvui::Hwnd* frame,
+                         kvui::Hwnd* canvas);
+    void (*closeFrame)(int32_t n, kvui::Hwnd frame);
+    void (*placeFrame)(int32_t n, kvui::Hwnd frame, kvui::Hwnd canvas, int32_t x, int32_t y, int32_t width,
+                       int32_t height, int32_t header);
 };
 const FrameHooks& frameHooks();
 void setFrameHooks(const FrameHooks* hooks);
+// View window frames of the window layer alone, an MDI child with a canvas
+// destroyed again, for a program that has not the toolkit's sub-windows
+// (the tests and benches install them); the other entries are null.
+const FrameHooks& windowLayerFrames();
 
 // The figure settings the cursor figure reads (the input settings' ruler).
 struct CursorHooks {

@@ -182,16 +182,6 @@ struct ViewServices {
     int32_t (*keepTargetCentred)(void);
     int32_t (*zoomAboutCursor)(void);
     int32_t (*frameSetting)(void);
-    // The frame of view window n (sub-window 400 + n with its strip and
-    // drawing panes): opened at client pixels (x, y, width, height) with the
-    // drawing child that carries the GL canvas; closed again. Missing: an
-    // MDI child with a canvas of the window layer, destroyed again.
-    int32_t (*openFrame)(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, kvui::Hwnd* frame,
-                         kvui::Hwnd* canvas);
-    void (*closeFrame)(int32_t n, kvui::Hwnd frame);
-    // bxDefineWindow of 400 + n and its panes to a new size; missing: the frame moved.
-    void (*placeFrame)(int32_t n, kvui::Hwnd frame, kvui::Hwnd canvas, int32_t x, int32_t y, int32_t width,
-                       int32_t height, int32_t header);
     // undo_journal_window (kind, words, n) of the open step; missing: 1 (no journal).
     int32_t (*undoJournalWindow)(int32_t kind, const int32_t* words, int32_t n);
     // The extension hook Window_Open_After; missing: nothing.
