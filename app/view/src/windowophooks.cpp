@@ -127,11 +127,26 @@ WinMenuHooks gMenus = kRealMenus;
 
 // ---- what a window keeps elsewhere ------------------------------------------------------
 
-int32_t intVariable(const char* name, int32_t* value)
+// The int32 command-language variable name holds; null when there is none.
+void* intVariableAt(const char* name)
 {
     void* address = nullptr;
-    if (acVariableAddress(name, &address) != 0 || !address) return 1;
+    return acVariableAddress(name, &address) == 0 ? address : nullptr;
+}
+
+int32_t intVariable(const char* name, int32_t* value)
+{
+    void* address = intVariableAt(name);
+    if (!address) return 1;
     std::memcpy(value, address, sizeof *value);
+    return 0;
+}
+
+int32_t setIntVariable(const char* name, int32_t value)
+{
+    void* address = intVariableAt(name);
+    if (!address) return 1;
+    std::memcpy(address, &value, sizeof value);
     return 0;
 }
 
@@ -147,7 +162,9 @@ int32_t journalRecord(int32_t n, int64_t* words, int32_t capacity, int32_t* coun
     return *count > 0 ? 0 : 2;
 }
 
-const WinStoreHooks kRealStore = {awPutWinProp, intVariable, journalRecord, awGetCommonPlane, awSetCommonPlane};
+const WinStoreHooks kRealStore = {
+    awPutWinProp, intVariable, setIntVariable, journalRecord, awGetCommonPlane, awSetCommonPlane,
+};
 WinStoreHooks gStore = kRealStore;
 
 // ---- the window operations ----------------------------------------------------------------

@@ -1,8 +1,5 @@
 #include "view/winhooks.h"
 
-#include <cstring>
-
-#include "cmdlang/varstore.h"
 #include "db/coordsys.h"
 #include "db/fields.h"
 #include "forms/opening.h"
@@ -38,14 +35,6 @@ int32_t stripButtonAt(int32_t n, int32_t x, int32_t y, int32_t* button)
 
 void prepareWinMenu(int32_t n) { awSelectStripMenu(n); }
 
-int32_t setIntVariable(const char* name, int32_t value)
-{
-    void* address = nullptr;
-    if (acVariableAddress(name, &address) != 0 || !address) return 1;
-    std::memcpy(address, &value, sizeof value);
-    return 0;
-}
-
 int32_t drawFlags()
 {
     int32_t flags = 0;
@@ -73,7 +62,7 @@ WindowHooks gWindow = kRealWindow;
 const StripHooks kRealStrip = {stripButtonAt, awPressStripItem, prepareWinMenu};
 StripHooks gStrip = kRealStrip;
 
-const ScriptHooks kRealScript = {BNACMD, setIntVariable};
+const ScriptHooks kRealScript = {BNACMD};
 ScriptHooks gScript = kRealScript;
 
 const RenderHooks kRealRender = {drawFlags, aeSetProjFlag, ajwSetDrawState};
