@@ -88,9 +88,9 @@ protected:
             return int32_t{0};
         };
         kv::view::setWindowOpHooks(&windows);
-        kv::view::WinMenuHooks menus{};
-        menus.popupTips = [](int32_t n, int32_t add) { seen().tips.push_back({n, add}); };
-        kv::view::setWinMenuHooks(&menus);
+        kv::view::StripMenuHooks strips{};
+        strips.popupTips = [](int32_t n, int32_t add) { seen().tips.push_back({n, add}); };
+        kv::view::setStripMenuHooks(&strips);
         kv::view::setOverlayHooks(&overlayDoubles);
         kv::figset::start();
         kv::shell::start();

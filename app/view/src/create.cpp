@@ -381,7 +381,7 @@ void awSetMultiMode(int32_t flag)
     if (mode == awMultiMode) return;
     awMultiMode = mode;
     if (mode == 0) awLayoutCode = 0;
-    winMenuHooks().menuGreyArrange(mode);
+    greyArrangeItems(mode);
     awUpdateClientRect();
 }
 

@@ -89,7 +89,7 @@ void awMoveWin(int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, int32_t mo
     const bool changed = now != old;
     const bool resized = now[2] - now[0] != old[2] - old[0] || now[1] - now[3] != old[1] - old[3];
     if (changed) {
-        winMenuHooks().popupTips(n, 0);
+        stripMenuHooks().popupTips(n, 0);
         t.clientRect[i] = now;
         awFollowExtents(n, old.data(), now.data(), t.viewExtents[i].data());
         awBuildProjection(n);
@@ -114,7 +114,7 @@ void awMoveWin(int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, int32_t mo
             if (mode == 2) return;
             awSelectGL(n, 0);
             awtdsp(n);
-            winMenuHooks().popupTips(n, 1);
+            stripMenuHooks().popupTips(n, 1);
         } else if (mode != 1) {
             awLoadViewMatrices(n);
             return;

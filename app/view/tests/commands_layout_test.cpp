@@ -82,9 +82,7 @@ protected:
             kv::view::setDrawingHooks(&drawing);
         }
         // The strip's buttons below name no menu items to take tips from.
-        kv::view::WinMenuHooks menus = kv::view::winMenuHooks();
-        menus.popupTips = [](int32_t, int32_t) {};
-        kv::view::setWinMenuHooks(&menus);
+        strips.popupTips = [](int32_t, int32_t) {};
         s.windowReserved = [](int32_t n) -> int32_t { return watch().reserved.count(n) ? 1 : 0; };
         azmSetErrorSink([](const char*, int32_t code, int32_t) { watch().errors.push_back(code); });
         kv::view::FrameHooks frames = kv::view::frameHooks();

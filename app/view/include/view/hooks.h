@@ -71,14 +71,17 @@ struct StripMenuHooks {
     // bnFindCommand: a menu by name (0 none); bnPopupMenuMode (mode, menu, sub-window).
     int32_t (*findMenu)(const char* name);
     int32_t (*trackPopup)(int32_t mode, int32_t menu, int32_t sub);
+    // The strip's tool tips of pane 1 of sub-window 400 + n (add 1, remove 0).
+    void (*popupTips)(int32_t n, int32_t add);
 };
 const StripMenuHooks& stripMenuHooks();
 void setStripMenuHooks(const StripMenuHooks* hooks);
 
-// The items of the popup menus by name (the sheet entries): an item keyed by
-// key text added under the menu's item list with its label and command (0
-// added; 1 no such menu), found (1), removed, checked, and an item named by
-// its name greyed (1) or enabled.
+// The items of the popup menus by name (the sheet entries, the windows'
+// entries of the 表示 menu): an item keyed by key text added under the
+// menu's item list with its label and command (0 added; 1 no such menu),
+// found (1), removed, checked, and an item named by its name greyed (1) or
+// enabled.
 struct MenuItemHooks {
     int32_t (*menuItemAdd)(const char* menu, const char* key, const char* label, const char* command);
     int32_t (*menuItemFind)(const char* menu, const char* key);
@@ -88,6 +91,10 @@ struct MenuItemHooks {
 };
 const MenuItemHooks& menuItemHooks();
 void setMenuItemHooks(const MenuItemHooks* hooks);
+// The menu that lists the view windows, and its arrangement items (重ねて
+// 表示 .. アイコンの整列) greyed (1) or enabled through menuItemGrey.
+inline constexpr char kDisplayMenu[] = "表示";
+void greyArrangeItems(int32_t grey);
 
 // The window layer's frames: the frames arranged (1 cascade, 2 and 3 tile,
 // 5 icons), whether a wheel turn waits in the queue (1), a status bar

@@ -10,20 +10,6 @@
 
 namespace kv::view {
 
-// What the menus and the strip show of a window: its 表示 menu entry (label,
-// the item text and command) added under the window-list page (0, 1 no such
-// menu), removed, checked; the arrangement entries greyed (1) or enabled;
-// the strip's tool tips of pane 1 of sub-window 400 + n (add 1, remove 0).
-struct WinMenuHooks {
-    int32_t (*menuAddWinItem)(const char* label, const char* text, const char* command, int32_t checked);
-    void (*menuRemoveWinItem)(const char* label);
-    void (*menuCheckWinItem)(const char* label, int32_t checked);
-    void (*menuGreyArrange)(int32_t grey);
-    void (*popupTips)(int32_t n, int32_t add);
-};
-const WinMenuHooks& winMenuHooks();
-void setWinMenuHooks(const WinMenuHooks* hooks);
-
 // What a window stores and reads beside its table: a property (0 stored),
 // an int32 command-language variable read and set ("AWWID"; 0 found, 1 no
 // such variable), its view record for the window journal (words of 8 bytes;
