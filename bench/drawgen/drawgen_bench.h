@@ -121,8 +121,6 @@ inline ViewServices bindEngine()
     bindSolidServices();
     m_a6z7es(0.001);
     ViewServices v = awViewServices();
-    v.elemBoxWin = aoStoredBoxWin;
-    v.elemBoxShown = aoStoredBoxShown;
     return v;
 }
 

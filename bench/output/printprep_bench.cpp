@@ -94,8 +94,6 @@ bool start()
         return 0;
     };
     elements.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
-    s.elemBoxWin = aoStoredBoxWin;
-    s.elemBoxShown = aoStoredBoxShown;
     kv::view::setElementHooks(&elements);
     awSetViewServices(&s);
     AoDisplayHooks h{};

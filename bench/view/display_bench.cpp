@@ -129,13 +129,13 @@ BENCHMARK(BM_JournalCompaction)->Unit(benchmark::kMillisecond);
 void BM_DispBoxFill(benchmark::State& state)
 {
     kvview::keySetResetAll();
-    ViewServices services{};
-    services.elemBoxShown = [](int32_t, int32_t, float* box) -> int32_t {
+    kv::view::ElementHooks elements{};
+    elements.elemBoxShown = [](int32_t, int32_t, float* box) -> int32_t {
         const float b[6] = {1, 1, 0, 2, 2, 0};
         std::copy(b, b + 6, box);
         return 0;
     };
-    awSetViewServices(&services);
+    kv::view::setElementHooks(&elements);
     kv::view::table().viewExtents[0] = {0, 0, 100, 100};
     KeySetNo index = 0;
     alkga(&index);
@@ -155,18 +155,16 @@ void BM_DispBoxFill(benchmark::State& state)
         }
     }
     aoIdxWinSizePut(1, 5 * kElements);
-    services.elemBoxWin = [](int32_t, int32_t, int32_t, double* box) -> int32_t {
+    elements.elemBoxWin = [](int32_t, int32_t, int32_t, double* box) -> int32_t {
         const double b[6] = {1, 1, 0, 2, 2, 0};
         std::copy(b, b + 6, box);
         return 0;
     };
-    kv::view::ElementHooks elements{};
     elements.elemViewBox = [](int32_t, const int32_t* record, float* box) -> int32_t {
         std::memcpy(box, record + 1, 6 * sizeof(float));
         return 0;
     };
     kv::view::setElementHooks(&elements);
-    awSetViewServices(&services);
     for (auto _ : state) {
         aoBoxCacheDrop(0);
         benchmark::DoNotOptimize(aoGetDispBox(1, 0, nullptr));

@@ -200,8 +200,6 @@ protected:
         b4DbInit();
         a7SetSkipCheck(1);
         ViewServices s = awViewServices();
-        s.elemBoxWin = aoStoredBoxWin;
-        s.elemBoxShown = aoStoredBoxShown;
         // The display journal belongs to the command's undo step, not here.
         s.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 0; };
         awSetViewServices(&s);

@@ -185,8 +185,6 @@ protected:
             drawing.drawingOpen = [] { return int32_t{1}; };
             kv::view::setDrawingHooks(&drawing);
         }
-        v.elemBoxWin = aoStoredBoxWin;
-        v.elemBoxShown = aoStoredBoxShown;
         // The display journal belongs to the command's undo step, not here.
         v.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 0; };
         awSetViewServices(&v);

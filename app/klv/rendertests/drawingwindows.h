@@ -30,6 +30,7 @@
 #include "kvtest/viewwindow.h"
 #include "services.h"
 #include "input/start.h"
+#include "view/hooks.h"
 #include "view/start.h"
 #include "graphics/annotation.h"
 #include "shell/start.h"
@@ -86,6 +87,8 @@ protected:
     {
         kvtest::ViewWindows::SetUp();
         klvstart::start();
+        // The program's frames, the toolkit's sub-windows, over the fixture's.
+        kv::view::setFrameHooks(nullptr);
         bindSteps();
         ajStartRenderer();
         kv::view::resetAll();

@@ -22,6 +22,7 @@
 #include "view/gesture2.h"
 #include "view/gestureline.h"
 #include "view/glbind.h"
+#include "view/hooks.h"
 #include "view/reader.h"
 #include "view/services.h"
 #include "view/table.h"
@@ -44,6 +45,8 @@ protected:
     {
         kvtest::ViewWindows::SetUp();
         klvstart::start();
+        // The program's frames, the toolkit's sub-windows, over the fixture's.
+        kv::view::setFrameHooks(nullptr);
         // The overlay takes its colour from the colour table, which klv
         // fills from its colour map at start-up; the fixture has none.
         const int32_t red[3] = {255, 0, 0};

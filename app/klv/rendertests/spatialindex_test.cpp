@@ -48,8 +48,10 @@
 #include "shell/slots.h"
 #include "shell/undo.h"
 #include "view/boxcache.h"
+#include "view/displayhooks.h"
 #include "view/drawmode.h"
 #include "view/fitzoom.h"
+#include "view/hooks.h"
 #include "view/rectquery.h"
 #include "view/repaint.h"
 #include "view/services.h"
@@ -70,6 +72,8 @@ protected:
     {
         kvtest::ViewWindows::SetUp();
         klvstart::start();
+        // The program's frames, the toolkit's sub-windows, over the fixture's.
+        kv::view::setFrameHooks(nullptr);
         const std::string temp = dir.file("TMP") + "/", docs = dir.file("docs") + "/";
         std::filesystem::create_directory(dir.file("TMP"));
         std::filesystem::create_directory(dir.file("docs"));
@@ -474,16 +478,16 @@ TEST_F(SpatialIndex, AFillTakesTheStoredBoxesTheServiceGives)
     for (const int32_t mode : {0, 1, 3, 4, 5}) {
         SCOPED_TRACE(mode);
         const std::vector<int32_t> direct = state(mode);
-        const ViewServices bound = awViewServices();
-        ViewServices lookedUp = bound;
+        const kv::view::ElementHooks bound = kv::view::elementHooks();
+        kv::view::ElementHooks lookedUp = bound;
         lookedUp.elemBoxWin = [](int32_t w, int32_t owner, int32_t key, double* box) {
             ++asked;
             return aoStoredBoxWin(w, owner, key, box);
         };
-        awSetViewServices(&lookedUp);
+        kv::view::setElementHooks(&lookedUp);
         asked = 0;
         const std::vector<int32_t> service = state(mode);
-        awSetViewServices(&bound);
+        kv::view::setElementHooks(&bound);
         EXPECT_GT(asked, kSegments / 2);
         EXPECT_EQ(direct, service);
     }

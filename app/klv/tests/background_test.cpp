@@ -24,6 +24,7 @@
 #include "view/background.h"
 #include "view/glbind.h"
 #include "view/funcpanel.h"
+#include "view/hooks.h"
 #include "view/repaint.h"
 #include "view/sessionrec.h"
 #include "view/table.h"
@@ -77,6 +78,8 @@ protected:
         agStartPathSweepGenerators();
         agStartBandGenerators();
         klvstart::start();
+        // The program's frames, the toolkit's sub-windows, over the fixture's.
+        kv::view::setFrameHooks(nullptr);
 #ifdef KV_KIND_TABLES_SHIPPED
         ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
         agResetEngine();

@@ -12,6 +12,7 @@
 #include "view/start.h"
 #include "shell/services.h"
 #include "view/clones.h"
+#include "view/hooks.h"
 #include "view/services.h"
 #include "view/winsettings.h"
 #include "window/backbuffer.h"
@@ -49,7 +50,7 @@ TEST_F(CloneFrame, AClonesFrameIsNeverShownAndItsCanvasHasTheAskedSize)
     for (const auto& c : cases) {
         awOffscreenOutput = c.offscreen;
         kvui::Hwnd frame = nullptr, canvas = nullptr;
-        ASSERT_EQ(awViewServices().openFrame(c.n, 0, 0, 120, 98, &frame, &canvas), 0) << c.n;
+        ASSERT_EQ(kv::view::frameHooks().openFrame(c.n, 0, 0, 120, 98, &frame, &canvas), 0) << c.n;
         ASSERT_NE(frame, nullptr);
         ASSERT_NE(canvas, nullptr);
         EXPECT_EQ(kvui::isWindowVisible(frame), c.shown) << c.n;
@@ -58,7 +59,7 @@ TEST_F(CloneFrame, AClonesFrameIsNeverShownAndItsCanvasHasTheAskedSize)
         EXPECT_EQ(r.width(), 120) << c.n;
         EXPECT_EQ(r.height(), 98 - awWinCaptionHeight) << c.n;
         awOffscreenOutput = 0;
-        awViewServices().closeFrame(c.n, frame);
+        kv::view::frameHooks().closeFrame(c.n, frame);
         int32_t state = 0;
         bxWindowOpenState(400 + c.n, &state);
         EXPECT_EQ(state, 0) << "closed again: " << c.n;
@@ -74,9 +75,9 @@ TEST_F(CloneFrame, APlacedFramesStripIsPaintedOverItsWholeWidth)
     ASSERT_GT(band, 2);
     kvui::Hwnd frame = nullptr, canvas = nullptr;
     awOffscreenOutput = 1;  // a frame of its own: the fixture has no client area for a child
-    ASSERT_EQ(awViewServices().openFrame(n, 0, 0, 120, 98, &frame, &canvas), 0);
+    ASSERT_EQ(kv::view::frameHooks().openFrame(n, 0, 0, 120, 98, &frame, &canvas), 0);
     for (const int32_t width : {300, 80, 160}) {
-        awViewServices().placeFrame(n, frame, canvas, 10, 20, width, 120, band);
+        kv::view::frameHooks().placeFrame(n, frame, canvas, 10, 20, width, 120, band);
         kvui::Hwnd strip = nullptr;
         bxPaneHandle(400 + n, 1, &strip);
         ASSERT_NE(strip, nullptr);
@@ -91,7 +92,7 @@ TEST_F(CloneFrame, APlacedFramesStripIsPaintedOverItsWholeWidth)
             EXPECT_EQ(got[1], 200) << "width " << width << ", x " << x;
         }
     }
-    awViewServices().closeFrame(n, frame);
+    kv::view::frameHooks().closeFrame(n, frame);
 }
 
 }  // namespace klv_cloneframe_test

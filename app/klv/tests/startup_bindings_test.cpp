@@ -84,11 +84,11 @@ TEST_F(StartUpBindingsDeathTest, AnEntryBoundASecondTimeStopsTheStartUp)
             const kv::LateComposition startUp;
             klvstart::start();
             ViewServices view = awViewServices();
-            KV_BIND(view, setDrawState, [](int32_t) {});
+            KV_BIND(view, switchDrawingSlot, [](int32_t) -> int32_t { return 0; });
             awSetViewServices(&view);
         },
-        "ViewServices.setDrawState lambda app/klv/tests/startup_bindings_test.cpp over ajwSetDrawState "
-        "app/view/src/start.cpp");
+        "ViewServices.switchDrawingSlot lambda app/klv/tests/startup_bindings_test.cpp over viewSwitchSlot "
+        "app/klv/viewshell.cpp");
 }
 
 }  // namespace

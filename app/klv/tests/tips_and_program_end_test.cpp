@@ -21,6 +21,7 @@
 #include "view/cursor.h"
 #include "view/checks.h"
 #include "view/fitzoom.h"
+#include "view/hooks.h"
 #include "view/limits.h"
 #include "view/function.h"
 #include "view/overlayhooks.h"
@@ -87,9 +88,9 @@ protected:
             return int32_t{0};
         };
         kv::view::setWindowOpHooks(&windows);
-        kv::view::WinMenuHooks menus{};
-        menus.popupTips = [](int32_t n, int32_t add) { seen().tips.push_back({n, add}); };
-        kv::view::setWinMenuHooks(&menus);
+        kv::view::StripMenuHooks strips{};
+        strips.popupTips = [](int32_t n, int32_t add) { seen().tips.push_back({n, add}); };
+        kv::view::setStripMenuHooks(&strips);
         kv::view::setOverlayHooks(&overlayDoubles);
         kv::figset::start();
         kv::shell::start();
@@ -192,6 +193,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(klvtest::loadShippedPrograms());
         bxSetFormsServices(nullptr);
         klvstart::start();
+        // The program's frames, the toolkit's sub-windows, over the fixture's.
+        kv::view::setFrameHooks(nullptr);
         kv::figset::start();
         kv::shell::start();
         ASSERT_NO_FATAL_FAILURE(klvtest::attachShippedMenus(dbs));

@@ -55,7 +55,6 @@ TEST_F(KlvViewWindows, TheWindowShareEntriesAreOffTheirDefaults)
                               "markSlotWindow",    "defaultWorkPlane",  "resizeWinArea",
                               "resizeKeepsCentre", "currentSlotAlias",  "closeHook",
                               "openHook",          "undoJournalWindow", "getIntVariable",
-                              "openFrame",         "closeFrame",        "placeFrame",
                               "menuAddWinItem",    "menuRemoveWinItem", "menuCheckWinItem",
                               "menuGreyArrange",   "popupTips",         "openViewsFromRecords",
                               "awSaveViewRecords"})

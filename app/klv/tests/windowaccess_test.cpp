@@ -20,6 +20,7 @@
 #include "menus/start.h"
 #include "services.h"
 #include "shell/services.h"
+#include "view/hooks.h"
 #include "view/services.h"
 #include "view/table.h"
 #include "view/viewkind.h"
@@ -36,6 +37,8 @@ protected:
         // The entries go into the starts of the libraries that may bind
         // them; the window access keeps the pairs that link neither way.
         klvstart::start();
+        // The program's frames, the toolkit's sub-windows, over the fixture's.
+        kv::view::setFrameHooks(nullptr);
     }
     void TearDown() override
     {

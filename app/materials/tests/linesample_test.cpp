@@ -58,7 +58,6 @@ protected:
             drawing.drawingOpen = [] { return int32_t{1}; };
             kv::view::setDrawingHooks(&drawing);
         }
-        s.openFrame = awViewServices().openFrame;
         awSetViewServices(&s);
         ajStartRenderer();
         ASSERT_EQ(open(1, 3, 5, 160, 120), 1);

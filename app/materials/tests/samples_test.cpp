@@ -123,7 +123,6 @@ protected:
             drawing.drawingOpen = [] { return int32_t{1}; };
             kv::view::setDrawingHooks(&drawing);
         }
-        s.openFrame = awViewServices().openFrame;
         awSetViewServices(&s);
         ajStartRenderer();
 #if defined(KV_KIND_TABLES_SHIPPED)

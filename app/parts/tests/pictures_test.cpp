@@ -29,6 +29,7 @@
 #include "shell/slots.h"
 #include "shell/undo.h"
 #include "view/clones.h"
+#include "view/hooks.h"
 #include "view/services.h"
 #include "view/winhooks.h"
 
@@ -109,19 +110,21 @@ protected:
         kv::lateTable<MaterialsApi>().install(&m);
         seen().main = windows_.frame();
         awSetViewServices(nullptr);
-        defaultOpen() = awViewServices().openFrame;
+        defaultOpen() = kv::view::windowLayerFrames().openFrame;
         ViewServices s{};
         {
             kv::view::DrawingHooks drawing = kv::view::drawingHooks();
             drawing.drawingOpen = [] { return int32_t{1}; };
             kv::view::setDrawingHooks(&drawing);
         }
-        s.openFrame = [](int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, kvui::Hwnd* frame,
-                         kvui::Hwnd* canvas) -> int32_t {
+        kv::view::FrameHooks frames = kv::view::windowLayerFrames();
+        frames.openFrame = [](int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, kvui::Hwnd* frame,
+                              kvui::Hwnd* canvas) -> int32_t {
             ++seen().frames;
             if (seen().refuse) return 1;
             return defaultOpen()(n, x, y, w, h, frame, canvas);
         };
+        kv::view::setFrameHooks(&frames);
         awSetViewServices(&s);
         ajStartRenderer();
     }

@@ -18,6 +18,7 @@
 #include "materials/api.h"
 #include "view/background.h"
 #include "view/displayhooks.h"
+#include "view/hooks.h"
 #include "view/dispoverlay.h"
 #include "view/drawmode.h"
 #include "view/fitzoom.h"
@@ -292,8 +293,8 @@ int32_t awSetupGL(int32_t n)
     if ((!t.frameWnd[i] || marked) && parent <= 0) {
         const auto& r = t.clientRect[i];
         kvui::Hwnd frame = nullptr, canvas = nullptr;
-        if (S().openFrame(n, r[0], r[3] - headerBand(), r[2] - r[0], r[1] - r[3] + headerBand(), &frame, &canvas) !=
-                0 ||
+        if (frameHooks().openFrame(n, r[0], r[3] - headerBand(), r[2] - r[0], r[1] - r[3] + headerBand(), &frame,
+                                   &canvas) != 0 ||
             !frame || !canvas)
             return kv::fail(1);
         t.frameWnd[i] = frame;
@@ -369,7 +370,7 @@ void awCloseWinFrame(int32_t n)
     const int i = slotOf(n);
     if (i < 0 || WinRestoreMode != 0) return;
     kvui::Hwnd frame = T().frameWnd[i];
-    if (frame && !frameMark(frame) && T().parentWin[i] <= 0) S().closeFrame(n, frame);
+    if (frame && !frameMark(frame) && T().parentWin[i] <= 0) frameHooks().closeFrame(n, frame);
     T().frameWnd[i] = nullptr;
     T().canvasWnd[i] = nullptr;
 }
@@ -380,7 +381,7 @@ void awSetMultiMode(int32_t flag)
     if (mode == awMultiMode) return;
     awMultiMode = mode;
     if (mode == 0) awLayoutCode = 0;
-    winMenuHooks().menuGreyArrange(mode);
+    greyArrangeItems(mode);
     awUpdateClientRect();
 }
 

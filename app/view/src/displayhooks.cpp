@@ -17,6 +17,7 @@
 #include "view/geometry.h"
 #include "view/gpywalk.h"
 #include "view/highlight.h"
+#include "view/partial.h"
 #include "view/keyremove.h"
 #include "view/keyset.h"
 #include "view/listdel.h"
@@ -115,7 +116,9 @@ const OverrideHooks kRealOverrides = {
 };
 OverrideHooks gOverrides = kRealOverrides;
 
-const ElementHooks kRealElements = {aoClassShown, aoElemColour, aqElemViewBox, algwbo};
+const ElementHooks kRealElements = {
+    aoClassShown, aoElemColour, aqElemViewBox, algwbo, aoStoredBoxWin, aoStoredBoxShown,
+};
 ElementHooks gElements = kRealElements;
 
 const CutHooks kRealCuts = {aoCutMembers, aoCutMembersB, aoCutMembersSplit};
@@ -150,6 +153,7 @@ void resetDisplayHooks()
     setElementHooks(nullptr);
     setCutHooks(nullptr);
     setWarningHooks(nullptr);
+    aoSetDisplayHooks(nullptr);
 }
 
 }  // namespace kv::view

@@ -147,15 +147,6 @@ int32_t namedSetRecord(int32_t key)
 
 void startDisplay()
 {
-    ViewServices view = awViewServices();
-    // The box fill reads the boxes the build stored until point input binds
-    // the element boxes of its own.
-    const auto unbound = kv::lateNames(kv::unboundEntries(view));
-    auto open = [&](const char* name) { return std::find(unbound.begin(), unbound.end(), name) != unbound.end(); };
-    if (open("elemBoxWin")) KV_BIND(view, elemBoxWin, aoStoredBoxWin);
-    if (open("elemBoxShown")) KV_BIND(view, elemBoxShown, aoStoredBoxShown);
-    awSetViewServices(&view);
-
     aoIdxSetNamedSetTest(namedSetRecord);
 
     SolidServices solid = kv::solid::services();
@@ -193,11 +184,6 @@ void startDisplay()
     KV_BIND(figures, markRepaint, [](int32_t window) { awAddDamageBoxes(window, 0, nullptr, -1); });
     kv::db::setFigureServices(&figures);
 
-    AoDisplayHooks hooks{};
-    aoGetDisplayHooks(&hooks);
-    KV_BIND(hooks, elemDisplay, aoElemDisplayHook);
-    KV_BIND(hooks, brepx, aoBrepx);
-    aoSetDisplayHooks(&hooks);
     aodpkdSetMemMsg(1);
 
     GraphicsServices graphics = graphicsServices();

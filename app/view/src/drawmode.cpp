@@ -28,6 +28,7 @@
 #include "view/subview.h"
 #include "view/transform.h"
 #include "view/windowophooks.h"
+#include "view/winhooks.h"
 #include "window/events.h"
 #include "window/glstate.h"
 #include "window/modal.h"
@@ -82,7 +83,6 @@ int32_t awSetDrawMode(int32_t n, int32_t mode)
     const int32_t s = sheetOf(n);
     if (!exists(s)) return 0;
     WindowTable& t = T();
-    const ViewServices& sv = S();
     const int32_t old = t.awWinDrawMode[s - 1];
     if (mode == -1) awAddDamageBoxes(s, 0, nullptr, -1);
     const int32_t value = mode == 1 || mode == 3 ? mode : 0;
@@ -94,7 +94,7 @@ int32_t awSetDrawMode(int32_t n, int32_t mode)
         bound = bound || awGlWin == v;
     }
     if (t.minimised[s - 1]) return 0;
-    if (bound) sv.setDrawState(value);
+    if (bound) renderHooks().setDrawState(value);
     if (mode == 1) {
         if (old == 3) {
             overlayHooks().overlaysOffScreen(s);

@@ -19,6 +19,7 @@
 #include "view/table.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
+#include "internal.h"
 #include "window/gditext.h"
 #include "window/winops.h"
 #include "window/wrappers.h"
@@ -120,14 +121,28 @@ const FrameHooks kRealFrames = {
         },
     .statusField = [](int32_t field, const char* text, int32_t length,
                       int32_t lit) { ajwStatusText(field, lit != 0 ? 1 : 0, text, length); },
+    .openFrame = toolkitOpenFrame,
+    .closeFrame = toolkitCloseFrame,
+    .placeFrame = toolkitPlaceFrame,
 };
 FrameHooks gFrames = kRealFrames;
+
+const FrameHooks kLayerFrames = {
+    .arrangeFrames = nullptr,
+    .wheelPending = nullptr,
+    .statusField = nullptr,
+    .openFrame = coreOpenFrame,
+    .closeFrame = coreCloseFrame,
+    .placeFrame = corePlaceFrame,
+};
 
 }  // namespace
 
 const FrameHooks& frameHooks() { return gFrames; }
 
 void setFrameHooks(const FrameHooks* hooks) { kv::lateInstall(gFrames, hooks, kRealFrames); }
+
+const FrameHooks& windowLayerFrames() { return kLayerFrames; }
 
 // Read to the end when cut short, so that the reader's attribute state is whole.
 int32_t readFigure(int32_t key, double* buffer, int32_t capacity, int32_t* words)

@@ -41,6 +41,7 @@
 #include "view/transform.h"
 #include "view/viewkind.h"
 #include "view/viewpanel.h"
+#include "view/hooks.h"
 #include "view/windowophooks.h"
 #include "view/workplane.h"
 #include "window/winops.h"
@@ -389,8 +390,8 @@ void awPrepareLimitBox(int32_t n)
 void awUpdatePopups(int32_t n)
 {
     if (!exists(n)) return;
-    winMenuHooks().popupTips(n, 0);
-    winMenuHooks().popupTips(n, 1);
+    stripMenuHooks().popupTips(n, 0);
+    stripMenuHooks().popupTips(n, 1);
     if (awMenuWin == n) {
         const int32_t saved = azerr;
         awSelectStripMenu(n);
@@ -400,12 +401,12 @@ void awUpdatePopups(int32_t n)
 
 void awAddPopupTips(int32_t n)
 {
-    if (exists(n)) winMenuHooks().popupTips(n, 1);
+    if (exists(n)) stripMenuHooks().popupTips(n, 1);
 }
 
 void awRemovePopupTips(int32_t n)
 {
-    if (exists(n)) winMenuHooks().popupTips(n, 0);
+    if (exists(n)) stripMenuHooks().popupTips(n, 0);
 }
 
 namespace kv::view {

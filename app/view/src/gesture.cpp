@@ -32,6 +32,7 @@
 #include "window/events.h"
 #include "window/modal.h"
 #include "window/winops.h"
+#include "view/windowophooks.h"
 #include "view/winhooks.h"
 
 int32_t panWin = 0;
@@ -115,7 +116,7 @@ int32_t gestureWindowNumber(int32_t n) { return 400 + (awResizeWin != 0 ? awResi
 bool runGesture(int32_t n, int32_t d, kvui::Point at, int32_t dx, int32_t dy)
 {
     const GestureRow& g = gestures[d - 1];
-    scriptHooks().setIntVariable("AWWID", gestureWindowNumber(n));
+    winStoreHooks().setIntVariable("AWWID", gestureWindowNumber(n));
     bnSetNextPopupPos(at.x + dx, at.y + dy);
     bnUseNextPopupPos(1);
     acQueueCommandText(g.text, g.length);

@@ -57,7 +57,6 @@ void lookUpHint()
 void loadState(int32_t n, int32_t owner, bool holder)
 {
     WindowTable& t = T();
-    const ViewServices& s = S();
     const int i = n - 1;
     const int32_t dcw = dcOwner(n);
     const bool output = kv::output::api().outputMode() != 0;
@@ -66,7 +65,7 @@ void loadState(int32_t n, int32_t owner, bool holder)
     awGlWin = n;
     awGlOwner = owner;
     if (!holder) {
-        s.setDrawState(t.minimised[dcw - 1] ? 3 : t.awWinDrawMode[i]);
+        renderHooks().setDrawState(t.minimised[dcw - 1] ? 3 : t.awWinDrawMode[i]);
         ajwSetDimension(t.viewOptions[i][1]);
     }
     double normal[3] = {0, 0, 1};

@@ -203,7 +203,7 @@ Step minimise(const Loop& l, int32_t n)
     mainShowReplay();
     ++T().redrawCount[n - 1];
     T().minimised[n - 1] = 1;
-    if (awGlWin == n) S().setDrawState(3);
+    if (awGlWin == n) renderHooks().setDrawState(3);
     if (n != awCurWin) return Step::Fetch;
     kvui::Hwnd active = nullptr;
     ajwActiveMdiChild(&active);

@@ -124,8 +124,13 @@ std::string winMenuLabel(int32_t func, int32_t n);
 // area, which holds the command strip: none while the strips are off.
 inline int32_t headerBand() { return awWinCaptionOff == 0 ? awWinCaptionHeight : 0; }
 
-// The core's frames of the window layer while the screen toolkit's are not
-// bound.
+// The view windows' frames: the toolkit's sub-windows 400 + n, and plain
+// frames of the window layer (windowLayerFrames).
+int32_t toolkitOpenFrame(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, kvui::Hwnd* frame,
+                         kvui::Hwnd* canvas);
+void toolkitCloseFrame(int32_t n, kvui::Hwnd frame);
+void toolkitPlaceFrame(int32_t n, kvui::Hwnd frame, kvui::Hwnd canvas, int32_t x, int32_t y, int32_t width,
+                       int32_t height, int32_t header);
 int32_t coreOpenFrame(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, kvui::Hwnd* frame,
                       kvui::Hwnd* canvas);
 void coreCloseFrame(int32_t n, kvui::Hwnd frame);

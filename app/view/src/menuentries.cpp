@@ -22,6 +22,8 @@
 #include "menus/menuwin.h"
 #include "menus/scripts.h"
 #include "view/hooks.h"
+#include "view/table.h"
+#include "window/modal.h"
 
 namespace kv::view {
 namespace {
@@ -114,6 +116,33 @@ int32_t stripPane(int32_t n, kvui::Hwnd* pane, int32_t* width, int32_t* height)
     return *pane && *width > 0 && *height > 0 ? 0 : 1;
 }
 
+// The tool tips of a window's popup strip: one per button of its
+// function's page of "ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ" (at most 20), over the button's
+// rectangle of pane 1, as far as the pane is wide.
+void popupTips(int32_t n, int32_t add)
+{
+    if (!exists(n)) return;
+    kvui::Hwnd pane = nullptr;
+    int32_t width = 0, height = 0;
+    if (stripMenuHooks().stripPane(n, &pane, &width, &height) != 0) return;
+    if (add == 0) {
+        // Every tip a strip can have: they may have been added for the
+        // page of the window's previous function.
+        for (int32_t k = 0; k < 20; ++k) myDeleteTip(pane, k + 1);
+        return;
+    }
+    const int32_t func = table().func[n - 1] % 1000;
+    int32_t x = 0;
+    for (int32_t k = 0; k < 20; ++k) {
+        ViewStripButton button;
+        if (stripMenuHooks().stripButton(0, func, k, &button) != 0) break;
+        if (x + button.width > width) break;
+        const std::string tip = kv::view::stripButtonTip(button.item, button.text, button.textLength);
+        myAddTipRect(pane, k + 1, x, 0, x + button.width, button.height, tip.c_str());
+        x += button.width;
+    }
+}
+
 const StripMenuHooks kRealStrips = {
     .stripPane = stripPane,
     .stripButton = stripButton,
@@ -121,6 +150,7 @@ const StripMenuHooks kRealStrips = {
     .statePicture = statePicture,
     .findMenu = menuNamed,
     .trackPopup = bnPopupMenuMode,
+    .popupTips = popupTips,
 };
 StripMenuHooks gStrips = kRealStrips;
 

@@ -81,6 +81,12 @@ const MenuItemHooks& menuItemHooks() { return gMenuItems; }
 
 void setMenuItemHooks(const MenuItemHooks* hooks) { kv::lateInstall(gMenuItems, hooks, kRealMenuItems); }
 
+void greyArrangeItems(int32_t grey)
+{
+    for (const char* name : {"重ねて表示", "上下に並べて表示", "左右に並べて表示", "アイコンの整列"})
+        gMenuItems.menuItemGrey(kDisplayMenu, name, grey);
+}
+
 }  // namespace kv::view
 
 void awRelabelMenuItem(const char* name, const char* key, const char* label)

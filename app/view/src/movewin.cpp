@@ -11,6 +11,7 @@
 #include "internal.h"
 #include "view/background.h"
 #include "view/boxcache.h"
+#include "view/hooks.h"
 #include "view/dispoverlay.h"
 #include "view/displayhooks.h"
 #include "view/drawmode.h"
@@ -81,14 +82,14 @@ void awMoveWin(int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, int32_t mo
             if (y != oldTop) y += h - headerBand() - kMinSubViewHeight;
             h = kMinSubViewHeight + headerBand();
         }
-        S().placeFrame(n, t.frameWnd[i], t.canvasWnd[i], x, y, w, h, headerBand());
+        frameHooks().placeFrame(n, t.frameWnd[i], t.canvasWnd[i], x, y, w, h, headerBand());
     }
     const std::array<int32_t, 4> now{x, y + h, x + w, y + headerBand()};
     const std::array<int32_t, 4> old = t.clientRect[i];
     const bool changed = now != old;
     const bool resized = now[2] - now[0] != old[2] - old[0] || now[1] - now[3] != old[1] - old[3];
     if (changed) {
-        winMenuHooks().popupTips(n, 0);
+        stripMenuHooks().popupTips(n, 0);
         t.clientRect[i] = now;
         awFollowExtents(n, old.data(), now.data(), t.viewExtents[i].data());
         awBuildProjection(n);
@@ -107,12 +108,13 @@ void awMoveWin(int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, int32_t mo
         }
         if (mode == 3) return;
         if (resized) {
-            if (t.parentWin[i] <= 0) S().placeFrame(n, t.frameWnd[i], t.canvasWnd[i], x, y, w, h, headerBand());
+            if (t.parentWin[i] <= 0)
+                frameHooks().placeFrame(n, t.frameWnd[i], t.canvasWnd[i], x, y, w, h, headerBand());
             if (awGlWin == n) awSelectGL(0, 0);
             if (mode == 2) return;
             awSelectGL(n, 0);
             awtdsp(n);
-            winMenuHooks().popupTips(n, 1);
+            stripMenuHooks().popupTips(n, 1);
         } else if (mode != 1) {
             awLoadViewMatrices(n);
             return;

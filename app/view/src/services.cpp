@@ -25,7 +25,6 @@ int32_t one(int32_t) { return 1; }
 ViewServices defaults()
 {
     ViewServices d{};
-    d.setDrawState = noInt;
     // Until the light sources are bound, windows are lit as a new drawing is.
     d.reapplyLights = awApplyDefaultLights;
     d.switchDrawingSlot = d.slotRootWindow = zeroOf;
@@ -85,9 +84,6 @@ ViewServices defaults()
     d.B0SKHJ = noInt;
     d.viewLimitOn = d.keepTargetCentred = d.frameSetting = zero;
     d.zoomAboutCursor = []() -> int32_t { return -1; };
-    d.openFrame = kv::view::coreOpenFrame;
-    d.closeFrame = kv::view::coreCloseFrame;
-    d.placeFrame = kv::view::corePlaceFrame;
     d.undoJournalWindow = [](int32_t, const int32_t*, int32_t) -> int32_t { return 1; };
     d.openHook = noInt;
     // Model display I.
@@ -110,8 +106,6 @@ ViewServices defaults()
     d.displayJournalSize = [](int32_t*) -> int32_t { return 1; };
     d.displayJournalRead = [](int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
     d.displayJournalWrite = [](const int32_t*, int32_t) -> int32_t { return 1; };
-    d.elemBoxWin = [](int32_t, int32_t, int32_t, double*) -> int32_t { return 1; };
-    d.elemBoxShown = [](int32_t, int32_t, float*) -> int32_t { return 1; };
     d.addRestoreCallback = [](int32_t (*)(const int32_t*, int32_t), const int32_t*, int32_t) -> int32_t { return 1; };
     d.pointInput = [](int32_t* window, int32_t* event, double*) -> int32_t { return *window = 0, *event = 999, 0; };
     d.messageBox = [](int32_t) {};
@@ -187,7 +181,6 @@ ViewServices defaults()
 
 // Each entry with the subsystem that fills it.
 #define KV_VIEW_ENTRIES(X)                                                         \
-    X(setDrawState, 17)                                                            \
     X(reapplyLights, 30)                                                           \
     X(switchDrawingSlot, 29)                                                       \
     X(slotRootWindow, 7)                                                           \
@@ -239,17 +232,12 @@ ViewServices defaults()
     X(keepTargetCentred, "none: no setting keeps the target centred; off")         \
     X(zoomAboutCursor, "none: no setting switches it; zoom about the cursor")      \
     X(frameSetting, "none: no frame setting is kept; 0")                           \
-    X(openFrame, 10)                                                               \
-    X(closeFrame, 10)                                                              \
-    X(placeFrame, 10)                                                              \
     X(undoJournalWindow, 7)                                                        \
     X(openHook, 7)                                                                 \
     X(displayJournalAppend, 7)                                                     \
     X(displayJournalSize, 7)                                                       \
     X(displayJournalRead, 7)                                                       \
     X(displayJournalWrite, 7)                                                      \
-    X(elemBoxWin, 23)                                                              \
-    X(elemBoxShown, 23)                                                            \
     X(addRestoreCallback, 7)                                                       \
     X(pointInput, 23)                                                              \
     X(messageBox, 7)                                                               \

@@ -241,8 +241,6 @@ void bindLinked()
         int32_t n = 0;
         bxEventPos(&n, pane, x, y);
     });
-    // The bound window's draw state.
-    KV_BIND(view, setDrawState, ajwSetDrawState);
     awSetViewServices(&view);
 }
 
@@ -259,13 +257,6 @@ void start()
     registerCommand(100, windowSettingsCommand);
     registerCommand(101, pickWindowCommand);
     registerCommand(116, walkScriptCommand);
-
-    // Groups and the figures their members place are shown member by member.
-    AoDisplayHooks hooks{};
-    aoGetDisplayHooks(&hooks);
-    KV_BIND(hooks, groupDisplay, aoGroupDisplayHook);
-    KV_BIND(hooks, missingPart, aoLastMissingPart);
-    aoSetDisplayHooks(&hooks);
 
     MenusServices menus = bnMenusServices();
     KV_BIND(menus, updateClientRect, awUpdateClientRect);

@@ -22,7 +22,7 @@ namespace kv::view {
 
 namespace {
 
-constexpr int32_t kWalkPanel = 207;
+constexpr int32_t kWalkPanel = kWalkPanelSub;
 
 // Waits, then takes one pending left press: 1 when it lay on "XSTOP".
 int32_t walkPause(int32_t milliseconds)
@@ -46,19 +46,6 @@ const WalkPanelHooks kRealWalkPanel = {
     [](int32_t pane) { bxscls(kWalkPanel, pane); },
     [](const int32_t* record) { bxDrawnBarPaintH(kWalkPanel, 2, record); },
     [](int32_t field, int32_t event, int32_t* record) { return bxDrawnBarTrackH(kWalkPanel, 2, field, event, record); },
-    [](int32_t pane, const char* text, int32_t length, int32_t limit) {
-        bxSetFieldText(kWalkPanel, pane, 1, text, length, limit);
-    },
-    [](int32_t pane, char* out, int32_t capacity, int32_t* length) -> int32_t {
-        bxGetControlText(kWalkPanel, pane, 1, out, capacity, length);
-        return 0;
-    },
-    [](int32_t pane) { bxFocusControl(kWalkPanel, pane, 1, 1); },
-    []() -> int32_t {
-        int32_t n = 0, p = 0, f = 0;
-        bxFocusField(&n, &p, &f);
-        return n == kWalkPanel ? p : 0;
-    },
     walkPause,
 };
 WalkPanelHooks gWalkPanel = kRealWalkPanel;

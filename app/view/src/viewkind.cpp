@@ -20,6 +20,7 @@
 #include "view/projection.h"
 #include "view/resize.h"
 #include "view/transform.h"
+#include "view/hooks.h"
 #include "view/windowophooks.h"
 #include "window/tables.h"
 
@@ -210,13 +211,15 @@ void awMenuAddWin(int32_t n)
     else text.resize(static_cast<size_t>(length));
     char command[16];
     std::snprintf(command, sizeof command, "AWICOF %2d;", n);
-    winMenuHooks().menuAddWinItem(label.c_str(), text.c_str(), command, n == awCurWin ? 1 : 0);
+    const MenuItemHooks& items = menuItemHooks();
+    if (items.menuItemAdd(kDisplayMenu, label.c_str(), text.c_str(), command) == 0)
+        items.menuItemCheck(kDisplayMenu, label.c_str(), n == awCurWin ? 1 : 0);
 }
 
 void awMenuRemoveWin(int32_t n)
 {
     if (!exists(n) || isSheetSubView(n) || T().func[n - 1] > 1000) return;
-    winMenuHooks().menuRemoveWinItem(numbered(T().func[n - 1], n).c_str());
+    menuItemHooks().menuItemRemove(kDisplayMenu, numbered(T().func[n - 1], n).c_str());
 }
 
 void awMenuCheckWin(int32_t n)
@@ -226,7 +229,7 @@ void awMenuCheckWin(int32_t n)
     int32_t length = 0;
     if (awgvlp(n, "KINO", label, 255, &length) != 0 || length <= 0) return;
     label[std::min(length, 255)] = '\0';
-    winMenuHooks().menuCheckWinItem(label, n == awCurWin ? 1 : 0);
+    menuItemHooks().menuItemCheck(kDisplayMenu, label, n == awCurWin ? 1 : 0);
 }
 
 void awFuncKind(int32_t func, int32_t* kind)

@@ -54,9 +54,12 @@ namespace {
 
 constexpr int32_t kFrameBase = 400;
 
+}  // namespace
+
 // ---- frames: sub-window 400 + n -------------------------------------------------------
 
-int32_t openFrame(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, kvui::Hwnd* frame, kvui::Hwnd* canvas)
+int32_t toolkitOpenFrame(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, kvui::Hwnd* frame,
+                         kvui::Hwnd* canvas)
 {
     *frame = *canvas = nullptr;
     const int32_t sub = kFrameBase + n;
@@ -97,10 +100,10 @@ int32_t openFrame(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height
     return 0;
 }
 
-void closeFrame(int32_t n, kvui::Hwnd) { bxCloseWindow(kFrameBase + n); }
+void toolkitCloseFrame(int32_t n, kvui::Hwnd) { bxCloseWindow(kFrameBase + n); }
 
-void placeFrame(int32_t n, kvui::Hwnd frame, kvui::Hwnd canvas, int32_t x, int32_t y, int32_t width, int32_t height,
-                int32_t header)
+void toolkitPlaceFrame(int32_t n, kvui::Hwnd frame, kvui::Hwnd canvas, int32_t x, int32_t y, int32_t width,
+                       int32_t height, int32_t header)
 {
     const int32_t sub = kFrameBase + n;
     if (header > 0) bxDefinePane(sub, 1, 1, 0, 0, width, header);
@@ -126,17 +129,8 @@ void placeFrame(int32_t n, kvui::Hwnd frame, kvui::Hwnd canvas, int32_t x, int32
     if (canvas) kvui::moveWindow(canvas, 0, 0, width, height - header, true);
 }
 
-}  // namespace
-
 void startWindowEntries()
 {
-    ViewServices view = awViewServices();
-    // The strips and panes of view windows are the toolkit's sub-windows 401 on.
-    KV_BIND(view, openFrame, openFrame);
-    KV_BIND(view, closeFrame, closeFrame);
-    KV_BIND(view, placeFrame, placeFrame);
-    awSetViewServices(&view);
-
     FigureServices figures = kv::db::figureServices();
     KV_BIND(figures, winDbScope, awGetWinDbScope);
     KV_BIND(figures, modelToView, [](int32_t n, const double* in, double* out) {

@@ -41,97 +41,28 @@
 namespace kv::view {
 namespace {
 
-// ---- the 表示 menu ---------------------------------------------------------------------------
-
-const char kDisplay[] = "表示";
-
-int32_t displayMenu()
-{
-    int32_t menu = 0;
-    bnFindCommand(kDisplay, static_cast<int32_t>(sizeof kDisplay - 1), &menu);
-    return menu;
-}
-
-int32_t menuAddWinItem(const char* label, const char* text, const char* command, int32_t checked)
-{
-    const int32_t menu = displayMenu();
-    if (menu == 0) return 1;
-    int32_t page = 0;
-    bnFindPage(menu, 1, &page);
-    int32_t item = 0, face = 0;
-    if (page == 0 || bnAddNamedItem(page, label, static_cast<int32_t>(std::strlen(label)), &item) != 0 || item == 0)
-        return 1;
-    if (bncdpr(text, static_cast<int32_t>(std::strlen(text)), 1, 0, &face) == 0) {
-        bnLinkItem(item, 0, face);
-        bnLinkItem(item, 1, face);
-    }
-    bnSetItemData(item, 1, command, static_cast<int32_t>(std::strlen(command)));
-    bnPaintItem(menu, item);
-    bnCheckItem(menu, item, checked);
-    return 0;
-}
-
-void menuRemoveWinItem(const char* label)
-{
-    const int32_t menu = displayMenu();
-    const int32_t item = bnFirstItemNamed(menu, label);
-    if (item == 0) return;
-    bnDeleteMenuItem(menu, item);
-    bnRemoveItem(menu, item);
-}
-
-void menuCheckWinItem(const char* label, int32_t checked)
-{
-    const int32_t menu = displayMenu();
-    const int32_t item = bnFirstItemNamed(menu, label);
-    if (item != 0) bnCheckItem(menu, item, checked);
-}
-
-void menuGreyArrange(int32_t grey)
-{
-    const int32_t menu = displayMenu();
-    if (menu == 0) return;
-    for (const char* name : {"重ねて表示", "上下に並べて表示", "左右に並べて表示", "アイコンの整列"})
-        if (const int32_t item = bnFirstItemNamed(menu, name); item != 0) bnSetItemDisabled(menu, item, grey);
-}
-
-// The tool tips of a window's popup strip: one per button of its
-// function's page of "ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ" (at most 20), over the button's
-// rectangle of pane 1, as far as the pane is wide.
-void popupTips(int32_t n, int32_t add)
-{
-    if (!exists(n)) return;
-    kvui::Hwnd pane = nullptr;
-    int32_t width = 0, height = 0;
-    if (stripMenuHooks().stripPane(n, &pane, &width, &height) != 0) return;
-    if (add == 0) {
-        // Every tip a strip can have: they may have been added for the
-        // page of the window's previous function.
-        for (int32_t k = 0; k < 20; ++k) myDeleteTip(pane, k + 1);
-        return;
-    }
-    const int32_t func = table().func[n - 1] % 1000;
-    int32_t x = 0;
-    for (int32_t k = 0; k < 20; ++k) {
-        ViewStripButton button;
-        if (stripMenuHooks().stripButton(0, func, k, &button) != 0) break;
-        if (x + button.width > width) break;
-        const std::string tip = kv::view::stripButtonTip(button.item, button.text, button.textLength);
-        myAddTipRect(pane, k + 1, x, 0, x + button.width, button.height, tip.c_str());
-        x += button.width;
-    }
-}
-
-const WinMenuHooks kRealMenus = {menuAddWinItem, menuRemoveWinItem, menuCheckWinItem, menuGreyArrange, popupTips};
-WinMenuHooks gMenus = kRealMenus;
-
 // ---- what a window keeps elsewhere ------------------------------------------------------
+
+// The int32 command-language variable name holds; null when there is none.
+void* intVariableAt(const char* name)
+{
+    void* address = nullptr;
+    return acVariableAddress(name, &address) == 0 ? address : nullptr;
+}
 
 int32_t intVariable(const char* name, int32_t* value)
 {
-    void* address = nullptr;
-    if (acVariableAddress(name, &address) != 0 || !address) return 1;
+    void* address = intVariableAt(name);
+    if (!address) return 1;
     std::memcpy(value, address, sizeof *value);
+    return 0;
+}
+
+int32_t setIntVariable(const char* name, int32_t value)
+{
+    void* address = intVariableAt(name);
+    if (!address) return 1;
+    std::memcpy(address, &value, sizeof value);
     return 0;
 }
 
@@ -147,7 +78,9 @@ int32_t journalRecord(int32_t n, int64_t* words, int32_t capacity, int32_t* coun
     return *count > 0 ? 0 : 2;
 }
 
-const WinStoreHooks kRealStore = {awPutWinProp, intVariable, journalRecord, awGetCommonPlane, awSetCommonPlane};
+const WinStoreHooks kRealStore = {
+    awPutWinProp, intVariable, setIntVariable, journalRecord, awGetCommonPlane, awSetCommonPlane,
+};
 WinStoreHooks gStore = kRealStore;
 
 // ---- the window operations ----------------------------------------------------------------
@@ -182,9 +115,6 @@ WindowOpHooks gWindows = kRealWindows;
 
 }  // namespace
 
-const WinMenuHooks& winMenuHooks() { return gMenus; }
-void setWinMenuHooks(const WinMenuHooks* hooks) { kv::lateInstall(gMenus, hooks, kRealMenus); }
-
 const WinStoreHooks& winStoreHooks() { return gStore; }
 void setWinStoreHooks(const WinStoreHooks* hooks) { kv::lateInstall(gStore, hooks, kRealStore); }
 
@@ -194,7 +124,6 @@ void setWindowOpHooks(const WindowOpHooks* hooks) { kv::lateInstall(gWindows, ho
 void resetWinHooks()
 {
     setWindowOpHooks(nullptr);
-    setWinMenuHooks(nullptr);
     setWinStoreHooks(nullptr);
 }
 

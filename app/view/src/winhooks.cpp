@@ -1,8 +1,5 @@
 #include "view/winhooks.h"
 
-#include <cstring>
-
-#include "cmdlang/varstore.h"
 #include "db/coordsys.h"
 #include "db/fields.h"
 #include "forms/opening.h"
@@ -16,6 +13,7 @@
 #include "view/placement.h"
 #include "view/strip2.h"
 #include "view/tiling.h"
+#include "window/glstate.h"
 #include "window/modal.h"
 #include "window/winops.h"
 
@@ -36,14 +34,6 @@ int32_t stripButtonAt(int32_t n, int32_t x, int32_t y, int32_t* button)
 }
 
 void prepareWinMenu(int32_t n) { awSelectStripMenu(n); }
-
-int32_t setIntVariable(const char* name, int32_t value)
-{
-    void* address = nullptr;
-    if (acVariableAddress(name, &address) != 0 || !address) return 1;
-    std::memcpy(address, &value, sizeof value);
-    return 0;
-}
 
 int32_t drawFlags()
 {
@@ -72,10 +62,10 @@ WindowHooks gWindow = kRealWindow;
 const StripHooks kRealStrip = {stripButtonAt, awPressStripItem, prepareWinMenu};
 StripHooks gStrip = kRealStrip;
 
-const ScriptHooks kRealScript = {BNACMD, setIntVariable};
+const ScriptHooks kRealScript = {BNACMD};
 ScriptHooks gScript = kRealScript;
 
-const RenderHooks kRealRender = {drawFlags, aeSetProjFlag};
+const RenderHooks kRealRender = {drawFlags, aeSetProjFlag, ajwSetDrawState};
 RenderHooks gRender = kRealRender;
 
 const DrawingHooks kRealDrawing = {drawingOpen, memberRefs, partViewBox};

@@ -16,6 +16,7 @@
 #include "view/capture.h"
 #include "view/clones.h"
 #include "view/glbind.h"
+#include "view/hooks.h"
 #include "view/services.h"
 #include "view/subview.h"
 #include "view/table.h"
@@ -53,8 +54,9 @@ protected:
             drawing.drawingOpen = [] { return int32_t{1}; };
             kv::view::setDrawingHooks(&drawing);
         }
-        s.openFrame = [](int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, kvui::Hwnd* frame,
-                         kvui::Hwnd* canvas) -> int32_t {
+        kv::view::FrameHooks frames = kv::view::frameHooks();
+        frames.openFrame = [](int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, kvui::Hwnd* frame,
+                              kvui::Hwnd* canvas) -> int32_t {
             saved().offscreenSeen = awGetOffscreenOutput();
             return defaultOpen()(n, x, y, w, h, frame, canvas);
         };
@@ -71,8 +73,8 @@ protected:
             saved().element.assign(element, element + words);
             return saved().answer;
         };
-        awSetViewServices(nullptr);
-        defaultOpen() = awViewServices().openFrame;
+        defaultOpen() = kv::view::frameHooks().openFrame;
+        kv::view::setFrameHooks(&frames);
         awSetViewServices(&s);
         kv::view::setImageHooks(&images);
         saved() = Saved{};

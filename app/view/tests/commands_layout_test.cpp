@@ -73,7 +73,7 @@ protected:
         watch() = Watch{};
         awSetViewServices(nullptr);
         kv::view::setDisplayListHooks(nullptr);
-        coreOpen() = awViewServices().openFrame;
+        coreOpen() = kv::view::frameHooks().openFrame;
         ViewServices s = services();
         kv::view::StripMenuHooks strips = kv::view::stripMenuHooks();
         {
@@ -82,15 +82,15 @@ protected:
             kv::view::setDrawingHooks(&drawing);
         }
         // The strip's buttons below name no menu items to take tips from.
-        kv::view::WinMenuHooks menus = kv::view::winMenuHooks();
-        menus.popupTips = [](int32_t, int32_t) {};
-        kv::view::setWinMenuHooks(&menus);
+        strips.popupTips = [](int32_t, int32_t) {};
         s.windowReserved = [](int32_t n) -> int32_t { return watch().reserved.count(n) ? 1 : 0; };
         azmSetErrorSink([](const char*, int32_t code, int32_t) { watch().errors.push_back(code); });
-        s.openFrame = [](int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, kvui::Hwnd* f, kvui::Hwnd* c) {
+        kv::view::FrameHooks frames = kv::view::frameHooks();
+        frames.openFrame = [](int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, kvui::Hwnd* f, kvui::Hwnd* c) {
             if (++watch().frames == watch().failFrameAt) return int32_t{1};
             return coreOpen()(n, x, y, w, h, f, c);
         };
+        kv::view::setFrameHooks(&frames);
         ShellApi undoSteps = kv::shell::api();
         undoSteps.undoBegin = [](const char* caption) -> int32_t {
             Journal& j = watch().journal;

@@ -32,6 +32,7 @@ struct Spy {
     std::vector<int32_t> errors;
     std::vector<int32_t> panesOpened, panesClosed;
     int32_t focus = 0;
+    std::vector<int32_t> selected;  // the edits focused with their text selected
     int32_t pauses = 0, stopAt = -1;
     std::deque<std::string> dialog;  // answers; "" cancels
     std::vector<std::array<int32_t, 5>> avi;  // frames, first, last, scale, rate
@@ -101,18 +102,25 @@ protected:
             spy.slider = {r[0], r[1], r[2]};
             return 0;
         };
-        walk.walkSetText = [](int32_t pane, const char* text, int32_t length, int32_t) {
-            spy.text[pane].assign(text, length);
+        // The panel's edits are the dialogs' controls of its sub-window.
+        kv::view::DialogHooks edits{};
+        edits.editSetText = [](int32_t sub, int32_t pane, const char* text, int32_t length, int32_t) {
+            if (sub == kv::view::kWalkPanelSub) spy.text[pane].assign(text, length);
         };
-        walk.walkGetText = [](int32_t pane, char* out, int32_t capacity, int32_t* length) -> int32_t {
-            const std::string& t = spy.text[pane];
+        edits.editGetText = [](int32_t sub, int32_t pane, char* out, int32_t capacity, int32_t* length) -> int32_t {
+            const std::string t = sub == kv::view::kWalkPanelSub ? spy.text[pane] : std::string();
             *length = static_cast<int32_t>(std::min<size_t>(t.size(), capacity - 1));
             std::memcpy(out, t.data(), *length);
             out[*length] = '\0';
             return 0;
         };
-        walk.walkFocus = [](int32_t pane) { spy.focus = pane; };
-        walk.walkFocusPane = [] {
+        edits.editSelect = [](int32_t sub, int32_t pane) {
+            if (sub != kv::view::kWalkPanelSub) return;
+            spy.focus = pane;
+            spy.selected.push_back(pane);
+        };
+        edits.editFocusPane = [](int32_t sub) -> int32_t {
+            if (sub != kv::view::kWalkPanelSub) return 0;
             // Enter in an edit: the text typed comes with it.
             if (!spy.typed.empty()) {
                 spy.focus = spy.typed.front().first;
@@ -121,6 +129,7 @@ protected:
             }
             return spy.focus;
         };
+        kv::view::setDialogHooks(&edits);
         walk.walkPause = [](int32_t) -> int32_t { return ++spy.pauses == spy.stopAt ? 1 : 0; };
         azmSetErrorSink([](const char*, int32_t code, int32_t) { spy.errors.push_back(code); });
         s.walkFileDialog = [](int32_t, const char*, const char*, char* path, int32_t capacity,
@@ -255,6 +264,7 @@ TEST_F(WalkPanel, FieldsKeepTheirRanges)
         SCOPED_TRACE(c.text);
         awWalkReset();
         spy.errors.clear();
+        spy.selected.clear();
         if (c.pane == 7) gEvents.push_back(press(1, 2, 1));  // the video panel
         type(c.pane, c.text);
         EXPECT_EQ(run(records(4)), 0);
@@ -266,6 +276,7 @@ TEST_F(WalkPanel, FieldsKeepTheirRanges)
         if (c.refused) {
             EXPECT_EQ(spy.focus, c.pane);
         }
+        EXPECT_EQ(spy.selected, c.refused ? std::vector<int32_t>{c.pane} : std::vector<int32_t>{});
     }
 }
 

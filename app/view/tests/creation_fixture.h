@@ -11,6 +11,7 @@
 #include "view/create.h"
 #include "view/displayhooks.h"
 #include "view/fitzoom.h"
+#include "view/hooks.h"
 #include "view/journal.h"
 #include "view/overlayhooks.h"
 #include "view/props.h"
@@ -74,16 +75,26 @@ protected:
         kv::view::OverlayHooks overlayDoubles{};
         kv::view::TempFigureHooks tempDoubles{};
         s.slotRootWindow = [](int32_t which) { return seen().roots[which == 0 ? 0 : 1]; };
-        kv::view::WinMenuHooks menus{};
-        menus.menuAddWinItem = [](const char* label, const char*, const char* command, int32_t) -> int32_t {
+        // The windows' entries of the 表示 menu; its arrangement items grey
+        // together, seen once through the first.
+        kv::view::MenuItemHooks menus{};
+        menus.menuItemAdd = [](const char* menu, const char* label, const char*, const char* command) -> int32_t {
+            if (std::strcmp(menu, kv::view::kDisplayMenu) != 0) return 1;
             seen().added.emplace_back(label);
             seen().commands.emplace_back(command);
             return 0;
         };
-        menus.menuRemoveWinItem = [](const char* label) { seen().removed.emplace_back(label); };
-        menus.menuCheckWinItem = [](const char* label, int32_t on) { seen().checked.emplace_back(label, on); };
-        menus.menuGreyArrange = [](int32_t grey) { seen().greys.push_back(grey); };
-        kv::view::setWinMenuHooks(&menus);
+        menus.menuItemRemove = [](const char* menu, const char* label) {
+            if (std::strcmp(menu, kv::view::kDisplayMenu) == 0) seen().removed.emplace_back(label);
+        };
+        menus.menuItemCheck = [](const char* menu, const char* label, int32_t on) {
+            if (std::strcmp(menu, kv::view::kDisplayMenu) == 0) seen().checked.emplace_back(label, on);
+        };
+        menus.menuItemGrey = [](const char* menu, const char* name, int32_t grey) {
+            if (std::strcmp(menu, kv::view::kDisplayMenu) == 0 && std::strcmp(name, "重ねて表示") == 0)
+                seen().greys.push_back(grey);
+        };
+        kv::view::setMenuItemHooks(&menus);
         overlayDoubles.aodet1 = [](int32_t n) { seen().overlayDrops.push_back(n); };
         // The display side of a deletion is model display's: left out.
         kv::view::WindowHooks window = kv::view::windowHooks();

@@ -70,13 +70,13 @@ protected:
             for (int k = 0; k < 6; ++k) box[k] = bf(record[1 + k]);
             return 0;
         };
-        s.elemBoxShown = [](int32_t, int32_t key, float* box) -> int32_t {
+        elements.elemBoxShown = [](int32_t, int32_t key, float* box) -> int32_t {
             auto it = boxes().find(key);
             if (it == boxes().end()) return 1;
             std::copy(it->second.begin(), it->second.end(), box);
             return 0;
         };
-        s.elemBoxWin = [](int32_t, int32_t, int32_t key, double* box) -> int32_t {
+        elements.elemBoxWin = [](int32_t, int32_t, int32_t key, double* box) -> int32_t {
             auto it = boxes().find(key);
             if (it == boxes().end()) return 1;
             std::copy(it->second.begin(), it->second.end(), box);

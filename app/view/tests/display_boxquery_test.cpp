@@ -190,13 +190,13 @@ protected:
             std::memcpy(box, r + 1, 6 * sizeof(float));
             return 0;
         };
-        v.elemBoxShown = [](int32_t, int32_t key, float* box) -> int32_t {
+        elements.elemBoxShown = [](int32_t, int32_t key, float* box) -> int32_t {
             const auto it = boxes().find(key);
             if (it == boxes().end()) return 1;
             std::copy(it->second.begin(), it->second.end(), box);
             return 0;
         };
-        v.elemBoxWin = [](int32_t, int32_t, int32_t key, double* box) -> int32_t {
+        elements.elemBoxWin = [](int32_t, int32_t, int32_t key, double* box) -> int32_t {
             const auto it = boxes().find(key);
             if (it == boxes().end()) return 1;
             std::copy(it->second.begin(), it->second.end(), box);

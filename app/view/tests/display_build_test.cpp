@@ -131,7 +131,7 @@ protected:
             for (int k = 0; k < 6; ++k) box[k] = i2f(rec[1 + k]);
             return 0;
         };
-        s.elemBoxWin = [](int32_t, int32_t, int32_t key, double* box) -> int32_t {
+        elements.elemBoxWin = [](int32_t, int32_t, int32_t key, double* box) -> int32_t {
             auto b = log().boxes.find(key);
             if (b == log().boxes.end()) return 1;
             for (int k = 0; k < 6; ++k) box[k] = b->second[static_cast<size_t>(k)];

@@ -30,6 +30,7 @@
 #include "view/targets.h"
 #include "view/tempdisp.h"
 #include "view/winindex.h"
+#include "view/winhooks.h"
 #include "window/glstate.h"
 
 namespace display_rebuild_test {
@@ -111,6 +112,10 @@ protected:
         };
         kv::view::setElementHooks(&elements);
         awSetViewServices(&s);
+        // The renderer's draw state stays as it is, so the background list is called.
+        kv::view::RenderHooks render{};
+        render.setDrawState = [](int32_t) {};
+        kv::view::setRenderHooks(&render);
     }
     // A record of the drawing (an element key).
     static int32_t element()

@@ -97,9 +97,6 @@ protected:
             return 0;
         };
         elements.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
-        // The view binds these so in the program.
-        s.elemBoxWin = aoStoredBoxWin;
-        s.elemBoxShown = aoStoredBoxShown;
         kv::view::setElementHooks(&elements);
         awSetViewServices(&s);
     }

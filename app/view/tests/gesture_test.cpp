@@ -14,6 +14,7 @@
 #include "view/gesture.h"
 #include "view/reader.h"
 #include "view/transform.h"
+#include "view/windowophooks.h"
 #include "view/winhooks.h"
 
 namespace viewgesture_test {
@@ -48,9 +49,9 @@ protected:
         kv::view::DisplayListHooks lists{};
         lists.repaint = repaint;
         {
-            kv::view::ScriptHooks script = kv::view::scriptHooks();
-            script.setIntVariable = setVariable;
-            kv::view::setScriptHooks(&script);
+            kv::view::WinStoreHooks store = kv::view::winStoreHooks();
+            store.setIntVariable = setVariable;
+            kv::view::setWinStoreHooks(&store);
         }
         {
             kv::view::WindowHooks window = kv::view::windowHooks();
@@ -171,6 +172,8 @@ TEST_F(Gestures, RightDragsRunTheirDirections)
         int32_t code = 0;
         EXPECT_EQ(feed(6, c.toX, c.toY, &code), 1);
         EXPECT_EQ(gQueued, c.queued) << c.toX << "," << c.toY;
+        // Each queued text names its window in AWWID first.
+        EXPECT_EQ(gVariables.size(), c.queued.size()) << c.toX << "," << c.toY;
         for (const auto& v : gVariables) EXPECT_EQ(v, (std::pair<std::string, int32_t>{"AWWID", 401}));
         kvui::Msg m;
         while (kvui::peekMessage(&m, nullptr, 0, 0, kvui::PM_REMOVE)) {

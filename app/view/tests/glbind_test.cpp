@@ -66,13 +66,6 @@ int32_t greyOutput() { return 3; }
 
 class GlBinding : public kvtest::ViewWindows {
 protected:
-    void SetUp() override
-    {
-        kvtest::ViewWindows::SetUp();
-        ViewServices s{};
-        s.setDrawState = ajwSetDrawState;
-        awSetViewServices(&s);
-    }
     static std::array<GLint, 4> viewport()
     {
         std::array<GLint, 4> v{};

@@ -134,19 +134,19 @@ TEST_F(Table, DefaultFrames)
     EXPECT_EQ(table().drawScaleRatio[0], 0.005);
 }
 
-int32_t boxShown(int32_t, int32_t, float*) { return 0; }
+int32_t notComment(int32_t) { return 0; }
 
 TEST_F(Table, ServicesOnTheirDefaults)
 {
     const std::vector<std::string> all = kv::lateNames(kv::unboundEntries(awViewServices()));
     EXPECT_EQ(all.size(), sizeof(ViewServices) / sizeof(void*));
-    EXPECT_EQ(awViewServices().elemBoxShown(1, 1, nullptr), 1);
+    EXPECT_EQ(awViewServices().isCommentFig(1), 2);
     ViewServices s{};
-    s.elemBoxShown = boxShown;
+    s.isCommentFig = notComment;
     awSetViewServices(&s);
     EXPECT_EQ(kv::lateNames(kv::unboundEntries(awViewServices())).size(), all.size() - 1);
-    EXPECT_EQ(awViewServices().elemBoxShown(1, 1, nullptr), 0);
-    EXPECT_NE(awViewServices().setDrawState, nullptr);  // the others keep their defaults
+    EXPECT_EQ(awViewServices().isCommentFig(1), 0);
+    EXPECT_NE(awViewServices().reapplyLights, nullptr);  // the others keep their defaults
 }
 
 }  // namespace viewtable_test

@@ -28,6 +28,7 @@
 #include "shell/drawfiles.h"
 #include "view/create.h"
 #include "view/fitzoom.h"
+#include "view/hooks.h"
 #include "view/services.h"
 #include "view/table.h"
 #include "window/frames.h"
@@ -125,9 +126,9 @@ private:
         kvui::showWindow(main, kvui::SW_SHOWNORMAL);
         // The frames are MDI children of the main frame with a GL canvas; the
         // screen toolkit's sub-windows of the shell are not set up here.
-        ViewServices view = awViewServices();
-        view.openFrame = [](int32_t, int32_t x, int32_t y, int32_t width, int32_t height, kvui::Hwnd* frame,
-                            kvui::Hwnd* canvas) -> int32_t {
+        kv::view::FrameHooks frames = kv::view::windowLayerFrames();
+        frames.openFrame = [](int32_t, int32_t x, int32_t y, int32_t width, int32_t height, kvui::Hwnd* frame,
+                              kvui::Hwnd* canvas) -> int32_t {
             *frame = *canvas = nullptr;
             myCreateFrame(frame, x, y, width, height, kKindMdi, 1, 1, 1, 1, 0, 0);
             if (!*frame) return 1;
@@ -138,8 +139,8 @@ private:
             kvui::showWindow(*canvas, kvui::SW_SHOWNORMAL);
             return 0;
         };
-        view.closeFrame = [](int32_t, kvui::Hwnd) {};
-        awSetViewServices(&view);
+        frames.closeFrame = [](int32_t, kvui::Hwnd) {};
+        kv::view::setFrameHooks(&frames);
         if (b1NewDrawing() != 0) return;
         const int32_t plan[4] = {0, 600, 800, 0}, axo[4] = {0, 600, 800, 0};
         if (awCreateWinDefault(kPlan, 1, plan, 100) != 0 || awCreateWinDefault(kAxonometric, 6, axo, 100) != 0) return;

@@ -18,6 +18,7 @@
 #include "kvui/gdi_window.h"
 #include "kvui/gl.h"
 #include "kvui/headless.h"
+#include "view/hooks.h"
 #include "view/services.h"
 #include "view/table.h"
 #include "window/events.h"
@@ -37,6 +38,9 @@ protected:
         m_adinit();
         ajwSetGlServices(nullptr);
         awSetViewServices(nullptr);
+        // Without the toolkit's sub-windows, view windows open on the window
+        // layer's own frames.
+        kv::view::setFrameHooks(&kv::view::windowLayerFrames());
         azerr = 0;
     }
     void TearDown() override

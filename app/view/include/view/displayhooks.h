@@ -81,6 +81,11 @@ struct ElementHooks {
     int32_t (*elemViewBox)(int32_t window, const int32_t* record, float* box);
     // The model box of record rec of element key as w shows it; 0; -1 none.
     int32_t (*algwbo)(int32_t w, int32_t key, int32_t rec, double* box);
+    // The box fill's element boxes, the ones the build stored
+    // (aoStoredBoxWin, aoStoredBoxShown): key's box through its owner's entry
+    // in w, and as shown in w in view coordinates; 0; 1 none.
+    int32_t (*elemBoxWin)(int32_t w, int32_t owner, int32_t key, double* box);
+    int32_t (*elemBoxShown)(int32_t w, int32_t key, float* box);
 };
 const ElementHooks& elementHooks();
 void setElementHooks(const ElementHooks* hooks);

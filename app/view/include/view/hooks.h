@@ -71,14 +71,17 @@ struct StripMenuHooks {
     // bnFindCommand: a menu by name (0 none); bnPopupMenuMode (mode, menu, sub-window).
     int32_t (*findMenu)(const char* name);
     int32_t (*trackPopup)(int32_t mode, int32_t menu, int32_t sub);
+    // The strip's tool tips of pane 1 of sub-window 400 + n (add 1, remove 0).
+    void (*popupTips)(int32_t n, int32_t add);
 };
 const StripMenuHooks& stripMenuHooks();
 void setStripMenuHooks(const StripMenuHooks* hooks);
 
-// The items of the popup menus by name (the sheet entries): an item keyed by
-// key text added under the menu's item list with its label and command (0
-// added; 1 no such menu), found (1), removed, checked, and an item named by
-// its name greyed (1) or enabled.
+// The items of the popup menus by name (the sheet entries, the windows'
+// entries of the 表示 menu): an item keyed by key text added under the
+// menu's item list with its label and command (0 added; 1 no such menu),
+// found (1), removed, checked, and an item named by its name greyed (1) or
+// enabled.
 struct MenuItemHooks {
     int32_t (*menuItemAdd)(const char* menu, const char* key, const char* label, const char* command);
     int32_t (*menuItemFind)(const char* menu, const char* key);
@@ -88,6 +91,10 @@ struct MenuItemHooks {
 };
 const MenuItemHooks& menuItemHooks();
 void setMenuItemHooks(const MenuItemHooks* hooks);
+// The menu that lists the view windows, and its arrangement items (重ねて
+// 表示 .. アイコンの整列) greyed (1) or enabled through menuItemGrey.
+inline constexpr char kDisplayMenu[] = "表示";
+void greyArrangeItems(int32_t grey);
 
 // The window layer's frames: the frames arranged (1 cascade, 2 and 3 tile,
 // 5 icons), whether a wheel turn waits in the queue (1), a status bar
@@ -96,9 +103,22 @@ struct FrameHooks {
     void (*arrangeFrames)(int32_t how);
     int32_t (*wheelPending)(void);
     void (*statusField)(int32_t field, const char* text, int32_t length, int32_t lit);
+    // The frame of view window n, the toolkit's sub-window 400 + n with its
+    // strip and drawing panes: opened at client pixels (x, y, width, height)
+    // with the drawing child that carries the GL canvas (0; 1 not opened),
+    // closed again, and its panes fitted to a new size.
+    int32_t (*openFrame)(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, kvui::Hwnd* frame,
+                         kvui::Hwnd* canvas);
+    void (*closeFrame)(int32_t n, kvui::Hwnd frame);
+    void (*placeFrame)(int32_t n, kvui::Hwnd frame, kvui::Hwnd canvas, int32_t x, int32_t y, int32_t width,
+                       int32_t height, int32_t header);
 };
 const FrameHooks& frameHooks();
 void setFrameHooks(const FrameHooks* hooks);
+// View window frames of the window layer alone, an MDI child with a canvas
+// destroyed again, for a program that has not the toolkit's sub-windows
+// (the tests and benches install them); the other entries are null.
+const FrameHooks& windowLayerFrames();
 
 // The figure settings the cursor figure reads (the input settings' ruler).
 struct CursorHooks {

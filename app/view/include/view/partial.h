@@ -8,27 +8,28 @@
 #include "view/keyset.h"
 
 // What the element display reaches in routines of the display built
-// beside it (each with a neutral default while it is not installed).
+// beside it, a seam of the view's own: the real routines unless a test
+// installs its own (a null entry keeps its real routine; the view's reset
+// puts them all back).
 struct AoDisplayHooks {
     // aoElemDisplay: draws element key (owner its parent) of target i into
     // the open list, its box (6 floats) and flags out; 0, -1 nothing to draw,
-    // 8000 too small, 9999 GL memory, else a status. Default: -1.
+    // 8000 too small, 9999 GL memory, else a status.
     int32_t (*elemDisplay)(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCap, double* recs,
                            int32_t recsCap, double* proj, int32_t projCap, float* box, int32_t* flags);
-    // aocdp3 (mode, i, group, key, 0, buffers, out: box and flags); default: -1.
+    // aocdp3 (mode, i, group, key, 0, buffers, out: box and flags).
     int32_t (*groupDisplay)(int32_t mode, int32_t i, int32_t group, int32_t key, double* raw, int32_t rawCap,
                             double* recs, int32_t recsCap, double* proj, int32_t projCap, float* out);
     // The missing-part mark left by the last box (0 none) with its element
-    // (8-byte words); default: 0.
+    // (8-byte words).
     int32_t (*missingPart)(double* element, int32_t capacity, int32_t* words);
-    // aoBrepx (a, e, kind): 0 refreshed, 1 skipped, else a failure. Default: 1.
+    // aoBrepx (a, e, kind): 0 refreshed, 1 skipped, else a failure.
     int32_t (*brepx)(int32_t a, int32_t e, int32_t kind);
 };
-KV_LATE_TABLE_OF(AoDisplayHooks);
 
 extern "C" {
 
-// Installs the hooks (null entries take the defaults); nullptr restores all.
+// Installs the hooks (null entries keep the real routines); nullptr restores all.
 KV_EXPORT void aoSetDisplayHooks(const AoDisplayHooks* hooks);
 // The hooks installed now.
 KV_EXPORT void aoGetDisplayHooks(AoDisplayHooks* hooks);

@@ -44,8 +44,6 @@ struct ViewCursorSettings {
 
 struct ViewServices {
     // ---- renderer state (the renderer and the window layer's stores) ----------
-    // ajwSetDrawState; missing: nothing stored.
-    void (*setDrawState)(int32_t state);
     // cwReapplyLights; missing: the default lights of a new drawing
     // (awApplyDefaultLights).
     void (*reapplyLights)(void);
@@ -184,16 +182,6 @@ struct ViewServices {
     int32_t (*keepTargetCentred)(void);
     int32_t (*zoomAboutCursor)(void);
     int32_t (*frameSetting)(void);
-    // The frame of view window n (sub-window 400 + n with its strip and
-    // drawing panes): opened at client pixels (x, y, width, height) with the
-    // drawing child that carries the GL canvas; closed again. Missing: an
-    // MDI child with a canvas of the window layer, destroyed again.
-    int32_t (*openFrame)(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, kvui::Hwnd* frame,
-                         kvui::Hwnd* canvas);
-    void (*closeFrame)(int32_t n, kvui::Hwnd frame);
-    // bxDefineWindow of 400 + n and its panes to a new size; missing: the frame moved.
-    void (*placeFrame)(int32_t n, kvui::Hwnd frame, kvui::Hwnd canvas, int32_t x, int32_t y, int32_t width,
-                       int32_t height, int32_t header);
     // undo_journal_window (kind, words, n) of the open step; missing: 1 (no journal).
     int32_t (*undoJournalWindow)(int32_t kind, const int32_t* words, int32_t n);
     // The extension hook Window_Open_After; missing: nothing.
@@ -208,12 +196,6 @@ struct ViewServices {
     int32_t (*displayJournalSize)(int32_t* n);
     int32_t (*displayJournalRead)(int32_t* buffer, int32_t capacity, int32_t* n);
     int32_t (*displayJournalWrite)(const int32_t* buffer, int32_t n);
-    // aqElemBoxWin (w, owner, key): an element's box through its owner in
-    // w's function (min xyz, max xyz); 0. Missing: 1 (none).
-    int32_t (*elemBoxWin)(int32_t w, int32_t owner, int32_t key, double* box);
-    // bgvbox: an element's box as shown in w, in view coordinates (6 floats);
-    // 0. Missing: 1 (none).
-    int32_t (*elemBoxShown)(int32_t w, int32_t key, float* box);
     // undo_add_restore_callback: a record replayed through restore on undo
     // and redo; 0. Missing: 1 (no journal, nothing kept).
     int32_t (*addRestoreCallback)(int32_t (*restore)(const int32_t* words, int32_t n), const int32_t* words, int32_t n);

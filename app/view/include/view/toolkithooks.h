@@ -7,6 +7,9 @@
 
 namespace kv::view {
 
+// The walk-through panel's sub-window; its edits are the dialogs' (DialogHooks).
+constexpr int32_t kWalkPanelSub = 207;
+
 // The walk-through panel (sub-window 207).
 struct WalkPanelHooks {
     // The panel opened without panes at screen (x, y) (0); its pane opened
@@ -18,13 +21,6 @@ struct WalkPanelHooks {
     // the last event on its field (0 the position may have changed).
     void (*walkSlider)(const int32_t* record);
     int32_t (*walkSliderTrack)(int32_t field, int32_t event, int32_t* record);
-    // The edit of a pane: its text set (at most limit bytes), read (0, at
-    // most capacity - 1 bytes), focused; the pane of the focused edit (0
-    // none).
-    void (*walkSetText)(int32_t pane, const char* text, int32_t length, int32_t limit);
-    int32_t (*walkGetText)(int32_t pane, char* out, int32_t capacity, int32_t* length);
-    void (*walkFocus)(int32_t pane);
-    int32_t (*walkFocusPane)(void);
     // Between two played frames: waits the milliseconds, then takes one
     // pending left press; 1 when it lay on the stop cell.
     int32_t (*walkPause)(int32_t milliseconds);

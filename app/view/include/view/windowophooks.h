@@ -10,27 +10,14 @@
 
 namespace kv::view {
 
-// What the menus and the strip show of a window: its 表示 menu entry (label,
-// the item text and command) added under the window-list page (0, 1 no such
-// menu), removed, checked; the arrangement entries greyed (1) or enabled;
-// the strip's tool tips of pane 1 of sub-window 400 + n (add 1, remove 0).
-struct WinMenuHooks {
-    int32_t (*menuAddWinItem)(const char* label, const char* text, const char* command, int32_t checked);
-    void (*menuRemoveWinItem)(const char* label);
-    void (*menuCheckWinItem)(const char* label, int32_t checked);
-    void (*menuGreyArrange)(int32_t grey);
-    void (*popupTips)(int32_t n, int32_t add);
-};
-const WinMenuHooks& winMenuHooks();
-void setWinMenuHooks(const WinMenuHooks* hooks);
-
 // What a window stores and reads beside its table: a property (0 stored),
-// an int32 command-language variable (0 found), its view record for the
-// window journal (words of 8 bytes; 0, 1 too small, 2 none), the common
-// work plane (12 doubles) read and set.
+// an int32 command-language variable read and set ("AWWID"; 0 found, 1 no
+// such variable), its view record for the window journal (words of 8 bytes;
+// 0, 1 too small, 2 none), the common work plane (12 doubles) read and set.
 struct WinStoreHooks {
     int32_t (*awPutWinProp)(int32_t n, const char* key, const char* text, int32_t length);
     int32_t (*getIntVariable)(const char* name, int32_t* value);
+    int32_t (*setIntVariable)(const char* name, int32_t value);
     int32_t (*awSaveViewRecords)(int32_t n, int64_t* words, int32_t capacity, int32_t* count);
     void (*commonWorkPlane)(double* frame);
     void (*setCommonWorkPlane)(const double* frame);

@@ -49,9 +49,6 @@ void setStripHooks(const StripHooks* hooks);
 struct ScriptHooks {
     // BNACMD after a gesture's text was queued: non-zero when it ends the input.
     int32_t (*runMenuCommand)(void);
-    // Stores an int32 in a command-language variable ("AWWID"); 0, 1 no such
-    // variable.
-    int32_t (*setIntVariable)(const char* name, int32_t value);
 };
 const ScriptHooks& scriptHooks();
 void setScriptHooks(const ScriptHooks* hooks);
@@ -62,6 +59,8 @@ struct RenderHooks {
     int32_t (*drawFlags)(void);
     // The element evaluator's projection flag (aeSetProjFlag).
     void (*setEvalProjection)(int32_t on);
+    // The bound window's draw state (ajwSetDrawState).
+    void (*setDrawState)(int32_t state);
 };
 const RenderHooks& renderHooks();
 void setRenderHooks(const RenderHooks* hooks);

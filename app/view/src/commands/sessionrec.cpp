@@ -464,7 +464,7 @@ void awSessionWinsRestored(const int32_t* fresh, int32_t count, int32_t locked)
     awSetArrangeLock(1);
     // The settings may have brought the lock back before the windows came:
     // the 表示 menu's arrangement items grey as for a layout opened here.
-    winMenuHooks().menuGreyArrange(1);
+    greyArrangeItems(1);
     awLayoutCode = code;
 }
 

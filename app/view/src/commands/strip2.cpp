@@ -191,7 +191,7 @@ int32_t awStripItemAt(int32_t n, int32_t x, int32_t y, int32_t* k)
 
 int32_t awPopupMenu(int32_t n, int32_t k)
 {
-    scriptHooks().setIntVariable("AWWID", n);
+    winStoreHooks().setIntVariable("AWWID", n);
     const std::vector<Icon> icons = iconsOf(n, 20);
     if (k < 1 || k > static_cast<int32_t>(icons.size())) return 0;
     if (bnicnd(icons[static_cast<size_t>(k - 1)].item, 1) == 0 && scriptHooks().runMenuCommand() != 0)

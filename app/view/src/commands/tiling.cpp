@@ -114,7 +114,7 @@ std::array<int32_t, 4> frameArea(int32_t w)
 // is already there, and re-places its view.
 void moveFrame(int32_t w, const std::array<int32_t, 4>& a, int32_t mode)
 {
-    S().placeFrame(w, T().frameWnd[w - 1], T().canvasWnd[w - 1], a[0], a[1], a[2], a[3], headerBand());
+    frameHooks().placeFrame(w, T().frameWnd[w - 1], T().canvasWnd[w - 1], a[0], a[1], a[2], a[3], headerBand());
     awMoveWin(w, a[0], a[1], a[2], a[3], mode);
     ajwSendMove(T().canvasWnd[w - 1]);
 }

@@ -130,20 +130,22 @@ void setText(int32_t pane, const char* format, double value, int32_t limit)
 {
     char text[32];
     const int n = std::snprintf(text, sizeof text, format, value);
-    kv::view::walkPanelHooks().walkSetText(pane, text, std::clamp(n, 0, static_cast<int>(sizeof text) - 1), limit);
+    kv::view::dialogHooks().editSetText(kv::view::kWalkPanelSub, pane, text,
+                                        std::clamp(n, 0, static_cast<int>(sizeof text) - 1), limit);
 }
 
 void setInt(int32_t pane, const char* format, int64_t value, int32_t limit)
 {
     char text[32];
     const int n = std::snprintf(text, sizeof text, format, static_cast<long long>(value));
-    kv::view::walkPanelHooks().walkSetText(pane, text, std::clamp(n, 0, static_cast<int>(sizeof text) - 1), limit);
+    kv::view::dialogHooks().editSetText(kv::view::kWalkPanelSub, pane, text,
+                                        std::clamp(n, 0, static_cast<int>(sizeof text) - 1), limit);
 }
 
 void refuse(int32_t pane)
 {
     azmShowError(kRoutine, 32, 1);
-    kv::view::walkPanelHooks().walkFocus(pane);
+    kv::view::dialogHooks().editSelect(kv::view::kWalkPanelSub, pane);
 }
 
 void drawButtons(const Button* buttons, size_t count)
@@ -288,7 +290,7 @@ bool takeDelay()
 {
     char text[16] = {};
     int32_t length = 0;
-    if (kv::view::walkPanelHooks().walkGetText(3, text, 9, &length) != 0) return true;
+    if (kv::view::dialogHooks().editGetText(kv::view::kWalkPanelSub, 3, text, 9, &length) != 0) return true;
     int64_t v = 0;
     if (!parseInt(text, std::min(length, 8), &v)) {
         refuse(3);
@@ -378,11 +380,12 @@ Go videoOutput(Panel& p, int32_t column)
 // Enter or focus lost: the focused field's number taken.
 Go commitField(Panel& p)
 {
-    const int32_t pane = kv::view::walkPanelHooks().walkFocusPane();
+    const int32_t pane = kv::view::dialogHooks().editFocusPane(kv::view::kWalkPanelSub);
     if (pane == 0) return Go::On;
     char text[16] = {};
     int32_t length = 0;
-    if (kv::view::walkPanelHooks().walkGetText(pane, text, 11, &length) != 0 || length <= 0) return Go::On;
+    if (kv::view::dialogHooks().editGetText(kv::view::kWalkPanelSub, pane, text, 11, &length) != 0 || length <= 0)
+        return Go::On;
     length = std::min(length, 10);
     const int32_t lastFrame = awWalkTotalFrames - 1;
     switch (pane) {

@@ -118,8 +118,8 @@ void setTiledFrame(int32_t n, bool tiled)
     // The caption and border came or went around the same outer rectangle:
     // the frame goes back round the client area the window is placed at.
     const auto& c = T().clientRect[i];
-    S().placeFrame(n, frame, T().canvasWnd[i], c[0], c[3] - headerBand(), c[2] - c[0], c[1] - c[3] + headerBand(),
-                   headerBand());
+    frameHooks().placeFrame(n, frame, T().canvasWnd[i], c[0], c[3] - headerBand(), c[2] - c[0],
+                            c[1] - c[3] + headerBand(), headerBand());
 }
 
 std::array<int32_t, 4> tiledRect(int32_t count, int32_t code, int32_t k, const int32_t* a, int32_t cap)
@@ -240,7 +240,7 @@ int32_t awCreateWinFrame(int32_t n, const int32_t* rect)
         else ajwMaximizeMdi(current, 0);
     }
     kvui::Hwnd frame = nullptr, canvas = nullptr;
-    if (S().openFrame(n, x, y, width, height, &frame, &canvas) != 0 || !frame) return kv::fail(1);
+    if (frameHooks().openFrame(n, x, y, width, height, &frame, &canvas) != 0 || !frame) return kv::fail(1);
     t.frameWnd[i] = frame;
     t.canvasWnd[i] = canvas;
     // A partner overview floats without boxes; a locked arrangement (a

@@ -631,7 +631,7 @@ bool memberFrameBox(const Fill& fl, int32_t* r)
 // -1 when its box cannot be computed.
 int32_t recordBox(const Fill& fl, int32_t entryKey, int32_t* r, float* vb)
 {
-    const ViewServices& s = awViewServices();
+    const kv::view::ElementHooks& s = kv::view::elementHooks();
     const int32_t flag2 = entryKey > 1 ? 2 : 0;
     const bool flat = fl.kind == 3 && fl.dim == 2;
     if (fl.mode == 1 && r[0] > 0 && (r[7] & 0x60) == 0x60 && fl.memberFrame != 0 && !flat && memberFrameBox(fl, r))

@@ -9,6 +9,8 @@
 #include "materials/api.h"
 #include "parts/api.h"
 #include "view/geometry.h"
+#include "view/groupdisp.h"
+#include "view/listbuild.h"
 #include "view/partial.h"
 #include "view/register.h"
 
@@ -28,8 +30,10 @@
 #include "hlwa6/matrix.h"
 #include "hlwa6/tolerance.h"
 #include "db/altsets.h"
+#include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 #include "view/boxes.h"
+#include "view/brepbox.h"
 #include "view/checks.h"
 #include "view/dispoptions.h"
 #include "view/dispswitch.h"
@@ -50,17 +54,6 @@ constexpr int32_t kBatch = 1000;
 constexpr int32_t kRefBatch = 100;
 
 int32_t gBuildMode = 0;
-
-int32_t noElemDisplay(int32_t, int32_t, int32_t, double*, int32_t, double*, int32_t, double*, int32_t, float*, int32_t*)
-{
-    return -1;
-}
-int32_t noGroupDisplay(int32_t, int32_t, int32_t, int32_t, double*, int32_t, double*, int32_t, double*, int32_t, float*)
-{
-    return -1;
-}
-int32_t noMissingPart(double*, int32_t, int32_t* words) { return *words = 0, 0; }
-int32_t noBrepx(int32_t, int32_t, int32_t) { return 1; }
 
 // A parent without attributes leaves its elements' colour to whatever the
 // context last drew: they take the foreground colour, through its state list
@@ -96,16 +89,10 @@ void plainLine()
     a.lineType = 0;
 }
 
-const AoDisplayHooks kNoHooks{noElemDisplay, noGroupDisplay, noMissingPart, noBrepx};
+const AoDisplayHooks kRealHooks{aoElemDisplayHook, aoGroupDisplayHook, aoLastMissingPart, aoBrepx};
+AoDisplayHooks gHooks = kRealHooks;
 
-// Each entry with the subsystem that fills it.
-#define KV_DISPLAY_HOOK_ENTRIES(X) \
-    X(elemDisplay, 21)             \
-    X(groupDisplay, 22)            \
-    X(missingPart, 22)             \
-    X(brepx, 22)
-
-const AoDisplayHooks& displayHooks() { return kv::lateTable<AoDisplayHooks>().get(); }
+const AoDisplayHooks& displayHooks() { return gHooks; }
 
 float asFloat(int32_t w)
 {
@@ -247,13 +234,11 @@ std::vector<int32_t> related(int32_t rec, int32_t rel)
 
 }  // namespace
 
-KV_LATE_TABLE(AoDisplayHooks, 21, KV_DISPLAY_HOOK_ENTRIES, kNoHooks);
-
 extern "C" {
 
-void aoSetDisplayHooks(const AoDisplayHooks* hooks) { kv::lateTable<AoDisplayHooks>().install(hooks); }
+void aoSetDisplayHooks(const AoDisplayHooks* hooks) { kv::lateInstall(gHooks, hooks, kRealHooks); }
 
-void aoGetDisplayHooks(AoDisplayHooks* hooks) { *hooks = kv::lateTable<AoDisplayHooks>().get(); }
+void aoGetDisplayHooks(AoDisplayHooks* hooks) { *hooks = gHooks; }
 
 int32_t aoGroupDisplay(int32_t mode, int32_t i, int32_t group, int32_t key, double* raw, int32_t rawCap, double* recs,
                        int32_t recsCap, double* proj, int32_t projCap, float* out)

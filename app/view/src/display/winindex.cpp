@@ -51,7 +51,7 @@ int32_t al3get(int32_t w, float* box)
     } catch (const std::bad_alloc&) {
         return kv::fail(1);
     }
-    const ViewServices& sv = awViewServices();
+    const kv::view::ElementHooks& sv = kv::view::elementHooks();
     int32_t cursor = 0;
     do {
         int32_t count = 0;
