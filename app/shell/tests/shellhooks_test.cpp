@@ -79,12 +79,12 @@ class ShellHooks : public kvshell_test::ShellTest {};
 
 TEST_F(ShellHooks, EverySeamGoesBackWithTheShellsResetAndTheLibrarys)
 {
-    for (void (*reset)() : {&resetShellHooks, &kvtest::resetAll}) {
+    for (void (*putBack)() : {&resetShellHooks, &kvtest::resetAll}) {
         for (const Seam& seam : kSeams) {
             const void* real = seam.held();
             seam.putDouble();
             EXPECT_NE(seam.held(), real) << seam.name << ": the double is in";
-            reset();
+            putBack();
             EXPECT_EQ(seam.held(), real) << seam.name;
         }
     }
