@@ -197,8 +197,9 @@ void noteCreated(int32_t cell) {
     } else if (p.createdCount >= p.createdLimit) {
         p.createdCount = -(p.createdCount + 1);
     } else {
+        // Kept sorted: every recorded write asks whether its cell is here.
         p.created.resize(size_t(p.createdCount));
-        p.created.push_back(cell);
+        p.created.insert(std::upper_bound(p.created.begin(), p.created.end(), cell), cell);
         ++p.createdCount;
     }
 }
@@ -207,7 +208,7 @@ bool createdInStep(int32_t cell) {
     const Process& p = P();
     if (p.createdCount <= 0) return false;
     const auto end = p.created.begin() + p.createdCount;
-    return std::find(p.created.begin(), end, cell) != end;
+    return std::binary_search(p.created.begin(), end, cell);
 }
 
 // Frees a live chain from cell for real, unrecorded.
@@ -692,7 +693,7 @@ void recordDelete(int32_t cell) {
     if (append(e, 6) == 0) park(cell, false);
 }
 
-void recordWriteBefore(int32_t cell, int32_t pos, int32_t n) {
+void recordWriteBefore(int32_t cell, int32_t pos, int32_t n, const int32_t* current) {
     if (!recording()) return;
     Process& p = P();
     if (!afterImage() && createdInStep(cell)) {
@@ -706,7 +707,10 @@ void recordWriteBefore(int32_t cell, int32_t pos, int32_t n) {
     p.write[3] = pos;
     p.write[4] = n;
     int32_t got = n;
-    if (!afterImage() && n > 0) m_a2getn(cell, pos, n, p.write.data() + 6, &got);
+    if (!afterImage() && n > 0) {
+        if (current) std::copy_n(current, n, p.write.begin() + 6);
+        else m_a2getn(cell, pos, n, p.write.data() + 6, &got);
+    }
     p.write[5] = got;
     p.pending = true;
 }
