@@ -91,6 +91,11 @@ struct Process {
     // The write being recorded: [3, c + 4, r, p, c, m, c values, 3, c + 4].
     bool pending = false;
     std::vector<int32_t> write;
+    // Entries of the open step not yet in its record, kept with the working
+    // state: one switch to the journal database and one chain write a run
+    // instead of an entry.
+    std::vector<int32_t> queued;
+    std::array<std::vector<int32_t>, kMaxDatabases> savedQueued{};
     // The save bracket's join.
     int32_t joinCell = 0;
     bool asideSet = false;
@@ -150,24 +155,39 @@ struct Protect {
 bool recording() { return W(1) != 0 && W(2) != 0 && P().recordSwitch == 0; }
 bool afterImage() { return W(2) == 2; }
 
-// Appends an entry at the open step's write cursor.
-int32_t append(const int32_t* words, int32_t n) {
+constexpr size_t kQueuedWords = 4096;
+
+// Writes the queued entries at the open step's write cursor. A run that
+// cannot be written fails the step, as one entry did.
+int32_t flushQueued() {
+    Process& p = P();
+    if (p.queued.empty()) return 0;
+    const int32_t n = static_cast<int32_t>(p.queued.size());
     int32_t st = 0;
     {
         InJournal j;
-        int32_t c = 0, p = 0;
-        st = m_a2pn2(W(12), W(13), n, words, &c, &p);
+        int32_t c = 0, q = 0;
+        st = m_a2pn2(W(12), W(13), n, p.queued.data(), &c, &q);
         if (st == 0) {
             W(12) = c;
-            W(13) = p;
-            W(11) += n;
+            W(13) = q;
         }
     }
+    p.queued.clear();
     if (st != 0) {
-        P().failed = 1;
+        W(11) -= n;
+        p.failed = 1;
         return kv::fail(1);
     }
     return 0;
+}
+
+// Appends an entry after the open step's last; W(11) counts it at once.
+int32_t append(const int32_t* words, int32_t n) {
+    Process& p = P();
+    p.queued.insert(p.queued.end(), words, words + n);
+    W(11) += n;
+    return p.queued.size() >= kQueuedWords ? flushQueued() : 0;
 }
 
 void noteCreated(int32_t cell) {
@@ -177,8 +197,9 @@ void noteCreated(int32_t cell) {
     } else if (p.createdCount >= p.createdLimit) {
         p.createdCount = -(p.createdCount + 1);
     } else {
+        // Kept sorted: every recorded write asks whether its cell is here.
         p.created.resize(size_t(p.createdCount));
-        p.created.push_back(cell);
+        p.created.insert(std::upper_bound(p.created.begin(), p.created.end(), cell), cell);
         ++p.createdCount;
     }
 }
@@ -187,7 +208,7 @@ bool createdInStep(int32_t cell) {
     const Process& p = P();
     if (p.createdCount <= 0) return false;
     const auto end = p.created.begin() + p.createdCount;
-    return std::find(p.created.begin(), end, cell) != end;
+    return std::binary_search(p.created.begin(), end, cell);
 }
 
 // Frees a live chain from cell for real, unrecorded.
@@ -672,7 +693,7 @@ void recordDelete(int32_t cell) {
     if (append(e, 6) == 0) park(cell, false);
 }
 
-void recordWriteBefore(int32_t cell, int32_t pos, int32_t n) {
+void recordWriteBefore(int32_t cell, int32_t pos, int32_t n, const int32_t* current) {
     if (!recording()) return;
     Process& p = P();
     if (!afterImage() && createdInStep(cell)) {
@@ -686,7 +707,10 @@ void recordWriteBefore(int32_t cell, int32_t pos, int32_t n) {
     p.write[3] = pos;
     p.write[4] = n;
     int32_t got = n;
-    if (!afterImage() && n > 0) m_a2getn(cell, pos, n, p.write.data() + 6, &got);
+    if (!afterImage() && n > 0) {
+        if (current) std::copy_n(current, n, p.write.begin() + 6);
+        else m_a2getn(cell, pos, n, p.write.data() + 6, &got);
+    }
     p.write[5] = got;
     p.pending = true;
 }
@@ -771,27 +795,54 @@ int32_t a2urkrel(int32_t id) {
 void swapState(int32_t oldId, int32_t newId) {
     Process& p = P();
     if (p.recordSwitch == 1) return;
-    if (oldId != 0) p.saved[size_t(dbIndex(slotOf(oldId)))] = p.working;
-    p.working = newId != 0 ? p.saved[size_t(dbIndex(slotOf(newId)))] : State{};
+    std::vector<int32_t> out;
+    out.swap(p.queued);
+    if (oldId != 0) {
+        const size_t a = size_t(dbIndex(slotOf(oldId)));
+        p.saved[a] = p.working;
+        p.savedQueued[a] = std::move(out);
+    }
+    p.working = State{};
+    if (newId != 0) {
+        const size_t b = size_t(dbIndex(slotOf(newId)));
+        p.working = p.saved[b];
+        p.queued.swap(p.savedQueued[b]);
+        p.savedQueued[b].clear();
+    }
 }
 
 void moveState(int32_t source, int32_t target) {
     Process& p = P();
     const size_t a = size_t(dbIndex(slotOf(source)));
     const size_t b = size_t(dbIndex(slotOf(target)));
-    if (cur().id == source) p.saved[a] = p.working;
+    if (cur().id == source) {
+        p.saved[a] = p.working;
+        p.savedQueued[a].swap(p.queued);
+        p.queued.clear();
+    }
     p.saved[b] = p.saved[a];
     p.saved[a] = State{};
-    if (cur().id == target) p.working = p.saved[b];
-    else if (cur().id == source) p.working = State{};
+    p.savedQueued[b] = std::move(p.savedQueued[a]);
+    p.savedQueued[a].clear();
+    if (cur().id == target) {
+        p.working = p.saved[b];
+        p.queued.swap(p.savedQueued[b]);
+        p.savedQueued[b].clear();
+    } else if (cur().id == source) {
+        p.working = State{};
+    }
 }
 
-void initState(int32_t dbNumber) { P().saved[size_t(dbNumber)] = State{}; }
+void initState(int32_t dbNumber) {
+    P().saved[size_t(dbNumber)] = State{};
+    P().savedQueued[size_t(dbNumber)].clear();
+}
 
 // A database closed without saving falls back to its stored cells: the
 // parked cells and the steps no longer describe it.
 void forgetCancelled() {
     if (W(1) == 0) return;
+    P().queued.clear();
     if (W(3) != 0) {
         InJournal j;
         freeStepsOlder(readWordAt(W(3), 8));
@@ -892,6 +943,7 @@ int32_t m_a2ustart(void) {
     P().createdCount = 0;
     P().created.clear();
     P().pending = false;
+    P().queued.clear();
     W(2) = 1;
     return 0;
 }
@@ -900,9 +952,10 @@ int32_t m_a2uend(void) {
     Protect protect;
     if (W(1) == 0 || W(2) == 0) return P().failed;
     if (P().recordSwitch == -1) P().recordSwitch = 0;
+    flushQueued();
     dropRedoChain();
     const std::vector<int32_t> e = stepEndEntry();
-    if (append(e.data(), static_cast<int32_t>(e.size())) != 0) return kv::fail(1);
+    if (append(e.data(), static_cast<int32_t>(e.size())) != 0 || flushQueued() != 0) return kv::fail(1);
     W(4) = W(10);
     W(5) = W(11);
     W(6) = W(12);
@@ -920,8 +973,9 @@ void m_a2ucan(void) {
     Protect protect;
     if (W(1) == 0 || W(2) == 0) return;
     if (P().recordSwitch == -1) P().recordSwitch = 0;
+    flushQueued();
     const std::vector<int32_t> e = stepEndEntry();
-    if (append(e.data(), static_cast<int32_t>(e.size())) != 0) return;
+    if (append(e.data(), static_cast<int32_t>(e.size())) != 0 || flushQueued() != 0) return;
     const std::array<int32_t, 4> before = {W(4), W(5), W(6), W(7)};
     W(4) = W(10);
     W(5) = W(11);
@@ -995,6 +1049,7 @@ int32_t m_a2uadd(void) {
 int32_t m_a2uaddend(void) {
     Protect protect;
     if (W(1) == 0 || W(2) == 0) return P().failed;
+    flushQueued();
     W(4) = W(10);
     W(5) = W(11);
     W(6) = W(12);
@@ -1039,6 +1094,7 @@ int32_t m_a2uclr(int32_t flags) {
 int32_t m_a2ucls(int32_t flags) {
     Protect protect;
     if (W(1) == 0) return 0;
+    P().queued.clear();
     if (W(2) != 0) {
         // The open step's changes stay; only its record goes.
         InJournal j;

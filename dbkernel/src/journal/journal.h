@@ -54,7 +54,8 @@ bool isJournaled();
 bool isRecording();
 void recordCreate(int32_t cell);              // a record's head cell allocated
 void recordDelete(int32_t cell);              // a record freed: parked instead
-void recordWriteBefore(int32_t cell, int32_t pos, int32_t n);
+// current: the n words about to be overwritten, else they are read here.
+void recordWriteBefore(int32_t cell, int32_t pos, int32_t n, const int32_t* current = nullptr);
 void recordWriteAfter();
 void recordWriteFailed();
 void recordInsert(int32_t added);             // a cell inserted into a chain

@@ -373,10 +373,13 @@ int32_t putWords(const char* name, int32_t cell, int32_t pos, int32_t n, const i
     // Outside a recording both journal calls do nothing: asked once. A
     // failure still tells the journal, as a write nested in its own may.
     const bool journal = a2urecording();
-    if (journal) a2urput0(cell, pos, n);
     // Words within the first cell (headers, prefix words, short records):
     // written there at once, as the run below would, without its walk.
     if (!tree && n > 0 && int64_t{pos} + n - 1 <= dataPerCell()) {
+        // Where a read of the first cell takes its words in place, the
+        // journal takes the words overwritten from the cell just looked up.
+        const bool inPlace = journal && pool(1, 5) == 2;
+        if (journal && !inPlace) a2urput0(cell, pos, n);
         const int32_t at = a1vw(cell);
         if (isScratch(at)) {
             damaged("a2putn", 3);
@@ -384,12 +387,15 @@ int32_t putWords(const char* name, int32_t cell, int32_t pos, int32_t n, const i
             m_a2Protect(0);
             return kv::fail(1);
         }
-        std::copy_n(values, n, cellAt(at) + pos + 1);
+        int32_t* w = cellAt(at);
+        if (inPlace) a2urput0(cell, pos, n, w[1] != 0 ? w + pos + 1 : nullptr);
+        std::copy_n(values, n, w + pos + 1);
         if (journal) a2urput();
         if (after) *after = Cursor{cell, pos + n};
         m_a2Protect(0);
         return 0;
     }
+    if (journal) a2urput0(cell, pos, n);
     Cursor at{cell, pos};
     const int32_t st = n == 0 ? 0 : tree ? a2TreeWrite(cell, pos, n, values) : writeRun(at, n, values);
     if (st != 0) {

@@ -15,7 +15,9 @@ void a2umove(int32_t source, int32_t target) { j::moveState(source, target); }
 void a2uclose(int32_t) { j::forgetCancelled(); }
 int32_t a2uchain() { return j::savedListHead(); }
 int32_t a2ulistHead() { return j::savedListHead(); }
-void a2urput0(int32_t cell, int32_t pos, int32_t n) { j::recordWriteBefore(cell, pos, n); }
+void a2urput0(int32_t cell, int32_t pos, int32_t n, const int32_t* current) {
+    j::recordWriteBefore(cell, pos, n, current);
+}
 void a2urput() { j::recordWriteAfter(); }
 void a2urputx() { j::recordWriteFailed(); }
 void a2urcre(int32_t cell) { j::recordCreate(cell); }

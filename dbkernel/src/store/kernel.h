@@ -359,7 +359,8 @@ void a2umove(int32_t source, int32_t target);
 void a2uclose(int32_t id);
 int32_t a2uchain();       // the chain value kept in pool block 1 word 9 at close
 int32_t a2ulistHead();    // the list-A head copied into a saved header
-void a2urput0(int32_t cell, int32_t pos, int32_t n);
+// current: the n words about to be overwritten, when the caller has them.
+void a2urput0(int32_t cell, int32_t pos, int32_t n, const int32_t* current = nullptr);
 void a2urput();
 void a2urputx();
 void a2urcre(int32_t cell);

@@ -54,17 +54,19 @@ struct Crossing {
     std::array<double, 3> point{};
 };
 
-// A figure's curve ready for the crossing search, read once: its curve
-// and its piece boxes in the store of all the box's figures.
+// A figure's curve ready for the crossing search, read once: its stream,
+// curve and piece boxes in the store of all the box's figures.
 struct BoxedCurve {
     const double* curve = nullptr;
     const double* boxes = nullptr;
     int32_t boxCount = 0;
+    const double* stream = nullptr;
+    size_t words = 0;
 };
 
 // Where a figure's curve and boxes lie in the store, until it stops growing.
 struct StoredCurve {
-    size_t curve = 0, boxes = 0;
+    size_t stream = 0, words = 0, curve = 0, boxes = 0;
     int32_t boxCount = 0;
 };
 
@@ -81,6 +83,8 @@ bool boxedCurve(int32_t figure, std::vector<double>& store, StoredCurve& c)
     int32_t count = 0;
     b0glbx(read.data() + m.curve, area.data(), kBoxes, &count);
     if (count <= 0) return false;
+    c.stream = store.size();
+    c.words = read.size();
     c.curve = store.size() + static_cast<size_t>(m.curve);
     store.insert(store.end(), read.begin(), read.end());
     c.boxes = store.size();
@@ -213,7 +217,8 @@ extern "C" int32_t b0cut2(int32_t window, const double* box, const int32_t* figu
         for (int32_t i = 0; i < n; ++i) {
             if (!usable[static_cast<size_t>(i)]) continue;
             const StoredCurve& at = stored[static_cast<size_t>(i)];
-            curves[static_cast<size_t>(i)] = {store.data() + at.curve, store.data() + at.boxes, at.boxCount};
+            curves[static_cast<size_t>(i)] = {store.data() + at.curve, store.data() + at.boxes, at.boxCount,
+                                              store.data() + at.stream, at.words};
             if (planBox(curves[static_cast<size_t>(i)], eps(), &boxes[static_cast<size_t>(i)]))
                 placed.push_back({boxes[static_cast<size_t>(i)], i});
             else unplaced.push_back(i);
@@ -258,7 +263,11 @@ extern "C" int32_t b0cut2(int32_t window, const double* box, const int32_t* figu
         const auto found = byFigure.find(figure);
         if (found == byFigure.end()) continue;
         const std::vector<Crossing>& mine = found->second;
-        if (!readFigure(figure, stream)) continue;
+        // Cut from the words the search read: no figure changes before the
+        // pieces are filed.
+        if (!usable[static_cast<size_t>(i)]) continue;
+        const BoxedCurve& read = curves[static_cast<size_t>(i)];
+        stream.assign(read.stream, read.stream + read.words);
         const Members m = locate(stream, 2);
         if (m.curve < 0) continue;
         const double* curve = stream.data() + m.curve;
