@@ -1160,26 +1160,14 @@ void aoBoxCacheDrop(int32_t key)
     else drop();
 }
 
-namespace {
-struct KnownViewBox {
-    bool set = false;
-    int32_t w = 0;
-    int32_t rec[kRec] = {};
-    float vb[6] = {};
-} gKnownViewBox;
-}  // namespace
-
-kvview::BoxCacheKnownViewBox::BoxCacheKnownViewBox(int32_t w, const int32_t rec[11], const float vb[6])
+void aoBoxCachePut(int32_t owner, int32_t elemKey, const int32_t rec[11])
 {
-    gKnownViewBox.set = true;
-    gKnownViewBox.w = w;
-    std::memcpy(gKnownViewBox.rec, rec, sizeof gKnownViewBox.rec);
-    std::memcpy(gKnownViewBox.vb, vb, sizeof gKnownViewBox.vb);
+    kvview::boxCachePutKnown(owner, elemKey, rec, 0, nullptr);
 }
 
-kvview::BoxCacheKnownViewBox::~BoxCacheKnownViewBox() { gKnownViewBox.set = false; }
+}  // extern "C"
 
-void aoBoxCachePut(int32_t owner, int32_t elemKey, const int32_t rec[11])
+void kvview::boxCachePutKnown(int32_t owner, int32_t elemKey, const int32_t rec[11], int32_t w, const float* known)
 {
     if (BoxCacheWindow == 0 || !aoBoxBuf) return;
     // The union reference points of -6 are no boxes; a fill leaves them out too.
@@ -1196,9 +1184,8 @@ void aoBoxCachePut(int32_t owner, int32_t elemKey, const int32_t rec[11])
     }
     if (aoBoxCtl[2] == 0) return;
     float vb[6];
-    const KnownViewBox& known = gKnownViewBox;
-    if (known.set && known.w == W && std::memcmp(known.rec, rec, sizeof known.rec) == 0) {
-        std::memcpy(vb, known.vb, sizeof vb);
+    if (known && w == W) {
+        std::memcpy(vb, known, sizeof vb);
     } else if (kv::view::elementHooks().elemViewBox(W, rec, vb) != 0) {
         // The rebuilt record has no box in W (a screen-fixed anchor behind
         // a perspective eye): the copy of the record it replaces goes, or
@@ -1274,6 +1261,8 @@ void aoBoxCachePut(int32_t owner, int32_t elemKey, const int32_t rec[11])
     if (insertRecord(p, stored)) return;
     drop();
 }
+
+extern "C" {
 
 void aoBoxCacheDelete(int32_t elemKey, const int32_t* keys, int32_t n)
 {

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include "db/altsets.h"
@@ -346,11 +345,8 @@ int32_t aordk0(int32_t w0, int32_t mode, const int32_t* keys, const int32_t* key
             const bool shown = e != 0 && (entry[2] & 0x2) != 0 && !kept;
             float vb[6] = {};
             const bool boxed = shown && kv::view::elementHooks().elemViewBox(w, rec, vb) == 0;
-            {
-                std::optional<kvview::BoxCacheKnownViewBox> known;
-                if (boxed) known.emplace(w, rec, vb);
-                if (aoIdxPutOver(entry[4], rec, 1) != 0) result = azerr * 1000 + 30;
-            }
+            const int32_t put = boxed ? kvview::idxPutOverKnown(entry[4], rec, w, vb) : aoIdxPutOver(entry[4], rec, 1);
+            if (put != 0) result = azerr * 1000 + 30;
             if (!boxed) continue;
             int32_t projected[kRecWords];
             std::memcpy(projected, rec, sizeof projected);
