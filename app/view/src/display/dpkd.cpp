@@ -45,6 +45,7 @@
 #include "view/table.h"
 #include "view/targets.h"
 #include "window/glstate.h"
+#include "recwords.h"
 
 namespace {
 
@@ -60,18 +61,8 @@ int32_t gSingle = 0;
 int32_t gNested = 0;
 int32_t gRecordLock = 0;
 
-float asFloat(int32_t w)
-{
-    float f = 0;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
-}
-int32_t bitsOf(float f)
-{
-    int32_t w = 0;
-    std::memcpy(&w, &f, sizeof w);
-    return w;
-}
+using kvview::asFloat;
+using kvview::bitsOf;
 
 bool minimised(int32_t w)
 {

@@ -39,6 +39,7 @@
 #include "view/targets.h"
 #include "window/glstate.h"
 #include "keptlists.h"
+#include "recwords.h"
 
 namespace {
 
@@ -52,18 +53,8 @@ int32_t gRedrawing = 0;
 // an erase-and-redraw collects them.
 std::vector<std::pair<int32_t, int32_t>>* gCompiled = nullptr;
 
-float asFloat(int32_t w)
-{
-    float f = 0;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
-}
-int32_t bitsOf(float f)
-{
-    int32_t w = 0;
-    std::memcpy(&w, &f, sizeof w);
-    return w;
-}
+using kvview::asFloat;
+using kvview::bitsOf;
 
 std::vector<int32_t> windowsOf(int32_t w)
 {

@@ -24,6 +24,7 @@
 
 #include "view/boxcache.h"
 #include "view/keyset.h"
+#include "recwords.h"
 
 namespace kvview {
 namespace {
@@ -55,18 +56,13 @@ std::map<KeySetNo, std::unique_ptr<SetIndex>>& indexes()
     return m;
 }
 
-float wordFloat(int32_t w)
-{
-    float f;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
-}
+using kvview::asFloat;
 
 // Words 1-2 and 4-5 (3D records), or 1-2 and 3-4 (2D records).
 bool boxOf(const int32_t* r, SetBoxForm form, Box* box)
 {
     const int hi = form == SetBoxForm::TwoD ? 3 : 4;
-    const float x0 = wordFloat(r[1]), y0 = wordFloat(r[2]), x1 = wordFloat(r[hi]), y1 = wordFloat(r[hi + 1]);
+    const float x0 = asFloat(r[1]), y0 = asFloat(r[2]), x1 = asFloat(r[hi]), y1 = asFloat(r[hi + 1]);
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) || x0 > x1 || y0 > y1)
         return false;
     *box = Box(Point(x0, y0), Point(x1, y1));
