@@ -302,16 +302,7 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
                 if (PreviewFlag == 1) rec[7] |= 0x8;
                 if (keepHidden) rec[7] |= kHidden;
                 rec[0] = key;
-                if (key > 0) {
-                    int32_t range[8] = {}, st = 0;
-                    const int32_t savedErr = azerr;
-                    if (b4RangeOfRecord(key, range, &st) != 0) {
-                        rec[8] = range[0], rec[9] = range[1];
-                    } else {
-                        rec[8] = INT_MAX, rec[9] = INT_MIN;
-                    }
-                    azerr = savedErr;
-                }
+                kvview::putRecordRange(key, rec);
                 rec[10] = owners[k];
                 if (rawKind == 1) rec[6] = bitsOf(static_cast<float>(ajwGetDrawDepth()));
                 if (mode == 1) {

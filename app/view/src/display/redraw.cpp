@@ -319,16 +319,7 @@ int32_t aordk0(int32_t w0, int32_t mode, const int32_t* keys, const int32_t* key
             if (aoGetPreviewFlag() == 1) rec[7] |= 0x8;
             if (kept) rec[7] |= kHidden;
             rec[0] = e;
-            if (e > 0) {
-                int32_t range[8] = {}, st = 0;
-                const int32_t se = azerr;
-                if (b4RangeOfRecord(e, range, &st) != 0) {
-                    rec[8] = range[0], rec[9] = range[1];
-                } else {
-                    rec[8] = INT_MAX, rec[9] = INT_MIN;
-                }
-                azerr = se;
-            }
+            kvview::putRecordRange(e, rec);
             rec[10] = keyElems[i];
             if (tb.kind[s] == 1) rec[6] = bitsOf(depth);
             // One projection of the record's box serves the box cache, the
