@@ -47,6 +47,7 @@
 #include "view/table.h"
 #include "view/viewkind.h"
 #include "view/winhooks.h"
+#include "recwords.h"
 
 int32_t BoxCacheWindow = 0;
 int32_t aoBoxCacheExtra = 0;
@@ -439,20 +440,8 @@ void buildIndex()
     x.rewrites = 0;
 }
 
-// The float just below (above) a double, so that a float box compared with
-// the float rectangle keeps whatever it keeps compared with the double one.
-float below(double v)
-{
-    float f = static_cast<float>(v);
-    if (static_cast<double>(f) > v) f = std::nextafter(f, -FLT_MAX);
-    return f;
-}
-float above(double v)
-{
-    float f = static_cast<float>(v);
-    if (static_cast<double>(f) < v) f = std::nextafter(f, FLT_MAX);
-    return f;
-}
+using kvview::floatAbove;
+using kvview::floatBelow;
 
 // View option 2 (the dimension) of w, set from another window for a fill
 // and put back on every way out.
@@ -957,7 +946,8 @@ void boxCacheCandidates(const double* rect, std::vector<int32_t>* positions)
         // Nothing is tested away against a rectangle that is not a number.
         for (const IndexValue& v : x.tree) positions->push_back(at(v.second));
     } else {
-        const IndexBox q(IndexPoint(below(rect[0]), below(rect[1])), IndexPoint(above(rect[2]), above(rect[3])));
+        const IndexBox q(IndexPoint(floatBelow(rect[0]), floatBelow(rect[1])),
+                         IndexPoint(floatAbove(rect[2]), floatAbove(rect[3])));
         x.tree.query(bgi::intersects(q), boost::make_function_output_iterator(
                                              [&](const IndexValue& v) { positions->push_back(at(v.second)); }));
     }

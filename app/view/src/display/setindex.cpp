@@ -69,18 +69,8 @@ bool boxOf(const int32_t* r, SetBoxForm form, Box* box)
     return true;
 }
 
-float below(double v)
-{
-    float f = static_cast<float>(v);
-    if (static_cast<double>(f) > v) f = std::nextafter(f, -FLT_MAX);
-    return f;
-}
-float above(double v)
-{
-    float f = static_cast<float>(v);
-    if (static_cast<double>(f) < v) f = std::nextafter(f, FLT_MAX);
-    return f;
-}
+using kvview::floatAbove;
+using kvview::floatBelow;
 
 }  // namespace
 
@@ -116,7 +106,7 @@ const int32_t* keySetCandidates(KeySetNo ks, SetBoxForm form, const double* rect
         for (int32_t i = 0; i < n; ++i) ordinals->push_back(i);
         return x.records.data();
     }
-    const Box q(Point(below(rect[0]), below(rect[1])), Point(above(rect[2]), above(rect[3])));
+    const Box q(Point(floatBelow(rect[0]), floatBelow(rect[1])), Point(floatAbove(rect[2]), floatAbove(rect[3])));
     f.tree->query(bgi::intersects(q),
                   boost::make_function_output_iterator([&](const Value& v) { ordinals->push_back(v.second); }));
     ordinals->insert(ordinals->end(), f.odd.begin(), f.odd.end());
