@@ -79,7 +79,7 @@ struct View {
     }
     ~View()
     {
-        awSetOverlayItemMode(0);
+        awSetOverlayItemMode(kv::view::kOverlayItemsGl);
         kvview::overlayReset();
         kv::view::resetAll();
         kvview::keySetResetAll();

@@ -37,11 +37,12 @@
 #include "window/glstate.h"
 #include "window/tables.h"
 
-int32_t awOverlayItemMode = 0;
 AwRubberBand awRubberBandState;
 
 namespace kv::view {
 namespace {
+
+int32_t gOverlayItemMode = kOverlayItemsGl;
 
 int32_t gMode = 0;
 int32_t gFigure = 0, gLabel = 0;
@@ -251,7 +252,7 @@ void resetCursor()
     gMode = 0;
     gFigure = gLabel = gFigureWin = 0;
     gLabelText.clear();
-    awOverlayItemMode = 0;
+    gOverlayItemMode = kOverlayItemsGl;
     awRubberBandState = AwRubberBand{};
 }
 
@@ -271,7 +272,7 @@ int32_t awcus1(int32_t n, const int32_t* pixel)
     const int i = n - 1;
     ViewCursorSettings cs;
     kv::view::cursorHooks().cursorSettings(&cs);
-    const bool items = awOverlayItemMode == 1;
+    const bool items = overlayItemsOnScreen();
 
     Frame f;
     f.n = n;
@@ -446,7 +447,7 @@ void awGetCursorOverlayMode(int32_t* mode)
     if (mode) *mode = gMode;
 }
 
-int32_t awGetOverlayItemMode(void) { return awOverlayItemMode; }
+int32_t awGetOverlayItemMode(void) { return gOverlayItemMode; }
 
 void awCursorOverlayOff(int32_t n)
 {
@@ -464,11 +465,13 @@ void awDropOverlayMarks(int32_t n)
 
 void awSetOverlayItemMode(int32_t mode)
 {
-    awOverlayItemMode = mode;
-    ajwGlWords().overlayLineType = mode == 0 ? 1 : 0;
+    gOverlayItemMode = mode;
+    ajwGlWords().overlayLineType = mode == kOverlayItemsGl ? 1 : 0;
 }
 
 namespace kv::view {
+
+bool overlayItemsOnScreen() { return gOverlayItemMode == kOverlayItemsScreen; }
 
 void eraseRubberBand()
 {
@@ -477,7 +480,7 @@ void eraseRubberBand()
     b.shown = 0;
     const int32_t a = b.window;
     if (!exists(a)) return;
-    if (awOverlayItemMode == 1) {
+    if (overlayItemsOnScreen()) {
         awEraseOverlayItem(a, b.item);
     } else {
         // The front buffer gets the finished picture back.
@@ -531,7 +534,7 @@ void awRubberBand(int32_t n, const double* point)
             band[words++] = v;
     }
 
-    if (awOverlayItemMode == 1) {
+    if (overlayItemsOnScreen()) {
         int32_t itemWords = 0, clipped = 0;
         if (awrgp(a, band, words, b.style, b.item, 399, &itemWords, &clipped) != 0) return;
         awDrawOverlayItem(a, b.item);

@@ -422,7 +422,7 @@ void dropWindowOverlays(int32_t n)
     if (awViewPanelWin != 0 && windowOrSubView(awViewPanelWin, n)) awCloseViewPanel(0);
     AwRubberBand& band = awRubberBandState;
     if (band.window != 0 && windowOrSubView(band.window, n)) {
-        if (band.shown && awOverlayItemMode == 1 && exists(band.window)) awEraseOverlayItem(band.window, band.item);
+        if (band.shown && overlayItemsOnScreen() && exists(band.window)) awEraseOverlayItem(band.window, band.item);
         band = AwRubberBand{};
     }
 }

@@ -277,8 +277,8 @@ TEST_F(Cursors, OverlayItemsDrawTheCrossAndSquareInWindowPixels)
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     kvui::SwapBuffers(table().awWinDC[0]);
-    awSetOverlayItemMode(1);
-    EXPECT_EQ(awGetOverlayItemMode(), 1);
+    awSetOverlayItemMode(kv::view::kOverlayItemsScreen);
+    EXPECT_EQ(awGetOverlayItemMode(), kv::view::kOverlayItemsScreen);
     EXPECT_EQ(ajwGlWords().overlayLineType, 0);
     filed().drawItems = true;
     filed().settings.boxSize = 10;
@@ -288,7 +288,7 @@ TEST_F(Cursors, OverlayItemsDrawTheCrossAndSquareInWindowPixels)
     ASSERT_GT(filed().item.size(), 11u);
     EXPECT_EQ(filed().item[9], static_cast<int32_t>(0xFF0000FFu)) << "red, green, blue, 255";
     EXPECT_TRUE(kvtest::matchesReference(picture(1), KV_TEST_DATA "/cursor-cross-square.png", 0, 0));
-    awSetOverlayItemMode(0);
+    awSetOverlayItemMode(kv::view::kOverlayItemsGl);
     EXPECT_EQ(ajwGlWords().overlayLineType, 1);
 }
 
@@ -300,7 +300,7 @@ TEST_F(Bands, InsideOnlyModesStayInTheAnchorWindow)
 {
     ASSERT_EQ(open(1, 3, 1, 64, 48), 1);
     ASSERT_EQ(open(2, 3, 1, 64, 48), 2);
-    awSetOverlayItemMode(1);
+    awSetOverlayItemMode(kv::view::kOverlayItemsScreen);
     awRubberBandState.window = 1;
     awRubberBandState.mode = 11;
     awRubberBandState.style = 1;
@@ -333,7 +333,7 @@ TEST_F(Bands, InsideOnlyModesStayInTheAnchorWindow)
 TEST_F(Bands, RectanglesAreClosedPolylines)
 {
     fake(1, 3, 1, 64, 48);
-    awSetOverlayItemMode(1);
+    awSetOverlayItemMode(kv::view::kOverlayItemsScreen);
     awRubberBandState.window = 1;
     awRubberBandState.mode = 2;
     awRubberBandState.style = 1;
@@ -351,7 +351,7 @@ TEST_F(Bands, NothingForAnotherDrawingOrWithoutABand)
 {
     fake(1, 3, 1, 64, 48, 0, 1);
     fake(2, 3, 1, 64, 48, 0, 2);
-    awSetOverlayItemMode(1);
+    awSetOverlayItemMode(kv::view::kOverlayItemsScreen);
     awRubberBandState.window = 1;
     awRubberBandState.mode = 1;
     const double q[3] = {10, 5, 0};

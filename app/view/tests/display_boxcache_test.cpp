@@ -285,10 +285,10 @@ TEST_F(BoxCache, WritersKeepTheCacheExactOrDropIt)
     EXPECT_EQ(BoxCacheWindow, 0);
 }
 
-// A view box a rebuild already found serves only the very record it was
-// found for in the cached window: another record, the same one changed, or
-// another window's box ask the hook, and none outlives its scope.
-TEST_F(BoxCache, AKnownViewBoxServesOnlyItsOwnRecordInItsWindow)
+// A view box a rebuild already found serves the put it is handed to only
+// when it was found in the cached window; another window's box, or a put
+// without one, asks the hook.
+TEST_F(BoxCache, AKnownViewBoxServesOnlyItsOwnWindow)
 {
     window(1);
     box(700, 10, 10, 20, 20);
@@ -304,28 +304,17 @@ TEST_F(BoxCache, AKnownViewBoxServesOnlyItsOwnRecordInItsWindow)
 
     struct Case {
         const char* what;
-        int32_t window, key, x1;
+        int32_t window;
         float expected;
     } cases[] = {
-        {"its record in its window", 1, 705, 2, 42},
-        {"another window", 2, 705, 2, 2},
-        {"another record", 1, 706, 2, 2},
-        {"the record changed", 1, 705, 5, 5},
+        {"the cached window", 1, 42},
+        {"another window", 2, 2},
     };
     for (const Case& c : cases) {
-        int32_t hinted[11];
-        std::memcpy(hinted, rec, sizeof hinted);
-        {
-            const kvview::BoxCacheKnownViewBox hint(c.window, hinted, known);
-            int32_t put[11];
-            std::memcpy(put, rec, sizeof put);
-            put[0] = c.key;
-            put[4] = fb(float(c.x1));
-            ASSERT_EQ(aoIdxPutOver(set, put, 1), 0) << c.what;
-            EXPECT_EQ(x1(c.key), c.expected) << c.what;
-        }
+        ASSERT_EQ(kvview::idxPutOverKnown(set, rec, c.window, known), 0) << c.what;
+        EXPECT_EQ(x1(705), c.expected) << c.what;
         ASSERT_EQ(aoIdxPutOver(set, rec, 1), 0) << c.what;
-        EXPECT_EQ(x1(705), 2.0f) << c.what << ": after its scope";
+        EXPECT_EQ(x1(705), 2.0f) << c.what << ": a plain put asks again";
     }
 }
 

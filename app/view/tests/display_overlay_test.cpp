@@ -85,7 +85,7 @@ protected:
     }
     void TearDown() override
     {
-        awSetOverlayItemMode(0);
+        awSetOverlayItemMode(kv::view::kOverlayItemsGl);
         aoisetFree();
         kvview::overlayReset();
         creation_fixture::Windows::TearDown();
@@ -269,7 +269,7 @@ TEST_F(DisplayOverlays, APannedWindowShowsItsRecordsInOneOverlay)
 
 TEST_F(DisplayOverlays, NothingToDrawMakesNoItem)
 {
-    awSetOverlayItemMode(1);
+    awSetOverlayItemMode(kv::view::kOverlayItemsScreen);
     int32_t id = 0;
     const std::vector<double> empty = {head(6, 0)};
     EXPECT_EQ(aoOverlayAdd(empty.data(), 1, &id), 0);
@@ -305,7 +305,7 @@ TEST_F(DisplayOverlays, WindowDeletionKeepsSharedBlocksForTheOthers)
 
 TEST_F(DisplayOverlays, ScreenBackEndRebuildsPerspectiveDrags)
 {
-    awSetOverlayItemMode(1);
+    awSetOverlayItemMode(kv::view::kOverlayItemsScreen);
     int32_t x = 0;
     ASSERT_EQ(aoOverlayAddXor(kLine.data(), static_cast<int32_t>(kLine.size()), &x), 0);
     for (const auto& it : itemsOf(x)) EXPECT_EQ(it.flags & 0x5, 0x5);  // drawn, type 2

@@ -118,17 +118,11 @@ void boxCacheAppendedHolding(const std::vector<int32_t>& positions, std::vector<
 // record of every entry).
 bool boxCachePickCandidates(const int32_t* words, const double* rect, std::vector<int32_t>* positions,
                             int32_t* sortedWords, std::vector<int32_t>* appended);
-// While one is alive, the next record of window w equal to rec given to
-// aoBoxCachePut takes vb (the element box hook's answer for rec in w) as
-// its view box instead of asking the hook again: a rebuild that has already
-// projected the record for its cull.
-class BoxCacheKnownViewBox {
-public:
-    BoxCacheKnownViewBox(int32_t w, const int32_t rec[11], const float vb[6]);
-    ~BoxCacheKnownViewBox();
-    BoxCacheKnownViewBox(const BoxCacheKnownViewBox&) = delete;
-    BoxCacheKnownViewBox& operator=(const BoxCacheKnownViewBox&) = delete;
-};
+// aoBoxCachePut with the record's view box in window w already known (the
+// element box hook's answer for rec in w: a rebuild that has projected the
+// record for its cull); it serves only when w is the cached window, else
+// (or with known null) the hook is asked as aoBoxCachePut does.
+void boxCachePutKnown(int32_t owner, int32_t elemKey, const int32_t rec[11], int32_t w, const float* known);
 // While one is alive, the display records the key sets delete leave the
 // buffer together when the last one ends, in one pass per entry, instead of
 // one move of the entry's tail per record. Only for runs of deletions that

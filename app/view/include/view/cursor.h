@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "hlwaz/export.h"
+#include "view/overlay.h"  // the overlay item mode the cursor draws by
 
 // The rubber band of a command that waits for a second point.
 struct AwRubberBand {
@@ -33,19 +34,13 @@ KV_EXPORT void awGetCursorOverlayMode(int32_t* mode);
 // Draws the band of awRubberBandState from its anchor to point (view
 // coordinates of window n), replacing the one on the screen.
 KV_EXPORT void awRubberBand(int32_t n, const double* point);
-// 1: cursor figures and bands are screen overlay items in window pixels;
-// 0: view-coordinate overlays. Setting it also sets the line type of the
-// front-buffer drawing (1 for mode 0, 0 for mode 1).
-KV_EXPORT int32_t awGetOverlayItemMode(void);
 // Window n's picture was replaced: a band drawn on it is no longer on the
 // screen (and must not be taken away again).
 KV_EXPORT void awCursorOverlayOff(int32_t n);
 // Window n's view changed: the cursor figure and label filed in it are
 // taken away, and a band drawn on it is no longer on the screen.
 KV_EXPORT void awDropOverlayMarks(int32_t n);
-KV_EXPORT void awSetOverlayItemMode(int32_t mode);
 
-KV_EXPORT extern int32_t awOverlayItemMode;
 KV_EXPORT extern AwRubberBand awRubberBandState;
 
 }  // extern "C"

@@ -169,6 +169,10 @@ bool keySetPoolGrow();
 bool keySetRecords(KeySetNo ks, std::vector<int32_t>* out);
 // The window whose index ks is, 0 when none.
 int32_t keySetWindow(KeySetNo ks);
+// aoIdxPutOver of one record whose view box in window w the caller has
+// already projected (vb, the element box hook's answer): the box cache
+// takes vb instead of projecting the record again.
+int32_t idxPutOverKnown(KeySetNo ks, const int32_t rec[11], int32_t w, const float vb[6]);
 
 // How a display set's records hold their boxes for a reader: x0, y0 in
 // words 1-2 and x1, y1 in words 4-5 (a 3D record), or in words 3-4 (the 2D

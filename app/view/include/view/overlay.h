@@ -20,6 +20,14 @@ KV_EXPORT extern int32_t overlayColour;
 KV_EXPORT extern int32_t overlayLineType;
 KV_EXPORT extern int32_t overlayLineWidth;
 
+// The overlay item mode: kOverlayItemsScreen, cursor figures, bands and
+// model display's overlays are screen items of this header in window pixels
+// (erased by XOR or from the back buffer); kOverlayItemsGl, view-coordinate
+// OpenGL overlays. Setting it also sets the line type of the front-buffer
+// drawing (1 for the OpenGL mode, 0 for the screen mode).
+KV_EXPORT int32_t awGetOverlayItemMode(void);
+KV_EXPORT void awSetOverlayItemMode(int32_t mode);
+
 // Builds an item of kind k (1, 2; -1 type 1 with faces filled; -2 type 2)
 // from a 2D view-space stream of length words. 0; 1 (azerr 1) when it does
 // not fit (capacity below 11 included) or clipping fails.
@@ -57,6 +65,10 @@ KV_EXPORT void awGdiPolyline(int32_t code, const int32_t* points, int32_t count,
 }  // extern "C"
 
 namespace kv::view {
+constexpr int32_t kOverlayItemsGl = 0;
+constexpr int32_t kOverlayItemsScreen = 1;
+// The mode is kOverlayItemsScreen.
+bool overlayItemsOnScreen();
 // Pens created by awGdiPolyline so far (tests).
 int32_t penCreations();
 }  // namespace kv::view

@@ -47,6 +47,7 @@
 #include "view/table.h"
 #include "view/viewkind.h"
 #include "view/winhooks.h"
+#include "recwords.h"
 
 int32_t BoxCacheWindow = 0;
 int32_t aoBoxCacheExtra = 0;
@@ -439,20 +440,8 @@ void buildIndex()
     x.rewrites = 0;
 }
 
-// The float just below (above) a double, so that a float box compared with
-// the float rectangle keeps whatever it keeps compared with the double one.
-float below(double v)
-{
-    float f = static_cast<float>(v);
-    if (static_cast<double>(f) > v) f = std::nextafter(f, -FLT_MAX);
-    return f;
-}
-float above(double v)
-{
-    float f = static_cast<float>(v);
-    if (static_cast<double>(f) < v) f = std::nextafter(f, FLT_MAX);
-    return f;
-}
+using kvview::floatAbove;
+using kvview::floatBelow;
 
 // View option 2 (the dimension) of w, set from another window for a fill
 // and put back on every way out.
@@ -957,7 +946,8 @@ void boxCacheCandidates(const double* rect, std::vector<int32_t>* positions)
         // Nothing is tested away against a rectangle that is not a number.
         for (const IndexValue& v : x.tree) positions->push_back(at(v.second));
     } else {
-        const IndexBox q(IndexPoint(below(rect[0]), below(rect[1])), IndexPoint(above(rect[2]), above(rect[3])));
+        const IndexBox q(IndexPoint(floatBelow(rect[0]), floatBelow(rect[1])),
+                         IndexPoint(floatAbove(rect[2]), floatAbove(rect[3])));
         x.tree.query(bgi::intersects(q), boost::make_function_output_iterator(
                                              [&](const IndexValue& v) { positions->push_back(at(v.second)); }));
     }
@@ -1160,26 +1150,14 @@ void aoBoxCacheDrop(int32_t key)
     else drop();
 }
 
-namespace {
-struct KnownViewBox {
-    bool set = false;
-    int32_t w = 0;
-    int32_t rec[kRec] = {};
-    float vb[6] = {};
-} gKnownViewBox;
-}  // namespace
-
-kvview::BoxCacheKnownViewBox::BoxCacheKnownViewBox(int32_t w, const int32_t rec[11], const float vb[6])
+void aoBoxCachePut(int32_t owner, int32_t elemKey, const int32_t rec[11])
 {
-    gKnownViewBox.set = true;
-    gKnownViewBox.w = w;
-    std::memcpy(gKnownViewBox.rec, rec, sizeof gKnownViewBox.rec);
-    std::memcpy(gKnownViewBox.vb, vb, sizeof gKnownViewBox.vb);
+    kvview::boxCachePutKnown(owner, elemKey, rec, 0, nullptr);
 }
 
-kvview::BoxCacheKnownViewBox::~BoxCacheKnownViewBox() { gKnownViewBox.set = false; }
+}  // extern "C"
 
-void aoBoxCachePut(int32_t owner, int32_t elemKey, const int32_t rec[11])
+void kvview::boxCachePutKnown(int32_t owner, int32_t elemKey, const int32_t rec[11], int32_t w, const float* known)
 {
     if (BoxCacheWindow == 0 || !aoBoxBuf) return;
     // The union reference points of -6 are no boxes; a fill leaves them out too.
@@ -1196,9 +1174,8 @@ void aoBoxCachePut(int32_t owner, int32_t elemKey, const int32_t rec[11])
     }
     if (aoBoxCtl[2] == 0) return;
     float vb[6];
-    const KnownViewBox& known = gKnownViewBox;
-    if (known.set && known.w == W && std::memcmp(known.rec, rec, sizeof known.rec) == 0) {
-        std::memcpy(vb, known.vb, sizeof vb);
+    if (known && w == W) {
+        std::memcpy(vb, known, sizeof vb);
     } else if (kv::view::elementHooks().elemViewBox(W, rec, vb) != 0) {
         // The rebuilt record has no box in W (a screen-fixed anchor behind
         // a perspective eye): the copy of the record it replaces goes, or
@@ -1274,6 +1251,8 @@ void aoBoxCachePut(int32_t owner, int32_t elemKey, const int32_t rec[11])
     if (insertRecord(p, stored)) return;
     drop();
 }
+
+extern "C" {
 
 void aoBoxCacheDelete(int32_t elemKey, const int32_t* keys, int32_t n)
 {

@@ -30,17 +30,13 @@
 #include "view/viewgeom.h"
 #include "window/events.h"
 #include "../internal.h"
+#include "recwords.h"
 
 namespace {
 
 constexpr int32_t kRec = 11;
 
-float asFloat(int32_t w)
-{
-    float f;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
-}
+using kvview::asFloat;
 
 // The query's resume point: the entry's word position and the next record
 // inside it; cursor is what the caller was handed.

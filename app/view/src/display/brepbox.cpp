@@ -17,6 +17,7 @@
 #include "db/fields.h"
 #include "db/figureread.h"
 #include "db/readsettings.h"
+#include "db/stream.h"
 #include "graphics/repeat.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
@@ -30,25 +31,6 @@
 namespace {
 
 constexpr int32_t kRec = 11;
-
-int32_t code32(const double* w)
-{
-    int32_t c = 0;
-    std::memcpy(&c, w, 4);
-    return c;
-}
-int32_t count32(const double* w)
-{
-    int32_t h[2];
-    std::memcpy(h, w, 8);
-    return h[1];
-}
-int32_t int32At(const double* w)
-{
-    int32_t c = 0;
-    std::memcpy(&c, w, 4);
-    return c;
-}
 
 void emptyBox(float* b)
 {
@@ -115,14 +97,14 @@ extern "C" {
 
 int32_t aoMemberPlacedBox(int32_t w, const double* m, float* box)
 {
-    const int32_t code = code32(m);
+    const int32_t code = kv::db::headerCode32(m);
     if (code != 100 && code != 10100) return kv::fail(2);
     const bool flat = code == 10100;
-    if (count32(m) < (flat ? 9 : 16)) return kv::fail(2);
+    if (kv::db::headerCount(m) < (flat ? 9 : 16)) return kv::fail(2);
     int32_t e[5];
     if (!lookup(w, -2, e)) return kv::fail(2);
     int32_t rec[kRec];
-    if (!record(e[4], int32At(m + 1), rec) || (rec[7] & 0x2000) != 0) return kv::fail(4);
+    if (!record(e[4], kv::db::lowInt(m + 1), rec) || (rec[7] & 0x2000) != 0) return kv::fail(4);
     double frame[12];
     if (flat) {
         const double sx = m[8] != 0 ? m[8] : 1, sy = m[9] != 0 ? m[9] : 1;
@@ -159,7 +141,7 @@ int32_t aoBRepSubptz(int32_t w, int32_t f, float* box)
     if (agpmvj(0, figure.data(), copies.data(), 300000, &m) != 0 || m <= 0) return kv::fail(3);
     emptyBox(box);
     for (int32_t at = 0; at < m;) {
-        const int32_t words = count32(&copies[size_t(at)]);
+        const int32_t words = kv::db::headerCount(&copies[size_t(at)]);
         if (words < 0 || at + 1 + words > m) break;
         float b[6];
         const int32_t st = aoMemberPlacedBox(w, &copies[size_t(at)], b);
@@ -214,7 +196,7 @@ int32_t aoBrepx(int32_t a, int32_t e, int32_t kind)
         const int32_t st = f != 0 ? a7ReadFigure(f, fig.data(), int32_t(fig.size()), &got, &cursor) : 2;
         if (st == 1) return kv::fail(3);
         fig.resize(size_t(st == 0 ? std::max(got, 0) : 0));
-        fc = fig.empty() ? 0 : code32(fig.data());
+        fc = fig.empty() ? 0 : kv::db::headerCode32(fig.data());
     }
     bool held = false;
     for (const int32_t w : windows) {
@@ -242,9 +224,9 @@ int32_t aoBrepx(int32_t a, int32_t e, int32_t kind)
             if (point && (partRec[7] & 0x2000) == 0 && pbox[0] <= pbox[3]) {
                 if (fig.empty()) return kv::fail(4);
                 for (size_t at = 0; at < fig.size();) {
-                    const int32_t words = count32(&fig[at]);
+                    const int32_t words = kv::db::headerCount(&fig[at]);
                     if (words < 0 || at + 1 + size_t(words) > fig.size()) break;
-                    const int32_t c = code32(&fig[at]);
+                    const int32_t c = kv::db::headerCode32(&fig[at]);
                     if (c == 100 || c == 10100) {
                         float b[6];
                         if (aoMemberPlacedBox(w, &fig[at], b) != 0) return kv::fail(4);

@@ -33,6 +33,7 @@
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
 #include "view/dispjournal.h"
+#include "view/displayhooks.h"
 #include "view/dispoptions.h"
 #include "view/drawmode.h"
 #include "view/geometry.h"
@@ -45,6 +46,7 @@
 #include "view/table.h"
 #include "view/targets.h"
 #include "window/glstate.h"
+#include "recwords.h"
 
 namespace {
 
@@ -60,18 +62,8 @@ int32_t gSingle = 0;
 int32_t gNested = 0;
 int32_t gRecordLock = 0;
 
-float asFloat(int32_t w)
-{
-    float f = 0;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
-}
-int32_t bitsOf(float f)
-{
-    int32_t w = 0;
-    std::memcpy(&w, &f, sizeof w);
-    return w;
-}
+using kvview::asFloat;
+using kvview::bitsOf;
 
 bool minimised(int32_t w)
 {
@@ -240,6 +232,10 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
             if (failed(owners[k])) continue;
             int32_t rec[kRecWords] = {};
             bool keepHidden = false;
+            // A record built and drawn at once is projected once, for the box
+            // cache and the cull.
+            float vb[6] = {};
+            bool projected = false, boxed = false;
             if (key > 0 && m_a4vc(key) == 1) {
                 const int32_t f1 = m_a4gci1(key), f2 = m_a4gci2(key);
                 if (f1 == 2 && f2 == 3) {
@@ -311,23 +307,21 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
                 if (PreviewFlag == 1) rec[7] |= 0x8;
                 if (keepHidden) rec[7] |= kHidden;
                 rec[0] = key;
-                if (key > 0) {
-                    int32_t range[8] = {}, st = 0;
-                    const int32_t savedErr = azerr;
-                    if (b4RangeOfRecord(key, range, &st) != 0) {
-                        rec[8] = range[0], rec[9] = range[1];
-                    } else {
-                        rec[8] = INT_MAX, rec[9] = INT_MIN;
-                    }
-                    azerr = savedErr;
-                }
+                kvview::putRecordRange(key, rec);
                 rec[10] = owners[k];
                 if (rawKind == 1) rec[6] = bitsOf(static_cast<float>(ajwGetDrawDepth()));
                 if (mode == 1) {
                     combinedFlags |= rec[7];
                     if (!haveCombined) firstWords[0] = rec[8], firstWords[1] = rec[9], firstWords[2] = rec[10];
                 }
-                if (gRecordLock == 0 && aoIdxPutOver(T.set, rec, 1) != 0) result = azerr * 1000 + 30;
+                projected =
+                    key >= 0 && mode != 1 && (T.flags & 0x2) != 0 && kv::view::exists(w) && drawMode != 3 && drawing;
+                boxed = projected && kv::view::elementHooks().elemViewBox(w, rec, vb) == 0;
+                if (gRecordLock == 0) {
+                    const int32_t put =
+                        boxed ? kvview::idxPutOverKnown(T.set, rec, w, vb) : aoIdxPutOver(T.set, rec, 1);
+                    if (put != 0) result = azerr * 1000 + 30;
+                }
                 if (key < 0) continue;
             }
             // Draw what is visible at once.
@@ -349,8 +343,16 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
                 continue;
             }
             if (drawMode == 3 || !drawing) continue;
-            float vb[6] = {};
-            const int32_t cull = awCullBox(2, w, rec, vb);
+            if (projected && !boxed) continue;  // not projectable
+            int32_t cull = 0;
+            if (boxed) {
+                int32_t inView[kRecWords];
+                std::memcpy(inView, rec, sizeof inView);
+                std::memcpy(inView + 1, vb, sizeof vb);
+                cull = awCullBox(2 | 1, w, inView, vb);
+            } else {
+                cull = awCullBox(2, w, rec, vb);
+            }
             if ((cull & 0x9) != 0) continue;
             if (!small && mode == 0) {
                 int32_t c = rec[7] & 3;

@@ -46,6 +46,7 @@
 #include "window/glstate.h"
 #include "window/tables.h"
 #include "view/winhooks.h"
+#include "recwords.h"
 
 namespace {
 
@@ -94,12 +95,7 @@ AoDisplayHooks gHooks = kRealHooks;
 
 const AoDisplayHooks& displayHooks() { return gHooks; }
 
-float asFloat(int32_t w)
-{
-    float f = 0;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
-}
+using kvview::asFloat;
 
 // The limit boxes of w (7 words each), the buffer doubled while too small.
 std::vector<int32_t> limitBoxes(int32_t w)

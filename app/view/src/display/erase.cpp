@@ -32,6 +32,7 @@
 #include "view/targets.h"
 #include "view/viewkind.h"
 #include "window/glstate.h"
+#include "recwords.h"
 
 namespace {
 
@@ -50,12 +51,7 @@ int32_t gFullPaint = 0;
 int32_t gPreviewShown = 0;
 std::vector<int32_t> gPending;
 
-float wordFloat(int32_t w)
-{
-    float f = 0;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
-}
+using kvview::asFloat;
 
 std::vector<int32_t> windowsOf(int32_t w)
 {
@@ -178,7 +174,7 @@ bool collect(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, Co
 
 void callRecord(const int32_t* rec, double cullDepth)
 {
-    const bool cull = (rec[7] & 0x1) == 0 && wordFloat(rec[6]) <= cullDepth;
+    const bool cull = (rec[7] & 0x1) == 0 && asFloat(rec[6]) <= cullDepth;
     if (cull) ajwGlEnable(8);
     ajwCallLists(rec, 1);
     if (cull) ajwGlDisable(8);
@@ -294,7 +290,7 @@ bool paintBox(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, b
             if (rec[0] == 0) continue;
             float b[6] = {};
             if (twoD) {
-                for (int k = 0; k < 4; ++k) b[k] = wordFloat(rec[1 + k]);
+                for (int k = 0; k < 4; ++k) b[k] = asFloat(rec[1 + k]);
                 const float r[4] = {b[0], b[1], b[2], b[3]};
                 if (!overlaps(r, box)) continue;
             } else {
@@ -482,7 +478,7 @@ void aopst0(int32_t cls, int32_t w, const int32_t* parents, const int32_t* keys,
             aoPerspMarkerScale(W, key);
             ajwCallLists(&key, 1);
             if (cached) {
-                const float b[4] = {wordFloat(rec[1]), wordFloat(rec[2]), wordFloat(rec[4]), wordFloat(rec[5])};
+                const float b[4] = {asFloat(rec[1]), asFloat(rec[2]), asFloat(rec[4]), asFloat(rec[5])};
                 if (!any) std::copy(b, b + 4, screen);
                 screen[0] = std::min(screen[0], b[0]);
                 screen[1] = std::min(screen[1], b[1]);

@@ -44,6 +44,7 @@
 #include "view/viewkind.h"
 #include "window/glstate.h"
 #include "view/winhooks.h"
+#include "recwords.h"
 
 namespace {
 
@@ -81,12 +82,7 @@ int32_t gDeepest = 0;
 
 int32_t fold(int32_t code) { return code > 10000 ? code - 10000 : code; }
 
-int32_t bitsOf(float f)
-{
-    int32_t w = 0;
-    std::memcpy(&w, &f, sizeof w);
-    return w;
-}
+using kvview::bitsOf;
 
 bool valid(const float* b) { return b[0] <= b[3] && b[1] <= b[4] && b[2] <= b[5]; }
 

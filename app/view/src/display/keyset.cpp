@@ -522,18 +522,25 @@ int32_t aoIdxHiddenMark(KeySetNo ks, int32_t key, int32_t* hidden)
     return 0;
 }
 
+namespace {
+// vb: r's view box in window w when the caller has projected it (else null).
+int32_t putOver(KeySetNo ks, const int32_t* r, bool current, int32_t w, const float* vb)
+{
+    if (alkput(ks - 1, r[0], r, current ? "c" : "OVER") != 0) {
+        azerr = azerr * 1000 + 1;
+        return azerr;
+    }
+    kvview::boxCachePutKnown(aoIdxOwner(ks), aoIdxElemKey(ks), r, w, vb);
+    return 0;
+}
+}  // namespace
+
 int32_t aoIdxPutOver(KeySetNo ks, int32_t* recs, int32_t n)
 {
     const bool current = n < 0;
     const int32_t count = current ? -n : n;
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t* r = recs + std::size_t(i) * 11;
-        if (alkput(ks - 1, r[0], r, current ? "c" : "OVER") != 0) {
-            azerr = azerr * 1000 + 1;
-            return azerr;
-        }
-        aoBoxCachePut(aoIdxOwner(ks), aoIdxElemKey(ks), r);
-    }
+    for (int32_t i = 0; i < count; ++i)
+        if (putOver(ks, recs + std::size_t(i) * 11, current, 0, nullptr) != 0) return azerr;
     return 0;
 }
 
@@ -703,4 +710,9 @@ void aoSetWinDisplayValue(int32_t w, int32_t value)
 }
 int32_t aoWinDisplayValue(int32_t w) { return w >= 1 && w <= kWinSlots ? st().winValue[w - 1] : 0; }
 
+}
+
+int32_t kvview::idxPutOverKnown(KeySetNo ks, const int32_t rec[11], int32_t w, const float vb[6])
+{
+    return putOver(ks, rec, false, w, vb);
 }

@@ -70,7 +70,7 @@ State& St()
     return s;
 }
 
-bool screenMode() { return awOverlayItemMode == 1; }
+bool screenMode() { return kv::view::overlayItemsOnScreen(); }
 
 // ---- blocks ----------------------------------------------------------------
 

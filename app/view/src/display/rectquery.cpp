@@ -23,18 +23,14 @@
 #include "view/keyset.h"
 #include "view/register.h"
 #include "view/viewkind.h"
+#include "recwords.h"
 
 namespace {
 
 constexpr int32_t kRec = 11;
 bool refuseBuffer = false;
 
-float asFloat(int32_t w)
-{
-    float f;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
-}
+using kvview::asFloat;
 
 // A rectangle misses a box only when it lies wholly to one side.
 bool meets(const float* rects, int32_t nRect, float lx, float ly, float ux, float uy)

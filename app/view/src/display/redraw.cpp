@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include "db/altsets.h"
@@ -40,6 +39,7 @@
 #include "view/targets.h"
 #include "window/glstate.h"
 #include "keptlists.h"
+#include "recwords.h"
 
 namespace {
 
@@ -53,18 +53,8 @@ int32_t gRedrawing = 0;
 // an erase-and-redraw collects them.
 std::vector<std::pair<int32_t, int32_t>>* gCompiled = nullptr;
 
-float asFloat(int32_t w)
-{
-    float f = 0;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
-}
-int32_t bitsOf(float f)
-{
-    int32_t w = 0;
-    std::memcpy(&w, &f, sizeof w);
-    return w;
-}
+using kvview::asFloat;
+using kvview::bitsOf;
 
 std::vector<int32_t> windowsOf(int32_t w)
 {
@@ -329,16 +319,7 @@ int32_t aordk0(int32_t w0, int32_t mode, const int32_t* keys, const int32_t* key
             if (aoGetPreviewFlag() == 1) rec[7] |= 0x8;
             if (kept) rec[7] |= kHidden;
             rec[0] = e;
-            if (e > 0) {
-                int32_t range[8] = {}, st = 0;
-                const int32_t se = azerr;
-                if (b4RangeOfRecord(e, range, &st) != 0) {
-                    rec[8] = range[0], rec[9] = range[1];
-                } else {
-                    rec[8] = INT_MAX, rec[9] = INT_MIN;
-                }
-                azerr = se;
-            }
+            kvview::putRecordRange(e, rec);
             rec[10] = keyElems[i];
             if (tb.kind[s] == 1) rec[6] = bitsOf(depth);
             // One projection of the record's box serves the box cache, the
@@ -346,11 +327,8 @@ int32_t aordk0(int32_t w0, int32_t mode, const int32_t* keys, const int32_t* key
             const bool shown = e != 0 && (entry[2] & 0x2) != 0 && !kept;
             float vb[6] = {};
             const bool boxed = shown && kv::view::elementHooks().elemViewBox(w, rec, vb) == 0;
-            {
-                std::optional<kvview::BoxCacheKnownViewBox> known;
-                if (boxed) known.emplace(w, rec, vb);
-                if (aoIdxPutOver(entry[4], rec, 1) != 0) result = azerr * 1000 + 30;
-            }
+            const int32_t put = boxed ? kvview::idxPutOverKnown(entry[4], rec, w, vb) : aoIdxPutOver(entry[4], rec, 1);
+            if (put != 0) result = azerr * 1000 + 30;
             if (!boxed) continue;
             int32_t projected[kRecWords];
             std::memcpy(projected, rec, sizeof projected);

@@ -169,7 +169,7 @@ void drawPreview(int32_t w, int32_t list, const int32_t* rec, bool cull)
     else ajwGlDisable(8);
     if (PreviewFlag == 1) ajwDepthMode(0);
     aoDrawElemList(7, 0, &list, 1);
-    if (awOverlayItemMode == 0) {
+    if (!kv::view::overlayItemsOnScreen()) {
         // The edges drawn a second time in the highlight class.
         aoEdgeFaceSetAll(w, 2);
         aoDrawElemList(7, 0, &list, 1);

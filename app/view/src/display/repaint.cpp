@@ -45,6 +45,7 @@
 #include "window/gllight.h"
 #include "window/glstate.h"
 #include "window/tables.h"
+#include "recwords.h"
 
 namespace {
 
@@ -67,18 +68,8 @@ double gPixel[2] = {0, 0};
 double gScale = 1.0;
 AoBaseRebuild gBaseRebuild = nullptr;
 
-float asFloat(int32_t w)
-{
-    float f = 0;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
-}
-int32_t bitsOf(float f)
-{
-    int32_t w = 0;
-    std::memcpy(&w, &f, sizeof w);
-    return w;
-}
+using kvview::asFloat;
+using kvview::bitsOf;
 
 // Milliseconds of the monotonic clock.
 double nowMs()

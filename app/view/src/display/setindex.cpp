@@ -24,6 +24,7 @@
 
 #include "view/boxcache.h"
 #include "view/keyset.h"
+#include "recwords.h"
 
 namespace kvview {
 namespace {
@@ -55,36 +56,21 @@ std::map<KeySetNo, std::unique_ptr<SetIndex>>& indexes()
     return m;
 }
 
-float wordFloat(int32_t w)
-{
-    float f;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
-}
+using kvview::asFloat;
 
 // Words 1-2 and 4-5 (3D records), or 1-2 and 3-4 (2D records).
 bool boxOf(const int32_t* r, SetBoxForm form, Box* box)
 {
     const int hi = form == SetBoxForm::TwoD ? 3 : 4;
-    const float x0 = wordFloat(r[1]), y0 = wordFloat(r[2]), x1 = wordFloat(r[hi]), y1 = wordFloat(r[hi + 1]);
+    const float x0 = asFloat(r[1]), y0 = asFloat(r[2]), x1 = asFloat(r[hi]), y1 = asFloat(r[hi + 1]);
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) || x0 > x1 || y0 > y1)
         return false;
     *box = Box(Point(x0, y0), Point(x1, y1));
     return true;
 }
 
-float below(double v)
-{
-    float f = static_cast<float>(v);
-    if (static_cast<double>(f) > v) f = std::nextafter(f, -FLT_MAX);
-    return f;
-}
-float above(double v)
-{
-    float f = static_cast<float>(v);
-    if (static_cast<double>(f) < v) f = std::nextafter(f, FLT_MAX);
-    return f;
-}
+using kvview::floatAbove;
+using kvview::floatBelow;
 
 }  // namespace
 
@@ -120,7 +106,7 @@ const int32_t* keySetCandidates(KeySetNo ks, SetBoxForm form, const double* rect
         for (int32_t i = 0; i < n; ++i) ordinals->push_back(i);
         return x.records.data();
     }
-    const Box q(Point(below(rect[0]), below(rect[1])), Point(above(rect[2]), above(rect[3])));
+    const Box q(Point(floatBelow(rect[0]), floatBelow(rect[1])), Point(floatAbove(rect[2]), floatAbove(rect[3])));
     f.tree->query(bgi::intersects(q),
                   boost::make_function_output_iterator([&](const Value& v) { ordinals->push_back(v.second); }));
     ordinals->insert(ordinals->end(), f.odd.begin(), f.odd.end());

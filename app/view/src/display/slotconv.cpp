@@ -17,6 +17,7 @@
 
 #include "db/figureread.h"
 #include "db/readsettings.h"
+#include "db/stream.h"
 #include "graphics/boxes.h"
 #include "graphics/expand.h"
 #include "hlwa4/record.h"
@@ -37,25 +38,12 @@ namespace {
 
 int32_t gPlaced = 0;
 
-int32_t code32(const double* w)
-{
-    int32_t h[2];
-    std::memcpy(h, w, 8);
-    return h[0];
-}
-int32_t count32(const double* w)
-{
-    int32_t h[2];
-    std::memcpy(h, w, 8);
-    return h[1];
-}
-
 // The position of the first figure element behind the leading attribute
 // records; -1 when there is none or a record runs past the stream.
 int32_t firstFigureElement(const double* s, int32_t n)
 {
     for (int32_t at = 0; at < n;) {
-        const int32_t raw = code32(s + at), count = count32(s + at);
+        const int32_t raw = kv::db::headerCode32(s + at), count = kv::db::headerCount(s + at);
         if (count < 0 || count > n - at - 1) return -1;
         const int32_t code = raw >= 10000 ? raw - 10000 : raw;
         if (!((code >= 70 && code <= 99) || code == 137 || code == 138)) return at;
@@ -250,19 +238,20 @@ int32_t abgbox(int32_t rec, double* box)
         const int32_t at = firstFigureElement(buf.data(), n);
         if (at < 0) return kv::fail(2);
         const double* m = buf.data() + at;
-        const int32_t count = count32(m);
-        const int32_t mcode = code32(m) >= 10000 ? code32(m) - 10000 : code32(m);
-        const bool twoD = code32(m) >= 10000;
+        const int32_t count = kv::db::headerCount(m);
+        const int32_t mcode =
+            kv::db::headerCode32(m) >= 10000 ? kv::db::headerCode32(m) - 10000 : kv::db::headerCode32(m);
+        const bool twoD = kv::db::headerCode32(m) >= 10000;
         if (mcode != code) return kv::fail(2);
         double part[6];
         if (code == 100) {
             if (count < (twoD ? 9 : 16)) return kv::fail(2);
-            if (const int32_t st = partBox(code32(m + 1), part); st != 0) return kv::fail(st);
+            if (const int32_t st = partBox(kv::db::lowInt(m + 1), part); st != 0) return kv::fail(st);
             if (part[0] > part[3]) return kv::fail(5);
             if (!placedCorners(m, part, box)) return kv::fail(2);
         } else {
             if (count < 2) return kv::fail(2);
-            if (const int32_t st = partBox(code32(m + 2), part); st != 0) return kv::fail(st);
+            if (const int32_t st = partBox(kv::db::lowInt(m + 2), part); st != 0) return kv::fail(st);
             if (part[0] > part[3]) return kv::fail(5);
             std::copy(part, part + 6, box);
             agCutBox(m, box, twoD ? 2 : 3);

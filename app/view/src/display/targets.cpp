@@ -18,6 +18,7 @@
 #include "view/table.h"
 #include "view/viewkind.h"
 #include "window/gllight.h"
+#include "recwords.h"
 
 namespace {
 
@@ -27,19 +28,8 @@ constexpr float kKeyZeroDepth = 0.6f;
 
 DispTargetList gList{};
 
-float asFloat(int32_t w)
-{
-    float f = 0;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
-}
-
-int32_t asWord(float f)
-{
-    int32_t w = 0;
-    std::memcpy(&w, &f, sizeof w);
-    return w;
-}
+using kvview::asFloat;
+using kvview::bitsOf;
 
 // Flat figures of sheet windows would sit on the window's base depth; the
 // table keeps none yet, so it is 0 for every window.
@@ -88,7 +78,7 @@ KeySetNo masterBaseSet(int32_t master)
     int32_t rec[5] = {}, found = 0;
     aoIdxLookup(master, -2, rec, &found);
     if (found == 1) return rec[4];
-    const int32_t entry[4] = {-2, 0, 3, asWord(kBaseDepth)};
+    const int32_t entry[4] = {-2, 0, 3, bitsOf(kBaseDepth)};
     int32_t set = 0;
     if (alect2(master, entry, &set, 1) != 0) return 0;
     return set;

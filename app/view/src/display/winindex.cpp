@@ -20,17 +20,13 @@
 #include "view/targets.h"
 #include "view/tempdisp.h"
 #include "window/glstate.h"
+#include "recwords.h"
 
 namespace {
 
 constexpr int32_t kBatch = 4096;  // records per read
 
-float asFloat(int32_t w)
-{
-    float f;
-    std::memcpy(&f, &w, 4);
-    return f;
-}
+using kvview::asFloat;
 
 }  // namespace
 

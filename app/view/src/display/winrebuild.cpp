@@ -50,6 +50,7 @@
 #include "view/winindex.h"
 #include "view/bufkeys.h"
 #include "window/glstate.h"
+#include "recwords.h"
 
 namespace {
 
@@ -58,18 +59,8 @@ using kv::view::table;
 constexpr int32_t kRec = 11;
 constexpr int32_t kBatch = 1000;
 
-float asFloat(int32_t w)
-{
-    float f;
-    std::memcpy(&f, &w, 4);
-    return f;
-}
-int32_t bitsOf(float f)
-{
-    int32_t w;
-    std::memcpy(&w, &f, 4);
-    return w;
-}
+using kvview::asFloat;
+using kvview::bitsOf;
 
 bool showsSolid(int32_t w) { return table().viewOptions[size_t(w - 1)][kv::view::kOptDisplay] == 3; }
 

@@ -20,6 +20,7 @@
 
 #include "db/coordsys.h"
 #include "db/figureread.h"
+#include "db/stream.h"
 #include "graphics/viewexpand.h"
 #include "graphics/viewproject.h"
 #include "hlwa4/record.h"
@@ -55,18 +56,6 @@ constexpr double kIdentity[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
 int32_t gEvalForm = 0;
 int32_t gPartGroupWin = 0;
 
-int32_t code32(const double* w)
-{
-    int32_t h[2];
-    std::memcpy(h, w, 8);
-    return h[0];
-}
-int32_t count32(const double* w)
-{
-    int32_t h[2];
-    std::memcpy(h, w, 8);
-    return h[1];
-}
 double header(int32_t code, int32_t count)
 {
     const int32_t h[2] = {code, count};
@@ -181,8 +170,8 @@ bool placedCopy(const double* s, int32_t n, int32_t outMax, std::vector<double>*
 // rectangle. true with face filled; false leaves the element as it is.
 bool outlineFace(int32_t owner, const double* s, int32_t n, std::vector<double>* face)
 {
-    if (n < 2 || count32(s) != n - 1) return false;
-    const int32_t raw = code32(s);
+    if (n < 2 || kv::db::headerCount(s) != n - 1) return false;
+    const int32_t raw = kv::db::headerCode32(s);
     if (raw != 38 && raw != 10038) return false;
     int32_t related[2] = {}, count = 0, cursor = 0;
     m_a4sf(owner, 21, related, 2, &count, &cursor);
@@ -195,8 +184,8 @@ bool outlineFace(int32_t owner, const double* s, int32_t n, std::vector<double>*
         return false;
     }
     const bool flat = raw == 10038;
-    const int32_t loop = code32(outline.data());
-    if (loop != (flat ? 10008 : 8) || count32(outline.data()) != got - 1) return false;
+    const int32_t loop = kv::db::headerCode32(outline.data());
+    if (loop != (flat ? 10008 : 8) || kv::db::headerCount(outline.data()) != got - 1) return false;
     const int32_t dims = flat ? 2 : 3;
     const int32_t points = (got - 1) / dims;
     std::vector<double> kept(static_cast<size_t>(points) * dims + dims);
