@@ -753,11 +753,19 @@ void Tree::deleteAt(int32_t l)
         store(node, words, names_.del);
         if (idx == 1) updateKey(l, false, words.data() + 2);
         if (l == h && h > 1 && words[0] == s) {
-            // A root with a single child gives way to that child.
-            const int32_t child = words[size_t(2 + K)];
-            store_.freeLevel(node);
-            w(kRoot) = child;
-            curNode(h) = 0;
+            // A root with a single child gives way to that child, and on down
+            // while the new root has a single child too: nodes are never
+            // merged, so a lone child can hold one entry, and a root left with
+            // one would later leave a lone leaf with no neighbour to step to.
+            int32_t root = node;
+            for (int32_t top = h; top > 1 && words[0] == S(top); --top) {
+                const int32_t child = words[size_t(2 + K)];
+                store_.freeLevel(root);
+                curNode(top) = 0;
+                root = child;
+                if (top - 1 > 1) load(root, words, names_.del);
+            }
+            w(kRoot) = root;
         }
         return;
     }
@@ -767,11 +775,20 @@ void Tree::deleteAt(int32_t l)
         std::fill(b_ + kCursor - 1, b_ + kCursor + 3, 0);
         return;
     }
+    const int32_t next = nextNode(node), prev = prevNode(node);
+    if (next <= 0 && prev <= 0) {
+        // The only node of a level below a root of one entry, as trees written
+        // before roots were collapsed all the way down can hold: the level
+        // goes whole, and the emptied nodes above go with it.
+        store_.freeLevel(node);
+        curNode(l) = 0;
+        deleteAt(l + 1);
+        return;
+    }
     if (l == 1) {
-        if (const int32_t next = nextNode(node); next > 0) {
+        if (next > 0) {
             setCursor(1, next, 3);
         } else {
-            const int32_t prev = prevNode(node);
             load(prev, words, names_.del);
             setCursor(1, prev, 3 + words[0]);
         }

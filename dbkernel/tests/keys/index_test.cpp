@@ -122,6 +122,33 @@ TEST_F(KeyIndex, FirstPutMakesOneLevelAndLastDeleteFreesIt)
     EXPECT_EQ(m_k2sts(block.data()), 11);
 }
 
+// Nodes are never merged, so deletes can leave a root over a lone child of
+// one entry: every deletion order of a small index empties it whole.
+TEST_F(KeyIndex, EveryDeletionOrderOfASmallIndexEmptiesIt)
+{
+    using Entries = std::vector<std::pair<int32_t, int32_t>>;
+    for (const int32_t n : {4, 5}) {
+        std::vector<int32_t> order(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) order[size_t(i)] = i + 1;
+        do {
+            makeInt(2);
+            std::map<int32_t, int32_t> model;
+            for (int32_t k = 1; k <= n; ++k) {
+                ASSERT_EQ(put(k, 10 * k), 0);
+                model[k] = 10 * k;
+            }
+            for (const int32_t k : order) {
+                int32_t e[2] = {0, 0}, key = k;
+                ASSERT_EQ(m_k2fdel(block.data(), &key, 1, e), 0) << "key " << k;
+                EXPECT_EQ(e[1], 10 * k);
+                model.erase(k);
+                ASSERT_EQ(readAll(), Entries(model.begin(), model.end()));
+            }
+            EXPECT_EQ(block[13], 0);
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+}
+
 TEST_F(KeyIndex, DispositionsAndModeChecks)
 {
     using Seq = std::vector<std::pair<int32_t, int32_t>>;

@@ -1,6 +1,7 @@
 // Keyed lists in caller areas, the array searches and the set merge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <vector>
@@ -441,3 +442,109 @@ TEST(KeySearch, MergeIntoASet)
 }
 
 }  // namespace
+
+using Entries = std::vector<std::pair<int32_t, int32_t>>;
+
+// Nodes are never merged, so deletes can leave a root over a lone child that
+// holds one entry itself; the root must give way all the way down, or a
+// later delete empties a leaf with no neighbour to step to. With nodes of
+// two entries, four ascending keys deleted as 2, 1, 3, 4 reach it.
+TEST(KeyList, EveryDeletionOrderOfASmallTreeEmptiesItAndFreesEveryCell)
+{
+    for (const int32_t n : {3, 4, 5}) {
+        std::vector<int32_t> order(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) order[size_t(i)] = i + 1;
+        do {
+            Area area(100, 6);
+            List list(area, 50, 2);
+            std::map<int32_t, int32_t> model;
+            for (int32_t k = 1; k <= n; ++k) {
+                ASSERT_EQ(list.put(k, 10 * k), 0);
+                model[k] = 10 * k;
+            }
+            for (const int32_t k : order) {
+                int32_t e[2] = {0, 0}, key = k;
+                ASSERT_EQ(m_k0fdel(area.d(), area.a(), list.block.data(), &key, 1, e), 0) << "key " << k;
+                EXPECT_EQ(e[1], 10 * k);
+                model.erase(k);
+                ASSERT_EQ(list.all(), Entries(model.begin(), model.end())) << "n " << n << " after deleting " << k;
+            }
+            EXPECT_EQ(list.block[13], 0);
+            EXPECT_EQ(area.desc[1] + area.desc[2], 100);
+            // The emptied list grows again from nothing.
+            ASSERT_EQ(list.put(7, 70), 0);
+            EXPECT_EQ(list.all(), (Entries{{7, 70}}));
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+}
+
+// A list an earlier build left with a root of one entry over a lone leaf
+// (one cell a node here) is still emptied by deletes, its cells all given back.
+TEST(KeyList, ALoneLeafUnderARootOfOneEntryIsEmptiedByDeletes)
+{
+    Area area(20, 8);
+    List list(area, 50, 2);
+    int32_t leaf = 0, root = 0;
+    ASSERT_EQ(m_a0ga(area.d(), area.a(), &leaf), 0);
+    const int32_t leafWords[6] = {4, 1, 10, 100, 20, 200};
+    ASSERT_EQ(m_a0putn(area.d(), area.a(), leaf, 1, 6, leafWords), 0);
+    ASSERT_EQ(m_a0ga(area.d(), area.a(), &root), 0);
+    const int32_t rootWords[4] = {2, 2, 10, leaf};
+    ASSERT_EQ(m_a0putn(area.d(), area.a(), root, 1, 4, rootWords), 0);
+    list.block[13] = root;
+    list.block[15] = 2;
+    ASSERT_EQ(list.all(), (Entries{{10, 100}, {20, 200}}));
+    for (int32_t key : {20, 10}) {
+        int32_t e[2] = {0, 0};
+        ASSERT_EQ(m_k0fdel(area.d(), area.a(), list.block.data(), &key, 1, e), 0);
+        EXPECT_EQ(e[1], 10 * key);
+    }
+    EXPECT_EQ(list.all(), Entries{});
+    EXPECT_EQ(list.block[13], 0);
+    EXPECT_EQ(area.desc[1] + area.desc[2], 20);
+}
+
+// As a view's index lives through a session: the list grows with its nodes
+// splitting, loses some keys, grows again and is then cleared key by key in
+// random order, round after round, agreeing with a map all along.
+TEST(KeyList, GrowthAndMassDeletesAgreeWithAMapRoundAfterRound)
+{
+    for (const int32_t perNode : {2, 3, 5}) {
+        Area area(20000, 6);
+        List list(area, 200, perNode);
+        std::map<int32_t, int32_t> model;
+        std::mt19937 rng(7);
+        auto check = [&](const char* phase, int32_t round) {
+            ASSERT_EQ(list.all(), Entries(model.begin(), model.end()))
+                << "nodes of " << perNode << ", round " << round << ", " << phase;
+            int32_t count = 0;
+            EXPECT_EQ(m_k0qrn(list.block.data(), &count), int32_t(model.size()));
+        };
+        auto erase = [&](int32_t key) {
+            int32_t e[2] = {0, 0};
+            ASSERT_EQ(m_k0fdel(area.d(), area.a(), list.block.data(), &key, 1, e), 0) << "key " << key;
+            model.erase(key);
+        };
+        for (int32_t round = 0, size = 40; round < 4; ++round, size *= 4) {
+            for (int32_t i = 0; i < size; ++i) {
+                const int32_t key = int32_t(rng() % uint32_t(4 * size)), v = int32_t(rng() % 1000);
+                ASSERT_EQ(list.put(key, v, "OVER"), 0);
+                model[key] = v;
+            }
+            check("grown", round);
+            for (int32_t i = 0; i < size / 3 && !model.empty(); ++i) {
+                auto it = model.begin();
+                std::advance(it, rng() % model.size());
+                erase(it->first);
+            }
+            check("thinned", round);
+            std::vector<int32_t> keys;
+            for (const auto& kv : model) keys.push_back(kv.first);
+            for (size_t i = keys.size(); i > 1; --i) std::swap(keys[i - 1], keys[rng() % i]);
+            for (const int32_t key : keys) erase(key);
+            check("cleared", round);
+            EXPECT_EQ(list.block[13], 0);
+            EXPECT_EQ(area.desc[1] + area.desc[2], 20000);
+        }
+    }
+}
