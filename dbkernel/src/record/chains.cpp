@@ -23,9 +23,9 @@ namespace {
 
 constexpr int32_t kHubTriples = 13;
 
-// Lengthens a record to `last` words, the new words zero.
-void growTo(int32_t rec, int32_t last) {
-    const int32_t total = header(rec).total;
+// Lengthens a record to `last` words, the new words zero; `total` is its
+// length, kept up to date.
+void growTo(int32_t rec, int32_t last, int32_t& total) {
     if (last <= total) return;
     // A run of words at once: each write is a journal entry of its own.
     static constexpr std::array<int32_t, 256> kZeros{};
@@ -33,6 +33,12 @@ void growTo(int32_t rec, int32_t last) {
         putn(rec, k, std::min(last - k + 1, int32_t(kZeros.size())), kZeros.data());
     put(rec, 2, 4 * last);
     forgetCached(rec);
+    total = last;
+}
+
+void growTo(int32_t rec, int32_t last) {
+    int32_t total = header(rec).total;
+    growTo(rec, last, total);
 }
 
 void raiseHighWater(int32_t rec, int32_t layout, int32_t value) {
@@ -40,8 +46,7 @@ void raiseHighWater(int32_t rec, int32_t layout, int32_t value) {
 }
 
 // Owner side of a chain: the head word; 0 for an absent named head entry.
-int32_t headWord(int32_t a, int32_t ra, const char* name, bool insert) {
-    const Header h = header(a);
+int32_t headWord(int32_t a, const Header& h, int32_t ra, const char* name, bool insert) {
     const int32_t layout = layoutType(h.type);
     if (ra > 0) {
         const int32_t cls = dataClass(layout);
@@ -53,8 +58,7 @@ int32_t headWord(int32_t a, int32_t ra, const char* name, bool insert) {
     stopWith(name, 4, a);
 }
 
-int32_t memberWord(int32_t c, int32_t rc, const char* name, bool insert) {
-    const Header h = header(c);
+int32_t memberWord(int32_t c, const Header& h, int32_t rc, const char* name, bool insert) {
     const int32_t layout = layoutType(h.type);
     if (rc > 0) {
         const int32_t cls = dataClass(layout);
@@ -263,29 +267,33 @@ void m_a4lh(int32_t a, int32_t ra, int32_t c, int32_t rc) {
     const Header ha = header(a);
     const int32_t la = layoutType(ha.type);
     if (la >= kSetBase + 1) stopWith("a4lh", 1, a, c);
-    int32_t hw = headWord(a, ra, "a4lh", true);
+    int32_t hw = headWord(a, ha, ra, "a4lh", true);
     const Header hc = header(c);
     const int32_t lc = layoutType(hc.type);
     if (lc >= kSetBase + 1) stopWith("a4lh", 1, a, c);
-    int32_t tw = memberWord(c, rc, "a4lh", true);
+    int32_t tw = memberWord(c, hc, rc, "a4lh", true);
     // Both sides are usable: append missing named entries, raise high-water
     // marks and lengthen the records to their words.
+    // The totals read above stay right: only these lines change them, and
+    // c's is read again when it is a itself.
+    int32_t totalA = ha.total;
     if (ra > 0 && hw == 0) {
-        const int32_t at = header(a).total + 1;
-        growTo(a, at + 1);
+        const int32_t at = totalA + 1;
+        growTo(a, at + 1, totalA);
         put(a, at, tagWord(kSlotHead, ra));
         hw = at + 1;
     }
     if (ra > 0) raiseHighWater(a, la, ra);
-    growTo(a, hw);
+    growTo(a, hw, totalA);
+    int32_t totalC = c == a ? totalA : hc.total;
     if (rc > 0 && tw == 0) {
-        const int32_t at = header(c).total + 1;
-        growTo(c, at + 3);
+        const int32_t at = totalC + 1;
+        growTo(c, at + 3, totalC);
         put(c, at, tagWord(kSlotMember, rc));
         tw = at + 1;
     }
     if (rc > 0) raiseHighWater(c, lc, rc + 2);
-    growTo(c, tw + 2);
+    growTo(c, tw + 2, totalC);
     insertMember(a, ra, hw, c, rc, tw);
     m_a2Protect(0);
 }
@@ -296,9 +304,9 @@ void m_a4dh(int32_t a, int32_t ra, int32_t c, int32_t rc) {
     const bool strict = modes().strict != 0;
     if (layoutType(get(a, 1)) > kSetBase + 1) stopWith("a4dh", 1, a, c);
     if (ra == 0) stopWith("a4dh", 4, a, c);
-    const int32_t hw = headWord(a, ra, "a4dh", false);
+    const int32_t hw = headWord(a, header(a), ra, "a4dh", false);
     if (layoutType(get(c, 1)) > kSetBase + 1) stopWith("a4dh", 1, a, c);
-    const int32_t tw = memberWord(c, rc, "a4dh", false);
+    const int32_t tw = memberWord(c, header(c), rc, "a4dh", false);
     if ((ra > 0 && hw == 0) || (rc > 0 && tw == 0)) {
         if (strict) stopWith("a4dh", 7, a, c);
         m_a2Protect(0);

@@ -716,9 +716,23 @@ void m_a4sid(int32_t a, int32_t name, int32_t* word) {
     m_a2Protect(1);
     *word = 0;
     const Header h = header(a);
-    constexpr int32_t kBlock = 100;
-    std::array<int32_t, kBlock> block{};
     int32_t pos = h.prefix + 1;
+    // Most records keep their entries in the first cell: scan them there.
+    if (pos <= h.total) {
+        if (const int32_t at = cellWordsAt(a, pos, h.total - pos + 1)) {
+            const int32_t* w = kv::store::pageWord(at) + 1;
+            for (; pos <= h.total; pos += slotEntrySize(w[pos])) {
+                if (tagName(w[pos]) == name) {
+                    *word = pos + 1;
+                    break;
+                }
+            }
+            m_a2Protect(0);
+            return;
+        }
+    }
+    constexpr int32_t kBlock = 100;
+    std::array<int32_t, kBlock> block;
     while (pos <= h.total) {
         int32_t got = 0;
         const int32_t take = std::min(kBlock, h.total - pos + 1);

@@ -117,6 +117,20 @@ TEST_F(RecordTest, NamedSlotEntriesHoldHeadsAndTriples) {
     EXPECT_EQ(total(m), 12);
 }
 
+// The member entry goes after the head entry the same insertion appended.
+TEST_F(RecordTest, ARecordInItsOwnNamedChainKeepsBothEntries)
+{
+    setSlotModes(1, 0);
+    const int32_t r = make(2);
+    m_a4lh(r, 4, r, 6);
+    EXPECT_EQ(raw(r, 13, 6), (Ids{3 | 4 << 16, r, 2 | 6 << 16, r, -1, -r}));
+    int32_t ids[2], n = 0, cursor = 0;
+    m_a4sbh(r, 4, ids, 2, 6, &n, &cursor);
+    EXPECT_EQ(Ids(ids, ids + n), (Ids{r}));
+    m_a4dh(r, 4, r, 6);
+    EXPECT_EQ(total(r), 12);
+}
+
 TEST_F(RecordTest, MembershipFailuresStop) {
     const int32_t set2 = makeSet(2);
     EXPECT_EXIT(m_a4ls(set2, make(3)), ::testing::ExitedWithCode(1), "\\* a4ls   11");
