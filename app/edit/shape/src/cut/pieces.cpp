@@ -1,6 +1,7 @@
 // Cutting a figure's curve member into pieces, each written as a new
 // figure that is the old one with its curve replaced by the piece.
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "cut_internal.h"
@@ -18,10 +19,16 @@ constexpr int32_t kHeadRoom = 1000;
 // cut completes, so nothing of the curve is lost.
 class Written {
 public:
+    // The head room is left uncleared: the curve replacement reads only the
+    // figure's own words and writes every word of its new length.
     Written(const double* stream, int32_t length, int32_t* ids, int32_t capacity)
-        : work_(stream, stream + length), length_(length), ids_(ids), capacity_(capacity)
+        : room_(length + kHeadRoom),
+          work_(std::make_unique_for_overwrite<double[]>(static_cast<size_t>(room_))),
+          length_(length),
+          ids_(ids),
+          capacity_(capacity)
     {
-        work_.resize(static_cast<size_t>(length) + kHeadRoom);
+        std::memcpy(work_.get(), stream, sizeof(double) * static_cast<size_t>(length));
     }
     ~Written()
     {
@@ -35,8 +42,8 @@ public:
     bool write(const double* piece, int32_t words, int32_t carry)
     {
         if (count_ >= capacity_) return false;
-        b0ReplaceFigureCurve(work_.data(), static_cast<int32_t>(work_.size()), &length_, piece, words, carry);
-        std::vector<double> copy(work_.begin(), work_.begin() + length_);
+        b0ReplaceFigureCurve(work_.get(), room_, &length_, piece, words, carry);
+        std::vector<double> copy(work_.get(), work_.get() + length_);
         int32_t id = 0, position = 0;
         if (figureWriter()(&id, copy.data(), length_, &position) != 0 || id <= 0) return false;
         ids_[count_++] = id;
@@ -49,7 +56,8 @@ public:
     }
 
 private:
-    std::vector<double> work_;
+    int32_t room_;
+    std::unique_ptr<double[]> work_;
     int32_t length_;
     int32_t* ids_;
     int32_t capacity_;
@@ -58,25 +66,31 @@ private:
 };
 
 // The pieces of one element as a list of (position, words) in `area`.
+// The area is not cleared: the cut writes every word it reports and only
+// those are read.
 struct PieceList {
-    std::vector<double> area;
+    std::unique_ptr<double[]> area;
+    int32_t room = 0;
     std::vector<std::pair<int32_t, int32_t>> at;
 
     bool cut(const double* element, const int32_t* offsets, const double* points, int32_t n, int32_t capacity)
     {
-        area.assign(static_cast<size_t>(capacity), 0.0);
+        if (capacity > room) {
+            area = std::make_unique_for_overwrite<double[]>(static_cast<size_t>(capacity));
+            room = capacity;
+        }
         at.clear();
         int32_t w = 0;
-        b0pcrs(element, offsets, points, n, area.data(), capacity, &w);
+        b0pcrs(element, offsets, points, n, area.get(), capacity, &w);
         int64_t pos = 0;
         while (pos < w) {
             const int64_t start = pos;
-            if (!kv::db::stepElement(area.data(), w, pos)) return false;
+            if (!kv::db::stepElement(area.get(), w, pos)) return false;
             at.emplace_back(static_cast<int32_t>(start), static_cast<int32_t>(pos - start));
         }
         return !at.empty();
     }
-    const double* piece(size_t i) const { return area.data() + at[i].first; }
+    const double* piece(size_t i) const { return area.get() + at[i].first; }
     int32_t words(size_t i) const { return at[i].second; }
 };
 
