@@ -102,10 +102,11 @@ std::vector<int32_t> limitBoxes(int32_t w)
 {
     // Asked for every element displayed, and mostly empty: the probe is
     // kept between calls (a fresh one each time, a large block, made the
-    // heap sort its freed small blocks for every element).
+    // heap sort its freed small blocks for every element). It is not
+    // cleared: only the boxes the read reports, which it wrote, are taken.
     static thread_local std::vector<int32_t> boxes;
     for (int32_t capacity = kLimitStart / 7; capacity < 1 << 20; capacity *= 2) {
-        boxes.assign(static_cast<size_t>(7 * capacity), 0);
+        if (boxes.size() < static_cast<size_t>(7 * capacity)) boxes.resize(static_cast<size_t>(7 * capacity));
         int32_t count = 0;
         const int32_t saved = azerr;
         const int32_t r = awGetLimitBoxes(w, boxes.data(), capacity, &count);
