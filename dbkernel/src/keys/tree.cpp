@@ -137,22 +137,22 @@ int32_t parseDisposition(const char* text)
     return -1;
 }
 
-int32_t initBlock(int32_t* b, const BlockSpec& spec, bool exact, const std::function<int32_t(int32_t*)>& takeReserve,
+int32_t initBlock(int32_t* b, const BlockShape& shape, bool exact, const std::function<int32_t(int32_t*)>& takeReserve,
                   const std::function<int32_t()>& cellData)
 {
-    b[kLength - 1] = spec.length;
-    const int32_t mode = parseMode(spec.mode, exact);
+    b[kLength - 1] = shape.length;
+    const int32_t mode = parseMode(shape.mode, exact);
     if (mode < 0) return kv::fail(4);
     b[kMode - 1] = mode;
     if (mode == kOut || mode == kOutIn) {
-        const int32_t reserveFlag = spec.reserveFlag;
+        const int32_t reserveFlag = shape.reserveFlag;
         if (reserveFlag != 0 && reserveFlag != 1) return kv::fail(2);
         b[kReserve - 1] = reserveFlag;
-        b[kReserve1 - 1] = reserveFlag ? spec.reserve1 : 0;
-        b[kReserve2 - 1] = reserveFlag ? spec.reserve2 : 0;
+        b[kReserve1 - 1] = reserveFlag ? shape.reserve1 : 0;
+        b[kReserve2 - 1] = reserveFlag ? shape.reserve2 : 0;
         b[kReserveCell - 1] = 0;
         if (reserveFlag == 1 && takeReserve(&b[kReserveCell - 1]) != 0) return kv::fail(9);
-        const int32_t keyType = spec.keyType, keyLength = spec.keyLength, entryLength = spec.entryLength;
+        const int32_t keyType = shape.keyType, keyLength = shape.keyLength, entryLength = shape.entryLength;
         if (keyType < 1 || keyType > 4) return kv::fail(6);
         b[kKeyType - 1] = keyType;
         if (keyLength < 1) return kv::fail(5);
@@ -162,13 +162,13 @@ int32_t initBlock(int32_t* b, const BlockSpec& spec, bool exact, const std::func
         if (entryLength > 100) return kv::fail(10);
         b[kEntryWords - 1] = entryLength;
         b[kCellData - 1] = cellData();
-        if (spec.nodeSize < entryLength || spec.nodeSize % entryLength != 0) return kv::fail(8);
-        b[kNodeWords - 1] = spec.nodeSize;
+        if (shape.nodeSize < entryLength || shape.nodeSize % entryLength != 0) return kv::fail(8);
+        b[kNodeWords - 1] = shape.nodeSize;
         b[kRoot - 1] = 0;
-        b[kHeightLimit - 1] = (spec.length - 16) / 4;
+        b[kHeightLimit - 1] = (shape.length - 16) / 4;
         b[kEntries - 1] = 0;
     }
-    const int32_t acc = parseAccess(spec.access, exact);
+    const int32_t acc = parseAccess(shape.access, exact);
     if (acc < 0) return kv::fail(3);
     b[kAccess - 1] = acc;
     b[kStatus - 1] = 0;

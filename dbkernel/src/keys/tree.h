@@ -147,17 +147,17 @@ int32_t parseAccess(const char* text, bool exact);  // 0, 1 or -1
 int32_t parseDisposition(const char* text);         // 0-2 or -1
 
 // What the init entries of both kinds of tree are given for a new block.
-struct BlockSpec {
+struct BlockShape {
     int32_t length, reserveFlag, reserve1, reserve2;
     const char *access, *mode;
     int32_t keyLength, keyType, entryLength, nodeSize;
 };
-// Sets up a control block from spec, as the trees in a database and in a
+// Sets up a control block of that shape, as the trees in a database and in a
 // caller's area alike do once the length is checked. exact: the mode and
 // access texts must match whole. takeReserve takes the reserve cell (0 when
 // taken) and cellData gives a cell's data words; both are asked only when
 // the mode writes. 0, or the status the init fails with.
-int32_t initBlock(int32_t* b, const BlockSpec& spec, bool exact, const std::function<int32_t(int32_t*)>& takeReserve,
+int32_t initBlock(int32_t* b, const BlockShape& shape, bool exact, const std::function<int32_t(int32_t*)>& takeReserve,
                   const std::function<int32_t()>& cellData);
 
 class Tree {
