@@ -209,10 +209,7 @@ TEST_F(MenusTest, WithoutTheMenuProgramBnacmdFailsAndLeavesTheStack)
     // read the shipped one): a store of one other program.
     kvtest::TempDir dir;
     const std::string source = dir.file("other.src");
-    if (std::FILE* f = std::fopen(source.c_str(), "w")) {
-        std::fputs("AMAIN    A        1\n", f);
-        std::fclose(f);
-    }
+    kvtest::writeFile(source, "AMAIN    A        1\n");
     ASSERT_EQ(actset(source.c_str(), -1), 0);
     acResetProgramStack();
     const int32_t depth = acProgramStackDepth();
