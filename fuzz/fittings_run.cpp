@@ -22,7 +22,6 @@ bool ready()
         if (!fuzzsupport::openScratchDrawing("/tmp/kvfuzz-fitrun-XXXXXX")) return false;
         m_adinit();
         if (actset(KV_FUZZ_PROGRAMS, -1) != 0) return false;
-        acForgetAcgcmd();
         kv::fittings::setRunStepLimit(200000);
         kv::fittings::setRunReporter([](const char*, int32_t, int32_t) { return 0; });
         return true;

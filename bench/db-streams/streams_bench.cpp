@@ -135,7 +135,6 @@ void BM_TablesCompile(benchmark::State& state)
 {
     m_adinit();
     if (actset(KV_PROGRAM_SOURCE, -1) != 0) return state.SkipWithError("no program store");
-    acForgetAcgcmd();
     for (auto _ : state) {
         if (A7TSET(KV_KIND_SOURCE, -1) != 0) return state.SkipWithError("the source does not compile");
         acResetLevels();

@@ -41,7 +41,6 @@ struct Part {
         m_a2xvcb(db, &previous);
         if (m_a4cwk(&first) != 0 || m_a4cd(&part) != 0 || m_a4cd(&text) != 0) std::abort();
         if (actset(KV_BENCH_PROGRAMS, -1) != 0) std::abort();
-        acForgetAcgcmd();
         // A message means the text did not run: say which.
         kv::fittings::setRunReporter([](const char* routine, int32_t number, int32_t value) {
             std::fprintf(stderr, "%s %d %d\n", routine, number, value);

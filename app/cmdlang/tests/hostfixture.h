@@ -76,7 +76,6 @@ protected:
     {
         m_adinit();
         resetAll();
-        acForgetAcgcmd();
         acSetMenuServices(nullptr);
         acSetHostServices(nullptr);
         kv::cl::externalCommandTable() = kv::cl::ExternalCommandTable{};
@@ -108,7 +107,6 @@ protected:
             for (const auto& l : lines) out << l << "\n";
         }
         ASSERT_EQ(actset(source.c_str(), -1), 0);
-        acForgetAcgcmd();
     }
     kvtest::TempDir dir_;
 };

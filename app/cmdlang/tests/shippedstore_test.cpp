@@ -15,7 +15,6 @@ protected:
         HostFixture::SetUp();
         const std::string path = KV_CL_SHIPPED_STORE;
         ASSERT_EQ(acLoadProgramStore(path.data(), static_cast<int32_t>(path.size())), 0) << path;
-        acForgetAcgcmd();
     }
 };
 

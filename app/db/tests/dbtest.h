@@ -89,7 +89,6 @@ protected:
         azerr = 0;
         kvtest::resetAll();
         ASSERT_EQ(actset(KV_PROGRAM_SOURCE_SHIPPED, -1), 0);
-        acForgetAcgcmd();
         kv::db::clearKindTables();
     }
     void TearDown() override

@@ -23,7 +23,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "klva7tset: %s: the program store cannot be compiled (status %d)\n", argv[1], s);
         return 1;
     }
-    acForgetAcgcmd();
     if (const int32_t s = A7TSET(argv[2], -1); s != 0) {
         std::fprintf(stderr, "klva7tset: %s: cannot be compiled (status %d)\n", argv[2], s);
         return 1;

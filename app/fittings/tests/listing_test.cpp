@@ -290,7 +290,6 @@ protected:
             out << in.rdbuf();
         }
         ASSERT_EQ(actset(source.c_str(), -1), 0);
-        acForgetAcgcmd();
         part_ = newRecord();
     }
     void control(const std::string& text)

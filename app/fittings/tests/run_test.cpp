@@ -115,7 +115,6 @@ protected:
             for (const auto& l : storeLines(withBuhin)) out << l << "\n";
         }
         ASSERT_EQ(actset(source.c_str(), -1), 0);
-        acForgetAcgcmd();
     }
     // A text record hung from the part through relation rel.
     void addText(int32_t rel, const std::string& text)

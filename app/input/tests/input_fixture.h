@@ -66,7 +66,6 @@ protected:
                    "KLVMAIN  ZZEND    301\n";
         }
         ASSERT_EQ(actset(source.c_str(), -1), 0);
-        acForgetAcgcmd();
         // An empty queue answers a window message: the caller gets it at once.
         kvtest::ScriptedEvents::reset({151, 1300});
         ViewServices s{};

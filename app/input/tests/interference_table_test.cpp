@@ -79,7 +79,6 @@ protected:
                    "AQPNTA   AQCOORD  1\nAQPNTA   AQREDRAW 103\nKLVMAIN  ZZEND    301\n";
         }
         ASSERT_EQ(actset(source.c_str(), -1), 0);
-        acForgetAcgcmd();
         mySetButtonUpEvents(0);
         mySetMotionEvents(0);
 

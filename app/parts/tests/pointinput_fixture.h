@@ -25,7 +25,6 @@ inline void setPointInputPrograms(const std::string& path)
                "KLVMAIN  ZZEND    301\n";
     }
     ASSERT_EQ(actset(path.c_str(), -1), 0);
-    acForgetAcgcmd();
 }
 
 inline kv::view::HostHooks pointInputHost()

@@ -25,7 +25,8 @@ KV_EXPORT int32_t nextCommand(int32_t* number, int32_t* count, void** addresses,
 KV_EXPORT int32_t ACGCMD(int32_t* number, int32_t* count, int32_t* positions, int32_t* kinds);
 // One interpreter step with the current stack (built-ins run at once).
 KV_EXPORT int32_t acInterpreterStep(int32_t* number, int32_t* count, int32_t* positions, int32_t* kinds);
-// Forgets the cached index of ACGCMD (a new program store was loaded).
+// Forgets the cached index of ACGCMD (reading a program store forgets it
+// too).
 KV_EXPORT void acForgetAcgcmd(void);
 
 KV_END_C

@@ -25,7 +25,6 @@ protected:
         acResetLevels();
         acResetProgramStack();
         ASSERT_EQ(actset(KV_PROGRAM_SOURCE_SHIPPED, -1), 0);
-        acForgetAcgcmd();
         messages.clear();
         bxSetScriptMessageSink([this](std::string_view m) { messages.emplace_back(m); });
     }

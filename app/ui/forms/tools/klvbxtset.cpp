@@ -84,7 +84,6 @@ int main(int argc, char** argv) {
         std::cerr << "klvbxtset: the program store cannot be compiled from " << argv[1] << "\n";
         return 2;
     }
-    acForgetAcgcmd();
     const fs::path pictures = fs::absolute(argv[4]);
     std::error_code ec;
     fs::create_directories(pictures, ec);

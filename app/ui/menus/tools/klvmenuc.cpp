@@ -30,7 +30,6 @@ int main(int argc, char** argv)
         std::cerr << "klvmenuc: the program store cannot be compiled from " << argv[1] << "\n";
         return 2;
     }
-    acForgetAcgcmd();
     if (a7ReadTypeTables(argv[2], -1) != 0) {
         std::cerr << "klvmenuc: the element-kind tables cannot be read from " << argv[2] << "\n";
         return 2;
