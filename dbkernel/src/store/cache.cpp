@@ -216,9 +216,26 @@ int32_t grow() {
 }
 
 int32_t* listHeader(int32_t type) { return cache().afh.data() + type; }
-void makeFirst(int32_t type, int32_t slot) {
+// Moves a slot to the front of its recency list, as m_a0an does (pmn names
+// the next older slot, pmo the next newer): it runs on every change of page,
+// and the call out of the library cost more than the moves.
+inline void makeFirst(int32_t type, int32_t slot) {
+    int32_t* h = listHeader(type);
+    if (h[0] == slot) return;
     auto& t = cache().t;
-    m_a0an(listHeader(type), t.pmn + 1, t.pmo + 1, slot);
+    int32_t* older = t.pmn;
+    int32_t* newer = t.pmo;
+    if (older[slot] != 0 || newer[slot] != 0) {
+        const int32_t before = newer[slot], after = older[slot];
+        if (before != 0) older[before] = after;
+        if (after != 0) newer[after] = before;
+        else if (h[1] == slot) h[1] = before;
+    }
+    older[slot] = h[0];
+    newer[slot] = 0;
+    if (h[0] != 0) newer[h[0]] = slot;
+    else h[1] = slot;
+    h[0] = slot;
 }
 void unlist(int32_t type, int32_t slot) {
     auto& t = cache().t;
@@ -226,6 +243,73 @@ void unlist(int32_t type, int32_t slot) {
 }
 
 int32_t& word(int32_t pos) { return *pageWord(pos); }
+
+// The cell pages looked up last, with the slots of their level-1 pages:
+// records written together alternate among a few pages, and each change of
+// the memo's page would otherwise walk the index from level 2. Taken only
+// under the memo epoch and database it was learnt in, and only while the
+// slots still hold those pages.
+struct RecentPage {
+    int32_t db = 0, cp = 0, cpSlot = 0, l1Slot = 0;
+};
+struct RecentPages {
+    static constexpr int32_t kSize = 8;
+    uint64_t epoch = 0;
+    std::array<RecentPage, kSize> page{};
+    int32_t next = 0;
+};
+RecentPages& recentPages() {
+    static RecentPages r;
+    return r;
+}
+void forgetRecentPages() { recentPages() = RecentPages{}; }
+
+// The slot of cell page p when it is among the recent pages, with the memo
+// and the recency lists left as the walk of the index would leave them; 0
+// when it is not.
+int32_t recentCellPage(int32_t p) {
+    RecentPages& r = recentPages();
+    CurrentDb& c = cur();
+    if (r.epoch != memoEpoch() || c.root == 0) return 0;
+    const RecentPage* e = nullptr;
+    for (const RecentPage& k : r.page)
+        if (k.cp == p && k.db == c.id) e = &k;
+    // The slot is checked too: a page never has two, and a slot still
+    // naming p of this database is the one the index names.
+    const auto& t = cache().t;
+    if (e == nullptr || t.pmv[e->cpSlot] != c.slot || std::abs(t.pml[e->cpSlot]) != p) return 0;
+    const int32_t up = (p - 1) / kEntries + 1;
+    if (c.memo.l1Num != up) {
+        const int32_t up2 = (up - 1) / kEntries + 1;
+        if (c.memo.l2Num != up2) {
+            const int32_t h2 = word(t.pmp[c.root] + up2 - 1);
+            if (h2 == 0) return 0;
+            c.memo.l2Num = up2;
+            c.memo.l2Handle = h2;
+            makeFirst(kLevel2, h2);
+        }
+        c.memo.l1Num = up;
+        c.memo.l1Handle = e->l1Slot;
+        makeFirst(kLevel1, e->l1Slot);
+    }
+    c.memo.cpNum = p;
+    c.memo.cpHandle = e->cpSlot;
+    makeFirst(kCellPage, e->cpSlot);
+    return e->cpSlot;
+}
+
+void rememberCellPage(int32_t p, int32_t slot) {
+    RecentPages& r = recentPages();
+    const uint64_t epoch = memoEpoch();
+    if (r.epoch != epoch) {
+        r = RecentPages{};
+        r.epoch = epoch;
+    }
+    const CurrentDb& c = cur();
+    if (c.memo.l1Num != (p - 1) / kEntries + 1) return;
+    r.page[size_t(r.next)] = {c.id, p, slot, c.memo.l1Handle};
+    r.next = (r.next + 1) % RecentPages::kSize;
+}
 
 const char* entryName(int32_t type) { return type == kCellPage ? "a1va" : "a1va1"; }
 
@@ -496,6 +580,12 @@ int32_t pageHandle(int32_t type, int32_t number, int32_t* handle) {
             *handle = level1 ? c.memo.l1Handle : c.memo.cpHandle;
             return 0;
         }
+        if (!level1 && number > 0) {
+            if (const int32_t h = recentCellPage(number); h != 0) {
+                *handle = h;
+                return 0;
+            }
+        }
         int32_t pos = 0, parent = 0;
         if (int32_t st = entryPos(type, number, &pos, &parent); st != 0) return st;
         int32_t h = word(pos);
@@ -511,6 +601,7 @@ int32_t pageHandle(int32_t type, int32_t number, int32_t* handle) {
             c.memo.cpHandle = h;
         }
         makeFirst(type, h);
+        if (!level1) rememberCellPage(number, h);
         *handle = h;
         return 0;
     }
@@ -648,6 +739,8 @@ int32_t a1newcp() {
         return st;
     }
     cache().t.pml[slot] = -p;
+    // A page number handed out again must not find the slot it had.
+    forgetRecentPages();
     if (int32_t st = setNewEntry(kCellPage, p, slot); st != 0) return st;
     cur().memo.cpNum = p;
     cur().memo.cpHandle = slot;

@@ -117,6 +117,8 @@ void clearMemo() {
     ++memos().epoch;
 }
 
+uint64_t memoEpoch() { return memos().epoch; }
+
 void refreshCurrent() {
     CurrentDb& c = cur();
     if (c.slot == 0) return;

@@ -122,6 +122,9 @@ inline int32_t& pool(int32_t block, int32_t k) { return poolWord(cur().slot, blo
 inline int32_t& cb(int32_t k) { return cbWord(cur().slot, k); }
 
 void clearMemo();
+// Moves on with every clearMemo: whatever was learnt of the cache's slots
+// under an earlier value may name a slot since reused.
+uint64_t memoEpoch();
 // Makes id current unconditionally (0: none), reloading every item.
 void selectDb(int32_t id);
 // Refreshes the current record from the block (cell size, handle, files).
