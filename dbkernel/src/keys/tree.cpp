@@ -304,7 +304,7 @@ int32_t Tree::findInNode(const NodeCells& node, int32_t s, const int32_t* key, i
 }
 
 bool Tree::search(const int32_t* key, int32_t n, int32_t upperMode, int32_t leafMode, bool wholePath, bool walkRun,
-                  const char* who, std::vector<int32_t>* leaf)
+                  const char* who, int32_t* leafUsed, int32_t* entry)
 {
     if (w(kRoot) == 0) return false;
     std::vector<int32_t> words;
@@ -328,15 +328,15 @@ bool Tree::search(const int32_t* key, int32_t n, int32_t upperMode, int32_t leaf
     bool eq = false;
     int32_t i = findInNode(in, E, key, n, leafMode, &eq);
     setCursor(1, node, 3 + (i - 1) * E);
+    // Only the leaf's count and the entry found are handed out: the leaf
+    // is not copied.
+    auto deliver = [&](const NodeCells& leaf) {
+        if (leafUsed) *leafUsed = leaf[0];
+        if (entry)
+            for (int32_t k = 0; k < E; ++k) entry[k] = leaf[curPos(1) - 1 + k];
+    };
     if (eq) {
-        if (leaf) {
-            if (in.cell[0] == words.data()) {
-                leaf->swap(words);
-            } else {
-                leaf->resize(size_t(w(kNodeWords) + 2));
-                in.copyTo(int32_t(leaf->size()), leaf->data());
-            }
-        }
+        deliver(in);
         return true;
     }
     if (!walkRun || !matchedAbove) return false;
@@ -352,7 +352,7 @@ bool Tree::search(const int32_t* key, int32_t n, int32_t upperMode, int32_t leaf
         if (eq) {
             setCursor(1, node, 3 + (i - 1) * E);
             if (wholePath) carryUp(2, passed);
-            if (leaf) leaf->swap(words);
+            deliver(loaded);
             return true;
         }
     }
@@ -455,7 +455,7 @@ void Tree::rightmostPath()
     }
 }
 
-int32_t Tree::readAtCursor(int32_t* entry, std::vector<int32_t>* leaf)
+int32_t Tree::readAtCursor(int32_t* entry, int32_t* leafUsed)
 {
     if (w(kRoot) == 0) return 2;
     if (curNode(1) == 0) startPositions();
@@ -469,7 +469,7 @@ int32_t Tree::readAtCursor(int32_t* entry, std::vector<int32_t>* leaf)
         if ((curPos(1) - 3) / E + 1 > words[0] / E) return 1;
     }
     std::copy_n(words.data() + curPos(1) - 1, E, entry);
-    if (leaf) leaf->swap(words);
+    if (leafUsed) *leafUsed = words[0];
     return 0;
 }
 
@@ -478,28 +478,35 @@ int32_t Tree::get(const int32_t* key, int32_t count, int32_t* entry)
     if (w(kMode) == kOut) return 2;
     if (count < 0) return 5;
     if (count == 0) {
-        std::vector<int32_t> leaf;
-        const int32_t r = readAtCursor(entry, &leaf);
+        int32_t leafUsed = 0;
+        const int32_t r = readAtCursor(entry, &leafUsed);
         if (r != 0) return r == 1 ? 9 : 10;
-        stepPast(leaf);
+        stepPast(leafUsed);
         return 0;
     }
     const int32_t type = w(kKeyType), K = w(kKeyWords);
-    std::vector<int32_t> full(size_t(K) + 1);
-    padKey(type, K, key, count, full.data());
+    // Most keys are a few words: padded on the stack, not in a new vector.
+    std::array<int32_t, 16> small;
+    std::vector<int32_t> large;
+    int32_t* full = small.data();
+    if (K + 1 > int32_t(small.size())) {
+        large.resize(size_t(K) + 1);
+        full = large.data();
+    }
+    full[K] = 0;
+    padKey(type, K, key, count, full);
     const int32_t n = prefixBlanks_ ? count : fullUnits(type, K);
-    std::vector<int32_t> leaf;
-    if (!search(full.data(), n, 1, 2, false, true, names_.get, &leaf)) return 11;
     // The search ends on the entry, in the leaf it has just read.
-    std::copy_n(leaf.data() + curPos(1) - 1, S(1), entry);
-    stepPast(leaf);
+    int32_t leafUsed = 0;
+    if (!search(full, n, 1, 2, false, true, names_.get, &leafUsed, entry)) return 11;
+    stepPast(leafUsed);
     return 0;
 }
 
-void Tree::stepPast(const std::vector<int32_t>& leaf)
+void Tree::stepPast(int32_t leafUsed)
 {
     const int32_t E = S(1);
-    if ((curPos(1) - 3) / E + 1 < leaf[0] / E) {
+    if ((curPos(1) - 3) / E + 1 < leafUsed / E) {
         setCursor(1, curNode(1), curPos(1) + E);
         return;
     }
@@ -517,13 +524,12 @@ int32_t Tree::planInsert(int32_t* cellsNeeded)
     const int32_t h = height(), N = w(kNodeWords);
     std::vector<int32_t> words;
     int32_t need = 0;
+    // Only the nodes' counts are read: in place where the store shows them.
     for (int32_t l = 1; l <= h; ++l) {
         const int32_t s = S(l);
-        load(curNode(l), words, names_.ins);
-        if (words[0] + s <= N) break;
+        if (nodeWords(curNode(l), words, names_.ins)[0] + s <= N) break;
         if (const int32_t next = nextNode(curNode(l)); next > 0) {
-            load(next, words, names_.ins);
-            if (words[0] + s <= N) break;
+            if (nodeWords(next, words, names_.ins)[0] + s <= N) break;
         }
         need += cpn;
         if (l == h) {
@@ -654,16 +660,16 @@ int32_t Tree::put(const int32_t* key, int32_t count, int32_t* entry, int32_t dis
             rightmostPath();
         } else {
             const int32_t n = fullUnits(type, K);
-            std::vector<int32_t> leaf;
-            const bool found = disposition == kInto ? search(entry, n, 3, 4, true, false, names_.ins, &leaf)
-                                                    : search(entry, n, 1, 2, true, true, names_.ins, &leaf);
+            int32_t leafUsed = 0;
+            const bool found = disposition == kInto ? search(entry, n, 3, 4, true, false, names_.ins, &leafUsed)
+                                                    : search(entry, n, 1, 2, true, true, names_.ins, &leafUsed);
             if (found && disposition == kTo) {
                 move(1, 1, &crossed);
                 return 8;
             }
             if (found && disposition == kOver) {
                 if (!store_.write(curNode(1), curPos(1), E, entry)) return 6;
-                stepPast(leaf);
+                stepPast(leafUsed);
                 return 0;
             }
         }

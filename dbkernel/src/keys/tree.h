@@ -207,15 +207,17 @@ private:
     NodeCells nodeWords(int32_t node, std::vector<int32_t>& words, const char* who);
     void store(int32_t node, const std::vector<int32_t>& words, const char* who);
     int32_t findInNode(const NodeCells& node, int32_t s, const int32_t* key, int32_t n, int32_t mode, bool* equal);
+    // When found, leafUsed gets the used words of the leaf and entry the
+    // entry at the cursor (either may be null).
     bool search(const int32_t* key, int32_t n, int32_t upperMode, int32_t leafMode, bool wholePath, bool walkRun,
-                const char* who, std::vector<int32_t>* leaf = nullptr);
+                const char* who, int32_t* leafUsed = nullptr, int32_t* entry = nullptr);
     void carryUp(int32_t level, int32_t nodesPassed);
-    // The entry at the cursor; leaf, when given, gets the words of the leaf
-    // it was read from.
-    int32_t readAtCursor(int32_t* entry, std::vector<int32_t>* leaf = nullptr);
-    // Moves the cursor past the entry just read from `leaf` (its node's
-    // words), reading no node unless the step leaves the leaf.
-    void stepPast(const std::vector<int32_t>& leaf);
+    // The entry at the cursor; leafUsed, when given, gets the used words of
+    // the leaf it was read from.
+    int32_t readAtCursor(int32_t* entry, int32_t* leafUsed = nullptr);
+    // Moves the cursor past the entry just read from a leaf of leafUsed used
+    // words, reading no node unless the step leaves the leaf.
+    void stepPast(int32_t leafUsed);
     int32_t planInsert(int32_t* cells);
     int32_t insertAt(int32_t level, std::vector<int32_t> entry);
     void newRoot(std::vector<int32_t> pending);
