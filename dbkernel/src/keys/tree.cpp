@@ -279,24 +279,34 @@ int32_t Tree::findInNode(const NodeCells& node, int32_t s, const int32_t* key, i
     // kScratchKey words is shown in cells (nodeWords): a read one is whole.
     std::array<int32_t, kScratchKey> scratch;
     auto at = [&](int32_t i) { return node.run(2 + (i - 1) * s, K, scratch.data()); };
+    // A key of one integer, as most indexes have, is compared here: the
+    // word in place, without the call.
+    const bool oneInt = type == 1 && std::clamp(n, 0, K) == 1;
+    auto cmp = [&](int32_t i) {
+        if (oneInt) {
+            const int32_t stored = node[2 + (i - 1) * s];
+            return key[0] < stored ? -1 : (stored < key[0] ? 1 : 0);
+        }
+        return compareKey(type, K, key, n, at(i), prefixBlanks_);
+    };
     // lower: first entry not less than the key; upper: first entry greater.
     int32_t lo = 1, hi = count + 1;
     while (lo < hi) {
         int32_t mid = (lo + hi) / 2;
-        if (compareKey(type, K, key, n, at(mid), prefixBlanks_) > 0) lo = mid + 1;
+        if (cmp(mid) > 0) lo = mid + 1;
         else hi = mid;
     }
     const int32_t lower = lo;
     // Equal keys run from the lower bound: whether there are any is one
     // comparison; the end of the run is searched only where it is asked for.
-    *equal = lower <= count && compareKey(type, K, key, n, at(lower), prefixBlanks_) == 0;
+    *equal = lower <= count && cmp(lower) == 0;
     if (mode == 1) return *equal && lower == 1 ? 1 : lower - 1;
     if (mode == 2) return lower;
     if (mode == 3 && !*equal) return lower - 1;
     hi = count + 1;
     while (lo < hi) {
         int32_t mid = (lo + hi) / 2;
-        if (compareKey(type, K, key, n, at(mid), prefixBlanks_) >= 0) lo = mid + 1;
+        if (cmp(mid) >= 0) lo = mid + 1;
         else hi = mid;
     }
     const int32_t upper = lo;
