@@ -258,10 +258,8 @@ struct RecentPages {
     std::array<RecentPage, kSize> page{};
     int32_t next = 0;
 };
-RecentPages& recentPages() {
-    static RecentPages r;
-    return r;
-}
+constinit RecentPages gRecentPages{};
+RecentPages& recentPages() { return gRecentPages; }
 void forgetRecentPages() { recentPages() = RecentPages{}; }
 
 // The slot of cell page p when it is among the recent pages, with the memo
@@ -272,8 +270,12 @@ int32_t recentCellPage(int32_t p) {
     CurrentDb& c = cur();
     if (r.epoch != memoEpoch() || c.root == 0) return 0;
     const RecentPage* e = nullptr;
-    for (const RecentPage& k : r.page)
-        if (k.cp == p && k.db == c.id) e = &k;
+    for (const RecentPage& k : r.page) {
+        if (k.cp == p && k.db == c.id) {
+            e = &k;
+            break;
+        }
+    }
     // The slot is checked too: a page never has two, and a slot still
     // naming p of this database is the one the index names.
     const auto& t = cache().t;
@@ -307,8 +309,17 @@ void rememberCellPage(int32_t p, int32_t slot) {
     }
     const CurrentDb& c = cur();
     if (c.memo.l1Num != (p - 1) / kEntries + 1) return;
-    r.page[size_t(r.next)] = {c.id, p, slot, c.memo.l1Handle};
-    r.next = (r.next + 1) % RecentPages::kSize;
+    // One entry a page: a page found again after its slot check failed
+    // takes its old entry's place.
+    RecentPage* at = &r.page[size_t(r.next)];
+    for (RecentPage& k : r.page) {
+        if (k.cp == p && k.db == c.id) {
+            at = &k;
+            break;
+        }
+    }
+    if (at == &r.page[size_t(r.next)]) r.next = (r.next + 1) % RecentPages::kSize;
+    *at = {c.id, p, slot, c.memo.l1Handle};
 }
 
 const char* entryName(int32_t type) { return type == kCellPage ? "a1va" : "a1va1"; }

@@ -65,6 +65,9 @@ void releaseBlock(int32_t slot) {
 // guard of first use.
 constinit std::array<int32_t, kTableWords> gBlockTable{};
 constinit CurrentDb gCurrentDb{};
+// Moves on whenever a page leaves the cache: memos put aside before are not
+// taken back.
+constinit uint64_t gMemoEpoch = 1;
 int32_t& highWaterSnapshot() { return blocks().snapshot; }
 int32_t dbVersion() { return blocks().version; }
 int32_t idOfSlot(int32_t slot) { return blockInUse(slot) ? blocks().ids[dbIndex(slot)] : 0; }
@@ -91,9 +94,6 @@ struct AsideMemo {
 };
 struct Memos {
     std::array<AsideMemo, kMaxDatabases> aside{};
-    // Moves on whenever a page leaves the cache: memos put aside before are
-    // not taken back.
-    uint64_t epoch = 1;
 };
 Memos& memos() {
     static Memos m;
@@ -102,22 +102,20 @@ Memos& memos() {
 
 void putMemoAside(const CurrentDb& c) {
     if (c.slot == 0) return;
-    memos().aside[size_t(dbIndex(c.slot))] = {c.id, memos().epoch, c.memo};
+    memos().aside[size_t(dbIndex(c.slot))] = {c.id, gMemoEpoch, c.memo};
 }
 
 void takeMemoBack(CurrentDb& c) {
     const AsideMemo& m = memos().aside[size_t(dbIndex(c.slot))];
-    c.memo = m.id == c.id && m.epoch == memos().epoch ? m.memo : LookupMemo{};
+    c.memo = m.id == c.id && m.epoch == gMemoEpoch ? m.memo : LookupMemo{};
 }
 
 }  // namespace
 
 void clearMemo() {
     cur().memo = LookupMemo{};
-    ++memos().epoch;
+    ++gMemoEpoch;
 }
-
-uint64_t memoEpoch() { return memos().epoch; }
 
 void refreshCurrent() {
     CurrentDb& c = cur();

@@ -124,7 +124,8 @@ inline int32_t& cb(int32_t k) { return cbWord(cur().slot, k); }
 void clearMemo();
 // Moves on with every clearMemo: whatever was learnt of the cache's slots
 // under an earlier value may name a slot since reused.
-uint64_t memoEpoch();
+extern uint64_t gMemoEpoch;
+inline uint64_t memoEpoch() { return gMemoEpoch; }
 // Makes id current unconditionally (0: none), reloading every item.
 void selectDb(int32_t id);
 // Refreshes the current record from the block (cell size, handle, files).
