@@ -320,9 +320,15 @@ bool Tree::search(const int32_t* key, int32_t n, int32_t upperMode, int32_t leaf
     std::vector<int32_t> words;
     int32_t node = w(kRoot);
     bool matchedAbove = false;
-    for (int32_t l = height(); l >= 2; --l) {
+    // The root shown in place gives the height too: its level word is the
+    // one height() reads.
+    NodeCells root;
+    const bool rootShown = w(kKeyWords) <= kScratchKey && store_.view(node, w(kNodeWords) + 2, root);
+    const int32_t h = rootShown ? root[1] : height();
+    auto cellsOf = [&](int32_t l) { return rootShown && l == h ? root : nodeWords(node, words, who); };
+    for (int32_t l = h; l >= 2; --l) {
         const int32_t s = S(l);
-        const NodeCells in = nodeWords(node, words, who);
+        const NodeCells in = cellsOf(l);
         bool eq = false;
         const int32_t i = findInNode(in, s, key, n, upperMode, &eq);
         matchedAbove = matchedAbove || eq;
@@ -334,7 +340,7 @@ bool Tree::search(const int32_t* key, int32_t n, int32_t upperMode, int32_t leaf
         node = in[2 + (i - 1) * s + s - 1];
     }
     const int32_t E = S(1);
-    const NodeCells in = nodeWords(node, words, who);
+    const NodeCells in = cellsOf(1);
     bool eq = false;
     int32_t i = findInNode(in, E, key, n, leafMode, &eq);
     setCursor(1, node, 3 + (i - 1) * E);
@@ -471,15 +477,19 @@ int32_t Tree::readAtCursor(int32_t* entry, int32_t* leafUsed)
     if (curNode(1) == 0) startPositions();
     const int32_t E = S(1);
     std::vector<int32_t> words;
-    load(curNode(1), words, names_.get);
-    if ((curPos(1) - 3) / E + 1 > words[0] / E) {
+    // The leaf is read in place where the store shows it.
+    NodeCells leaf = nodeWords(curNode(1), words, names_.get);
+    if ((curPos(1) - 3) / E + 1 > leaf[0] / E) {
         int32_t crossed = 0;
         move(1, 0, &crossed);
-        load(curNode(1), words, names_.get);
-        if ((curPos(1) - 3) / E + 1 > words[0] / E) return 1;
+        leaf = nodeWords(curNode(1), words, names_.get);
+        if ((curPos(1) - 3) / E + 1 > leaf[0] / E) return 1;
     }
-    std::copy_n(words.data() + curPos(1) - 1, E, entry);
-    if (leafUsed) *leafUsed = words[0];
+    // A count beyond the node's words (damage) must not take the entry
+    // from beyond them.
+    if (curPos(1) < 3 || curPos(1) - 1 + E > w(kNodeWords) + 2) stop(names_.get, 1);
+    for (int32_t k = 0; k < E; ++k) entry[k] = leaf[curPos(1) - 1 + k];
+    if (leafUsed) *leafUsed = leaf[0];
     return 0;
 }
 

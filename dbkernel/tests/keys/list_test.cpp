@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "hlwa4/area.h"
 #include "hlwa4/keylist.h"
 #include "hlwaz/status.h"
+#include "kvtest/tempdir.h"
 
 namespace {
 
@@ -351,6 +353,31 @@ TEST(KeyList, ANodeCountPastTheNodeIsSearchedOnlyOverTheNode)
                 EXPECT_EQ(e[1], 100 + key);
             }
         }
+    }
+}
+
+// Read on in key order, a leaf whose count runs past its node ends the
+// reads with the stop of a node that cannot be read: no entry is taken from
+// beyond the node's words.
+TEST(KeyList, ReadingOnPastADamagedNodeCountStops)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    kvtest::TempDir dir;  // the stop writes its debug file into the current folder
+    kvtest::ScopedCwd cwd{dir.path()};
+    for (const int32_t size : {8, 40}) {
+        SCOPED_TRACE(size);
+        EXPECT_EXIT(
+            {
+                Area area(100, size);
+                List list(area);
+                for (int32_t k = 1; k <= 2; ++k) list.put(k, 100 + k);
+                area.words[size_t(list.block[13]) + 1] = 1 << 30;  // the root leaf's count
+                m_k0spos(area.d(), area.a(), list.block.data());
+                int32_t e[2];
+                for (int32_t i = 0; i < 10; ++i) m_k0fget(area.d(), area.a(), list.block.data(), nullptr, 0, e);
+                std::exit(0);
+            },
+            testing::ExitedWithCode(1), "k0fndg");
     }
 }
 
