@@ -248,14 +248,19 @@ constexpr int32_t kScratchKey = 64;
 NodeCells Tree::nodeWords(int32_t node, std::vector<int32_t>& words, const char* who)
 {
     NodeCells in;
+    nodeWords(node, words, who, in);
+    return in;
+}
+
+void Tree::nodeWords(int32_t node, std::vector<int32_t>& words, const char* who, NodeCells& in)
+{
     const int32_t n = w(kNodeWords) + 2;
     // Keys longer than the scratch of findInNode are compared in a copy of
     // the node, where no key straddles.
-    if (w(kKeyWords) <= kScratchKey && store_.view(node, n, in)) return in;
+    if (w(kKeyWords) <= kScratchKey && store_.view(node, n, in)) return;
     load(node, words, who);
     in.cell[0] = words.data();
     in.C = n;
-    return in;
 }
 
 bool Tree::readNode(int32_t node, std::vector<int32_t>& words)
@@ -325,10 +330,16 @@ bool Tree::search(const int32_t* key, int32_t n, int32_t upperMode, int32_t leaf
     NodeCells root;
     const bool rootShown = w(kKeyWords) <= kScratchKey && store_.view(node, w(kNodeWords) + 2, root);
     const int32_t h = rootShown ? root[1] : height();
-    auto cellsOf = [&](int32_t l) { return rootShown && l == h ? root : nodeWords(node, words, who); };
+    // Shown into one place, not copied: a NodeCells is 33 words.
+    NodeCells shown;
+    auto cellsOf = [&](int32_t l) -> const NodeCells& {
+        if (rootShown && l == h) return root;
+        nodeWords(node, words, who, shown);
+        return shown;
+    };
     for (int32_t l = h; l >= 2; --l) {
         const int32_t s = S(l);
-        const NodeCells in = cellsOf(l);
+        const NodeCells& in = cellsOf(l);
         bool eq = false;
         const int32_t i = findInNode(in, s, key, n, upperMode, &eq);
         matchedAbove = matchedAbove || eq;
@@ -340,7 +351,7 @@ bool Tree::search(const int32_t* key, int32_t n, int32_t upperMode, int32_t leaf
         node = in[2 + (i - 1) * s + s - 1];
     }
     const int32_t E = S(1);
-    const NodeCells in = cellsOf(1);
+    const NodeCells& in = cellsOf(1);
     bool eq = false;
     int32_t i = findInNode(in, E, key, n, leafMode, &eq);
     setCursor(1, node, 3 + (i - 1) * E);

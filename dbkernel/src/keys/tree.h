@@ -23,10 +23,12 @@
 
 namespace kv::keys {
 
-// A node's words where they lie: word j is word j % C of cell j / C.
+// A node's words where they lie: word j is word j % C of cell j / C. Only
+// the cells the node's words lie in are set: a node is shown on every step
+// of a search, and clearing the rest each time cost more than the search.
 struct NodeCells {
     static constexpr int32_t kMaxCells = 32;
-    std::array<const int32_t*, kMaxCells> cell{};
+    std::array<const int32_t*, kMaxCells> cell;
     int32_t C = 0;
     int32_t operator[](int32_t j) const { return cell[std::size_t(j / C)][j % C]; }
     void copyTo(int32_t n, int32_t* out) const
@@ -205,6 +207,7 @@ private:
     void load(int32_t node, std::vector<int32_t>& words, const char* who);
     // A node's words in place where the store shows them, else loaded into words.
     NodeCells nodeWords(int32_t node, std::vector<int32_t>& words, const char* who);
+    void nodeWords(int32_t node, std::vector<int32_t>& words, const char* who, NodeCells& in);
     void store(int32_t node, const std::vector<int32_t>& words, const char* who);
     int32_t findInNode(const NodeCells& node, int32_t s, const int32_t* key, int32_t n, int32_t mode, bool* equal);
     // When found, leafUsed gets the used words of the leaf and entry the
