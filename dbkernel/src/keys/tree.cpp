@@ -237,6 +237,13 @@ void Tree::load(int32_t node, std::vector<int32_t>& words, const char* who)
 {
     const int32_t n = w(kNodeWords) + 2;
     words.resize(size_t(n));
+    // Copied from where the store shows the node, the words a read would
+    // give, without the read's walk of the chain.
+    NodeCells in;
+    if (store_.view(node, n, in)) {
+        in.copyTo(n, words.data());
+        return;
+    }
     if (!store_.read(node, 1, n, words.data())) stop(who, 1);
 }
 
@@ -600,6 +607,7 @@ int32_t Tree::insertAt(int32_t l, std::vector<int32_t> entry)
 {
     const int32_t s = S(l), N = w(kNodeWords), h = height(), K = w(kKeyWords);
     std::vector<int32_t> words;
+    words.reserve(size_t(N + 2 + s));  // room for the entry: one allocation
     const int32_t node = curNode(l);
     const int32_t idx = (curPos(l) - 3) / s + 1;
     load(node, words, names_.ins);
