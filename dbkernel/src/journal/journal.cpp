@@ -700,18 +700,25 @@ void recordWriteBefore(int32_t cell, int32_t pos, int32_t n, const int32_t* curr
         p.pending = false;
         return;
     }
-    p.write.assign(size_t(n) + 8, 0);
-    p.write[0] = kWrite;
-    p.write[1] = n + 4;
-    p.write[2] = cell;
-    p.write[3] = pos;
-    p.write[4] = n;
+    // The entry's buffer is only ever grown; every word up to the trailer
+    // is written here, those not read as zero.
+    if (p.write.size() < size_t(n) + 8) p.write.resize(size_t(n) + 8);
+    int32_t* w = p.write.data();
+    w[0] = kWrite;
+    w[1] = n + 4;
+    w[2] = cell;
+    w[3] = pos;
+    w[4] = n;
     int32_t got = n;
-    if (!afterImage() && n > 0) {
-        if (current) std::copy_n(current, n, p.write.begin() + 6);
-        else m_a2getn(cell, pos, n, p.write.data() + 6, &got);
+    if (n > 0) {
+        if (!afterImage() && current) {
+            std::copy_n(current, n, w + 6);
+        } else {
+            std::fill_n(w + 6, n, 0);
+            if (!afterImage()) m_a2getn(cell, pos, n, w + 6, &got);
+        }
     }
-    p.write[5] = got;
+    w[5] = got;
     p.pending = true;
 }
 
