@@ -214,8 +214,10 @@ void removeMember(int32_t a, int32_t hw, int32_t c, int32_t rc, int32_t tw) {
         }
         if (!found) linkErrorStop(true, a, hw, c, tw);
     }
-    const int32_t n = get(xt.holder, xt.pos + 1);
-    const int32_t p = get(xt.holder, xt.pos + 2);
+    // c's own triple was read above, and nothing is written before here.
+    const bool own = hub == 0 && got == 3;
+    const int32_t n = own ? t[1] : get(xt.holder, xt.pos + 1);
+    const int32_t p = own ? t[2] : get(xt.holder, xt.pos + 2);
     Triple nt, pt, lt, vt;
     if (n > 0 && (nt = tripleOf(n, a, rc)).holder == 0) findBack(n, 0, a, hw);
     if (p > 0 && (pt = tripleOf(p, a, rc)).holder == 0) findBack(p, 0, a, hw);
