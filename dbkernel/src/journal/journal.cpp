@@ -152,8 +152,12 @@ struct Protect {
     ~Protect() { m_a2Protect(0); }
 };
 
-bool recording() { return W(1) != 0 && W(2) != 0 && P().recordSwitch == 0; }
-bool afterImage() { return W(2) == 2; }
+// The same tests on the state in hand: the recorders of every write ask
+// them several times a call.
+bool recording(const Process& p) { return p.working[1] != 0 && p.working[2] != 0 && p.recordSwitch == 0; }
+bool afterImage(const Process& p) { return p.working[2] == 2; }
+bool recording() { return recording(P()); }
+bool afterImage() { return afterImage(P()); }
 
 constexpr size_t kQueuedWords = 4096;
 
@@ -204,12 +208,12 @@ void noteCreated(int32_t cell) {
     }
 }
 
-bool createdInStep(int32_t cell) {
-    const Process& p = P();
+bool createdInStep(const Process& p, int32_t cell) {
     if (p.createdCount <= 0) return false;
     const auto end = p.created.begin() + p.createdCount;
     return std::binary_search(p.created.begin(), end, cell);
 }
+bool createdInStep(int32_t cell) { return createdInStep(P(), cell); }
 
 // Frees a live chain from cell for real, unrecorded.
 void freeForReal(int32_t cell) {
@@ -694,9 +698,10 @@ void recordDelete(int32_t cell) {
 }
 
 void recordWriteBefore(int32_t cell, int32_t pos, int32_t n, const int32_t* current) {
-    if (!recording()) return;
     Process& p = P();
-    if (!afterImage() && createdInStep(cell)) {
+    if (!recording(p)) return;
+    const bool after = afterImage(p);
+    if (!after && createdInStep(p, cell)) {
         p.pending = false;
         return;
     }
@@ -711,11 +716,11 @@ void recordWriteBefore(int32_t cell, int32_t pos, int32_t n, const int32_t* curr
     w[4] = n;
     int32_t got = n;
     if (n > 0) {
-        if (!afterImage() && current) {
+        if (!after && current) {
             std::copy_n(current, n, w + 6);
         } else {
             std::fill_n(w + 6, n, 0);
-            if (!afterImage()) m_a2getn(cell, pos, n, w + 6, &got);
+            if (!after) m_a2getn(cell, pos, n, w + 6, &got);
         }
     }
     w[5] = got;
@@ -724,10 +729,10 @@ void recordWriteBefore(int32_t cell, int32_t pos, int32_t n, const int32_t* curr
 
 void recordWriteAfter() {
     Process& p = P();
-    if (!p.pending || !recording()) return;
+    if (!p.pending || !recording(p)) return;
     p.pending = false;
     const int32_t n = p.write[4];
-    if (afterImage() && n > 0) {
+    if (afterImage(p) && n > 0) {
         int32_t got = 0;
         m_a2getn(p.write[2], p.write[3], n, p.write.data() + 6, &got);
     }
