@@ -152,8 +152,12 @@ struct Protect {
     ~Protect() { m_a2Protect(0); }
 };
 
-bool recording() { return W(1) != 0 && W(2) != 0 && P().recordSwitch == 0; }
-bool afterImage() { return W(2) == 2; }
+// The same tests on the state in hand: the recorders of every write ask
+// them several times a call.
+bool recording(const Process& p) { return p.working[1] != 0 && p.working[2] != 0 && p.recordSwitch == 0; }
+bool afterImage(const Process& p) { return p.working[2] == 2; }
+bool recording() { return recording(P()); }
+bool afterImage() { return afterImage(P()); }
 
 constexpr size_t kQueuedWords = 4096;
 
@@ -204,12 +208,12 @@ void noteCreated(int32_t cell) {
     }
 }
 
-bool createdInStep(int32_t cell) {
-    const Process& p = P();
+bool createdInStep(const Process& p, int32_t cell) {
     if (p.createdCount <= 0) return false;
     const auto end = p.created.begin() + p.createdCount;
     return std::binary_search(p.created.begin(), end, cell);
 }
+bool createdInStep(int32_t cell) { return createdInStep(P(), cell); }
 
 // Frees a live chain from cell for real, unrecorded.
 void freeForReal(int32_t cell) {
@@ -694,33 +698,41 @@ void recordDelete(int32_t cell) {
 }
 
 void recordWriteBefore(int32_t cell, int32_t pos, int32_t n, const int32_t* current) {
-    if (!recording()) return;
     Process& p = P();
-    if (!afterImage() && createdInStep(cell)) {
+    if (!recording(p)) return;
+    const bool after = afterImage(p);
+    if (!after && createdInStep(p, cell)) {
         p.pending = false;
         return;
     }
-    p.write.assign(size_t(n) + 8, 0);
-    p.write[0] = kWrite;
-    p.write[1] = n + 4;
-    p.write[2] = cell;
-    p.write[3] = pos;
-    p.write[4] = n;
+    // The entry's buffer is only ever grown; every word up to the trailer
+    // is written here, those not read as zero.
+    if (p.write.size() < size_t(n) + 8) p.write.resize(size_t(n) + 8);
+    int32_t* w = p.write.data();
+    w[0] = kWrite;
+    w[1] = n + 4;
+    w[2] = cell;
+    w[3] = pos;
+    w[4] = n;
     int32_t got = n;
-    if (!afterImage() && n > 0) {
-        if (current) std::copy_n(current, n, p.write.begin() + 6);
-        else m_a2getn(cell, pos, n, p.write.data() + 6, &got);
+    if (n > 0) {
+        if (!after && current) {
+            std::copy_n(current, n, w + 6);
+        } else {
+            std::fill_n(w + 6, n, 0);
+            if (!after) m_a2getn(cell, pos, n, w + 6, &got);
+        }
     }
-    p.write[5] = got;
+    w[5] = got;
     p.pending = true;
 }
 
 void recordWriteAfter() {
     Process& p = P();
-    if (!p.pending || !recording()) return;
+    if (!p.pending || !recording(p)) return;
     p.pending = false;
     const int32_t n = p.write[4];
-    if (afterImage() && n > 0) {
+    if (afterImage(p) && n > 0) {
         int32_t got = 0;
         m_a2getn(p.write[2], p.write[3], n, p.write.data() + 6, &got);
     }

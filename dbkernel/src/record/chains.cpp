@@ -51,7 +51,7 @@ int32_t headWord(int32_t a, const Header& h, int32_t ra, const char* name, bool 
     if (ra > 0) {
         const int32_t cls = dataClass(layout);
         if (cls < 1 || cls > 2) stopWith(name, 4, a);
-        return inSlotMode(a) ? slotWord(a, ra) : h.prefix + ra;
+        return inSlotMode(h) ? slotWord(a, ra) : h.prefix + ra;
     }
     if (ra == -4 && (!insert || (h.type > kSetBase && (layout == 2 || layout == 10)))) return 4;
     if (!insert && ra < 0) stopWith(name, 1, a);
@@ -63,7 +63,7 @@ int32_t memberWord(int32_t c, const Header& h, int32_t rc, const char* name, boo
     if (rc > 0) {
         const int32_t cls = dataClass(layout);
         if (cls < 1 || cls > 2) stopWith(name, 4, c);
-        return inSlotMode(c) ? slotWord(c, rc) : h.prefix + rc;
+        return inSlotMode(h) ? slotWord(c, rc) : h.prefix + rc;
     }
     if (rc == 0 || -rc > h.prefix) stopWith(name, 4, c);
     if (rc == -4 && slotKind(layout, 4) == Kind::M) return 4;
@@ -214,8 +214,10 @@ void removeMember(int32_t a, int32_t hw, int32_t c, int32_t rc, int32_t tw) {
         }
         if (!found) linkErrorStop(true, a, hw, c, tw);
     }
-    const int32_t n = get(xt.holder, xt.pos + 1);
-    const int32_t p = get(xt.holder, xt.pos + 2);
+    // c's own triple was read above, and nothing is written before here.
+    const bool own = hub == 0 && got == 3;
+    const int32_t n = own ? t[1] : get(xt.holder, xt.pos + 1);
+    const int32_t p = own ? t[2] : get(xt.holder, xt.pos + 2);
     Triple nt, pt, lt, vt;
     if (n > 0 && (nt = tripleOf(n, a, rc)).holder == 0) findBack(n, 0, a, hw);
     if (p > 0 && (pt = tripleOf(p, a, rc)).holder == 0) findBack(p, 0, a, hw);

@@ -31,6 +31,11 @@ inline int32_t slotEntrySize(int32_t tag) { return tagKind(tag) == kSlotMember ?
 
 // Named-slot mode of a record (loads the per-database state first).
 bool inSlotMode(int32_t rec);
+// The same answer from the header just read of the record (its type word).
+inline bool inSlotMode(const Header& h) {
+    ensureState();
+    return namedSlot(h.type);
+}
 // Word after the tag of a's entry `name`, 0 when absent.
 int32_t slotWord(int32_t rec, int32_t name);
 // Cuts a named-slot entry whose first word after the tag is `word`.

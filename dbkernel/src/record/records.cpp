@@ -64,8 +64,7 @@ constexpr Row kSetInt1 = {0, 7, 0, 0, 0, 0, 0, 0, 0, 9, 0};
 
 // The field's word for the record's type; 0 (damage reported) when the type
 // word, the record's own, has no such field.
-int32_t fieldPos(int32_t rec, const Row& row, const char* name, bool sets = false) {
-    const int32_t type = get(rec, 1);
+int32_t fieldPosOf(int32_t type, const Row& row, const char* name, bool sets) {
     int32_t pos = 0;
     if (type >= 1 && type <= 11) {
         pos = row[size_t(type - 1)];
@@ -76,10 +75,25 @@ int32_t fieldPos(int32_t rec, const Row& row, const char* name, bool sets = fals
     return pos;
 }
 
+int32_t fieldPos(int32_t rec, const Row& row, const char* name, bool sets = false) {
+    return fieldPosOf(get(rec, 1), row, name, sets);
+}
+
+// The last word any typed field lies in.
+constexpr int32_t kFieldWords = 14;
+
 int32_t readField(int32_t rec, const Row& row, const char* name, bool sets = false) {
     m_a2Protect(1);
-    const int32_t pos = fieldPos(rec, row, name, sets);
-    const int32_t v = pos == 0 ? 0 : get(rec, pos);
+    int32_t v = 0;
+    // Type and field in the first cell: one look-up answers both reads.
+    if (const int32_t at = cellWordsAt(rec, 1, kFieldWords)) {
+        const int32_t* w = kv::store::pageWord(at) + 2;  // words 1, 2, ...
+        const int32_t pos = fieldPosOf(w[0], row, name, sets);
+        v = pos == 0 ? 0 : w[pos - 1];
+    } else {
+        const int32_t pos = fieldPos(rec, row, name, sets);
+        v = pos == 0 ? 0 : get(rec, pos);
+    }
     m_a2Protect(0);
     return v;
 }
@@ -265,7 +279,8 @@ int32_t m_a4vc(int32_t record) {
     if (record <= 0 || currentDb() == 0) return 0;
     // A cell on the memo page is found as m_a1vc would find it.
     int32_t pos = kv::store::memoPagePos(record);
-    if (pos == 0) {
+    const bool memo = pos != 0;
+    if (!memo) {
         const int32_t saved = azerr;
         pos = m_a1vc(record);
         azerr = saved;
@@ -273,6 +288,9 @@ int32_t m_a4vc(int32_t record) {
     if (pos == 0) return 0;
     const int32_t* w = kv::store::pageWord(pos);
     if (w[1] >= 0) return 0;   // free (0) or a later cell of a chain (> 0)
+    // The type word where the in-place read of word 1 would take it: the
+    // cell is on the memo page and in use, so only its other tests remain.
+    if (memo && gInlineWords && kv::store::pool(1, 5) == 2 && kv::store::cur().cellSize > 2) return w[2] > 0 ? 1 : 0;
     return get(record, 1) > 0 ? 1 : 0;
 }
 

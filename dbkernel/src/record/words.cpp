@@ -377,7 +377,14 @@ KV_BEGIN_C
 int32_t m_a4gc(int32_t record, int32_t k) {
     if (k < 1) stop("a4gc", 2);
     m_a2Protect(1);
-    const int32_t v = k > header(record).prefix ? 0 : get(record, k);
+    int32_t v = 0;
+    // Header and word in the first cell: one look-up answers both reads.
+    if (const int32_t at = cellWordsAt(record, 1, std::max(k, 3))) {
+        const int32_t* w = kv::store::pageWord(at) + 2;  // words 1, 2, ...
+        v = k > headerOf(w).prefix ? 0 : w[k - 1];
+    } else {
+        v = k > header(record).prefix ? 0 : get(record, k);
+    }
     m_a2Protect(0);
     return v;
 }

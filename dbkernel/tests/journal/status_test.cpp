@@ -125,6 +125,46 @@ TEST_F(JournalTest, StepRecordsCarryHeadersAndLinks) {
     EXPECT_EQ(read(a, 3), (std::vector<int32_t>{1, 20, 3}));
 }
 
+// A write running past the chain's end records the words it could read
+// and zeros for the rest, whatever the entry before it held there.
+TEST_F(JournalTest, AWriteEntryHoldsZerosBeyondTheWordsItCouldRead)
+{
+    journal();
+    const int32_t n = 3 * m_a2qcsz();
+    const int32_t a = create({1, 2, 3});
+    const int32_t b = create(std::vector<int32_t>(size_t(n), 7));
+    ASSERT_EQ(m_a2ustart(), 0);
+    ASSERT_EQ(m_a2putn(b, 1, n, std::vector<int32_t>(size_t(n), 8).data()), 0);
+    ASSERT_EQ(m_a2putn(a, 2, n, std::vector<int32_t>(size_t(n), 9).data()), 0);
+    ASSERT_EQ(m_a2uend(), 0);
+    const int32_t step = W(4);
+    select(jdb);
+    const std::vector<int32_t> words = read(step, 10 + 2 * (n + 8) + 100);
+    select(db);
+    // [3, n + 4, cell, position, n, words read, the n old words, 3, n + 4],
+    // the cells the second write adds to a's chain recorded before it.
+    const auto entry = [&](int32_t cell) {
+        for (size_t k = 10; k + size_t(n) + 8 <= words.size(); ++k)
+            if (words[k] == 3 && words[k + 1] == n + 4 && words[k + 2] == cell)
+                return std::vector<int32_t>(words.begin() + long(k), words.begin() + long(k) + n + 8);
+        return std::vector<int32_t>{};
+    };
+    const std::vector<int32_t> first = entry(b), second = entry(a);
+    ASSERT_EQ(first.size(), size_t(n + 8));
+    ASSERT_EQ(second.size(), size_t(n + 8));
+    EXPECT_EQ(std::vector<int32_t>(first.begin(), first.begin() + 6), (std::vector<int32_t>{3, n + 4, b, 1, n, n}));
+    EXPECT_EQ(std::vector<int32_t>(first.begin() + 6, first.end() - 2), std::vector<int32_t>(size_t(n), 7));
+    ASSERT_EQ(std::vector<int32_t>(second.begin(), second.begin() + 5), (std::vector<int32_t>{3, n + 4, a, 2, n}));
+    const int32_t got = second[5];
+    ASSERT_GE(got, 2);
+    ASSERT_LT(got, n);
+    EXPECT_EQ(second[6], 2);
+    EXPECT_EQ(second[7], 3);
+    EXPECT_EQ(std::vector<int32_t>(second.begin() + 6 + got, second.end() - 2),
+              std::vector<int32_t>(size_t(n - got), 0));
+    EXPECT_EQ(std::vector<int32_t>(second.end() - 2, second.end()), (std::vector<int32_t>{3, n + 4}));
+}
+
 TEST_F(JournalTest, PauseLeavesChangesUnrecorded) {
     journal();
     const int32_t a = create({1, 2, 3});

@@ -2,6 +2,7 @@
 // validity and named-set membership of a record.
 #include <functional>
 
+#include "record/internal.h"
 #include "record_fixture.h"
 
 namespace recordtest {
@@ -125,6 +126,19 @@ TEST_F(RecordTest, ValidityNeedsAnAllocatedFirstCellWithAType) {
     EXPECT_EQ(m_a4vc(0), 0);
     EXPECT_EQ(m_a4vc(kept), 1);
     EXPECT_EQ(azerr, 77);
+    // A cell in use whose type word is none a record has, read at once
+    // (its page the memo's) and read again through the full cell routines.
+    for (const int32_t type : {0, -3}) {
+        SCOPED_TRACE(type);
+        int32_t cell = 0;
+        ASSERT_EQ(m_a2ga(&cell), 0);
+        ASSERT_EQ(m_a2put(cell, 1, type), 0);
+        EXPECT_EQ(m_a4vc(cell), 0);
+        kv::record::inlineWordsForTest(false);
+        EXPECT_EQ(m_a4vc(cell), 0);
+        kv::record::inlineWordsForTest(true);
+        EXPECT_EQ(m_a4vc(kept), 1);
+    }
 }
 
 TEST_F(RecordTest, DeletionNoteFollowsTypesTwoAndTen) {

@@ -12,6 +12,7 @@
 //  - Every word a worker writes into a link record itself is back as the
 //    kernel's unlink leaves it before the worker goes on (LongList).
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -137,25 +138,35 @@ void collect(int32_t r, int32_t x)
     if (m_a4pd(list, m_a4gdsz(list) + 1, x) != 0) throw Stop{1};
 }
 
+// The batch the kernel's listings are read into: each batch is copied out
+// before the next listing call, and no lister comes back here.
+int32_t* batchWords()
+{
+    static std::array<int32_t, kBatch> words;
+    return words.data();
+}
+
 std::vector<int32_t> listAll(void (*lister)(int32_t, int32_t, int32_t*, int32_t, int32_t*, int32_t*), int32_t a,
                              int32_t r)
 {
-    std::vector<int32_t> all, batch(kBatch);
+    std::vector<int32_t> all;
+    int32_t* batch = batchWords();
     int32_t n = 0, cursor = 0;
     do {
-        lister(a, r, batch.data(), kBatch, &n, &cursor);
-        all.insert(all.end(), batch.begin(), batch.begin() + std::max(n, 0));
+        lister(a, r, batch, kBatch, &n, &cursor);
+        all.insert(all.end(), batch, batch + std::max(n, 0));
     } while (cursor != 0 && n > 0);
     return all;
 }
 
 std::vector<int32_t> chainMembers(int32_t a, int32_t r, int32_t partner)
 {
-    std::vector<int32_t> all, batch(kBatch);
+    std::vector<int32_t> all;
+    int32_t* batch = batchWords();
     int32_t n = 0, cursor = 0;
     do {
-        m_a4sbh(a, r, batch.data(), kBatch, partner, &n, &cursor);
-        all.insert(all.end(), batch.begin(), batch.begin() + std::max(n, 0));
+        m_a4sbh(a, r, batch, kBatch, partner, &n, &cursor);
+        all.insert(all.end(), batch, batch + std::max(n, 0));
     } while (cursor != 0 && n > 0);
     return all;
 }

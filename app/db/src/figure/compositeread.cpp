@@ -13,10 +13,13 @@
 //  - A call ends at a boundary (no level and no bracket open); the result
 //    never holds words written after the last boundary, and the attribute
 //    stack is cut back to its depth at that boundary.
-//  - The work array is released on every path.
+//  - The work array is released on every path (the kept one is marked
+//    free again).
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "db/attrstack.h"
@@ -41,23 +44,55 @@ constexpr int32_t kParamBytes = 16;
 // Bytes of a word region.
 char* bytesOf(double* w) { return reinterpret_cast<char*>(w); }
 
-// The work array from the global heap, given back on every path.
+// The work array, not initialised. Reads follow each other closely with
+// arrays of about one size, so one array is kept for the next read instead
+// of a heap block taken and given back each time; a read that finds it in
+// use, or needs more than it keeps, takes a block from the global heap,
+// given back on every path.
 class WorkArray {
 public:
     explicit WorkArray(int64_t n)
     {
-        if (n > 0 && n < INT32_MAX && m_adallocd(static_cast<int32_t>(n), &words_) != 0) words_ = nullptr;
+        if (n <= 0 || n >= INT32_MAX) return;
+        Kept& k = kept();
+        if (!k.busy && n <= kKeptLimit) {
+            if (n > k.size) {
+                k.words.reset(new (std::nothrow) double[static_cast<size_t>(n)]);
+                k.size = k.words ? n : 0;
+            }
+            if (k.words) {
+                k.busy = true;
+                words_ = k.words.get();
+                kept_ = true;
+                return;
+            }
+        }
+        if (m_adallocd(static_cast<int32_t>(n), &words_) != 0) words_ = nullptr;
     }
     ~WorkArray()
     {
-        if (words_) m_adfree(words_);
+        if (kept_) kept().busy = false;
+        else if (words_) m_adfree(words_);
     }
     WorkArray(const WorkArray&) = delete;
     WorkArray& operator=(const WorkArray&) = delete;
     double* get() { return words_; }
 
 private:
+    // Larger arrays are not held on to between reads.
+    static constexpr int64_t kKeptLimit = int64_t{1} << 20;
+    struct Kept {
+        std::unique_ptr<double[]> words;
+        int64_t size = 0;
+        bool busy = false;
+    };
+    static Kept& kept()
+    {
+        static Kept k;
+        return k;
+    }
     double* words_ = nullptr;
+    bool kept_ = false;
 };
 
 bool dropped(int32_t code, const StoredShape& s, const double* h, const ReadSettings& r)
@@ -215,12 +250,9 @@ private:
             }
             return whole(end);
         case StoredForm::Push:
-        case StoredForm::Pull:
-            return bracket(shape.form == StoredForm::Push, limit);
-        case StoredForm::Whole:
-            return special(shape, end);
-        default:
-            break;
+        case StoredForm::Pull: return bracket(shape.form == StoredForm::Push, limit);
+        case StoredForm::Whole: return special(shape, end);
+        default: break;
         }
         const NestedPart part = nestedPart(shape, w_, s_, end);
         if (!part.ok) return kv::fail(2);
@@ -288,16 +320,11 @@ private:
         case StoredRole::OldText:
             if (a7GetSkipOldTextConversion() != 0) return whole(end);
             return convert(serviceConvertOldText, end);
-        case StoredRole::OldDimension:
-            return convert(serviceConvertOldDimension, end);
-        case StoredRole::MemoText:
-            return r_.noAttrText ? whole(end) : memoText(h, end);
-        case StoredRole::MemoBitmap:
-            return r_.noAttrText ? whole(end) : memoBitmap(h, end);
-        case StoredRole::BoxedText:
-            return r_.noAttrText ? whole(end) : boxedText(h, end);
-        default:
-            return whole(end);
+        case StoredRole::OldDimension: return convert(serviceConvertOldDimension, end);
+        case StoredRole::MemoText: return r_.noAttrText ? whole(end) : memoText(h, end);
+        case StoredRole::MemoBitmap: return r_.noAttrText ? whole(end) : memoBitmap(h, end);
+        case StoredRole::BoxedText: return r_.noAttrText ? whole(end) : boxedText(h, end);
+        default: return whole(end);
         }
     }
 
@@ -472,7 +499,8 @@ int32_t a7ApplyPartParams(double* stream, int32_t length, int32_t* outLength)
             for (int32_t d = 0; d < depth; ++d) {
                 open[d].nestedEnd -= words;
                 open[d].elementEnd -= words;
-                setHeaderCount(stream + open[d].header, headerCount(stream + open[d].header) - static_cast<int32_t>(words));
+                setHeaderCount(stream + open[d].header,
+                               headerCount(stream + open[d].header) - static_cast<int32_t>(words));
             }
             continue;
         }
