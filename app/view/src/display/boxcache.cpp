@@ -1030,6 +1030,7 @@ namespace {
 
 int32_t gDeleteBatch = 0;
 std::vector<std::pair<int32_t, int32_t>> gBatched;  // (entry key, display key)
+std::vector<int32_t> gBatchKeys;                    // a flush's keys of one entry
 
 }  // namespace
 
@@ -1040,8 +1041,13 @@ BoxCacheDeleteBatch::~BoxCacheDeleteBatch()
     if (--gDeleteBatch > 0 || gBatched.empty()) return;
     std::vector<std::pair<int32_t, int32_t>> batched;
     batched.swap(gBatched);
-    std::stable_sort(batched.begin(), batched.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto byEntry = [](const auto& a, const auto& b) { return a.first < b.first; };
+    // Most batches hold one entry's keys: already in order, and a stable
+    // sort would still take its buffer.
+    if (!std::is_sorted(batched.begin(), batched.end(), byEntry))
+        std::stable_sort(batched.begin(), batched.end(), byEntry);
     std::vector<int32_t> keys;
+    keys.swap(gBatchKeys);
     for (size_t i = 0; i < batched.size();) {
         size_t j = i;
         keys.clear();
@@ -1049,6 +1055,10 @@ BoxCacheDeleteBatch::~BoxCacheDeleteBatch()
         aoBoxCacheDelete(batched[i].first, keys.data(), static_cast<int32_t>(keys.size()));
         i = j;
     }
+    // The next batch keeps the storage, unless one began meanwhile.
+    batched.clear();
+    if (gBatched.empty()) gBatched.swap(batched);
+    if (gBatchKeys.empty()) gBatchKeys.swap(keys);
 }
 
 bool boxCacheDeferDelete(int32_t elemKey, int32_t key)
