@@ -173,6 +173,9 @@ int32_t keySetWindow(KeySetNo ks);
 // already projected (vb, the element box hook's answer): the box cache
 // takes vb instead of projecting the record again.
 int32_t idxPutOverKnown(KeySetNo ks, const int32_t rec[11], int32_t w, const float vb[6]);
+// True when ks surely holds no record of key: the key is above every key
+// put in the set since it was made. False says nothing.
+bool keySetLacks(KeySetNo ks, int32_t key);
 // aoIdxDelete that hands back the record it removed (as aoIdxGet reads it)
 // from the one walk of the set's tree.
 int32_t idxDeleteTaking(KeySetNo ks, int32_t key, int32_t rec[11]);

@@ -245,7 +245,8 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
                 }
             }
             const int32_t saved = azerr;
-            const bool present = aoIdxGet(T.set, key, rec) == 0;
+            // A new figure's key is above every key in the set: no search.
+            const bool present = !kvview::keySetLacks(T.set, key) && aoIdxGet(T.set, key, rec) == 0;
             azerr = saved;
             if (T.owner < 0) {
                 if (!present) continue;

@@ -42,7 +42,12 @@ struct Storage {
     KeySetNo bulkSet = 0;
     int32_t bulkMode = 0;
     AoNamedSetTest namedSet = nullptr;
+    // By set slot: a key no smaller than every key put in the set since it
+    // was made, so a larger key is surely absent; kUnbounded until made.
+    std::vector<int32_t> keyBound;
 };
+
+constexpr int32_t kUnbounded = INT32_MAX;
 
 Storage& st()
 {
@@ -98,12 +103,30 @@ bool validSet(KeySetNo ks)
 
 void bump(KeySetNo ks) { ++block(ks)[kGenWord - 1]; }
 
+size_t slotOf(KeySetNo ks) { return size_t(ks - 1) / kBlockWords; }
+
+void setKeyBound(KeySetNo ks, int32_t bound)
+{
+    std::vector<int32_t>& b = st().keyBound;
+    if (slotOf(ks) >= b.size()) b.resize(slotOf(ks) + 1, kUnbounded);
+    b[slotOf(ks)] = bound;
+}
+
+// Before the put, whatever it then does: a failed put leaves a bound that
+// is merely higher than needed.
+void raiseKeyBound(KeySetNo ks, int32_t key)
+{
+    std::vector<int32_t>& b = st().keyBound;
+    if (slotOf(ks) < b.size() && b[slotOf(ks)] < key) b[slotOf(ks)] = key;
+}
+
 int32_t kernelPut(KeySetNo ks, int32_t key, const int32_t* record, const char* mode)
 {
     Storage& s = st();
     int32_t* b = block(ks);
     int32_t rec[11] = {};
     std::memcpy(rec, record, sizeof(int32_t) * std::size_t(std::min(b[kEntryWordsWord - 1], 11)));
+    raiseKeyBound(ks, std::max(key, rec[0]));
     if (mode[0] == 'c') return m_k0fput(s.poolDesc, s.pool, b, &key, 0, rec, "OVER");
     return m_k0fput(s.poolDesc, s.pool, b, &key, 1, rec, mode);
 }
@@ -241,6 +264,7 @@ void keySetResetAll()
     std::fill(std::begin(s.winSize), std::end(s.winSize), 0);
     std::fill(std::begin(s.winValue), std::end(s.winValue), 0);
     s.bulkSet = 0;
+    s.keyBound.clear();
     keySetIndexForget(0);
     aoBoxCacheDrop(0);
     indexList() = ListState{};
@@ -295,6 +319,12 @@ void keySetPool(int32_t** desc, int32_t** area)
     reservePool();
     *desc = st().poolDesc;
     *area = st().pool;
+}
+
+bool keySetLacks(KeySetNo ks, int32_t key)
+{
+    const std::vector<int32_t>& b = st().keyBound;
+    return validSet(ks) && slotOf(ks) < b.size() && b[slotOf(ks)] != kUnbounded && key > b[slotOf(ks)];
 }
 
 int32_t idxDeleteTaking(KeySetNo ks, int32_t key, int32_t rec[11])
@@ -354,6 +384,7 @@ void alkfree(KeySetNo ks)
     if (!validSet(ks)) return;
     if (s.bulkSet == ks) s.bulkSet = 0;
     kvview::keySetIndexForget(ks);
+    setKeyBound(ks, kUnbounded);
     m_a0fa(s.tableDesc, s.table, ks);
 }
 
@@ -390,6 +421,7 @@ int32_t aoIdxCreate(KeySetNo ks, int32_t kind)
     if (r != 0) return r;
     b[kGenWord - 1] = 0;
     kvview::keySetIndexForget(ks);
+    setKeyBound(ks, INT32_MIN);
     b[kRefWord - 1] = 0;
     b[kOwnerWord - 1] = 0;
     b[kElemWord - 1] = 0;
