@@ -352,6 +352,13 @@ TEST_F(KeySets, TheNodeReaderAgreesWithTheKernelsBulkRead)
         aoIdxNodeRead(cont, &pos, nodes.data(), int32_t(nodes.size()), &got, &more);
         EXPECT_EQ(more, 0);
         EXPECT_EQ(std::vector<int32_t>(nodes.begin(), nodes.begin() + got), kernel);
+        // The record listing appends the same words, whatever the cursor.
+        std::vector<int32_t> listed{-1};
+        ASSERT_EQ(m_k0fget(desc, area, b, nullptr, 0, nodes.data()), 0);
+        ASSERT_TRUE(kvview::keySetRecords(ks, &listed));
+        ASSERT_EQ(listed.size(), kernel.size() + 1);
+        EXPECT_EQ(listed[0], -1);
+        EXPECT_EQ(std::vector<int32_t>(listed.begin() + 1, listed.end()), kernel);
         // Batch reader for display sets; entries in key order.
         if (kind == 2) {
             std::vector<int32_t> dst(60 * 11);

@@ -296,14 +296,24 @@ bool keySetRecords(KeySetNo ks, std::vector<int32_t>* out)
         azerr = saved;
         return true;
     }
-    int32_t last = 0;
-    walk(
-        ks, &last, [](const int32_t*) { return true; },
-        [&](const int32_t* e) {
-            out->insert(out->end(), e, e + b[kEntryWordsWord - 1]);
+    // The leaves are read in place, as the batch reader reads them: a
+    // sequential get per record copied its whole leaf each time. The cursor
+    // stays on the first record; listings place their own.
+    int32_t n = 0;
+    m_k0qrn(b, &n);
+    const size_t at = out->size(), words = size_t(std::max(n, 0)) * size_t(b[kEntryWordsWord - 1]);
+    int32_t pos = b[kFirstLeafWord - 1];
+    const int32_t per = b[kCellDataWord - 1];
+    const int32_t cont = (b[kNodeWordsWord - 1] + 2 + per - 1) / per - 1;
+    for (size_t room = words + 64;; room *= 2) {
+        out->resize(at + room);
+        int32_t got = 0, more = 0, from = pos;
+        aoIdxNodeRead(cont, &from, out->data() + at, int32_t(std::min<size_t>(room, INT32_MAX)), &got, &more);
+        if (more == 0 || room > size_t(INT32_MAX) / 2) {
+            out->resize(at + size_t(std::max(got, 0)));
             return true;
-        });
-    return true;
+        }
+    }
 }
 
 int32_t keySetWindow(KeySetNo ks)
