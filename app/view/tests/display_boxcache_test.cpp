@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <random>
 #include <vector>
 
 #include "creation_fixture.h"
@@ -11,6 +12,7 @@
 #include "db/stream.h"
 #include "hlwaz/status.h"
 #include "kvtest/database.h"
+#include "view/pairpositions.h"
 #include "kvtest/tempdir.h"
 #include "parts/api.h"
 #include "view/boxcache.h"
@@ -686,6 +688,46 @@ TEST_F(BoxCache, Mode1PlacesMembersInTheirOwnFrameByTheirStoredBox)
     boxes().erase(-77);
     ASSERT_EQ(aoGetDispBox(1, 1, b), 0);
     EXPECT_FLOAT_EQ(b[3], 210);
+}
+
+// The appended entries' table against a map, over pools of pairs whose
+// probe runs often cross the table's end: a slot freed there must pull
+// back what wrapped past it, and only that.
+TEST(PairPositions, AgreesWithAMapThroughPutsErasesAndGrowth)
+{
+    kvview::PairPositions t;
+    std::map<uint64_t, int32_t> oracle;
+    std::mt19937 rng(7);
+    const auto check = [&](uint64_t pair) {
+        const int32_t* got = t.find(pair);
+        const auto it = oracle.find(pair);
+        ASSERT_EQ(got != nullptr, it != oracle.end()) << pair;
+        if (got) EXPECT_EQ(*got, it->second) << pair;
+    };
+    for (const size_t pairs : {200u, 3000u}) {
+        // (entry key, record key) pairs of a few entries.
+        std::vector<uint64_t> pool(pairs);
+        for (uint64_t& p : pool) p = (uint64_t{rng() % 4} << 32) | rng();
+        for (int step = 0; step < 40000; ++step) {
+            const uint64_t pair = pool[rng() % pairs];
+            const int32_t at = static_cast<int32_t>(rng() % 100000) - 50;
+            switch (rng() % 4) {
+            case 0: t.erase(pair), oracle.erase(pair); break;
+            case 1: t.put(pair, at, true), oracle.emplace(pair, at); break;
+            default: t.put(pair, at), oracle[pair] = at; break;
+            }
+            check(pair);
+            check(pool[rng() % pairs]);
+            ASSERT_EQ(t.size(), oracle.size());
+        }
+        for (const uint64_t p : pool) check(p);
+    }
+    t.clear();
+    EXPECT_EQ(t.size(), 0u);
+    EXPECT_EQ(t.find(uint64_t{1} << 32), nullptr);
+    t.put(0, -7);
+    ASSERT_NE(t.find(0), nullptr);
+    EXPECT_EQ(*t.find(0), -7);
 }
 
 }  // namespace display_boxcache_test

@@ -8,6 +8,7 @@
 #include "hlwaz/status.h"
 #include "kvtest/fresh.h"
 #include "view/dispswitch.h"
+#include "view/keyremove.h"
 #include "view/keyset.h"
 
 namespace display_keyset_test {
@@ -278,6 +279,50 @@ TEST_F(KeySets, PutOverRewritesTheRecordLastReadAndSetWordSkipsEqualValues)
     EXPECT_EQ(dst[0], 9);
 }
 
+// A set lacks a key surely only above every key ever put in it: every other
+// answer is "not known", and each answer agrees with a get.
+TEST_F(KeySets, ASetLacksOnlyKeysAboveEveryKeyItWasGiven)
+{
+    KeySetNo ks = 0;
+    ASSERT_EQ(alkga(&ks), 0);
+    EXPECT_FALSE(kvview::keySetLacks(ks, 1)) << "not made yet";
+    ASSERT_EQ(aoIdxCreate(ks, 2), 0);
+    EXPECT_TRUE(kvview::keySetLacks(ks, -100)) << "made empty";
+    int32_t recs[22] = {};
+    recs[0] = 40;
+    recs[11] = 30;
+    ASSERT_EQ(aoIdxPutOver(ks, recs, 2), 0);
+    int32_t r[11];
+    // A rewrite of the record last read raises the bound by the record's key.
+    ASSERT_EQ(aoIdxGet(ks, 30, r), 0);
+    r[0] = 30;
+    ASSERT_EQ(aoIdxPutOver(ks, r, -1), 0);
+    ASSERT_EQ(aoIdxDelete(ks, 40), 0);
+    const struct {
+        int32_t key;
+        bool lacks;
+    } cases[] = {{41, true}, {40, false}, {35, false}, {30, false}, {-5, false}, {INT32_MAX, true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(kvview::keySetLacks(ks, c.key), c.lacks) << c.key;
+        if (c.lacks) EXPECT_NE(aoIdxGet(ks, c.key, r), 0) << c.key;
+    }
+    ASSERT_EQ(alkput(ks - 1, 50, recs, "TO"), 0);
+    EXPECT_FALSE(kvview::keySetLacks(ks, 50));
+    EXPECT_TRUE(kvview::keySetLacks(ks, 51));
+    // Emptied, the bound stands; freed, nothing is known until it is made again.
+    alkadt(ks);
+    EXPECT_FALSE(kvview::keySetLacks(ks, 50));
+    aoIdxRelease(ks);
+    KeySetNo again = 0;
+    ASSERT_EQ(alkga(&again), 0);
+    ASSERT_EQ(again, ks);
+    EXPECT_FALSE(kvview::keySetLacks(again, 60));
+    ASSERT_EQ(aoIdxCreate(again, 2), 0);
+    EXPECT_TRUE(kvview::keySetLacks(again, 1));
+    EXPECT_FALSE(kvview::keySetLacks(0, 1));
+    EXPECT_FALSE(kvview::keySetLacks(ks + 1, 1));
+}
+
 TEST_F(KeySets, TheNodeReaderAgreesWithTheKernelsBulkRead)
 {
     for (int32_t kind : {1, 2}) {
@@ -307,6 +352,13 @@ TEST_F(KeySets, TheNodeReaderAgreesWithTheKernelsBulkRead)
         aoIdxNodeRead(cont, &pos, nodes.data(), int32_t(nodes.size()), &got, &more);
         EXPECT_EQ(more, 0);
         EXPECT_EQ(std::vector<int32_t>(nodes.begin(), nodes.begin() + got), kernel);
+        // The record listing appends the same words, whatever the cursor.
+        std::vector<int32_t> listed{-1};
+        ASSERT_EQ(m_k0fget(desc, area, b, nullptr, 0, nodes.data()), 0);
+        ASSERT_TRUE(kvview::keySetRecords(ks, &listed));
+        ASSERT_EQ(listed.size(), kernel.size() + 1);
+        EXPECT_EQ(listed[0], -1);
+        EXPECT_EQ(std::vector<int32_t>(listed.begin() + 1, listed.end()), kernel);
         // Batch reader for display sets; entries in key order.
         if (kind == 2) {
             std::vector<int32_t> dst(60 * 11);

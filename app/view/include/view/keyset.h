@@ -173,6 +173,12 @@ int32_t keySetWindow(KeySetNo ks);
 // already projected (vb, the element box hook's answer): the box cache
 // takes vb instead of projecting the record again.
 int32_t idxPutOverKnown(KeySetNo ks, const int32_t rec[11], int32_t w, const float vb[6]);
+// True when ks surely holds no record of key: the key is above every key
+// put in the set since it was made. False says nothing.
+bool keySetLacks(KeySetNo ks, int32_t key);
+// aoIdxDelete that hands back the record it removed (as aoIdxGet reads it)
+// from the one walk of the set's tree.
+int32_t idxDeleteTaking(KeySetNo ks, int32_t key, int32_t rec[11]);
 
 // How a display set's records hold their boxes for a reader: x0, y0 in
 // words 1-2 and x1, y1 in words 4-5 (a 3D record), or in words 3-4 (the 2D

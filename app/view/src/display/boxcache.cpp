@@ -19,6 +19,7 @@
 #include "view/boxcache.h"
 #include "view/displayhooks.h"
 #include "view/elembox.h"
+#include "view/pairpositions.h"
 #include "view/readfigure.h"
 
 #include <boost/geometry.hpp>
@@ -30,7 +31,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "hlwa6/matrix.h"
@@ -105,7 +105,7 @@ BufferIndex& bufferIndex()
 // finds its entry without a scan of them all. Taken again from the words
 // whenever the directory changed in any way but through the upkeep.
 struct AppendedEntries {
-    std::unordered_map<uint64_t, int32_t> at;  // the pair: the entry's position
+    kvview::PairPositions at;  // the pair: the entry's position
     // By record slot (kRec words apart from the first record position, so a
     // growth that moves every record keeps them): the appended entry whose
     // record it is, 0 none. Readers given candidates by the index visit
@@ -329,7 +329,7 @@ AppendedEntries& appendedCurrent()
     const int32_t cap = aoBoxCtl[0];
     for (int32_t q = aoBoxCtl[1] + aoBoxCtl[2]; q + 4 < aoBoxCtl[1] + aoBoxCtl[3] && q + 4 <= cap; q += 5)
         if (const int32_t r = word(q + 1); r >= 1 && r <= cap) {
-            a.at.emplace(pairOf(word(q), word(r)), q);
+            a.at.put(pairOf(word(q), word(r)), q, true);
             markSlots(a, q, q);
         }
     appendedInStep();
@@ -341,9 +341,9 @@ int32_t findAppended(int32_t elemKey, int32_t key)
 {
     if (!aoBoxBuf) return 0;
     const AppendedEntries& a = appendedCurrent();
-    const auto it = a.at.find(pairOf(elemKey, key));
-    if (it == a.at.end()) return 0;
-    const int32_t q = it->second, r = q >= 1 ? word(q + 1) : 0;
+    const int32_t* it = a.at.find(pairOf(elemKey, key));
+    if (!it) return 0;
+    const int32_t q = *it, r = q >= 1 ? word(q + 1) : 0;
     const bool sound = q >= aoBoxCtl[1] + aoBoxCtl[2] && q + 4 < aoBoxCtl[1] + aoBoxCtl[3] && r >= 1 &&
                        r <= aoBoxCtl[0] && word(q) == elemKey && word(r) == key;
     return sound ? q : 0;
@@ -1030,6 +1030,7 @@ namespace {
 
 int32_t gDeleteBatch = 0;
 std::vector<std::pair<int32_t, int32_t>> gBatched;  // (entry key, display key)
+std::vector<int32_t> gBatchKeys;                    // a flush's keys of one entry
 
 }  // namespace
 
@@ -1040,8 +1041,13 @@ BoxCacheDeleteBatch::~BoxCacheDeleteBatch()
     if (--gDeleteBatch > 0 || gBatched.empty()) return;
     std::vector<std::pair<int32_t, int32_t>> batched;
     batched.swap(gBatched);
-    std::stable_sort(batched.begin(), batched.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto byEntry = [](const auto& a, const auto& b) { return a.first < b.first; };
+    // Most batches hold one entry's keys: already in order, and a stable
+    // sort would still take its buffer.
+    if (!std::is_sorted(batched.begin(), batched.end(), byEntry))
+        std::stable_sort(batched.begin(), batched.end(), byEntry);
     std::vector<int32_t> keys;
+    keys.swap(gBatchKeys);
     for (size_t i = 0; i < batched.size();) {
         size_t j = i;
         keys.clear();
@@ -1049,6 +1055,10 @@ BoxCacheDeleteBatch::~BoxCacheDeleteBatch()
         aoBoxCacheDelete(batched[i].first, keys.data(), static_cast<int32_t>(keys.size()));
         i = j;
     }
+    // The next batch keeps the storage, unless one began meanwhile.
+    batched.clear();
+    if (gBatched.empty()) gBatched.swap(batched);
+    if (gBatchKeys.empty()) gBatchKeys.swap(keys);
 }
 
 bool boxCacheDeferDelete(int32_t elemKey, int32_t key)
@@ -1240,7 +1250,7 @@ void kvview::boxCachePutKnown(int32_t owner, int32_t elemKey, const int32_t rec[
         aoBoxCtl[5] += kRec;
         aoBoxCtl[3] += 5;
         if (indexFollows(1)) indexAdd(end);
-        appendedEntries().at[pairOf(elemKey, rec[0])] = slot;
+        appendedEntries().at.put(pairOf(elemKey, rec[0]), slot);
         markSlots(appendedEntries(), slot, slot);
         appendedInStep();
         ++gContent;
@@ -1318,7 +1328,7 @@ void aoBoxCacheDelete(int32_t elemKey, const int32_t* keys, int32_t n)
                 const int32_t last = aoBoxCtl[1] + aoBoxCtl[3] - 5;
                 if (q != last) {
                     std::memcpy(&word(q), &word(last), sizeof(int32_t) * 5);
-                    a.at[pairOf(word(q), word(word(q + 1)))] = q;
+                    a.at.put(pairOf(word(q), word(word(q + 1))), q);
                     markSlots(a, q, q);
                 }
                 aoBoxCtl[3] -= 5;

@@ -245,7 +245,8 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
                 }
             }
             const int32_t saved = azerr;
-            const bool present = aoIdxGet(T.set, key, rec) == 0;
+            // A new figure's key is above every key in the set: no search.
+            const bool present = !kvview::keySetLacks(T.set, key) && aoIdxGet(T.set, key, rec) == 0;
             azerr = saved;
             if (T.owner < 0) {
                 if (!present) continue;
@@ -258,7 +259,9 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
                             if (jk == key) jk = -key;
                 }
                 // Set up and build.
-                const auto tb0 = nowMs();
+                // The build's time is read only for the timing line.
+                const bool timed = AoTimingOn != 0;
+                const double tb0 = timed ? nowMs() : 0.0;
                 if (aoGetStoredDispMark() != key) aoSetStoredDispMark(0);
                 if (rawKind == 1) {
                     const float prefix = present ? asFloat(rec[8]) : 0.0f;
@@ -267,7 +270,7 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
                 float out[7] = {};
                 std::copy(rec + 1, rec + 7, reinterpret_cast<int32_t*>(out));
                 const int32_t r = aopdsp(i, owners[k], key, b0, c0, b1, c1, b1, c1, out);
-                phase[0] += msSince(tb0);
+                if (timed) phase[0] += msSince(tb0);
                 if (r != 0) {
                     if (r == 8000 && mode == 1) continue;
                     if (r == 9999) {

@@ -21,10 +21,10 @@ constexpr int32_t kCellWords = 16;
 constexpr int32_t kKernelBlock = 60;
 constexpr int32_t kGenWord = 61, kRefWord = 62, kOwnerWord = 63, kElemWord = 64;
 // Kernel block words read here (1-based).
-constexpr int32_t kAccessWord = 3, kModeWord = 4, kEntryWordsWord = 7, kCellDataWord = 8,
-                  kNodeWordsWord = 9, kFirstLeafWord = 17;
-constexpr int32_t kTableStep = 16;   // blocks per 4,096 bytes
-constexpr int32_t kPoolStep = 64;    // cells per 4,096 bytes
+constexpr int32_t kAccessWord = 3, kModeWord = 4, kEntryWordsWord = 7, kCellDataWord = 8, kNodeWordsWord = 9,
+                  kFirstLeafWord = 17;
+constexpr int32_t kTableStep = 16;  // blocks per 4,096 bytes
+constexpr int32_t kPoolStep = 64;   // cells per 4,096 bytes
 constexpr int32_t kWinSlots = 104;
 
 struct Storage {
@@ -42,7 +42,12 @@ struct Storage {
     KeySetNo bulkSet = 0;
     int32_t bulkMode = 0;
     AoNamedSetTest namedSet = nullptr;
+    // By set slot: a key no smaller than every key put in the set since it
+    // was made, so a larger key is surely absent; kUnbounded until made.
+    std::vector<int32_t> keyBound;
 };
+
+constexpr int32_t kUnbounded = INT32_MAX;
 
 Storage& st()
 {
@@ -82,26 +87,38 @@ bool grow(int32_t* base, int32_t* desc, int32_t step, int32_t limit)
     if (committed >= limit) return false;
     const int32_t add = std::min(step, limit - committed);
     int32_t* at = base + std::size_t(committed) * std::size_t(desc[3]);
-    if (!kvsys::commitPages(at, std::size_t(add) * std::size_t(desc[3]) * sizeof(int32_t)))
-        return false;
+    if (!kvsys::commitPages(at, std::size_t(add) * std::size_t(desc[3]) * sizeof(int32_t))) return false;
     desc[0] += add;
     desc[1] += add;
     return true;
 }
 
-int32_t* block(KeySetNo ks)
-{
-    return st().table + (ks - 1);
-}
+int32_t* block(KeySetNo ks) { return st().table + (ks - 1); }
 
 bool validSet(KeySetNo ks)
 {
     const Storage& s = st();
-    return s.table && ks >= 1 && (ks - 1) % kBlockWords == 0 &&
-           (ks - 1) / kBlockWords < s.tableDesc[0];
+    return s.table && ks >= 1 && (ks - 1) % kBlockWords == 0 && (ks - 1) / kBlockWords < s.tableDesc[0];
 }
 
 void bump(KeySetNo ks) { ++block(ks)[kGenWord - 1]; }
+
+size_t slotOf(KeySetNo ks) { return size_t(ks - 1) / kBlockWords; }
+
+void setKeyBound(KeySetNo ks, int32_t bound)
+{
+    std::vector<int32_t>& b = st().keyBound;
+    if (slotOf(ks) >= b.size()) b.resize(slotOf(ks) + 1, kUnbounded);
+    b[slotOf(ks)] = bound;
+}
+
+// Before the put, whatever it then does: a failed put leaves a bound that
+// is merely higher than needed.
+void raiseKeyBound(KeySetNo ks, int32_t key)
+{
+    std::vector<int32_t>& b = st().keyBound;
+    if (slotOf(ks) < b.size() && b[slotOf(ks)] < key) b[slotOf(ks)] = key;
+}
 
 int32_t kernelPut(KeySetNo ks, int32_t key, const int32_t* record, const char* mode)
 {
@@ -109,6 +126,7 @@ int32_t kernelPut(KeySetNo ks, int32_t key, const int32_t* record, const char* m
     int32_t* b = block(ks);
     int32_t rec[11] = {};
     std::memcpy(rec, record, sizeof(int32_t) * std::size_t(std::min(b[kEntryWordsWord - 1], 11)));
+    raiseKeyBound(ks, std::max(key, rec[0]));
     if (mode[0] == 'c') return m_k0fput(s.poolDesc, s.pool, b, &key, 0, rec, "OVER");
     return m_k0fput(s.poolDesc, s.pool, b, &key, 1, rec, mode);
 }
@@ -165,8 +183,7 @@ ListState& setList()
 }
 
 // Positions the set's sequential cursor for a listing; false when empty.
-bool position(KeySetNo ks, ListState& ls, int32_t owner, int32_t cursor, int32_t recWords,
-              int32_t skipWords)
+bool position(KeySetNo ks, ListState& ls, int32_t owner, int32_t cursor, int32_t recWords, int32_t skipWords)
 {
     Storage& s = st();
     int32_t* b = block(ks);
@@ -235,10 +252,8 @@ void keySetResetAll()
     Storage& s = st();
     heldSet = 0;
     heldReleased = false;
-    if (s.table)
-        kvsys::releaseAddressSpace(s.table, std::size_t(s.setLimit) * kBlockWords * sizeof(int32_t));
-    if (s.pool)
-        kvsys::releaseAddressSpace(s.pool, std::size_t(s.cellLimit) * kCellWords * sizeof(int32_t));
+    if (s.table) kvsys::releaseAddressSpace(s.table, std::size_t(s.setLimit) * kBlockWords * sizeof(int32_t));
+    if (s.pool) kvsys::releaseAddressSpace(s.pool, std::size_t(s.cellLimit) * kCellWords * sizeof(int32_t));
     s.table = nullptr;
     s.pool = nullptr;
     const int32_t td[8] = {0, 0, 0, kBlockWords, 1, 1, 0, 1};
@@ -249,6 +264,7 @@ void keySetResetAll()
     std::fill(std::begin(s.winSize), std::end(s.winSize), 0);
     std::fill(std::begin(s.winValue), std::end(s.winValue), 0);
     s.bulkSet = 0;
+    s.keyBound.clear();
     keySetIndexForget(0);
     aoBoxCacheDrop(0);
     indexList() = ListState{};
@@ -280,13 +296,24 @@ bool keySetRecords(KeySetNo ks, std::vector<int32_t>* out)
         azerr = saved;
         return true;
     }
-    int32_t last = 0;
-    walk(ks, &last, [](const int32_t*) { return true; },
-         [&](const int32_t* e) {
-             out->insert(out->end(), e, e + b[kEntryWordsWord - 1]);
-             return true;
-         });
-    return true;
+    // The leaves are read in place, as the batch reader reads them: a
+    // sequential get per record copied its whole leaf each time. The cursor
+    // stays on the first record; listings place their own.
+    int32_t n = 0;
+    m_k0qrn(b, &n);
+    const size_t at = out->size(), words = size_t(std::max(n, 0)) * size_t(b[kEntryWordsWord - 1]);
+    int32_t pos = b[kFirstLeafWord - 1];
+    const int32_t per = b[kCellDataWord - 1];
+    const int32_t cont = (b[kNodeWordsWord - 1] + 2 + per - 1) / per - 1;
+    for (size_t room = words + 64;; room *= 2) {
+        out->resize(at + room);
+        int32_t got = 0, more = 0, from = pos;
+        aoIdxNodeRead(cont, &from, out->data() + at, int32_t(std::min<size_t>(room, INT32_MAX)), &got, &more);
+        if (more == 0 || room > size_t(INT32_MAX) / 2) {
+            out->resize(at + size_t(std::max(got, 0)));
+            return true;
+        }
+    }
 }
 
 int32_t keySetWindow(KeySetNo ks)
@@ -302,6 +329,26 @@ void keySetPool(int32_t** desc, int32_t** area)
     reservePool();
     *desc = st().poolDesc;
     *area = st().pool;
+}
+
+bool keySetLacks(KeySetNo ks, int32_t key)
+{
+    const std::vector<int32_t>& b = st().keyBound;
+    return validSet(ks) && slotOf(ks) < b.size() && b[slotOf(ks)] != kUnbounded && key > b[slotOf(ks)];
+}
+
+int32_t idxDeleteTaking(KeySetNo ks, int32_t key, int32_t rec[11])
+{
+    Storage& s = st();
+    if (!validSet(ks)) return kv::fail(1);
+    const int32_t r = m_k0fdel(s.poolDesc, s.pool, block(ks), &key, 1, rec);
+    if (r != 0) return r;
+    bump(ks);
+    // The box cache follows: a window's index entry empties it, a display
+    // record leaves it.
+    if (const int32_t w = keySetWindow(ks); w != 0) boxCacheEntryGone(w, key);
+    else if (!boxCacheDeferDelete(aoIdxElemKey(ks), key)) aoBoxCacheDelete(aoIdxElemKey(ks), &key, 1);
+    return 0;
 }
 
 }  // namespace kvview
@@ -347,6 +394,7 @@ void alkfree(KeySetNo ks)
     if (!validSet(ks)) return;
     if (s.bulkSet == ks) s.bulkSet = 0;
     kvview::keySetIndexForget(ks);
+    setKeyBound(ks, kUnbounded);
     m_a0fa(s.tableDesc, s.table, ks);
 }
 
@@ -379,11 +427,11 @@ int32_t aoIdxCreate(KeySetNo ks, int32_t kind)
     int32_t* b = block(ks);
     const int32_t entry = kind == 1 ? 5 : 11;
     const int32_t node = kind == 1 ? 40 : 66;
-    const int32_t r = m_k0init(s.poolDesc, s.pool, b, kKernelBlock, 0, 0, 0, "DIRECT", "OUTIN", 1,
-                               1, entry, node);
+    const int32_t r = m_k0init(s.poolDesc, s.pool, b, kKernelBlock, 0, 0, 0, "DIRECT", "OUTIN", 1, 1, entry, node);
     if (r != 0) return r;
     b[kGenWord - 1] = 0;
     kvview::keySetIndexForget(ks);
+    setKeyBound(ks, INT32_MIN);
     b[kRefWord - 1] = 0;
     b[kOwnerWord - 1] = 0;
     b[kElemWord - 1] = 0;
@@ -424,17 +472,9 @@ void aoIdxRelease(KeySetNo ks)
 
 int32_t aoIdxDelete(KeySetNo ks, int32_t key)
 {
-    Storage& s = st();
     if (!validSet(ks)) return kv::fail(1);
     int32_t rec[11];
-    const int32_t r = m_k0fdel(s.poolDesc, s.pool, block(ks), &key, 1, rec);
-    if (r != 0) return r;
-    bump(ks);
-    // The box cache follows: a window's index entry empties it, a display
-    // record leaves it.
-    if (const int32_t w = kvview::keySetWindow(ks); w != 0) kvview::boxCacheEntryGone(w, key);
-    else if (!kvview::boxCacheDeferDelete(aoIdxElemKey(ks), key)) aoBoxCacheDelete(aoIdxElemKey(ks), &key, 1);
-    return 0;
+    return kvview::idxDeleteTaking(ks, key, rec);
 }
 
 void aoIdxBulkBegin(KeySetNo ks)
@@ -444,8 +484,8 @@ void aoIdxBulkBegin(KeySetNo ks)
     int32_t* b = block(ks);
     s.bulkSet = ks;
     s.bulkMode = b[kModeWord - 1];
-    b[kAccessWord - 1] = 0;   // SEQUEN
-    b[kModeWord - 1] = 1;     // OUT
+    b[kAccessWord - 1] = 0;  // SEQUEN
+    b[kModeWord - 1] = 1;    // OUT
 }
 
 void aoIdxBulkEnd(KeySetNo ks)
@@ -454,7 +494,7 @@ void aoIdxBulkEnd(KeySetNo ks)
     if (s.bulkSet == 0 || s.bulkSet != ks) return;
     int32_t* b = block(ks);
     b[kModeWord - 1] = s.bulkMode;
-    b[kAccessWord - 1] = 1;   // DIRECT
+    b[kAccessWord - 1] = 1;  // DIRECT
     s.bulkSet = 0;
 }
 
@@ -503,10 +543,7 @@ void aoIdxLookupAny(int32_t any, int32_t w, int32_t key, int32_t rec[5], int32_t
     *found = 1;
 }
 
-void aoIdxLookup(int32_t w, int32_t key, int32_t rec[5], int32_t* found)
-{
-    aoIdxLookupAny(0, w, key, rec, found);
-}
+void aoIdxLookup(int32_t w, int32_t key, int32_t rec[5], int32_t* found) { aoIdxLookupAny(0, w, key, rec, found); }
 
 int32_t aoIdxGet(KeySetNo ks, int32_t key, int32_t rec[11])
 {
@@ -560,8 +597,7 @@ void aoIdxNext(KeySetNo ks, int32_t* n)
     if (validSet(ks)) m_k0qrn(block(ks), n);
 }
 
-void aoIdxNodeRead(int32_t contCells, int32_t* pos, int32_t* dst, int32_t size, int32_t* got,
-                   int32_t* more)
+void aoIdxNodeRead(int32_t contCells, int32_t* pos, int32_t* dst, int32_t size, int32_t* got, int32_t* more)
 {
     Storage& s = st();
     *got = 0;
@@ -613,15 +649,13 @@ void aoIdxReadBatch(KeySetNo ks, int32_t* dst, int32_t max, int32_t* count, int3
     *cursor = more ? pos : 0;
 }
 
-void alesst(int32_t nWords, int32_t filter, int32_t w, int32_t* dst, int32_t max, int32_t* count,
-            int32_t* cursor)
+void alesst(int32_t nWords, int32_t filter, int32_t w, int32_t* dst, int32_t max, int32_t* count, int32_t* cursor)
 {
     *count = 0;
     const KeySetNo ks = aoIdxWinSet(w);
     ListState& ls = indexList();
     nWords = std::clamp(nWords, 0, 5);
-    if (ks == 0 || !validSet(ks) || aoIdxWinSize(w) == 0 || max <= 0 ||
-        !position(ks, ls, w, *cursor, 5, *cursor)) {
+    if (ks == 0 || !validSet(ks) || aoIdxWinSize(w) == 0 || max <= 0 || !position(ks, ls, w, *cursor, 5, *cursor)) {
         *cursor = 0;
         ls.valid = false;
         return;
@@ -630,8 +664,7 @@ void alesst(int32_t nWords, int32_t filter, int32_t w, int32_t* dst, int32_t max
     const bool ended = walk(
         ks, &lastKey, [&](const int32_t* e) { return passes(filter, e); },
         [&](const int32_t* e) {
-            std::memcpy(dst + std::size_t(*count) * std::size_t(nWords), e,
-                        sizeof(int32_t) * std::size_t(nWords));
+            std::memcpy(dst + std::size_t(*count) * std::size_t(nWords), e, sizeof(int32_t) * std::size_t(nWords));
             return ++*count < max;
         });
     if (ended) {
@@ -661,8 +694,7 @@ void alkst2(KeySetNo ks, int32_t word, int32_t* dst, int32_t max, int32_t* count
     *count = 0;
     ListState& ls = setList();
     const int32_t wd = word < 0 ? -word : word;
-    if (!validSet(ks) || max <= 0 || wd > 10 ||
-        !position(ks, ls, ks, *cursor, 11, std::max(*cursor - 11, 0))) {
+    if (!validSet(ks) || max <= 0 || wd > 10 || !position(ks, ls, ks, *cursor, 11, std::max(*cursor - 11, 0))) {
         *cursor = 0;
         ls.valid = false;
         return;
@@ -709,7 +741,6 @@ void aoSetWinDisplayValue(int32_t w, int32_t value)
     if (w >= 1 && w <= kWinSlots) st().winValue[w - 1] = value;
 }
 int32_t aoWinDisplayValue(int32_t w) { return w >= 1 && w <= kWinSlots ? st().winValue[w - 1] : 0; }
-
 }
 
 int32_t kvview::idxPutOverKnown(KeySetNo ks, const int32_t rec[11], int32_t w, const float vb[6])

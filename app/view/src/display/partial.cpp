@@ -10,6 +10,7 @@
 #include "hlwaz/status.h"
 #include "view/checks.h"
 #include "view/dispjournal.h"
+#include "view/keyset.h"
 #include "view/services.h"
 
 namespace {
@@ -71,10 +72,8 @@ int32_t aoMarkDispRec(int32_t jw, int32_t element, KeySetNo ks, int32_t displayK
         const int32_t words[4] = {jw, element, displayKey, 0};
         aoJournalRec(present ? kMarkCleared + (on == 1 ? 1 : 0) : kMarkMade, words, 4);
     }
-    if (on == 1)
-        rec[7] |= kHidden;
-    else
-        rec[7] &= ~kHidden;
+    if (on == 1) rec[7] |= kHidden;
+    else rec[7] &= ~kHidden;
     // aoIdxPutOver reports its own failure as status x 1000 + 1.
     return aoIdxPutOver(ks, rec, present ? -1 : 1);
 }
@@ -116,9 +115,19 @@ int32_t aoMarkElemTextureAlpha(int32_t w, int32_t element, int32_t displayKey, i
 // the cache belongs to.
 int32_t aoIdxDelRec(KeySetNo ks, int32_t displayKey, int32_t rec[11])
 {
-    int32_t r = aoIdxGet(ks, displayKey, rec);
-    if (r == 0) r = aoIdxDelete(ks, displayKey);
-    return r == 0 ? 0 : kv::failFrom(r, 1);
+    // A set in bulk-append mode is searched only around a get: read, then
+    // delete. Otherwise the delete's own walk reads the record; a key it does
+    // not find fails as the read would.
+    if (aoIdxBulkTest(ks) == 1) {
+        int32_t r = aoIdxGet(ks, displayKey, rec);
+        if (r == 0) r = aoIdxDelete(ks, displayKey);
+        return r == 0 ? 0 : kv::failFrom(r, 1);
+    }
+    const int32_t saved = azerr;
+    const int32_t r = kvview::idxDeleteTaking(ks, displayKey, rec);
+    if (r == 0) return 0;
+    azerr = saved;
+    return kv::failFrom(1, 1);
 }
 
 int32_t aoIdxDelRecs(KeySetNo ks, const int32_t* displayKeys, int32_t n)

@@ -57,16 +57,47 @@ std::vector<int32_t> enumWindows()
 bool pseudoKey(int32_t key) { return key >= -100 && key <= 1; }
 
 // Gathered pairs of one journal record.
+// Its vectors are taken from and handed back to one spare set, so a pass
+// over a few pairs allocates nothing.
 struct JournalBatch {
+    struct Storage {
+        std::vector<int32_t> keys, parents, words;
+    };
+    static Storage& spare()
+    {
+        static Storage s;
+        return s;
+    }
+    static void giveBack(std::vector<int32_t>& mine, std::vector<int32_t>& kept)
+    {
+        mine.clear();
+        if (kept.capacity() < mine.capacity()) kept.swap(mine);
+    }
+
     int32_t window = 0;
     int32_t flag8 = -1;
-    std::vector<int32_t> keys, parents;
+    std::vector<int32_t> keys, parents, words;
+
+    JournalBatch()
+    {
+        keys.swap(spare().keys);
+        parents.swap(spare().parents);
+        words.swap(spare().words);
+    }
+    ~JournalBatch()
+    {
+        giveBack(keys, spare().keys);
+        giveBack(parents, spare().parents);
+        giveBack(words, spare().words);
+    }
+    JournalBatch(const JournalBatch&) = delete;
+    JournalBatch& operator=(const JournalBatch&) = delete;
 
     void flush()
     {
         if (!keys.empty()) {
             const int32_t m = static_cast<int32_t>(keys.size());
-            std::vector<int32_t> words{m};
+            words.assign(1, m);
             words.insert(words.end(), keys.begin(), keys.end());
             words.insert(words.end(), parents.begin(), parents.end());
             words.push_back(window);
@@ -104,10 +135,8 @@ void removeIn(int32_t W, int32_t master, int32_t with, int32_t mode, bool journa
     auto makeCurrent = [&] {
         if (current) return;
         current = true;
-        if (master > 0)
-            awMakeCurrent(with > 0 ? with : master, master);
-        else
-            awMakeCurrent(W, 0);
+        if (master > 0) awMakeCurrent(with > 0 ? with : master, master);
+        else awMakeCurrent(W, 0);
     };
     int32_t lastParent = 0, entry[5] = {}, found = 0, refs = 0;
     for (int32_t i = 0; i < n; ++i) {
@@ -183,10 +212,8 @@ bool hasIntFields(int32_t rec)
 int32_t firstOf(int32_t rec, int32_t rel, bool pairs)
 {
     int32_t id = 0, n = 0, cursor = 0;
-    if (pairs)
-        m_a4sfp(rec, rel, &id, 1, &n, &cursor);
-    else
-        m_a4sf(rec, rel, &id, 1, &n, &cursor);
+    if (pairs) m_a4sfp(rec, rel, &id, 1, &n, &cursor);
+    else m_a4sf(rec, rel, &id, 1, &n, &cursor);
     return n > 0 && m_a4vc(id) == 1 ? id : 0;
 }
 
