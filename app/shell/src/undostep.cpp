@@ -78,8 +78,10 @@ int32_t appendEntry(int32_t slot, int32_t kind, const int32_t* payload, int32_t 
     UndoDbSelected selected;
     const int32_t s = slotOf(j.open, slot, true);
     if (s == 0) return kv::fail(2);
-    std::vector<int32_t> entry;
-    entry.reserve(size_t(n) + 3);
+    // Kept between calls: a split journals thousands of entries, and a
+    // fresh vector for each was an allocation per entry.
+    static std::vector<int32_t> entry;
+    entry.clear();
     if (kind != kNoKind) entry.push_back(kind);
     entry.push_back(n);
     entry.insert(entry.end(), payload, payload + n);
