@@ -50,10 +50,19 @@ bool projectBox(int32_t n, int32_t cs, const Box& b, Box& out)
     std::array<std::array<double, 3>, 20> seen;
     size_t nSeen = 0;
     const int32_t saved = azerr;
-    for (int i = 0; i < 8; ++i) {
-        double v[3];
-        front[size_t(i)] = inFront(cs, c[size_t(i)].data(), n, v);
-        if (front[size_t(i)]) seen[nSeen++] = {v[0], v[1], v[2]};
+    // All eight at once when all lie in front (always, in a parallel view):
+    // each corner comes out as it would alone. Else corner by corner.
+    double corners[24], all[24];
+    for (int i = 0; i < 8; ++i) std::copy(c[size_t(i)].begin(), c[size_t(i)].end(), corners + 3 * i);
+    if (awModelToView(cs, corners, 8, n, all) == 0) {
+        front.fill(true);
+        for (int i = 0; i < 8; ++i) seen[nSeen++] = {all[3 * i], all[3 * i + 1], all[3 * i + 2]};
+    } else {
+        for (int i = 0; i < 8; ++i) {
+            double v[3];
+            front[size_t(i)] = inFront(cs, c[size_t(i)].data(), n, v);
+            if (front[size_t(i)]) seen[nSeen++] = {v[0], v[1], v[2]};
+        }
     }
     if (nSeen < 8) {
         // Each edge from a corner in front to one behind: its last point in
