@@ -420,6 +420,49 @@ TEST_F(Erase, MinimisedWindowCollectsDamageAndHiddenRecordsStayUntouched)
     EXPECT_EQ(awDamageState(1, &boxes), 8);
 }
 
+// A removal finds each key's record whether it reads the whole set (many
+// keys of it) or walks the tree per key (a few): the damage boxes of a
+// minimised window come out in the keys' order, a key not in the set left
+// out.
+TEST_F(Erase, RemovedRecordsAreFoundForManyKeysAndForFew)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    std::vector<std::vector<int32_t>> recs;
+    for (int32_t k = 0; k < 40; ++k) recs.push_back(record(1000 + 2 * k, 10.f * k, 0, 10.f * k + 1, 1));
+    enter(1, 500, recs);
+    kv::view::table().minimised[0] = 1;
+    const struct {
+        const char* name;
+        std::vector<int32_t> keys;
+    } cases[] = {
+        {"many, out of order, one missing", {1078, 1000, 1001, 1040, 1002, 1010}},
+        {"every key",
+         [] {
+             std::vector<int32_t> all;
+             for (int32_t k = 0; k < 40; ++k) all.push_back(1000 + 2 * k);
+             return all;
+         }()},
+        {"few", {1030, 999, 1064}},
+        {"the first and the last", {1000, 1078}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        awAddDamageBoxes(1, 0, nullptr, 0);
+        const std::vector<int32_t> parents(c.keys.size(), 500);
+        aopstd(-2, 1, parents.data(), c.keys.data(), int32_t(c.keys.size()));
+        std::vector<float> want;
+        for (const int32_t key : c.keys)
+            if (key >= 1000 && key <= 1078 && key % 2 == 0) {
+                const float x = 10.f * float((key - 1000) / 2);
+                want.insert(want.end(), {x, 0, x + 1, 1});
+            }
+        const float* boxes = nullptr;
+        const int32_t n = awDamageState(1, &boxes);
+        ASSERT_EQ(n, int32_t(want.size()));
+        EXPECT_EQ(std::vector<float>(boxes, boxes + n), want);
+    }
+}
+
 TEST_F(Erase, PerElementColoursLeaveEntry127AsItWas)
 {
     ASSERT_EQ(make(1, 1), 0);
