@@ -820,7 +820,7 @@ void Tree::deleteAt(int32_t l)
     const int32_t idx = (curPos(l) - 3) / s + 1;
     load(node, words, names_.del);
     // A count beyond the node's words (damage) must not move words from beyond them.
-    if (idx > std::min(words[0], n - 2) / s || idx < 1) stop(names_.del, 1);
+    if (words[0] > n - 2 || idx > words[0] / s || idx < 1) stop(names_.del, 1);
     std::copy(words + 2 + idx * s, words + n, words + 2 + (idx - 1) * s);
     words[0] -= s;
     if (words[0] > 0) {

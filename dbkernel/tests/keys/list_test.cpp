@@ -381,6 +381,38 @@ TEST(KeyList, ReadingOnPastADamagedNodeCountStops)
     }
 }
 
+// A leaf whose count runs past its node stops an insertion or a deletion
+// there as a node that cannot be read stops them: no words are moved from
+// beyond the node, nor written over the cells that follow it.
+TEST(KeyList, ChangingADamagedNodeCountStops)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    kvtest::TempDir dir;  // the stop writes its debug file into the current folder
+    kvtest::ScopedCwd cwd{dir.path()};
+    struct Case {
+        bool put;
+        const char* stop;
+    };
+    for (const Case c : {Case{true, "k0fndp"}, Case{false, "k0fndd"}}) {
+        for (const int32_t size : {8, 40}) {
+            SCOPED_TRACE(testing::Message() << c.stop << " " << size);
+            EXPECT_EXIT(
+                {
+                    Area area(100, size);
+                    List list(area);
+                    for (int32_t k = 1; k <= 2; ++k) list.put(k, 100 + k);
+                    area.words[size_t(list.block[13]) + 1] = 1 << 30;  // the root leaf's count
+                    int32_t key = c.put ? 3 : 1;
+                    int32_t e[2] = {};
+                    if (c.put) m_k0fput(area.d(), area.a(), list.block.data(), &key, 1, e, "TO");
+                    else m_k0fdel(area.d(), area.a(), list.block.data(), &key, 1, e);
+                    std::exit(0);
+                },
+                testing::ExitedWithCode(1), c.stop);
+        }
+    }
+}
+
 TEST(KeySearch, SortedArrays)
 {
     const int32_t values[] = {1, 2, 2, 2, 3};
