@@ -608,7 +608,7 @@ void Tree::updateKey(int32_t l, bool nextOfPath, const int32_t* key)
     if (idx == 1) updateKey(l + 1, upNext, key);
 }
 
-int32_t Tree::insertAt(int32_t l, const int32_t* entry)
+int32_t Tree::insertAt(int32_t l, const int32_t* entry, int32_t* used)
 {
     const int32_t s = S(l), N = w(kNodeWords), K = w(kKeyWords), n = N + 2;
     const int32_t node = curNode(l);
@@ -638,6 +638,7 @@ int32_t Tree::insertAt(int32_t l, const int32_t* entry)
         words[0] += s;
         if (!store_.write(node, 1, words[0] + 2, words)) stop(names_.ins, 1);
         setCursor(l, node, 3 + (idx - 1) * s);
+        if (used) *used = words[0];
         if (idx == 1) updateKey(l, false, entry);
         return 0;
     }
@@ -671,6 +672,7 @@ int32_t Tree::insertAt(int32_t l, const int32_t* entry)
     if (!store_.write(next, 1, partner[0] + 2, partner)) stop(names_.ins, 1);
     if (idx <= keep) setCursor(l, node, 3 + (idx - 1) * s);
     else setCursor(l, next, 3 + (idx - keep - 1) * s);
+    if (used) *used = idx <= keep ? words[0] : partner[0];
 
     if (idx == 1) updateKey(l, false, entry);
     const int32_t* partnerKey = partner + 2;
@@ -746,9 +748,11 @@ int32_t Tree::put(const int32_t* key, int32_t count, int32_t* entry, int32_t dis
         w(kRoot) = root;
         setCursor(1, root, 3);
     }
-    if (const int32_t r = insertAt(1, entry); r != 0) return r;
+    int32_t leafUsed = 0;
+    if (const int32_t r = insertAt(1, entry, &leafUsed); r != 0) return r;
     ++w(kEntries);
-    move(1, 1, &crossed);
+    // Past the new entry: the leaf it went into is known.
+    stepPast(leafUsed);
     return 0;
 }
 

@@ -223,8 +223,9 @@ private:
     // words, reading no node unless the step leaves the leaf.
     void stepPast(int32_t leafUsed);
     int32_t planInsert(int32_t* cells);
-    // Inserts the level's entry (S(level) words) at the level's cursor.
-    int32_t insertAt(int32_t level, const int32_t* entry);
+    // Inserts the level's entry (S(level) words) at the level's cursor;
+    // used, when given, gets the used words of the node the cursor is left in.
+    int32_t insertAt(int32_t level, const int32_t* entry, int32_t* used = nullptr);
     // Nodes up to this many words are changed on the stack.
     static constexpr int32_t kSmallNode = 256;
     static constexpr size_t kScratchWords = 1024;

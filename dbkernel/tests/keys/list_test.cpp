@@ -181,6 +181,33 @@ TEST(KeyList, AReadOrAnOverwriteByKeyLeavesTheNextReadOnTheFollowingEntry)
     }
 }
 
+// A put leaves the cursor on the entry after the new one, in the leaf that
+// holds it: a move of none, which carries a position past a leaf's end on to
+// the next leaf, finds nothing to change, whether the put split a node,
+// shared with its neighbour or found room.
+TEST(KeyList, APutLeavesTheCursorWhereAMoveOfNoneLeavesIt)
+{
+    for (const int32_t size : {8, 40}) {
+        for (const int32_t perNode : {3, 4, 5}) {
+            for (const bool ascending : {true, false}) {
+                SCOPED_TRACE(testing::Message() << size << " " << perNode << " " << ascending);
+                Area area(2000, size);
+                List list(area, 50, perNode);
+                std::mt19937 rng(7);
+                for (int32_t i = 1; i <= 200; ++i) {
+                    const int32_t key = ascending ? i : int32_t(rng() % 100);
+                    list.put(key, i, "INTO");
+                    const std::vector<int32_t> cursor(list.block.begin() + 16, list.block.begin() + 20);
+                    int32_t moved = -1;
+                    m_k0pos(area.d(), area.a(), list.block.data(), 0, &moved);
+                    EXPECT_EQ(moved, 0);
+                    ASSERT_EQ(std::vector<int32_t>(list.block.begin() + 16, list.block.begin() + 20), cursor) << i;
+                }
+            }
+        }
+    }
+}
+
 TEST(KeyList, BulkReadInPiecesLosesAndRepeatsNothing)
 {
     Area area(200, 8);
