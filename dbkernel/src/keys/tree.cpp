@@ -235,16 +235,21 @@ int32_t Tree::lastCell(int32_t node)
 
 void Tree::load(int32_t node, std::vector<int32_t>& words, const char* who)
 {
+    words.resize(size_t(w(kNodeWords) + 2));
+    load(node, words.data(), who);
+}
+
+void Tree::load(int32_t node, int32_t* out, const char* who)
+{
     const int32_t n = w(kNodeWords) + 2;
-    words.resize(size_t(n));
     // Copied from where the store shows the node, the words a read would
     // give, without the read's walk of the chain.
     NodeCells in;
     if (store_.view(node, n, in)) {
-        in.copyTo(n, words.data());
+        in.copyTo(n, out);
         return;
     }
-    if (!store_.read(node, 1, n, words.data())) stop(who, 1);
+    if (!store_.read(node, 1, n, out)) stop(who, 1);
 }
 
 namespace {
@@ -603,26 +608,42 @@ void Tree::updateKey(int32_t l, bool nextOfPath, const int32_t* key)
     if (idx == 1) updateKey(l + 1, upNext, key);
 }
 
-int32_t Tree::insertAt(int32_t l, std::vector<int32_t> entry)
+int32_t Tree::insertAt(int32_t l, const int32_t* entry, int32_t* used)
 {
-    const int32_t s = S(l), N = w(kNodeWords), h = height(), K = w(kKeyWords);
-    std::vector<int32_t> words;
-    words.reserve(size_t(N + 2 + s));  // room for the entry: one allocation
+    const int32_t s = S(l), N = w(kNodeWords), K = w(kKeyWords), n = N + 2;
     const int32_t node = curNode(l);
     const int32_t idx = (curPos(l) - 3) / s + 1;
+    // The node with the entry (n + s), its partner (n + s), the entries of
+    // both (2N + s) and the key handed up (K + 1): on the stack for most
+    // trees, as there is one insertion per put.
+    const size_t need = 2 * size_t(n + s) + size_t(2 * N + s) + size_t(K + 1);
+    std::array<int32_t, kScratchWords> onStack;
+    std::vector<int32_t> onHeap;
+    int32_t* words = onStack.data();
+    if (need > onStack.size()) {
+        onHeap.resize(need);
+        words = onHeap.data();
+    }
+    int32_t* partner = words + n + s;
+    int32_t* all = partner + n + s;
+    int32_t* pending = all + 2 * N + s;
     load(node, words, names_.ins);
     const int32_t count = words[0] / s;
-    auto at = [s](int32_t i) { return size_t(2 + (i - 1) * s); };
+    // A count or cursor beyond the node's words (damage) must not move words from beyond them.
+    if (words[0] < 0 || words[0] > N || idx < 1 || idx > count + 1) stop(names_.ins, 1);
+    int32_t* gap = words + 2 + (idx - 1) * s;
     if (words[0] + s <= N) {
-        words.insert(words.begin() + std::ptrdiff_t(at(idx)), entry.begin(), entry.end());
+        std::copy_backward(gap, words + 2 + words[0], words + 2 + words[0] + s);
+        std::copy_n(entry, s, gap);
         words[0] += s;
-        store(node, words, names_.ins);
+        if (!store_.write(node, 1, words[0] + 2, words)) stop(names_.ins, 1);
         setCursor(l, node, 3 + (idx - 1) * s);
-        if (idx == 1) updateKey(l, false, entry.data());
+        if (used) *used = words[0];
+        if (idx == 1) updateKey(l, false, entry);
         return 0;
     }
+    const int32_t h = height();
     // Full: share with the next node when it has room, else with a new one.
-    std::vector<int32_t> partner;
     int32_t next = nextNode(node);
     if (next > 0) {
         load(next, partner, names_.ins);
@@ -632,44 +653,48 @@ int32_t Tree::insertAt(int32_t l, std::vector<int32_t> entry)
     if (fresh) {
         next = store_.newNodeAfter(lastCell(node), cellsPerNode());
         if (next == 0) return 6;
-        partner.assign(size_t(N + 2), 0);
+        std::fill_n(partner, n, 0);
         partner[1] = l;
     }
-    std::vector<int32_t> all(words.begin() + 2, words.begin() + 2 + count * s);
-    all.insert(all.begin() + std::ptrdiff_t(at(idx) - 2), entry.begin(), entry.end());
-    all.insert(all.end(), partner.begin() + 2, partner.begin() + 2 + partner[0]);
-    const int32_t total = int32_t(all.size()) / s;
+    if (partner[0] < 0) stop(names_.ins, 1);
+    int32_t* end = std::copy(words + 2, gap, all);
+    end = std::copy_n(entry, s, end);
+    end = std::copy(gap, words + 2 + count * s, end);
+    end = std::copy_n(partner + 2, partner[0], end);
+    const int32_t size = int32_t(end - all);
+    const int32_t total = size / s;
     const int32_t keep = total / 2;
     words[0] = keep * s;
-    std::copy_n(all.begin(), keep * s, words.begin() + 2);
+    std::copy_n(all, keep * s, words + 2);
     partner[0] = (total - keep) * s;
-    std::copy(all.begin() + keep * s, all.end(), partner.begin() + 2);
-    store(node, words, names_.ins);
-    store(next, partner, names_.ins);
+    std::copy(all + keep * s, end, partner + 2);
+    if (!store_.write(node, 1, words[0] + 2, words)) stop(names_.ins, 1);
+    if (!store_.write(next, 1, partner[0] + 2, partner)) stop(names_.ins, 1);
     if (idx <= keep) setCursor(l, node, 3 + (idx - 1) * s);
     else setCursor(l, next, 3 + (idx - keep - 1) * s);
+    if (used) *used = idx <= keep ? words[0] : partner[0];
 
-    if (idx == 1) updateKey(l, false, entry.data());
-    const int32_t* partnerKey = partner.data() + 2;
+    if (idx == 1) updateKey(l, false, entry);
+    const int32_t* partnerKey = partner + 2;
     if (!fresh) {
         updateKey(l, true, partnerKey);
         return 0;
     }
-    std::vector<int32_t> pending(partnerKey, partnerKey + K);
-    pending.push_back(next);
+    std::copy_n(partnerKey, K, pending);
+    pending[K] = next;
     if (l == h) {
-        newRoot(std::move(pending));
+        newRoot(pending);
         return 0;
     }
     const int32_t upper = curPos(l + 1) + (K + 1);
     const int32_t saveNode = curNode(l), savePos = curPos(l);
     setCursor(l + 1, curNode(l + 1), upper);
-    const int32_t r = insertAt(l + 1, std::move(pending));
+    const int32_t r = insertAt(l + 1, pending);
     setCursor(l, saveNode, savePos);
     return r;
 }
 
-void Tree::newRoot(std::vector<int32_t> pending)
+void Tree::newRoot(const int32_t* pending)
 {
     const int32_t old = w(kRoot), h = height(), K = w(kKeyWords);
     const int32_t root = store_.newLevel(cellsPerNode());
@@ -679,7 +704,7 @@ void Tree::newRoot(std::vector<int32_t> pending)
     words[1] = h + 1;
     if (!store_.read(old, 3, K, words.data() + 2)) stop("K2CMID", 2);
     words[size_t(2 + K)] = old;
-    std::copy(pending.begin(), pending.end(), words.begin() + 3 + K);
+    std::copy_n(pending, K + 1, words.begin() + 3 + K);
     store(root, words, "K2CMID");
     w(kRoot) = root;
     setCursor(h + 1, root, 3 + (K + 1));
@@ -723,9 +748,11 @@ int32_t Tree::put(const int32_t* key, int32_t count, int32_t* entry, int32_t dis
         w(kRoot) = root;
         setCursor(1, root, 3);
     }
-    if (const int32_t r = insertAt(1, std::vector<int32_t>(entry, entry + E)); r != 0) return r;
+    int32_t leafUsed = 0;
+    if (const int32_t r = insertAt(1, entry, &leafUsed); r != 0) return r;
     ++w(kEntries);
-    move(1, 1, &crossed);
+    // Past the new entry: the leaf it went into is known.
+    stepPast(leafUsed);
     return 0;
 }
 
@@ -787,16 +814,22 @@ int32_t Tree::fill(const int32_t* entries, int32_t count)
 void Tree::deleteAt(int32_t l)
 {
     const int32_t s = S(l), h = height(), K = w(kKeyWords);
-    std::vector<int32_t> words;
+    const int32_t n = w(kNodeWords) + 2;
+    // Most nodes are changed on the stack: no allocation per deletion.
+    std::array<int32_t, kSmallNode> small;
+    std::vector<int32_t> large;
+    if (n > kSmallNode) large.resize(size_t(n));
+    int32_t* words = n > kSmallNode ? large.data() : small.data();
     const int32_t node = curNode(l);
     const int32_t idx = (curPos(l) - 3) / s + 1;
     load(node, words, names_.del);
-    if (idx > words[0] / s || idx < 1) stop(names_.del, 1);
-    words.erase(words.begin() + 2 + (idx - 1) * s, words.begin() + 2 + idx * s);
+    // A count beyond the node's words (damage) must not move words from beyond them.
+    if (words[0] > n - 2 || idx > words[0] / s || idx < 1) stop(names_.del, 1);
+    std::copy(words + 2 + idx * s, words + n, words + 2 + (idx - 1) * s);
     words[0] -= s;
     if (words[0] > 0) {
-        store(node, words, names_.del);
-        if (idx == 1) updateKey(l, false, words.data() + 2);
+        if (!store_.write(node, 1, words[0] + 2, words)) stop(names_.del, 1);
+        if (idx == 1) updateKey(l, false, words + 2);
         if (l == h && h > 1 && words[0] == s) {
             // A root with a single child gives way to that child, and on down
             // while the new root has a single child too: nodes are never
@@ -865,10 +898,18 @@ int32_t Tree::del(const int32_t* key, int32_t count, int32_t* entry)
     if (count < 0) return 5;
     if (count > 0) {
         const int32_t type = w(kKeyType), K = w(kKeyWords);
-        std::vector<int32_t> full(size_t(K) + 1);
-        padKey(type, K, key, count, full.data());
+        // Padded on the stack, as get pads.
+        std::array<int32_t, 16> small;
+        std::vector<int32_t> large;
+        int32_t* full = small.data();
+        if (K + 1 > int32_t(small.size())) {
+            large.resize(size_t(K) + 1);
+            full = large.data();
+        }
+        full[K] = 0;
+        padKey(type, K, key, count, full);
         const int32_t n = prefixBlanks_ ? count : fullUnits(type, K);
-        if (!search(full.data(), n, 1, 2, true, true, names_.del)) return 11;
+        if (!search(full, n, 1, 2, true, true, names_.del)) return 11;
         if (readAtCursor(entry) != 0) stop(names_.del, 1);
     } else if (const int32_t r = findLastRead(entry); r != 0) {
         return r;

@@ -205,6 +205,7 @@ private:
     int32_t prevNode(int32_t node);
     int32_t lastCell(int32_t node);
     void load(int32_t node, std::vector<int32_t>& words, const char* who);
+    void load(int32_t node, int32_t* out, const char* who);  // the node's N + 2 words
     // A node's words in place where the store shows them, else loaded into words.
     NodeCells nodeWords(int32_t node, std::vector<int32_t>& words, const char* who);
     void nodeWords(int32_t node, std::vector<int32_t>& words, const char* who, NodeCells& in);
@@ -222,8 +223,13 @@ private:
     // words, reading no node unless the step leaves the leaf.
     void stepPast(int32_t leafUsed);
     int32_t planInsert(int32_t* cells);
-    int32_t insertAt(int32_t level, std::vector<int32_t> entry);
-    void newRoot(std::vector<int32_t> pending);
+    // Inserts the level's entry (S(level) words) at the level's cursor;
+    // used, when given, gets the used words of the node the cursor is left in.
+    int32_t insertAt(int32_t level, const int32_t* entry, int32_t* used = nullptr);
+    // Nodes up to this many words are changed on the stack.
+    static constexpr int32_t kSmallNode = 256;
+    static constexpr size_t kScratchWords = 1024;
+    void newRoot(const int32_t* pending);  // the key and node handed up: K + 1 words
     void updateKey(int32_t level, bool nextOfPath, const int32_t* key);
     void deleteAt(int32_t level);
     int32_t findLastRead(int32_t* entry);

@@ -181,6 +181,33 @@ TEST(KeyList, AReadOrAnOverwriteByKeyLeavesTheNextReadOnTheFollowingEntry)
     }
 }
 
+// A put leaves the cursor on the entry after the new one, in the leaf that
+// holds it: a move of none, which carries a position past a leaf's end on to
+// the next leaf, finds nothing to change, whether the put split a node,
+// shared with its neighbour or found room.
+TEST(KeyList, APutLeavesTheCursorWhereAMoveOfNoneLeavesIt)
+{
+    for (const int32_t size : {8, 40}) {
+        for (const int32_t perNode : {3, 4, 5}) {
+            for (const bool ascending : {true, false}) {
+                SCOPED_TRACE(testing::Message() << size << " " << perNode << " " << ascending);
+                Area area(2000, size);
+                List list(area, 50, perNode);
+                std::mt19937 rng(7);
+                for (int32_t i = 1; i <= 200; ++i) {
+                    const int32_t key = ascending ? i : int32_t(rng() % 100);
+                    list.put(key, i, "INTO");
+                    const std::vector<int32_t> cursor(list.block.begin() + 16, list.block.begin() + 20);
+                    int32_t moved = -1;
+                    m_k0pos(area.d(), area.a(), list.block.data(), 0, &moved);
+                    EXPECT_EQ(moved, 0);
+                    ASSERT_EQ(std::vector<int32_t>(list.block.begin() + 16, list.block.begin() + 20), cursor) << i;
+                }
+            }
+        }
+    }
+}
+
 TEST(KeyList, BulkReadInPiecesLosesAndRepeatsNothing)
 {
     Area area(200, 8);
@@ -378,6 +405,38 @@ TEST(KeyList, ReadingOnPastADamagedNodeCountStops)
                 std::exit(0);
             },
             testing::ExitedWithCode(1), "k0fndg");
+    }
+}
+
+// A leaf whose count runs past its node stops an insertion or a deletion
+// there as a node that cannot be read stops them: no words are moved from
+// beyond the node, nor written over the cells that follow it.
+TEST(KeyList, ChangingADamagedNodeCountStops)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    kvtest::TempDir dir;  // the stop writes its debug file into the current folder
+    kvtest::ScopedCwd cwd{dir.path()};
+    struct Case {
+        bool put;
+        const char* stop;
+    };
+    for (const Case c : {Case{true, "k0fndp"}, Case{false, "k0fndd"}}) {
+        for (const int32_t size : {8, 40}) {
+            SCOPED_TRACE(testing::Message() << c.stop << " " << size);
+            EXPECT_EXIT(
+                {
+                    Area area(100, size);
+                    List list(area);
+                    for (int32_t k = 1; k <= 2; ++k) list.put(k, 100 + k);
+                    area.words[size_t(list.block[13]) + 1] = 1 << 30;  // the root leaf's count
+                    int32_t key = c.put ? 3 : 1;
+                    int32_t e[2] = {};
+                    if (c.put) m_k0fput(area.d(), area.a(), list.block.data(), &key, 1, e, "TO");
+                    else m_k0fdel(area.d(), area.a(), list.block.data(), &key, 1, e);
+                    std::exit(0);
+                },
+                testing::ExitedWithCode(1), c.stop);
+        }
     }
 }
 
