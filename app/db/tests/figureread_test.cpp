@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "figurestore.h"
+#include "hlwa4/relation.h"
 #include "hlwa6/matrix.h"
 
 namespace kvdb_figureread_test {
@@ -364,6 +365,22 @@ TEST_F(Targets, FigureWrittenInASystemReadsBackInEveryTarget)
         const auto back = line(id, cs_);
         const Words& sample = dbtest::sample(4);
         for (int i = 0; i < 6; ++i) EXPECT_NEAR(back[i], sample[static_cast<size_t>(i + 1)], 1e-9) << composite;
+    }
+}
+
+// A composite held by two systems has no own system: it reads as stored in
+// the work plane, whichever system holds it first.
+TEST_F(Targets, ACompositeInTwoSystemsReadsAsStoredInTheWorkPlane)
+{
+    a7SetSkipCheck(1);
+    a7SetReadFrame(cs_, 0);
+    const int32_t id = write(dbtest::sample(4));
+    m_a4lh(work_, 5, id, 1);
+    for (const int32_t t : {cs_, work_, 1}) {
+        std::array<double, 6> want = {0, 0, 0, 3, 4, 0};
+        a7PointsBetween(-1, want.data(), 2, t, want.data());
+        const auto got = line(id, t);
+        for (int i = 0; i < 6; ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << "target " << t;
     }
 }
 

@@ -45,6 +45,7 @@ struct EntitySlot {
 inline std::vector<EntitySlot> entitySlots(const std::vector<int32_t>& words, bool named)
 {
     std::vector<EntitySlot> slots;
+    slots.reserve(named ? (words.size() + 1) / 2 : words.size());
     if (named) {
         for (size_t i = 0; i + 1 < words.size();) {
             const int32_t tag = words[i];

@@ -99,9 +99,19 @@ inline std::vector<int32_t> relatedRecords(int32_t record, int32_t rel, bool pai
 // The one partner of a relation: 0 with none, -1 with more than one.
 inline int32_t soleRelated(int32_t record, int32_t rel, bool pairForm = false)
 {
-    const std::vector<int32_t> ids = relatedRecords(record, rel, pairForm, 2);
-    if (ids.empty()) return 0;
-    return ids.size() == 1 ? ids[0] : -1;
+    // Every figure read asks this: the listing of relatedRecords(.., 2),
+    // batch for batch, without a vector for its one or two ids.
+    int32_t ids[64];
+    int32_t n = 0, cursor = 0, seen = 0, first = 0;
+    do {
+        if (pairForm) m_a4sfp(record, rel, ids, 64, &n, &cursor);
+        else m_a4sf(record, rel, ids, 64, &n, &cursor);
+        for (int32_t i = 0; i < n; ++i) {
+            if (seen >= 2) return -1;
+            if (seen++ == 0) first = ids[i];
+        }
+    } while (cursor != 0 && n > 0);
+    return seen == 0 ? 0 : seen == 1 ? first : -1;
 }
 
 // n doubles from data word `word` (two data words each); false when the
