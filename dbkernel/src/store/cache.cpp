@@ -27,6 +27,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "area/recency.h"
 #include "hlwa4/area.h"
 #include "hlwa4/cache.h"
 #include "hlwa4/database.h"
@@ -216,26 +217,12 @@ int32_t grow() {
 }
 
 int32_t* listHeader(int32_t type) { return cache().afh.data() + type; }
-// Moves a slot to the front of its recency list, as m_a0an does (pmn names
-// the next older slot, pmo the next newer): it runs on every change of page,
-// and the call out of the library cost more than the moves.
+// Moves a slot to the front of its recency list (pmn names the next older
+// slot, pmo the next newer): it runs on every change of page, so inline
+// rather than through the exported entry.
 inline void makeFirst(int32_t type, int32_t slot) {
-    int32_t* h = listHeader(type);
-    if (h[0] == slot) return;
     auto& t = cache().t;
-    int32_t* older = t.pmn;
-    int32_t* newer = t.pmo;
-    if (older[slot] != 0 || newer[slot] != 0) {
-        const int32_t before = newer[slot], after = older[slot];
-        if (before != 0) older[before] = after;
-        if (after != 0) newer[after] = before;
-        else if (h[1] == slot) h[1] = before;
-    }
-    older[slot] = h[0];
-    newer[slot] = 0;
-    if (h[0] != 0) newer[h[0]] = slot;
-    else h[1] = slot;
-    h[0] = slot;
+    kv::area::RecencyLinks{listHeader(type), t.pmn + 1, t.pmo + 1}.moveToFront(slot);
 }
 void unlist(int32_t type, int32_t slot) {
     auto& t = cache().t;
