@@ -78,39 +78,42 @@ inline RecordHead recordHead(int32_t id)
     return h;
 }
 
-// Partners through a relation, at most max of them (all when max < 0);
-// pairForm reads chain memberships (owners) instead of links.
-inline std::vector<int32_t> relatedRecords(int32_t record, int32_t rel, bool pairForm = false, int32_t max = -1)
+// Visits the partners through a relation batch by batch until visit
+// answers false; pairForm reads chain memberships (owners) instead of links.
+template <class Visit>
+void forEachRelated(int32_t record, int32_t rel, bool pairForm, Visit visit)
 {
-    std::vector<int32_t> out;
     int32_t ids[64];
     int32_t n = 0, cursor = 0;
     do {
         if (pairForm) m_a4sfp(record, rel, ids, 64, &n, &cursor);
         else m_a4sf(record, rel, ids, 64, &n, &cursor);
-        for (int32_t i = 0; i < n; ++i) {
-            if (max >= 0 && static_cast<int32_t>(out.size()) >= max) return out;
-            out.push_back(ids[i]);
-        }
+        for (int32_t i = 0; i < n; ++i)
+            if (!visit(ids[i])) return;
     } while (cursor != 0 && n > 0);
+}
+
+// Partners through a relation, at most max of them (all when max < 0).
+inline std::vector<int32_t> relatedRecords(int32_t record, int32_t rel, bool pairForm = false, int32_t max = -1)
+{
+    std::vector<int32_t> out;
+    forEachRelated(record, rel, pairForm, [&](int32_t id) {
+        if (max >= 0 && static_cast<int32_t>(out.size()) >= max) return false;
+        out.push_back(id);
+        return true;
+    });
     return out;
 }
 
-// The one partner of a relation: 0 with none, -1 with more than one.
+// The one partner of a relation: 0 with none, -1 with more than one. Every
+// figure read asks this, so no vector is made for its one or two ids.
 inline int32_t soleRelated(int32_t record, int32_t rel, bool pairForm = false)
 {
-    // Every figure read asks this: the listing of relatedRecords(.., 2),
-    // batch for batch, without a vector for its one or two ids.
-    int32_t ids[64];
-    int32_t n = 0, cursor = 0, seen = 0, first = 0;
-    do {
-        if (pairForm) m_a4sfp(record, rel, ids, 64, &n, &cursor);
-        else m_a4sf(record, rel, ids, 64, &n, &cursor);
-        for (int32_t i = 0; i < n; ++i) {
-            if (seen >= 2) return -1;
-            if (seen++ == 0) first = ids[i];
-        }
-    } while (cursor != 0 && n > 0);
+    int32_t seen = 0, first = 0;
+    forEachRelated(record, rel, pairForm, [&](int32_t id) {
+        if (seen == 0) first = id;
+        return ++seen < 3;
+    });
     return seen == 0 ? 0 : seen == 1 ? first : -1;
 }
 
