@@ -279,8 +279,7 @@ int32_t m_a4vc(int32_t record) {
     if (record <= 0 || currentDb() == 0) return 0;
     // A cell on the memo page is found as m_a1vc would find it.
     int32_t pos = kv::store::memoPagePos(record);
-    const bool memo = pos != 0;
-    if (!memo) {
+    if (pos == 0) {
         const int32_t saved = azerr;
         pos = m_a1vc(record);
         azerr = saved;
@@ -288,9 +287,6 @@ int32_t m_a4vc(int32_t record) {
     if (pos == 0) return 0;
     const int32_t* w = kv::store::pageWord(pos);
     if (w[1] >= 0) return 0;   // free (0) or a later cell of a chain (> 0)
-    // The type word where the in-place read of word 1 would take it: the
-    // cell is on the memo page and in use, so only its other tests remain.
-    if (memo && gInlineWords && kv::store::pool(1, 5) == 2 && kv::store::cur().cellSize > 2) return w[2] > 0 ? 1 : 0;
     return get(record, 1) > 0 ? 1 : 0;
 }
 
