@@ -315,16 +315,14 @@ void m_a4dh(int32_t a, int32_t ra, int32_t c, int32_t rc) {
         return;
     }
     removeMember(a, hw, c, rc, tw);
-    const bool slotA = ra > 0 && inSlotMode(a);
-    const bool slotC = rc > 0 && inSlotMode(c);
     const Header ha = header(a);
     if (hw <= ha.total && get(a, hw) == 0) {
-        if (slotA) cutSlotEntry(a, hw, 2);
+        if (ra > 0 && inSlotMode(ha)) cutSlotEntry(a, hw, 2);
         else if (hw == ha.total) setTotal(a, ha.total - 1);
     }
     const Header hc = header(c);
     if (tw <= hc.total && get(c, tw) == 0) {
-        if (slotC) cutSlotEntry(c, tw, 4);
+        if (rc > 0 && inSlotMode(hc)) cutSlotEntry(c, tw, 4);
         else if (tw + 2 == hc.total && tw > hc.prefix) setTotal(c, tw - 1);
     }
     m_a2Protect(0);
