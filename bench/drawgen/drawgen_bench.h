@@ -120,8 +120,7 @@ inline ViewServices bindEngine()
     agStartSolidGenerators();
     bindSolidServices();
     m_a6z7es(0.001);
-    ViewServices v = awViewServices();
-    return v;
+    return awViewServices();
 }
 
 }  // namespace drawgenbench

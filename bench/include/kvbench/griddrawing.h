@@ -29,7 +29,6 @@
 #include "view/create.h"
 #include "view/fitzoom.h"
 #include "view/hooks.h"
-#include "view/services.h"
 #include "view/table.h"
 #include "window/frames.h"
 
