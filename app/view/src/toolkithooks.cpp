@@ -22,8 +22,6 @@ namespace kv::view {
 
 namespace {
 
-constexpr int32_t kWalkPanel = kWalkPanelSub;
-
 // Waits, then takes one pending left press: 1 when it lay on "XSTOP".
 int32_t walkPause(int32_t milliseconds)
 {
@@ -34,18 +32,20 @@ int32_t walkPause(int32_t milliseconds)
     const auto x = static_cast<int16_t>(msg.lParam & 0xffff), y = static_cast<int16_t>((msg.lParam >> 16) & 0xffff);
     int32_t n = 0, p = 0, f = 0, row = 0, column = 0;
     bxPointToCell(msg.hwnd, x, y, &n, &p, &f, &row, &column);
-    return n == kWalkPanel && p == 1 && f == 1 && row == 1 && column == 4 ? 1 : 0;
+    return n == kWalkPanelSub && p == 1 && f == 1 && row == 1 && column == 4 ? 1 : 0;
 }
 
 const WalkPanelHooks kRealWalkPanel = {
     [](int32_t x, int32_t y) -> int32_t {
-        bxMoveWindow(kWalkPanel, x, y);
-        return bxhopn(kWalkPanel, 0) != 0 ? 1 : 0;
+        bxMoveWindow(kWalkPanelSub, x, y);
+        return bxhopn(kWalkPanelSub, 0) != 0 ? 1 : 0;
     },
-    [](int32_t pane) -> int32_t { return bxCreatePaneWindow(kWalkPanel, pane) != 0 ? 1 : 0; },
-    [](int32_t pane) { bxscls(kWalkPanel, pane); },
-    [](const int32_t* record) { bxDrawnBarPaintH(kWalkPanel, 2, record); },
-    [](int32_t field, int32_t event, int32_t* record) { return bxDrawnBarTrackH(kWalkPanel, 2, field, event, record); },
+    [](int32_t pane) -> int32_t { return bxCreatePaneWindow(kWalkPanelSub, pane) != 0 ? 1 : 0; },
+    [](int32_t pane) { bxscls(kWalkPanelSub, pane); },
+    [](const int32_t* record) { bxDrawnBarPaintH(kWalkPanelSub, 2, record); },
+    [](int32_t field, int32_t event, int32_t* record) {
+        return bxDrawnBarTrackH(kWalkPanelSub, 2, field, event, record);
+    },
     walkPause,
 };
 WalkPanelHooks gWalkPanel = kRealWalkPanel;

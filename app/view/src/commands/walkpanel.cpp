@@ -58,7 +58,7 @@ double awWalkFps = 24.0;
 
 namespace {
 
-constexpr int32_t kPanel = 207;
+constexpr int32_t kPanel = kv::view::kWalkPanelSub;
 constexpr int32_t kMaxFrames = 100000;
 constexpr int32_t kMaxDelay = 10000;
 constexpr const char* kRoutine = "awmvsc";
@@ -69,9 +69,8 @@ struct Button {
     const char* picture;
 };
 constexpr Button kPlayerButtons[] = {
-    {1, 1, 1, "XREPEAT"}, {1, 1, 2, "XSTART"}, {1, 1, 3, "XPLAYR"}, {1, 1, 4, "XSTOP"},
-    {1, 1, 5, "XPLAY"},   {1, 1, 6, "XEND"},   {1, 2, 1, "XFSAVE2"}, {1, 2, 2, "XFLOAD"},
-    {1, 2, 3, "XFSAVE"},
+    {1, 1, 1, "XREPEAT"}, {1, 1, 2, "XSTART"},  {1, 1, 3, "XPLAYR"}, {1, 1, 4, "XSTOP"},  {1, 1, 5, "XPLAY"},
+    {1, 1, 6, "XEND"},    {1, 2, 1, "XFSAVE2"}, {1, 2, 2, "XFLOAD"}, {1, 2, 3, "XFSAVE"},
 };
 constexpr Button kVideoButtons[] = {
     {5, 1, 2, "XSTART"}, {5, 1, 3, "XRECPLAYR"}, {5, 1, 4, "XSTOP"}, {5, 1, 5, "XRECPLAY"}, {5, 1, 6, "XEND"},
@@ -130,22 +129,20 @@ void setText(int32_t pane, const char* format, double value, int32_t limit)
 {
     char text[32];
     const int n = std::snprintf(text, sizeof text, format, value);
-    kv::view::dialogHooks().editSetText(kv::view::kWalkPanelSub, pane, text,
-                                        std::clamp(n, 0, static_cast<int>(sizeof text) - 1), limit);
+    kv::view::dialogHooks().editSetText(kPanel, pane, text, std::clamp(n, 0, static_cast<int>(sizeof text) - 1), limit);
 }
 
 void setInt(int32_t pane, const char* format, int64_t value, int32_t limit)
 {
     char text[32];
     const int n = std::snprintf(text, sizeof text, format, static_cast<long long>(value));
-    kv::view::dialogHooks().editSetText(kv::view::kWalkPanelSub, pane, text,
-                                        std::clamp(n, 0, static_cast<int>(sizeof text) - 1), limit);
+    kv::view::dialogHooks().editSetText(kPanel, pane, text, std::clamp(n, 0, static_cast<int>(sizeof text) - 1), limit);
 }
 
 void refuse(int32_t pane)
 {
     azmShowError(kRoutine, 32, 1);
-    kv::view::dialogHooks().editSelect(kv::view::kWalkPanelSub, pane);
+    kv::view::dialogHooks().editSelect(kPanel, pane);
 }
 
 void drawButtons(const Button* buttons, size_t count)
@@ -290,7 +287,7 @@ bool takeDelay()
 {
     char text[16] = {};
     int32_t length = 0;
-    if (kv::view::dialogHooks().editGetText(kv::view::kWalkPanelSub, 3, text, 9, &length) != 0) return true;
+    if (kv::view::dialogHooks().editGetText(kPanel, 3, text, 9, &length) != 0) return true;
     int64_t v = 0;
     if (!parseInt(text, std::min(length, 8), &v)) {
         refuse(3);
@@ -380,12 +377,11 @@ Go videoOutput(Panel& p, int32_t column)
 // Enter or focus lost: the focused field's number taken.
 Go commitField(Panel& p)
 {
-    const int32_t pane = kv::view::dialogHooks().editFocusPane(kv::view::kWalkPanelSub);
+    const int32_t pane = kv::view::dialogHooks().editFocusPane(kPanel);
     if (pane == 0) return Go::On;
     char text[16] = {};
     int32_t length = 0;
-    if (kv::view::dialogHooks().editGetText(kv::view::kWalkPanelSub, pane, text, 11, &length) != 0 || length <= 0)
-        return Go::On;
+    if (kv::view::dialogHooks().editGetText(kPanel, pane, text, 11, &length) != 0 || length <= 0) return Go::On;
     length = std::min(length, 10);
     const int32_t lastFrame = awWalkTotalFrames - 1;
     switch (pane) {

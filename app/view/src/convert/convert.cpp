@@ -59,8 +59,7 @@ int32_t expandUserHatching(const double* element, double* out, int32_t capacity,
     int32_t code = 0;
     std::memcpy(&code, element, 4);
     if (code % 10000 == 150) return agGenerators().agdhatu2s(element, out, capacity, words);
-    int32_t none = 0;
-    return agdhatu(element, out, capacity, words, resume ? resume : &none);
+    return agdhatu(element, out, capacity, words, resume);
 }
 
 int32_t passUp(int32_t s, int32_t step)

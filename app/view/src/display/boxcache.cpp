@@ -133,19 +133,8 @@ PickCopy& pickCopy()
     return copy;
 }
 
-float f(int32_t bits)
-{
-    float v = 0;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
-
-int32_t bits(float v)
-{
-    int32_t b = 0;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
+using kvview::asFloat;
+using kvview::bitsOf;
 
 void emptyBox(float* box)
 {
@@ -185,7 +174,8 @@ void layoutChanged()
 // 2 and 4, 5); false when the tree cannot hold it.
 bool recordBox2(int32_t p, IndexBox* box)
 {
-    const float x0 = f(word(p + 1)), y0 = f(word(p + 2)), x1 = f(word(p + 4)), y1 = f(word(p + 5));
+    const float x0 = asFloat(word(p + 1)), y0 = asFloat(word(p + 2)), x1 = asFloat(word(p + 4)),
+                y1 = asFloat(word(p + 5));
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) || x0 > x1 || y0 > y1)
         return false;
     *box = IndexBox(IndexPoint(x0, y0), IndexPoint(x1, y1));
@@ -544,7 +534,7 @@ int32_t collectLow(int32_t w, int32_t mode, const Target& t, int32_t* entry)
         const int32_t c = awCullBoxView(w, r, vb);
         if ((c & 8) != 0 || ((mode == 0 || mode == 3 || mode == 7) && c == 1)) continue;
         t.at(out) = r[0];
-        for (int k = 0; k < 6; ++k) t.at(out + 1 + k) = bits(vb[k]);
+        for (int k = 0; k < 6; ++k) t.at(out + 1 + k) = bitsOf(vb[k]);
         for (int k = 7; k < kRec; ++k) t.at(out + k) = r[k];
         out += kRec;
     }
@@ -611,8 +601,8 @@ bool memberFrameBox(const Fill& fl, int32_t* r)
                          float(stored[3]), float(stored[4]), float(stored[5])};
     float out[6];
     aoBoxToWorld(3, inverse, in, out);
-    for (int k = 0; k < 5; ++k) r[1 + k] = bits(out[k]);
-    if (!fl.sheet) r[6] = bits(out[5]);
+    for (int k = 0; k < 5; ++k) r[1 + k] = bitsOf(out[k]);
+    if (!fl.sheet) r[6] = bitsOf(out[5]);
     return true;
 }
 
@@ -627,7 +617,7 @@ int32_t recordBox(const Fill& fl, int32_t entryKey, int32_t* r, float* vb)
         return awCullBox(flag2, fl.w, r, vb);
     if (flat || r[0] == entryKey) {
         if (s.elemBoxShown(fl.w, r[0], vb) != 0) return -1;
-        for (int k = 0; k < 6; ++k) r[1 + k] = bits(vb[k]);
+        for (int k = 0; k < 6; ++k) r[1 + k] = bitsOf(vb[k]);
         return awCullBox(1 | flag2, fl.w, r, vb);
     }
     double b[6];
@@ -638,9 +628,9 @@ int32_t recordBox(const Fill& fl, int32_t entryKey, int32_t* r, float* vb)
     if (fl.dim == 2) {
         // 2D boxes are (x1, y1, x2, y2).
         const float two[6] = {float(b[0]), float(b[1]), float(b[3]), float(b[4]), 0, 0};
-        for (int k = 0; k < 6; ++k) r[1 + k] = bits(two[k]);
+        for (int k = 0; k < 6; ++k) r[1 + k] = bitsOf(two[k]);
     } else {
-        for (int k = 0; k < 6; ++k) r[1 + k] = bits(float(b[k]));
+        for (int k = 0; k < 6; ++k) r[1 + k] = bitsOf(float(b[k]));
     }
     return awCullBox(flag2, fl.w, r, vb);
 }
@@ -686,12 +676,12 @@ int32_t collectEntry(const Fill& fl, const Target& t, int32_t dirPos, int32_t* o
             if ((r[7] & 0x2000) != 0 && m != 7) continue;
             if (m == 1 && (r[7] & 0x80) != 0) continue;
             const int32_t depthBits = r[6];
-            const float depth = fl.sheet ? f(depthBits) : 0.0f;
+            const float depth = fl.sheet ? asFloat(depthBits) : 0.0f;
             if (m != 2) {
                 float vb[6];
                 const int32_t c = recordBox(fl, key, r, vb);
                 if (c < 0 || !modeKeeps(fl, c, vb, depth)) continue;
-                for (int k = 0; k < 6; ++k) r[1 + k] = bits(vb[k]);
+                for (int k = 0; k < 6; ++k) r[1 + k] = bitsOf(vb[k]);
                 if (fl.sheet) r[6] = depthBits;
                 if (m == 1 || m == 5) widen(fl.box, vb);
             }
@@ -752,7 +742,7 @@ int32_t recull(int32_t w, const Target& t)
                     float vb[6];
                     awCullBox(key > 1 ? 2 : 0, w, fresh, vb);
                     std::memcpy(r, fresh, sizeof r);
-                    for (int k = 0; k < 6; ++k) r[1 + k] = bits(vb[k]);
+                    for (int k = 0; k < 6; ++k) r[1 + k] = bitsOf(vb[k]);
                     if (sheet) r[6] = depthBits;
                 }
                 float vb[6];
@@ -1195,10 +1185,10 @@ void kvview::boxCachePutKnown(int32_t owner, int32_t elemKey, const int32_t rec[
     }
     int32_t ownerKind = 0;
     awGetWinKind(owner, &ownerKind);
-    if (ownerKind == 1) vb[5] = f(rec[6]);
+    if (ownerKind == 1) vb[5] = asFloat(rec[6]);
     int32_t stored[kRec];
     stored[0] = rec[0];
-    for (int k = 0; k < 6; ++k) stored[1 + k] = bits(vb[k]);
+    for (int k = 0; k < 6; ++k) stored[1 + k] = bitsOf(vb[k]);
     for (int k = 7; k < kRec; ++k) stored[k] = rec[k];
 
     const int32_t p = findEntry(elemKey);

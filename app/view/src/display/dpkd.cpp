@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>

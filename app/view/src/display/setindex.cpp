@@ -14,9 +14,7 @@
 #include <boost/iterator/function_output_iterator.hpp>
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>

@@ -155,14 +155,13 @@ int32_t aocdp2(int32_t slot, int32_t owner, int32_t elem, double* src, int32_t s
         } catch (const std::bad_alloc&) {
             return kv::fail(3);
         }
-        const int32_t st = aogppzz(elem, src, -srcWords, view, &place, &keyOut, &recOut, &viewFunc, work.data(), dstCap,
-                                   &n, more);
+        const int32_t st =
+            aogppzz(elem, src, -srcWords, view, &place, &keyOut, &recOut, &viewFunc, work.data(), dstCap, &n, more);
         if (st != 0) return kv::fail(st);
         records = work.data();
     } else {
         if (src == nullptr) return kv::fail(3);
-        const int32_t st =
-            aogp1(owner, elem, view, &keyOut, &recOut, &viewFunc, &place, src, srcWords, &n, more);
+        const int32_t st = aogp1(owner, elem, view, &keyOut, &recOut, &viewFunc, &place, src, srcWords, &n, more);
         if (st != 0) return kv::fail(st);
         records = src;
     }
@@ -239,9 +238,9 @@ int32_t abgbox(int32_t rec, double* box)
         if (at < 0) return kv::fail(2);
         const double* m = buf.data() + at;
         const int32_t count = kv::db::headerCount(m);
-        const int32_t mcode =
-            kv::db::headerCode32(m) >= 10000 ? kv::db::headerCode32(m) - 10000 : kv::db::headerCode32(m);
-        const bool twoD = kv::db::headerCode32(m) >= 10000;
+        const int32_t raw = kv::db::headerCode32(m);
+        const bool twoD = raw >= 10000;
+        const int32_t mcode = twoD ? raw - 10000 : raw;
         if (mcode != code) return kv::fail(2);
         double part[6];
         if (code == 100) {

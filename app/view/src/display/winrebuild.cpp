@@ -12,7 +12,6 @@
 //    the first error is the result.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <new>
 #include <vector>
