@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include "cmdlang/hostloop.h"
 #include "cmdlang/programs.h"
 #include "hlwa4/fileio.h"
 #include "hlwa4/fileutil.h"
@@ -88,7 +89,7 @@ int32_t acLoadProgramStore(const char* name, int32_t length)
     if (!validStore(loaded)) return kv::fail(4);
     P().store = loaded;
     // The host loop's program number named a position of the store replaced.
-    clState().acgcmd = 0;
+    acForgetAcgcmd();
     return 0;
 }
 
@@ -138,7 +139,7 @@ int32_t actset(const char* name, int32_t length)
     } closer{stream};
 
     ClProgramStore& s = P().store;
-    clState().acgcmd = 0;
+    acForgetAcgcmd();
     s.programCount = 0;
     s.commandCount = 0;
     s.programCapacity = kClProgramCapacity;
