@@ -282,10 +282,8 @@ KV_EXPORT int32_t ajdcir(const void* words, int32_t n, int32_t* consumed);
 // The cubic segments of a Bezier record (16, 17, 55) through GL evaluators.
 KV_EXPORT void ajdBezierEval(const void* record);
 // The offset, column step and row step of an array record (153, 158 and
-// their 2D forms); 0, or 2 a record too short.
-KV_EXPORT int32_t ajArraySteps(const void* array, double* offset, double* columnStep, double* rowStep);
-// The same record's steps as the engine lays its copies out (what the
-// renderer draws by): 0, or 2 a record too short.
+// their 2D forms) as the engine lays its copies out (what the renderer
+// draws by): 0, or 2 a record too short.
 KV_EXPORT int32_t ajArrayEngineSteps(const void* array, double* offset, double* columnStep, double* rowStep);
 // An array element (153, 158 and their 2D forms): simplified (ArraySimplifyMode),
 // instanced (ArrayListNo set: calls of its level lists) or plain; adds its

@@ -56,33 +56,11 @@ bool readArray(const void* record, ArrayRecord* a) {
 
 }  // namespace
 
-extern "C" KV_EXPORT int32_t ajArraySteps(const void* array, double* offset, double* columnStep, double* rowStep) {
-    ArrayRecord a;
-    if (!readArray(array, &a)) return 2;
-    double col[3], row[3];
-    for (int j = 0; j < 3; ++j) {
-        offset[j] = a.p[1][j] - a.p[0][j];
-        col[j] = a.p[2][j] - a.p[1][j];
-        row[j] = a.p[3][j] - a.p[1][j];
-    }
-    // A span without extent in x and y becomes the other turned by a right angle.
-    const bool colFlat = col[0] == 0 && col[1] == 0, rowFlat = row[0] == 0 && row[1] == 0;
-    if (colFlat && !rowFlat) {
-        col[0] = row[1], col[1] = -row[0], col[2] = 0;
-    } else if (rowFlat && !colFlat) {
-        row[0] = -col[1], row[1] = col[0], row[2] = 0;
-    }
-    for (int j = 0; j < 3; ++j) {
-        columnStep[j] = a.nx > 0 ? col[j] / a.nx : 0;
-        rowStep[j] = a.ny > 0 ? row[j] / a.ny : 0;
-    }
-    return 0;
-}
-
 // The engine's steps, once the record is found whole.
 extern "C" KV_EXPORT int32_t ajArrayEngineSteps(const void* array, double* offset, double* columnStep, double* rowStep)
 {
-    if (const int32_t st = ajArraySteps(array, offset, columnStep, rowStep)) return st;
+    ArrayRecord a;
+    if (!readArray(array, &a)) return 2;
     std::fill(offset, offset + 3, 0.0);
     std::fill(columnStep, columnStep + 3, 0.0);
     std::fill(rowStep, rowStep + 3, 0.0);
