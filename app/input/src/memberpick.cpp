@@ -71,8 +71,10 @@ void readMembers(int32_t w, int32_t key, Read& read)
     read.members = std::move(members);
 }
 
-int32_t elemMember(int32_t w, int32_t key, int32_t index, double* out, int32_t capacity, int32_t* words, int32_t* subId,
-                   double* frame)
+}  // namespace
+
+int32_t memberPickRead(int32_t w, int32_t key, int32_t index, double* out, int32_t capacity, int32_t* words,
+                       int32_t* subId, double* frame)
 {
     *words = 0;
     *subId = 0;
@@ -94,14 +96,6 @@ int32_t elemMember(int32_t w, int32_t key, int32_t index, double* out, int32_t c
     std::copy(m.words.begin(), m.words.end(), out);
     *words = static_cast<int32_t>(m.words.size());
     return 0;
-}
-
-}  // namespace
-
-int32_t memberPickRead(int32_t w, int32_t key, int32_t index, double* out, int32_t capacity, int32_t* words,
-                       int32_t* subId, double* frame)
-{
-    return elemMember(w, key, index, out, capacity, words, subId, frame);
 }
 
 void resetMemberPick() { lastRead() = Read{}; }

@@ -14,12 +14,8 @@ namespace {
 // records at its word 1 counted from the same start, while the box buffer
 // keeps its directory behind the records of key -1: the pick gets the view
 // core's copy with the directory first.
-int32_t boxBuffer(int32_t w, const int32_t** words, int32_t* length, int32_t* topWords)
-{
-    return kvview::boxCachePickCopy(w, words, length, topWords);
-}
-
-const InputPickHooks kRealPick = {boxBuffer, aoElemGeomWin, memberPickRead, aoElemRecordsIn, bgpchkDefault};
+const InputPickHooks kRealPick = {kvview::boxCachePickCopy, aoElemGeomWin, memberPickRead, aoElemRecordsIn,
+                                  bgpchkDefault};
 InputPickHooks gPick = kRealPick;
 
 }  // namespace
