@@ -246,13 +246,11 @@ void start()
     });
     // The layer display's deferred redraw.
     KV_BIND(view, refreshLayerDisplay, b0RedrawDeferred);
+    // The window's cells the view core registers.
+    KV_BIND(view, registerCells, b0hgu2);
     awSetViewServices(&view);
 
     for (const int32_t sub : {140, 229}) kv::shell::registerTool(sub, editTool);
-    // The window's cells the view core registers.
-    ViewServices viewCells = awViewServices();
-    KV_BIND(viewCells, registerCells, b0hgu2);
-    awSetViewServices(&viewCells);
 }
 
 int32_t figureChangeTool(int32_t* pick, int32_t* event)

@@ -15,9 +15,7 @@
 #include "forms/messages.h"
 #include "forms/images.h"
 #include "forms/lists.h"
-#include "forms/services.h"
 #include "hlwaz/latebound.h"
-#include "hlwaz/status.h"
 
 namespace kv::forms {
 
@@ -38,12 +36,9 @@ void start() {
     bxInstallToolkitServices();
     azmInstallHostReporter();
 
-    FigureServices store = kv::db::figureServices();
-    KV_BIND(store, dibWords, dibWords);
-    KV_BIND(store, fieldGrid, bxFieldGrid);
-    kv::db::setFigureServices(&store);
-
     FigureServices figures = kv::db::figureServices();
+    KV_BIND(figures, dibWords, dibWords);
+    KV_BIND(figures, fieldGrid, bxFieldGrid);
     KV_BIND(figures, imageFileInfo, [](const char* file, int32_t* width, int32_t* height, int64_t* size) {
         int32_t dib = 0, needed = 0;
         const int32_t status = biImageInfo(file, nullptr, width, height, nullptr, nullptr, &dib);
