@@ -256,7 +256,6 @@ extern "C" int32_t b0cut2(int32_t window, const double* box, const int32_t* figu
     for (const Crossing& c : all) byFigure[c.figure].push_back(c);
     std::vector<int32_t> created, split, made(static_cast<size_t>(kMade));
     std::unordered_set<int32_t> done;
-    std::vector<double> stream;
     for (int32_t i = 0; i < n; ++i) {
         const int32_t figure = figures[i];
         if (done.count(figure) != 0) continue;
@@ -267,10 +266,7 @@ extern "C" int32_t b0cut2(int32_t window, const double* box, const int32_t* figu
         // pieces are filed.
         if (!usable[static_cast<size_t>(i)]) continue;
         const BoxedCurve& read = curves[static_cast<size_t>(i)];
-        stream.assign(read.stream, read.stream + read.words);
-        const Members m = locate(stream, 2);
-        if (m.curve < 0) continue;
-        const double* curve = stream.data() + m.curve;
+        const double* curve = read.curve;
         const int32_t d = kv::db::dimOf(kv::db::headerCode16(curve));
         const std::vector<Crossing> order = cuttingOrder(curve, mine, d);
         std::vector<int32_t> offsets;
@@ -280,8 +276,8 @@ extern "C" int32_t b0cut2(int32_t window, const double* box, const int32_t* figu
             points.insert(points.end(), c.point.begin(), c.point.begin() + d);
         }
         int32_t count = 0;
-        b0pcrc(stream.data(), static_cast<int32_t>(stream.size()), m.curve, offsets.data(), points.data(),
-               static_cast<int32_t>(order.size()), made.data(), kMade, &count);
+        b0pcrc(read.stream, static_cast<int32_t>(read.words), static_cast<int32_t>(read.curve - read.stream),
+               offsets.data(), points.data(), static_cast<int32_t>(order.size()), made.data(), kMade, &count);
         if (count <= 0) continue;
         if (static_cast<int32_t>(created.size()) + count > kMade) {
             b4DeleteTree(made.data(), count);
