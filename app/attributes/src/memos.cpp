@@ -30,7 +30,6 @@
 #include "forms/opening.h"
 #include "forms/pictures.h"
 #include "forms/pool.h"
-#include "forms/services.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"

@@ -30,7 +30,6 @@
 #include "forms/pictures.h"
 #include "forms/pool.h"
 #include "forms/scrolling.h"
-#include "forms/services.h"
 #include "graphics/render.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"

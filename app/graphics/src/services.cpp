@@ -7,7 +7,6 @@
 //    compile time by size), so the list of entries on their defaults is whole.
 #include "graphics/services.h"
 
-#include <cstring>
 
 #include "hlwaz/latebound.h"
 #include "hlwaz/status.h"

@@ -30,7 +30,6 @@
 #include "layers/lists.h"
 #include "layers/refile.h"
 #include "layers/sheetview.h"
-#include "shell/services.h"
 #include "shell/shellhooks.h"
 #include "view/projection.h"
 #include "view/sheetbind.h"

@@ -14,7 +14,6 @@
 #include "forms/images.h"
 #include "forms/pictures.h"
 #include "forms/pool.h"
-#include "forms/services.h"
 #include "graphics/expand.h"
 #include "graphics/render.h"
 #include "hlwaz/status.h"

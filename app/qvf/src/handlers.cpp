@@ -24,7 +24,6 @@
 #include "layers/sheet.h"
 #include "qvf/import.h"
 #include "qvf/worklists.h"
-#include "shell/services.h"
 #include "shell/shellhooks.h"
 
 namespace kv::qvf {

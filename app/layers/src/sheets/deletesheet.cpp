@@ -15,7 +15,6 @@
 #include "layers/sheet.h"
 #include "layers/sheetview.h"
 #include "sheetsinternal.h"
-#include "shell/services.h"
 #include "shell/shellhooks.h"
 #include "view/function.h"
 #include "view/journal.h"

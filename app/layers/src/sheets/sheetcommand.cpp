@@ -24,7 +24,6 @@
 #include "layers/sheetcommands.h"
 #include "layers/viewedit.h"
 #include "layers/viewmask.h"
-#include "shell/services.h"
 #include "shell/shellhooks.h"
 #include "shell/undo.h"
 #include "view/resize.h"

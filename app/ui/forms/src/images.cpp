@@ -11,7 +11,6 @@
 #include "forms/figurehooks.h"
 #include "forms/pictures.h"
 #include "forms/pool.h"
-#include "forms/services.h"
 #include "graphics/agoptions.h"
 #include "graphics/expand.h"
 #include "graphics/viewproject.h"

@@ -12,7 +12,6 @@
 #include "forms/imageread.h"
 #include "forms/opening.h"
 #include "forms/pictures.h"
-#include "forms/services.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "kvui/gdi.h"

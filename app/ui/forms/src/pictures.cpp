@@ -7,7 +7,6 @@
 
 #include "forms/figurehooks.h"
 #include "forms/imageread.h"
-#include "forms/services.h"
 #include "hlwa4/keyfile.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
