@@ -7,7 +7,6 @@
 //    compile time by size), so the list of entries on their defaults is whole.
 #include "graphics/services.h"
 
-
 #include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 
@@ -17,7 +16,8 @@ namespace {
 
 double markerOff() { return 0.0; }
 
-SnapStream* ownSnapStream() {
+SnapStream* ownSnapStream()
+{
     static SnapStream stream;
     return &stream;
 }
@@ -25,36 +25,43 @@ int32_t snapStreamCannotGrow(int32_t) { return kv::fail(1); }
 
 // The window layer numbers its own lists from 2000000001 up while no view
 // core is there; the renderer start-up hands it this sequence too.
-int32_t& nextOwnId() {
+int32_t& nextOwnId()
+{
     static int32_t next = 2000000001;
     return next;
 }
-void ownIds(int32_t* numbers, int32_t n) {
+void ownIds(int32_t* numbers, int32_t n)
+{
     for (int32_t i = 0; numbers && i < n; ++i) numbers[i] = nextOwnId()++;
 }
 
-ArrayDisplayWords* ownArrayWords() {
+ArrayDisplayWords* ownArrayWords()
+{
     static ArrayDisplayWords words;
     return &words;
 }
 void ignoreFigureBuffer(void*, int32_t) {}
 
-int32_t noConfigValue(int32_t, int32_t, char*, int32_t, int32_t* length) {
+int32_t noConfigValue(int32_t, int32_t, char*, int32_t, int32_t* length)
+{
     if (length) *length = 0;
     return kv::fail(5);
 }
 
-int32_t noDeviceRecords(const double*, int32_t, int32_t*, int32_t, int32_t* written) {
+int32_t noDeviceRecords(const double*, int32_t, int32_t*, int32_t, int32_t* written)
+{
     if (written) *written = 0;
     return kv::fail(2);
 }
 void drawNoPolyline(int32_t, const int32_t*, int32_t, int32_t, const int32_t*) {}
-const double* emptyVisibleBox() {
+const double* emptyVisibleBox()
+{
     static const double box[6] = {0, 0, 0, -1, -1, -1};
     return box;
 }
 
-GraphicsServices makeDefaults() {
+GraphicsServices makeDefaults()
+{
     GraphicsServices d{};
     d.apMarkerLength = markerOff;
     d.aqSnapStream = ownSnapStream;
