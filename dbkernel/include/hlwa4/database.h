@@ -35,8 +35,10 @@ KV_EXPORT void m_a2hsid(void);
 // Database format version; files carry version + 100 and newer files are refused.
 KV_EXPORT void m_a2sdbver(int32_t version);
 KV_EXPORT int32_t m_a2qdbver(void);
-// Lock bracket: does nothing.
-KV_EXPORT void m_a2Protect(int32_t on);
+// Lock bracket: does nothing. Inline: the kernel brackets every word read
+// and write with it, and a call through the library's PLT cost more than
+// the work it brackets.
+static inline void m_a2Protect(int32_t on) { (void)on; }
 
 // Opens a database: mode "M" a generation of the master (0 = latest; an
 // empty master gives a new database), "W" the state saved in the work file.
@@ -55,8 +57,7 @@ KV_EXPORT int32_t m_a2open(int32_t id, const char* mode, int32_t generation);
 // pages to the master only; when that fails the pages it wrote are given
 // back, the changes go to the work file and the database stays open with
 // its cache as it was.
-KV_EXPORT int32_t m_a2clos(int32_t id, const char* mode, const void* data, int32_t length,
-                           int32_t* generation);
+KV_EXPORT int32_t m_a2clos(int32_t id, const char* mode, const void* data, int32_t length, int32_t* generation);
 // Whether the work file was made from the master's latest generation:
 // 0 match; 1 mismatch; 2 none recorded (also a work file that holds no
 // save); 11/12 master/work cannot be opened (11 also a master the open would

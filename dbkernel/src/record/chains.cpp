@@ -96,10 +96,11 @@ void insertMember(int32_t a, int32_t ra, int32_t hw, int32_t c, int32_t rc, int3
 
     // Look everything up before changing anything.
     Triple vt, lastT;
+    int32_t firstPrev = 0;
     if (v > 0) {
         vt = tripleOf(v, a, rc);
         if (vt.holder == 0) stopWith("a4bl", 80, a, c);
-        const int32_t m = get(vt.holder, vt.pos + 2);
+        const int32_t m = firstPrev = get(vt.holder, vt.pos + 2);
         if (m != 0) {
             lastT = -m == v ? vt : tripleOf(-m, a, rc);
             if (lastT.holder == 0) stopWith("a4bl", 80, a, c);
@@ -171,7 +172,10 @@ void insertMember(int32_t a, int32_t ra, int32_t hw, int32_t c, int32_t rc, int3
         putn(holder, at, 3, triple);
         return;
     }
-    const int32_t m = get(vt.holder, vt.pos + 2);
+    // The first member's previous word as read above, unless a write since
+    // may have reached it (the hub's rewiring, or the head word itself).
+    const bool unchanged = hub == 0 && !(vt.holder == a && vt.pos + 2 == hw);
+    const int32_t m = unchanged ? firstPrev : get(vt.holder, vt.pos + 2);
     const int32_t triple[3] = {a, v, m};
     putn(holder, at, 3, triple);
     put(vt.holder, vt.pos + 2, x);

@@ -268,7 +268,6 @@ void m_a2hsid(void) {
 
 void m_a2sdbver(int32_t version) { blocks().version = version; }
 int32_t m_a2qdbver(void) { return blocks().version; }
-void m_a2Protect(int32_t) {}
 
 KV_END_C
 

@@ -86,6 +86,21 @@ TEST_F(RecordTest, TheLastMemberMovingIntoAHubStaysTheLast) {
     EXPECT_EQ(Ids(ids, ids + n), (Ids{r, newer}));
 }
 
+// The last of a chain joining the same chain again: the hub it moves into
+// is then the last side, and the new first triple must say so.
+TEST_F(RecordTest, TheLastJoiningItsOwnChainAgainEndsTheChainAtItsHub) {
+    const int32_t s = makeSet(2);
+    const int32_t r = make(2), newer = make(2);
+    m_a4ls(s, r);
+    m_a4ls(s, newer);   // newer, then r, the last
+    m_a4ls(s, r);
+    const int32_t hub = word(r, 4);
+    ASSERT_EQ(m_a4gcc(hub), 5);
+    EXPECT_EQ(word(s, 4), hub);
+    EXPECT_EQ(raw(hub, 13, 6), (Ids{s, -2, newer, s, newer, -hub}));
+    EXPECT_EQ(raw(newer, 4, 3), (Ids{s, hub, hub}));
+}
+
 TEST_F(RecordTest, DataSideChainsRaiseTheHighWaterOfTypeTen) {
     const int32_t o = make(10), m = make(10);
     m_a4pci1(o, 0);
