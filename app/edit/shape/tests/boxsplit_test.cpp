@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "../src/edits/edits_internal.h"
+#include "db/delete.h"
 #include "edits_fixture.h"
 #include "shape/edits.h"
 
@@ -150,6 +152,29 @@ TEST_F(BoxSplit, AClosedPolylineCrossedThriceOnItsClosingSideKeepsEveryPiece)
     // The square: 2 + 30 + 2 round through its first point, 2 and 4 on the
     // closing side; each line in halves.
     expectLengths({2, 4, 5, 5, 5, 5, 5, 5, 34});
+}
+
+// The split reads each figure through one area kept between reads: every
+// read holds exactly the figure's own words, also after a longer one, and a
+// read that fails holds none.
+TEST_F(BoxSplit, EachFigureReadHoldsOnlyItsOwnWords)
+{
+    std::vector<double> points;
+    for (int k = 0; k < 700; ++k) points.insert(points.end(), {double(k), double(k % 2)});
+    const int32_t longer = file(StreamBuilder().poly(10006, points).build());
+    const int32_t shorter = file(StreamBuilder().seg(0, 0, 10, 10).build());
+    const int32_t gone = file(StreamBuilder().seg(1, 2, 3, 4).build());
+    int32_t key = gone;
+    ASSERT_EQ(b4DeleteTree(&key, 1), 0);
+    ASSERT_GT(read(longer).size(), 1000u);
+    std::vector<double> got;
+    for (const int32_t figure : {shorter, longer, shorter, gone, 0, longer, gone}) {
+        const bool readable = figure == shorter || figure == longer;
+        got.assign(5, 9.0);
+        EXPECT_EQ(kv::shape::edits::readFigure(figure, got), readable) << figure;
+        if (readable) EXPECT_EQ(got, read(figure)) << figure;
+        else EXPECT_TRUE(got.empty()) << figure;
+    }
 }
 
 }  // namespace boxsplit_test

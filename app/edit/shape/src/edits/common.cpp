@@ -1,5 +1,6 @@
 // The dialogues' shared steps.
 #include <algorithm>
+#include <vector>
 
 #include "db/figureread.h"
 #include "db/importhelpers.h"
@@ -32,21 +33,41 @@ double eps()
 bool readFigure(int32_t figure, std::vector<double>& stream)
 {
     // Most figures are small: the area grows to its full size only for a
-    // figure that does not fit.
+    // figure that does not fit. The first step's area is kept between reads,
+    // as it was left: the reader writes every word it reports, and clearing
+    // a thousand words for each short figure cost more than reading it. A
+    // read nested in another takes an area of its own.
+    constexpr int32_t kFirstArea = 1000;
+    static thread_local std::vector<double> kept;
+    static thread_local bool keptInUse = false;
+    std::vector<double> own;
+    const bool useKept = !keptInUse;
+    std::vector<double>& area = useKept ? kept : own;
+    keptInUse = true;
     const int32_t status = azerr;
-    for (int32_t capacity = 1000;; capacity = std::min(capacity * 8, kFigureArea)) {
-        stream.resize(static_cast<size_t>(capacity));
-        int32_t length = 0, cursor = 0;
-        const int32_t r = a7ReadFigure(figure, stream.data(), capacity, &length, &cursor);
+    bool read = false;
+    int32_t length = 0;
+    for (int32_t capacity = kFirstArea;; capacity = std::min(capacity * 8, kFigureArea)) {
+        if (area.size() < static_cast<size_t>(capacity)) area.resize(static_cast<size_t>(capacity));
+        int32_t cursor = 0;
+        length = 0;
+        const int32_t r = a7ReadFigure(figure, area.data(), capacity, &length, &cursor);
         if (r == 0 && cursor == 0 && length >= 1 && length <= capacity) {
-            stream.resize(static_cast<size_t>(length));
-            azerr = status;
-            return true;
+            read = true;
+            break;
         }
         if ((r != 1 && cursor == 0) || capacity == kFigureArea) break;
     }
-    stream.clear();
-    return false;
+    if (read) {
+        stream.assign(area.begin(), area.begin() + length);
+        azerr = status;
+    } else {
+        stream.clear();
+    }
+    // An area grown for a large figure is not kept.
+    if (area.size() > static_cast<size_t>(kFirstArea)) std::vector<double>().swap(area);
+    if (useKept) keptInUse = false;
+    return read;
 }
 
 Members locate(const std::vector<double>& stream, int32_t filter)
