@@ -93,6 +93,10 @@ void insertMember(int32_t a, int32_t ra, int32_t hw, int32_t c, int32_t rc, int3
     int32_t t[3];
     int32_t got = 0;
     getn(c, tw, 3, t, &got);
+    // Already a member of a's chain through this word: a member side holds
+    // one triple per owner, so a second one could not be told apart from the
+    // first and rewiring it corrupted c and the chain. Left as it is.
+    if (t[0] == a || (t[0] != 0 && get(t[0], 1) == 5 && tripleOf(t[0], a, rc).holder != 0)) return;
 
     // Look everything up before changing anything.
     Triple vt, lastT;

@@ -5,7 +5,8 @@
 namespace recordtest {
 namespace {
 
-TEST_F(RecordTest, InsertionKeepsCountAndLastInTheEnds) {
+TEST_F(RecordTest, InsertionKeepsCountAndLastInTheEnds)
+{
     const int32_t o = makeSet(2);
     const int32_t m1 = make(2), m2 = make(2), m3 = make(2);
     m_a4ls(o, m1);
@@ -37,22 +38,24 @@ TEST_F(RecordTest, InsertionKeepsCountAndLastInTheEnds) {
     EXPECT_EQ(raw(m1, 4, 3), (Ids{o, -1, -m1}));
 }
 
-TEST_F(RecordTest, RemovingTheLastKeepsTheFirstPointingAtTheNewLast) {
+TEST_F(RecordTest, RemovingTheLastKeepsTheFirstPointingAtTheNewLast)
+{
     const int32_t o = makeSet(10, 44);
     const int32_t m1 = make(10), m2 = make(10), m3 = make(10);
     for (int32_t m : {m1, m2, m3}) m_a4ls(o, m);
-    m_a4dh(o, -4, m1, -4);   // the oldest, at the tail
+    m_a4dh(o, -4, m1, -4);  // the oldest, at the tail
     EXPECT_EQ(raw(m3, 4, 3), (Ids{o, m2, -m2}));
     EXPECT_EQ(raw(m2, 4, 3), (Ids{o, -2, m3}));
     EXPECT_EQ(m_a4sfhn(o, -4, -4), 2);
 }
 
-TEST_F(RecordTest, ASecondMembershipMovesTheTripleIntoAHub) {
+TEST_F(RecordTest, ASecondMembershipMovesTheTripleIntoAHub)
+{
     const int32_t s1 = makeSet(2), s2 = makeSet(2);
     const int32_t before = make(2), r = make(2), after = make(2);
     m_a4ls(s1, after);
     m_a4ls(s1, r);
-    m_a4ls(s1, before);   // chain of s1: before, r, after
+    m_a4ls(s1, before);  // chain of s1: before, r, after
     m_a4ls(s2, r);
     const int32_t hub = word(r, 4);
     EXPECT_EQ(m_a4gcc(hub), 5);
@@ -73,11 +76,12 @@ TEST_F(RecordTest, ASecondMembershipMovesTheTripleIntoAHub) {
     EXPECT_EQ(word(s2, 4), 0);
 }
 
-TEST_F(RecordTest, TheLastMemberMovingIntoAHubStaysTheLast) {
+TEST_F(RecordTest, TheLastMemberMovingIntoAHubStaysTheLast)
+{
     const int32_t s1 = makeSet(2), s2 = makeSet(2);
     const int32_t r = make(2), newer = make(2);
     m_a4ls(s1, r);
-    m_a4ls(s1, newer);   // r is the last of s1
+    m_a4ls(s1, newer);  // r is the last of s1
     m_a4ls(s2, r);
     const int32_t hub = word(r, 4);
     EXPECT_EQ(word(newer, 6), -hub);
@@ -86,22 +90,48 @@ TEST_F(RecordTest, TheLastMemberMovingIntoAHubStaysTheLast) {
     EXPECT_EQ(Ids(ids, ids + n), (Ids{r, newer}));
 }
 
-// The last of a chain joining the same chain again: the hub it moves into
-// is then the last side, and the new first triple must say so.
-TEST_F(RecordTest, TheLastJoiningItsOwnChainAgainEndsTheChainAtItsHub) {
-    const int32_t s = makeSet(2);
-    const int32_t r = make(2), newer = make(2);
-    m_a4ls(s, r);
-    m_a4ls(s, newer);   // newer, then r, the last
-    m_a4ls(s, r);
-    const int32_t hub = word(r, 4);
-    ASSERT_EQ(m_a4gcc(hub), 5);
-    EXPECT_EQ(word(s, 4), hub);
-    EXPECT_EQ(raw(hub, 13, 6), (Ids{s, -2, newer, s, newer, -hub}));
-    EXPECT_EQ(raw(newer, 4, 3), (Ids{s, hub, hub}));
+// A member joining its own chain again (alone, first, middle, last, or held
+// in a hub for a second set) leaves every word as it was: a member side holds
+// one triple per owner, and rewiring a second one corrupted the member.
+TEST_F(RecordTest, JoiningTheSameChainAgainChangesNothing)
+{
+    enum class Again { Alone, First, Middle, Last, InAHub };
+    for (const Again again : {Again::Alone, Again::First, Again::Middle, Again::Last, Again::InAHub}) {
+        SCOPED_TRACE(static_cast<int>(again));
+        const int32_t s = makeSet(2), other = makeSet(2);
+        const int32_t a = make(2), b = make(2), c = make(2);
+        std::vector<int32_t> members = {a};
+        if (again != Again::Alone) members = {a, b, c};  // the chain reads c, b, a
+        for (const int32_t m : members) m_a4ls(s, m);
+        if (again == Again::InAHub) m_a4ls(other, b);
+        const int32_t r = again == Again::First ? c : again == Again::Last || again == Again::Alone ? a : b;
+        auto state = [&] {
+            Ids words = raw(s, 4, 1);
+            for (const int32_t m : {a, b, c}) {
+                const Ids t = raw(m, 4, 3);
+                words.insert(words.end(), t.begin(), t.end());
+            }
+            if (word(b, 4) > 0 && m_a4gcc(word(b, 4)) == 5) {
+                const Ids h = raw(word(b, 4), 9, 10);
+                words.insert(words.end(), h.begin(), h.end());
+            }
+            return words;
+        };
+        const Ids before = state();
+        m_a4ls(s, r);
+        EXPECT_EQ(state(), before);
+        int32_t ids[4], n = 0, cursor = 0;
+        m_a4sgf(s, ids, 4, &n, &cursor);
+        EXPECT_EQ(Ids(ids, ids + n), members);
+        // It leaves the chain as any member does.
+        m_a4dh(s, -4, r, -4);
+        m_a4sgf(s, ids, 4, &n, &cursor);
+        EXPECT_EQ(n, static_cast<int32_t>(members.size()) - 1);
+    }
 }
 
-TEST_F(RecordTest, DataSideChainsRaiseTheHighWaterOfTypeTen) {
+TEST_F(RecordTest, DataSideChainsRaiseTheHighWaterOfTypeTen)
+{
     const int32_t o = make(10), m = make(10);
     m_a4pci1(o, 0);
     m_a2put(o, 9, 1);
@@ -112,11 +142,12 @@ TEST_F(RecordTest, DataSideChainsRaiseTheHighWaterOfTypeTen) {
     EXPECT_EQ(m_a4gdsz(m), 7);
     EXPECT_EQ(raw(m, 14 + 5, 3), (Ids{o, -1, -m}));
     m_a4dh(o, 3, m, 5);
-    EXPECT_EQ(m_a4gdsz(o), 2);   // the head was the last word
-    EXPECT_EQ(m_a4gdsz(m), 4);   // the triple was the last three words
+    EXPECT_EQ(m_a4gdsz(o), 2);  // the head was the last word
+    EXPECT_EQ(m_a4gdsz(m), 4);  // the triple was the last three words
 }
 
-TEST_F(RecordTest, NamedSlotEntriesHoldHeadsAndTriples) {
+TEST_F(RecordTest, NamedSlotEntriesHoldHeadsAndTriples)
+{
     setSlotModes(1, 0);
     const int32_t o = make(2), m = make(2);
     m_a4lh(o, 4, m, 6);
@@ -146,7 +177,8 @@ TEST_F(RecordTest, ARecordInItsOwnNamedChainKeepsBothEntries)
     EXPECT_EQ(total(r), 12);
 }
 
-TEST_F(RecordTest, MembershipFailuresStop) {
+TEST_F(RecordTest, MembershipFailuresStop)
+{
     const int32_t set2 = makeSet(2);
     EXPECT_EXIT(m_a4ls(set2, make(3)), ::testing::ExitedWithCode(1), "\\* a4ls   11");
     const int32_t set1 = makeSet(1);
