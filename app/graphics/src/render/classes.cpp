@@ -73,7 +73,6 @@ KV_EXPORT void ajBeginLines(int32_t* linesFlag, int32_t* translucentFlag, int32_
     *elementClass = 1;
     unlitColour();
     glDisable(GL_BLEND);
-    glDisable(GL_TEXTURE_2D);
     if (r.NestState == 0) {
         callList(kOverrideList);
         R().OverrideFillDue = 1;
