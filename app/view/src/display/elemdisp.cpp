@@ -164,9 +164,18 @@ public:
     DisplayScope& operator=(const DisplayScope&) = delete;
     void takeMaterials(const int32_t* words, int32_t n)
     {
-        std::vector<double> records(static_cast<size_t>(n / 2));
-        std::memcpy(records.data(), words, records.size() * sizeof(double));
-        materials_ = agTakeMaterials(records.data(), static_cast<int32_t>(records.size())) == 0;
+        // Taken for every figure displayed, mostly a few records: those go
+        // through the stack, not the heap.
+        const size_t count = static_cast<size_t>(std::max(n / 2, 0));
+        std::array<double, 64> small;
+        std::vector<double> large;
+        double* records = small.data();
+        if (count > small.size()) {
+            large.resize(count);
+            records = large.data();
+        }
+        std::memcpy(records, words, count * sizeof(double));
+        materials_ = agTakeMaterials(records, static_cast<int32_t>(count)) == 0;
     }
 
 private:
