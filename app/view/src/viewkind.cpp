@@ -276,8 +276,15 @@ int32_t awWinViewGroup(int32_t n) { return slotOf(n) >= 0 ? awFuncViewGroup(T().
 void awGetViewOptions(int32_t n, int32_t* options)
 {
     if (!options) return;
+    // Asked for every figure displayed and every box projected: the table
+    // is looked up once, not once a word.
     const int i = slotOf(n);
-    for (int k = 0; k < 9; ++k) options[k] = i >= 0 ? T().viewOptions[i][k] : 0;
+    if (i < 0) {
+        std::fill_n(options, 9, 0);
+        return;
+    }
+    const auto& row = T().viewOptions[i];
+    std::copy(row.begin(), row.end(), options);
 }
 
 void awGetViewOptionRange(int32_t n, int32_t first, int32_t count, int32_t* out, int32_t* got)

@@ -20,6 +20,7 @@
 #include "view/keyset.h"
 #include "view/listbuild.h"
 #include "view/partial.h"
+#include "graphics/agoptions.h"
 #include "graphics/render.h"
 #include "view/register.h"
 #include "view/services.h"
@@ -34,6 +35,7 @@ struct Log {
     int32_t displays = 0;
     float widthSeen = -1;  // the renderer's remembered width and line type when the element is played
     int32_t lineTypeSeen = -1;
+    std::vector<double> materials;  // the renderer's materials when the element is played
 };
 Log& log()
 {
@@ -62,6 +64,9 @@ protected:
             ++log().displays;
             log().widthSeen = ajwAttrState().lineWidth;
             log().lineTypeSeen = ajwAttrState().lineType;
+            int32_t n = 0;
+            const double* m = agMaterials(&n);
+            log().materials.assign(m, m + (m ? n : 0));
             std::memcpy(box, log().elemBox, sizeof log().elemBox);
             *flags = 0x3;
             return 0;
@@ -252,6 +257,49 @@ TEST_F(ElemDisplay, AttributesWithoutAColourStartTheirListFromTheForeground)
         EXPECT_EQ(rec->log().find("glColor4fv(1, 0, 0"), std::string::npos) << c.what << "\n" << rec->log();
     }
     kv::lateTable<MaterialsApi>().install(&saved);
+}
+
+// The target's attribute records are the renderer's materials while the
+// element is played, and are dropped after it: a few records, and as many
+// as the target holds.
+TEST_F(ElemDisplay, TheTargetsAttributesAreTheMaterialsWhileTheElementPlays)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    target();
+    const int32_t savedSwitch = AgMaterialSwitch;
+    AgMaterialSwitch = 1;
+    DispTargetList& list = *aoDispTargets();
+    const int32_t savedList = list.attrList, savedCount = list.attrCount;
+    // Records of count doubles after their header, each double a distinct value.
+    auto records = [](int32_t n, int32_t count) {
+        std::vector<double> out;
+        for (int32_t r = 0; r < n; ++r) {
+            const int32_t header[2] = {80 + r, count};
+            double h = 0;
+            std::memcpy(&h, header, sizeof h);
+            out.push_back(h);
+            for (int32_t k = 0; k < count; ++k) out.push_back(100.0 * r + k + 0.25);
+        }
+        return out;
+    };
+    const std::vector<double> cases[] = {records(1, 3), records(2, 1), records(4, 27)};
+    for (const std::vector<double>& c : cases) {
+        SCOPED_TRACE(c.size());
+        ASSERT_LE(c.size() * 2, size_t(DispTargetList::kAttrWords));
+        list.attrList = 0;
+        list.attrCount = int32_t(c.size() * 2);
+        std::memcpy(list.attrs, c.data(), c.size() * sizeof(double));
+        log().materials.clear();
+        float out[7] = {};
+        ASSERT_EQ(show(out), 0);
+        EXPECT_EQ(log().materials, c);
+        int32_t left = -1;
+        agMaterials(&left);
+        EXPECT_EQ(left, 0);
+    }
+    list.attrList = savedList;
+    list.attrCount = savedCount;
+    AgMaterialSwitch = savedSwitch;
 }
 
 TEST_F(ElemDisplay, RepresentationBoxesNeedThePartsDatabase)

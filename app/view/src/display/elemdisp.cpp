@@ -164,9 +164,18 @@ public:
     DisplayScope& operator=(const DisplayScope&) = delete;
     void takeMaterials(const int32_t* words, int32_t n)
     {
-        std::vector<double> records(static_cast<size_t>(n / 2));
-        std::memcpy(records.data(), words, records.size() * sizeof(double));
-        materials_ = agTakeMaterials(records.data(), static_cast<int32_t>(records.size())) == 0;
+        // Taken for every figure displayed, mostly a few records: those go
+        // through the stack, not the heap.
+        const size_t count = static_cast<size_t>(std::max(n / 2, 0));
+        std::array<double, 64> small;
+        std::vector<double> large;
+        double* records = small.data();
+        if (count > small.size()) {
+            large.resize(count);
+            records = large.data();
+        }
+        std::memcpy(records, words, count * sizeof(double));
+        materials_ = agTakeMaterials(records, static_cast<int32_t>(count)) == 0;
     }
 
 private:
@@ -380,17 +389,20 @@ int32_t aopchk(int32_t mode, int32_t i, int32_t owner, int32_t key, double* raw,
 {
     const DispTargetList& list = *aoDispTargets();
     if (owner <= 0 || i < list.first || i > list.last || i < 1) return 0;
+    // Asked for every figure displayed, and most have no parts: the owner
+    // is walked without a list, which holds only the nested parts met.
     std::vector<int32_t> taken;
-    std::vector<int32_t> owners{owner};
+    std::vector<int32_t> nestedOwners;
     const int32_t saved = azerr;
-    for (size_t o = 0; o < owners.size() && o < 1000; ++o) {
-        if (m_a4vc(owners[o]) != 1) continue;
-        for (const int32_t p : related(owners[o], 21)) {
+    for (size_t o = 0; o <= nestedOwners.size() && o < 1000; ++o) {
+        const int32_t current = o == 0 ? owner : nestedOwners[o - 1];
+        if (m_a4vc(current) != 1) continue;
+        for (const int32_t p : related(current, 21)) {
             const int32_t cls = kv::parts::api().partClass(p);
             const bool nested = kv::parts::api().hasSubParts(p) != 0;
             if (mode == 1) {
                 if (nested) {
-                    owners.push_back(p);
+                    nestedOwners.push_back(p);
                     continue;
                 }
                 if (cls != 4) continue;
