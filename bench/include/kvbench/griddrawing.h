@@ -6,6 +6,8 @@
 // KV_KIND_TABLES_SHIPPED and KV_CMDLANG_STORE.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -97,13 +99,24 @@ public:
         awCurWin = kPlan;
     }
 
+    ~GridDrawing()
+    {
+        std::error_code e;
+        if (!root_.empty()) std::filesystem::remove_all(root_, e);
+    }
+
 private:
+    GridDrawing() = default;
+
     void start()
     {
         started_ = true;
         m_adinit();
         klvstart::start();
-        const std::string root = std::filesystem::temp_directory_path().string() + "/kv_grid_drawing_bench";
+        // One folder per process: two benches run at once wrote one drawing.
+        root_ = std::filesystem::temp_directory_path().string() + "/kv_grid_drawing_bench." +
+                std::to_string(static_cast<long>(getpid()));
+        const std::string& root = root_;
         std::filesystem::create_directories(root + "/TMP");
         std::filesystem::create_directories(root + "/docs");
         const std::string temp = root + "/TMP/", docs = root + "/docs/";
@@ -155,6 +168,7 @@ private:
         fit();
     }
 
+    std::string root_;
     bool started_ = false, ready_ = false;
     int32_t n_ = 0;
     kvtest::SegmentGrid grid_;
