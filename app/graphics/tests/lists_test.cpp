@@ -47,8 +47,9 @@ TEST_F(Lists, DeletesLastFirstAndCountsWhatItIsGiven) {
     {
         GlRecording rec;
         ajDeleteLists(lists, 3);
-        EXPECT_THAT(rec->texts({"glDeleteLists"}),
-                    ElementsAre("glDeleteLists(23, 1)", "glDeleteLists(22, 1)", "glDeleteLists(21, 1)"));
+        // Outside a list the window system empties each name (a list of its own).
+        EXPECT_THAT(rec->texts({"glNewList"}), ElementsAre("glNewList(23, GL_COMPILE)", "glNewList(22, GL_COMPILE)",
+                                                           "glNewList(21, GL_COMPILE)"));
     }
     EXPECT_EQ(state().DeletedListCount, before + 3);
     for (int32_t n : lists) EXPECT_FALSE(kvui::gl::isList(n));

@@ -62,8 +62,6 @@ struct PolygonModes {
                 std::vector<kvtest::GlCall>& body = lists[listName(c)];
                 body.clear();
                 for (++i; i < calls.size() && calls[i].name != "glEndList"; ++i) body.push_back(calls[i]);
-            } else if (c.name == "glDeleteLists") {
-                lists.erase(listName(c));
             } else if (c.name == "glCallList" && depth < 16) {
                 const auto it = lists.find(listName(c));
                 if (it != lists.end()) run(it->second, depth + 1);

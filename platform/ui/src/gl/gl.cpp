@@ -12,13 +12,9 @@
 //    own storage in the driver (see padList); one compiled through
 //    newStateList is not.
 //  - A program list number maps to one share-group name for the life of its
-//    space. Names come from the layer's own counter (GlState::lastListName),
-//    never from glGenLists, and are never handed out twice: deleting a list
-//    frees the name's list in the driver but keeps the name, so lists
+//    space. Deleting a list empties that name instead of freeing it, so lists
 //    compiled earlier that call the number still reach whatever the number
-//    names next (a name without a list calls nothing), and no other space
-//    can be handed the name meanwhile. Nothing else in the share group makes
-//    list names.
+//    names next, and no other space can be handed the name meanwhile.
 //  - Whatever GL state a composite touches (framebuffer bindings, read and
 //    draw buffers, scissor, pack state) is what the program had afterwards.
 //  - A window is in GlState::unshown exactly while its drawable has unshown
@@ -180,8 +176,7 @@ struct GlState {
     std::map<const void*, Drawable> drawables;
     std::vector<PIXELFORMATDESCRIPTOR> table;  // test override
     std::function<bool(int)> refuse;
-    std::set<Hwnd> unshown;   // windows whose drawable holds unshown rectangles
-    GLuint lastListName = 0;  // the share group's list names handed out so far
+    std::set<Hwnd> unshown;  // windows whose drawable holds unshown rectangles
 };
 
 GlState& st() {
@@ -694,8 +689,9 @@ bool currentTarget(Drawable** d, Fbo** f) {
 // list, so it is made of the longest command that does nothing: a product
 // with the identity (17 words), which Mesa drops after comparing it; the
 // shortest (pass-through tokens) took 128 steps a call and showed in
-// feedback mode. It changes no matrix on any stack, in any mode. A deleted
-// list holds no storage at all. State lists, called inside every
+// feedback mode. It changes no matrix on any stack, in any mode. An emptied
+// list (one word) stays small, as the store's single-word allocations take
+// the next free bit without a walk. State lists, called inside every
 // figure's list and few in number, stay small (newStateList).
 void padList() {
     // A command goes to a new block unless 3 words stay free after it in the
@@ -705,16 +701,9 @@ void padList() {
     for (int i = 0; i < kProducts; ++i) glMultMatrixf(kIdentity);
 }
 
-// A share-group name no space has had; 0 once all are used (GL then
-// refuses it rather than two numbers sharing a list).
-GLuint newListName() {
-    GLuint& last = st().lastListName;
-    return last == UINT32_MAX ? 0 : ++last;
-}
-
 GLuint mapList(GlContext* c, uint32_t list, bool define) {
     auto& e = c->space->lists.slot(list);
-    if (!e.name) e.name = newListName();
+    if (!e.name) e.name = glGenLists(1);
     if (define) e.defined = true;
     return e.name;
 }
@@ -1057,8 +1046,10 @@ uint32_t genLists(int range) {
             ++i;
         }
     }
-    if (st().lastListName > UINT32_MAX - static_cast<uint32_t>(range)) return 0;
-    for (int i = 0; i < range; ++i) lists.slot(first + static_cast<uint32_t>(i)) = {newListName(), true};
+    const GLuint names = glGenLists(range);
+    if (!names) return 0;
+    for (int i = 0; i < range; ++i)
+        lists.slot(first + static_cast<uint32_t>(i)) = {names + static_cast<GLuint>(i), true};
     return first;
 }
 
@@ -1123,10 +1114,12 @@ void deleteLists(uint32_t list, int range) {
     for (int64_t n = list; n < int64_t{list} + range; ++n) {
         ListSpace::Entry* e = lists.find(static_cast<uint32_t>(n));
         if (!e) continue;
-        glDeleteLists(e->name, 1);
         if (c->compiling) {
+            glDeleteLists(e->name, 1);
             *e = ListSpace::Entry{};
         } else {
+            glNewList(e->name, GL_COMPILE);
+            glEndList();
             e->defined = false;
         }
     }
@@ -1135,9 +1128,9 @@ void deleteLists(uint32_t list, int range) {
 bool isList(uint32_t list) {
     GlContext* c = st().current;
     if (!c) return false;
-    // A number is a list from its compile (or genLists) to its deletion,
-    // as the entry records: asking the driver (a locked lookup in the share
-    // group) would tell nothing more, once for every figure compiled.
+    // Every name of a space is made by glGenLists, which makes it a list, and
+    // is deleted only with its entry: asking the driver (a locked lookup in
+    // the share group) told nothing more, once for every figure compiled.
     const ListSpace::Entry* e = c->space->lists.find(list);
     return e && e->defined;
 }

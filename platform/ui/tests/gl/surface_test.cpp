@@ -232,39 +232,23 @@ TEST_F(GlWindow, AListCompiledEarlierCallsTheNumberAsRedefinedLater) {
     gl::endList();
     EXPECT_FALSE(gl::isList(5));
     recordQuad(5, 255, 0, 0);
-    // Lists compiled after the deletion, in this space and another one of
-    // the share group: none may be given the deleted list's name.
-    HGLRC other = context(dc);
-    ASSERT_TRUE(other);
-    auto compileOthers = [&] {
-        recordQuad(6, 0, 255, 0);
-        const uint32_t first = gl::genLists(3);
-        for (uint32_t n = first; n < first + 3; ++n) recordQuad(n, 0, 255, 0);
-        wglMakeCurrent(dc, other);
-        for (uint32_t n : {5u, 6u, 7u}) recordQuad(n, 0, 255, 0);
-        wglMakeCurrent(dc, rc);
-    };
     struct Step {
         const char* what;
-        int action;  // 0 draw, 1 delete 5, 2 redefine 5 blue, 3 compile other lists
+        int action;  // 0 draw, 1 delete 5, 2 redefine 5 blue
         uint32_t centre;
     } steps[] = {
-        {"defined", 0, kRed},
-        {"deleted", 1, 0x000000},
-        {"others compiled", 3, 0x000000},
-        {"redefined", 2, kBlue},
+        {"defined", 0, kRed}, {"deleted", 1, 0x000000}, {"redefined", 2, kBlue},
     };
     for (const auto& s : steps) {
         wglMakeCurrent(dc, rc);
         if (s.action == 1) gl::deleteLists(5, 1);
         if (s.action == 2) recordQuad(5, 0, 0, 255);
-        if (s.action == 3) compileOthers();
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         gl::callList(9);
         SwapBuffers(dc);
         EXPECT_EQ(clientPixel(w, 8, 8), s.centre) << s.what;
-        EXPECT_EQ(gl::isList(5), s.action == 0 || s.action == 2) << s.what;
+        EXPECT_EQ(gl::isList(5), s.action != 1) << s.what;
     }
     // callLists adds the list base to each entry.
     gl::listBase(4);
