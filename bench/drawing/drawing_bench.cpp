@@ -12,7 +12,9 @@
 //  - the area pick by box (b0bgetBox, a box over 1/64 of the grid) beside
 //    the R-tree query of the same box with the figures it returns;
 //  - the box split (b0cut2) of every segment, N/8 crossings, beside CGAL's
-//    compute_subcurves of the same segments;
+//    compute_subcurves of the same segments, both after the split and
+//    before any drawing is made (BoxSplitCgalPeerAlone: the peer is slower
+//    in a process whose heap the drawing and the split have churned);
 //  - filing the N segments one by one, and select all, move all and undo
 //    (with the time of each of the four as counters).
 // Items whose old form takes minutes are run once (Iterations(1)).
@@ -474,6 +476,13 @@ void BM_SelectMoveUndo(benchmark::State& state)
 int main(int argc, char** argv)
 {
     using benchmark::RegisterBenchmark;
+#ifdef KV_BENCH_CGAL
+    // Run first, in a process no drawing has touched yet.
+    for (const int64_t n : {1000, 4000, 16000, 64000})
+        RegisterBenchmark(("BoxSplitCgalPeerAlone/" + std::to_string(n)).c_str(), BM_BoxSplitCgalPeer)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond);
+#endif
     for (const int64_t n : {1000, 4000, 16000, 64000}) {
         const std::string s = "/" + std::to_string(n);
         for (const int64_t w : {0, 1}) {
