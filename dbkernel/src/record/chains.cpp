@@ -96,7 +96,8 @@ void insertMember(int32_t a, int32_t ra, int32_t hw, int32_t c, int32_t rc, int3
     // Already a member of a's chain through this word: a member side holds
     // one triple per owner, so a second one could not be told apart from the
     // first and rewiring it corrupted c and the chain. Left as it is.
-    if (t[0] == a || (t[0] != 0 && get(t[0], 1) == 5 && tripleOf(t[0], a, rc).holder != 0)) return;
+    const bool inHub = t[0] != 0 && get(t[0], 1) == 5;
+    if (t[0] == a || (inHub && tripleOf(t[0], a, rc).holder != 0)) return;
 
     // Look everything up before changing anything.
     Triple vt, lastT;
@@ -112,9 +113,9 @@ void insertMember(int32_t a, int32_t ra, int32_t hw, int32_t c, int32_t rc, int3
     }
     bool makeHub = false;
     int32_t hub = 0;
-    Triple nextT, prevT, firstT;
+    Triple nextT, prevT;
     int32_t oldHeadPos = 0;
-    if (t[0] != 0 && get(t[0], 1) == 5) {
+    if (inHub) {
         hub = t[0];
     } else if (t[0] != 0) {
         makeHub = true;
