@@ -320,6 +320,37 @@ TEST_F(ElemGeom, WithoutCutGroupTheCutConversionIsThePlainExpansion)
     EXPECT_EQ(aogp2b(0, s.data(), int32_t(s.size()), cut.data(), 3, &nc), 1);
 }
 
+// The expansion's area is kept between elements and not cleared: what each
+// call hands on is its own expansion and nothing of an earlier, longer one,
+// and a failure writes nothing.
+TEST_F(ElemGeom, EachCutConversionHoldsOnlyItsOwnExpansion)
+{
+    Words longer;
+    for (int k = 0; k < 400; ++k) {
+        const Words piece = cat({{ints(73, 1), ints(k % 5, 0)}, line3(k, 0, k + 1, 1)});
+        longer.insert(longer.end(), piece.begin(), piece.end());
+    }
+    const Words shorter = cat({{ints(35, 7)}, line3(0, 0, 1, 1)});
+    const Words damaged = {ints(5, 9), 0, 0, 0};
+    constexpr double kJunk = -7.25;
+    for (const Words* s : std::initializer_list<const Words*>{&longer, &shorter, &longer, &damaged, &shorter}) {
+        Words fresh(s->size() * 4 + 1024, 0.0);
+        int32_t want = 0;
+        const int32_t expect = agExpand(s->data(), int32_t(s->size()), fresh.data(), int32_t(fresh.size()), &want);
+        Words out(fresh.size() + 1, kJunk);
+        int32_t n = -1;
+        EXPECT_EQ(aogp2b(0, s->data(), int32_t(s->size()), out.data(), int32_t(out.size()), &n), expect);
+        if (expect != 0) {
+            EXPECT_EQ(n, 0);
+            EXPECT_EQ(out, Words(out.size(), kJunk));
+            continue;
+        }
+        ASSERT_EQ(n, want);
+        EXPECT_EQ(Words(out.begin(), out.begin() + n), Words(fresh.begin(), fresh.begin() + want)) << s->size();
+        EXPECT_EQ(out[size_t(n)], kJunk);
+    }
+}
+
 // A plane filed under the X grid-axis set becomes the segment in which it
 // cuts the window's work plane over the window's grid range: the plane
 // x = 0 with normal (1, 0, 0) in a plan window gives one line along y.

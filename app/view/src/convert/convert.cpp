@@ -176,6 +176,12 @@ public:
     }
 
     int32_t written() const { return pos_; }
+    // The area run() writes, given once prescan() found work for it.
+    void into(double* out, int32_t capacity)
+    {
+        out_ = out;
+        cap_ = capacity;
+    }
 
 private:
     bool needs(int32_t p, int32_t code)
@@ -520,7 +526,49 @@ private:
     int32_t pos_ = 0;
 };
 
+// aogpz1's conversion, its output area made ready by area(c) only once the
+// prescan found something to convert: nothing the source holds as it stands
+// needs an area at all.
+template <typename Area>
+int32_t convertWith(int32_t window, int32_t mode, int32_t context, const double* source, int32_t nWords,
+                    int32_t* written, int32_t* hatchResume, Area area)
+{
+    int32_t db = 0;
+    m_a2qvcb(&db);
+    int32_t target = 0, attr = 0;
+    a7GetReadFrame(&target, &attr);
+    int32_t zero = 0;
+    Converter c(window, mode, context, source, nWords, nullptr, 0, hatchResume ? hatchResume : &zero);
+    c.readAttr_ = attr;
+    int32_t r = c.prescan();
+    if (r == 0) {
+        area(c);
+        r = c.run();
+    }
+    a7SetReadFrame(target, attr);
+    int32_t now = 0;
+    m_a2qvcb(&now);
+    if (now != db) m_a2xvcb(db, &now);
+    if (r == 0) *written = c.written();
+    return r;
+}
+
 }  // namespace
+
+namespace kvview {
+
+int32_t convertInto(int32_t window, int32_t mode, int32_t context, const double* source, int32_t nWords,
+                    std::vector<double>& area, size_t size, int32_t* written, int32_t* hatchResume)
+{
+    kv::WorkLevel level("aogpz1");
+    if (!source || nWords < 0) return kv::fail(kDamaged);
+    return convertWith(window, mode, context, source, nWords, written, hatchResume, [&](Converter& c) {
+        area.assign(size, 0.0);
+        c.into(area.data(), int32_t(size));
+    });
+}
+
+}  // namespace kvview
 
 KV_BEGIN_C
 
@@ -529,21 +577,8 @@ int32_t aogpz1(int32_t window, int32_t mode, int32_t context, const double* sour
 {
     kv::WorkLevel level("aogpz1");
     if (!source || nWords < 0 || !out) return kv::fail(kDamaged);
-    int32_t db = 0;
-    m_a2qvcb(&db);
-    int32_t target = 0, attr = 0;
-    a7GetReadFrame(&target, &attr);
-    int32_t zero = 0;
-    Converter c(window, mode, context, source, nWords, out, capacity, hatchResume ? hatchResume : &zero);
-    c.readAttr_ = attr;
-    int32_t r = c.prescan();
-    if (r == 0) r = c.run();
-    a7SetReadFrame(target, attr);
-    int32_t now = 0;
-    m_a2qvcb(&now);
-    if (now != db) m_a2xvcb(db, &now);
-    if (r == 0) *written = c.written();
-    return r;
+    return convertWith(window, mode, context, source, nWords, written, hatchResume,
+                       [&](Converter& c) { c.into(out, capacity); });
 }
 
 int32_t aoConvert(int32_t context, const double* source, int32_t nWords, double* out, int32_t capacity,

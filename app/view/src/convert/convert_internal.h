@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace kvview {
 
@@ -32,6 +33,11 @@ inline bool valueTextNestsItsText(const double* word)
 {
     return count32(word) > 1 + (code32(word) >= 10000 ? 2 : 3);
 }
+// aogpz1 into area, which is made size words, all zero, only when something
+// in the source needs converting; -1 (nothing does) leaves area as it was.
+int32_t convertInto(int32_t window, int32_t mode, int32_t context, const double* source, int32_t nWords,
+                    std::vector<double>& area, size_t size, int32_t* written, int32_t* hatchResume);
+
 inline std::array<float, 2> floats(const double* word)
 {
     std::array<float, 2> v{};

@@ -38,23 +38,49 @@ int32_t gCutMode = 1;
 constexpr int32_t kMemberWords = 10000;
 constexpr int32_t kChildBatch = 100;
 
-int32_t expandAll(const double* s, int32_t n, std::vector<double>& out)
+// The expansion area, kept between calls: a fresh large block each time
+// made the heap sort its freed small blocks.
+thread_local std::vector<double> gExpansion;
+
+// A very large expansion area is let go once its words are copied out.
+void releaseLargeExpansion()
 {
-    // Every element displayed is expanded: the work area is kept between
-    // calls (a fresh large block each time made the heap sort its freed
-    // small blocks), cleared as before, and only the words written are
-    // handed on.
-    static thread_local std::vector<double> work;
+    if (gExpansion.capacity() > (size_t(1) << 20)) std::vector<double>().swap(gExpansion);
+}
+
+// The expansion of a stream: *words is valid until the next call or
+// releaseLargeExpansion(), *count words on success, the whole area after a
+// failure.
+int32_t expandInPlace(const double* s, int32_t n, const double** words, int32_t* count)
+{
+    std::vector<double>& work = gExpansion;
     for (size_t size = size_t(n) * 4 + 1024;; size *= 2) {
-        work.assign(size, 0.0);
+        // The expansion writes every word it reports, so the area is not
+        // cleared for it: that cost more than expanding a small figure.
+        if (work.size() < size) work.resize(size);
         int32_t w = 0;
-        const int32_t st = agExpand(s, n, work.data(), int32_t(size), &w);
+        int32_t st = agExpand(s, n, work.data(), int32_t(size), &w);
         if (st == 1 && size < (size_t(1) << 24)) continue;
-        if (st != 0) out.assign(work.begin(), work.end());
-        else out.assign(work.begin(), work.begin() + std::clamp(w, 0, int32_t(size)));
-        if (work.capacity() > (size_t(1) << 20)) std::vector<double>().swap(work);
+        if (st != 0) {
+            // A failure hands on the whole area: as a cleared one leaves it.
+            std::fill_n(work.begin(), size, 0.0);
+            st = agExpand(s, n, work.data(), int32_t(size), &w);
+            w = int32_t(size);
+        }
+        *words = work.data();
+        *count = std::clamp(w, 0, int32_t(size));
         return st;
     }
+}
+
+int32_t expandAll(const double* s, int32_t n, std::vector<double>& out)
+{
+    const double* words = nullptr;
+    int32_t count = 0;
+    const int32_t st = expandInPlace(s, n, &words, &count);
+    out.assign(words, words + count);
+    releaseLargeExpansion();
+    return st;
 }
 
 // The expansion settings the Boolean operations take their operands in:
@@ -456,13 +482,21 @@ int32_t aogp2b(int32_t group, const double* stream, int32_t nWords, double* out,
         if (st != 0) return fail(st);
         lastGroup = c.group;
     }
+    // Nothing cut: the expansion goes to the caller's buffer as it stands.
+    const double* result = cur.data();
+    int32_t words = int32_t(cur.size());
     if (!expanded) {
-        const int32_t st = expandAll(stream, nWords, cur);
-        if (st != 0) return fail(st == 1 ? 1 : st);
+        const int32_t st = expandInPlace(stream, nWords, &result, &words);
+        if (st != 0 || words > capacity) {
+            releaseLargeExpansion();
+            return fail(st == 0 ? kv::fail(1) : st == 1 ? 1 : st);
+        }
+    } else if (words > capacity) {
+        return fail(kv::fail(1));
     }
-    if (int32_t(cur.size()) > capacity) return fail(kv::fail(1));
-    std::memcpy(out, cur.data(), cur.size() * 8);
-    *written = int32_t(cur.size());
+    if (words > 0) std::memcpy(out, result, size_t(words) * 8);
+    if (!expanded) releaseLargeExpansion();
+    *written = words;
     int32_t boxMode = 0;
     agGetIntOption(12, &boxMode);
     if (changed && boxMode == 1 && *written > 0) {

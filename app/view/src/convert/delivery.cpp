@@ -155,14 +155,14 @@ private:
 };
 
 // The conversion of the source, in a buffer grown while it reports full.
+// Most sources need none: the buffer is then neither cleared nor read.
 int32_t convertSource(int32_t window, int32_t record, const double* source, int32_t n, std::vector<double>& work,
                       int32_t& words, int32_t& resume)
 {
     for (size_t size = size_t(n) * 2 + 1024;; size *= 2) {
-        work.assign(size, 0.0);
         int32_t r = resume;
         words = 0;
-        const int32_t st = aogpz1(window, 0, record, source, n, work.data(), int32_t(size), &words, &r);
+        const int32_t st = kvview::convertInto(window, 0, record, source, n, work, size, &words, &r);
         if (st != 1 || size > size_t(kConvertLimit)) {
             if (st == 0) resume = r;
             return st;
