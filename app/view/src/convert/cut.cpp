@@ -49,8 +49,8 @@ void releaseLargeExpansion()
 }
 
 // The expansion of a stream: *words is valid until the next call or
-// releaseLargeExpansion(), *count words on success, the whole area after a
-// failure.
+// releaseLargeExpansion(), *count words on success and none after a
+// failure (no caller reads a failed expansion).
 int32_t expandInPlace(const double* s, int32_t n, const double** words, int32_t* count)
 {
     std::vector<double>& work = gExpansion;
@@ -59,16 +59,10 @@ int32_t expandInPlace(const double* s, int32_t n, const double** words, int32_t*
         // cleared for it: that cost more than expanding a small figure.
         if (work.size() < size) work.resize(size);
         int32_t w = 0;
-        int32_t st = agExpand(s, n, work.data(), int32_t(size), &w);
+        const int32_t st = agExpand(s, n, work.data(), int32_t(size), &w);
         if (st == 1 && size < (size_t(1) << 24)) continue;
-        if (st != 0) {
-            // A failure hands on the whole area: as a cleared one leaves it.
-            std::fill_n(work.begin(), size, 0.0);
-            st = agExpand(s, n, work.data(), int32_t(size), &w);
-            w = int32_t(size);
-        }
         *words = work.data();
-        *count = std::clamp(w, 0, int32_t(size));
+        *count = st != 0 ? 0 : std::clamp(w, 0, int32_t(size));
         return st;
     }
 }
