@@ -283,6 +283,7 @@ int32_t recentCellPage(int32_t p) {
     }
     c.memo.cpNum = p;
     c.memo.cpHandle = e->cpSlot;
+    c.memo.lastCell = 0;
     makeFirst(kCellPage, e->cpSlot);
     return e->cpSlot;
 }
@@ -597,6 +598,7 @@ int32_t pageHandle(int32_t type, int32_t number, int32_t* handle) {
         } else {
             c.memo.cpNum = number;
             c.memo.cpHandle = h;
+            c.memo.lastCell = 0;
         }
         makeFirst(type, h);
         if (!level1) rememberCellPage(number, h);
@@ -742,6 +744,7 @@ int32_t a1newcp() {
     if (int32_t st = setNewEntry(kCellPage, p, slot); st != 0) return st;
     cur().memo.cpNum = p;
     cur().memo.cpHandle = slot;
+    cur().memo.lastCell = 0;
     pool(1, 1) += cur().cellsPerPage;
     pool(1, 2) = cur().cellsPerPage;
     return 0;
