@@ -287,7 +287,10 @@ int32_t m_a4vc(int32_t record) {
     if (pos == 0) return 0;
     const int32_t* w = kv::store::pageWord(pos);
     if (w[1] >= 0) return 0;   // free (0) or a later cell of a chain (> 0)
-    return get(record, 1) > 0 ? 1 : 0;
+    // The type word of a chain's first cell is the word the cell routines
+    // would read at the position just found.
+    const bool chained = kv::store::pool(1, 5) == 2 && kv::store::cur().cellSize >= 3;
+    return (chained ? w[2] : get(record, 1)) > 0 ? 1 : 0;
 }
 
 int32_t m_a4gsop(int32_t r) { return readField(r, kOwner, "a4gsop"); }
