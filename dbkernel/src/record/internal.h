@@ -33,9 +33,8 @@ constexpr int32_t kSetBase = 10000000;
 extern bool gInlineWords;
 inline int32_t cellWordsAt(int32_t cell, int32_t k, int32_t n) {
     const kv::store::CurrentDb& c = kv::store::cur();
-    if (!gInlineWords || !kv::store::currentOpen() || cell <= 0 || k <= 0 || n < 1 || int64_t{k} + n - 1 > c.cellSize - 2 ||
-        kv::store::pool(1, 5) != 2)
-        return 0;
+    // Without an open database, or for a cell <= 0, the memo answers 0.
+    if (!gInlineWords || k <= 0 || n < 1 || int64_t{k} + n - 1 > c.cellSize - 2 || kv::store::pool(1, 5) != 2) return 0;
     const int32_t at = kv::store::memoPagePos(cell);
     if (at == 0 || kv::store::pageWord(at)[1] == 0) return 0;
     return at;

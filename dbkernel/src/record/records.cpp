@@ -28,15 +28,43 @@ bool gInlineWords = true;
 
 void inlineWordsForTest(bool on) { gInlineWords = on; }
 
+namespace {
+
+// Words k to k + n - 1 of a record's first cell, on another page than the
+// memo's, read as the cell routines read them (the same lookup, the same
+// in-use check and damage): a change of page is the common reason the
+// inline read fails, and the routines' own checks would pass. False when
+// the routines must answer (no open database, a bad id or position, cells
+// that are no chains, words beyond the first cell, the test hook off).
+bool firstCellRead(const char* name, int32_t rec, int32_t k, int32_t n, int32_t* values, int32_t* got) {
+    const kv::store::CurrentDb& c = kv::store::cur();
+    if (!gInlineWords || !kv::store::currentOpen() || rec <= 0 || k <= 0 || n < 1 ||
+        int64_t{k} + n - 1 > c.cellSize - 2 || kv::store::pool(1, 5) != 2)
+        return false;
+    const int32_t* w = kv::store::pageWord(kv::store::a1vp(rec));
+    *got = 0;
+    if (w[1] == 0) {
+        kv::store::damaged(name, 3);
+        return true;
+    }
+    std::copy_n(w + k + 1, n, values);
+    *got = n;
+    return true;
+}
+
+}  // namespace
+
 int32_t getSlow(int32_t rec, int32_t k) {
     int32_t v = 0, got = 0;
-    m_a2get(rec, k, &v, &got);
+    if (!firstCellRead("a2get", rec, k, 1, &v, &got)) m_a2get(rec, k, &v, &got);
     return got == 1 ? v : 0;
 }
 
 void putSlow(int32_t rec, int32_t k, int32_t value) { m_a2put(rec, k, value); }
 
-void getnSlow(int32_t rec, int32_t k, int32_t n, int32_t* values, int32_t* got) { m_a2getn(rec, k, n, values, got); }
+void getnSlow(int32_t rec, int32_t k, int32_t n, int32_t* values, int32_t* got) {
+    if (!firstCellRead("a2getn", rec, k, n, values, got)) m_a2getn(rec, k, n, values, got);
+}
 
 void putnSlow(int32_t rec, int32_t k, int32_t n, const int32_t* values) { m_a2putn(rec, k, n, values); }
 
@@ -287,7 +315,10 @@ int32_t m_a4vc(int32_t record) {
     if (pos == 0) return 0;
     const int32_t* w = kv::store::pageWord(pos);
     if (w[1] >= 0) return 0;   // free (0) or a later cell of a chain (> 0)
-    return get(record, 1) > 0 ? 1 : 0;
+    // The type word of a chain's first cell is the word the cell routines
+    // would read at the position just found.
+    const bool chained = kv::store::pool(1, 5) == 2 && kv::store::cur().cellSize >= 3;
+    return (chained ? w[2] : get(record, 1)) > 0 ? 1 : 0;
 }
 
 int32_t m_a4gsop(int32_t r) { return readField(r, kOwner, "a4gsop"); }

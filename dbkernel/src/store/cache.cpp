@@ -75,10 +75,10 @@ struct Cache {
     std::array<int32_t, kMaxDatabases> damage{};
 };
 
-Cache& cache() {
-    static Cache c;
-    return c;
-}
+// Made before any code runs: every page change asks for it, and a guard of
+// first use on each of those cost more than the question.
+constinit Cache gCache{};
+Cache& cache() { return gCache; }
 
 int64_t availableBytes() {
     std::ifstream in("/proc/meminfo");
@@ -283,6 +283,7 @@ int32_t recentCellPage(int32_t p) {
     }
     c.memo.cpNum = p;
     c.memo.cpHandle = e->cpSlot;
+    c.memo.lastCell = 0;
     makeFirst(kCellPage, e->cpSlot);
     return e->cpSlot;
 }
@@ -462,8 +463,12 @@ int32_t lookup(int32_t cell, bool write, int32_t* out) {
     }
     if (cell >= pool(1, 6)) return 2;
     const int32_t p = onMemoPage ? c.memo.cpNum : (cell - 1) / k + 1;
-    int32_t h = 0;
-    if (int32_t st = pageHandle(kCellPage, p, &h); st != 0) return st * 1000 + 3;
+    // The memo's page and the recent pages as pageHandle answers them, without
+    // its call: a change among a few pages is the common change of page.
+    int32_t h = onMemoPage ? c.memo.cpHandle : recentCellPage(p);
+    if (h == 0) {
+        if (int32_t st = pageHandle(kCellPage, p, &h); st != 0) return st * 1000 + 3;
+    }
     const int32_t pos = cache().t.pmp[h] + ((cell - 1) - (p - 1) * k) * c.cellSize;
     c.memo.lastCell = cell;
     c.memo.lastPos = pos;
@@ -597,6 +602,7 @@ int32_t pageHandle(int32_t type, int32_t number, int32_t* handle) {
         } else {
             c.memo.cpNum = number;
             c.memo.cpHandle = h;
+            c.memo.lastCell = 0;
         }
         makeFirst(type, h);
         if (!level1) rememberCellPage(number, h);
@@ -742,6 +748,7 @@ int32_t a1newcp() {
     if (int32_t st = setNewEntry(kCellPage, p, slot); st != 0) return st;
     cur().memo.cpNum = p;
     cur().memo.cpHandle = slot;
+    cur().memo.lastCell = 0;
     pool(1, 1) += cur().cellsPerPage;
     pool(1, 2) = cur().cellsPerPage;
     return 0;

@@ -120,9 +120,13 @@ void clearMemo() {
 void refreshCurrent() {
     CurrentDb& c = cur();
     if (c.slot == 0) return;
-    c.cellSize = poolWord(c.slot, 1, 4);
+    const int32_t size = poolWord(c.slot, 1, 4);
+    const int32_t root = cbWord(c.slot, 3);
+    // The last cell's position holds only for the root and cell size it was found under.
+    if (root == 0 || root != c.root || size != c.cellSize) c.memo.lastCell = 0;
+    c.cellSize = size;
     c.cellsPerPage = c.cellSize > 0 ? kPageWords / c.cellSize : 0;
-    c.root = cbWord(c.slot, 3);
+    c.root = root;
     for (int32_t b = 0; b < 6; ++b) c.poolPos[b] = c.slot + 10 * (b + 1);
     c.master = cbWord(c.slot, 1);
     c.work = cbWord(c.slot, 2);

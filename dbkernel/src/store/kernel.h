@@ -94,6 +94,8 @@ bool blockInUse(int32_t slot);
 // A database's lookup memo: the last cell looked up with its position, and
 // the cell, level-1 and level-2 pages its walk went through with their
 // cache slots. The current database's and those put aside are this one type.
+// A last cell other than 0 lies on the memo's cell page of the open
+// database: whatever moves that page on, or closes the database, sets it to 0.
 struct LookupMemo {
     int32_t lastCell = 0;
     int32_t lastPos = 0;
@@ -220,10 +222,11 @@ int32_t a1vwLookup(int32_t cell);
 // change of cell would otherwise cost the calls of the full lookup.
 inline int32_t memoPagePos(int32_t cell) {
     CurrentDb& c = gCurrentDb;
+    // Most lookups ask again for the cell asked last; it lies on the memo page.
+    if (cell == c.memo.lastCell && cell > 0) return c.memo.lastPos;
     if (cell <= 0 || c.slot == 0 || c.root == 0 || c.memo.cpNum == 0) return 0;
     const int64_t first = int64_t{c.memo.cpNum - 1} * c.cellsPerPage;
     if (cell - 1 < first || cell - 1 - first >= c.cellsPerPage) return 0;
-    if (cell == c.memo.lastCell) return c.memo.lastPos;
     if (cell >= poolWord(c.slot, 1, 6)) return 0;
     const int32_t pos = gSlotTables.pmp[c.memo.cpHandle] + static_cast<int32_t>(cell - 1 - first) * c.cellSize;
     c.memo.lastCell = cell;

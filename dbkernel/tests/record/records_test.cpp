@@ -1,6 +1,7 @@
 // Typed records: headers of every type, typed field positions, deletion,
 // validity and named-set membership of a record.
 #include <functional>
+#include <string>
 
 #include "record/internal.h"
 #include "record_fixture.h"
@@ -139,6 +140,39 @@ TEST_F(RecordTest, ValidityNeedsAnAllocatedFirstCellWithAType) {
         kv::record::inlineWordsForTest(true);
         EXPECT_EQ(m_a4vc(kept), 1);
     }
+}
+
+// A record id naming a freed cell on another page than the memo's reads as
+// the cell routines read it: no words, the damage reported, the memo moved
+// to that page, with the in-place answers and without them.
+TEST_F(RecordTest, AFreedRecordOnAnotherPageReadsAsTheCellRoutinesReadIt) {
+    const int32_t freed = make(3);
+    const int32_t perPage = kv::store::cur().cellsPerPage;
+    for (int32_t i = 0; i < perPage; ++i) make(3);
+    const int32_t kept = make(3);
+    m_a4finf(freed);
+    const int32_t freedPage = (freed - 1) / perPage + 1;
+    ASSERT_NE(freedPage, (kept - 1) / perPage + 1);
+    struct Case {
+        const char* name;
+        int32_t (*read)(int32_t);
+    };
+    constexpr Case kCases[] = {
+        {"type word", [](int32_t r) { return m_a4gcc(r); }},
+        {"header", [](int32_t r) { return m_a4gdsz(r); }},
+    };
+    for (const bool inPlace : {true, false}) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(c.name) + (inPlace ? " in place" : " by the cell routines"));
+            kv::record::inlineWordsForTest(inPlace);
+            EXPECT_EQ(m_a4gcc(kept), 3);   // the memo on the kept record's page
+            azerr = 0;
+            EXPECT_EQ(c.read(freed), 0);
+            EXPECT_EQ(azerr, 3);
+            EXPECT_EQ(kv::store::cur().memo.cpNum, freedPage);
+        }
+    }
+    kv::record::inlineWordsForTest(true);
 }
 
 TEST_F(RecordTest, DeletionNoteFollowsTypesTwoAndTen) {

@@ -363,5 +363,26 @@ TEST_F(StoreTest, AWriteToTheLastCellDirtiesItsOwnPageAfterAPageWalk) {
     EXPECT_FALSE(isDirty(second));
 }
 
+// A new cell page becomes the memo's page without a lookup; the last cell
+// looked up, on the page before, is then answered through its own page.
+TEST_F(StoreTest, AWriteToTheLastCellDirtiesItsOwnPageAfterANewPage) {
+    Files f = openFiles("newpage");
+    const int32_t id = openDb(f);
+    const int32_t first = makeRecord(3, 1);
+    ASSERT_EQ(m_a2wsav(id), 0);
+    select(id);
+    const int32_t pos = a1vp(first);
+    const int32_t one = cur().memo.cpHandle;
+    ASSERT_EQ(a1newcp(), 0);
+    const int32_t fresh = cur().memo.cpHandle;
+    ASSERT_NE(fresh, one);
+    markClean(fresh);
+    ASSERT_FALSE(isDirty(one));
+    EXPECT_EQ(a1vw(first), pos);
+    EXPECT_TRUE(isDirty(one));
+    EXPECT_FALSE(isDirty(fresh));
+    EXPECT_EQ(cur().memo.cpHandle, one);
+}
+
 }  // namespace
 }  // namespace storetest
