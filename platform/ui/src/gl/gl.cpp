@@ -1066,8 +1066,12 @@ void newList(uint32_t list, uint32_t mode) {
 }
 
 void newStateList(uint32_t list, uint32_t mode) {
+    GlContext* c = st().current;
+    // Opened inside another compile, the driver refuses it and the commands
+    // and the end go to the outer list, which keeps its padding.
+    const bool nested = c && c->compiling;
     newList(list, mode);
-    if (GlContext* c = st().current) c->padded = false;
+    if (c && !nested) c->padded = false;
 }
 
 void endList() {
