@@ -253,6 +253,33 @@ TEST_F(GlCanvas, AFigureListKeepsItsOwnStorageWhileAStateListStaysInTheSmallStor
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+// The small store walks the lists it holds at each allocation: a state list
+// stays there only while the share group holds a thousand or so, and an
+// emptied one no longer counts.
+TEST_F(GlCanvas, StateListsArePaddedOnceTheSmallStoreHoldsMany) {
+    const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version.find("Mesa") == std::string::npos) GTEST_SKIP() << "the storage checked is Mesa's: " << version;
+    constexpr uint32_t kLists = 1500;
+    const uint32_t first = gl::genLists(kLists);
+    ASSERT_NE(first, 0u);
+    auto perList = [&](uint32_t from, uint32_t count) {
+        const size_t before = heapInUse();
+        for (uint32_t i = from; i < from + count; ++i) {
+            gl::newStateList(i, GL_COMPILE);
+            glColor3ub(static_cast<GLubyte>(i), 0, 0);
+            gl::endList();
+        }
+        const size_t after = heapInUse();
+        return after > before ? (after - before) / count : 0;
+    };
+    EXPECT_LT(perList(first, 500), 512u);
+    perList(first + 500, 600);
+    EXPECT_GE(perList(first + 1100, 400), 1024u);
+    gl::deleteLists(first, static_cast<int>(kLists));
+    EXPECT_LT(perList(first, 500), 512u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
 #endif
 
 }  // namespace
