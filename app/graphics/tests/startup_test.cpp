@@ -19,6 +19,18 @@ TEST_F(Startup, TheWindowLayerCompilesAndPlaysThroughTheRenderer) {
     const int32_t list = 70;
     s.deleteLists(&list, 1);
     EXPECT_EQ(state().DeletedListCount, 1);
+    {
+        // The window layer's state lists: the same bracket, no padding.
+        GlRecording rec;
+        s.newStateList(71);
+        EXPECT_EQ(state().OpenedListCount, 2);
+        EXPECT_EQ(ajwRendererState().recording, 1);
+        glLineWidth(2);
+        s.endList();
+        EXPECT_EQ(ajwRendererState().recording, 0);
+        EXPECT_EQ(rec->count("glMultMatrixf"), 0) << rec->log();
+        EXPECT_EQ(rec->count("glLineWidth"), 1);
+    }
 
     // Streams in 32-bit units: the length is halved; faces and lines walk every run.
     StreamBuilder faces;

@@ -78,6 +78,7 @@ extern "C" KV_EXPORT void ajStartRenderer(void)
     R().Window = ajwRendererState();
     GlServices s = ajwGlServices();
     KV_BIND(s, newList, [](int32_t list) { ajNewList(list); });
+    KV_BIND(s, newStateList, [](int32_t list) { ajNewStateList(list); });
     KV_BIND(s, endList, ajEndList);
     KV_BIND(s, deleteLists, ajDeleteLists);
     KV_BIND(s, playStream, playStream);

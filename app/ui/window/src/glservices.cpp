@@ -7,6 +7,7 @@ namespace {
 // Each entry with the subsystem that fills it.
 #define KV_GL_ENTRIES(X)     \
     X(newList, 17)           \
+    X(newStateList, 17)      \
     X(endList, 17)           \
     X(deleteLists, 17)       \
     X(playStream, 17)        \

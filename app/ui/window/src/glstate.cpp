@@ -52,10 +52,14 @@ LayerState& ls() {
     return s;
 }
 
-// ajNewList / ajEndList, or the layer's own compile when the renderer is absent.
+// ajNewStateList / ajEndList, or the layer's own compile when the renderer
+// is absent. Every list the layer compiles (those of record and the
+// override list) is a state list: few, and called inside figures' lists.
 void openList(int32_t list) {
-    if (ajwGlServices().newList) return ajwGlServices().newList(list);
-    kvui::gl::newList(static_cast<uint32_t>(list), GL_COMPILE);
+    const GlServices& sv = ajwGlServices();
+    if (sv.newStateList) return sv.newStateList(list);
+    if (sv.newList) return sv.newList(list);
+    kvui::gl::newStateList(static_cast<uint32_t>(list), GL_COMPILE);
     ajwRendererState().recording = 1;
 }
 void closeList() {

@@ -263,6 +263,39 @@ TEST_F(GlLayer, BlendListsFollowTranslucencySmoothLinesAndTheLightingModel) {
     EXPECT_FALSE(on(GL_LINE_SMOOTH));
 }
 
+// The layer's lists are all called inside figures' lists: the renderer's
+// state-list opener takes every one, its figure-list opener none.
+std::vector<int32_t> gStateOpened;
+int gFigureOpened = 0;
+TEST_F(GlLayer, TheLayersListsOpenAsStateLists) {
+    gStateOpened.clear();
+    gFigureOpened = 0;
+    GlServices s{};
+    s.newList = [](int32_t list) {
+        ++gFigureOpened;
+        gl::newList(static_cast<uint32_t>(list), GL_COMPILE);
+    };
+    s.newStateList = [](int32_t list) {
+        gStateOpened.push_back(list);
+        gl::newStateList(static_cast<uint32_t>(list), GL_COMPILE);
+    };
+    s.endList = [] { gl::endList(); };
+    ajwSetGlServices(&s);
+    current();
+    ajwSetLighting(1);
+    ajwPolygonMode(1);
+    ajwSetTexturing(1);
+    ajwSetTranslucency(1);
+    ajwSetBackColourA(1, 0, 0);
+    ajwSetBackColourB(0, 0, 1);
+    const std::vector<int32_t> expected = {ajwGetStateList(2), ajwGetStateList(3), ajwGetStateList(6),
+                                           ajwGetStateList(4), ajwGetStateList(5), ajwGetStateList(8),
+                                           ajwGetStateList(9)};
+    EXPECT_EQ(gStateOpened, expected);
+    EXPECT_EQ(gFigureOpened, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // Each window binding asks for the state lists again: a context's list is
 // compiled only when it does not already hold what is asked for.
 int gCompiles = 0;

@@ -187,7 +187,8 @@ int32_t aoCompileTargetAttrs(void)
         return 0;
     awSelectGL(t.window, t.owner < 0 ? -t.owner : t.owner);
     ajwSetMaterial(nullptr, 0);
-    int32_t r = ajNewList(attrList);
+    // Called inside each of its figures' lists: a state list.
+    int32_t r = ajNewStateList(attrList);
     if (r == 0) {
         int32_t flags = 0;
         r = aoPlayAttrRecords(recs.data(), words, &flags);

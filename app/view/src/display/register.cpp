@@ -267,7 +267,8 @@ int32_t aoAttrListBuild(int32_t w, int32_t owner, const int32_t* entries, int32_
         if (kv::view::elementHooks().aoElemColour(entries[5 * i], &list, recs.data(), kAttrWords, &words) != 0 ||
             words <= 0)
             continue;
-        int32_t r = ajNewList(list);
+        // Called inside each of its figures' lists: a state list.
+        int32_t r = ajNewStateList(list);
         if (r == 0) {
             int32_t flags = 0;
             r = aoPlayAttrRecords(recs.data(), words, &flags);

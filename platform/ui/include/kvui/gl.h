@@ -137,8 +137,9 @@ void syncDrawable();
 uint32_t genLists(int range);
 void newList(uint32_t list, uint32_t mode);
 // A list of state that other lists call (a colour, a line width, a drawing
-// class), compiled seldom: it is left without newList's padding, so it stays
-// in the driver's store of small lists and costs little to call.
+// class, a figure's attributes): it is left without newList's padding, so
+// it stays in the driver's store of small lists and costs little to call,
+// while that store holds few (a thousand or so; beyond, it is padded).
 void newStateList(uint32_t list, uint32_t mode);
 void endList();
 void callList(uint32_t list);

@@ -10,7 +10,8 @@
 //    generation; an Fbo whose generation differs re-attaches before use.
 //  - Every list compiled through newList/endList is long enough to keep its
 //    own storage in the driver (see padList); one compiled through
-//    newStateList is not.
+//    newStateList is not, while the share group holds fewer than
+//    kMostSmallLists such lists (smallLists counts them).
 //  - A program list number maps to one share-group name for the life of its
 //    space. Deleting a list empties that name instead of freeing it, so lists
 //    compiled earlier that call the number still reach whatever the number
@@ -54,6 +55,7 @@ struct ListSpace {
     struct Entry {
         GLuint name = 0;  // 0: the number has no entry
         bool defined = false;
+        bool small = false;  // compiled without padding and not emptied since
     };
     // The entries by program number, looked up on every call, compile and
     // test of a list: a figure's draw is a few microseconds, and a hash
@@ -133,6 +135,7 @@ struct GlContext {
     bool everCurrent = false;
     bool compiling = false;
     bool padded = false;  // the list being compiled gets padList
+    uint32_t compilingList = 0;
     HDC dc = nullptr;
     GlTarget target;
 };
@@ -177,6 +180,7 @@ struct GlState {
     std::vector<PIXELFORMATDESCRIPTOR> table;  // test override
     std::function<bool(int)> refuse;
     std::set<Hwnd> unshown;  // windows whose drawable holds unshown rectangles
+    int smallLists = 0;      // entries of all spaces marked small
 };
 
 GlState& st() {
@@ -737,9 +741,38 @@ int formatOfDc(HDC dc) {
     return it == st().memoryFormats.end() ? 0 : it->second;
 }
 
+// Each allocation in the driver's small store walks the lists it holds, so
+// a state list is padded after all once the share group holds this many.
+constexpr int kMostSmallLists = 1024;
+
+void markSmall(ListSpace::Entry& e, bool small) {
+    if (e.small == small) return;
+    e.small = small;
+    st().smallLists += small ? 1 : -1;
+}
+
 void deleteSpaceLists(ListSpace& space) {
-    space.lists.forEach([](ListSpace::Entry& e) { glDeleteLists(e.name, 1); });
+    space.lists.forEach([](ListSpace::Entry& e) {
+        markSmall(e, false);
+        glDeleteLists(e.name, 1);
+    });
     space.lists.clear();
+}
+
+void openList(uint32_t list, uint32_t mode, bool state) {
+    GlContext* c = st().current;
+    if (!c) return;
+    if (list == 0) {
+        glNewList(0, mode);  // let GL report the error
+        return;
+    }
+    // Opened inside another compile, the driver refuses it and the commands
+    // and the end go to the outer list, which is padded.
+    const bool nested = c->compiling;
+    glNewList(mapList(c, list, true), mode);
+    c->compiling = true;
+    c->padded = !state || nested || st().smallLists >= kMostSmallLists;
+    if (!nested) c->compilingList = list;
 }
 
 }  // namespace
@@ -1053,28 +1086,17 @@ uint32_t genLists(int range) {
     return first;
 }
 
-void newList(uint32_t list, uint32_t mode) {
-    GlContext* c = st().current;
-    if (!c) return;
-    if (list == 0) {
-        glNewList(0, mode);  // let GL report the error
-        return;
-    }
-    glNewList(mapList(c, list, true), mode);
-    c->compiling = true;
-    c->padded = true;
-}
+void newList(uint32_t list, uint32_t mode) { openList(list, mode, false); }
 
-void newStateList(uint32_t list, uint32_t mode) {
-    newList(list, mode);
-    if (GlContext* c = st().current) c->padded = false;
-}
+void newStateList(uint32_t list, uint32_t mode) { openList(list, mode, true); }
 
 void endList() {
     GlContext* c = st().current;
     if (!c) return;
     if (c->compiling && c->padded) padList();
     glEndList();
+    if (c->compiling)
+        if (ListSpace::Entry* e = c->space->lists.find(c->compilingList)) markSmall(*e, !c->padded);
     c->compiling = false;
 }
 
@@ -1114,6 +1136,9 @@ void deleteLists(uint32_t list, int range) {
     for (int64_t n = list; n < int64_t{list} + range; ++n) {
         ListSpace::Entry* e = lists.find(static_cast<uint32_t>(n));
         if (!e) continue;
+        // An emptied list is one word, which the small store places
+        // without a walk: it no longer counts.
+        markSmall(*e, false);
         if (c->compiling) {
             glDeleteLists(e->name, 1);
             *e = ListSpace::Entry{};

@@ -218,7 +218,7 @@ TEST_F(GlCanvas, AFigureListKeepsItsOwnStorageWhileAStateListStaysInTheSmallStor
     const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     if (version.find("Mesa") == std::string::npos) GTEST_SKIP() << "the storage checked is Mesa's: " << version;
     constexpr int kLists = 1000;
-    const uint32_t first = gl::genLists(2 * kLists);
+    const uint32_t first = gl::genLists(4 * kLists);
     ASSERT_NE(first, 0u);
     auto perList = [&](uint32_t from, bool state) {
         const size_t before = heapInUse();
@@ -236,6 +236,48 @@ TEST_F(GlCanvas, AFigureListKeepsItsOwnStorageWhileAStateListStaysInTheSmallStor
     // takes a few words a list.
     EXPECT_GE(perList(first, false), 1024u);
     EXPECT_LT(perList(first + kLists, true), 512u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // A state list opened inside a figure's compile is refused, and the
+    // figure's list ends at its end: padded all the same.
+    const size_t before = heapInUse();
+    for (uint32_t i = first + 2 * kLists; i < first + 3 * kLists; ++i) {
+        gl::newList(i, GL_COMPILE);
+        glColor3ub(static_cast<GLubyte>(i), 0, 0);
+        gl::newStateList(i + kLists, GL_COMPILE);
+        glLineWidth(1);
+        gl::endList();
+    }
+    const size_t after = heapInUse();
+    EXPECT_GE(after > before ? (after - before) / kLists : 0, 1024u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The small store walks the lists it holds at each allocation: a state list
+// stays there only while the share group holds a thousand or so, and an
+// emptied one no longer counts.
+TEST_F(GlCanvas, StateListsArePaddedOnceTheSmallStoreHoldsMany) {
+    const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version.find("Mesa") == std::string::npos) GTEST_SKIP() << "the storage checked is Mesa's: " << version;
+    constexpr uint32_t kLists = 1500;
+    const uint32_t first = gl::genLists(kLists);
+    ASSERT_NE(first, 0u);
+    auto perList = [&](uint32_t from, uint32_t count) {
+        const size_t before = heapInUse();
+        for (uint32_t i = from; i < from + count; ++i) {
+            gl::newStateList(i, GL_COMPILE);
+            glColor3ub(static_cast<GLubyte>(i), 0, 0);
+            gl::endList();
+        }
+        const size_t after = heapInUse();
+        return after > before ? (after - before) / count : 0;
+    };
+    EXPECT_LT(perList(first, 500), 512u);
+    perList(first + 500, 600);
+    EXPECT_GE(perList(first + 1100, 400), 1024u);
+    gl::deleteLists(first, static_cast<int>(kLists));
+    EXPECT_LT(perList(first, 500), 512u);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 #endif

@@ -25,6 +25,10 @@ struct GlServices {
     // ajNewList / ajEndList; missing: the layer deletes and compiles the list
     // itself (GL_COMPILE) and keeps the recording flag.
     void (*newList)(int32_t list);
+    // ajNewStateList, for the layer's state lists and the override list:
+    // few, and called inside every figure's list, so left without the
+    // padding of newList; missing: newList.
+    void (*newStateList)(int32_t list);
     void (*endList)(void);
     // ajDeleteLists; missing: the layer deletes them.
     void (*deleteLists)(const int32_t* lists, int32_t count);
