@@ -120,6 +120,29 @@ void releaseChain(const char* name, int32_t cell) {
     }
 }
 
+// Adds a cell after the last cell of a chain, as a2ea would (its word 1 the
+// old end's, so still < 1), with the lookups of the cells only as a2ea
+// changes between them: the journal grows its record this way a cell at a
+// time. 0 when none can be had or the cell is not in use.
+int32_t extendEnd(int32_t cell, int32_t end) {
+    if (readWord(cell, 2) == 0) {
+        damaged("a2ea", 3);
+        kv::fail(1);
+        return 0;
+    }
+    const int32_t fresh = allocate();
+    if (fresh == 0) {
+        kv::fail(1);
+        return 0;
+    }
+    int32_t* w = cellAt(a1vw(fresh));
+    w[0] = end;
+    w[1] = cell;
+    writeWord(cell, 1, fresh);
+    if (a2urecording()) a2urins(cell, fresh);
+    return fresh;
+}
+
 struct Cursor {
     int32_t cell;
     int32_t pos;   // position inside the cell, 1 to S - 2
@@ -200,7 +223,7 @@ int32_t writeRun(Cursor& at, int32_t n, const int32_t* values) {
         at.pos += take;
         if (done < n) {
             int32_t link = w[0];
-            if (link < 1 && a2ea(at.cell, &link) != 0) return 1;
+            if (link < 1 && (link = extendEnd(at.cell, link)) == 0) return 1;
             from = at.cell;
             at.cell = link;
             at.pos = 1;
