@@ -411,6 +411,15 @@ int32_t putWords(const char* name, int32_t cell, int32_t pos, int32_t n, const i
             return kv::fail(1);
         }
         int32_t* w = cellAt(at);
+        if (inPlace && n == 1 && w[1] != 0) {
+            // The common journaled write: one word, its entry made at once.
+            const int32_t before = w[pos + 1];
+            w[pos + 1] = values[0];
+            a2urword(cell, pos, before, values[0]);
+            if (after) *after = Cursor{cell, pos + 1};
+            m_a2Protect(0);
+            return 0;
+        }
         if (inPlace) a2urput0(cell, pos, n, w[1] != 0 ? w + pos + 1 : nullptr);
         std::copy_n(values, n, w + pos + 1);
         if (journal) a2urput();
