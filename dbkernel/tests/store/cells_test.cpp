@@ -177,6 +177,34 @@ TEST_F(CellTest, ARunBeyondTheChainAddsCellsFreedFirstAndKeepsWhatItWroteWhenNon
     EXPECT_EQ(a2FreeListCheck(), 0);
 }
 
+TEST_F(CellTest, WritesToACellNotInUseAreDamageAndChangeNothing) {
+    int32_t keep = 0, freed = 0;
+    ASSERT_EQ(m_a2ga(&keep), 0);
+    ASSERT_EQ(m_a2ga(&freed), 0);
+    m_a2fa(freed);
+    const int32_t three[3] = {7, 8, 9};
+    struct Case {
+        const char* what;
+        std::function<int32_t()> write;
+    };
+    const Case cases[] = {
+        {"one word in the first cell", [&] { return m_a2put(freed, 2, 7); }},
+        {"words in the first cell", [&] { return m_a2putn(freed, 1, 3, three); }},
+        {"a word beyond the first cell", [&] { return m_a2put(freed, 31, 7); }},
+        {"an id beyond the pool", [&] { return m_a2put(pool(1, 6) + 5, 1, 7); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        azerr = 0;
+        EXPECT_EQ(c.write(), 1);
+        EXPECT_EQ(azerr, 1);
+        for (int32_t k = 2; k <= 32; ++k) EXPECT_EQ(cellWord(freed, k), 0) << k;
+        EXPECT_EQ(cellWord(freed, 1), 0) << "the free list still ends at the freed cell";
+    }
+    EXPECT_EQ(m_a2qdmg(id), 3);   // the first damage: a cell not in use
+    EXPECT_EQ(a2FreeListCheck(), 0);
+}
+
 TEST_F(CellTest, InsertingAndRemovingCellsKeepsBothLinks) {
     const int32_t r = recordOfCells(2);
     const int32_t second = chain(r)[1];
