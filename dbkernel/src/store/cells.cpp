@@ -120,10 +120,10 @@ void releaseChain(const char* name, int32_t cell) {
     }
 }
 
-// Adds a cell after the last cell of a chain, as a2ea would (its word 1 the
-// old end's, so still < 1), with the lookups of the cells only as a2ea
-// changes between them: the journal grows its record this way a cell at a
-// time. 0 when none can be had or the cell is not in use.
+// Adds a cell after the last cell of a chain, the same cell with the same
+// words as a2ea adds (its word 1 the old end's, still < 1), but with one
+// lookup of each cell where a2ea makes several: the journal grows its record
+// this way a cell at a time. 0 when none can be had or cell is not in use.
 int32_t extendEnd(int32_t cell, int32_t end) {
     if (readWord(cell, 2) == 0) {
         damaged("a2ea", 3);
