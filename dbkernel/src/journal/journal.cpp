@@ -717,7 +717,9 @@ void recordWriteBefore(int32_t cell, int32_t pos, int32_t n, const int32_t* curr
     int32_t got = n;
     if (n > 0) {
         if (!after && current) {
-            std::copy_n(current, n, w + 6);
+            // One word is the common write: no library copy for it.
+            if (n == 1) w[6] = current[0];
+            else std::copy_n(current, n, w + 6);
         } else {
             std::fill_n(w + 6, n, 0);
             if (!after) m_a2getn(cell, pos, n, w + 6, &got);
@@ -742,6 +744,17 @@ void recordWriteAfter() {
 }
 
 void recordWriteFailed() { P().pending = false; }
+
+void recordWordWritten(int32_t cell, int32_t pos, int32_t before, int32_t after) {
+    Process& p = P();
+    if (!recording(p)) return;
+    // Any write still pending is ended by this one, as the pair would end it.
+    p.pending = false;
+    const bool image = afterImage(p);
+    if (!image && createdInStep(p, cell)) return;
+    const int32_t e[9] = {kWrite, 5, cell, pos, 1, 1, image ? after : before, kWrite, 5};
+    append(e, 9);
+}
 
 void recordCellWords(int32_t first, int32_t cell, int32_t word, int32_t n, const int32_t* values) {
     if (!recording() || n <= 0) return;

@@ -58,6 +58,10 @@ void recordDelete(int32_t cell);              // a record freed: parked instead
 void recordWriteBefore(int32_t cell, int32_t pos, int32_t n, const int32_t* current = nullptr);
 void recordWriteAfter();
 void recordWriteFailed();
+// A one-word write by position just made in place, with the word it found
+// and the word it left: the entry recordWriteBefore and recordWriteAfter
+// around it would append.
+void recordWordWritten(int32_t cell, int32_t pos, int32_t before, int32_t after);
 void recordInsert(int32_t added);             // a cell inserted into a chain
 void recordTakeOut(int32_t cell);             // a cell taken out: parked instead
 void recordCut(int32_t tail);                 // a chain's tail cut: parked instead

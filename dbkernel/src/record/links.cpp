@@ -158,6 +158,35 @@ int32_t slotWord(int32_t rec, int32_t name) {
     return word;
 }
 
+int32_t slotWord(int32_t a, const Header& h, int32_t name) {
+    int32_t pos = h.prefix + 1;
+    // Most records keep their entries in the first cell: scan them there.
+    if (pos <= h.total) {
+        if (const int32_t at = cellWordsAt(a, pos, h.total - pos + 1)) {
+            const int32_t* w = kv::store::pageWord(at) + 1;
+            for (; pos <= h.total; pos += slotEntrySize(w[pos]))
+                if (tagName(w[pos]) == name) return pos + 1;
+            return 0;
+        }
+    }
+    constexpr int32_t kBlock = 100;
+    std::array<int32_t, kBlock> block;
+    while (pos <= h.total) {
+        int32_t got = 0;
+        const int32_t take = std::min(kBlock, h.total - pos + 1);
+        getn(a, pos, take, block.data(), &got);
+        if (got == 0) break;
+        int32_t i = 0;
+        while (i < got) {
+            const int32_t tag = block[size_t(i)];
+            if (tagName(tag) == name) return pos + i + 1;
+            i += slotEntrySize(tag);
+        }
+        pos += i;
+    }
+    return 0;
+}
+
 void cutSlotEntry(int32_t rec, int32_t word, int32_t size) {
     const Header h = header(rec);
     const int32_t tag = word - 1;
@@ -409,7 +438,7 @@ Side resolveSide(int32_t rec, int32_t code, bool first, int32_t partner, Use use
     ensureState();
     if (namedSlot(h.type)) {
         s.slot = true;
-        s.word = slotWord(rec, code);
+        s.word = slotWord(rec, h, code);
         if (s.word == 0) {
             if (use == Use::Link) {
                 s.newSlot = true;
@@ -714,42 +743,7 @@ void m_a4bs(int32_t a, int32_t b, int32_t* word) {
 
 void m_a4sid(int32_t a, int32_t name, int32_t* word) {
     m_a2Protect(1);
-    *word = 0;
-    const Header h = header(a);
-    int32_t pos = h.prefix + 1;
-    // Most records keep their entries in the first cell: scan them there.
-    if (pos <= h.total) {
-        if (const int32_t at = cellWordsAt(a, pos, h.total - pos + 1)) {
-            const int32_t* w = kv::store::pageWord(at) + 1;
-            for (; pos <= h.total; pos += slotEntrySize(w[pos])) {
-                if (tagName(w[pos]) == name) {
-                    *word = pos + 1;
-                    break;
-                }
-            }
-            m_a2Protect(0);
-            return;
-        }
-    }
-    constexpr int32_t kBlock = 100;
-    std::array<int32_t, kBlock> block;
-    while (pos <= h.total) {
-        int32_t got = 0;
-        const int32_t take = std::min(kBlock, h.total - pos + 1);
-        getn(a, pos, take, block.data(), &got);
-        if (got == 0) break;
-        int32_t i = 0;
-        while (i < got) {
-            const int32_t tag = block[size_t(i)];
-            if (tagName(tag) == name) {
-                *word = pos + i + 1;
-                m_a2Protect(0);
-                return;
-            }
-            i += slotEntrySize(tag);
-        }
-        pos += i;
-    }
+    *word = slotWord(a, header(a), name);
     m_a2Protect(0);
 }
 

@@ -38,6 +38,8 @@ inline bool inSlotMode(const Header& h) {
 }
 // Word after the tag of a's entry `name`, 0 when absent.
 int32_t slotWord(int32_t rec, int32_t name);
+// The same with h the header just read of rec: its entries are not read again.
+int32_t slotWord(int32_t rec, const Header& h, int32_t name);
 // Cuts a named-slot entry whose first word after the tag is `word`.
 void cutSlotEntry(int32_t rec, int32_t word, int32_t size);
 

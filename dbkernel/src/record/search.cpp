@@ -38,7 +38,7 @@ Triple tripleOf(int32_t x, int32_t owner, int32_t rc) {
     }
     int32_t candidate = 0;
     if (rc < 0) candidate = -rc;
-    else if (inSlotMode(h)) candidate = slotWord(x, rc);
+    else if (inSlotMode(h)) candidate = slotWord(x, h, rc);
     else candidate = h.prefix + rc;
     if (candidate >= 1 && candidate <= h.total && get(x, candidate) == owner) return {x, candidate};
     const int32_t found = locateBack(x, 0, owner, 0);
@@ -73,7 +73,7 @@ int32_t readWord(int32_t rec, int32_t code, ReadKind kind, const char* name) {
     }
     const int32_t cls = dataClass(layout);
     if (chain ? (cls < 1 || cls > 2) : (cls < 1 || cls > 3)) return refuse(4);
-    if (inSlotMode(h)) return slotWord(rec, code);
+    if (inSlotMode(h)) return slotWord(rec, h, code);
     const int64_t w = int64_t{h.prefix} + code;
     return w <= h.total ? static_cast<int32_t>(w) : 0;
 }

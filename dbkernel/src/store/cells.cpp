@@ -120,6 +120,29 @@ void releaseChain(const char* name, int32_t cell) {
     }
 }
 
+// Adds a cell after the last cell of a chain, the same cell with the same
+// words as a2ea adds (its word 1 the old end's, still < 1), but with one
+// lookup of each cell where a2ea makes several: the journal grows its record
+// this way a cell at a time. 0 when none can be had or cell is not in use.
+int32_t extendEnd(int32_t cell, int32_t end) {
+    if (readWord(cell, 2) == 0) {
+        damaged("a2ea", 3);
+        kv::fail(1);
+        return 0;
+    }
+    const int32_t fresh = allocate();
+    if (fresh == 0) {
+        kv::fail(1);
+        return 0;
+    }
+    int32_t* w = cellAt(a1vw(fresh));
+    w[0] = end;
+    w[1] = cell;
+    writeWord(cell, 1, fresh);
+    if (a2urecording()) a2urins(cell, fresh);
+    return fresh;
+}
+
 struct Cursor {
     int32_t cell;
     int32_t pos;   // position inside the cell, 1 to S - 2
@@ -200,7 +223,7 @@ int32_t writeRun(Cursor& at, int32_t n, const int32_t* values) {
         at.pos += take;
         if (done < n) {
             int32_t link = w[0];
-            if (link < 1 && a2ea(at.cell, &link) != 0) return 1;
+            if (link < 1 && (link = extendEnd(at.cell, link)) == 0) return 1;
             from = at.cell;
             at.cell = link;
             at.pos = 1;
@@ -364,37 +387,49 @@ int32_t putWords(const char* name, int32_t cell, int32_t pos, int32_t n, const i
     m_a2Protect(1);
     requireOpen(name);
     if (pos <= 0 || n < 0) stop(name, 5);
-    if (!checkCell(name, cell) || !checkAllocated(name, cell)) {
+    if (!checkCell(name, cell)) {
         m_a2Protect(0);
         return kv::fail(1);
     }
-    const bool tree = pool(1, 5) == 3 && after == nullptr;
-    if (!tree) checkChained(name);
-    // Outside a recording both journal calls do nothing: asked once. A
-    // failure still tells the journal, as a write nested in its own may.
-    const bool journal = a2urecording();
-    // Words within the first cell (headers, prefix words, short records):
-    // written there at once, as the run below would, without its walk.
-    if (!tree && n > 0 && int64_t{pos} + n - 1 <= dataPerCell()) {
-        // Where a read of the first cell takes its words in place, the
-        // journal takes the words overwritten from the cell just looked up.
-        const bool inPlace = journal && pool(1, 5) == 2;
-        if (journal && !inPlace) a2urput0(cell, pos, n);
-        const int32_t at = a1vw(cell);
-        if (isScratch(at)) {
-            damaged("a2putn", 3);
-            a2urputx();
+    // Words within the first cell of a chain (headers, prefix words, short
+    // records): written there at once, as the run below would, without its
+    // walk. The one lookup also makes the in-use check.
+    if (pool(1, 5) == 2 && n > 0 && int64_t{pos} + n - 1 <= dataPerCell()) {
+        int32_t* w = cellAt(a1vp(cell));
+        // A lookup that failed handed out the scratch cell, zeroed: not in use.
+        if (w[1] == 0) {
+            damaged(name, 3);
             m_a2Protect(0);
             return kv::fail(1);
         }
-        int32_t* w = cellAt(at);
-        if (inPlace) a2urput0(cell, pos, n, w[1] != 0 ? w + pos + 1 : nullptr);
+        markDirty(cur().memo.cpHandle);
+        // Outside a recording the journal calls do nothing: asked once.
+        const bool journal = a2urecording();
+        if (journal && n == 1) {
+            // The common journaled write: one word, its entry made at once.
+            const int32_t before = w[pos + 1];
+            w[pos + 1] = values[0];
+            a2urword(cell, pos, before, values[0]);
+            if (after) *after = Cursor{cell, pos + 1};
+            m_a2Protect(0);
+            return 0;
+        }
+        // The journal takes the words overwritten from the cell in hand.
+        if (journal) a2urput0(cell, pos, n, w + pos + 1);
         std::copy_n(values, n, w + pos + 1);
         if (journal) a2urput();
         if (after) *after = Cursor{cell, pos + n};
         m_a2Protect(0);
         return 0;
     }
+    if (!checkAllocated(name, cell)) {
+        m_a2Protect(0);
+        return kv::fail(1);
+    }
+    const bool tree = pool(1, 5) == 3 && after == nullptr;
+    if (!tree) checkChained(name);
+    // A failure still tells the journal, as a write nested in its own may.
+    const bool journal = a2urecording();
     if (journal) a2urput0(cell, pos, n);
     Cursor at{cell, pos};
     const int32_t st = n == 0 ? 0 : tree ? a2TreeWrite(cell, pos, n, values) : writeRun(at, n, values);

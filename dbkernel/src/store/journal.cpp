@@ -19,6 +19,9 @@ void a2urput0(int32_t cell, int32_t pos, int32_t n, const int32_t* current) {
     j::recordWriteBefore(cell, pos, n, current);
 }
 void a2urput() { j::recordWriteAfter(); }
+void a2urword(int32_t cell, int32_t pos, int32_t before, int32_t after) {
+    j::recordWordWritten(cell, pos, before, after);
+}
 void a2urputx() { j::recordWriteFailed(); }
 void a2urcre(int32_t cell) { j::recordCreate(cell); }
 void a2urdel(int32_t cell) { j::recordDelete(cell); }

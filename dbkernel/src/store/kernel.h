@@ -369,6 +369,9 @@ int32_t a2ulistHead();    // the list-A head copied into a saved header
 // current: the n words about to be overwritten, when the caller has them.
 void a2urput0(int32_t cell, int32_t pos, int32_t n, const int32_t* current = nullptr);
 void a2urput();
+// One word of cell written in place from before to after: a2urput0 and
+// a2urput around the write in one call.
+void a2urword(int32_t cell, int32_t pos, int32_t before, int32_t after);
 void a2urputx();
 void a2urcre(int32_t cell);
 void a2urdel(int32_t cell);

@@ -63,6 +63,36 @@ TEST_F(JournalTest, WritesAreRecordedOnceAStepHasCreatedMoreThanFiveHundredRecor
     ASSERT_EQ(m_a2uend(), 0);
 }
 
+TEST_F(JournalTest, OneWordWritesAreEntriesOfTheWordFoundWhereverTheWordLies) {
+    const int32_t shortOne = create({1, 2, 3});
+    const int32_t longOne = create(std::vector<int32_t>(40, 4));   // two cells
+    journal();
+    ASSERT_EQ(m_a2ustart(), 0);
+    const int32_t record = W(10);
+    ASSERT_EQ(m_a2put(shortOne, 2, 20), 0);   // in the first cell
+    ASSERT_EQ(m_a2put(longOne, 35, 50), 0);   // in the second
+    ASSERT_EQ(m_a2put(shortOne, 2, 21), 0);   // the same word again
+    ASSERT_EQ(m_a2uend(), 0);
+    // [write, n + 4, cell, position, n, words read, the words, write, n + 4]
+    const std::vector<int32_t> expected = {3, 5, shortOne, 2,  1, 1, 2,  3, 5,   //
+                                           3, 5, longOne,  35, 1, 1, 4,  3, 5,   //
+                                           3, 5, shortOne, 2,  1, 1, 20, 3, 5};
+    std::vector<int32_t> entries(expected.size(), -1);
+    int32_t got = 0;
+    jn::recordSwitch() = 1;
+    select(jdb);
+    m_a2getn(record, 11, int32_t(entries.size()), entries.data(), &got);
+    select(db);
+    jn::recordSwitch() = 0;
+    EXPECT_EQ(entries, expected);
+    ASSERT_EQ(m_a2uundo(), 0);
+    EXPECT_EQ(read(shortOne, 3), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(read(longOne, 40), std::vector<int32_t>(40, 4));
+    ASSERT_EQ(m_a2uredo(), 0);
+    EXPECT_EQ(read(shortOne, 3), (std::vector<int32_t>{1, 21, 3}));
+    EXPECT_EQ(read(longOne, 40)[34], 50);
+}
+
 TEST_F(JournalTest, CancelRollsBackFreesWhatItCreatedAndLeavesNoStep) {
     journal();
     const int32_t kept = create({1, 2, 3});

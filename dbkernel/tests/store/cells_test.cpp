@@ -133,6 +133,78 @@ TEST_F(CellTest, FreeingAChainTailEndsTheRemainingChain) {
     EXPECT_EQ(a2FreeListCheck(), 0);
 }
 
+TEST_F(CellTest, ARunBeyondTheChainAddsCellsFreedFirstAndKeepsWhatItWroteWhenNoneIsLeft) {
+    int32_t r = 0, a = 0, b = 0, cell = 0, pos = 0;
+    ASSERT_EQ(m_a2ga(&r), 0);
+    ASSERT_EQ(m_a2ga(&a), 0);
+    ASSERT_EQ(m_a2ga(&b), 0);
+    m_a2fa(a);
+    m_a2fa(b);
+    std::vector<int32_t> in(100);
+    for (int32_t i = 0; i < 100; ++i) in[size_t(i)] = 700 + i;
+    // 100 positions take four cells: the two freed (last freed first), then
+    // the next one of the pool.
+    ASSERT_EQ(m_a2pn2(r, 1, 100, in.data(), &cell, &pos), 0);
+    const std::vector<int32_t> cells = chain(r);
+    ASSERT_EQ(cells, (std::vector<int32_t>{r, b, a, 4}));
+    for (size_t i = 1; i < cells.size(); ++i) EXPECT_EQ(cellWord(cells[i], 2), cells[i - 1]);
+    EXPECT_EQ(cellWord(4, 1), 0);
+    EXPECT_EQ(cell, 4);
+    EXPECT_EQ(pos, 11);
+    EXPECT_EQ(pool(1, 3), 0);
+    std::vector<int32_t> out(100, 0);
+    int32_t got = 0;
+    m_a2getn(r, 1, 100, out.data(), &got);
+    EXPECT_EQ(out, in);
+
+    // No page can be added and one cell is free: the run takes it, writes
+    // its 30 positions and fails on the third cell.
+    int32_t s = 0, spare = 0;
+    ASSERT_EQ(m_a2ga(&s), 0);
+    ASSERT_EQ(m_a2ga(&spare), 0);
+    m_a2fa(spare);
+    for (int32_t block : {1, 2, 3, 4}) pool(block, 2) = 0;
+    azerr = 0;
+    EXPECT_EQ(m_a2pn2(s, 1, 70, in.data(), &cell, &pos), 1);
+    EXPECT_EQ(azerr, 1);
+    EXPECT_EQ(chain(s), (std::vector<int32_t>{s, spare}));
+    EXPECT_EQ(cellWord(spare, 2), s);
+    EXPECT_EQ(cellWord(spare, 1), 0);
+    out.assign(60, 0);
+    m_a2getn(s, 1, 60, out.data(), &got);
+    EXPECT_EQ(got, 60);
+    EXPECT_EQ(out, std::vector<int32_t>(in.begin(), in.begin() + 60));
+    EXPECT_EQ(a2FreeListCheck(), 0);
+}
+
+TEST_F(CellTest, WritesToACellNotInUseAreDamageAndChangeNothing) {
+    int32_t keep = 0, freed = 0;
+    ASSERT_EQ(m_a2ga(&keep), 0);
+    ASSERT_EQ(m_a2ga(&freed), 0);
+    m_a2fa(freed);
+    const int32_t three[3] = {7, 8, 9};
+    struct Case {
+        const char* what;
+        std::function<int32_t()> write;
+    };
+    const Case cases[] = {
+        {"one word in the first cell", [&] { return m_a2put(freed, 2, 7); }},
+        {"words in the first cell", [&] { return m_a2putn(freed, 1, 3, three); }},
+        {"a word beyond the first cell", [&] { return m_a2put(freed, 31, 7); }},
+        {"an id beyond the pool", [&] { return m_a2put(pool(1, 6) + 5, 1, 7); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        azerr = 0;
+        EXPECT_EQ(c.write(), 1);
+        EXPECT_EQ(azerr, 1);
+        for (int32_t k = 2; k <= 32; ++k) EXPECT_EQ(cellWord(freed, k), 0) << k;
+        EXPECT_EQ(cellWord(freed, 1), 0) << "the free list still ends at the freed cell";
+    }
+    EXPECT_EQ(m_a2qdmg(id), 3);   // the first damage: a cell not in use
+    EXPECT_EQ(a2FreeListCheck(), 0);
+}
+
 TEST_F(CellTest, InsertingAndRemovingCellsKeepsBothLinks) {
     const int32_t r = recordOfCells(2);
     const int32_t second = chain(r)[1];
