@@ -474,11 +474,10 @@ int32_t aogp1(int32_t key, int32_t rec, int32_t view, int32_t* keyOut, int32_t* 
         }
     }
     gUnplaced = 0;
-    if (st == 0 && rec > 0 && m_a4vc(rec) != 0) {
-        // A point member shown through another record keeps its key element.
-        const int32_t shown = *recOut;
-        if (shown != rec && kvview::fold(m_a4gci2(rec)) == 100) gUnplaced = key;
-    }
+    // A point member shown through another record keeps its key element
+    // (the record is read only then, not for every element displayed).
+    if (const int32_t shown = *recOut; st == 0 && shown != rec && rec > 0 && m_a4vc(rec) != 0)
+        if (kvview::fold(m_a4gci2(rec)) == 100) gUnplaced = key;
     a7SetReadFrame(readTarget, readAttr);
     if (st != 0) azerr = st;
     return st;
