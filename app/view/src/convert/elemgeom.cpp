@@ -118,10 +118,15 @@ bool isGridAxis(int32_t key)
     // the schema's key file twice: a set found by one of these names bears
     // it, so a set of another name is neither.
     if (m_a4vc(shared) == 1) {
+        // The name's length first (asked with no room, it comes back
+        // negated): most sets are told apart by it without reading a byte.
         char name[100];
         int32_t length = 0;
         const int32_t saved = azerr;
-        m_a5inqs(shared, name, static_cast<int32_t>(sizeof name), &length);
+        m_a5inqs(shared, name, 0, &length);
+        bool fits = false;
+        for (const char* axis : kAxes) fits = fits || -length == static_cast<int32_t>(std::strlen(axis));
+        if (fits) m_a5inqs(shared, name, static_cast<int32_t>(sizeof name), &length);
         azerr = saved;
         bool named = false;
         for (const char* axis : kAxes)
