@@ -394,7 +394,7 @@ TEST_F(ElemGeom, AGridAxisElementBecomesLinesOverTheWindowsGrid)
 
 // Only a set that bears one of the two grid-axis names makes its planes
 // grid lines; a set of a near name (a prefix, a longer name, full-width
-// marks) keeps them planes.
+// marks, one as long as an axis name) keeps them planes.
 TEST_F(ElemGeom, OnlyASetOfAGridAxisNameMakesGridLines)
 {
     kindTables();
@@ -424,8 +424,8 @@ TEST_F(ElemGeom, OnlyASetOfAGridAxisNameMakesGridLines)
         const char* name;
         bool lines;
     } cases[] = {
-        {"@@Ｘ通り", false},  {"@@Ｘ通り芯2", false}, {"＠＠Ｘ通り芯", false},
-        {"@@Ｙ通り芯", true}, {"@@Ｘ通り芯", true},
+        {"@@Ｘ通り", false},   {"@@Ｘ通り芯2", false}, {"＠＠Ｘ通り芯", false},
+        {"@@Ｚ通り芯", false}, {"@@Ｘ通り芯", true},   {"@@Ｙ通り芯", true},
     };
     for (const auto& c : cases) EXPECT_EQ(lines(c.name), c.lines) << c.name;
 }

@@ -118,10 +118,15 @@ bool isGridAxis(int32_t key)
     // the schema's key file twice: a set found by one of these names bears
     // it, so a set of another name is neither.
     if (m_a4vc(shared) == 1) {
+        // The name's length first (asked with no room, it comes back
+        // negated): most sets are told apart by it without reading a byte.
         char name[100];
         int32_t length = 0;
         const int32_t saved = azerr;
-        m_a5inqs(shared, name, static_cast<int32_t>(sizeof name), &length);
+        m_a5inqs(shared, name, 0, &length);
+        bool fits = false;
+        for (const char* axis : kAxes) fits = fits || -length == static_cast<int32_t>(std::strlen(axis));
+        if (fits) m_a5inqs(shared, name, static_cast<int32_t>(sizeof name), &length);
         azerr = saved;
         bool named = false;
         for (const char* axis : kAxes)
@@ -474,11 +479,10 @@ int32_t aogp1(int32_t key, int32_t rec, int32_t view, int32_t* keyOut, int32_t* 
         }
     }
     gUnplaced = 0;
-    if (st == 0 && rec > 0 && m_a4vc(rec) != 0) {
-        // A point member shown through another record keeps its key element.
-        const int32_t shown = *recOut;
-        if (shown != rec && kvview::fold(m_a4gci2(rec)) == 100) gUnplaced = key;
-    }
+    // A point member shown through another record keeps its key element
+    // (the record is read only then, not for every element displayed).
+    if (const int32_t shown = *recOut; st == 0 && shown != rec && rec > 0 && m_a4vc(rec) != 0)
+        if (kvview::fold(m_a4gci2(rec)) == 100) gUnplaced = key;
     a7SetReadFrame(readTarget, readAttr);
     if (st != 0) azerr = st;
     return st;
