@@ -184,22 +184,6 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
     auto failed = [&](int32_t owner) {
         return std::find(failedOwners, failedOwners + *nFailed, owner) != failedOwners + *nFailed;
     };
-    // Whether a key is a record of integer fields 2 and 3, filed with no
-    // list: the same record in every window, so asked once per key (-1 not
-    // yet asked) and not once per window.
-    std::vector<int8_t> listless(static_cast<size_t>(n), -1);
-    auto isListless = [&](int32_t k) {
-        int8_t& known = listless[static_cast<size_t>(k)];
-        if (known < 0) {
-            const int32_t key = keys[k];
-            known = 0;
-            if (key > 0 && m_a4vc(key) == 1) {
-                const int32_t f1 = m_a4gci1(key), f2 = m_a4gci2(key);
-                known = f1 == 2 && f2 == 3 ? 1 : 0;
-            }
-        }
-        return known == 1;
-    };
     std::vector<int32_t> builtWindows;
     for (int32_t i = list.first; i >= 1 && i <= list.last; ++i) {
         if (gSingle != 0 && i != gSingle) continue;
@@ -251,10 +235,13 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
             // cache and the cull.
             float vb[6] = {};
             bool projected = false, boxed = false;
-            if (isListless(k)) {
-                int32_t r[kRecWords] = {key, 0, 0, 0, 0, 0, 0, kNoList, 0, 0, owners[k]};
-                if (mode != 2 && aoIdxPutOver(T.set, r, 1) != 0) result = azerr * 1000 + 30;
-                continue;
+            if (key > 0 && m_a4vc(key) == 1) {
+                const int32_t f1 = m_a4gci1(key), f2 = m_a4gci2(key);
+                if (f1 == 2 && f2 == 3) {
+                    int32_t r[kRecWords] = {key, 0, 0, 0, 0, 0, 0, kNoList, 0, 0, owners[k]};
+                    if (mode != 2 && aoIdxPutOver(T.set, r, 1) != 0) result = azerr * 1000 + 30;
+                    continue;
+                }
             }
             const int32_t saved = azerr;
             // A new figure's key is above every key in the set: no search.
