@@ -206,10 +206,13 @@ private:
     std::string text_;
 };
 
-// The next definition of an entry point. A program whose own code calls no
+// The next definition of an entry point: the window layer's, or the
+// system's libraries'. A program whose own code calls no
 // GLU routine but through these entry points is linked without the system's
 // GLU, which is then opened here.
 template <class F> F next(const char* name) {
+    // The window layer's entry points stand between the program and GL.
+    if (void* f = kvui::gl::layerEntryPoint(name)) return reinterpret_cast<F>(f);
     if (void* f = dlsym(RTLD_NEXT, name)) return reinterpret_cast<F>(f);
     if (std::strncmp(name, "glu", 3) != 0) return nullptr;
     static void* glu = dlopen("libGLU.so.1", RTLD_NOW | RTLD_GLOBAL);

@@ -12,6 +12,7 @@
 #include "graphics/shapes.h"
 #include "hlwa4/database.h"
 #include "importfixture.h"
+#include "shell/config.h"
 #include "shell/drawfiles.h"
 #include "sxf/curves.h"
 #include "sxf/sxfimport.h"

@@ -133,7 +133,12 @@ void readPixels(int x, int y, int width, int height, uint32_t format, uint32_t t
 // need not; swaps and make-current check it too.
 void syncDrawable();
 
-// Display lists in the current context's space of numbers.
+// Display lists in the current context's space of numbers. The layer keeps
+// a list in its own memory while the list holds only commands it records
+// (vertices, colours, normals, client-array draws, matrices, lights and
+// materials, enables, line and polygon state, calls of lists) and plays
+// them when the list is called, so the driver draws runs of lists at once;
+// any other command GL compiles makes the list the driver's.
 uint32_t genLists(int range);
 void newList(uint32_t list, uint32_t mode);
 // A list of state that other lists call (a colour, a line width, a drawing
@@ -149,6 +154,12 @@ void listBase(uint32_t base);
 void deleteLists(uint32_t list, int range);
 bool isList(uint32_t list);
 
+// The layer's own definition of a GL entry point (glBegin, glCallList, ...),
+// null for one it does not define: for a program that stands entry points
+// of its own in front of the layer's (the tests' call recorder) and hands
+// the calls on.
+void* layerEntryPoint(const char* name);
+
 // For tests: what the current context is drawing into, and the name of the
 // share group's list behind one of its numbers (0 when unmapped).
 Hwnd currentWindow();
@@ -161,6 +172,10 @@ namespace gl::testing {
 void setFormatTable(std::vector<PIXELFORMATDESCRIPTOR> formats);
 void setRefusal(std::function<bool(int format)> refuse);
 void reset();
+// The lists the layer holds recorded in its own memory (drawn as their
+// commands, not by the driver), and of those the ones a driver list calls.
+int recordedLists();
+int mirroredLists();
 }  // namespace gl::testing
 
 }  // namespace kvui

@@ -8,10 +8,11 @@
 //    group is current, so every context can attach them.
 //  - A Drawable's renderbuffers have the window's client size as of its
 //    generation; an Fbo whose generation differs re-attaches before use.
-//  - Every list compiled through newList/endList is long enough to keep its
-//    own storage in the driver (see padList); one compiled through
+//  - Every list the driver compiles through newList/endList is long enough
+//    to keep its own storage there (see padList); one compiled through
 //    newStateList is not, while the share group holds fewer than
-//    kMostSmallLists such lists (smallLists counts them).
+//    kMostSmallLists such lists (smallLists counts them). A list the layer
+//    records (gl/retained.h) is neither padded nor counted.
 //  - A program list number maps to one share-group name for the life of its
 //    space. Deleting a list empties that name instead of freeing it, so lists
 //    compiled earlier that call the number still reach whatever the number
@@ -42,6 +43,7 @@
 #include <unordered_map>
 
 #include "gdi/gdi_internal.h"
+#include "gl/retained.h"
 #include "kvui/gl.h"
 #include "menu/hooks.h"
 
@@ -229,7 +231,9 @@ const std::vector<PIXELFORMATDESCRIPTOR>& formats() { return st().table.empty() 
 
 EGLContext makeEglContext(EGLContext share) {
     const EGLint attrs[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
-    return eglCreateContext(st().display, EGL_NO_CONFIG_KHR, share, attrs);
+    EGLContext c = eglCreateContext(st().display, EGL_NO_CONFIG_KHR, share, attrs);
+    gl::retained::contextMade(c);
+    return c;
 }
 
 bool startEgl() {
@@ -270,7 +274,9 @@ bool startEgl() {
 
 bool eglCurrent(GlContext* c) {
     EGLContext e = c ? c->egl : EGL_NO_CONTEXT;
-    return eglMakeCurrent(st().display, EGL_NO_SURFACE, EGL_NO_SURFACE, e) == EGL_TRUE;
+    if (eglMakeCurrent(st().display, EGL_NO_SURFACE, EGL_NO_SURFACE, e) != EGL_TRUE) return false;
+    gl::retained::madeCurrent(e);
+    return true;
 }
 
 // ---- drawables ----------------------------------------------------------------
@@ -884,6 +890,7 @@ BOOL wglDeleteContext(HGLRC context) {
     glDeleteFramebuffers(static_cast<GLsizei>(context->staleFbos.size()), context->staleFbos.data());
     eglCurrent(wasCurrent ? nullptr : s.current);
     if (wasCurrent) s.current = nullptr;
+    gl::retained::contextGone(context->egl);
     eglDestroyContext(s.display, context->egl);
     s.contexts.erase(context);
     std::erase_if(s.owned, [&](const auto& p) { return p.get() == context; });
@@ -1093,10 +1100,12 @@ void newStateList(uint32_t list, uint32_t mode) { openList(list, mode, true); }
 void endList() {
     GlContext* c = st().current;
     if (!c) return;
-    if (c->compiling && c->padded) padList();
+    // A list the layer records never reaches the driver's store.
+    const bool recorded = retained::recording();
+    if (c->compiling && c->padded && !recorded) padList();
     glEndList();
     if (c->compiling)
-        if (ListSpace::Entry* e = c->space->lists.find(c->compilingList)) markSmall(*e, !c->padded);
+        if (ListSpace::Entry* e = c->space->lists.find(c->compilingList)) markSmall(*e, !c->padded && !recorded);
     c->compiling = false;
 }
 
@@ -1174,6 +1183,8 @@ uint32_t sharedListName(uint32_t list) {
 namespace gl::testing {
 void setFormatTable(std::vector<PIXELFORMATDESCRIPTOR> table) { st().table = std::move(table); }
 void setRefusal(std::function<bool(int)> refuse) { st().refuse = std::move(refuse); }
+int recordedLists() { return retained::recordedLists(); }
+int mirroredLists() { return retained::mirroredLists(); }
 void reset() {
     st().table.clear();
     st().refuse = nullptr;

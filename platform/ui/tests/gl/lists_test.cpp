@@ -211,7 +211,8 @@ TEST_F(GlCanvas, NewNumbersAreTheLowestRunNoListUses) {
 
 #ifdef __GLIBC__
 // Heap in use, for the driver's storage of lists without vertices (nothing
-// else is allocated for them).
+// else is allocated for them). Each list holds a command the layer leaves
+// to the driver, so that the driver holds the list.
 size_t heapInUse() { return mallinfo2().uordblks; }
 
 TEST_F(GlCanvas, AFigureListKeepsItsOwnStorageWhileAStateListStaysInTheSmallStore) {
@@ -225,6 +226,7 @@ TEST_F(GlCanvas, AFigureListKeepsItsOwnStorageWhileAStateListStaysInTheSmallStor
         for (uint32_t i = from; i < from + kLists; ++i) {
             if (state) gl::newStateList(i, GL_COMPILE);
             else gl::newList(i, GL_COMPILE);
+            glPixelZoom(1, 1);  // the driver compiles the list
             glColor3ub(static_cast<GLubyte>(i), 0, 0);
             glLineWidth(1);
             gl::endList();
@@ -243,6 +245,7 @@ TEST_F(GlCanvas, AFigureListKeepsItsOwnStorageWhileAStateListStaysInTheSmallStor
     const size_t before = heapInUse();
     for (uint32_t i = first + 2 * kLists; i < first + 3 * kLists; ++i) {
         gl::newList(i, GL_COMPILE);
+        glPixelZoom(1, 1);
         glColor3ub(static_cast<GLubyte>(i), 0, 0);
         gl::newStateList(i + kLists, GL_COMPILE);
         glLineWidth(1);
@@ -267,6 +270,7 @@ TEST_F(GlCanvas, StateListsArePaddedOnceTheSmallStoreHoldsMany) {
         const size_t before = heapInUse();
         for (uint32_t i = from; i < from + count; ++i) {
             gl::newStateList(i, GL_COMPILE);
+            glPixelZoom(1, 1);  // the driver compiles the list
             glColor3ub(static_cast<GLubyte>(i), 0, 0);
             gl::endList();
         }

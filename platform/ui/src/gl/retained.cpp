@@ -1,0 +1,875 @@
+// Display lists kept in the program's memory: the recorder, the player and
+// the GL entry points that feed them (see retained.h).
+//
+// Invariants
+//  - g.mode is Recording exactly between a glNewList the layer took and its
+//    glEndList; Driver exactly while the driver compiles a list the layer
+//    opened or handed on.
+//  - A recorded list's words are a sequence of commands, each a header word
+//    (op, payload count, one integer) and that many payload words.
+//  - Every name in g.pending is played into the driver once the compile
+//    under way (if any) ends.
+#ifndef _GNU_SOURCE
+#define _GNU_SOURCE 1
+#endif
+#define GL_GLEXT_PROTOTYPES 1
+#include "gl/retained.h"
+#include "kvui/gl.h"
+
+#include <EGL/egl.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace kvui::gl::retained {
+namespace {
+
+// The next definition of a GL entry point after ours: the GL library's.
+void* nextSymbol(const char* name) {
+    void* p = dlsym(RTLD_NEXT, name);
+    if (!p) p = reinterpret_cast<void*>(eglGetProcAddress(name));
+    if (!p) {
+        std::fprintf(stderr, "kvui: the GL library has no %s\n", name);
+        std::abort();
+    }
+    return p;
+}
+
+#define KV_REAL(name)                                                                  \
+    ([]() {                                                                            \
+        static const auto fn = reinterpret_cast<decltype(&::name)>(nextSymbol(#name)); \
+        return fn;                                                                     \
+    }())
+
+enum class Op : uint8_t {
+    Begin,
+    End,
+    Vertex2,
+    Vertex3,
+    Color3f,
+    Color4f,
+    Color3ub,
+    Normal,
+    TexCoord,
+    EdgeFlag,
+    Enable,
+    Disable,
+    LineWidth,
+    LineStipple,
+    PointSize,
+    PolygonMode,
+    ShadeModel,
+    BlendFunc,
+    DepthMask,
+    DepthFunc,
+    FrontFace,
+    PolygonOffset,
+    ColorMask,
+    LogicOp,
+    Materialf,
+    Materialfv,
+    Lightf,
+    Lightfv,
+    LightModelfv,
+    LightModeli,
+    MatrixMode,
+    LoadIdentity,
+    LoadMatrixd,
+    MultMatrixd,
+    MultMatrixf,
+    PushMatrix,
+    PopMatrix,
+    Translated,
+    Translatef,
+    Scaled,
+    Scalef,
+    Rotated,
+    Rotatef,
+    Ortho,
+    Frustum,
+    Rectd,
+    Recti,
+    PushAttrib,
+    PopAttrib,
+    CallList,
+    Arrays,
+};
+
+// GL's limit on lists calling lists (GL_MAX_LIST_NESTING in Mesa).
+constexpr int kMostNesting = 64;
+// Names beyond this are left to the driver (the table is indexed by name).
+constexpr GLuint kMostNames = 1u << 24;
+// A client array longer than this is compiled by the driver.
+constexpr GLsizei kMostArrayVertices = 1 << 20;
+
+struct List {
+    std::vector<uint64_t> words;
+    bool recorded = false;  // the layer holds the list
+    bool mirrored = false;  // a driver list may call it: recordings go to the driver too
+    bool inDriver = false;  // the driver holds the recording as it stands
+};
+
+enum class Mode { None, Recording, Driver };
+
+struct State {
+    Mode mode = Mode::None;
+    GLuint name = 0;  // the list compiled
+    bool inBegin = false;
+    GLenum error = GL_NO_ERROR;   // reported by the next glGetError
+    std::vector<uint64_t> words;  // the recording under way
+    std::vector<List> lists;      // by name
+    std::vector<GLuint> pending;  // recorded lists to compile into the driver
+    int recorded = 0, mirrored = 0;
+    std::vector<EGLContext> contexts;       // the layer's, all of one share group
+    EGLContext current = EGL_NO_CONTEXT;    // as the layer last made current
+    EGLContext compiling = EGL_NO_CONTEXT;  // the context of g.mode's list
+};
+
+State& st() {
+    static State s;
+    return s;
+}
+
+bool ours(EGLContext c) {
+    const auto& all = st().contexts;
+    return c != EGL_NO_CONTEXT && std::find(all.begin(), all.end(), c) != all.end();
+}
+
+// The mode of the current context: another context of the layer made
+// current for a moment (to show a window while a list compiles) compiles
+// nothing.
+Mode mode() {
+    const State& s = st();
+    return s.current == s.compiling ? s.mode : Mode::None;
+}
+
+List* find(GLuint name) {
+    auto& l = st().lists;
+    return name < l.size() ? &l[name] : nullptr;
+}
+
+List& slot(GLuint name) {
+    auto& l = st().lists;
+    if (name >= l.size()) l.resize(std::max<size_t>(name + 1, l.size() + l.size() / 2));
+    return l[name];
+}
+
+void setRecorded(List& l, bool on) {
+    if (l.recorded != on) st().recorded += on ? 1 : -1;
+    l.recorded = on;
+}
+
+void setMirrored(List& l, bool on) {
+    if (l.mirrored != on) st().mirrored += on ? 1 : -1;
+    l.mirrored = on;
+}
+
+uint64_t bits(double v) { return std::bit_cast<uint64_t>(v); }
+double real(uint64_t w) { return std::bit_cast<double>(w); }
+
+void put(Op op, uint32_t a, std::initializer_list<double> payload) {
+    auto& w = st().words;
+    w.push_back(uint64_t(uint8_t(op)) | uint64_t(payload.size()) << 8 | uint64_t(a) << 32);
+    for (double d : payload) w.push_back(bits(d));
+}
+
+void putArray(Op op, uint32_t a, const double* v, size_t n) {
+    auto& w = st().words;
+    w.push_back(uint64_t(uint8_t(op)) | uint64_t(n) << 8 | uint64_t(a) << 32);
+    for (size_t i = 0; i < n; ++i) w.push_back(bits(v[i]));
+}
+
+void putFloats(Op op, uint32_t a, const GLfloat* v, size_t n) {
+    double d[16];
+    for (size_t i = 0; i < n; ++i) d[i] = v[i];
+    putArray(op, a, d, n);
+}
+
+void noteDriverCall(GLuint target);
+
+// Issues one recording's commands. Into the driver's compile (toDriver) a
+// call stays a call, and its target must then be in the driver; played,
+// a recorded target is played in place.
+void issue(const std::vector<uint64_t>& words, bool toDriver, int depth);
+
+void play(GLuint name, int depth) {
+    if (depth > kMostNesting) return;
+    const List* l = find(name);
+    if (l && l->recorded) issue(l->words, false, depth);
+    else KV_REAL(glCallList)(name);
+}
+
+float f(uint64_t w) { return static_cast<float>(real(w)); }
+
+void issue(const std::vector<uint64_t>& words, bool toDriver, int depth) {
+    const uint64_t* w = words.data();
+    const uint64_t* end = w + words.size();
+    while (w < end) {
+        const uint64_t h = *w++;
+        const Op op = Op(uint8_t(h));
+        const size_t n = (h >> 8) & 0xffffff;
+        const uint32_t a = uint32_t(h >> 32);
+        const uint64_t* p = w;
+        w += n;
+        auto d = [p](size_t i) { return real(p[i]); };
+        switch (op) {
+        case Op::Begin: KV_REAL(glBegin)(a); break;
+        case Op::End: KV_REAL(glEnd)(); break;
+        case Op::Vertex2: KV_REAL(glVertex2d)(d(0), d(1)); break;
+        case Op::Vertex3: KV_REAL(glVertex3d)(d(0), d(1), d(2)); break;
+        case Op::Color3f: KV_REAL(glColor3f)(f(p[0]), f(p[1]), f(p[2])); break;
+        case Op::Color4f: {
+            const GLfloat c[4] = {f(p[0]), f(p[1]), f(p[2]), f(p[3])};
+            KV_REAL(glColor4fv)(c);
+            break;
+        }
+        case Op::Color3ub: KV_REAL(glColor3ub)(GLubyte(a), GLubyte(a >> 8), GLubyte(a >> 16)); break;
+        case Op::Normal: KV_REAL(glNormal3dv)(std::array<double, 3>{d(0), d(1), d(2)}.data()); break;
+        case Op::TexCoord: KV_REAL(glTexCoord2d)(d(0), d(1)); break;
+        case Op::EdgeFlag: KV_REAL(glEdgeFlag)(GLboolean(a)); break;
+        case Op::Enable: KV_REAL(glEnable)(a); break;
+        case Op::Disable: KV_REAL(glDisable)(a); break;
+        case Op::LineWidth: KV_REAL(glLineWidth)(f(p[0])); break;
+        case Op::LineStipple: KV_REAL(glLineStipple)(GLint(d(0)), GLushort(a)); break;
+        case Op::PointSize: KV_REAL(glPointSize)(f(p[0])); break;
+        case Op::PolygonMode: KV_REAL(glPolygonMode)(a, GLenum(d(0))); break;
+        case Op::ShadeModel: KV_REAL(glShadeModel)(a); break;
+        case Op::BlendFunc: KV_REAL(glBlendFunc)(a, GLenum(d(0))); break;
+        case Op::DepthMask: KV_REAL(glDepthMask)(GLboolean(a)); break;
+        case Op::DepthFunc: KV_REAL(glDepthFunc)(a); break;
+        case Op::FrontFace: KV_REAL(glFrontFace)(a); break;
+        case Op::PolygonOffset: KV_REAL(glPolygonOffset)(f(p[0]), f(p[1])); break;
+        case Op::ColorMask:
+            KV_REAL(glColorMask)(GLboolean(a & 1), GLboolean(a >> 1 & 1), GLboolean(a >> 2 & 1), GLboolean(a >> 3 & 1));
+            break;
+        case Op::LogicOp: KV_REAL(glLogicOp)(a); break;
+        case Op::Materialf: KV_REAL(glMaterialf)(a, GLenum(d(0)), f(p[1])); break;
+        case Op::Lightf: KV_REAL(glLightf)(a, GLenum(d(0)), f(p[1])); break;
+        case Op::Materialfv:
+        case Op::Lightfv:
+        case Op::LightModelfv: {
+            // payload: pname, then the values
+            GLfloat v[4] = {};
+            for (size_t i = 1; i < n && i <= 4; ++i) v[i - 1] = f(p[i]);
+            const GLenum pname = GLenum(d(0));
+            if (op == Op::Materialfv) KV_REAL(glMaterialfv)(a, pname, v);
+            else if (op == Op::Lightfv) KV_REAL(glLightfv)(a, pname, v);
+            else KV_REAL(glLightModelfv)(pname, v);
+            break;
+        }
+        case Op::LightModeli: KV_REAL(glLightModeli)(a, GLint(d(0))); break;
+        case Op::MatrixMode: KV_REAL(glMatrixMode)(a); break;
+        case Op::LoadIdentity: KV_REAL(glLoadIdentity)(); break;
+        case Op::LoadMatrixd:
+        case Op::MultMatrixd: {
+            GLdouble m[16];
+            for (int i = 0; i < 16; ++i) m[i] = d(size_t(i));
+            if (op == Op::LoadMatrixd) KV_REAL(glLoadMatrixd)(m);
+            else KV_REAL(glMultMatrixd)(m);
+            break;
+        }
+        case Op::MultMatrixf: {
+            GLfloat m[16];
+            for (int i = 0; i < 16; ++i) m[i] = f(p[i]);
+            KV_REAL(glMultMatrixf)(m);
+            break;
+        }
+        case Op::PushMatrix: KV_REAL(glPushMatrix)(); break;
+        case Op::PopMatrix: KV_REAL(glPopMatrix)(); break;
+        case Op::Translated: KV_REAL(glTranslated)(d(0), d(1), d(2)); break;
+        case Op::Translatef: KV_REAL(glTranslatef)(f(p[0]), f(p[1]), f(p[2])); break;
+        case Op::Scaled: KV_REAL(glScaled)(d(0), d(1), d(2)); break;
+        case Op::Scalef: KV_REAL(glScalef)(f(p[0]), f(p[1]), f(p[2])); break;
+        case Op::Rotated: KV_REAL(glRotated)(d(0), d(1), d(2), d(3)); break;
+        case Op::Rotatef: KV_REAL(glRotatef)(f(p[0]), f(p[1]), f(p[2]), f(p[3])); break;
+        case Op::Ortho: KV_REAL(glOrtho)(d(0), d(1), d(2), d(3), d(4), d(5)); break;
+        case Op::Frustum: KV_REAL(glFrustum)(d(0), d(1), d(2), d(3), d(4), d(5)); break;
+        case Op::Rectd: KV_REAL(glRectd)(d(0), d(1), d(2), d(3)); break;
+        case Op::Recti: KV_REAL(glRecti)(GLint(d(0)), GLint(d(1)), GLint(d(2)), GLint(d(3))); break;
+        case Op::PushAttrib: KV_REAL(glPushAttrib)(a); break;
+        case Op::PopAttrib: KV_REAL(glPopAttrib)(); break;
+        case Op::CallList:
+            if (toDriver) {
+                noteDriverCall(a);
+                KV_REAL(glCallList)(a);
+            } else {
+                play(a, depth + 1);
+            }
+            break;
+        case Op::Arrays: {
+            // payload: mode, size, then size values a vertex; a client array
+            // drawn is its vertices between a begin and an end
+            const GLenum mode = GLenum(d(0));
+            const size_t size = size_t(d(1));
+            KV_REAL(glBegin)(mode);
+            for (size_t i = 2; i + size <= n; i += size) {
+                if (size == 2) KV_REAL(glVertex2d)(d(i), d(i + 1));
+                else if (size == 3) KV_REAL(glVertex3d)(d(i), d(i + 1), d(i + 2));
+                else KV_REAL(glVertex4dv)(std::array<double, 4>{d(i), d(i + 1), d(i + 2), d(i + 3)}.data());
+            }
+            KV_REAL(glEnd)();
+            break;
+        }
+        }
+    }
+}
+
+// Compiles the pending recordings into the driver (outside any compile).
+void drainPending() {
+    State& s = st();
+    while (!s.pending.empty() && s.mode == Mode::None) {
+        const GLuint name = s.pending.back();
+        s.pending.pop_back();
+        List* l = find(name);
+        if (!l || !l->recorded || l->inDriver) continue;
+        l->inDriver = true;
+        const std::vector<uint64_t> words = l->words;  // issuing may grow the table
+        s.mode = Mode::Driver;
+        s.name = name;
+        s.compiling = s.current;
+        KV_REAL(glNewList)(name, GL_COMPILE);
+        issue(words, true, 1);
+        KV_REAL(glEndList)();
+        s.mode = Mode::None;
+        s.compiling = EGL_NO_CONTEXT;
+    }
+}
+
+// A driver list calls target: the driver must hold it whenever it is recorded.
+void noteDriverCall(GLuint target) {
+    if (target == 0 || target >= kMostNames) return;
+    List& l = slot(target);
+    setMirrored(l, true);
+    if (l.recorded && !l.inDriver) st().pending.push_back(target);
+}
+
+// A command the recorder does not keep: the driver compiles the list from
+// here on, beginning with what was recorded.
+void handOn() {
+    State& s = st();
+    if (mode() != Mode::Recording) return;
+    s.mode = Mode::Driver;
+    KV_REAL(glNewList)(s.name, GL_COMPILE);
+    issue(s.words, true, 1);
+    s.words.clear();
+}
+
+bool rec() { return mode() == Mode::Recording; }
+
+// The client arrays glDrawArrays would read, when only a vertex array in
+// client memory is enabled: its vertices are copied into the recording.
+bool recordArrays(GLenum mode, GLint first, GLsizei count) {
+    if (first < 0 || count < 0 || count > kMostArrayVertices || st().inBegin) return false;
+    auto isEnabled = KV_REAL(glIsEnabled);
+    if (!isEnabled(GL_VERTEX_ARRAY)) return false;
+    for (GLenum other : {GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY, GL_EDGE_FLAG_ARRAY, GL_INDEX_ARRAY,
+                         GL_FOG_COORD_ARRAY, GL_SECONDARY_COLOR_ARRAY})
+        if (isEnabled(other)) return false;
+    auto getInteger = KV_REAL(glGetIntegerv);
+    GLint buffer = 0, size = 0, type = 0, stride = 0;
+    getInteger(GL_ARRAY_BUFFER_BINDING, &buffer);
+    getInteger(GL_VERTEX_ARRAY_SIZE, &size);
+    getInteger(GL_VERTEX_ARRAY_TYPE, &type);
+    getInteger(GL_VERTEX_ARRAY_STRIDE, &stride);
+    if (buffer != 0 || size < 2 || size > 4 || (type != GL_FLOAT && type != GL_DOUBLE) || stride < 0) return false;
+    GLvoid* pointer = nullptr;
+    KV_REAL(glGetPointerv)(GL_VERTEX_ARRAY_POINTER, &pointer);
+    if (!pointer && count > 0) return false;
+    const size_t element = type == GL_FLOAT ? sizeof(GLfloat) : sizeof(GLdouble);
+    const size_t step = stride ? size_t(stride) : element * size_t(size);
+    auto& w = st().words;
+    w.push_back(uint64_t(uint8_t(Op::Arrays)) | uint64_t(2 + size_t(count) * size_t(size)) << 8);
+    w.push_back(bits(double(mode)));
+    w.push_back(bits(double(size)));
+    const auto* base = static_cast<const unsigned char*>(pointer);
+    for (GLsizei i = 0; i < count; ++i) {
+        const unsigned char* v = base + (size_t(first) + size_t(i)) * step;
+        for (GLint k = 0; k < size; ++k) {
+            double value;
+            if (type == GL_FLOAT) {
+                GLfloat x;
+                std::memcpy(&x, v + size_t(k) * element, sizeof x);
+                value = x;
+            } else {
+                std::memcpy(&value, v + size_t(k) * element, sizeof value);
+            }
+            w.push_back(bits(value));
+        }
+    }
+    return true;
+}
+
+size_t lightValues(GLenum pname) {
+    switch (pname) {
+    case GL_SPOT_DIRECTION: return 3;
+    case GL_SPOT_EXPONENT:
+    case GL_SPOT_CUTOFF:
+    case GL_CONSTANT_ATTENUATION:
+    case GL_LINEAR_ATTENUATION:
+    case GL_QUADRATIC_ATTENUATION: return 1;
+    default: return 4;
+    }
+}
+
+size_t materialValues(GLenum pname) {
+    switch (pname) {
+    case GL_SHININESS: return 1;
+    case GL_COLOR_INDEXES: return 3;
+    default: return 4;
+    }
+}
+
+size_t lightModelValues(GLenum pname) { return pname == GL_LIGHT_MODEL_AMBIENT ? 4 : 1; }
+
+void putValues(Op op, uint32_t a, GLenum pname, const GLfloat* v, size_t n) {
+    double d[5] = {double(pname)};
+    for (size_t i = 0; i < n; ++i) d[i + 1] = v ? v[i] : 0.0;
+    putArray(op, a, d, n + 1);
+}
+
+}  // namespace
+
+// The layer's entry points by GL name, for layerEntryPoint.
+struct EntryPoint {
+    EntryPoint(const char* name, void* fn) { entryPoints().push_back({name, fn}); }
+    static std::vector<std::pair<const char*, void*>>& entryPoints() {
+        static std::vector<std::pair<const char*, void*>> all;
+        return all;
+    }
+};
+
+bool recording() { return rec(); }
+void contextMade(EGLContext c) {
+    if (c != EGL_NO_CONTEXT && !ours(c)) st().contexts.push_back(c);
+}
+void contextGone(EGLContext c) {
+    State& s = st();
+    std::erase(s.contexts, c);
+    if (s.current == c) s.current = EGL_NO_CONTEXT;
+    if (s.compiling == c) {
+        s.mode = Mode::None;
+        s.compiling = EGL_NO_CONTEXT;
+    }
+}
+void madeCurrent(EGLContext c) { st().current = c; }
+int recordedLists() { return st().recorded; }
+int mirroredLists() { return st().mirrored; }
+
+}  // namespace kvui::gl::retained
+
+using namespace kvui::gl::retained;  // NOLINT: the entry points below are GL's
+using kvui::gl::retained::Op;
+
+void* kvui::gl::layerEntryPoint(const char* name) {
+    if (!name) return nullptr;
+    for (const auto& [n, fn] : EntryPoint::entryPoints())
+        if (std::strcmp(n, name) == 0) return fn;
+    return nullptr;
+}
+
+// Each entry point is ours under its own name (kvui_glBegin), and GL's name
+// is a weak alias of it: a program that stands an entry point of its own in
+// front (the tests' call recorder) takes the name and reaches ours through
+// layerEntryPoint.
+#define KV_GL_ENTRY(ret, name, params)                                                    \
+    ret kvui_##name params;                                                               \
+    ret name params __attribute__((weak, alias("kvui_" #name)));                          \
+    static const EntryPoint kvEntry_##name{#name, reinterpret_cast<void*>(&kvui_##name)}; \
+    ret kvui_##name params
+
+// ---- lists ------------------------------------------------------------------
+extern "C" {
+
+KV_GL_ENTRY(void, glNewList, (GLuint list, GLenum listMode)) {
+    State& s = st();
+    const Mode now = mode();
+    if (now == Mode::Recording) {
+        s.error = GL_INVALID_OPERATION;  // as the driver answers a list opened inside one
+        return;
+    }
+    if (now == Mode::None) {
+        // A context of another program part (a bare GL peer) has lists of its own.
+        const EGLContext c = eglGetCurrentContext();
+        if (!ours(c)) return KV_REAL(glNewList)(list, listMode);
+        s.current = c;
+    }
+    if (now == Mode::Driver || list == 0 || list >= kMostNames || listMode != GL_COMPILE) {
+        const bool open =
+            now == Mode::None && list != 0 && (listMode == GL_COMPILE || listMode == GL_COMPILE_AND_EXECUTE);
+        KV_REAL(glNewList)(list, listMode);
+        if (open) {
+            s.mode = Mode::Driver;
+            s.name = list;
+            s.compiling = s.current;
+        }
+        return;
+    }
+    s.mode = Mode::Recording;
+    s.name = list;
+    s.compiling = s.current;
+    s.inBegin = false;
+    s.words.clear();
+}
+
+KV_GL_ENTRY(void, glEndList, (void)) {
+    State& s = st();
+    const Mode now = mode();
+    if (now == Mode::None) {
+        KV_REAL(glEndList)();  // the driver reports the error, or ends a peer's list
+        return;
+    }
+    const GLuint name = s.name;
+    s.compiling = EGL_NO_CONTEXT;
+    if (now == Mode::Driver) {
+        KV_REAL(glEndList)();
+        s.mode = Mode::None;
+        if (name < kMostNames) {
+            List& l = slot(name);
+            setRecorded(l, false);
+            l.words.clear();
+            l.words.shrink_to_fit();
+            l.inDriver = false;
+        }
+    } else {
+        s.mode = Mode::None;
+        List& l = slot(name);
+        l.words.assign(s.words.begin(), s.words.end());
+        setRecorded(l, true);
+        l.inDriver = false;
+        if (l.mirrored) s.pending.push_back(name);
+    }
+    drainPending();
+}
+
+KV_GL_ENTRY(void, glCallList, (GLuint list)) {
+    const Mode now = mode();
+    if (now == Mode::Recording) {
+        put(Op::CallList, list, {});
+        return;
+    }
+    if (now == Mode::Driver) {
+        noteDriverCall(list);
+        KV_REAL(glCallList)(list);
+        return;
+    }
+    if (!ours(eglGetCurrentContext())) return KV_REAL(glCallList)(list);
+    play(list, 1);
+}
+
+KV_GL_ENTRY(void, glDeleteLists, (GLuint list, GLsizei range)) {
+    State& s = st();
+    if (range > 0 && ours(eglGetCurrentContext())) {
+        const uint64_t last = std::min<uint64_t>(uint64_t(list) + uint64_t(range), s.lists.size());
+        for (uint64_t n = list; n < last; ++n) {
+            List& l = s.lists[n];
+            setRecorded(l, false);
+            setMirrored(l, false);
+            l.inDriver = false;
+            std::vector<uint64_t>().swap(l.words);
+        }
+    }
+    KV_REAL(glDeleteLists)(list, range);
+}
+
+KV_GL_ENTRY(GLboolean, glIsList, (GLuint list)) {
+    const List* l = find(list);
+    if (l && l->recorded && ours(eglGetCurrentContext())) return GL_TRUE;
+    return KV_REAL(glIsList)(list);
+}
+
+KV_GL_ENTRY(GLenum, glGetError, (void)) {
+    State& s = st();
+    if (s.error != GL_NO_ERROR) {
+        const GLenum e = s.error;
+        s.error = GL_NO_ERROR;
+        return e;
+    }
+    return KV_REAL(glGetError)();
+}
+
+KV_GL_ENTRY(void, glGetIntegerv, (GLenum pname, GLint* params)) {
+    if (rec() && params && (pname == GL_LIST_INDEX || pname == GL_LIST_MODE)) {
+        *params = pname == GL_LIST_INDEX ? GLint(st().name) : GLint(GL_COMPILE);
+        return;
+    }
+    KV_REAL(glGetIntegerv)(pname, params);
+}
+
+KV_GL_ENTRY(void, glGetFloatv, (GLenum pname, GLfloat* params)) {
+    if (rec() && params && (pname == GL_LIST_INDEX || pname == GL_LIST_MODE)) {
+        *params = pname == GL_LIST_INDEX ? GLfloat(st().name) : GLfloat(GL_COMPILE);
+        return;
+    }
+    KV_REAL(glGetFloatv)(pname, params);
+}
+
+KV_GL_ENTRY(void, glGetDoublev, (GLenum pname, GLdouble* params)) {
+    if (rec() && params && (pname == GL_LIST_INDEX || pname == GL_LIST_MODE)) {
+        *params = pname == GL_LIST_INDEX ? GLdouble(st().name) : GLdouble(GL_COMPILE);
+        return;
+    }
+    KV_REAL(glGetDoublev)(pname, params);
+}
+
+KV_GL_ENTRY(void, glGetBooleanv, (GLenum pname, GLboolean* params)) {
+    if (rec() && params && (pname == GL_LIST_INDEX || pname == GL_LIST_MODE)) {
+        *params = GL_TRUE;
+        return;
+    }
+    KV_REAL(glGetBooleanv)(pname, params);
+}
+
+// ---- commands the recorder keeps --------------------------------------------
+KV_GL_ENTRY(void, glBegin, (GLenum mode)) {
+    if (rec()) {
+        st().inBegin = true;
+        return put(Op::Begin, mode, {});
+    }
+    KV_REAL(glBegin)(mode);
+}
+KV_GL_ENTRY(void, glEnd, (void)) {
+    if (rec()) {
+        st().inBegin = false;
+        return put(Op::End, 0, {});
+    }
+    KV_REAL(glEnd)();
+}
+KV_GL_ENTRY(void, glVertex2d, (GLdouble x, GLdouble y)) {
+    rec() ? put(Op::Vertex2, 0, {x, y}) : KV_REAL(glVertex2d)(x, y);
+}
+KV_GL_ENTRY(void, glVertex2dv, (const GLdouble* v)) {
+    rec() ? put(Op::Vertex2, 0, {v[0], v[1]}) : KV_REAL(glVertex2dv)(v);
+}
+KV_GL_ENTRY(void, glVertex2f, (GLfloat x, GLfloat y)) {
+    rec() ? put(Op::Vertex2, 0, {x, y}) : KV_REAL(glVertex2f)(x, y);
+}
+KV_GL_ENTRY(void, glVertex2fv, (const GLfloat* v)) {
+    rec() ? put(Op::Vertex2, 0, {v[0], v[1]}) : KV_REAL(glVertex2fv)(v);
+}
+KV_GL_ENTRY(void, glVertex3d, (GLdouble x, GLdouble y, GLdouble z)) {
+    rec() ? put(Op::Vertex3, 0, {x, y, z}) : KV_REAL(glVertex3d)(x, y, z);
+}
+KV_GL_ENTRY(void, glVertex3dv, (const GLdouble* v)) {
+    rec() ? put(Op::Vertex3, 0, {v[0], v[1], v[2]}) : KV_REAL(glVertex3dv)(v);
+}
+KV_GL_ENTRY(void, glVertex3f, (GLfloat x, GLfloat y, GLfloat z)) {
+    rec() ? put(Op::Vertex3, 0, {x, y, z}) : KV_REAL(glVertex3f)(x, y, z);
+}
+KV_GL_ENTRY(void, glVertex3fv, (const GLfloat* v)) {
+    rec() ? put(Op::Vertex3, 0, {v[0], v[1], v[2]}) : KV_REAL(glVertex3fv)(v);
+}
+KV_GL_ENTRY(void, glColor3f, (GLfloat r, GLfloat g, GLfloat b)) {
+    rec() ? put(Op::Color3f, 0, {r, g, b}) : KV_REAL(glColor3f)(r, g, b);
+}
+KV_GL_ENTRY(void, glColor4fv, (const GLfloat* v)) {
+    rec() ? put(Op::Color4f, 0, {v[0], v[1], v[2], v[3]}) : KV_REAL(glColor4fv)(v);
+}
+KV_GL_ENTRY(void, glColor3ub, (GLubyte r, GLubyte g, GLubyte b)) {
+    rec() ? put(Op::Color3ub, uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16, {}) : KV_REAL(glColor3ub)(r, g, b);
+}
+KV_GL_ENTRY(void, glNormal3dv, (const GLdouble* v)) {
+    rec() ? put(Op::Normal, 0, {v[0], v[1], v[2]}) : KV_REAL(glNormal3dv)(v);
+}
+KV_GL_ENTRY(void, glNormal3f, (GLfloat x, GLfloat y, GLfloat z)) {
+    rec() ? put(Op::Normal, 0, {x, y, z}) : KV_REAL(glNormal3f)(x, y, z);
+}
+KV_GL_ENTRY(void, glNormal3fv, (const GLfloat* v)) {
+    rec() ? put(Op::Normal, 0, {v[0], v[1], v[2]}) : KV_REAL(glNormal3fv)(v);
+}
+KV_GL_ENTRY(void, glTexCoord2d, (GLdouble s, GLdouble t)) {
+    rec() ? put(Op::TexCoord, 0, {s, t}) : KV_REAL(glTexCoord2d)(s, t);
+}
+KV_GL_ENTRY(void, glTexCoord2dv, (const GLdouble* v)) {
+    rec() ? put(Op::TexCoord, 0, {v[0], v[1]}) : KV_REAL(glTexCoord2dv)(v);
+}
+KV_GL_ENTRY(void, glTexCoord2f, (GLfloat s, GLfloat t)) {
+    rec() ? put(Op::TexCoord, 0, {s, t}) : KV_REAL(glTexCoord2f)(s, t);
+}
+KV_GL_ENTRY(void, glEdgeFlag, (GLboolean flag)) { rec() ? put(Op::EdgeFlag, flag, {}) : KV_REAL(glEdgeFlag)(flag); }
+KV_GL_ENTRY(void, glEnable, (GLenum cap)) { rec() ? put(Op::Enable, cap, {}) : KV_REAL(glEnable)(cap); }
+KV_GL_ENTRY(void, glDisable, (GLenum cap)) { rec() ? put(Op::Disable, cap, {}) : KV_REAL(glDisable)(cap); }
+KV_GL_ENTRY(void, glLineWidth, (GLfloat width)) {
+    rec() ? put(Op::LineWidth, 0, {width}) : KV_REAL(glLineWidth)(width);
+}
+KV_GL_ENTRY(void, glLineStipple, (GLint factor, GLushort pattern)) {
+    rec() ? put(Op::LineStipple, pattern, {double(factor)}) : KV_REAL(glLineStipple)(factor, pattern);
+}
+KV_GL_ENTRY(void, glPointSize, (GLfloat size)) { rec() ? put(Op::PointSize, 0, {size}) : KV_REAL(glPointSize)(size); }
+KV_GL_ENTRY(void, glPolygonMode, (GLenum face, GLenum mode)) {
+    rec() ? put(Op::PolygonMode, face, {double(mode)}) : KV_REAL(glPolygonMode)(face, mode);
+}
+KV_GL_ENTRY(void, glShadeModel, (GLenum mode)) { rec() ? put(Op::ShadeModel, mode, {}) : KV_REAL(glShadeModel)(mode); }
+KV_GL_ENTRY(void, glBlendFunc, (GLenum sfactor, GLenum dfactor)) {
+    rec() ? put(Op::BlendFunc, sfactor, {double(dfactor)}) : KV_REAL(glBlendFunc)(sfactor, dfactor);
+}
+KV_GL_ENTRY(void, glDepthMask, (GLboolean flag)) { rec() ? put(Op::DepthMask, flag, {}) : KV_REAL(glDepthMask)(flag); }
+KV_GL_ENTRY(void, glDepthFunc, (GLenum func)) { rec() ? put(Op::DepthFunc, func, {}) : KV_REAL(glDepthFunc)(func); }
+KV_GL_ENTRY(void, glFrontFace, (GLenum mode)) { rec() ? put(Op::FrontFace, mode, {}) : KV_REAL(glFrontFace)(mode); }
+KV_GL_ENTRY(void, glPolygonOffset, (GLfloat factor, GLfloat units)) {
+    rec() ? put(Op::PolygonOffset, 0, {factor, units}) : KV_REAL(glPolygonOffset)(factor, units);
+}
+KV_GL_ENTRY(void, glColorMask, (GLboolean r, GLboolean g, GLboolean b, GLboolean a)) {
+    rec() ? put(Op::ColorMask, uint32_t(!!r) | uint32_t(!!g) << 1 | uint32_t(!!b) << 2 | uint32_t(!!a) << 3, {})
+          : KV_REAL(glColorMask)(r, g, b, a);
+}
+KV_GL_ENTRY(void, glLogicOp, (GLenum opcode)) { rec() ? put(Op::LogicOp, opcode, {}) : KV_REAL(glLogicOp)(opcode); }
+KV_GL_ENTRY(void, glMaterialf, (GLenum face, GLenum pname, GLfloat param)) {
+    rec() ? put(Op::Materialf, face, {double(pname), param}) : KV_REAL(glMaterialf)(face, pname, param);
+}
+KV_GL_ENTRY(void, glMaterialfv, (GLenum face, GLenum pname, const GLfloat* params)) {
+    rec() ? putValues(Op::Materialfv, face, pname, params, materialValues(pname))
+          : KV_REAL(glMaterialfv)(face, pname, params);
+}
+KV_GL_ENTRY(void, glLightf, (GLenum light, GLenum pname, GLfloat param)) {
+    rec() ? put(Op::Lightf, light, {double(pname), param}) : KV_REAL(glLightf)(light, pname, param);
+}
+KV_GL_ENTRY(void, glLightfv, (GLenum light, GLenum pname, const GLfloat* params)) {
+    rec() ? putValues(Op::Lightfv, light, pname, params, lightValues(pname)) : KV_REAL(glLightfv)(light, pname, params);
+}
+KV_GL_ENTRY(void, glLightModelfv, (GLenum pname, const GLfloat* params)) {
+    rec() ? putValues(Op::LightModelfv, 0, pname, params, lightModelValues(pname))
+          : KV_REAL(glLightModelfv)(pname, params);
+}
+KV_GL_ENTRY(void, glLightModeli, (GLenum pname, GLint param)) {
+    rec() ? put(Op::LightModeli, pname, {double(param)}) : KV_REAL(glLightModeli)(pname, param);
+}
+KV_GL_ENTRY(void, glMatrixMode, (GLenum mode)) { rec() ? put(Op::MatrixMode, mode, {}) : KV_REAL(glMatrixMode)(mode); }
+KV_GL_ENTRY(void, glLoadIdentity, (void)) { rec() ? put(Op::LoadIdentity, 0, {}) : KV_REAL(glLoadIdentity)(); }
+KV_GL_ENTRY(void, glLoadMatrixd, (const GLdouble* m)) {
+    rec() ? putArray(Op::LoadMatrixd, 0, m, 16) : KV_REAL(glLoadMatrixd)(m);
+}
+KV_GL_ENTRY(void, glMultMatrixd, (const GLdouble* m)) {
+    rec() ? putArray(Op::MultMatrixd, 0, m, 16) : KV_REAL(glMultMatrixd)(m);
+}
+KV_GL_ENTRY(void, glMultMatrixf, (const GLfloat* m)) {
+    rec() ? putFloats(Op::MultMatrixf, 0, m, 16) : KV_REAL(glMultMatrixf)(m);
+}
+KV_GL_ENTRY(void, glPushMatrix, (void)) { rec() ? put(Op::PushMatrix, 0, {}) : KV_REAL(glPushMatrix)(); }
+KV_GL_ENTRY(void, glPopMatrix, (void)) { rec() ? put(Op::PopMatrix, 0, {}) : KV_REAL(glPopMatrix)(); }
+KV_GL_ENTRY(void, glTranslated, (GLdouble x, GLdouble y, GLdouble z)) {
+    rec() ? put(Op::Translated, 0, {x, y, z}) : KV_REAL(glTranslated)(x, y, z);
+}
+KV_GL_ENTRY(void, glTranslatef, (GLfloat x, GLfloat y, GLfloat z)) {
+    rec() ? put(Op::Translatef, 0, {x, y, z}) : KV_REAL(glTranslatef)(x, y, z);
+}
+KV_GL_ENTRY(void, glScaled, (GLdouble x, GLdouble y, GLdouble z)) {
+    rec() ? put(Op::Scaled, 0, {x, y, z}) : KV_REAL(glScaled)(x, y, z);
+}
+KV_GL_ENTRY(void, glScalef, (GLfloat x, GLfloat y, GLfloat z)) {
+    rec() ? put(Op::Scalef, 0, {x, y, z}) : KV_REAL(glScalef)(x, y, z);
+}
+KV_GL_ENTRY(void, glRotated, (GLdouble angle, GLdouble x, GLdouble y, GLdouble z)) {
+    rec() ? put(Op::Rotated, 0, {angle, x, y, z}) : KV_REAL(glRotated)(angle, x, y, z);
+}
+KV_GL_ENTRY(void, glRotatef, (GLfloat angle, GLfloat x, GLfloat y, GLfloat z)) {
+    rec() ? put(Op::Rotatef, 0, {angle, x, y, z}) : KV_REAL(glRotatef)(angle, x, y, z);
+}
+KV_GL_ENTRY(void, glOrtho, (GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdouble f)) {
+    rec() ? put(Op::Ortho, 0, {l, r, b, t, n, f}) : KV_REAL(glOrtho)(l, r, b, t, n, f);
+}
+KV_GL_ENTRY(void, glFrustum, (GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdouble f)) {
+    rec() ? put(Op::Frustum, 0, {l, r, b, t, n, f}) : KV_REAL(glFrustum)(l, r, b, t, n, f);
+}
+KV_GL_ENTRY(void, glRectd, (GLdouble x1, GLdouble y1, GLdouble x2, GLdouble y2)) {
+    rec() ? put(Op::Rectd, 0, {x1, y1, x2, y2}) : KV_REAL(glRectd)(x1, y1, x2, y2);
+}
+KV_GL_ENTRY(void, glRecti, (GLint x1, GLint y1, GLint x2, GLint y2)) {
+    rec() ? put(Op::Recti, 0, {double(x1), double(y1), double(x2), double(y2)}) : KV_REAL(glRecti)(x1, y1, x2, y2);
+}
+KV_GL_ENTRY(void, glPushAttrib, (GLbitfield mask)) {
+    rec() ? put(Op::PushAttrib, mask, {}) : KV_REAL(glPushAttrib)(mask);
+}
+KV_GL_ENTRY(void, glPopAttrib, (void)) { rec() ? put(Op::PopAttrib, 0, {}) : KV_REAL(glPopAttrib)(); }
+
+KV_GL_ENTRY(void, glDrawArrays, (GLenum mode, GLint first, GLsizei count)) {
+    if (rec()) {
+        if (recordArrays(mode, first, count)) return;
+        handOn();
+    }
+    KV_REAL(glDrawArrays)(mode, first, count);
+}
+
+// ---- commands GL compiles that the recorder hands to the driver -------------
+#define KV_HAND_ON(name, params, args) \
+    KV_GL_ENTRY(void, name, params) {  \
+        handOn();                      \
+        KV_REAL(name) args;            \
+    }
+
+KV_HAND_ON(glArrayElement, (GLint i), (i))
+KV_HAND_ON(glBindTexture, (GLenum target, GLuint texture), (target, texture))
+KV_HAND_ON(glBitmap,
+           (GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, GLfloat xmove, GLfloat ymove,
+            const GLubyte* bitmap),
+           (width, height, xorig, yorig, xmove, ymove, bitmap))
+KV_HAND_ON(glBlitFramebuffer,
+           (GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0, GLint dstX1, GLint dstY1,
+            GLbitfield mask, GLenum filter),
+           (srcX0, srcY0, srcX1, srcY1, dstX0, dstY0, dstX1, dstY1, mask, filter))
+KV_HAND_ON(glClear, (GLbitfield mask), (mask))
+KV_HAND_ON(glClearColor, (GLclampf r, GLclampf g, GLclampf b, GLclampf a), (r, g, b, a))
+KV_HAND_ON(glDepthRange, (GLclampd nearValue, GLclampd farValue), (nearValue, farValue))
+KV_HAND_ON(glDrawBuffers, (GLsizei n, const GLenum* bufs), (n, bufs))
+KV_HAND_ON(glDrawElements, (GLenum mode, GLsizei count, GLenum type, const GLvoid* indices),
+           (mode, count, type, indices))
+KV_HAND_ON(glDrawPixels, (GLsizei width, GLsizei height, GLenum format, GLenum type, const GLvoid* pixels),
+           (width, height, format, type, pixels))
+KV_HAND_ON(glEvalCoord1f, (GLfloat u), (u))
+KV_HAND_ON(glEvalCoord2f, (GLfloat u, GLfloat v), (u, v))
+KV_HAND_ON(glEvalMesh1, (GLenum mode, GLint i1, GLint i2), (mode, i1, i2))
+KV_HAND_ON(glEvalMesh2, (GLenum mode, GLint i1, GLint i2, GLint j1, GLint j2), (mode, i1, i2, j1, j2))
+KV_HAND_ON(glEvalPoint1, (GLint i), (i))
+KV_HAND_ON(glEvalPoint2, (GLint i, GLint j), (i, j))
+KV_HAND_ON(glMap1d, (GLenum target, GLdouble u1, GLdouble u2, GLint stride, GLint order, const GLdouble* points),
+           (target, u1, u2, stride, order, points))
+KV_HAND_ON(glMap1f, (GLenum target, GLfloat u1, GLfloat u2, GLint stride, GLint order, const GLfloat* points),
+           (target, u1, u2, stride, order, points))
+KV_HAND_ON(glMap2f,
+           (GLenum target, GLfloat u1, GLfloat u2, GLint ustride, GLint uorder, GLfloat v1, GLfloat v2, GLint vstride,
+            GLint vorder, const GLfloat* points),
+           (target, u1, u2, ustride, uorder, v1, v2, vstride, vorder, points))
+KV_HAND_ON(glMapGrid1d, (GLint un, GLdouble u1, GLdouble u2), (un, u1, u2))
+KV_HAND_ON(glMapGrid1f, (GLint un, GLfloat u1, GLfloat u2), (un, u1, u2))
+KV_HAND_ON(glMapGrid2d, (GLint un, GLdouble u1, GLdouble u2, GLint vn, GLdouble v1, GLdouble v2),
+           (un, u1, u2, vn, v1, v2))
+KV_HAND_ON(glMapGrid2f, (GLint un, GLfloat u1, GLfloat u2, GLint vn, GLfloat v1, GLfloat v2), (un, u1, u2, vn, v1, v2))
+KV_HAND_ON(glPixelTransferf, (GLenum pname, GLfloat param), (pname, param))
+KV_HAND_ON(glPixelTransferi, (GLenum pname, GLint param), (pname, param))
+KV_HAND_ON(glPixelZoom, (GLfloat xfactor, GLfloat yfactor), (xfactor, yfactor))
+KV_HAND_ON(glPolygonStipple, (const GLubyte* mask), (mask))
+KV_HAND_ON(glRasterPos2d, (GLdouble x, GLdouble y), (x, y))
+KV_HAND_ON(glRasterPos2i, (GLint x, GLint y), (x, y))
+KV_HAND_ON(glRasterPos3d, (GLdouble x, GLdouble y, GLdouble z), (x, y, z))
+KV_HAND_ON(glReadBuffer, (GLenum mode), (mode))
+KV_HAND_ON(glScissor, (GLint x, GLint y, GLsizei width, GLsizei height), (x, y, width, height))
+KV_HAND_ON(glTexEnvfv, (GLenum target, GLenum pname, const GLfloat* params), (target, pname, params))
+KV_HAND_ON(glTexEnvi, (GLenum target, GLenum pname, GLint param), (target, pname, param))
+KV_HAND_ON(glTexGenfv, (GLenum coord, GLenum pname, const GLfloat* params), (coord, pname, params))
+KV_HAND_ON(glTexGeni, (GLenum coord, GLenum pname, GLint param), (coord, pname, param))
+KV_HAND_ON(glTexImage1D,
+           (GLenum target, GLint level, GLint internalFormat, GLsizei width, GLint border, GLenum format, GLenum type,
+            const GLvoid* pixels),
+           (target, level, internalFormat, width, border, format, type, pixels))
+KV_HAND_ON(glTexImage2D,
+           (GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
+            GLenum format, GLenum type, const GLvoid* pixels),
+           (target, level, internalFormat, width, height, border, format, type, pixels))
+KV_HAND_ON(glTexImage3D,
+           (GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLsizei depth,
+            GLint border, GLenum format, GLenum type, const GLvoid* pixels),
+           (target, level, internalFormat, width, height, depth, border, format, type, pixels))
+KV_HAND_ON(glTexParameterfv, (GLenum target, GLenum pname, const GLfloat* params), (target, pname, params))
+KV_HAND_ON(glTexParameteri, (GLenum target, GLenum pname, GLint param), (target, pname, param))
+KV_HAND_ON(glViewport, (GLint x, GLint y, GLsizei width, GLsizei height), (x, y, width, height))
+KV_HAND_ON(glWindowPos2i, (GLint x, GLint y), (x, y))
+
+}  // extern "C"

@@ -1,0 +1,268 @@
+// Lists the layer records itself: each draws what its commands draw run
+// directly, in their order, whether the layer keeps every command or hands
+// the list to the driver part way; a driver list calling one runs what it
+// holds when called; nesting ends; what GL reports while a list compiles
+// is what it reports of a compiled list.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "gl_fixture.h"
+
+namespace kvgltest {
+namespace {
+
+using kvtest::GlCanvas;
+
+std::vector<uint32_t> pixelsOf(const kvui::Surface& s) {
+    std::vector<uint32_t> p;
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) p.push_back(s.at(x, y) & 0xFFFFFF);
+    return p;
+}
+
+size_t litPixels(const std::vector<uint32_t>& p) {
+    size_t n = 0;
+    for (uint32_t v : p) n += v != 0;
+    return n;
+}
+
+// Shapes in every command family the layer keeps, each drawn over the
+// last in another colour so that order shows.
+void lines() {
+    glColor3f(1, 0, 0);
+    glLineWidth(3);
+    glBegin(GL_LINE_STRIP);
+    glVertex2d(2, 2);
+    glVertex2f(40.5f, 10.5f);
+    glVertex3d(20, 50, 0);
+    glEnd();
+    glLineWidth(1);
+}
+
+void clientArrays(GLenum type) {
+    static const GLfloat floats[] = {5, 5, 0, 60, 30, 0, 5, 60, 0, 30, 5, 0};
+    static const GLdouble doubles[] = {5, 5, 0, 60, 30, 0, 5, 60, 0, 30, 5, 0};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    if (type == GL_FLOAT) glVertexPointer(3, GL_FLOAT, 0, floats);
+    else glVertexPointer(3, GL_DOUBLE, 0, doubles);
+    const GLfloat green[] = {0, 1, 0, 1};
+    glColor4fv(green);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void matricesAndStipple() {
+    glPushMatrix();
+    glTranslated(10, 10, 0);
+    glRotatef(30, 0, 0, 1);
+    glScaled(1.5, 1, 1);
+    glColor3ub(0, 0, 255);
+    glEnable(GL_LINE_STIPPLE);
+    glLineStipple(2, 0xF0F0);
+    glBegin(GL_LINES);
+    glVertex2d(0, 0);
+    glVertex2d(30, 0);
+    glEnd();
+    glDisable(GL_LINE_STIPPLE);
+    glPopMatrix();
+    glRecti(50, 50, 60, 60);
+}
+
+void litFace() {
+    const GLfloat white[] = {1, 1, 1, 1}, position[] = {0, 0, 1, 0}, grey[] = {0.2f, 0.2f, 0.2f, 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, grey);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, white);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 10);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glBegin(GL_QUADS);
+    glNormal3f(0, 0.6f, 0.8f);
+    glVertex2d(8, 8);
+    glVertex2d(56, 8);
+    glVertex2d(56, 56);
+    glVertex2d(8, 56);
+    glEnd();
+    glDisable(GL_LIGHT0);
+    glDisable(GL_LIGHTING);
+}
+
+// Commands GL compiles that the layer leaves to the driver, between two
+// recorded shapes.
+void handedOnBetween() {
+    glColor3f(1, 1, 0);
+    glRecti(0, 0, 40, 40);
+    glRasterPos2i(30, 30);
+    static const GLubyte bits[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    glColor3f(1, 0, 1);
+    glRasterPos2i(30, 30);  // the raster colour is the current colour here
+    glBitmap(8, 8, 0, 0, 0, 0, bits);
+    glColor3f(0, 1, 1);
+    glRecti(20, 20, 34, 34);
+}
+
+// A client array with a colour array as well: the driver compiles it.
+void colouredArray() {
+    static const GLfloat v[] = {4, 4, 60, 4, 32, 60};
+    static const GLubyte c[] = {255, 0, 0, 0, 255, 0, 0, 0, 255};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, v);
+    glColorPointer(3, GL_UNSIGNED_BYTE, 0, c);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+TEST_F(GlCanvas, AListDrawsWhatItsCommandsDrawWhetherRecordedOrHandedOn) {
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        bool recorded;
+    } cases[] = {
+        {"lines", lines, true},
+        {"a float client array", [] { clientArrays(GL_FLOAT); }, true},
+        {"a double client array", [] { clientArrays(GL_DOUBLE); }, true},
+        {"matrices, stipple and a rectangle", matricesAndStipple, true},
+        {"a lit face", litFace, true},
+        {"a bitmap between recorded shapes", handedOnBetween, false},
+        {"a coloured client array", colouredArray, false},
+    };
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    uint32_t list = 100;
+    for (const Case& c : cases) {
+        ++list;  // a number never used, so that the count shows this list alone
+        glClear(GL_COLOR_BUFFER_BIT);
+        c.draw();
+        const std::vector<uint32_t> direct = pixelsOf(picture());
+        ASSERT_GT(litPixels(direct), 20u) << c.what;
+
+        const int recordedBefore = gl::testing::recordedLists();
+        gl::newList(list, GL_COMPILE);
+        c.draw();
+        gl::endList();
+        EXPECT_EQ(gl::testing::recordedLists(), recordedBefore + (c.recorded ? 1 : 0)) << c.what;
+        glClear(GL_COLOR_BUFFER_BIT);
+        EXPECT_EQ(pixelsOf(picture()), std::vector<uint32_t>(direct.size(), 0u)) << c.what << ": compiling drew";
+        gl::callList(list);
+        EXPECT_EQ(pixelsOf(picture()), direct) << c.what;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.what;
+    }
+}
+
+// The layer counts only the lists it holds recorded.
+TEST_F(GlCanvas, OnlyListsOfKeptCommandsAreRecorded) {
+    const int before = gl::testing::recordedLists();
+    gl::newList(1, GL_COMPILE);
+    lines();
+    gl::endList();
+    gl::newList(2, GL_COMPILE);
+    handedOnBetween();
+    gl::endList();
+    gl::newList(3, GL_COMPILE_AND_EXECUTE);
+    lines();
+    gl::endList();
+    EXPECT_EQ(gl::testing::recordedLists(), before + 1);
+    gl::newList(1, GL_COMPILE);
+    colouredArray();
+    gl::endList();
+    EXPECT_EQ(gl::testing::recordedLists(), before);
+    gl::deleteLists(1, 3);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A list the driver holds runs a recorded list it calls as that list
+// stands when called: defined after the caller, and defined again.
+TEST_F(GlCanvas, ADriverListCallingARecordedListRunsItAsItStands) {
+    auto colour = [](GLfloat r, GLfloat g, GLfloat b) {
+        gl::newStateList(10, GL_COMPILE);
+        glColor3f(r, g, b);
+        gl::endList();
+    };
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gl::newList(11, GL_COMPILE);
+    glPixelZoom(1, 1);  // the driver compiles the list
+    gl::callList(10);
+    glRecti(0, 0, 16, 16);
+    gl::endList();
+    colour(1, 0, 0);
+    EXPECT_EQ(gl::testing::mirroredLists(), 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    gl::callList(11);
+    EXPECT_EQ(pixel(8, 8), 0xFF0000u);
+    colour(0, 1, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    gl::callList(11);
+    EXPECT_EQ(pixel(8, 8), 0x00FF00u);
+    // A recorded list calling the driver's, and the driver's the recorded one.
+    gl::newList(12, GL_COMPILE);
+    glColor3f(0, 0, 1);
+    glRecti(20, 20, 30, 30);
+    gl::callList(11);
+    gl::endList();
+    glClear(GL_COLOR_BUFFER_BIT);
+    gl::callList(12);
+    EXPECT_EQ(pixel(25, 25), 0x0000FFu);
+    EXPECT_EQ(pixel(8, 8), 0x00FF00u);
+    gl::deleteLists(10, 3);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A list calling itself, recorded or the driver's, stops at GL's depth.
+TEST_F(GlCanvas, AListCallingItselfEnds) {
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    for (bool driver : {false, true}) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        gl::newList(20, GL_COMPILE);
+        if (driver) glPixelZoom(1, 1);
+        glTranslated(0.5, 0, 0);
+        glColor3f(1, 1, 1);
+        glRecti(0, 0, 1, 1);
+        gl::callList(20);
+        gl::endList();
+        glPushMatrix();
+        gl::callList(20);
+        glPopMatrix();
+        // Every level moved half a pixel: the 64 levels reach x = 32.
+        EXPECT_EQ(pixel(31, 0), 0xFFFFFFu) << driver;
+        EXPECT_EQ(pixel(40, 0), 0u) << driver;
+        gl::deleteLists(20, 1);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << driver;
+    }
+}
+
+// While the layer records, GL's answers are those of a compile: the list
+// and its mode, nothing drawn, and a list opened inside refused.
+TEST_F(GlCanvas, WhileRecordingGLAnswersAsWhileCompiling) {
+    gl::newList(30, GL_COMPILE);
+    GLint index = 0, mode = 0;
+    glGetIntegerv(GL_LIST_INDEX, &index);
+    glGetIntegerv(GL_LIST_MODE, &mode);
+    glColor3f(1, 1, 1);
+    glRecti(0, 0, 64, 64);
+    glNewList(31, GL_COMPILE);
+    glRecti(0, 0, 8, 8);
+    glEndList();  // ends list 30, as GL ends the outer list
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION));
+    GLint after = -1;
+    glGetIntegerv(GL_LIST_INDEX, &after);
+    EXPECT_EQ(after, 0);
+    EXPECT_NE(index, 0);
+    EXPECT_EQ(mode, GL_COMPILE);
+    EXPECT_EQ(pixel(32, 32), 0u);
+    gl::callList(30);
+    EXPECT_EQ(pixel(32, 32), 0xFFFFFFu);
+    gl::deleteLists(30, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    gl::callList(30);
+    EXPECT_EQ(pixel(32, 32), 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
+}  // namespace kvgltest
