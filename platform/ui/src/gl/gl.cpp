@@ -274,9 +274,7 @@ bool startEgl() {
 
 bool eglCurrent(GlContext* c) {
     EGLContext e = c ? c->egl : EGL_NO_CONTEXT;
-    if (eglMakeCurrent(st().display, EGL_NO_SURFACE, EGL_NO_SURFACE, e) != EGL_TRUE) return false;
-    gl::retained::madeCurrent(e);
-    return true;
+    return eglMakeCurrent(st().display, EGL_NO_SURFACE, EGL_NO_SURFACE, e) == EGL_TRUE;
 }
 
 // ---- drawables ----------------------------------------------------------------

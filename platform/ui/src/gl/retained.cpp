@@ -130,7 +130,8 @@ struct State {
     std::vector<GLuint> pending;  // recorded lists to compile into the driver
     int recorded = 0, mirrored = 0;
     std::vector<EGLContext> contexts;       // the layer's, all of one share group
-    EGLContext current = EGL_NO_CONTEXT;    // as the layer last made current
+    EGLContext current = EGL_NO_CONTEXT;    // as eglMakeCurrent last made it
+    bool currentOurs = false;               // current is one of contexts
     EGLContext compiling = EGL_NO_CONTEXT;  // the context of g.mode's list
 };
 
@@ -449,18 +450,19 @@ struct EntryPoint {
 
 bool recording() { return rec(); }
 void contextMade(EGLContext c) {
-    if (c != EGL_NO_CONTEXT && !ours(c)) st().contexts.push_back(c);
+    State& s = st();
+    if (c != EGL_NO_CONTEXT && !ours(c)) s.contexts.push_back(c);
+    s.currentOurs = ours(s.current);
 }
 void contextGone(EGLContext c) {
     State& s = st();
     std::erase(s.contexts, c);
-    if (s.current == c) s.current = EGL_NO_CONTEXT;
+    s.currentOurs = ours(s.current);
     if (s.compiling == c) {
         s.mode = Mode::None;
         s.compiling = EGL_NO_CONTEXT;
     }
 }
-void madeCurrent(EGLContext c) { st().current = c; }
 int recordedLists() { return st().recorded; }
 int mirroredLists() { return st().mirrored; }
 
@@ -496,12 +498,8 @@ KV_GL_ENTRY(void, glNewList, (GLuint list, GLenum listMode)) {
         s.error = GL_INVALID_OPERATION;  // as the driver answers a list opened inside one
         return;
     }
-    if (now == Mode::None) {
-        // A context of another program part (a bare GL peer) has lists of its own.
-        const EGLContext c = eglGetCurrentContext();
-        if (!ours(c)) return KV_REAL(glNewList)(list, listMode);
-        s.current = c;
-    }
+    // A context of another program part (a bare GL peer) has lists of its own.
+    if (now == Mode::None && !s.currentOurs) return KV_REAL(glNewList)(list, listMode);
     if (now == Mode::Driver || list == 0 || list >= kMostNames || listMode != GL_COMPILE) {
         const bool open =
             now == Mode::None && list != 0 && (listMode == GL_COMPILE || listMode == GL_COMPILE_AND_EXECUTE);
@@ -561,13 +559,13 @@ KV_GL_ENTRY(void, glCallList, (GLuint list)) {
         KV_REAL(glCallList)(list);
         return;
     }
-    if (!ours(eglGetCurrentContext())) return KV_REAL(glCallList)(list);
+    if (!st().currentOurs) return KV_REAL(glCallList)(list);
     play(list, 1);
 }
 
 KV_GL_ENTRY(void, glDeleteLists, (GLuint list, GLsizei range)) {
     State& s = st();
-    if (range > 0 && ours(eglGetCurrentContext())) {
+    if (range > 0 && s.currentOurs) {
         const uint64_t last = std::min<uint64_t>(uint64_t(list) + uint64_t(range), s.lists.size());
         for (uint64_t n = list; n < last; ++n) {
             List& l = s.lists[n];
@@ -582,7 +580,7 @@ KV_GL_ENTRY(void, glDeleteLists, (GLuint list, GLsizei range)) {
 
 KV_GL_ENTRY(GLboolean, glIsList, (GLuint list)) {
     const List* l = find(list);
-    if (l && l->recorded && ours(eglGetCurrentContext())) return GL_TRUE;
+    if (l && l->recorded && st().currentOurs) return GL_TRUE;
     return KV_REAL(glIsList)(list);
 }
 
@@ -626,6 +624,19 @@ KV_GL_ENTRY(void, glGetBooleanv, (GLenum pname, GLboolean* params)) {
         return;
     }
     KV_REAL(glGetBooleanv)(pname, params);
+}
+
+// Every context made current, the layer's or another program part's: the
+// layer records and plays lists only in its own. (Asking EGL on every call
+// of a list cost a system call: the GL dispatch checks for a fork.)
+KV_GL_ENTRY(EGLBoolean, eglMakeCurrent, (EGLDisplay display, EGLSurface draw, EGLSurface read, EGLContext context)) {
+    const EGLBoolean made = KV_REAL(eglMakeCurrent)(display, draw, read, context);
+    if (made == EGL_TRUE) {
+        State& s = st();
+        s.current = context;
+        s.currentOurs = ours(context);
+    }
+    return made;
 }
 
 // ---- commands the recorder keeps --------------------------------------------

@@ -27,12 +27,11 @@ namespace kvui::gl::retained {
 
 // A list is being recorded by the layer (not compiled by the driver).
 bool recording();
-// The layer's contexts, made and destroyed (EGLContext handles), and the one
-// it made current. Lists are recorded and played only while one is current:
-// any other context's lists are the driver's.
+// The layer's contexts, made and destroyed (EGLContext handles). Lists are
+// recorded and played only while one is current (the layer defines
+// eglMakeCurrent to know): any other context's lists are the driver's.
 void contextMade(void* context);
 void contextGone(void* context);
-void madeCurrent(void* context);
 // The lists the layer holds recorded, and of those the ones also compiled
 // into the driver (for tests).
 int recordedLists();
