@@ -443,7 +443,8 @@ void toSheet(int32_t sub, int32_t sheet, int32_t mark)
     }
     gBuffer.length = mark;
     if (reserve(static_cast<int32_t>(out.size()))) {
-        std::memcpy(gBuffer.words + mark, out.data(), sizeof(double) * out.size());
+        // An empty vector's data may be null, which memcpy must not be given.
+        if (!out.empty()) std::memcpy(gBuffer.words + mark, out.data(), sizeof(double) * out.size());
         gBuffer.length = mark + static_cast<int32_t>(out.size());
     }
 }
