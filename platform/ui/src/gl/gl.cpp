@@ -183,6 +183,7 @@ struct GlState {
     std::function<bool(int)> refuse;
     std::set<Hwnd> unshown;  // windows whose drawable holds unshown rectangles
     int smallLists = 0;      // entries of all spaces marked small
+    std::vector<GLuint> spareNames;  // made by the driver for lists, not yet handed out
 };
 
 GlState& st() {
@@ -709,9 +710,26 @@ void padList() {
     for (int i = 0; i < kProducts; ++i) glMultMatrixf(kIdentity);
 }
 
+// A name of the share group for a new list number. The driver is asked for
+// names a block at a time: each request ends the driver's run of queued
+// vertices, so asking once a list broke every run of figures drawn between
+// compiles into a draw each. The spare names are empty lists of the group.
+GLuint newListName() {
+    constexpr int kBlock = 256;
+    auto& spare = st().spareNames;
+    if (spare.empty()) {
+        const GLuint first = glGenLists(kBlock);
+        if (!first) return glGenLists(1);
+        for (GLuint n = first + kBlock; n-- > first;) spare.push_back(n);
+    }
+    const GLuint name = spare.back();
+    spare.pop_back();
+    return name;
+}
+
 GLuint mapList(GlContext* c, uint32_t list, bool define) {
     auto& e = c->space->lists.slot(list);
-    if (!e.name) e.name = glGenLists(1);
+    if (!e.name) e.name = newListName();
     if (define) e.defined = true;
     return e.name;
 }
@@ -944,6 +962,9 @@ void* wglGetProcAddress(const char* name) {
         using Hint = void (*)(int, int, int, int);
         return reinterpret_cast<void*>(static_cast<Hint>(&gl::addSwapHintRect));
     }
+    // The layer's own entry points first: a command reached around them
+    // would miss a list being recorded, or the client arrays it follows.
+    if (void* own = gl::layerEntryPoint(name)) return own;
     return reinterpret_cast<void*>(eglGetProcAddress(name));
 }
 

@@ -116,6 +116,7 @@ struct List {
     bool recorded = false;  // the layer holds the list
     bool mirrored = false;  // a driver list may call it: recordings go to the driver too
     bool inDriver = false;  // the driver holds the recording as it stands
+    bool driverList = false;  // the driver compiled a list of its own under the name
 };
 
 enum class Mode { None, Recording, Driver };
@@ -205,8 +206,13 @@ void issue(const std::vector<uint64_t>& words, bool toDriver, int depth);
 void play(GLuint name, int depth) {
     if (depth > kMostNesting) return;
     const List* l = find(name);
-    if (l && l->recorded) issue(l->words, false, depth);
-    else KV_REAL(glCallList)(name);
+    if (l && l->recorded) {
+        issue(l->words, false, depth);
+    } else if (l ? l->driverList : name >= kMostNames) {
+        KV_REAL(glCallList)(name);
+    }
+    // Else no list of the name was ever compiled: calling it does nothing,
+    // and the driver would still end its run of vertices at the call.
 }
 
 float f(uint64_t w) { return static_cast<float>(real(w)); }
@@ -368,22 +374,73 @@ bool rec() { return mode() == Mode::Recording; }
 
 // The client arrays glDrawArrays would read, when only a vertex array in
 // client memory is enabled: its vertices are copied into the recording.
-bool recordArrays(GLenum mode, GLint first, GLsizei count) {
-    if (first < 0 || count < 0 || count > kMostArrayVertices || st().inBegin) return false;
-    auto isEnabled = KV_REAL(glIsEnabled);
-    if (!isEnabled(GL_VERTEX_ARRAY)) return false;
-    for (GLenum other : {GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY, GL_EDGE_FLAG_ARRAY, GL_INDEX_ARRAY,
-                         GL_FOG_COORD_ARRAY, GL_SECONDARY_COLOR_ARRAY})
-        if (isEnabled(other)) return false;
+// The client vertex arrays as the entry points below set them, so that a
+// recorded draw need not ask the driver a dozen questions. Unknown after
+// anything the shadow does not follow (a context made current, a pop of
+// client state, a deleted buffer, another texture unit's arrays, a bad
+// value): then asked once.
+struct ClientArrays {
+    bool known = false;
+    uint32_t enabled = 0;  // arrayBit of each array enabled
+    GLint size = 4;
+    GLenum type = GL_FLOAT;
+    GLsizei stride = 0;
+    const void* pointer = nullptr;
+    GLuint vertexBuffer = 0;  // bound when the vertex pointer was given
+    GLuint arrayBuffer = 0;   // bound now
+};
+
+ClientArrays& arrays() {
+    static ClientArrays a;
+    return a;
+}
+
+constexpr GLenum kArrayCaps[] = {GL_VERTEX_ARRAY,    GL_NORMAL_ARRAY, GL_COLOR_ARRAY,     GL_TEXTURE_COORD_ARRAY,
+                                 GL_EDGE_FLAG_ARRAY, GL_INDEX_ARRAY,  GL_FOG_COORD_ARRAY, GL_SECONDARY_COLOR_ARRAY};
+constexpr uint32_t kVertexBit = 1;
+
+uint32_t arrayBit(GLenum cap) {
+    for (size_t i = 0; i < std::size(kArrayCaps); ++i)
+        if (kArrayCaps[i] == cap) return 1u << i;
+    return 0;
+}
+
+void learnArrays() {
+    ClientArrays& a = arrays();
+    a.enabled = 0;
+    for (GLenum cap : kArrayCaps)
+        if (KV_REAL(glIsEnabled)(cap)) a.enabled |= arrayBit(cap);
+    GLint vertexBuffer = 0, arrayBuffer = 0, size = 0, type = 0, stride = 0;
     auto getInteger = KV_REAL(glGetIntegerv);
-    GLint buffer = 0, size = 0, type = 0, stride = 0;
-    getInteger(GL_ARRAY_BUFFER_BINDING, &buffer);
+    getInteger(GL_VERTEX_ARRAY_BUFFER_BINDING, &vertexBuffer);
+    getInteger(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
     getInteger(GL_VERTEX_ARRAY_SIZE, &size);
     getInteger(GL_VERTEX_ARRAY_TYPE, &type);
     getInteger(GL_VERTEX_ARRAY_STRIDE, &stride);
-    if (buffer != 0 || size < 2 || size > 4 || (type != GL_FLOAT && type != GL_DOUBLE) || stride < 0) return false;
     GLvoid* pointer = nullptr;
     KV_REAL(glGetPointerv)(GL_VERTEX_ARRAY_POINTER, &pointer);
+    a.vertexBuffer = GLuint(vertexBuffer);
+    a.arrayBuffer = GLuint(arrayBuffer);
+    a.size = size;
+    a.type = GLenum(type);
+    a.stride = stride;
+    a.pointer = pointer;
+    a.known = true;
+}
+
+// The client arrays glDrawArrays would read, when only a vertex array in
+// client memory is enabled: its vertices are copied into the recording.
+bool recordArrays(GLenum mode, GLint first, GLsizei count) {
+    if (first < 0 || count < 0 || count > kMostArrayVertices || st().inBegin) return false;
+    ClientArrays& a = arrays();
+    if (!a.known) learnArrays();
+    const GLint size = a.size;
+    const GLenum type = a.type;
+    const GLsizei stride = a.stride;
+    if (a.enabled != kVertexBit || a.vertexBuffer != 0 || size < 2 || size > 4 ||
+        (type != GL_FLOAT && type != GL_DOUBLE) || stride < 0)
+        return false;
+    const void* pointer = a.pointer;
     if (!pointer && count > 0) return false;
     const size_t element = type == GL_FLOAT ? sizeof(GLfloat) : sizeof(GLdouble);
     const size_t step = stride ? size_t(stride) : element * size_t(size);
@@ -536,6 +593,7 @@ KV_GL_ENTRY(void, glEndList, (void)) {
             l.words.clear();
             l.words.shrink_to_fit();
             l.inDriver = false;
+            l.driverList = true;
         }
     } else {
         s.mode = Mode::None;
@@ -572,6 +630,7 @@ KV_GL_ENTRY(void, glDeleteLists, (GLuint list, GLsizei range)) {
             setRecorded(l, false);
             setMirrored(l, false);
             l.inDriver = false;
+            l.driverList = false;
             std::vector<uint64_t>().swap(l.words);
         }
     }
@@ -595,9 +654,17 @@ KV_GL_ENTRY(GLenum, glGetError, (void)) {
 }
 
 KV_GL_ENTRY(void, glGetIntegerv, (GLenum pname, GLint* params)) {
-    if (rec() && params && (pname == GL_LIST_INDEX || pname == GL_LIST_MODE)) {
-        *params = pname == GL_LIST_INDEX ? GLint(st().name) : GLint(GL_COMPILE);
-        return;
+    if (params && (pname == GL_LIST_INDEX || pname == GL_LIST_MODE)) {
+        // Outside a compile the layer opened, the driver compiles nothing
+        // in the layer's contexts: 0 (asked once a figure or more).
+        if (rec()) {
+            *params = pname == GL_LIST_INDEX ? GLint(st().name) : GLint(GL_COMPILE);
+            return;
+        }
+        if (mode() == Mode::None && st().currentOurs) {
+            *params = 0;
+            return;
+        }
     }
     KV_REAL(glGetIntegerv)(pname, params);
 }
@@ -635,8 +702,59 @@ KV_GL_ENTRY(EGLBoolean, eglMakeCurrent, (EGLDisplay display, EGLSurface draw, EG
         State& s = st();
         s.current = context;
         s.currentOurs = ours(context);
+        arrays().known = false;  // client state is the context's own
     }
     return made;
+}
+
+// ---- client arrays (never compiled; followed for recorded draws) ----------
+KV_GL_ENTRY(void, glEnableClientState, (GLenum cap)) {
+    KV_REAL(glEnableClientState)(cap);
+    ClientArrays& a = arrays();
+    if (const uint32_t bit = arrayBit(cap)) a.enabled |= bit;
+    else a.known = false;
+}
+KV_GL_ENTRY(void, glDisableClientState, (GLenum cap)) {
+    KV_REAL(glDisableClientState)(cap);
+    ClientArrays& a = arrays();
+    if (const uint32_t bit = arrayBit(cap)) a.enabled &= ~bit;
+    else a.known = false;
+}
+KV_GL_ENTRY(void, glVertexPointer, (GLint size, GLenum type, GLsizei stride, const GLvoid* pointer)) {
+    KV_REAL(glVertexPointer)(size, type, stride, pointer);
+    ClientArrays& a = arrays();
+    const bool valid = size >= 2 && size <= 4 && stride >= 0 &&
+                       (type == GL_SHORT || type == GL_INT || type == GL_FLOAT || type == GL_DOUBLE);
+    if (!valid) {
+        a.known = false;  // refused by the driver, or a type the recorder leaves to it
+        return;
+    }
+    a.size = size;
+    a.type = type;
+    a.stride = stride;
+    a.pointer = pointer;
+    a.vertexBuffer = a.arrayBuffer;
+}
+KV_GL_ENTRY(void, glBindBuffer, (GLenum target, GLuint buffer)) {
+    KV_REAL(glBindBuffer)(target, buffer);
+    if (target == GL_ARRAY_BUFFER) arrays().arrayBuffer = buffer;
+}
+KV_GL_ENTRY(void, glDeleteBuffers, (GLsizei n, const GLuint* buffers)) {
+    KV_REAL(glDeleteBuffers)(n, buffers);
+    arrays().known = false;
+}
+KV_GL_ENTRY(void, glPushClientAttrib, (GLbitfield mask)) { KV_REAL(glPushClientAttrib)(mask); }
+KV_GL_ENTRY(void, glPopClientAttrib, (void)) {
+    KV_REAL(glPopClientAttrib)();
+    arrays().known = false;
+}
+KV_GL_ENTRY(void, glClientActiveTexture, (GLenum texture)) {
+    KV_REAL(glClientActiveTexture)(texture);
+    arrays().known = false;
+}
+KV_GL_ENTRY(void, glInterleavedArrays, (GLenum format, GLsizei stride, const GLvoid* pointer)) {
+    KV_REAL(glInterleavedArrays)(format, stride, pointer);
+    arrays().known = false;
 }
 
 // ---- commands the recorder keeps --------------------------------------------

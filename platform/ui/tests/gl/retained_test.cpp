@@ -9,6 +9,8 @@
 
 #include "gl_fixture.h"
 
+#include <GL/glext.h>
+
 namespace kvgltest {
 namespace {
 
@@ -116,6 +118,53 @@ void colouredArray() {
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
+// A vertex array in a buffer object, after one in client memory: the
+// driver compiles the second draw, the offset into the buffer is no address.
+void bufferArray() {
+    static const GLfloat client[] = {2, 40, 20, 40, 11, 60};
+    static const GLfloat v[] = {-1, -1, 4, 4, 60, 4, 32, 36};  // the first vertex is skipped
+    // Through the entry points GL hands out, as a program asking for them
+    // would (the prototypes may be left out of the headers here).
+    auto genBuffers = reinterpret_cast<PFNGLGENBUFFERSPROC>(wglGetProcAddress("glGenBuffers"));
+    auto bindBuffer = reinterpret_cast<PFNGLBINDBUFFERPROC>(wglGetProcAddress("glBindBuffer"));
+    auto bufferData = reinterpret_cast<PFNGLBUFFERDATAPROC>(wglGetProcAddress("glBufferData"));
+    auto deleteBuffers = reinterpret_cast<PFNGLDELETEBUFFERSPROC>(wglGetProcAddress("glDeleteBuffers"));
+    ASSERT_TRUE(genBuffers && bindBuffer && bufferData && deleteBuffers);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, client);
+    glColor3f(0.5f, 0.5f, 1);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    GLuint buffer = 0;
+    genBuffers(1, &buffer);
+    bindBuffer(GL_ARRAY_BUFFER, buffer);
+    bufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STATIC_DRAW);
+    glVertexPointer(2, GL_FLOAT, 0, reinterpret_cast<const void*>(2 * sizeof(GLfloat)));
+    bindBuffer(GL_ARRAY_BUFFER, 0);  // the pointer stays in the buffer
+    glColor3f(1, 0.5f, 0);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    deleteBuffers(1, &buffer);
+}
+
+// Arrays given inside a push of the client state and taken back by its
+// pop: the draw after the pop reads the arrays as they were before.
+void arraysPoppedBack() {
+    static const GLfloat outer[] = {2, 2, 30, 2, 16, 30};
+    static const GLdouble inner[] = {34, 34, 62, 34, 48, 62};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, outer);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glVertexPointer(2, GL_DOUBLE, 0, inner);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glColor3f(0, 1, 1);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glPopClientAttrib();
+    glColor3f(1, 0, 1);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
 TEST_F(GlCanvas, AListDrawsWhatItsCommandsDrawWhetherRecordedOrHandedOn) {
     struct Case {
         const char* what;
@@ -129,6 +178,8 @@ TEST_F(GlCanvas, AListDrawsWhatItsCommandsDrawWhetherRecordedOrHandedOn) {
         {"a lit face", litFace, true},
         {"a bitmap between recorded shapes", handedOnBetween, false},
         {"a coloured client array", colouredArray, false},
+        {"a vertex array in a buffer object", bufferArray, false},
+        {"client arrays popped back", arraysPoppedBack, true},
     };
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
