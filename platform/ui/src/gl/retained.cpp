@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -494,6 +495,20 @@ void putValues(Op op, uint32_t a, GLenum pname, const GLfloat* v, size_t n) {
     putArray(op, a, d, n + 1);
 }
 
+// The list compiled and its mode, as GL answers them: the layer's while it
+// records, and none outside a compile it opened (the driver compiles
+// nothing else in the layer's contexts; asked once a figure or more).
+template <class T>
+bool answerListQuery(GLenum pname, T* params) {
+    if (!params || (pname != GL_LIST_INDEX && pname != GL_LIST_MODE)) return false;
+    double value = 0;
+    if (rec()) value = pname == GL_LIST_INDEX ? double(st().name) : double(GL_COMPILE);
+    else if (mode() != Mode::None || !st().currentOurs) return false;
+    if constexpr (std::is_same_v<T, GLboolean>) *params = value != 0 ? GL_TRUE : GL_FALSE;
+    else *params = T(value);
+    return true;
+}
+
 }  // namespace
 
 // The layer's entry points by GL name, for layerEntryPoint.
@@ -654,43 +669,16 @@ KV_GL_ENTRY(GLenum, glGetError, (void)) {
 }
 
 KV_GL_ENTRY(void, glGetIntegerv, (GLenum pname, GLint* params)) {
-    if (params && (pname == GL_LIST_INDEX || pname == GL_LIST_MODE)) {
-        // Outside a compile the layer opened, the driver compiles nothing
-        // in the layer's contexts: 0 (asked once a figure or more).
-        if (rec()) {
-            *params = pname == GL_LIST_INDEX ? GLint(st().name) : GLint(GL_COMPILE);
-            return;
-        }
-        if (mode() == Mode::None && st().currentOurs) {
-            *params = 0;
-            return;
-        }
-    }
-    KV_REAL(glGetIntegerv)(pname, params);
+    if (!answerListQuery(pname, params)) KV_REAL(glGetIntegerv)(pname, params);
 }
-
 KV_GL_ENTRY(void, glGetFloatv, (GLenum pname, GLfloat* params)) {
-    if (rec() && params && (pname == GL_LIST_INDEX || pname == GL_LIST_MODE)) {
-        *params = pname == GL_LIST_INDEX ? GLfloat(st().name) : GLfloat(GL_COMPILE);
-        return;
-    }
-    KV_REAL(glGetFloatv)(pname, params);
+    if (!answerListQuery(pname, params)) KV_REAL(glGetFloatv)(pname, params);
 }
-
 KV_GL_ENTRY(void, glGetDoublev, (GLenum pname, GLdouble* params)) {
-    if (rec() && params && (pname == GL_LIST_INDEX || pname == GL_LIST_MODE)) {
-        *params = pname == GL_LIST_INDEX ? GLdouble(st().name) : GLdouble(GL_COMPILE);
-        return;
-    }
-    KV_REAL(glGetDoublev)(pname, params);
+    if (!answerListQuery(pname, params)) KV_REAL(glGetDoublev)(pname, params);
 }
-
 KV_GL_ENTRY(void, glGetBooleanv, (GLenum pname, GLboolean* params)) {
-    if (rec() && params && (pname == GL_LIST_INDEX || pname == GL_LIST_MODE)) {
-        *params = GL_TRUE;
-        return;
-    }
-    KV_REAL(glGetBooleanv)(pname, params);
+    if (!answerListQuery(pname, params)) KV_REAL(glGetBooleanv)(pname, params);
 }
 
 // Every context made current, the layer's or another program part's: the

@@ -294,6 +294,12 @@ TEST_F(GlCanvas, WhileRecordingGLAnswersAsWhileCompiling) {
     GLint index = 0, mode = 0;
     glGetIntegerv(GL_LIST_INDEX, &index);
     glGetIntegerv(GL_LIST_MODE, &mode);
+    GLfloat indexF = 0;
+    GLdouble modeD = 0;
+    GLboolean indexB = GL_FALSE;
+    glGetFloatv(GL_LIST_INDEX, &indexF);
+    glGetDoublev(GL_LIST_MODE, &modeD);
+    glGetBooleanv(GL_LIST_INDEX, &indexB);
     glColor3f(1, 1, 1);
     glRecti(0, 0, 64, 64);
     glNewList(31, GL_COMPILE);
@@ -305,6 +311,12 @@ TEST_F(GlCanvas, WhileRecordingGLAnswersAsWhileCompiling) {
     EXPECT_EQ(after, 0);
     EXPECT_NE(index, 0);
     EXPECT_EQ(mode, GL_COMPILE);
+    EXPECT_EQ(indexF, GLfloat(index));
+    EXPECT_EQ(modeD, GLdouble(GL_COMPILE));
+    EXPECT_EQ(indexB, GL_TRUE);
+    GLboolean none = GL_TRUE;
+    glGetBooleanv(GL_LIST_INDEX, &none);
+    EXPECT_EQ(none, GL_FALSE);
     EXPECT_EQ(pixel(32, 32), 0u);
     gl::callList(30);
     EXPECT_EQ(pixel(32, 32), 0xFFFFFFu);
