@@ -114,9 +114,9 @@ constexpr GLsizei kMostArrayVertices = 1 << 20;
 
 struct List {
     std::vector<uint64_t> words;
-    bool recorded = false;  // the layer holds the list
-    bool mirrored = false;  // a driver list may call it: recordings go to the driver too
-    bool inDriver = false;  // the driver holds the recording as it stands
+    bool recorded = false;    // the layer holds the list
+    bool mirrored = false;    // a driver list may call it: recordings go to the driver too
+    bool inDriver = false;    // the driver holds the recording as it stands
     bool driverList = false;  // the driver compiled a list of its own under the name
 };
 
