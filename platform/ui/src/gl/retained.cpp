@@ -2,13 +2,13 @@
 // the GL entry points that feed them (see retained.h).
 //
 // Invariants
-//  - g.mode is Recording exactly between a glNewList the layer took and its
-//    glEndList; Driver exactly while the driver compiles a list the layer
-//    opened or handed on.
+//  - State::mode is Recording exactly between a glNewList the layer took and
+//    its glEndList; Driver exactly while the driver compiles a list the
+//    layer opened or handed on.
 //  - A recorded list's words are a sequence of commands, each a header word
 //    (op, payload count, one integer) and that many payload words.
-//  - Every name in g.pending is played into the driver once the compile
-//    under way (if any) ends.
+//  - Every name in State::pending is played into the driver once the
+//    compile under way (if any) ends.
 #ifndef _GNU_SOURCE
 #define _GNU_SOURCE 1
 #endif
@@ -373,8 +373,6 @@ void handOn() {
 
 bool rec() { return mode() == Mode::Recording; }
 
-// The client arrays glDrawArrays would read, when only a vertex array in
-// client memory is enabled: its vertices are copied into the recording.
 // The client vertex arrays as the entry points below set them, so that a
 // recorded draw need not ask the driver a dozen questions. Unknown after
 // anything the shadow does not follow (a context made current, a pop of
@@ -731,7 +729,6 @@ KV_GL_ENTRY(void, glDeleteBuffers, (GLsizei n, const GLuint* buffers)) {
     KV_REAL(glDeleteBuffers)(n, buffers);
     arrays().known = false;
 }
-KV_GL_ENTRY(void, glPushClientAttrib, (GLbitfield mask)) { KV_REAL(glPushClientAttrib)(mask); }
 KV_GL_ENTRY(void, glPopClientAttrib, (void)) {
     KV_REAL(glPopClientAttrib)();
     arrays().known = false;
