@@ -49,7 +49,6 @@ void traced(int32_t status, int32_t tag)
     if (status != 0) m_aziout1("settings: import options record not read whole", tag);
 }
 
-
 // The colour settings, and the light command: the drawing's lights listed,
 // edited and dragged.
 int32_t materialsTool(int32_t sub, int32_t* event, int32_t* pick, int32_t, void**, const int32_t*)
