@@ -259,7 +259,7 @@ TEST_F(KlvSheetMenus, ClosingADrawingClearsTheSheetEntries)
         }
         int32_t page = 0;
         bnFindPage(find(name), 1, &page);
-        if (page == 0) ASSERT_EQ(bnAddPage(find(name), 1, &page), 0) << name;
+        if (page == 0) { ASSERT_EQ(bnAddPage(find(name), 1, &page), 0) << name; }
         for (int k = 1; k <= 9; ++k) {
             const std::string entry = "sheet " + std::to_string(k);
             int32_t item = 0;
