@@ -81,7 +81,9 @@ TEST_F(StarterFont, LetterAInFontUnits)
     EXPECT_NEAR(ha[1], 6.3, 1e-12);
     EXPECT_NEAR(fa[1], 12.6, 1e-12);
     EXPECT_NEAR(ha[2], fa[2], 1e-12);
-    EXPECT_TRUE(fetch(" ").empty());   // blanks have no strokes
+    const auto blank = fetch(" ");   // a blank is held as one stroke of no points
+    ASSERT_EQ(blank.size(), 1u);
+    EXPECT_EQ(doubles(blank[0]), 0);
 }
 
 TEST_F(StarterFont, EveryCharacterOfItsRangesHasCleanStrokes)
