@@ -61,7 +61,7 @@ TEST(KanjiVG, LinesMovesAndClosesInTheCell)
 {
     struct Case {
         const char* d;
-        std::vector<Stroke> want;   // in the cell, before rounding
+        std::vector<Stroke> want;  // in the cell, before rounding
     };
     const double k = 1000.0 / 109;
     const Case cases[] = {
@@ -135,8 +135,8 @@ TEST(KanjiVG, SmoothCurvesReflectTheControlPoint)
                      converted("U+5C45\tM10,10C20,10 30,20 30,30C30,40 40,50 50,50")));
     EXPECT_TRUE(same(converted("U+5C45\tM10,10C20,10 30,20 30,30s10,20 20,20"),
                      converted("U+5C45\tM10,10C20,10 30,20 30,30C30,40 40,50 50,50")));
-    EXPECT_TRUE(same(converted("U+5C45\tM10,10L30,30S40,50 50,50"),
-                     converted("U+5C45\tM10,10L30,30C30,30 40,50 50,50")));
+    EXPECT_TRUE(
+        same(converted("U+5C45\tM10,10L30,30S40,50 50,50"), converted("U+5C45\tM10,10L30,30C30,30 40,50 50,50")));
     // and not the same as a curve that ignores the reflection
     EXPECT_FALSE(same(converted("U+5C45\tM10,10C20,10 30,20 30,30S40,50 50,50"),
                       converted("U+5C45\tM10,10C20,10 30,20 30,30C30,30 40,50 50,50")));
@@ -156,9 +156,9 @@ TEST(KanjiVG, StrokesKeepTheirOrderAndDirection)
 {
     const auto st = converted("U+5C45\tM10,10L90,10|M50,5L50,100|M90,50L10,50");
     ASSERT_EQ(st.size(), 3u);
-    EXPECT_LT(st[0].front().x, st[0].back().x);   // left to right
-    EXPECT_GT(st[1].front().y, st[1].back().y);   // top to bottom: y turns up
-    EXPECT_GT(st[2].front().x, st[2].back().x);   // right to left
+    EXPECT_LT(st[0].front().x, st[0].back().x);  // left to right
+    EXPECT_GT(st[1].front().y, st[1].back().y);  // top to bottom: y turns up
+    EXPECT_GT(st[2].front().x, st[2].back().x);  // right to left
 }
 
 TEST(KanjiVG, GlyphsOverTheWordLimitAreSimplifiedHarderNotDropped)
@@ -169,7 +169,8 @@ TEST(KanjiVG, GlyphsOverTheWordLimitAreSimplifiedHarderNotDropped)
     for (int s = 0; s < 30; ++s) {
         if (s) line += "|";
         line += "M5," + std::to_string(5 + 3 * s);
-        for (int i = 1; i < 60; ++i) line += " L" + std::to_string(5 + 1.6 * i) + "," + std::to_string(5 + 3 * s + (i % 2) * 1.2);
+        for (int i = 1; i < 60; ++i)
+            line += " L" + std::to_string(5 + 1.6 * i) + "," + std::to_string(5 + 3 * s + (i % 2) * 1.2);
     }
     const auto r = kanjivg::convertAll(line + "\n", "");
     EXPECT_EQ(r.glyphs, 1);
@@ -185,14 +186,14 @@ TEST(KanjiVG, GlyphsOverTheWordLimitAreSimplifiedHarderNotDropped)
 
 TEST(KanjiVG, TakesTheIdeographsThatShiftJisHas)
 {
-    const auto r = kanjivg::convertAll(kvgText(u8"U+5C45\tM10,10L90,10\n"       // 居
-                                            u8"U+0041\tM10,10L90,10\n"       // A: the font draws its own
-                                            u8"U+3042\tM10,10L90,10\n"       // あ likewise
-                                            u8"U+4E02\tM10,10L90,10\n"       // no Shift-JIS form
-                                            u8"U+20B9F\tM10,10L90,10\n"      // beyond 16 bits
-                                            u8"U+3005\tM10,10L90,10\r\n"     // 々, a CR LF line
-                                            u8"\n"
-                                            u8"U+9FA0\tM10,10L90,10\n"),     // 龠, level 2
+    const auto r = kanjivg::convertAll(kvgText(u8"U+5C45\tM10,10L90,10\n"    // 居
+                                               u8"U+0041\tM10,10L90,10\n"    // A: the font draws its own
+                                               u8"U+3042\tM10,10L90,10\n"    // あ likewise
+                                               u8"U+4E02\tM10,10L90,10\n"    // no Shift-JIS form
+                                               u8"U+20B9F\tM10,10L90,10\n"   // beyond 16 bits
+                                               u8"U+3005\tM10,10L90,10\r\n"  // 々, a CR LF line
+                                               u8"\n"
+                                               u8"U+9FA0\tM10,10L90,10\n"),  // 龠, level 2
                                        "# head\n");
     EXPECT_EQ(r.glyphs, 3);
     EXPECT_EQ(r.skipped, 4);
@@ -211,19 +212,19 @@ TEST(KanjiVG, RefusesDamageWithTheLineNumber)
         int line;
     };
     const Case cases[] = {
-        {"U+5C45 M10,10L90,10\n", 1},                          // no tab
-        {"5C45\tM10,10\n", 1},                                  // no U+
-        {"U+5C4G\tM10,10\n", 1},                                // not hexadecimal
-        {"U+5C45\tM10,10\nU+5C45\tM10,10\n", 2},                // a second line for one character
-        {"U+5C45\t\n", 1},                                      // no strokes
-        {"U+5C45\tM10,10Q20,20 30,30\n", 1},                    // a command not read
+        {"U+5C45 M10,10L90,10\n", 1},             // no tab
+        {"5C45\tM10,10\n", 1},                    // no U+
+        {"U+5C4G\tM10,10\n", 1},                  // not hexadecimal
+        {"U+5C45\tM10,10\nU+5C45\tM10,10\n", 2},  // a second line for one character
+        {"U+5C45\t\n", 1},                        // no strokes
+        {"U+5C45\tM10,10Q20,20 30,30\n", 1},      // a command not read
         {"U+5C45\tM10,10A5,5 0 0 1 20,20\n", 1},
-        {"U+5C45\t10,10L20,20\n", 1},                           // numbers before a command
-        {"U+5C45\tM10,10L20\n", 1},                             // a pair cut short
+        {"U+5C45\t10,10L20,20\n", 1},  // numbers before a command
+        {"U+5C45\tM10,10L20\n", 1},    // a pair cut short
         {"U+5C45\tM10,10C20,20 30,30\n", 1},
-        {"U+5C45\tM10,10L20,20Z30,30\n", 1},                    // numbers after Z
-        {"U+5C45\tM10,10L-,20\n", 1},                           // not a number
-        {"U+5C45\tM10,10L1e999,20\n", 1},                       // out of range
+        {"U+5C45\tM10,10L20,20Z30,30\n", 1},  // numbers after Z
+        {"U+5C45\tM10,10L-,20\n", 1},         // not a number
+        {"U+5C45\tM10,10L1e999,20\n", 1},     // out of range
         {"\nU+5C45\tM1,1\nU+9593\tM1,1|M2,2L\n", 3},
     };
     for (const auto& c : cases) {

@@ -40,7 +40,7 @@ TEST(FontSource, BlocksCopiesAndFontUnits)
     EXPECT_EQ(glyphs[2].bytes, "\x83\x41");   // katakana A, double-byte
     EXPECT_EQ(glyphs[3].bytes, "\xB1");       // half-width katakana A
     EXPECT_EQ(glyphs[4].bytes, "#");
-    EXPECT_EQ(glyphs[5].bytes, std::string(1, '\0'));   // the missing-glyph slot, code 0
+    EXPECT_EQ(glyphs[5].bytes, std::string(1, '\0'));  // the missing-glyph slot, code 0
     EXPECT_TRUE(glyphs[1].strokes.empty());
     ASSERT_EQ(glyphs[3].strokes.size(), 2u);
     EXPECT_DOUBLE_EQ(glyphs[3].strokes[0][1].x, 350);   // 500 * 0.5 + 100

@@ -124,7 +124,7 @@ TEST_F(StarterFont, EveryCharacterHasCleanStrokes)
     for (int c = 0x20; c <= 0x7E; ++c) chars.push_back(std::string(1, char(c)));
     for (int c = 0xA1; c <= 0xDF; ++c) chars.push_back(std::string(1, char(c)));
     const auto jis = jisX0208();
-    ASSERT_EQ(jis.size(), 6879u);   // 524 non-kanji, 2965 of level 1, 3390 of level 2
+    ASSERT_EQ(jis.size(), 6879u);  // 524 non-kanji, 2965 of level 1, 3390 of level 2
     chars.insert(chars.end(), jis.begin(), jis.end());
     for (const auto& c : chars) {
         const auto g = fetch(c);
@@ -183,7 +183,8 @@ TEST_F(StarterFont, EveryGlyphOfTheDescriptionsReadsBackAsBuilt)
             const auto want = fontsource::glyphData(g);
             const auto got = fetch(g.bytes);
             ASSERT_EQ(got.size(), want.size()) << path << " line " << g.line;
-            EXPECT_EQ(std::memcmp(got.data(), want.data(), want.size() * sizeof(double)), 0) << path << " line " << g.line;
+            EXPECT_EQ(std::memcmp(got.data(), want.data(), want.size() * sizeof(double)), 0)
+                << path << " line " << g.line;
             ++glyphs;
         }
     }

@@ -66,7 +66,7 @@ TEST_F(FontTool, ConvertsPackedAndPlainPathsAlike)
     EXPECT_EQ(packed, toolFile(dir.file("plain.txt")));
     EXPECT_NE(packed.find("KanjiVG (C) Ulrich Apel, CC BY-SA 3.0"), std::string::npos);
     EXPECT_NE(packed.find(reinterpret_cast<const char*>(u8"@ 居\n")), std::string::npos);
-    EXPECT_EQ(packed.find("@ A"), std::string::npos);   // the font draws its own Latin
+    EXPECT_EQ(packed.find("@ A"), std::string::npos);  // the font draws its own Latin
     EXPECT_FALSE(std::filesystem::exists(dir.file("packed.txt.part")));
 }
 
@@ -100,13 +100,13 @@ TEST_F(FontTool, BuildsOneFontFromSeveralDescriptions)
     ASSERT_EQ(m_befopn(dir.file("font.vfd").c_str(), dir.file("font.wrk").c_str(), "I", "INTO"), 0);
     double g[100];
     int32_t n = -1;
-    ASSERT_EQ(m_bemget("\x8b\x8f", g, 100, &n), 0);   // 居: two strokes of two points
+    ASSERT_EQ(m_bemget("\x8b\x8f", g, 100, &n), 0);  // 居: two strokes of two points
     EXPECT_EQ(n, 10);
-    ASSERT_EQ(m_bemget("", g, 100, &n), 0);           // the missing glyph
+    ASSERT_EQ(m_bemget("", g, 100, &n), 0);  // the missing glyph
     EXPECT_EQ(n, 11);
-    ASSERT_EQ(m_bemget(" ", g, 100, &n), 0);          // a blank, held
+    ASSERT_EQ(m_bemget(" ", g, 100, &n), 0);  // a blank, held
     EXPECT_EQ(n, 1);
-    ASSERT_EQ(m_bemget("B", g, 100, &n), 0);          // not in the font
+    ASSERT_EQ(m_bemget("B", g, 100, &n), 0);  // not in the font
     EXPECT_EQ(n, 0);
     m_befcls(0, 1);
     m_aiterm();
@@ -121,7 +121,7 @@ TEST_F(FontTool, BuildsOneFontFromSeveralDescriptions)
     EXPECT_NE(errors.find("again.txt: line 3"), std::string::npos) << errors;
     EXPECT_NE(errors.find("kanji.txt line"), std::string::npos) << errors;
     EXPECT_EQ(toolFile(dir.file("font.vfd")), before);
-    EXPECT_EQ(run(q("font.vfd")), 2);   // no description
+    EXPECT_EQ(run(q("font.vfd")), 2);  // no description
 }
 
 }  // namespace

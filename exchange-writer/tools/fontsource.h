@@ -29,7 +29,7 @@ inline const std::string kMissingBytes(1, '\0');
 constexpr std::string_view kMissingName = "missing";
 
 struct Glyph {
-    std::string bytes;            // the character in Shift-JIS (1 or 2 bytes), or kMissingBytes
+    std::string bytes;  // the character in Shift-JIS (1 or 2 bytes), or kMissingBytes
     int line = 0;
     std::vector<Stroke> strokes;  // design units
 };

@@ -36,12 +36,12 @@ using fontsource::Point;
 using fontsource::SourceError;
 using fontsource::Stroke;
 
-constexpr double kBox = 109.0;                                      // KanjiVG's box
-constexpr double kScale = fontsource::kCell / kBox;                 // cell units per box unit
-constexpr double kFontUnit = fontsource::kCell / fontsource::kEm;   // cell units per font unit
+constexpr double kBox = 109.0;                                     // KanjiVG's box
+constexpr double kScale = fontsource::kCell / kBox;                // cell units per box unit
+constexpr double kFontUnit = fontsource::kCell / fontsource::kEm;  // cell units per font unit
 constexpr double kFlatness = 0.10 * kFontUnit;
 constexpr double kSimplify = 0.35 * kFontUnit;
-constexpr double kRounding = 0.7072;   // half a cell unit both ways
+constexpr double kRounding = 0.7072;  // half a cell unit both ways
 static_assert(kFlatness + kSimplify + kRounding < 0.5 * kFontUnit);
 
 // The characters taken from KanjiVG: the ideographs and the iteration and
@@ -55,7 +55,8 @@ inline bool taken(uint32_t cp)
 // The cell point of a point of the box.
 inline Point toCell(double x, double y)
 {
-    return {std::clamp(x * kScale, 0.0, fontsource::kCell), std::clamp(fontsource::kCell - y * kScale, 0.0, fontsource::kCell)};
+    return {std::clamp(x * kScale, 0.0, fontsource::kCell),
+            std::clamp(fontsource::kCell - y * kScale, 0.0, fontsource::kCell)};
 }
 
 inline double distanceToSegment(const Point& p, const Point& a, const Point& b)
@@ -108,7 +109,7 @@ public:
             } else if (command == 0 || command == 'z' || command == 'Z') {
                 throw SourceError(line_, "numbers in path data without a command");
             } else if (command == 'M' || command == 'm') {
-                command = command == 'M' ? 'L' : 'l';   // further pairs of a move are lines
+                command = command == 'M' ? 'L' : 'l';  // further pairs of a move are lines
             }
             const bool rel = std::islower(static_cast<unsigned char>(command));
             const Point base = rel ? at : Point{0, 0};
@@ -161,8 +162,8 @@ public:
 private:
     bool skipSeparators()
     {
-        while (pos_ < d_.size() && (d_[pos_] == ' ' || d_[pos_] == ',' || d_[pos_] == '\t' || d_[pos_] == '\n' ||
-                                    d_[pos_] == '\r'))
+        while (pos_ < d_.size() &&
+               (d_[pos_] == ' ' || d_[pos_] == ',' || d_[pos_] == '\t' || d_[pos_] == '\n' || d_[pos_] == '\r'))
             ++pos_;
         return pos_ < d_.size();
     }
@@ -252,7 +253,7 @@ inline Stroke rounded(const Stroke& in)
 
 struct Converted {
     std::vector<Stroke> strokes;
-    int harder = 0;   // times the simplification was made harder to fit
+    int harder = 0;  // times the simplification was made harder to fit
 };
 
 // The strokes of one character's paths in the cell, fitted into the words a
@@ -264,16 +265,16 @@ inline Converted convert(const std::vector<Stroke>& flat, int line)
         c.strokes.clear();
         for (const Stroke& st : flat) c.strokes.push_back(rounded(simplify(st, tolerance)));
         if (fontsource::glyphWords(c.strokes) <= size_t(fontsource::kMaxGlyphWords)) return c;
-        if (tolerance > 2 * fontsource::kCell)   // every stroke is down to its two ends
+        if (tolerance > 2 * fontsource::kCell)  // every stroke is down to its two ends
             throw SourceError(line, "too many strokes for one glyph");
     }
 }
 
 struct Result {
-    std::string description;   // glyph blocks for klvfontc
+    std::string description;  // glyph blocks for klvfontc
     int glyphs = 0;
-    int skipped = 0;           // characters not taken or without a Shift-JIS form
-    int harder = 0;            // glyphs simplified harder to fit
+    int skipped = 0;  // characters not taken or without a Shift-JIS form
+    int harder = 0;   // glyphs simplified harder to fit
 };
 
 // Converts the whole KanjiVG text into klvfontc glyph blocks.
@@ -297,7 +298,8 @@ inline Result convertAll(std::string_view text, std::string_view header)
         const std::string hex(s.substr(2, tab - 2));
         char* stop = nullptr;
         const unsigned long cp = std::strtoul(hex.c_str(), &stop, 16);
-        if (*stop != '\0' || hex.size() > 6 || cp == 0 || cp > 0x10FFFF) throw SourceError(line, "bad code point U+" + hex);
+        if (*stop != '\0' || hex.size() > 6 || cp == 0 || cp > 0x10FFFF)
+            throw SourceError(line, "bad code point U+" + hex);
         if (std::find(seen.begin(), seen.end(), uint32_t(cp)) != seen.end())
             throw SourceError(line, "second line for U+" + hex);
         seen.push_back(uint32_t(cp));
@@ -306,7 +308,7 @@ inline Result convertAll(std::string_view text, std::string_view header)
             try {
                 bytes = fontsource::characterBytes("U+" + hex, line);
             } catch (const SourceError&) {
-                bytes.clear();   // no Shift-JIS form: no user can type it
+                bytes.clear();  // no Shift-JIS form: no user can type it
             }
         }
         if (bytes.size() != 2) {

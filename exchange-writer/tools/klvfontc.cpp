@@ -93,10 +93,9 @@ bool writeReplacing(const std::string& target, const std::string& text)
     return !ec;
 }
 
-constexpr std::string_view kKanjiHeader =
-    "# Kanji of the stroke font: KanjiVG (C) Ulrich Apel, CC BY-SA 3.0\n"
-    "# (data/fonts/KANJIVG-COPYING). Made by klvfontc --kanjivg from the stroke\n"
-    "# paths of data/fonts/kanjivg-strokes.txt.gz; not to be edited.\n";
+constexpr std::string_view kKanjiHeader = "# Kanji of the stroke font: KanjiVG (C) Ulrich Apel, CC BY-SA 3.0\n"
+                                          "# (data/fonts/KANJIVG-COPYING). Made by klvfontc --kanjivg from the stroke\n"
+                                          "# paths of data/fonts/kanjivg-strokes.txt.gz; not to be edited.\n";
 
 int convertKanjiVG(const std::string& sourcePath, const std::string& target)
 {

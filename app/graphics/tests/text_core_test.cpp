@@ -128,7 +128,8 @@ TEST_F(TextGlyphs, OddStrokeCopiesEveryValue) {
     EXPECT_EQ(values, 7);
 }
 
-TEST_F(TextGlyphs, CharactersTheFontLacksDrawItsMissingBox) {
+TEST_F(TextGlyphs, CharactersTheFontLacksDrawItsMissingBox)
+{
     const std::string font = dir_.path().string() + "/box.vfd";
     const std::string work = dir_.path().string() + "/box.wrk";
     std::ofstream(work, std::ios::binary);
@@ -137,7 +138,7 @@ TEST_F(TextGlyphs, CharactersTheFontLacksDrawItsMissingBox) {
     stroke(box, {10, 3, 10, 60, 53, 60, 53, 3, 10, 3});
     stroke(blank, {});
     stroke(a, {0, 0, 31.5, 63});
-    ASSERT_EQ(m_bemput("", box.data(), static_cast<int32_t>(box.size())), 0);   // code 0: the box
+    ASSERT_EQ(m_bemput("", box.data(), static_cast<int32_t>(box.size())), 0);  // code 0: the box
     ASSERT_EQ(m_bemput(" ", blank.data(), static_cast<int32_t>(blank.size())), 0);
     ASSERT_EQ(m_bemput("A", a.data(), static_cast<int32_t>(a.size())), 0);
     ASSERT_EQ(m_befcls(1, 1), 0);
@@ -148,17 +149,17 @@ TEST_F(TextGlyphs, CharactersTheFontLacksDrawItsMissingBox) {
         const char* character;
         bool wide;
         int32_t contours;
-        double secondX;   // x of the box's second point: 10, or 5 in a half-width cell
+        double secondX;  // x of the box's second point: 10, or 5 in a half-width cell
     };
     const Case cases[] = {
-        {"\x88\x9f", false, 1, 10},   // 亜, full width
-        {"B", false, 1, 5},             // half width: the box in half the width
-        {"\xB1", false, 1, 5},         // half-width katakana
-        {"A", false, 1, 31.5},          // in the font: its own glyph
-        {" ", false, 0, 0},             // a blank the font holds: nothing
-        {"\xe9\x00", true, 1, 10},    // é: no Shift-JIS form
-        {"\x9f\x4e", true, 1, 10},    // U+4E9F (亟) in Shift-JIS, not in the font
-        {"?\x00", true, 1, 5},         // '?' itself, not in the font
+        {"\x88\x9f", false, 1, 10},  // 亜, full width
+        {"B", false, 1, 5},          // half width: the box in half the width
+        {"\xB1", false, 1, 5},       // half-width katakana
+        {"A", false, 1, 31.5},       // in the font: its own glyph
+        {" ", false, 0, 0},          // a blank the font holds: nothing
+        {"\xe9\x00", true, 1, 10},   // é: no Shift-JIS form
+        {"\x9f\x4e", true, 1, 10},   // U+4E9F (亟) in Shift-JIS, not in the font
+        {"?\x00", true, 1, 5},       // '?' itself, not in the font
         {"A\x00", true, 1, 31.5},
     };
     for (const auto& c : cases) {

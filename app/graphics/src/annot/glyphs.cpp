@@ -364,7 +364,7 @@ KV_EXPORT int32_t agStrokeGlyph(const char* character, double* points, int32_t c
         int32_t n;
         std::memcpy(&n, reinterpret_cast<const char*>(&record[at]) + 4, 4);
         if (n < 0 || n > words - at - 1) return kv::fail(5);
-        if (n == 0) {   // a blank's stroke draws nothing
+        if (n == 0) {  // a blank's stroke draws nothing
             ++at;
             continue;
         }
