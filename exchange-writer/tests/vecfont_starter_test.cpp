@@ -126,6 +126,9 @@ TEST_F(StarterFont, EveryCharacterHasCleanStrokes)
     const auto jis = jisX0208();
     ASSERT_EQ(jis.size(), 6879u);  // 524 non-kanji, 2965 of level 1, 3390 of level 2
     chars.insert(chars.end(), jis.begin(), jis.end());
+    // Of the vendor row 13: ① to ⑳, Ⅰ to Ⅹ and the units ㎜ to ㎡.
+    for (int t = 0x40; t <= 0x5D; ++t) chars.push_back(std::string{'\x87', char(t)});
+    for (int t = 0x6F; t <= 0x75; ++t) chars.push_back(std::string{'\x87', char(t)});
     for (const auto& c : chars) {
         const auto g = fetch(c);
         const std::string name = std::to_string(static_cast<unsigned char>(c[0])) +
