@@ -16,21 +16,25 @@ namespace textbench {
 
 using Words = std::vector<double>;
 
-inline std::string& strokeFontPath() {
+inline std::string& strokeFontPath()
+{
     static std::string p;
     return p;
 }
-inline int32_t keyIndex(const char* name, int32_t length) {
+inline int32_t keyIndex(const char* name, int32_t length)
+{
     return std::string(name, static_cast<size_t>(length)) == "VECFONT" ? 0 : -1;
 }
-inline int32_t valueAt(int32_t, int32_t which, char* buffer, int32_t capacity, int32_t* length) {
+inline int32_t valueAt(int32_t, int32_t which, char* buffer, int32_t capacity, int32_t* length)
+{
     static std::string work;
     const std::string& v = which == 0 ? strokeFontPath() : work;
     *length = static_cast<int32_t>(v.size()) <= capacity ? static_cast<int32_t>(v.size()) : 0;
     std::memcpy(buffer, v.data(), static_cast<size_t>(*length));
     return 0;
 }
-inline int32_t temporary(const char* key, int32_t n, char* buffer, int32_t capacity, int32_t* length) {
+inline int32_t temporary(const char* key, int32_t n, char* buffer, int32_t capacity, int32_t* length)
+{
     const std::string dir = std::filesystem::temp_directory_path().string() + "/";
     *length = std::string(key, static_cast<size_t>(n)) == "TEMPORARY" && static_cast<int32_t>(dir.size()) <= capacity
                   ? static_cast<int32_t>(dir.size())
@@ -41,7 +45,8 @@ inline int32_t temporary(const char* key, int32_t n, char* buffer, int32_t capac
 
 // The text geometry started with VECFONT naming font (its work copies in the
 // temporary folder) and TrueType faces set up by agTrueTypeFontSet.
-inline void useStrokeFont(const std::string& font) {
+inline void useStrokeFont(const std::string& font)
+{
     strokeFontPath() = font;
     agResetEngine();
     AgGenerators g{};
