@@ -25,6 +25,7 @@
 #include "forms/messages.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
+#include "hlwaz/textfield.h"
 #include "internal.h"
 #include "kvsys/debugout.h"
 #include "layers/table.h"
@@ -273,8 +274,12 @@ KV_EXPORT int32_t bdtxfi(const char* name, int32_t length)
         std::memcpy(path, name, static_cast<size_t>(n));
     }
     path[n] = '\0';
+    // The folder that relative picture paths start from: the name cut after
+    // its last separator of either kind, nothing for a bare name.
     std::snprintf(st.fileFolder, sizeof st.fileFolder, "%s", path);
-    if (char* cut = std::strrchr(st.fileFolder, '\\')) cut[1] = '\0';
+    int32_t separator = -1;
+    if (m_aayen(st.fileFolder, static_cast<int32_t>(std::strlen(st.fileFolder)), &separator) != 0) separator = -1;
+    st.fileFolder[separator + 1] = '\0';
 
     // Step 6.
     mySetCursorShape(1);
@@ -310,6 +315,7 @@ KV_EXPORT int32_t bdtxfi(const char* name, int32_t length)
         st.layerCount = 1;
     } else {
         if (bdTablesIn(run.file) != 0) return leave(run, 1, true);
+        if (bdLayersOfEntities(run.file) != 0) return leave(run, 14, true);
         layerCount = st.layerCount;
     }
     // Step 10: the WipeOut entry after the kept layers.

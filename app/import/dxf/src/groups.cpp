@@ -11,6 +11,7 @@
 #include "hlwaz/sjis.h"
 #include "hlwaz/status.h"
 #include "hlwaz/textfield.h"
+#include "internal.h"
 
 namespace {
 
@@ -120,6 +121,32 @@ int32_t cp1252ToSjis(char* value, int32_t n, int32_t room)
     return m;
 }
 
+// Well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF).
+bool wellFormedUtf8(const char* s, int32_t n)
+{
+    for (int32_t i = 0; i < n;) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        // The lead byte gives the length; the least code point of each
+        // length refuses the overlong forms.
+        const int32_t more = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
+        if (more == 0 || i + more >= n) return false;
+        constexpr uint32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
+        uint32_t cp = b & (0x7Fu >> (more + 1));
+        for (int32_t k = 1; k <= more; ++k) {
+            const auto c = static_cast<unsigned char>(s[i + k]);
+            if ((c & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (c & 0x3Fu);
+        }
+        if (cp < kLeast[more] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += 1 + more;
+    }
+    return true;
+}
+
 bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
 int hexValue(char c)
@@ -153,6 +180,7 @@ KV_EXPORT int32_t bdOpenDxfFile(const char* name, FILE** file)
     int32_t encoding = m_aiGetFileEncoding(name, -1);
     st->fileEncoding = encoding < 0 ? AZ_TEXT_UNKNOWN : encoding;
     st->codePage1252 = 0;
+    st->unicodeVersion = 0;
     FILE* f = nullptr;
     if (m_aifopn(&f, name, "rb") != 0 || !f) return kv::fail(12);
     if (bdIsBinaryDxf(f)) {
@@ -198,7 +226,11 @@ KV_EXPORT int32_t bdReadGroup(FILE* file, int32_t* code, char* value, int32_t si
     if (cut) bdSetWarning(1);
     DxfImportState* st = bdImportState();
     if (st->convertValues != 1 || !hasHighByte(value, got)) return 0;
-    if (st->fileEncoding == AZ_TEXT_UTF8 || st->fileEncoding == AZ_TEXT_UTF8_BOM) {
+    const bool utf8File = st->fileEncoding == AZ_TEXT_UTF8 || st->fileEncoding == AZ_TEXT_UTF8_BOM;
+    // An R2007 file is UTF-8 even where the classifier of the whole file
+    // took its few high bytes for another code page; a value that is no
+    // UTF-8 at all is read by the file's code page.
+    if (utf8File || (st->unicodeVersion && wellFormedUtf8(value, got))) {
         // Shift-JIS never takes more bytes than the UTF-8 it comes from.
         int32_t count = 0;
         if (m_aaConvUTF8toSJIS(value, got, value, size - 1, &count) == 0 && count >= 0 && count < size) {
@@ -325,3 +357,16 @@ KV_EXPORT int32_t bdDecodeUnicodeEscapes(char* text, int32_t size, int32_t* leng
 }
 
 KV_END_C
+
+namespace kv::dxf {
+
+int32_t nextGroup(FILE* file, int32_t* code, char* value, int32_t size)
+{
+    constexpr int32_t kComment = 999;
+    for (;;) {
+        const int32_t r = bdReadGroup(file, code, value, size);
+        if (r != 0 || *code != kComment) return r;
+    }
+}
+
+}  // namespace kv::dxf

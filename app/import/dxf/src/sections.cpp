@@ -26,7 +26,7 @@ struct Reader {
     FILE* file;
     std::vector<char> value = std::vector<char>(kValueSize);
     int32_t code = 0;
-    int32_t next() { return bdReadGroup(file, &code, value.data(), kValueSize); }
+    int32_t next() { return kv::dxf::nextGroup(file, &code, value.data(), kValueSize); }
     const char* v() const { return value.data(); }
 };
 
@@ -71,6 +71,8 @@ void applyVariable(const std::vector<char>& name, const std::vector<char>& text,
     if (equalsText(n, "$ACADVER")) {
         const char* t = text.data();
         bdSetVersionClass(equalsText(t, "AC1006") || equalsText(t, "AC1009") ? 12 : 2000);
+        // AC1021 (R2007) and later are written in UTF-8.
+        st->unicodeVersion = std::strncmp(t, "AC", 2) == 0 && std::atoi(t + 2) >= 1021 ? 1 : 0;
     } else if (equalsText(n, "$PDMODE")) {
         st->pointMode = v70;
     } else if (equalsText(n, "$PDSIZE")) {

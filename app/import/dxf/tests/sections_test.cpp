@@ -40,12 +40,18 @@ TEST_F(DxfSections, TheVersionClassFromTheHeader)
         const char* version;
         int32_t before;
         int32_t result;
-    } cases[] = {{"AC1009", 2000, 12}, {"AC1006", 2000, 12}, {"AC1015", 12, 2000}, {"XYZ", 12, 2000}};
+        int32_t unicode;  // R2007 and later are UTF-8
+    } cases[] = {
+        {"AC1009", 2000, 12, 0}, {"AC1006", 2000, 12, 0}, {"AC1015", 12, 2000, 0}, {"XYZ", 12, 2000, 0},
+        {"AC1018", 12, 2000, 0}, {"AC1021", 12, 2000, 1},  {"AC1027", 12, 2000, 1}, {"AC1032", 12, 2000, 1},
+    };
     for (const auto& c : cases) {
         bdSetVersionClass(c.before);
-        Stream f(header(dxf({{9, "$ACADVER"}, {1, c.version}})));
+        // The code page an R2007 file names does not make it cp1252.
+        Stream f(header(dxf({{9, "$ACADVER"}, {1, c.version}, {9, "$DWGCODEPAGE"}, {3, "ANSI_1252"}})));
         ASSERT_EQ(bdHeaderIn(f), 0);
         EXPECT_EQ(bdGetVersionClass(), c.result) << c.version;
+        EXPECT_EQ(bdImportState()->unicodeVersion, c.unicode) << c.version;
     }
     // Without $ACADVER the previous import's class stays.
     bdSetVersionClass(12);
@@ -181,6 +187,82 @@ std::vector<std::string>& registered()
 {
     static std::vector<std::string> names;
     return names;
+}
+
+// Writers open their files with a comment (999) and put them anywhere: each
+// reader steps over them where it looks for its first group, between table
+// entries, in the header and between blocks and entities.
+TEST_F(DxfSections, CommentsAreSteppedOverEverywhere)
+{
+    const std::string bytes = dxf({{999, "dxfrw 0.6.3"},
+                                   {0, "SECTION"},
+                                   {999, "the header"},
+                                   {2, "HEADER"},
+                                   {9, "$ACADVER"},
+                                   {999, "inside a variable"},
+                                   {1, "AC1015"},
+                                   {0, "ENDSEC"},
+                                   {999, "between sections"},
+                                   {0, "SECTION"},
+                                   {2, "CLASSES"},
+                                   {0, "ENDSEC"},
+                                   {999, ""},
+                                   {0, "SECTION"},
+                                   {2, "TABLES"},
+                                   {0, "TABLE"},
+                                   {999, "before the name"},
+                                   {2, "LAYER"},
+                                   {70, "2"},
+                                   {999, "before the first entry"},
+                                   {0, "LAYER"},
+                                   {2, "WALL"},
+                                   {999, "inside an entry"},
+                                   {62, "3"},
+                                   {0, "LAYER"},
+                                   {2, "DOOR"},
+                                   {999, "before ENDTAB"},
+                                   {0, "ENDTAB"},
+                                   {0, "ENDSEC"},
+                                   {999, "before the blocks"},
+                                   {0, "SECTION"},
+                                   {2, "BLOCKS"},
+                                   {0, "BLOCK"},
+                                   {999, "in a block"},
+                                   {2, "K"},
+                                   {0, "ENDBLK"},
+                                   {0, "ENDSEC"},
+                                   {0, "SECTION"},
+                                   {2, "ENTITIES"},
+                                   {0, "ENDSEC"},
+                                   {999, "at the end"},
+                                   {0, "EOF"}});
+    Stream f(bytes);
+    bdSetVersionClass(12);
+    ASSERT_EQ(bdHeaderIn(f), 0);
+    EXPECT_EQ(bdGetVersionClass(), 2000);
+    ASSERT_EQ(bdClassesSkip(f), 0);
+    ASSERT_EQ(bdTablesCount(f), 0);
+    EXPECT_EQ(bdImportState()->noTables, 0);
+    EXPECT_EQ(bdImportState()->counts.layer, 2);
+    ASSERT_EQ(bdAllocTables(), 0);
+    ASSERT_EQ(bdTablesIn(f), 0);
+    ASSERT_EQ(bdImportState()->layerCount, 2);
+    EXPECT_STREQ(bdImportState()->layers[0].dxfName, "WALL");
+    EXPECT_EQ(bdImportState()->layers[0].colour, 3);
+    EXPECT_STREQ(bdImportState()->layers[1].dxfName, "DOOR");
+    const int32_t at = m_aiftel(f);
+    EXPECT_EQ(bdObjectsScan(f), 0);
+    m_aifsek(f, at, SEEK_SET);
+    registered().clear();
+    PartsApi p = kv::parts::api();
+    p.abRegisterName = [](const char* name, int32_t length, int32_t* id) {
+        registered().emplace_back(name, static_cast<size_t>(length));
+        *id = 1;
+        return 0;
+    };
+    kv::lateTable<PartsApi>().install(&p);
+    EXPECT_EQ(bdBlockNamesReg(f), 0);
+    EXPECT_EQ(registered(), std::vector<std::string>{"K"});
 }
 
 TEST_F(DxfSections, BlockNamesSkipTheSpaces)
