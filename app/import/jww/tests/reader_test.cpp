@@ -68,8 +68,10 @@ TEST_F(JwwReader, StringsRefusedOrCut)
     const Case cases[] = {
         {{}, "ファイルの読込に失敗しました。（Ａ）"},
         {{0xFF, 0x01}, "ファイルの読込に失敗しました。（Ｂ）"},
-        {{0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 'a'}, "ファイルの読込に失敗しました。（Ｂ）"},  // 32-bit length form
-        {{0xFF, 0xFE, 0xFF, 1, 'a', 0}, "ファイルの読込に失敗しました。（Ｂ）"},        // wide string
+        // The 32-bit length form and a wide string say which they are.
+        {{0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 'a'}, "ファイルの読込に失敗しました。（Ｂ）65535バイト以上の文字列には対応していません。"},
+        {{0xFF, 0xFE, 0xFF, 1, 'a', 0},
+         "ファイルの読込に失敗しました。（Ｂ）文字列がUnicodeで書かれています。この形式のJWWファイルには対応していません。"},
         {{5, 'a', 'b'}, "ファイルの読込に失敗しました。（Ｃ）"},
         {{20, 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a'},
          "ファイル読込用バッファのサイズが不足しています。"},
