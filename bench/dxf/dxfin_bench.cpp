@@ -12,10 +12,10 @@
 // drawing from ファイル|新規作成 and the file read by DXFIN through its
 // layer dialog's O K. BM_Dxfin has the shipped default environment
 // (KANKYOU.ENV: the four views a new drawing opens, each refreshed by the
-// import); BM_DxfinNoViews the same without it. Each iteration's time is
-// the run's wall time less that of the same run on a file of one line,
-// measured in the same run, so that the program's start and end are left
-// out; a run whose import does not end with the clean report 2804 fails.
+// import); BM_DxfinNoViews the same without it. Each iteration's time runs
+// from the command's line to the import's end report in the script's trace,
+// read as it comes, so that the program's start and end are left out; a
+// run whose import does not end with the clean report 2804 fails.
 // ezdxf's time is ezdxf.readfile and a walk of the model space in a helper
 // /usr/bin/python3 (skipped with its reason without python3-ezdxf).
 // Each row reports MB/s; the DXFIN rows also the ratio to ezdxf's time of
@@ -23,8 +23,6 @@
 // views at twice ezdxf's MB/s, its time growing linearly with the file.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -42,8 +40,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -207,24 +203,6 @@ const std::string& drawing(int64_t tenths)
     return name;
 }
 
-// A DXF file of one line: the run that measures the program's own start.
-const std::string& oneLine()
-{
-    static const std::string name = [] {
-        std::string s;
-        head(s);
-        uint32_t handle = 0x100;
-        common(s, "LINE", handle, 0, "AcDbLine");
-        for (const auto& [c, v] : std::initializer_list<std::pair<int, const char*>>{
-                 {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {11, "1.0"}, {21, "1.0"}, {31, "0.0"}, {0, "ENDSEC"}, {0, "EOF"}})
-            put(s, c, v);
-        const std::string path = scratch() + "/one.dxf";
-        std::ofstream(path, std::ios::binary) << s;
-        return path;
-    }();
-    return name;
-}
-
 int64_t fileBytes(const std::string& path)
 {
     std::error_code ec;
@@ -266,54 +244,38 @@ double now()
 }
 
 struct Run {
-    double seconds = -1;
+    double seconds = -1;  // from the command's start to its end report
     std::string output;
 };
 
 // klv headless on a script that opens a new drawing and reads the file.
+// The trace of the script's lines and of the import's messages comes as it
+// happens: the command runs from its queued line to its end report, the
+// program's start and end left out.
 Run runDxfin(bool views, const std::string& file)
 {
     const fs::path root = installation(views);
-    const std::string script = (root / "script.txt").string(), out = (root / "out.txt").string();
+    const std::string script = (root / "script.txt").string();
     // The script is UTF-8 as klv reads it.
     std::ofstream(script) << reinterpret_cast<const char*>(u8"choose ファイル|新規作成\n") << "queue DXFIN '" << file
                           << "', 300, R;\nclick 180:1 374 335\nbox 1\nqueue END;\n";
-    const std::string exe = (root / "program" / "klv").string();
-    std::vector<std::string> args = {exe, "--backend=headless", "--script", script};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawn_file_actions_addchdir_np(&actions, root.c_str());
+    const std::string command = "cd '" + root.string() + "' && '" + (root / "program" / "klv").string() +
+                                "' --backend=headless --script '" + script + "' 2>&1";
     Run run;
-    const double t0 = now();
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
-    const double t1 = now();
-    posix_spawn_file_actions_destroy(&actions);
-    std::ifstream in(out, std::ios::binary);
-    run.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) run.seconds = t1 - t0;
-    return run;
-}
-
-// The start and end of the program alone, the best of three.
-double baseline(bool views)
-{
-    static std::map<bool, double> seconds;
-    if (!seconds.count(views)) {
-        double best = 1e9;
-        for (int32_t i = 0; i < 3; ++i) {
-            const Run r = runDxfin(views, oneLine());
-            if (r.seconds >= 0 && r.seconds < best) best = r.seconds;
-        }
-        seconds[views] = best;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return run;
+    double begun = -1, ended = -1;
+    char line[4096];
+    while (std::fgets(line, sizeof line, p)) {
+        const double t = now();
+        const std::string text = line;
+        if (begun < 0 && text.rfind("queue DXFIN", 0) == 0) begun = t;
+        if (ended < 0 && text.rfind("message bdtxfi", 0) == 0) ended = t;
+        run.output += text;
     }
-    return seconds[views];
+    const int status = pclose(p);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && begun >= 0 && ended >= begun) run.seconds = ended - begun;
+    return run;
 }
 
 std::map<int64_t, double>& ezdxfTimes()
@@ -367,7 +329,6 @@ void dxfin(benchmark::State& state, bool views)
     const int64_t tenths = state.range(0);
     if (skipLarge(state, tenths)) return;
     const std::string& path = drawing(tenths);
-    const double start = baseline(views);
     double total = 0;
     for (auto _ : state) {
         const Run r = runDxfin(views, path);
@@ -378,12 +339,10 @@ void dxfin(benchmark::State& state, bool views)
                                     .c_str());
             return;
         }
-        const double seconds = std::max(r.seconds - start, 1e-6);
-        total += seconds;
-        state.SetIterationTime(seconds);
+        total += r.seconds;
+        state.SetIterationTime(r.seconds);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * fileBytes(path));
-    state.counters["start_s"] = start;
     if (const auto it = ezdxfTimes().find(tenths); it != ezdxfTimes().end() && total > 0)
         state.counters["vs_ezdxf"] = it->second / (total / static_cast<double>(state.iterations()));
 }
