@@ -180,7 +180,6 @@ KV_EXPORT int32_t bdOpenDxfFile(const char* name, FILE** file)
     int32_t encoding = m_aiGetFileEncoding(name, -1);
     st->fileEncoding = encoding < 0 ? AZ_TEXT_UNKNOWN : encoding;
     st->codePage1252 = 0;
-    st->unicodeVersion = 0;
     FILE* f = nullptr;
     if (m_aifopn(&f, name, "rb") != 0 || !f) return kv::fail(12);
     if (bdIsBinaryDxf(f)) {
@@ -226,11 +225,7 @@ KV_EXPORT int32_t bdReadGroup(FILE* file, int32_t* code, char* value, int32_t si
     if (cut) bdSetWarning(1);
     DxfImportState* st = bdImportState();
     if (st->convertValues != 1 || !hasHighByte(value, got)) return 0;
-    const bool utf8File = st->fileEncoding == AZ_TEXT_UTF8 || st->fileEncoding == AZ_TEXT_UTF8_BOM;
-    // An R2007 file is UTF-8 even where the classifier of the whole file
-    // took its few high bytes for another code page; a value that is no
-    // UTF-8 at all is read by the file's code page.
-    if (utf8File || (st->unicodeVersion && wellFormedUtf8(value, got))) {
+    if (st->fileEncoding == AZ_TEXT_UTF8 || st->fileEncoding == AZ_TEXT_UTF8_BOM) {
         // Shift-JIS never takes more bytes than the UTF-8 it comes from.
         int32_t count = 0;
         if (m_aaConvUTF8toSJIS(value, got, value, size - 1, &count) == 0 && count >= 0 && count < size) {
@@ -359,6 +354,38 @@ KV_EXPORT int32_t bdDecodeUnicodeEscapes(char* text, int32_t size, int32_t* leng
 KV_END_C
 
 namespace kv::dxf {
+
+bool utf8Throughout(FILE* file)
+{
+    const long at = std::ftell(file);
+    if (at < 0 || std::fseek(file, 0, SEEK_SET) != 0) return false;
+    std::vector<char> chunk(1 << 16);
+    size_t carried = 0;
+    bool sound = true;
+    for (;;) {
+        const size_t got = std::fread(chunk.data() + carried, 1, chunk.size() - carried, file);
+        const size_t n = carried + got;
+        // A sequence the chunk cuts goes on in the next one.
+        size_t cut = n;
+        if (got > 0)
+            for (size_t back = 1; back <= 3 && back <= n; ++back) {
+                const auto b = static_cast<unsigned char>(chunk[n - back]);
+                if ((b & 0xC0) == 0x80) continue;
+                if (b >= 0xC0) cut = n - back;
+                break;
+            }
+        if (!wellFormedUtf8(chunk.data(), static_cast<int32_t>(cut))) {
+            sound = false;
+            break;
+        }
+        carried = n - cut;
+        std::memmove(chunk.data(), chunk.data() + cut, carried);
+        if (got == 0) break;
+    }
+    std::clearerr(file);
+    std::fseek(file, at, SEEK_SET);
+    return sound;
+}
 
 int32_t nextGroup(FILE* file, int32_t* code, char* value, int32_t size)
 {

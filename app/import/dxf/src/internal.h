@@ -45,6 +45,10 @@ inline bool equalsText(const char* value, const char* text) { return std::strcmp
 // stands where a reader expects a group of its own. Results of bdReadGroup.
 int32_t nextGroup(FILE* file, int32_t* code, char* value, int32_t size);
 
+// Whether the whole file is well-formed UTF-8; the file is left where it
+// was.
+bool utf8Throughout(FILE* file);
+
 // Copies at most max bytes of text into a field of max + 1 bytes without
 // splitting a double-byte character; the copied length.
 int32_t copyCut(char* field, const char* text, int32_t max);

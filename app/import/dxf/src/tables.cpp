@@ -19,6 +19,7 @@
 #include "hlwa4/fileutil.h"
 #include "hlwa4/namedset.h"
 #include "hlwaz/numtext.h"
+#include "hlwaz/sjis.h"
 #include "hlwaz/status.h"
 #include "hlwaz/textfield.h"
 #include "internal.h"
@@ -146,6 +147,20 @@ int32_t readTable(FILE* file, int32_t* count, const char* kind, Entry* table, in
     }
 }
 
+// A path of this system's separators, for the picture readers that open it
+// as it stands; a backslash that is the second byte of a character stays.
+std::string withSlashes(std::string path)
+{
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (m_aaachk(path.c_str() + i) == 3) {
+            ++i;
+            continue;
+        }
+        if (path[i] == '\\') path[i] = '/';
+    }
+    return path;
+}
+
 // Where the picture of an image definition is read from: a relative path
 // from the DXF file's folder; a path that names nothing there (the drive of
 // the machine that wrote the file) by its name in that folder, where
@@ -155,11 +170,11 @@ std::string pictureAt(const std::string& path, const char* folder)
     const bool absolute = (!path.empty() && (path[0] == '/' || path[0] == '\\')) ||
                           (path.size() > 1 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])));
     const std::string given = absolute ? path : folder + path;
-    if (readable(given)) return given;
+    if (readable(given)) return withSlashes(given);
     int32_t separator = -1;
     if (m_aayen(path.c_str(), static_cast<int32_t>(path.size()), &separator) != 0) return given;
     const std::string beside = folder + path.substr(static_cast<size_t>(separator) + 1);
-    return readable(beside) ? beside : given;
+    return readable(beside) ? withSlashes(beside) : given;
 }
 
 }  // namespace

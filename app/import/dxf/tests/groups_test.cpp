@@ -38,7 +38,6 @@ TEST_F(DxfGroups, CaseFile)
             else if (key == "encoding") bdImportState()->fileEncoding = std::stoi(rest);
             else if (key == "convert") bdImportState()->convertValues = std::stoi(rest);
             else if (key == "cp1252") bdImportState()->codePage1252 = 1;
-            else if (key == "unicode") bdImportState()->unicodeVersion = 1;
             else reads.push_back(line);
         }
         SCOPED_TRACE(block.front());

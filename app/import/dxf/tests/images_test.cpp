@@ -175,7 +175,7 @@ TEST(DxfImageDefs, RelativePathsStartAtTheFilesFolderAndLostOnesLookBesideIt)
         std::string read;
     } cases[] = {
         {"pics/a.jpg", folder + "pics/a.jpg"},
-        {"pics\\a.jpg", folder + "pics\\a.jpg"},
+        {"pics\\a.jpg", folder + "pics/a.jpg"},  // read with this system's separators
         {"b.jpg", folder + "b.jpg"},
         {"C:\\Users\\someone\\b.jpg", folder + "b.jpg"},
         {"/nowhere/b.jpg", folder + "b.jpg"},

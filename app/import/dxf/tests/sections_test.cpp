@@ -13,6 +13,7 @@
 #include "dxf/tables.h"
 #include "dxf_fixture.h"
 #include "hlwa4/fileutil.h"
+#include "hlwaz/codepage.h"
 #include "parts/api.h"
 
 namespace {
@@ -40,19 +41,31 @@ TEST_F(DxfSections, TheVersionClassFromTheHeader)
         const char* version;
         int32_t before;
         int32_t result;
-        int32_t unicode;  // R2007 and later are UTF-8
+        bool unicode;  // R2007 and later are UTF-8
     } cases[] = {
-        {"AC1009", 2000, 12, 0}, {"AC1006", 2000, 12, 0}, {"AC1015", 12, 2000, 0}, {"XYZ", 12, 2000, 0},
-        {"AC1018", 12, 2000, 0}, {"AC1021", 12, 2000, 1},  {"AC1027", 12, 2000, 1}, {"AC1032", 12, 2000, 1},
+        {"AC1009", 2000, 12, false}, {"AC1006", 2000, 12, false}, {"AC1015", 12, 2000, false},
+        {"XYZ", 12, 2000, false},    {"AC1018", 12, 2000, false}, {"AC1021", 12, 2000, true},
+        {"AC1027", 12, 2000, true},  {"AC1032", 12, 2000, true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
         bdSetVersionClass(c.before);
-        // The code page an R2007 file names does not make it cp1252.
-        Stream f(header(dxf({{9, "$ACADVER"}, {1, c.version}, {9, "$DWGCODEPAGE"}, {3, "ANSI_1252"}})));
+        // A file the classifier took for Shift-JIS, naming a Western code
+        // page, whose one text is the degree sign in UTF-8.
+        bdImportState()->fileEncoding = AZ_TEXT_SJIS;
+        bdImportState()->codePage1252 = 0;
+        Stream f(header(dxf({{9, "$ACADVER"}, {1, c.version}, {9, "$DWGCODEPAGE"}, {3, "ANSI_1252"}, {9, "$X"},
+                             {1, "15\xC2\xB0"}})));
         ASSERT_EQ(bdHeaderIn(f), 0);
-        EXPECT_EQ(bdGetVersionClass(), c.result) << c.version;
-        EXPECT_EQ(bdImportState()->unicodeVersion, c.unicode) << c.version;
+        EXPECT_EQ(bdGetVersionClass(), c.result);
+        EXPECT_EQ(bdImportState()->fileEncoding, c.unicode ? AZ_TEXT_UTF8 : AZ_TEXT_SJIS);
+        EXPECT_EQ(bdImportState()->codePage1252, c.unicode ? 0 : 1);
     }
+    // An R2007 file that is no UTF-8 anywhere is read as it was classified.
+    bdImportState()->fileEncoding = AZ_TEXT_SJIS;
+    Stream sjis(header(dxf({{9, "$ACADVER"}, {1, "AC1021"}, {9, "$X"}, {1, "\x95\xC7"}})));
+    ASSERT_EQ(bdHeaderIn(sjis), 0);
+    EXPECT_EQ(bdImportState()->fileEncoding, AZ_TEXT_SJIS);
     // Without $ACADVER the previous import's class stays.
     bdSetVersionClass(12);
     Stream none(header(dxf({{9, "$INSBASE"}, {10, "0"}, {20, "0"}, {30, "0"}})));

@@ -60,9 +60,6 @@ struct DxfImportState {
     int32_t fileEncoding = 0;  // AzTextEncoding of the whole file
     int32_t convertValues = 1;
     int32_t codePage1252 = 0;  // $DWGCODEPAGE ANSI_1252 in a file not read as UTF-8
-    // 1 from $ACADVER AC1021 (R2007) on: the file is UTF-8 whatever its
-    // $DWGCODEPAGE says, and a value that is well-formed UTF-8 is read so.
-    int32_t unicodeVersion = 0;
     double unitScale = 1;
     int32_t inBlocks = 0;
     int32_t dimensionBlock = 0;  // 1 while a block named "*D..." is read
