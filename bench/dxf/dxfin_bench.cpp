@@ -38,6 +38,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -104,22 +105,55 @@ struct Random {
     }
 };
 
+// Groups given as "code value" lines, written as ezdxf writes them.
+void groups(std::string& s, std::string_view lines)
+{
+    while (!lines.empty()) {
+        const size_t end = lines.find('\n');
+        const std::string_view line = lines.substr(0, end);
+        if (const size_t blank = line.find(' '); blank != std::string_view::npos)
+            put(s, std::atoi(std::string(line.substr(0, blank)).c_str()), line.substr(blank + 1));
+        lines = end == std::string_view::npos ? std::string_view() : lines.substr(end + 1);
+    }
+}
+
 void head(std::string& s)
 {
-    for (const auto& [c, v] :
-         std::initializer_list<std::pair<int, const char*>>{{0, "SECTION"},   {2, "HEADER"},      {9, "$ACADVER"},
-                                                            {1, "AC1015"},    {9, "$DWGCODEPAGE"}, {3, "ANSI_1252"},
-                                                            {9, "$HANDSEED"}, {5, "FFFFFFF"},     {0, "ENDSEC"},
-                                                            {0, "SECTION"},   {2, "TABLES"},      {0, "TABLE"},
-                                                            {2, "LTYPE"},     {5, "5"},           {330, "0"},
-                                                            {100, "AcDbSymbolTable"},             {70, "1"},
-                                                            {0, "LTYPE"},     {5, "6"},           {330, "5"},
-                                                            {100, "AcDbSymbolTableRecord"},       {100, "AcDbLinetypeTableRecord"},
-                                                            {2, "Continuous"}, {70, "0"},         {3, "Solid line"},
-                                                            {72, "65"},       {73, "0"},          {40, "0.0"},
-                                                            {0, "ENDTAB"},    {0, "TABLE"},       {2, "LAYER"},
-                                                            {5, "2"},         {330, "0"},         {100, "AcDbSymbolTable"}})
-        put(s, c, v);
+    groups(s, R"(0 SECTION
+2 HEADER
+9 $ACADVER
+1 AC1015
+9 $DWGCODEPAGE
+3 ANSI_1252
+9 $HANDSEED
+5 FFFFFFF
+0 ENDSEC
+0 SECTION
+2 TABLES
+0 TABLE
+2 LTYPE
+5 5
+330 0
+100 AcDbSymbolTable
+70 1
+0 LTYPE
+5 6
+330 5
+100 AcDbSymbolTableRecord
+100 AcDbLinetypeTableRecord
+2 Continuous
+70 0
+3 Solid line
+72 65
+73 0
+40 0.0
+0 ENDTAB
+0 TABLE
+2 LAYER
+5 2
+330 0
+100 AcDbSymbolTable
+)");
     put(s, 70, std::to_string(kLayers + 1));
     for (int32_t i = -1; i < kLayers; ++i) {
         put(s, 0, "LAYER");
@@ -132,17 +166,43 @@ void head(std::string& s)
         put(s, 62, std::to_string(i < 0 ? 7 : 1 + i % 7));
         put(s, 6, "Continuous");
     }
-    for (const auto& [c, v] : std::initializer_list<std::pair<int, const char*>>{
-             {0, "ENDTAB"},  {0, "TABLE"},  {2, "STYLE"}, {5, "3"},        {330, "0"}, {100, "AcDbSymbolTable"},
-             {70, "1"},      {0, "STYLE"},  {5, "40"},    {330, "3"},      {100, "AcDbSymbolTableRecord"},
-             {100, "AcDbTextStyleTableRecord"},           {2, "Standard"}, {70, "0"},  {40, "0.0"},
-             {41, "1.0"},    {3, "txt"},    {0, "ENDTAB"}, {0, "ENDSEC"},  {0, "SECTION"}, {2, "BLOCKS"},
-             {0, "BLOCK"},   {5, "41"},     {8, "0"},     {2, "*Model_Space"}, {70, "0"}, {10, "0.0"},
-             {20, "0.0"},    {30, "0.0"},   {0, "ENDBLK"}, {5, "42"},      {8, "0"},   {0, "ENDSEC"},
-             {0, "SECTION"}, {2, "ENTITIES"}})
-        put(s, c, v);
+    groups(s, R"(0 ENDTAB
+0 TABLE
+2 STYLE
+5 3
+330 0
+100 AcDbSymbolTable
+70 1
+0 STYLE
+5 40
+330 3
+100 AcDbSymbolTableRecord
+100 AcDbTextStyleTableRecord
+2 Standard
+70 0
+40 0.0
+41 1.0
+3 txt
+0 ENDTAB
+0 ENDSEC
+0 SECTION
+2 BLOCKS
+0 BLOCK
+5 41
+8 0
+2 *Model_Space
+70 0
+10 0.0
+20 0.0
+30 0.0
+0 ENDBLK
+5 42
+8 0
+0 ENDSEC
+0 SECTION
+2 ENTITIES
+)");
 }
-
 void common(std::string& s, const char* kind, uint32_t& handle, int32_t on, const char* subclass)
 {
     put(s, 0, kind);
@@ -184,10 +244,16 @@ void writeDrawing(const std::string& path, int64_t bytes)
         put(s, 10, num(r.next(0, 10000))), put(s, 20, num(r.next(0, 10000))), put(s, 30, "0.0");
         put(s, 40, "2.5"), put(s, 1, std::string(1, 'T').append(std::to_string(unit))), put(s, 100, "AcDbText");
     }
-    for (const auto& [c, v] : std::initializer_list<std::pair<int, const char*>>{
-             {0, "ENDSEC"}, {0, "SECTION"}, {2, "OBJECTS"}, {0, "DICTIONARY"}, {5, "C"}, {330, "0"},
-             {100, "AcDbDictionary"}, {0, "ENDSEC"}, {0, "EOF"}})
-        put(s, c, v);
+    groups(s, R"(0 ENDSEC
+0 SECTION
+2 OBJECTS
+0 DICTIONARY
+5 C
+330 0
+100 AcDbDictionary
+0 ENDSEC
+0 EOF
+)");
     std::ofstream(path, std::ios::binary).write(s.data(), static_cast<std::streamsize>(s.size()));
 }
 
@@ -334,9 +400,9 @@ void dxfin(benchmark::State& state, bool views)
         const Run r = runDxfin(views, path);
         if (r.seconds < 0 || r.output.find("message bdtxfi 2804 0") == std::string::npos) {
             const size_t at = r.output.find("message bdtxfi");
-            state.SkipWithError(("no clean import: " + (at == std::string::npos ? std::string("no report")
-                                                                                 : r.output.substr(at, 30)))
-                                    .c_str());
+            state.SkipWithError(
+                ("no clean import: " + (at == std::string::npos ? std::string("no report") : r.output.substr(at, 30)))
+                    .c_str());
             return;
         }
         total += r.seconds;

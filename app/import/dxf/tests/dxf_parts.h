@@ -163,5 +163,4 @@ inline int32_t findCode(const std::vector<double>& w, int32_t code)
     return -1;
 }
 
-
 }  // namespace dxftest

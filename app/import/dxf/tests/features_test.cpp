@@ -53,7 +53,8 @@ struct Facts {
 std::string unhex(const std::string& h)
 {
     std::string out;
-    for (size_t i = 0; i + 1 < h.size(); i += 2) out.push_back(static_cast<char>(std::stoi(h.substr(i, 2), nullptr, 16)));
+    for (size_t i = 0; i + 1 < h.size(); i += 2)
+        out.push_back(static_cast<char>(std::stoi(h.substr(i, 2), nullptr, 16)));
     return out;
 }
 
@@ -224,7 +225,8 @@ TEST_F(FeatureTable, EachFileReadsAsEzdxfReadsIt)
                 aggbox(w.data(), static_cast<int32_t>(w.size()), box);
                 if (const int32_t p = dxftest::findCode(w, kv::db::EC::Segment); p >= 0)
                     lines.emplace(layer, std::vector<double>(w.begin() + p + 1, w.begin() + p + 7));
-                if (const int32_t p = dxftest::findCode(w, kv::db::EC::Text); p >= 0) texts.emplace(layer, textAt(w, p));
+                if (const int32_t p = dxftest::findCode(w, kv::db::EC::Text); p >= 0)
+                    texts.emplace(layer, textAt(w, p));
             }
         }
         // Exactly: the numbers are the file's, read once.

@@ -54,8 +54,8 @@ TEST_F(DxfSections, TheVersionClassFromTheHeader)
         // page, whose one text is the degree sign in UTF-8.
         bdImportState()->fileEncoding = AZ_TEXT_SJIS;
         bdImportState()->codePage1252 = 0;
-        Stream f(header(dxf({{9, "$ACADVER"}, {1, c.version}, {9, "$DWGCODEPAGE"}, {3, "ANSI_1252"}, {9, "$X"},
-                             {1, "15\xC2\xB0"}})));
+        Stream f(header(dxf(
+            {{9, "$ACADVER"}, {1, c.version}, {9, "$DWGCODEPAGE"}, {3, "ANSI_1252"}, {9, "$X"}, {1, "15\xC2\xB0"}})));
         ASSERT_EQ(bdHeaderIn(f), 0);
         EXPECT_EQ(bdGetVersionClass(), c.result);
         EXPECT_EQ(bdImportState()->fileEncoding, c.unicode ? AZ_TEXT_UTF8 : AZ_TEXT_SJIS);

@@ -83,12 +83,12 @@ TEST_F(DxfTables, LayersOnlyTheEntitiesNameAreAddedWithDefaultAttributes)
     int32_t count = 0;
     ASSERT_EQ(bdReadLayerTable(table, &count), 0);
     bdImportState()->layerCount = count;
-    const std::string rest = dxf({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "K"}, {0, "LINE"}, {8, "INBLOCK"},
-                                  {0, "ENDBLK"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"},
-                                  {8, "WALL"}, {0, "LINE"}, {8, "NEW"}, {0, "CIRCLE"}, {8, "NEW"}, {0, "TEXT"},
-                                  {8, "\\U+58C1"}, {0, "LINE"}, {999, "a comment"}, {8, "ST5"}, {0, "ENDSEC"},
-                                  {0, "SECTION"}, {2, "OBJECTS"}, {0, "LAYOUT"}, {8, "AFTER"}, {0, "ENDSEC"},
-                                  {0, "EOF"}});
+    const std::string rest =
+        dxf({{0, "SECTION"}, {2, "BLOCKS"},      {0, "BLOCK"},   {2, "K"},        {0, "LINE"},    {8, "INBLOCK"},
+             {0, "ENDBLK"},  {0, "ENDSEC"},      {0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"},    {8, "WALL"},
+             {0, "LINE"},    {8, "NEW"},         {0, "CIRCLE"},  {8, "NEW"},      {0, "TEXT"},    {8, "\\U+58C1"},
+             {0, "LINE"},    {999, "a comment"}, {8, "ST5"},     {0, "ENDSEC"},   {0, "SECTION"}, {2, "OBJECTS"},
+             {0, "LAYOUT"},  {8, "AFTER"},       {0, "ENDSEC"},  {0, "EOF"}});
     Stream f(rest);
     ASSERT_EQ(bdLayersOfEntities(f), 0);
     EXPECT_EQ(m_aiftel(f), 0);

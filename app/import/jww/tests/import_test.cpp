@@ -333,7 +333,8 @@ TEST_F(JwwImport, DamagedFilesFailAndLeaveTheDrawingAsItWas)
     // Cut inside the records, in the header, and counts the rest cannot
     // hold: each failure tells the user why, once.
     const std::string ended = "JWWファイルが途中で終わっています。最後まで書かれていないか、壊れています。";
-    const std::string unread = "JWWファイルを読み込めませんでした。壊れているか、読み込めない形式のデータを含んでいます。";
+    const std::string unread =
+        "JWWファイルを読み込めませんでした。壊れているか、読み込めない形式のデータを含んでいます。";
     const std::vector<unsigned char> head = jwwtest::header(d).data;
     const struct {
         size_t cut;

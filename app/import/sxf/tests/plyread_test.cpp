@@ -78,8 +78,11 @@ TEST_F(PlyRead, HeaderChecksGiveTheirStatusAndMessage)
          4, 13803},
         {"float32 without a format", "ply\nelement vertex 1\nproperty float32 x\nproperty float32 nx\nend_header\n", 4,
          13802},
-        {"float32 face list", "ply\nformat ascii 1.0\n" + v1 + "element face 1\nproperty list uint8 int32 vertex_indices\n"
-         "end_header\n1 2 3\n3 0 0 0\n", 4, 13801},
+        {"float32 face list",
+         "ply\nformat ascii 1.0\n" + v1 +
+             "element face 1\nproperty list uint8 int32 vertex_indices\n"
+             "end_header\n1 2 3\n3 0 0 0\n",
+         4, 13801},
         {"uint8 colour", "ply\nformat ascii 1.0\n" + v1 + "property uint8 red\nend_header\n1 2 3 4\n", 4, 13801},
         {"vertex list", "ply\nformat ascii 1.0\n" + v1 + "property list uchar int ids\nend_header\n1 2 3 0\n", 4,
          13801},
