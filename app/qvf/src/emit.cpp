@@ -39,6 +39,7 @@ namespace {
 
 constexpr int32_t kNamedSet = 10000000;
 constexpr int32_t kGroupRecords = 3;
+constexpr int32_t kNoCell = -1;  // the stream state's cell: the stream has made none current
 
 bool valid(int32_t id) { return id > 0 && m_a4vc(id) != 0; }
 
@@ -361,9 +362,11 @@ int32_t ceoCell(int32_t x)
             if (layer == 0) return kv::fail(azerr * 10000 + 1);
             st.frame = 0;
             if (const int32_t r = emitLayer(layer); r != 0) return r;
-            if (st.cell == 0) return 0;
+            // The reader keeps the cell it had before a part's records: only
+            // an empty cell record tells it that the objects have none.
+            if (st.cell == kNoCell) return 0;
             if (m_cdolyc(nullptr, 0, 0) != 0) return kv::fail(2);
-            st.cell = 0;
+            st.cell = kNoCell;
             return 0;
         }
     } else {
@@ -625,6 +628,9 @@ int32_t ceobux(int32_t part)
         if (status == 0) status = emitFrameRecord(part, frame);
     }
     m_cdobend(name.data(), static_cast<int32_t>(name.size()), part);
+    // The reader keeps its cell through the part only when nothing in it
+    // changed the cell; what follows names its cell anew.
+    importState().cell = 0;
     if (status != 0) ceWorkListDelete(3, part);
     return status;
 }
@@ -829,8 +835,10 @@ int32_t ceoker(int32_t mode, int32_t object, int32_t figure)
     if (mode != 1 && mode != -1) {
         for (const int32_t r : related(object, 8))
             if (inList(1, r)) m_cdol(object, 8, r, 7);
+        // A part's members go into it by their make-part records.
+        const int32_t parts = frameCache().parts;
         for (const int32_t r : related(object, 7))
-            if (inList(1, r)) m_cdol(object, 7, r, 8);
+            if (inList(1, r) && (parts == 0 || setOwner(r) != parts)) m_cdol(object, 7, r, 8);
     }
     static constexpr Back kWritten[] = {{19, 18, true}, {18, 19, true}, {23, 22, true}, {22, 23, true}, {25, 24, true}};
     for (const Back& b : kWritten)

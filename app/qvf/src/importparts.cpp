@@ -331,7 +331,9 @@ int32_t ceImportMakePart(int32_t part, int32_t object)
         leaveFamily(attached);
         if (collectFigureRefs(part, attached) != 0) return kv::fail(1);
     }
-    m_a4l(part, 8, object, 7);
+    // Streams of earlier exports also relate the member to its part.
+    const std::vector<int32_t> holders = related(object, 7);
+    if (std::find(holders.begin(), holders.end(), part) == holders.end()) m_a4l(part, 8, object, 7);
     return 0;
 }
 
