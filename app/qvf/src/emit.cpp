@@ -31,6 +31,7 @@
 #include "parts/api.h"
 #include "qvf/export.h"
 #include "qvf/worklists.h"
+#include "members.h"
 #include "view/dispswitch.h"
 #include "view/override.h"
 
@@ -343,6 +344,34 @@ int32_t emitTextures(const double* s, int32_t n)
     return 0;
 }
 
+// The parts a figure's members place, in the order they name them. A
+// member inside a part need not be related to what it places: its figure
+// is what the reader resolves.
+std::vector<int32_t> placedParts(int32_t figure)
+{
+    std::vector<int32_t> parts;
+    std::vector<double> s;
+    for (int32_t capacity = 4096; capacity <= (1 << 24); capacity *= 4) {
+        s.assign(static_cast<size_t>(capacity), 0.0);
+        int32_t length = 0, cursor = 0;
+        const int32_t r = a7ReadFigure(figure, s.data(), capacity, &length, &cursor);
+        if (r == 0 && cursor == 0) {
+            s.resize(static_cast<size_t>(std::clamp(length, 0, capacity)));
+            break;
+        }
+        if (r != 1 && !(r == 0 && cursor != 0)) return parts;
+    }
+    walkElements(s.data(), static_cast<int32_t>(s.size()), [&](double* e, int32_t code, int32_t count) {
+        std::vector<double*> words;
+        if (code != 134 && memberWords(e, code, count, &words) == 0)
+            for (const double* w : words)
+                if (const int32_t part = lowOf(w); valid(part) && std::find(parts.begin(), parts.end(), part) == parts.end())
+                    parts.push_back(part);
+        return 0;
+    });
+    return parts;
+}
+
 }  // namespace
 }  // namespace kv::qvf
 
@@ -376,9 +405,11 @@ int32_t ceoCell(int32_t x)
     if (cell < kNamedSet) {
         layer = setOwner(cell);
         if (inList(3, cell)) {
+            // The frame too: a part written since may have left it at none.
             const int32_t group = first(cell, 7);
-            if (group != st.group && group != 0) {
-                if (ceExportOptionGet(kGroupRecords) != 0 && setCurrentGroup(group) != 0) return 2;
+            if (group != 0) {
+                if (group != st.group && ceExportOptionGet(kGroupRecords) != 0 && setCurrentGroup(group) != 0)
+                    return 2;
                 makeGroupCurrent(group);
             }
             if (m_cdolys(cell) != 0) return kv::fail(2);
@@ -393,8 +424,11 @@ int32_t ceoCell(int32_t x)
     if (layer == cell) return 0;
     const int32_t group = first(cell, 7);
     if (group == 0) return kv::fail(azerr * 10000 + 1);
-    if (group != st.group)
+    if (group != st.group) {
         if (const int32_t r = emitGroup(group); r != 0) return r;
+    } else {
+        makeGroupCurrent(group);
+    }
     int32_t attributeRecord = 0, words = 0;
     std::vector<int32_t> colours(502, 0);
     const int32_t saved = azerr;
@@ -758,7 +792,12 @@ int32_t ceoker(int32_t mode, int32_t object, int32_t figure)
     if ((mode == 0 || mode == 2) && inList(1, object)) return 0;
     if (!valid(object)) return kv::fail(1);
     ExchangeImportState& st = importState();
-    for (const int32_t part : related(object, 21)) {
+    std::vector<int32_t> parts = related(object, 21);
+    for (const int32_t f : figure != 0 ? std::vector<int32_t>{figure} : related(object, 5))
+        for (const int32_t part : placedParts(f))
+            if (std::find(parts.begin(), parts.end(), part) == parts.end()) parts.push_back(part);
+    for (const int32_t part : parts) {
+        if (inList(1, part)) continue;
         const std::string cls = recordName(first(part, 15));
         if (cls == "テクスチャー") continue;
         if (const int32_t r = ceobux(part); r != 0) return r;
