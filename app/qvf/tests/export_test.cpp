@@ -20,6 +20,7 @@
 #include "db/intfile.h"
 #include "db/services.h"
 #include "db/setstore.h"
+#include "db/stream.h"
 #include "graphics/agoptions.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
@@ -33,6 +34,7 @@
 #include "parts/api.h"
 #include "qvf/export.h"
 #include "qvf/import.h"
+#include "kvtest/tempdir.h"
 #include "qvf_fixture.h"
 #include "view/dispswitch.h"
 #include "view/services.h"
@@ -469,6 +471,34 @@ TEST_F(Export, TheTextFormIsChosenByTheExtension)
     }
     EXPECT_NE(text.find("PMT 30008{"), std::string::npos);
     EXPECT_NE(text.find("PMT 30007{"), std::string::npos);
+}
+
+// A text of 4,096 bytes fits no line of the text form: its object is left
+// out of the QVT file and counted, the objects before and after it are
+// written and the file is put in place.
+TEST_F(Export, AnObjectTheTextFormCannotHoldIsLeftOutOfTheQvtFileAndCounted)
+{
+    draw(2, 2, 0);
+    int32_t cell = 0;
+    b0FindOrNewCell(3, 2, b0GetLayerId(3, 2), b0GetGroupId(3, 2), &cell);
+    std::vector<double> text(2 + 512);
+    std::memset(text.data() + 2, 'x', 4096);
+    text[0] = kv::db::intPair(43, static_cast<int32_t>(text.size()) - 1);
+    text[1] = kv::db::intPair(1, 4096);
+    int32_t entry = 0;
+    ASSERT_EQ(b0cokl(cell, text.data(), static_cast<int32_t>(text.size()), &entry), 0);
+    gShown.elements[0].insert(gShown.elements[0].begin() + 1, m_a4sf1(entry, 5));
+    draw(2, 2, 1000);
+    const std::string path = dir_.file("out.qvt");
+    EXPECT_EQ(ceofil(path.c_str(), -1), 0);
+    EXPECT_EQ(kv::qvf::exportFailures(), 1);
+    const std::string written = kvtest::readFile(path);
+    size_t objects = 0;
+    for (size_t at = written.find("PMT 30007{"); at != std::string::npos; at = written.find("PMT 30007{", at + 1))
+        ++objects;
+    EXPECT_EQ(objects, 2u);
+    EXPECT_EQ(written.find("PMT 43{"), std::string::npos);
+    EXPECT_NE(written.find("}"), std::string::npos);
 }
 
 }  // namespace export_test
