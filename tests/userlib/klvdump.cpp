@@ -165,6 +165,12 @@ private:
             if (code == 115 && count >= 2) reference = 2, part = true;
             if ((code == 159 || code == 132) && count >= 3) reference = 3, part = true;
             if ((code == 82 || code == 189) && count >= 1) reference = 1;
+            // A closed polyline's last point repeating its first is not
+            // kept by the text form, nor is it a point of the figure.
+            const int32_t group = raw == 8 ? 3 : raw == 14 ? 5 : 0;
+            if (group > 0 && count >= 2 * group && count % group == 0 &&
+                std::memcmp(e + 1, e + 1 + count - group, sizeof(double) * static_cast<size_t>(group)) == 0)
+                count -= group;
             for (int32_t i = 1; i <= count; ++i) {
                 if (i == reference) named(e + i, lowOf(e + i) < 0 ? -lowOf(e + i) : lowOf(e + i), part);
                 else if (code == 110 && i == 7 && count >= 7 && lowOf(e + 3) == -5) file(lowOf(e + 7), lowOf(e + 6));
