@@ -776,3 +776,46 @@ TEST_F(Cetin, EveryLabelOfTheWritersTextIsBound)
 #endif
 
 }  // namespace cetin_test
+
+namespace cetin_test {
+
+// Texts longer than the command language holds (256 bytes), texts with a
+// double quote, and lines longer than 1,024 bytes up to the longest line
+// the writer writes come back whole, with their double-byte characters and
+// (where the writer doubles them) their single quotes, from Shift-JIS and
+// from UTF-8 files.
+TEST_F(Cetin, LongTextsComeBackWhole)
+{
+    const std::string line = "漢字 'quoted' 5\" " + std::string(240, 'a');
+    for (const size_t n : {12u, 250u, 256u, 1023u, 1030u, 2000u, 4000u}) {
+        std::string t;
+        while (t.size() < n) t += line;
+        t.resize(n);
+        if (static_cast<unsigned char>(t.back()) >= 0x80) t.back() = 'z';  // no lead byte cut in two
+        const int32_t bytes = static_cast<int32_t>(t.size());
+        // A text content is written as stored: its quotes are not doubled.
+        std::string stored = t;
+        std::replace(stored.begin(), stored.end(), '\'', '"');
+        const std::vector<Rec> records = {rec(43, Rec().ii(7, bytes).bytes(stored)),
+                                          rec(47, Rec().r(rec(5, {0, 0, 0, 1, 0, 0})).d({0, 0, 0, 1, 0, 0, 0, 1, 0,
+                                                                                          0, 0, 1})
+                                                      .ii(0, bytes)
+                                                      .bytes(t))};
+        for (const Rec& r : records) {
+            for (int utf8 = 0; utf8 < 2; ++utf8) {
+                SCOPED_TRACE(std::to_string(n) + " bytes, record " + std::to_string(lo(r.v[0])) +
+                             (utf8 ? ", UTF-8" : ", Shift-JIS"));
+                m_cdosparam(1, utf8);
+                const std::string text = render(r.v, 0, 0);
+                m_cdosparam(1, 0);
+                kv::qvf::qvtSetEncoding(utf8 ? 3 : 0);
+                std::vector<double> back;
+                ASSERT_EQ(readAll(text, &back), 0);
+                kv::qvf::qvtSetEncoding(0);
+                expectSameStream(back, r.v);
+            }
+        }
+    }
+}
+
+}  // namespace cetin_test
