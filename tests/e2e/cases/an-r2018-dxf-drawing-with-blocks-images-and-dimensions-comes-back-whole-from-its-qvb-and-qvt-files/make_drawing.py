@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Writes drawing.dxf, an R2018 file made with ezdxf (Debian's python3-ezdxf
 0.18.1), its texts in ASCII: walls as LWPOLYLINEs and LINEs, a CIRCLE, an
-ARC and an ELLIPSE on WALL; a TEXT and an MTEXT on NOTE; the block DOOR (a
+ARC and an ELLIPSE on WALL; two TEXTs (one with inch marks) and two MTEXTs
+(one of 450 characters) on NOTE; the block DOOR (a
 LINE and a quarter ARC) inserted three times (turned, scaled); the block
 WINDOW (two LINEs and an INSERT of SILL, which nothing else places)
 inserted twice; a linear, an aligned, a radius and a diameter DIMENSION on
@@ -41,6 +42,9 @@ def main():
     msp.add_ellipse((4500, 1000), major_axis=(600, 200), ratio=0.5, dxfattribs=wall)
     msp.add_text("PLAN 1:100", dxfattribs={"layer": "NOTE", "height": 250, "insert": (500, -800)})
     msp.add_mtext("LIVING\\PROOM", dxfattribs={"layer": "NOTE", "char_height": 200, "insert": (3500, 2500)})
+    msp.add_text('PIPE 5" AND 3/4"', dxfattribs={"layer": "NOTE", "height": 100, "insert": (500, -1200)})
+    notes = " ".join("NOTE %d: THE WALLS ARE 150 THICK AND THE DOORS 900 WIDE." % k for k in range(1, 9))
+    msp.add_mtext(notes, dxfattribs={"layer": "NOTE", "char_height": 100, "insert": (500, -1500), "width": 5000})
     msp.add_blockref("DOOR", (1000, 0), dxfattribs={"layer": "DOOR"})
     msp.add_blockref("DOOR", (6000, 1000), dxfattribs={"layer": "DOOR", "rotation": 90})
     msp.add_blockref("DOOR", (3000, 4000), dxfattribs={"layer": "DOOR", "xscale": 2, "yscale": 2})
