@@ -96,7 +96,8 @@ int32_t writeText(QvfSink& s, const void* words, int32_t count)
         return kv::fail(-9);
     }
     if (rendered != 0) return kv::fail(-8);
-    if (length > 0 && std::fwrite(s.pendingText, 1, static_cast<size_t>(length), s.text) != static_cast<size_t>(length)) {
+    if (length > 0 &&
+        std::fwrite(s.pendingText, 1, static_cast<size_t>(length), s.text) != static_cast<size_t>(length)) {
         s.failed = true;
         return kv::fail(-9);
     }

@@ -506,8 +506,11 @@ private:
         switch (kind) {
         case 22: case 23: case 26: case 27: case 28: case 31: case 32: case 35: case 36: case 37: case 38:
         case 39: case 48: case 49: case 58: case 59: case 60: case 63: case 125: case 126: case 129: case 139:
-        case 155: case 156: case 157: case 160: case 161:
-            return true;
+        case 155:
+        case 156:
+        case 157:
+        case 160:
+        case 161: return true;
         default:
             return false;
         }
@@ -643,9 +646,7 @@ private:
             d1("%s回転角 %.16G\n", t);
             break;
         }
-        case 101:
-            moveRotateCopy(r);
-            break;
+        case 101: moveRotateCopy(r); break;
         case 104: case 108:
             trailing(r, r.w(1), 3, {{kVec, "高さv"}, {kReal, "高さ"}});
             break;
@@ -727,15 +728,9 @@ private:
             break;
         case 44: case 47:
             return boxedText(kind, r, false);
-        case 50:
-            memoText(r, 3);
-            break;
-        case 51:
-            memoPicture(r, 3);
-            break;
-        case 158:
-            array(r, 3);
-            break;
+        case 50: memoText(r, 3); break;
+        case 51: memoPicture(r, 3); break;
+        case 158: array(r, 3); break;
         case 148:
             return markedPoint(r, 3);
         case 154:
@@ -792,15 +787,9 @@ private:
         case 107:
             trailing(r, r.w(1), 2, kWidening);
             break;
-        case 50:
-            memoText(r, 2);
-            break;
-        case 51:
-            memoPicture(r, 2);
-            break;
-        case 158:
-            array(r, 2);
-            break;
+        case 50: memoText(r, 2); break;
+        case 51: memoPicture(r, 2); break;
+        case 158: array(r, 2); break;
         case 124:
             fields(r.w(1), 2, kPolygon);
             break;

@@ -114,7 +114,16 @@ private:
     static bool container(int32_t code)
     {
         switch (code) {
-        case 35: case 38: case 39: case 48: case 49: case 129: case 139: case 155: case 156: case 157: return true;
+        case 35:
+        case 38:
+        case 39:
+        case 48:
+        case 49:
+        case 129:
+        case 139:
+        case 155:
+        case 156:
+        case 157: return true;
         default: return false;
         }
     }
@@ -256,7 +265,8 @@ EXPORT int kvfigDump(const char* path, int* count)
             if (lines.empty()) continue;
             std::sort(lines.begin(), lines.end());
             std::vector<std::string>& block = cells[{groupName(group), layerName(layer)}];
-            block.push_back("cell '" + groupName(group) + "' '" + layerName(layer) + "' " + std::to_string(lines.size()));
+            block.push_back("cell '" + groupName(group) + "' '" + layerName(layer) + "' " +
+                            std::to_string(lines.size()));
             for (auto& line : lines) block.push_back(std::move(line));
             *count += static_cast<int>(lines.size());
         }
@@ -320,7 +330,9 @@ bool sameWord(const std::string& a, const std::string& b)
     std::memcpy(&x, &ba, 8);
     std::memcpy(&y, &bb, 8);
     // Reals of a drawing: zero (of either sign) or of a size a drawing holds.
-    auto plausible = [](double v) { return v == 0 || (std::isnormal(v) && std::fabs(v) < 1e30 && std::fabs(v) > 1e-30); };
+    auto plausible = [](double v) {
+        return v == 0 || (std::isnormal(v) && std::fabs(v) < 1e30 && std::fabs(v) > 1e-30);
+    };
     if (!plausible(x) || !plausible(y)) return false;
     return std::fabs(x - y) <= 1e-9 * std::max(1.0, std::fabs(x));
 }

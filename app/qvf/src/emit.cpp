@@ -365,7 +365,8 @@ std::vector<int32_t> placedParts(int32_t figure)
         std::vector<double*> words;
         if (code != 134 && memberWords(e, code, count, &words) == 0)
             for (const double* w : words)
-                if (const int32_t part = lowOf(w); valid(part) && std::find(parts.begin(), parts.end(), part) == parts.end())
+                if (const int32_t part = lowOf(w);
+                    valid(part) && std::find(parts.begin(), parts.end(), part) == parts.end())
                     parts.push_back(part);
         return 0;
     });
@@ -408,8 +409,7 @@ int32_t ceoCell(int32_t x)
             // The frame too: a part written since may have left it at none.
             const int32_t group = first(cell, 7);
             if (group != 0) {
-                if (group != st.group && ceExportOptionGet(kGroupRecords) != 0 && setCurrentGroup(group) != 0)
-                    return 2;
+                if (group != st.group && ceExportOptionGet(kGroupRecords) != 0 && setCurrentGroup(group) != 0) return 2;
                 makeGroupCurrent(group);
             }
             if (m_cdolys(cell) != 0) return kv::fail(2);

@@ -281,14 +281,11 @@ constexpr Row kPlacedText[] = {W(14, 1, kR),    W(69, 1, kR, 1, true), S(95, 0, 
 constexpr Row kPlacedText2[] = {W(14, 1, kR, 1, false, 1), W(69, 1, kR, 1, true, 1),
                                 S(95, 0, kD, 2, false, 1), S(90, 2, kD, 2, false, 1),
                                 S(91, 4, kD, 2, false, 1), S(127, 6, Form::Raw2, 2, false, 1)};
-constexpr Row kPicture2D[] = {W(14, 1, kR, 1, false, 1),  W(69, 1, kR, 1, true, 1),
-                              W(95, 2, kD, 2, false, 1),  W(90, 4, kD, 2, false, 1),
-                              W(91, 6, kD, 2, false, 1),  W(127, 8, Form::Raw2, 2, false, 1)};
+constexpr Row kPicture2D[] = {W(14, 1, kR, 1, false, 1), W(69, 1, kR, 1, true, 1),  W(95, 2, kD, 2, false, 1),
+                              W(90, 4, kD, 2, false, 1), W(91, 6, kD, 2, false, 1), W(127, 8, Form::Raw2, 2, false, 1)};
 // An array: its items, then its four points and the numbers of copies.
-constexpr Row kArray[] = {S(95, 0, kD, 3), S(90, 3, kD, 3), S(91, 6, kD, 3), S(92, 9, kD, 3),
-                          S(15, 12, Form::Raw2, 2)};
-constexpr Row kArray2[] = {S(95, 0, kD, 2), S(90, 2, kD, 2), S(91, 4, kD, 2), S(92, 6, kD, 2),
-                           S(15, 8, Form::Raw2, 2)};
+constexpr Row kArray[] = {S(95, 0, kD, 3), S(90, 3, kD, 3), S(91, 6, kD, 3), S(92, 9, kD, 3), S(15, 12, Form::Raw2, 2)};
+constexpr Row kArray2[] = {S(95, 0, kD, 2), S(90, 2, kD, 2), S(91, 4, kD, 2), S(92, 6, kD, 2), S(15, 8, Form::Raw2, 2)};
 constexpr Row kNormalled[] = {W(112, 0, kD, 3)};
 constexpr Row kPolyface[] = {W(147, 0, Form::AppendRaw, 0), W(148, 0, Form::AppendRaw, 0)};
 constexpr Row kLabel[] = {S(124, 0, Form::Bytes, 4), S(114, 0, Form::Text, 1, true)};

@@ -796,11 +796,9 @@ TEST_F(Cetin, LongTextsComeBackWhole)
         // A text content is written as stored: its quotes are not doubled.
         std::string stored = t;
         std::replace(stored.begin(), stored.end(), '\'', '"');
-        const std::vector<Rec> records = {rec(43, Rec().ii(7, bytes).bytes(stored)),
-                                          rec(47, Rec().r(rec(5, {0, 0, 0, 1, 0, 0})).d({0, 0, 0, 1, 0, 0, 0, 1, 0,
-                                                                                          0, 0, 1})
-                                                      .ii(0, bytes)
-                                                      .bytes(t))};
+        const std::vector<Rec> records = {
+            rec(43, Rec().ii(7, bytes).bytes(stored)),
+            rec(47, Rec().r(rec(5, {0, 0, 0, 1, 0, 0})).d({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}).ii(0, bytes).bytes(t))};
         for (const Rec& r : records) {
             for (int utf8 = 0; utf8 < 2; ++utf8) {
                 SCOPED_TRACE(std::to_string(n) + " bytes, record " + std::to_string(lo(r.v[0])) +

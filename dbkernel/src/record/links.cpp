@@ -437,8 +437,7 @@ Side resolveOrRefuse(int32_t rec, int32_t code, bool first, int32_t partner, Use
             if (!ok) return refuse(s, 6);
             return s;
         }
-        default:
-            return refuse(s, 4);
+        default: return refuse(s, 4);
         }
     }
     // Data side. The type word is the one the header gave.

@@ -86,13 +86,14 @@ TEST_F(RecordTest, CodesTheTypeCannotHoldStop) {
 
 // The links m_a4l stops on, asked first: each answers the stop's code and
 // leaves both records as they were; a link it takes answers 0.
-TEST_F(RecordTest, ALinkIsAskedForWithoutStopping) {
+TEST_F(RecordTest, ALinkIsAskedForWithoutStopping)
+{
     struct Case {
         int32_t typeA, ra, typeC, rc, answer;
     };
     const Case cases[] = {
-        {1, 0, 3, 0, 4}, {2, -12, 3, 0, 4}, {6, 1, 3, 0, 4}, {2, -4, 3, 0, 4}, {1, -8, 2, -7, 6},
-        {2, 1, 3, 0, 0}, {1, -8, 8, -7, 0},
+        {1, 0, 3, 0, 4},   {2, -12, 3, 0, 4}, {6, 1, 3, 0, 4},   {2, -4, 3, 0, 4},
+        {1, -8, 2, -7, 6}, {2, 1, 3, 0, 0},   {1, -8, 8, -7, 0},
     };
     for (const auto& c : cases) {
         const int32_t a = make(c.typeA), other = make(c.typeC);
@@ -103,9 +104,9 @@ TEST_F(RecordTest, ALinkIsAskedForWithoutStopping) {
     }
     const int32_t owner = make(2), single = make(3), other = make(2);
     m_a4l(owner, 1, single, 0);
-    EXPECT_EQ(m_a4lcan(single, 0, other, 1), 5);   // its owner is taken
-    EXPECT_EQ(m_a4lcan(other, 1, single, 0), 5);   // from the other side too
-    EXPECT_EQ(m_a4lcan(owner, 1, 999999, 0), 7);   // no such record
+    EXPECT_EQ(m_a4lcan(single, 0, other, 1), 5);  // its owner is taken
+    EXPECT_EQ(m_a4lcan(other, 1, single, 0), 5);  // from the other side too
+    EXPECT_EQ(m_a4lcan(owner, 1, 999999, 0), 7);  // no such record
     EXPECT_EQ(m_a4lcan(0, 1, single, 0), 7);
 }
 
