@@ -673,6 +673,38 @@ TEST_F(ExportPart, AFigureParameterPartWritesItsParametersAfterItsObjects)
     EXPECT_EQ(find(emitPart(plain, &status), QVF_PART_PARAMETER), nullptr);
 }
 
+// The reader keeps the cell it has through a part's start: the part's
+// member, which has no cell, comes after an empty cell record, and the
+// objects after the part name their cell again, each time.
+TEST_F(ExportPart, APartsMembersComeWithoutTheCellBeforeThePart)
+{
+    const int32_t before = draw(2, 2, 0);
+    const int32_t placing = draw(2, 2, 500), after = draw(2, 2, 1000);
+    const int32_t entrySet = m_a4sf1(b0GetLayerId(3, 2), 7);
+    int32_t member = 0, figure = 0, position = 0;
+    ASSERT_GT(entrySet, 0);
+    ASSERT_EQ(m_a4ci(entrySet, &member), 0);
+    auto s = segment(2000);
+    ASSERT_EQ(a7WriteFigure(&figure, s.data(), 7, &position), 0);
+    m_a4l(member, 5, figure, 0);
+    const int32_t part = newRecord();
+    ASSERT_EQ(m_a5pnam(part, "DOOR", 4), 0);
+    m_a4l(part, 8, member, 7);
+    m_a4l(m_a4gokk(placing), 21, part, 20);
+    const std::vector<Record> r = records(emit({before, placing, after}));
+    std::vector<std::string> order;
+    for (const Record& x : r) {
+        if (x.code == QVF_PART_START) order.push_back("start");
+        if (x.code == QVF_PART_END) order.push_back("end");
+        if (x.code == QVF_LAYER_CREATE && x.a(1) == 0) order.push_back("no cell");
+        if (x.code == QVF_LAYER_CURRENT) order.push_back("cell");
+        if (x.code == QVF_OBJECT_CREATE) order.push_back(x.a(1) == member ? "member" : "object");
+    }
+    const std::vector<std::string> want = {"cell",   "object", "start", "no cell", "member",
+                                           "end",    "cell",   "object", "object"};
+    EXPECT_EQ(order, want);
+}
+
 TEST_F(ExportPart, APartWithItsOwnCoordinateSystemCarriesItsRecord)
 {
     const int32_t part = newRecord();
