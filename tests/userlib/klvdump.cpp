@@ -25,6 +25,7 @@
 
 #include "db/figureread.h"
 #include "db/intfile.h"
+#include "db/stream.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
@@ -37,18 +38,8 @@
 
 namespace {
 
-int32_t lowOf(const double* w)
-{
-    int32_t v[2];
-    std::memcpy(v, w, 8);
-    return v[0];
-}
-int32_t highOf(const double* w)
-{
-    int32_t v[2];
-    std::memcpy(v, w, 8);
-    return v[1];
-}
+using kv::db::highInt;
+using kv::db::lowInt;
 
 std::string trimmedName(const char* bytes, int32_t length)
 {
@@ -139,13 +130,13 @@ private:
     void named(const double* w, int32_t id, bool part)
     {
         if (id > 0) (part ? parts_ : textures_)->insert(id);
-        out_ << " @" << nameOf(id) << ":" << highOf(w);
+        out_ << " @" << nameOf(id) << ":" << highInt(w);
     }
 
     void elements(const double* s, int32_t n)
     {
         for (int32_t pos = 0; pos < n;) {
-            const int32_t raw = lowOf(s + pos), count = highOf(s + pos);
+            const int32_t raw = lowInt(s + pos), count = highInt(s + pos);
             if (count < 0 || count > n - pos - 1) {
                 out_ << " (cut)";
                 return;
@@ -163,7 +154,7 @@ private:
             elements(e + 1, count);
         } else if (code == 158 && count >= 1) {
             // An array: its placement, then the array's own words.
-            const int32_t inner = highOf(e + 1);
+            const int32_t inner = highInt(e + 1);
             const int32_t nested = std::clamp(inner + 1, 0, count);
             elements(e + 1, nested);
             for (int32_t i = 1 + nested; i <= count; ++i) word(e + i);
@@ -181,8 +172,8 @@ private:
                 std::memcmp(e + 1, e + 1 + count - group, sizeof(double) * static_cast<size_t>(group)) == 0)
                 count -= group;
             for (int32_t i = 1; i <= count; ++i) {
-                if (i == reference) named(e + i, lowOf(e + i) < 0 ? -lowOf(e + i) : lowOf(e + i), part);
-                else if (code == 110 && i == 7 && count >= 7 && lowOf(e + 3) == -5) file(lowOf(e + 7), lowOf(e + 6));
+                if (i == reference) named(e + i, lowInt(e + i) < 0 ? -lowInt(e + i) : lowInt(e + i), part);
+                else if (code == 110 && i == 7 && count >= 7 && lowInt(e + 3) == -5) file(lowInt(e + 7), lowInt(e + 6));
                 else word(e + i);
             }
         }
