@@ -537,7 +537,6 @@ protected:
     {
         JwwImport::SetUp();
         ViewServices v{};
-        v.brPaperSize = brPaperSize;
         awSetViewServices(&v);
         LayersApi layers = kv::layers::api();
         layers.cwReadSheetView = cwReadSheetView;
