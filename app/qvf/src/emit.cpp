@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -344,33 +345,31 @@ int32_t emitTextures(const double* s, int32_t n)
     return 0;
 }
 
-// The parts a figure's members place, in the order they name them. A
-// member inside a part need not be related to what it places: its figure
-// is what the reader resolves.
-std::vector<int32_t> placedParts(int32_t figure)
+// The parts a figure's members place, in the order they name them, added
+// to those seen. A member inside a part need not be related to what it
+// places: its figure is what the reader resolves.
+void addPlacedParts(int32_t figure, std::vector<int32_t>* parts, std::set<int32_t>* seen)
 {
-    std::vector<int32_t> parts;
-    std::vector<double> s;
-    for (int32_t capacity = 4096; capacity <= (1 << 24); capacity *= 4) {
-        s.assign(static_cast<size_t>(capacity), 0.0);
-        int32_t length = 0, cursor = 0;
-        const int32_t r = a7ReadFigure(figure, s.data(), capacity, &length, &cursor);
+    // One buffer for every figure of an export, grown as a figure needs.
+    static std::vector<double> s(4096);
+    int32_t length = -1;
+    for (;;) {
+        int32_t got = 0, cursor = 0;
+        const int32_t r = a7ReadFigure(figure, s.data(), static_cast<int32_t>(s.size()), &got, &cursor);
         if (r == 0 && cursor == 0) {
-            s.resize(static_cast<size_t>(std::clamp(length, 0, capacity)));
+            length = std::clamp(got, 0, static_cast<int32_t>(s.size()));
             break;
         }
-        if (r != 1 && !(r == 0 && cursor != 0)) return parts;
+        if ((r != 1 && !(r == 0 && cursor != 0)) || s.size() >= (1u << 24)) return;
+        s.resize(s.size() * 4);
     }
-    walkElements(s.data(), static_cast<int32_t>(s.size()), [&](double* e, int32_t code, int32_t count) {
+    walkElements(s.data(), length, [&](double* e, int32_t code, int32_t count) {
         std::vector<double*> words;
         if (code != 134 && memberWords(e, code, count, &words) == 0)
             for (const double* w : words)
-                if (const int32_t part = lowOf(w);
-                    valid(part) && std::find(parts.begin(), parts.end(), part) == parts.end())
-                    parts.push_back(part);
+                if (const int32_t part = lowOf(w); valid(part) && seen->insert(part).second) parts->push_back(part);
         return 0;
     });
-    return parts;
 }
 
 }  // namespace
@@ -793,9 +792,15 @@ int32_t ceoker(int32_t mode, int32_t object, int32_t figure)
     if (!valid(object)) return kv::fail(1);
     ExchangeImportState& st = importState();
     std::vector<int32_t> parts = related(object, 21);
-    for (const int32_t f : figure != 0 ? std::vector<int32_t>{figure} : related(object, 5))
-        for (const int32_t part : placedParts(f))
-            if (std::find(parts.begin(), parts.end(), part) == parts.end()) parts.push_back(part);
+    std::set<int32_t> seen(parts.begin(), parts.end());
+    // The figures the object's records carry: the one given and a second
+    // it has, or all of them.
+    const std::vector<int32_t> figures = related(object, 5);
+    if (figure == 0 || figures.size() == 2) {
+        for (const int32_t f : figures) addPlacedParts(f, &parts, &seen);
+    } else {
+        addPlacedParts(figure, &parts, &seen);
+    }
     for (const int32_t part : parts) {
         if (inList(1, part)) continue;
         const std::string cls = recordName(first(part, 15));
@@ -815,7 +820,6 @@ int32_t ceoker(int32_t mode, int32_t object, int32_t figure)
     }
     if (figure != 0) {
         if (const int32_t r = ceodpr(object, 5, 0, nullptr, 0, figure); r != 0) return r;
-        const std::vector<int32_t> figures = related(object, 5);
         if (figures.size() == 2) {
             const int32_t other = figures[0] == figure ? figures[1] : figures[0];
             if (other != figure)
