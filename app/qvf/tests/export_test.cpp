@@ -700,8 +700,8 @@ TEST_F(ExportPart, APartsMembersComeWithoutTheCellBeforeThePart)
         if (x.code == QVF_LAYER_CURRENT) order.push_back("cell");
         if (x.code == QVF_OBJECT_CREATE) order.push_back(x.a(1) == member ? "member" : "object");
     }
-    const std::vector<std::string> want = {"cell",   "object", "start", "no cell", "member",
-                                           "end",    "cell",   "object", "object"};
+    const std::vector<std::string> want = {"cell", "object", "start",  "no cell", "member",
+                                           "end",  "cell",   "object", "object"};
     EXPECT_EQ(order, want);
 }
 
