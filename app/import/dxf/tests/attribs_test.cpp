@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/stream.h"
@@ -262,6 +263,9 @@ TEST_F(DxfAttribTexts, ATextOfAUtf8FileIsStoredAsUtf16WithItsCodes)
 // that an exchange file in Shift-JIS carries them unchanged.
 TEST_F(DxfAttribTexts, ATextIsUtf16OnlyWhereTheFileHoldsUtf8)
 {
+    const auto utf16Bytes = [](std::u16string_view t) {
+        return std::string(reinterpret_cast<const char*>(t.data()), 2 * t.size());
+    };
     const struct {
         const char* version;
         const char* codePage;
@@ -272,7 +276,7 @@ TEST_F(DxfAttribTexts, ATextIsUtf16OnlyWhereTheFileHoldsUtf8)
         {"AC1032", "ANSI_1252", "PLAN 1:100", 2, "PLAN 1:100"},
         {"AC1021", "ANSI_1252", "PLAN 1:100", 2, "PLAN 1:100"},
         {"AC1015", "ANSI_1252", "PLAN 1:100", 2, "PLAN 1:100"},
-        {"AC1032", "ANSI_1252", "15\xC2\xB0", 2 + 8, std::string("1\0" "5\0" "\xB0\0", 6)},
+        {"AC1032", "ANSI_1252", "15\xC2\xB0", 2 + 8, utf16Bytes(u"15\u00b0")},
         {"AC1015", "ANSI_932", "\x95\xC7", 2, "\x95\xC7"},  // 壁 in Shift-JIS
     };
     for (const auto& c : cases) {
