@@ -36,6 +36,7 @@
 #include "hlwaz/status.h"
 #include "kvimage/pixels.h"
 #include "kvsys/prompt.h"
+#include "kvtest/drawingwalk.h"
 #include "kvtest/elementtext.h"
 #include "kvtest/tempdir.h"
 #include "kvtest/worklevels.h"
@@ -70,77 +71,6 @@ std::string bytesOf(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The ids a relation names, page by page (a damaged chain ends early).
-std::vector<int32_t> related(int32_t record, int32_t rel)
-{
-    std::vector<int32_t> out;
-    int32_t ids[100], n = 0, cursor = 0;
-    do {
-        m_a4sf(record, rel, ids, 100, &n, &cursor);
-        out.insert(out.end(), ids, ids + std::max(n, 0));
-    } while (cursor != 0 && n > 0 && out.size() < 100000);
-    return out;
-}
-
-// Every record through the record routines; then what a user's work reads:
-// the cells of every layer and group with their elements' figures and
-// attribute values, the textures, and the schedule's rows and tasks.
-void walkDrawing()
-{
-    std::vector<int32_t> words(256);
-    for (int32_t c = 1, cells = m_a2qpcn(); c <= cells; ++c) {
-        if (m_a4vc(c) != 1) continue;
-        m_a4gcc(c);
-        const int32_t size = m_a4gdsz(c);
-        int32_t got = 0;
-        if (size >= 1) m_a4gdn(c, 1, std::min(size, 256), words.data(), &got);
-    }
-    std::vector<double> stream(65536);
-    for (int32_t kind = 1; kind <= 3; ++kind)
-        for (int32_t l = 1, layer = 0; l <= 1000 && (layer = b0GetLayerId(kind, l)) != 0; ++l)
-            for (int32_t g = 1, group = 0; g <= 1000 && (group = b0GetGroupId(kind, g)) != 0; ++g) {
-                int32_t cell = 0;
-                if (b0FindCell(kind, layer, group, &cell) != 0 || cell == 0) continue;
-                int32_t elements[100], n = 0, cursor = 0, pages = 0;
-                do {
-                    m_a4sbh(cell, 4, elements, 100, 1, &n, &cursor);
-                    for (int32_t i = 0; i < n; ++i) {
-                        for (const int32_t figure : related(elements[i], 5)) {
-                            int32_t length = 0, at = 0;
-                            a7ReadFigure(figure, stream.data(), static_cast<int32_t>(stream.size()), &length, &at);
-                        }
-                        int32_t records[8] = {}, count = 0;
-                        arAttrRecordList(elements[i], records, 8, &count);
-                        for (int32_t k = 0; k < std::min(count, 8); ++k) {
-                            char value[256];
-                            int32_t item = 0, length = 0, at = 0;
-                            for (int32_t v = 0; v < 1000; ++v)
-                                if (arNextValue(records[k], &item, value, sizeof value, &length, &at) != 0 || at == 0)
-                                    break;
-                        }
-                    }
-                } while (cursor != 0 && n > 0 && ++pages < 1000);
-            }
-    int32_t textures[64], count = 0, cursor = 0;
-    bcTexList(1, textures, 64, &count, &cursor);
-    for (int32_t i = 0; i < std::min(count, 64); ++i) {
-        char name[64];
-        int32_t length = 0;
-        bcTexName(1, textures[i], name, sizeof name, &length);
-    }
-    std::vector<int32_t> rows{ckCurrentSchedule()};
-    for (size_t i = 0; i < rows.size() && rows.size() < 10000; ++i) {
-        if (rows[i] <= 0) continue;
-        for (const int32_t child : related(rows[i], kCkRelChildren)) {
-            char name[kCkNameCapacity];
-            int32_t length = 0;
-            ckGetName(child, name, kCkNameCapacity, &length);
-            ckTaskData(child);
-            rows.push_back(child);
-        }
-    }
 }
 
 // Element kinds left out: the memo elements and the texture name records
@@ -239,7 +169,7 @@ protected:
             EXPECT_EQ(b1SlotDbId(1), 0) << "a refused drawing leaves no slot";
             return 0;
         }
-        walkDrawing();
+        kvtest::walkDrawing();
         // A save reads the pages it writes over: damage met there refuses it.
         const int32_t saved = m_a2qdmg(b1SlotDbId(1)) == 0 && save ? b1dbsv(1, 1) : 0;
         if (m_a2qdmg(b1SlotDbId(1)) != 0) {
