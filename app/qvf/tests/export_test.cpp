@@ -973,10 +973,6 @@ TEST_F(SheetExport, TheStreamReadsBackIntoTheSheetAndTheModel)
     ASSERT_FALSE(stream.empty());
     // The sheet's paper (A4 landscape) is checked before its name is found.
     ViewServices view{};
-    view.brPaperSize = [](int32_t, int32_t, double* size) -> int32_t {
-        size[0] = 297.0, size[1] = 210.0;
-        return 0;
-    };
     awSetViewServices(&view);
     ceRefreshFrameIds();
     const int32_t r = ceImportBlock(stream.data(), static_cast<int32_t>(stream.size()));
