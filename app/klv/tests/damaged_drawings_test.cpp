@@ -80,7 +80,13 @@ std::string bytesOf(const std::string& path)
 bool leftOut(int32_t code)
 {
     switch (code % 10000) {
-    case 50: case 51: case 82: case 138: case 146: case 151: case 152: return true;
+    case 50:
+    case 51:
+    case 82:
+    case 138:
+    case 146:
+    case 151:
+    case 152: return true;
     default: return false;
     }
 }

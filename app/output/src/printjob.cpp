@@ -727,10 +727,10 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
             if (j.pdf) {
                 // A PDF file that cannot be opened (one another program
                 // holds, a folder that is not there) is said as such: st 1.
-                const int32_t made = gPdfPath.empty() ? 9
-                                                      : brPdfFromBands(folder.path(), rows, columns,
-                                                                       static_cast<int32_t>(j.pageMm[0]),
-                                                                       static_cast<int32_t>(j.pageMm[1]), gPdfPath);
+                const int32_t made =
+                    gPdfPath.empty() ? 9
+                                     : brPdfFromBands(folder.path(), rows, columns, static_cast<int32_t>(j.pageMm[0]),
+                                                      static_cast<int32_t>(j.pageMm[1]), gPdfPath);
                 if (made != 0) j.st = made == 1 ? 1 : 9;
             } else {
                 gPlayback = Playback{folder.path(), name, kind, rows, columns, f, 0};

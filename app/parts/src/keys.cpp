@@ -178,7 +178,7 @@ int32_t abgetkkb(int32_t figure, int32_t* parts, int32_t capacity, int32_t* coun
     // Depth first, as the parts nest, on a stack of our own: a chain of any
     // length costs no level and no frame per part.
     struct Frame {
-        std::vector<int32_t> uses;   // the parts the figure's members use, in order
+        std::vector<int32_t> uses;  // the parts the figure's members use, in order
         size_t next = 0;
     };
     auto usesOf = [](int32_t f, std::vector<int32_t>& out) {
@@ -459,7 +459,7 @@ int32_t abgboxTwin(int32_t figure)
         for (const int32_t q : placedParts(part)) {
             if (!live(q) || aqStoredBox(0, q, box) == 0 || std::find(given.begin(), given.end(), q) != given.end())
                 continue;
-            if (std::find(making.begin(), making.end(), q) != making.end()) continue;   // a cycle: no box
+            if (std::find(making.begin(), making.end(), q) != making.end()) continue;  // a cycle: no box
             inner = q;
             break;
         }

@@ -211,10 +211,12 @@ TEST_F(Keys, TheBoxOfAChainOfNestedPartsIsMadeWithoutALevelPerPart)
     auto holding = [&](int32_t owner, std::vector<double> stream) {
         // A member's figure is stored as its records, anything else as a stream.
         int32_t figure = 0, position = 0;
-        if (a7StreamHasMembers(stream.data(), static_cast<int32_t>(stream.size())) != 0)
-            EXPECT_EQ(a7WriteMemberFigure(&figure, stream.data(), static_cast<int32_t>(stream.size())), 0);
-        else
-            EXPECT_EQ(a7WriteFigure(&figure, stream.data(), static_cast<int32_t>(stream.size()), &position), 0);
+        const int32_t n = static_cast<int32_t>(stream.size());
+        if (a7StreamHasMembers(stream.data(), n) != 0) {
+            EXPECT_EQ(a7WriteMemberFigure(&figure, stream.data(), n), 0);
+        } else {
+            EXPECT_EQ(a7WriteFigure(&figure, stream.data(), n, &position), 0);
+        }
         const int32_t m = record();
         m_a4l(m, kFigure, figure, 0);
         contain(owner, m);
@@ -226,8 +228,8 @@ TEST_F(Keys, TheBoxOfAChainOfNestedPartsIsMadeWithoutALevelPerPart)
     const double segment[6] = {0, 0, 0, 10, 0, 0};
     ASSERT_EQ(aqStoredBoxWrite(holding(chain.back(), {ints(5, 6), 0, 0, 0, 10, 0, 0}), segment), 0);
     for (int32_t i = kChain - 2; i >= 0; --i) {
-        const int32_t m = holding(chain[size_t(i)], {ints(100, 16), ints(chain[size_t(i) + 1], 0), 20, 0, 0, 1, 0, 0,
-                                                     0, 1, 0, 0, 0, 1, 1, 1, 1});
+        const int32_t m = holding(chain[size_t(i)], {ints(100, 16), ints(chain[size_t(i) + 1], 0), 20, 0, 0, 1, 0, 0, 0,
+                                                     1, 0, 0, 0, 1, 1, 1, 1});
         m_a4l(m, kPlaces, chain[size_t(i) + 1], kPlacements);
     }
     const std::string levels = kvtest::openLevelNames();

@@ -105,8 +105,7 @@ void k2kpos(int32_t* block, const void* fullKey, int32_t n)
         Tree tree(block, store, kNames, true);
         const int32_t K = block[kKeyWords - 1], E = block[kEntryWords - 1];
         std::vector<int32_t> first(static_cast<size_t>(E)), next(static_cast<size_t>(E));
-        if (tree.get(static_cast<const int32_t*>(fullKey),
-                     fullUnits(block[kKeyType - 1], K), first.data()) != 0)
+        if (tree.get(static_cast<const int32_t*>(fullKey), fullUnits(block[kKeyType - 1], K), first.data()) != 0)
             return;
         int32_t crossed = 0;
         for (int32_t i = 0;; ++i) {

@@ -195,7 +195,7 @@ TEST_F(RecordTest, AChainThatDoesNotFollowRefusesANewMember)
 {
     const int32_t s = makeSet(2), a = make(2);
     m_a4ls(s, a);
-    m_a2put(a, 4, 0);   // a's triple no longer names the set
+    m_a2put(a, 4, 0);  // a's triple no longer names the set
     int32_t next = 0, member = -1, fresh = 0;
     ASSERT_EQ(m_a2ga(&next), 0);
     m_a2fa(next);

@@ -63,16 +63,17 @@ TEST_F(RecordTest, LinkModeTwoNeverNamesOnePartnerTwiceDirectly) {
 
 // What a record cannot hold is damage (its type word, or the word read for
 // its id, is not what the caller found): refused, nothing written.
-TEST_F(RecordTest, CodesTheTypeCannotHoldAreRefusedAsDamage) {
+TEST_F(RecordTest, CodesTheTypeCannotHoldAreRefusedAsDamage)
+{
     struct Case {
         int32_t typeA, ra, typeC, rc, code;
     };
     const Case cases[] = {
-        {1, 0, 3, 0, 4},     // no default relation
-        {2, -12, 3, 0, 4},   // no relation in word 12
-        {6, 1, 3, 0, 4},     // no data side
-        {2, -4, 3, 0, 4},    // member triple
-        {1, -8, 2, -7, 6},   // key-control-block word to a type 2
+        {1, 0, 3, 0, 4},    // no default relation
+        {2, -12, 3, 0, 4},  // no relation in word 12
+        {6, 1, 3, 0, 4},    // no data side
+        {2, -4, 3, 0, 4},   // member triple
+        {1, -8, 2, -7, 6},  // key-control-block word to a type 2
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typeA * 100 - c.ra);
@@ -91,7 +92,8 @@ TEST_F(RecordTest, CodesTheTypeCannotHoldAreRefusedAsDamage) {
 
 // A partner that does not name its side back: a second link would put the
 // new list's back word in the wrong place, so it is refused as damage.
-TEST_F(RecordTest, APartnerThatDoesNotNameItsSideBackRefusesTheLink) {
+TEST_F(RecordTest, APartnerThatDoesNotNameItsSideBackRefusesTheLink)
+{
     const int32_t a = make(2), b = make(3), c = make(3);
     m_a4l(a, 1, b, 0);
     m_a2put(b, 9, 0);

@@ -91,7 +91,8 @@ TEST_F(RecordTest, TypedFieldsSitWhereTheirTypePutsThem) {
 // A length word no record of this database can have (more words than all
 // its cells hold) is damage: the record reads as one without words, so that
 // no reader sizes a buffer by it.
-TEST_F(RecordTest, ALengthBeyondTheDatabaseReadsAsNoWords) {
+TEST_F(RecordTest, ALengthBeyondTheDatabaseReadsAsNoWords)
+{
     const int32_t r = make(2);
     m_a4pd(r, 1, 7);
     EXPECT_EQ(m_a4gdsz(r), 1);

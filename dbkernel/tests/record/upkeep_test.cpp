@@ -65,7 +65,8 @@ TEST_F(RecordTest, OrderedListsAreMadeFromEmptyAndSingleWords) {
 
 // The partner in the word does not name the owner back: the list made for
 // the order flag could not be hung into it, so nothing is made.
-TEST_F(RecordTest, AnOrderFlagOnAPartnerWithoutItsBackWordIsRefused) {
+TEST_F(RecordTest, AnOrderFlagOnAPartnerWithoutItsBackWordIsRefused)
+{
     const int32_t a = make(2), v = make(3);
     m_a4l(a, 2, v, 0);
     m_a2put(v, 9, 0);

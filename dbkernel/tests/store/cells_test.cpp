@@ -208,7 +208,8 @@ TEST_F(CellTest, WritesToACellNotInUseAreDamageAndChangeNothing) {
 // Two cells that name each other forwards and back, as a damaged file can
 // leave them: a read far along the chain goes round the loop no more than
 // the database's cell count and reports damage.
-TEST_F(CellTest, AReadAlongALoopOfCellsIsDamage) {
+TEST_F(CellTest, AReadAlongALoopOfCellsIsDamage)
+{
     const int32_t r = recordOfCells(2);
     const int32_t second = chain(r)[1];
     pageWord(a1vp(second))[0] = r;
