@@ -38,6 +38,7 @@
 #include "kvsys/prompt.h"
 #include "kvtest/drawingwalk.h"
 #include "kvtest/elementtext.h"
+#include "kvtest/fresh.h"
 #include "kvtest/tempdir.h"
 #include "kvtest/worklevels.h"
 #include "layers/current.h"
@@ -50,7 +51,6 @@
 #include "shell/config.h"
 #include "shell/drawfiles.h"
 #include "shell/slots.h"
-#include "view/table.h"
 
 namespace klv_damaged_drawings_test {
 namespace {
@@ -91,16 +91,16 @@ bool leftOut(int32_t code)
     }
 }
 
-class DamagedDrawings : public ::testing::Test {
+class DamagedDrawings : public kvtest::Fresh {
 protected:
     kvtest::TempDir dir;
     void SetUp() override
     {
+        kvtest::Fresh::SetUp();
         azerr = 0;
         m_adinit();
         klvstart::start();
         m_a2sdbver(1);
-        kv::view::resetAll();
         b1ResetDrawingFiles();
         b1SetQuestionSink([](int32_t, const char*, int32_t, int32_t, int32_t) { return 2; });
         const std::string temp = dir.file("TMP") + "/";
@@ -112,8 +112,8 @@ protected:
     {
         if (b1SlotDbId(1) != 0) b1FXCLS(2);
         b1ResetDrawingFiles();
-        kv::view::resetAll();
         kvsys::setPromptHandler({});
+        kvtest::Fresh::TearDown();
     }
 
     // Saves the drawing of every kind at path.
