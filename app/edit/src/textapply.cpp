@@ -202,8 +202,6 @@ void turnFrame(double* e, const TextLayout& l, double deg)
     x[3] = std::cos(a);
 }
 
-int32_t fontKind(const double* e, int32_t flagWord) { return bytesOf(const_cast<double*>(e + flagWord))[0] & 3; }
-
 // The font name of a settings record whose flag word is at `flagWord`
 // (weight and name length at flagWord + 3, name from flagWord + 4) made
 // the panel's; false when it did not change (or could not grow).

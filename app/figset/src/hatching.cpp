@@ -44,7 +44,7 @@ void appendInt(std::vector<unsigned char>* out, int32_t v)
 
 void nameOf(HatchPattern* p, int32_t number)
 {
-    std::snprintf(p->pictureName, sizeof p->pictureName, "zhatch%03d", number % 1000);
+    std::snprintf(p->pictureName, sizeof p->pictureName, "zhatch%03u", unsigned(number % 1000 + 1000) % 1000);
 }
 
 // The lines of a pattern's words, walked as line records; -1 when a record

@@ -153,7 +153,7 @@ void drawScales()
 
 std::string pictureName(int32_t number)
 {
-    char name[16] = {};
+    char name[24] = {};
     std::snprintf(name, sizeof name, "zhatch%03d", number);
     return name;
 }
@@ -201,7 +201,7 @@ int32_t drawCurrent()
     cellText(1, 15, 1, 1, "");
     if (patternCount() == 0) return 1;
     const int32_t st = drawPattern(S().patternIndex, 3, 3);
-    char number[8] = {};
+    char number[12] = {};
     std::snprintf(number, sizeof number, "%3d", S().patternIndex + 1);
     cellText(1, 15, 1, 1, number);
     return st == 0 ? 0 : 1;

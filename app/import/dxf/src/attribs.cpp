@@ -116,13 +116,6 @@ bool fullWidth(const unsigned char* t, int32_t n, bool wide, int32_t* i, int32_t
     return false;
 }
 
-int32_t floatBits(float f)
-{
-    int32_t i = 0;
-    std::memcpy(&i, &f, 4);
-    return i;
-}
-
 float floatOf(const double* w, int half)
 {
     float f = 0;

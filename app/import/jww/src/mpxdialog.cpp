@@ -91,7 +91,7 @@ void Dialog::drawRows()
     for (int32_t row = 1; row <= rows_; ++row) {
         const int32_t i = entryOf(row);
         if (i < count_) {
-            char number[8];
+            char number[12];
             std::snprintf(number, sizeof number, "%6d", i + 1);
             text(4, row, 1, number);
         } else {
