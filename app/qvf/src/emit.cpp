@@ -269,7 +269,6 @@ int32_t readFigure(int32_t record, std::vector<double>& buf, int32_t head)
     }
 }
 
-
 // The internal file a texture's bitmap keeps its picture in (a bitmap
 // whose word 3.a is -5: word 6.a its bytes, 7.a the file number), written
 // before the texture so that the reader has it when the texture comes.
@@ -356,7 +355,8 @@ void addPlacedParts(int32_t figure, std::vector<int32_t>* parts, std::set<int32_
         std::vector<double*> words;
         if (code != 134 && memberWords(e, code, count, &words) == 0)
             for (const double* w : words)
-                if (const int32_t part = kv::db::lowInt(w); valid(part) && seen->insert(part).second) parts->push_back(part);
+                if (const int32_t part = kv::db::lowInt(w); valid(part) && seen->insert(part).second)
+                    parts->push_back(part);
         return 0;
     });
 }

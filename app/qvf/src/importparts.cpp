@@ -40,7 +40,6 @@ constexpr int32_t kBitmapRef = 189;
 constexpr int32_t kMaxPrompts = 10;
 constexpr int64_t kMaxImageBytes = int64_t{256} << 20;
 
-
 bool valid(int32_t id) { return id > 0 && m_a4vc(id) != 0; }
 
 // Records whose data-side relations a stream may link: an id a damaged

@@ -30,8 +30,8 @@
 namespace {
 
 using kv::transform::bareCode;
-using kv::transform::highOf;
-using kv::transform::lowOf;
+using kv::transform::highInt;
+using kv::transform::lowInt;
 
 void* (*gTake)(size_t) = std::malloc;
 void (*gGive)(void*) = std::free;

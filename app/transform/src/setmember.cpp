@@ -20,7 +20,7 @@ extern "C" int32_t bqSetMemberPick(int32_t* source, int32_t* event, int32_t* pic
                                    const double* set, int32_t setWords, double* out, int32_t capacity,
                                    int32_t* outWords, int32_t* chosen)
 {
-    using kv::transform::lowOf;
+    using kv::transform::lowInt;
     const PartsApi& parts = kv::parts::api();
     *outWords = 0;
     *chosen = -1;

@@ -30,7 +30,6 @@ namespace {
 constexpr double kSampleW = 1800.0, kSampleH = 1500.0, kHatchFit = 1.1;
 constexpr int32_t kWork = 300000, kLineTypeCode = 73;
 
-
 // The largest and the smallest non-zero spacing of a block's line records;
 // false when they do not fill it.
 bool spacings(const double* block, int32_t words, double* largest, double* smallest)

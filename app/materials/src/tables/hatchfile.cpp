@@ -32,7 +32,6 @@ constexpr int32_t kArea = 2000;
 constexpr int32_t kBlockWord = 9, kPatternWord = 10;
 constexpr int32_t kGrowth = 20, kLineTypeCode = 73;
 
-
 // The line records of a pattern's block (from word 1): six words, a
 // line-type record (73 | k) and its k words; -1 when they do not fill it.
 int32_t lineCount(const std::vector<double>& block)
@@ -43,7 +42,8 @@ int32_t lineCount(const std::vector<double>& block)
         if (block.size() - at < 8) return -1;
         const double head = block[at + 6];
         const int32_t k = kv::db::highInt(&head);
-        if (kv::db::lowInt(&head) != kLineTypeCode || k < 1 || static_cast<size_t>(k) > block.size() - at - 7) return -1;
+        if (kv::db::lowInt(&head) != kLineTypeCode || k < 1 || static_cast<size_t>(k) > block.size() - at - 7)
+            return -1;
         at += 7 + static_cast<size_t>(k);
         ++lines;
     }
