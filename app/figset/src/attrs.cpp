@@ -55,8 +55,8 @@ struct Rec {
     const double* w;
     int32_t n;
     bool has(int32_t i) const { return i >= 0 && i / 2 <= n; }
-    int32_t i32(int32_t i) const { return kv::figset::intAt(w + i / 2, i % 2); }
-    float f32(int32_t i) const { return kv::figset::floatAt(w + i / 2, i % 2); }
+    int32_t i32(int32_t i) const { return kv::db::halfOf<int32_t>(w + i / 2, 4 * (i % 2)); }
+    float f32(int32_t i) const { return kv::db::halfOf<float>(w + i / 2, 4 * (i % 2)); }
     double d(int32_t word) const { return w[word]; }
 };
 

@@ -71,9 +71,9 @@ int32_t putAttr(const double* s, int32_t at, double* out)
     b[1] = bytesOf(t)[4];
     b[2] = bytesOf(t + 1)[0];
     b[3] = 0;
-    putFloat(out + 1, 1, floatAt(t + 1, 1));
-    putFloat(out + 2, 0, floatAt(t + 2, 0));
-    putFloat(out + 2, 1, floatAt(t + 2, 1));
+    putFloat(out + 1, 1, kv::db::highFloat(t + 1));
+    putFloat(out + 2, 0, kv::db::lowFloat(t + 2));
+    putFloat(out + 2, 1, kv::db::highFloat(t + 2));
     putFloat(out + 3, 0, 90.0f);
     putFloat(out + 3, 1, 0.0f);
     putInts(out + 4, 0, L);

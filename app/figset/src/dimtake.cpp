@@ -121,7 +121,7 @@ void takePattern(const double* r, int64_t words, int32_t innerWords)
     const double* w = r + at;
     DimSettings.rounding = signedByte(w, 2);
     DimSettings.valueDisplay = signedByte(w, 3);
-    const int32_t L = intAt(w, 1);
+    const int32_t L = kv::db::highInt(w);
     if (L <= 0 || L > (words - at - 1) * 8) return;  // an empty or cut pattern: the split fails
     const int32_t k = codeOf(r + 1) > 10000 ? codeOf(r + 1) - 10000 : codeOf(r + 1);
     auto texts = valueTexts(DimSettings);
@@ -172,12 +172,12 @@ int32_t take(const double* record)
     d.direction = signedByte(inner + 2, 1);
     d.anchor = signedByte(inner + 2, 2);
     d.italic = signedByte(inner + 2, 3);
-    d.charHeight = floatAt(inner + 2, 1);
-    d.charWidth = floatAt(inner + 3, 0);
-    d.charSpacing = floatAt(inner + 3, 1);
-    d.weight = intAt(inner + 5, 0);
+    d.charHeight = kv::db::highFloat(inner + 2);
+    d.charWidth = kv::db::lowFloat(inner + 3);
+    d.charSpacing = kv::db::highFloat(inner + 3);
+    d.weight = kv::db::lowInt(inner + 5);
     // The name never runs past its 64 bytes nor into the frame.
-    const int32_t length = std::min({intAt(inner + 5, 1), 64, 8 * l.f});
+    const int32_t length = std::min({kv::db::highInt(inner + 5), 64, 8 * l.f});
     if (length >= 1) {
         std::memset(d.fontName, 0, sizeof d.fontName);
         std::memcpy(d.fontName, inner + 6, static_cast<size_t>(length));
@@ -199,10 +199,10 @@ int32_t take(const double* record)
         d.inward = 0;
         d.inwardLength = 0.0f;
     }
-    d.markerSize1 = floatAt(w, 1);
+    d.markerSize1 = kv::db::highFloat(w);
     ++w;
-    d.markerSize2 = floatAt(w, 0);
-    d.decimals = intAt(w, 1);
+    d.markerSize2 = kv::db::lowFloat(w);
+    d.decimals = kv::db::highInt(w);
     if (l.k == 140) {
         const double reach = inner[l.tail + 4 + 4 * D];
         if (reach == 0.0) {

@@ -318,7 +318,7 @@ KV_EXPORT int32_t apUserHatchPanelOpen(int32_t mode, const double* stream, int32
             const int32_t n = kv::figset::countOf(stream + at);
             if (n < 0 || n > words - at - 1) break;
             if ((code == 134 || code == 10134) && n >= 1) {
-                const int32_t id = kv::figset::intAt(stream + at + 1, 0);
+                const int32_t id = kv::db::lowInt(stream + at + 1);
                 const int32_t position = positionOf(id);
                 if (id != 0 && position > 0) {
                     HatchPanelState.userHatchId = id;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "attributes/api.h"
+#include "db/stream.h"
 #include "frameeditor.h"
 #include "edit/selection.h"
 #include "figset/dialogs.h"
@@ -94,12 +95,6 @@ constexpr BoxChange boxChange(int32_t anchor, int32_t handle, double dx, double 
     return {width, height, (move & kAlongX) ? dx : 0.0, (move & kAlongY) ? dy : 0.0};
 }
 
-float floatAt(const double* w, int half)
-{
-    float v;
-    std::memcpy(&v, reinterpret_cast<const char*>(w) + 4 * half, 4);
-    return v;
-}
 const unsigned char* bytesOf(const double* w) { return reinterpret_cast<const unsigned char*>(w); }
 
 // The settings of the nested text-attribute element (at e + 1, count c).
@@ -110,11 +105,11 @@ void loadAttributes(const double* e, int32_t c, TextSettingsRecord& t)
     t.direction = b[1];
     t.anchor = b[2];
     t.italic = b[3];
-    t.charHeight = floatAt(e + 2, 1);
-    t.charWidth = floatAt(e + 3, 0);
-    t.charSpacing = floatAt(e + 3, 1);
-    t.lineGap = floatAt(e + 4, 0);
-    t.textAngle = floatAt(e + 4, 1);
+    t.charHeight = kv::db::highFloat(e + 2);
+    t.charWidth = kv::db::lowFloat(e + 3);
+    t.charSpacing = kv::db::highFloat(e + 3);
+    t.lineGap = kv::db::lowFloat(e + 4);
+    t.textAngle = kv::db::highFloat(e + 4);
     t.weight = lowInt(e + 5);
     const int32_t stored = highInt(e + 5);
     std::memset(t.fontName, 0, sizeof t.fontName);
