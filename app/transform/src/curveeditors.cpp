@@ -51,6 +51,18 @@ namespace {
 
 constexpr const char* kEditError = "編集エラー";
 
+// The mode's next command word for an editor, *number the word: 0 a word
+// to act on, 1 the mode ends, 4 a failure (message 8); any other status
+// waits on (2, an unknown word dropped: message 7).
+int32_t nextCommandWord(int32_t* number)
+{
+    int32_t count = 0, positions[20] = {}, kinds[20] = {};
+    const int32_t status = bqModeServices()->nextCommand(number, &count, positions, kinds);
+    if (status == 2) m_aziout1(kEditError, 7);
+    if (status == 4) m_aziout1(kEditError, 8);
+    return status;
+}
+
 // The popup "変形" and one of its items, looked up once per name.
 struct MenuItem {
     int32_t menu = 0, item = 0;
@@ -432,18 +444,10 @@ PolylineEditor::Step PolylineEditor::cancel()
 
 PolylineEditor::Step PolylineEditor::command()
 {
-    int32_t number = 0, count = 0, positions[20] = {}, kinds[20] = {};
-    const int32_t status = bqModeServices()->nextCommand(&number, &count, positions, kinds);
-    switch (status) {
+    int32_t number = 0;
+    switch (nextCommandWord(&number)) {
     case 1: result_ = 0; return Step::Leave;
-    case 2:
-        // An unknown word was dropped: the editor keeps waiting.
-        m_aziout1(kEditError, 7);
-        return Step::Wait;
-    case 4:
-        m_aziout1(kEditError, 8);
-        result_ = 4;
-        return Step::Leave;
+    case 4: result_ = 4; return Step::Leave;
     case 0:
         if (number == 1) editorMode_ = 1;
         if (number == 2) {
@@ -653,18 +657,10 @@ RectEditor::Step RectEditor::cancel()
 
 RectEditor::Step RectEditor::command()
 {
-    int32_t number = 0, count = 0, positions[20] = {}, kinds[20] = {};
-    const int32_t status = bqModeServices()->nextCommand(&number, &count, positions, kinds);
-    switch (status) {
+    int32_t number = 0;
+    switch (nextCommandWord(&number)) {
     case 1: result_ = 0; return Step::Leave;
-    case 2:
-        // An unknown word was dropped: the editor keeps waiting.
-        m_aziout1(kEditError, 7);
-        return Step::Wait;
-    case 4:
-        m_aziout1(kEditError, 8);
-        result_ = 4;
-        return Step::Leave;
+    case 4: result_ = 4; return Step::Leave;
     case 0:
         if (number >= 1 && number <= 3) {
             // The polyline editor registers its own keys.
