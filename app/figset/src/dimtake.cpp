@@ -39,12 +39,12 @@ struct Layout {
 bool innerLayout(const double* r, int64_t words, int32_t D, Layout& l)
 {
     if (words < 2) return false;
-    int32_t code = codeOf(r);
-    const int32_t count = countOf(r);
+    int32_t code = kv::db::headerCode32(r);
+    const int32_t count = kv::db::headerCount(r);
     if ((D == 2) != (code > 10000)) return false;
     if (code > 10000) code -= 10000;
     if (code < 140 || code > 143 || count < 0 || static_cast<int64_t>(count) + 1 > words) return false;
-    const int64_t fontWords = int64_t{countOf(r + 1)} - 4;
+    const int64_t fontWords = int64_t{kv::db::headerCount(r + 1)} - 4;
     if (fontWords < 0 || fontWords > 8) return false;
     const int32_t f = static_cast<int32_t>(fontWords);
     l = Layout{D, code, f, (D == 3 ? 18 : 12) + f, count + 1};
@@ -123,7 +123,8 @@ void takePattern(const double* r, int64_t words, int32_t innerWords)
     DimSettings.valueDisplay = signedByte(w, 3);
     const int32_t L = kv::db::highInt(w);
     if (L <= 0 || L > (words - at - 1) * 8) return;  // an empty or cut pattern: the split fails
-    const int32_t k = codeOf(r + 1) > 10000 ? codeOf(r + 1) - 10000 : codeOf(r + 1);
+    const int32_t k =
+        kv::db::headerCode32(r + 1) > 10000 ? kv::db::headerCode32(r + 1) - 10000 : kv::db::headerCode32(r + 1);
     auto texts = valueTexts(DimSettings);
     ValueText* pair = textsOf(texts, k);
     char prefix[256], suffix[256];
@@ -154,8 +155,8 @@ void takePattern(const double* r, int64_t words, int32_t innerWords)
 int32_t take(const double* record)
 {
     if (!record) return kv::fail(2);
-    int32_t c = codeOf(record);
-    const int32_t count = countOf(record);
+    int32_t c = kv::db::headerCode32(record);
+    const int32_t count = kv::db::headerCount(record);
     int32_t D = 3;
     if (c > 10000) c -= 10000, D = 2;
     if (c != 149 && (c < 140 || c > 143)) return kv::fail(2);
@@ -239,11 +240,12 @@ KV_EXPORT int32_t apDimSettingsSwap(int32_t mode, const double* record)
 KV_EXPORT int32_t apDimExtGapFromRecord(const double* record, double* gap)
 {
     if (!record || !gap) return kv::fail(2);
-    const int32_t code = codeOf(record);
+    const int32_t code = kv::db::headerCode32(record);
     const int32_t D = code > 10000 ? 2 : 3;
     if ((code > 10000 ? code - 10000 : code) != 140) return kv::fail(2);
     Layout l;
-    if (countOf(record) < 1 || !innerLayout(record, static_cast<int64_t>(countOf(record)) + 1, D, l))
+    if (kv::db::headerCount(record) < 1 ||
+        !innerLayout(record, static_cast<int64_t>(kv::db::headerCount(record)) + 1, D, l))
         return kv::fail(2);
     return extGap(record, l, gap);
 }

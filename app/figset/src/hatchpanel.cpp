@@ -244,7 +244,7 @@ double* lineWords(int32_t line)  // 1-based
 int32_t lineType(const double* l) { return kv::db::lowInt(l + 7); }
 int32_t dashCount(const double* l)
 {
-    return std::clamp(kv::db::highInt(l + 7), 0, 2 * (kv::figset::countOf(l + 6) - 1));
+    return std::clamp(kv::db::highInt(l + 7), 0, 2 * (kv::db::headerCount(l + 6) - 1));
 }
 float dashValue(const double* l, int32_t j)  // 1-based
 {
@@ -339,8 +339,8 @@ void selectPattern(int32_t index)
 int32_t firstHatching(const double* stream, int32_t words)
 {
     for (int32_t at = 0; stream && at < words;) {
-        const int32_t code = kv::figset::codeOf(stream + at);
-        const int32_t n = kv::figset::countOf(stream + at);
+        const int32_t code = kv::db::headerCode32(stream + at);
+        const int32_t n = kv::db::headerCount(stream + at);
         if (n < 0 || n > words - at - 1) return -1;
         if (code == 130 || code == 136 || code == 10130 || code == 10136) return at;
         at += n + 1;
@@ -352,11 +352,11 @@ int32_t firstHatching(const double* stream, int32_t words)
 bool loadElement(const double* e)
 {
     HatchSettingsRecord& s = S();
-    const int32_t code = kv::figset::codeOf(e);
-    const int32_t count = kv::figset::countOf(e);
+    const int32_t code = kv::db::headerCode32(e);
+    const int32_t count = kv::db::headerCount(e);
     const int32_t D = code > 10000 ? 2 : 3;
     if (count < 2) return false;
-    const int32_t k = kv::figset::countOf(e + 2);
+    const int32_t k = kv::db::headerCount(e + 2);
     if (k < 0 || k > count) return false;
     const int32_t scaleAt = 3 + k + 2 * D;
     if (scaleAt > count) return false;
@@ -635,7 +635,7 @@ KV_EXPORT int32_t aphtset(int32_t width, int32_t height)
         const std::string name = pictureName(number);
         BxWindowDbScope scope;
         int32_t figure = 0;
-        const int32_t length = std::clamp(kv::figset::countOf(image) + 1, 1, words);
+        const int32_t length = std::clamp(kv::db::headerCount(image) + 1, 1, words);
         if (kv::forms::figureHooks().checkStream(&figure, image, length) != 0 || figure == 0) return kv::fail(2);
         if (bxNamePicture(name.data(), static_cast<int32_t>(name.size()), figure, "TO") != 0) return kv::fail(2);
     }

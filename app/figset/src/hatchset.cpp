@@ -22,8 +22,6 @@
 #include "view/capture.h"
 #include "words.h"
 
-using kv::figset::codeOf;
-using kv::figset::countOf;
 using kv::figset::putFloat;
 using kv::figset::putInts;
 
@@ -60,7 +58,7 @@ int32_t modeD() { return bcGetFigMode() == 3 ? 3 : 2; }
 int32_t lineSpan(const double* b, int32_t at, int32_t end)
 {
     if (at + 7 > end) return 0;
-    const int32_t k = countOf(b + at + 6);
+    const int32_t k = kv::db::headerCount(b + at + 6);
     if (k < 1 || k > end - at - 6) return 0;
     return 7 + k;
 }
@@ -269,9 +267,9 @@ KV_EXPORT int32_t aphtbufedit(int32_t line, int32_t kind)
 KV_EXPORT int32_t apHatchRecordSize(const double* record, int32_t* size)
 {
     *size = 0;
-    if (!record || !hatchCode(codeOf(record)) || countOf(record) < 2) return 1;
-    const int32_t r = countOf(record + 2);
-    if (r < 0 || r > countOf(record) - 1) return 1;
+    if (!record || !hatchCode(kv::db::headerCode32(record)) || kv::db::headerCount(record) < 2) return 1;
+    const int32_t r = kv::db::headerCount(record + 2);
+    if (r < 0 || r > kv::db::headerCount(record) - 1) return 1;
     const int32_t d2 = 2 * modeD();
     *size = r + d2 + 4;
     if (headerNumber() == 0) *size += std::max(HatchSettings.lineWords, 0);
@@ -281,10 +279,11 @@ KV_EXPORT int32_t apHatchRecordSize(const double* record, int32_t* size)
 KV_EXPORT int32_t apHatchRecordRebuild(double* record, double* out, int32_t capacity, int32_t* words)
 {
     *words = 0;
-    if (capacity <= 0 || !record || !hatchCode(codeOf(record)) || countOf(record) < 2) return fail(2);
+    if (capacity <= 0 || !record || !hatchCode(kv::db::headerCode32(record)) || kv::db::headerCount(record) < 2)
+        return fail(2);
     const HatchSettingsRecord& s = HatchSettings;
-    const int32_t count = countOf(record);
-    const int32_t r = countOf(record + 2);
+    const int32_t count = kv::db::headerCount(record);
+    const int32_t r = kv::db::headerCount(record + 2);
     const int32_t d2 = 2 * modeD();
     if (r < 0 || r > count - 1) return fail(2);  // the boundary lies inside the record
     const bool table = headerNumber() != 0;

@@ -26,9 +26,6 @@ inline int16_t shortAt(const double* w, int at)
 }
 inline int8_t signedByte(const double* w, int at) { return static_cast<int8_t>(bytesOf(w)[at]); }
 
-inline int32_t codeOf(const double* w) { return kv::db::headerCode32(w); }
-inline int32_t countOf(const double* w) { return kv::db::headerCount(w); }
-
 // Words of a byte length: (L + 7) / 8.
 inline int32_t wordsOf(int32_t bytes) { return bytes <= 0 ? 0 : (bytes + 7) / 8; }
 

@@ -100,12 +100,12 @@ HandleLoop::Next AxisEditor::update(bool release)
     int32_t n = words();
     copyWords(preview_, el(), n);
     if (d == 3) {
-        preview_[n] = makeHeader(5, 6);
+        preview_[n] = makeHeader(EC::Segment, 6);
         copyWords(preview_ + n + 1, first, 3);
         copyWords(preview_ + n + 4, second, 3);
         n += 7;
     } else {
-        preview_[n] = makeHeader(10005, 4);
+        preview_[n] = makeHeader(to2DCode(EC::Segment), 4);
         copyWords(preview_ + n + 1, first, 2);
         copyWords(preview_ + n + 3, second, 2);
         n += 5;

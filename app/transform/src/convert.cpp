@@ -323,7 +323,7 @@ int32_t bqagpg(const double* stream, int32_t words, int32_t index, double* out, 
     used += elementWords;
     if (textured) {
         built[used++] = makeHeader(kPull, 1);
-        built[used++] = makeHeader(3, 0);
+        built[used++] = makeHeader(EC::PointVec, 0);
         for (const int32_t kind : kTextureKinds) built[used++] = makeHeader(kind, 0);
     }
 

@@ -105,7 +105,7 @@ void HatchEditor::preview(const double* from, const double* v, bool show)
 {
     const int32_t d = axes_;
     double* w = preview_;
-    w[0] = makeHeader(71, 1);
+    w[0] = makeHeader(EC::Marker, 1);
     w[1] = packed(0, 3.0f);
     w[2] = makeHeader(d == 3 ? 2 : 10002, d);
     copyWords(w + 3, from, d);

@@ -140,22 +140,22 @@ public:
     // Push of a colour (and a marker) attribute.
     void pushColour(int32_t colour, bool marker, bool markerFirst = false)
     {
-        put(makeHeader(137, 1));
+        put(makeHeader(EC::AttrPush, 1));
         put(intWord(marker ? 5 : 3, 0));
         if (marker && markerFirst) putMarker();
-        put(makeHeader(74, 2));
+        put(makeHeader(EC::Colour, 2));
         put(intWord(1, colour));
         put(0.0);
         if (marker && !markerFirst) putMarker();
     }
     void putMarker()
     {
-        put(makeHeader(71, 1));
+        put(makeHeader(EC::Marker, 1));
         put(floatWord(1, 2.0f));
     }
     void pull()
     {
-        put(makeHeader(138, 1));
+        put(makeHeader(EC::AttrPull, 1));
         put(0.0);
     }
     double* at(int32_t i) { return w_ + i; }
@@ -664,11 +664,11 @@ int32_t bqyodp3(void)
     const int32_t m = static_cast<int32_t>(material.size());
     std::vector<double> view;
     view.reserve(static_cast<size_t>(m + len + 4));
-    view.push_back(makeHeader(137, 1));
+    view.push_back(makeHeader(EC::AttrPush, 1));
     view.push_back(intWord(m, 0));
     view.insert(view.end(), material.begin(), material.end());
     view.insert(view.end(), s + from, s + from + len);
-    view.push_back(makeHeader(138, 1));
+    view.push_back(makeHeader(EC::AttrPull, 1));
     view.push_back(0.0);
     int32_t target = 0, attributes = 0;
     a7GetReadFrame(&target, &attributes);
@@ -725,12 +725,12 @@ int32_t bqyzdp(void)
     along(pu, 6000, 0), along(pv, 0, 6000);
     along(tile[0], su, 0), along(tile[1], su, sv), along(tile[2], 0, sv);
     for (const double* p : {o, static_cast<const double*>(pu), static_cast<const double*>(pv)}) {
-        fig.put(makeHeader(2, 3));
+        fig.put(makeHeader(EC::Point, 3));
         fig.putAll(p, 3);
     }
-    fig.put(makeHeader(6, 9));
+    fig.put(makeHeader(EC::OpenPolyline, 9));
     fig.putAll(pu, 3), fig.putAll(o, 3), fig.putAll(pv, 3);
-    fig.put(makeHeader(6, 9));
+    fig.put(makeHeader(EC::OpenPolyline, 9));
     for (const double* p : tile) fig.putAll(p, 3);
 
     int32_t window = 0;
@@ -746,8 +746,8 @@ int32_t bqyzdp(void)
     double text[22 + 27] = {};
     const int32_t textWords = 6 + fontWords + 14;
     int32_t i = 0;
-    text[i++] = makeHeader(47, textWords - 1);
-    text[i++] = makeHeader(46, 4 + fontWords);
+    text[i++] = makeHeader(EC::Text, textWords - 1);
+    text[i++] = makeHeader(EC::TextAttribute, 4 + fontWords);
     text[i++] = floatWord(0x50001, static_cast<float>(h));
     float hw[2] = {static_cast<float>(h), 0.0f};
     std::memcpy(&text[i++], hw, 8);

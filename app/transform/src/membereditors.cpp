@@ -240,7 +240,7 @@ LineMemberEditor::Step LineMemberEditor::grab()
     keepRestore(c_);
     std::memcpy(grab_, c_.point, sizeof grab_);
     std::memcpy(current_, c_.point, sizeof current_);
-    segment_[0] = makeHeader(5, 6);
+    segment_[0] = makeHeader(EC::Segment, 6);
     std::memcpy(segment_ + 1, mid_, sizeof mid_);
     mySetMotionEvents(1);
     double plane[6] = {grab_[0], grab_[1], grab_[2], 0, 0, 1};

@@ -160,7 +160,7 @@ void PointMemberEditor::preview()
     if (words > kWords3D + 1 + kMaxParams) return;
     copyWords(preview_, el(), words);
     double* cs = preview_ + words;
-    cs[0] = makeHeader(1, 12);
+    cs[0] = makeHeader(EC::CoordSystem, 12);
     if (axes_ == 3) {
         copyWords(cs + 1, origin(), 12);
     } else {

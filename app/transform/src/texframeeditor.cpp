@@ -257,7 +257,7 @@ void TexFrameEditor::preview()
     const double su = sizes()[0], sv = sizes()[1];
     double* p = band_;
     if (kind_ == kCorner || kind_ == kSide) {
-        p[0] = makeHeader(6, 9);
+        p[0] = makeHeader(EC::OpenPolyline, 9);
         for (int k = 0; k < 3; ++k) {
             p[1 + k] = o[k] + su * a[k];
             p[4 + k] = o[k] + su * a[k] + sv * b[k];
@@ -266,9 +266,9 @@ void TexFrameEditor::preview()
         showBand(band_, 10);
         return;
     }
-    p[0] = makeHeader(2, 3);
+    p[0] = makeHeader(EC::Point, 3);
     copyWords(p + 1, o, 3);
-    p[4] = makeHeader(6, 9);
+    p[4] = makeHeader(EC::OpenPolyline, 9);
     copyWords(p + 8, o, 3);
     if (m_a6bmdpv(3, o, a, kAxisReach, p + 5) != 0 || m_a6bmdpv(3, o, b, kAxisReach, p + 11) != 0) return;
     showBand(band_, 14);

@@ -16,11 +16,13 @@ void resetSelectionRecords();
 // The mode's records kept across calls back to their start.
 void resetModeRecords();
 
+using kv::db::EC;
 using kv::db::highInt;
 using kv::db::lowInt;
 using kv::db::makeHeader;
 using kv::db::setHighInt;
 using kv::db::setLowInt;
+using kv::db::to2DCode;
 
 // The code without the 2D form's 10000.
 inline int32_t bareCode(int32_t code)
