@@ -5,7 +5,7 @@
 //
 //   #define KV_BOOLEANS_API(X)
 //       X(int32_t, avBooleanOp, (int32_t op, const int32_t* a, int32_t* out),
-//         1, "the Boolean op of a and b into out; 0, or 1 when not built")
+//         1, "the Boolean op of a and b into out; 0, or 1 when unbound")
 //       X(void, avReset, (void), 0, "forgets the session's work; nothing")
 // (each line of the list ending in a backslash). A pointer result's absent
 // value is nullptr.
