@@ -1,5 +1,5 @@
-// The late-bound entries that klv fills at start-up with the subsystems
-// built so far.
+// The late-bound entries that klv fills at start-up: the start routines of
+// the subsystems and the binders of the library pairs that link neither way.
 #pragma once
 #include <string>
 #include <vector>

@@ -157,7 +157,7 @@ TEST_F(MaterialsDefaults, TheSettingsRecordsWriteNothing)
     EXPECT_EQ(api().cvsprm(nullptr, nullptr), 0);
 }
 
-// Their callers answer these themselves while the subsystem is not built.
+// Their callers answer these themselves where the table leaves them unbound.
 TEST_F(MaterialsDefaults, TheEntriesTheCallersAnswerStayNull)
 {
     EXPECT_EQ(api().bcGetFrameColour, nullptr);

@@ -1,5 +1,5 @@
-// ScheduleApi: the entries not built yet answer their neutral value, and
-// the start routine installs the ones the subsystem has built.
+// ScheduleApi: an unbound entry answers its neutral value, and the start
+// routine binds the entries the subsystem provides.
 #include <gtest/gtest.h>
 
 #include <algorithm>

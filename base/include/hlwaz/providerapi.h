@@ -25,7 +25,7 @@
 //
 // (which also registers a reset that puts the defaults back, hlwaz/libreset.h,
 // so a test's kvtest::resetAll leaves no fake of a provider behind) and its
-// start routine installs what it has built:
+// start routine binds its routines:
 //
 //   BooleansApi api = kv::booleans::api();
 //   KV_BIND(api, avBooleanOp, avBooleanOp);

@@ -63,7 +63,8 @@ void resetPovDialogIo();
 
 // The texture browser of the text dialog's 選択>>: 0 a texture's text put
 // into the buffer (*length); otherwise the event it ended on (-1 none).
-// Until the browser lands it chooses nothing.
+// The start installs the texture browser (BCPOVT); the default, left after a
+// reset, chooses nothing.
 using TextBrowser = int32_t (*)(int32_t* window, int32_t* event, char* text, int32_t maximum, int32_t* length);
 TextBrowser& textDialogBrowser();
 void resetTextDialog();
