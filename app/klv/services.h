@@ -14,8 +14,8 @@ namespace klvstart {
 void start();
 
 // Every entry of every late-bound table still on its neutral default, one a
-// line as "Table.entry owner" (the subsystem that will fill it, by number
-// and name), tables by subsystem and entries in their order.
+// line as "Table.entry owner" (the subsystem that fills it, by number and
+// name) or "Table.entry none: reason", tables by subsystem and entries in their order.
 std::vector<std::string> unboundEntries();
 
 // Every binding the last start() made, one a line as "Table.entry routine

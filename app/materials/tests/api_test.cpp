@@ -1,5 +1,5 @@
-// The materials table while nothing of the subsystem is built: every entry
-// is the subsystem's, listed until it is bound, and answers its neutral value.
+// The materials table before its start: every entry is the subsystem's,
+// listed until it is bound, and answers its neutral value.
 #include <gtest/gtest.h>
 
 #include <algorithm>

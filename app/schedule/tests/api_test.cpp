@@ -13,7 +13,7 @@ namespace {
 
 TEST(ScheduleApi, EveryEntryIsNeutralAndListedAsUnbound) { KVTEST_EXPECT_NEUTRAL(ScheduleApi, 36, KV_SCHEDULE_API); }
 
-TEST(ScheduleApi, TheStartBindsTheBuiltEntries)
+TEST(ScheduleApi, TheStartBindsItsOwnEntries)
 {
     kv::lateTable<ScheduleApi>().install(nullptr);
     kv::schedule::start();

@@ -1,7 +1,7 @@
 // Provider-owned tables: what a subsystem offers its callers, listed once
 // by the subsystem itself in its <name>/api.h, so that every caller reaches
-// one routine through one entry with one signature, whether the provider
-// is built yet or not.
+// one routine through one entry with one signature, whether the provider's
+// start has bound it or not.
 //
 //   #define KV_BOOLEANS_API(X)
 //       X(int32_t, avBooleanOp, (int32_t op, const int32_t* a, int32_t* out),
