@@ -105,6 +105,7 @@ VOCABULARY = [
     ("app/input/planted62.md", "The shape edits. Built so far: the crossings.", "stale"),
     ("cmake/planted63.cmake", "# The subsystems still to come, each with its start routine.", "stale"),
     ("app/input/CMakeLists.txt", "# Until the subsystem lands every entry keeps its default.", "stale"),
+    ("app/parts/include/parts/planted66.h", "// Installs what it provides: nothing is built yet.", "stale"),
     ("app/input/planted64.md", "- The text was not built: the dialog waits for input.", None),
     ("tests/data/planted65.txt", "Nothing of it is built yet.", None),
 ]
