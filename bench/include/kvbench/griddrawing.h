@@ -52,6 +52,8 @@ public:
 
     bool ready() const { return ready_; }
     int32_t size() const { return n_; }
+    // The process's scratch folder, removed at the end.
+    const std::string& folder() const { return root_; }
     const kvtest::SegmentGrid& grid() const { return grid_; }
     // The figures in filing order (the grid's order).
     const std::vector<int32_t>& figures() const { return figures_; }
