@@ -5,6 +5,8 @@
 // in the same run:
 //  - a user's click of the edit command's select, its pick and highlight,
 //    in the plan, the axonometric and a front elevation window;
+// Each user command ends with what the user sees of the windows taken as
+// the window system takes it (GridDrawing::look), swaps kept back made.
 //  - one pick (a click of the edit command's pick, aqgpik with event 1) at
 //    the middle of a segment (and the first one after a change, which
 //    fills the window's box buffer and its index again), and one cursor move (aqgpik with event 10,
@@ -20,7 +22,8 @@
 //    before any drawing is made (BoxSplitCgalPeerAlone: the peer is slower
 //    in a process whose heap the drawing and the split have churned);
 //  - filing the N segments one by one, and select all, move all and undo
-//    (with the time of each of the four as counters);
+//    (with the time of each of the four as counters), also late in a long
+//    session of such edits beside the drawing as first filed;
 //  - the PDF of the plan window (ファイル|PDF出力), beside cairo writing the
 //    same segments as a vector PDF and as a 300 dpi picture in a PDF.
 // Items whose old form takes minutes are run once (Iterations(1)).
@@ -33,6 +36,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -335,15 +339,20 @@ void BM_Click(benchmark::State& state)
     }
     const int32_t w = state.range(1) == 2 ? Elevation::kWindow : windowOf(state);
     int32_t keys[100], found = 0, k = 0, missed = 0;
-    b0SelClear();
-    for (auto _ : state) {
+    const auto click = [&] {
         const auto p = viewMiddle(d->grid(), spread(d->grid(), k++ % kPoints), w);
         aqSnapBuffer()->length = 0;
         aqgpik(w, p.data(), 1, 100, keys, &found);
         if (found < 1) ++missed;
         b0SelClear();
         b0SelAddKeys(keys, std::min(found, 1));
-    }
+        kvbench::GridDrawing::look();
+    };
+    // The first click after the filing fills the buffers and indexes the
+    // later ones read (PickAfterChange times that fill); untimed.
+    click();
+    missed = 0;
+    for (auto _ : state) click();
     b0SelClear();
     state.counters["missed"] = missed;
 }
@@ -453,6 +462,7 @@ void BM_BoxSplit(benchmark::State& state)
         undo_begin("split");
         const int32_t r = b0cut2(w, box, figures.data(), static_cast<int32_t>(figures.size()));
         undo_end_plain();
+        kvbench::GridDrawing::look();
         state.PauseTiming();
         b0bgetBox(2, w, corners, after.data(), static_cast<int32_t>(after.size()), &made);
         undo_back(1);
@@ -581,6 +591,7 @@ void BM_FileOneByOne(benchmark::State& state)
             state.SkipWithError("a segment was refused");
             break;
         }
+        kvbench::GridDrawing::look();
     }
     // The time of one filing (s): about the same on every row while each
     // filing costs O(log n); four times as much a row up is a filing that
@@ -588,6 +599,59 @@ void BM_FileOneByOne(benchmark::State& state)
     state.counters["per_figure"] =
         benchmark::Counter(static_cast<double>(d->figures().size()),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// A long session's costs beside a fresh one's: select all, move all and
+// undo, and the area pick, timed on the thread's CPU clock in the drawing
+// as filed, then again after range 1 rounds of deleting every figure and
+// filing them again, each round with a move of everything undone (as a
+// session of edits leaves the drawing's files). Counters: the first and
+// the last round's times.
+void BM_LongSession(benchmark::State& state)
+{
+    kvbench::GridDrawing* d = drawing(state, static_cast<int32_t>(state.range(0)));
+    if (!d) return;
+    const auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return 1e3 * double(t.tv_sec) + 1e-6 * double(t.tv_nsec);
+    };
+    const double step[3] = {10, 0, 0};
+    // Select all, move all, clear, undo: its time (ms); the area pick's (us).
+    const auto selectMoveUndo = [&] {
+        std::vector<int32_t> figures = d->figures();
+        const double t = cpuMs();
+        b0SelAddKeys(figures.data(), static_cast<int32_t>(figures.size()));
+        undo_begin("move");
+        B0CEE4(figures.data(), static_cast<int32_t>(figures.size()), 1, step);
+        undo_end_plain();
+        b0SelClear();
+        undo_back(1);
+        kvbench::GridDrawing::look();
+        return cpuMs() - t;
+    };
+    const auto areaPick = [&] {
+        std::vector<int32_t> numbers(d->figures().size());
+        int32_t count = 0;
+        const double t = cpuMs();
+        for (int k = 0; k < 1000; ++k)
+            b0bgetBox(2, kvbench::GridDrawing::kPlan, kAreaBox, numbers.data(), static_cast<int32_t>(numbers.size()),
+                      &count);
+        return cpuMs() - t;  // 1000 picks: us a pick
+    };
+    for (auto _ : state) {
+        state.counters["fresh_smu_ms"] = selectMoveUndo();
+        state.counters["fresh_area_us"] = areaPick();
+        double smu = 0, area = 0;
+        for (int64_t round = 0; round < state.range(1); ++round) {
+            d->deleteAll();
+            if (!d->fileAll()) return state.SkipWithError("a segment was refused");
+            smu = selectMoveUndo();
+            area = areaPick();
+        }
+        state.counters["late_smu_ms"] = smu;
+        state.counters["late_area_us"] = area;
+    }
 }
 
 void BM_SelectMoveUndo(benchmark::State& state)
@@ -605,17 +669,21 @@ void BM_SelectMoveUndo(benchmark::State& state)
     for (auto _ : state) {
         Clock::time_point t = Clock::now();
         b0SelAddKeys(figures.data(), static_cast<int32_t>(figures.size()));
+        kvbench::GridDrawing::look();
         parts[0] += since(t);
         t = Clock::now();
         undo_begin("move");
         const int32_t r = B0CEE4(figures.data(), static_cast<int32_t>(figures.size()), 1, step);
         undo_end_plain();
+        kvbench::GridDrawing::look();
         parts[1] += since(t);
         t = Clock::now();
         b0SelClear();
+        kvbench::GridDrawing::look();
         parts[2] += since(t);
         t = Clock::now();
         undo_back(1);
+        kvbench::GridDrawing::look();
         parts[3] += since(t);
         if (r != 0) {
             state.SkipWithError("the move failed");
@@ -661,7 +729,7 @@ int main(int argc, char** argv)
                 ->MinTime(0.2);
             RegisterBenchmark(("AreaPick" + sw).c_str(), BM_AreaPick)
                 ->Args({n, w})
-                ->Unit(benchmark::kMillisecond)
+                ->Unit(benchmark::kMicrosecond)
                 ->MinTime(0.2);
             RegisterBenchmark(("PickAfterChange" + sw).c_str(), BM_PickAfterChange)
                 ->Args({n, w})
@@ -707,6 +775,10 @@ int main(int argc, char** argv)
         // after them.
         RegisterBenchmark(("FileOneByOne" + s).c_str(), BM_FileOneByOne)
             ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+        RegisterBenchmark(("LongSession" + s).c_str(), BM_LongSession)
+            ->Args({n, 6})
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
         RegisterBenchmark(("SelectMoveUndo" + s).c_str(), BM_SelectMoveUndo)

@@ -24,6 +24,7 @@
 #include "kvtest/segmentgrid.h"
 #include "kvui/gdi_window.h"
 #include "kvui/headless.h"
+#include "kvui/window.h"
 #include "layers/lists.h"
 #include "services.h"
 #include "shell/config.h"
@@ -91,6 +92,15 @@ public:
     {
         if (!figures_.empty()) B0CEE2(figures_.data(), static_cast<int32_t>(figures_.size()));
         figures_.clear();
+    }
+
+    // What the user sees of every view window, as the window system takes
+    // it when it paints: the swaps the view keeps back are made now.
+    static void look()
+    {
+        for (int32_t w = 1; w <= kv::view::kWindows; ++w)
+            if (kvui::Hwnd canvas = kv::view::table().canvasWnd[static_cast<size_t>(w - 1)])
+                kvui::windowSurface(canvas);
     }
 
     // Both windows fitted to what they show.
