@@ -21,6 +21,12 @@ KV_BEGIN_C
 // work memory; or the kernel's other statuses.
 KV_EXPORT int32_t a8llopc(int32_t operation, const double* face1, const double* face2, double* out,
                           int32_t capacity, int32_t* written, int32_t* kernelState);
+// The 2D faces of a stream (words long; each a 10026 whose first member is a
+// 10008 loop, the only one that counts) united into 2D faces, in one pass
+// of the kernel however the faces overlap. 1 only when out (capacity words)
+// cannot hold the result; 2 a face of another form; 10 no work memory; or
+// the kernel's other statuses.
+KV_EXPORT int32_t a8llopcAll(const double* faces, int32_t words, double* out, int32_t capacity, int32_t* written);
 // One planar 3D face against the 3D faces of a stream (words long) lying in
 // its plane; result faces are code 25, vertex format 8, carrying the first
 // face's normal. An empty second operand gives the first face (union,
