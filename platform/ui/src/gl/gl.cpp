@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -712,17 +713,25 @@ void present(const void* key, Drawable& d, Fbo& f, const std::vector<Rect>& rect
 // A swap of rects kept back (gl::swapLater): a window's, double-buffered,
 // whose front nothing draws on directly. The backend hears of the change
 // now; the copy is made when the front is next wanted. A rectangle taken
-// in by an owed one is dropped; past kMostOwed they are copied now (never
-// the box round them: that would show what no swap showed).
+// in by one of the last kNearest owed is dropped, and takes in those it
+// holds (a drawing swapped again in place); only the last ones are looked
+// at, so that a run of thousands of swaps costs each the same. Past
+// kMostOwed they are copied now (never the box round them: that would show
+// what no swap showed).
 bool owe(const void* key, Drawable& d, const std::vector<Rect>& rects) {
-    constexpr size_t kMostOwed = 4096;
+    constexpr size_t kMostOwed = 4096, kNearest = 16;
     if (!d.hwnd || frontDrawnDirectly(key, d) || d.frontDirty) return false;
+    auto within = [](const Rect& inner, const Rect& outer) {
+        return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+               inner.bottom <= outer.bottom;
+    };
     Rect drawn{};
     for (Rect r : rects) {
         r = intersect(r, Rect{0, 0, d.width, d.height});
         if (r.empty()) continue;
-        if (std::any_of(d.owed.begin(), d.owed.end(), [&](const Rect& o) { return intersect(o, r) == r; })) continue;
-        std::erase_if(d.owed, [&](const Rect& o) { return intersect(o, r) == o; });
+        const auto nearest = d.owed.end() - static_cast<std::ptrdiff_t>(std::min(d.owed.size(), kNearest));
+        if (std::any_of(nearest, d.owed.end(), [&](const Rect& o) { return within(r, o); })) continue;
+        d.owed.erase(std::remove_if(nearest, d.owed.end(), [&](const Rect& o) { return within(o, r); }), d.owed.end());
         d.owed.push_back(r);
         drawn = unite(drawn, Rect{r.left, d.height - r.bottom, r.right, d.height - r.top});
     }
