@@ -167,10 +167,10 @@ std::vector<Region> mergeRun(std::vector<Region>& regions, const std::vector<siz
 
 // Overlapping regions merged in place, each merged region where the first
 // region it holds stood; false when the stream is damaged. The regions
-// linked by meeting boxes are united in one pass of the kernel, which hands
-// back the faces of their union (one merged region, or several where they
-// do not meet): the same area as uniting them two at a time with the
-// growing whole, which cost n squared in their points.
+// linked by meeting boxes are united in one pass of the kernel, and what it
+// hands back as more than one face is merged two at a time, halves first:
+// the same area as uniting them two at a time with the growing whole,
+// which cost n squared in their points.
 bool mergeRegions(std::vector<double>& buffer)
 {
     std::vector<std::pair<size_t, size_t>> parts;
@@ -229,13 +229,21 @@ bool mergeRegions(std::vector<double>& buffer)
             written > 0) {
             const std::vector<double> made(out.begin(), out.begin() + written);
             if (elementsOf(made, &pieces)) {
-                for (const auto& [at, words] : pieces) {
-                    Region r;
-                    r.words.assign(made.begin() + static_cast<std::ptrdiff_t>(at),
-                                   made.begin() + static_cast<std::ptrdiff_t>(at + words));
-                    r.first = m[0];
-                    merged.push_back(std::move(r));
+                // Faces the first did not meet come back unmerged: what is
+                // left of them is merged two at a time.
+                std::vector<Region> left(pieces.size());
+                std::vector<size_t> order(pieces.size());
+                for (size_t k = 0; k < pieces.size(); ++k) {
+                    const auto [at, words] = pieces[k];
+                    left[k].words.assign(made.begin() + static_cast<std::ptrdiff_t>(at),
+                                         made.begin() + static_cast<std::ptrdiff_t>(at + words));
+                    left[k].first = m[0];
+                    left[k].box = boxOf(left[k].words);
+                    order[k] = k;
                 }
+                std::vector<Region> done =
+                    left.size() > 1 ? mergeRun(left, order, 0, left.size(), out) : std::move(left);
+                for (Region& r : done) merged.push_back(std::move(r));
                 continue;
             }
         }
