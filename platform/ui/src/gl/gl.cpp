@@ -678,6 +678,23 @@ void showUnshown(Drawable& d) {
     }
 }
 
+// r, not empty, added to a list of rectangles: the last kNearest of them
+// that r takes in go; with skipHeld, r itself is dropped (false) when one of
+// them takes it in. Only the last ones are looked at, so that a run of
+// thousands of small rectangles costs each the same.
+bool addNear(std::vector<Rect>& list, const Rect& r, bool skipHeld) {
+    constexpr size_t kNearest = 16;
+    auto within = [](const Rect& inner, const Rect& outer) {
+        return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+               inner.bottom <= outer.bottom;
+    };
+    const auto nearest = list.end() - static_cast<std::ptrdiff_t>(std::min(list.size(), kNearest));
+    if (skipHeld && std::any_of(nearest, list.end(), [&](const Rect& o) { return within(r, o); })) return false;
+    list.erase(std::remove_if(nearest, list.end(), [&](const Rect& o) { return within(o, r); }), list.end());
+    list.push_back(r);
+    return true;
+}
+
 // After a swap or present of rects: a window's surface takes them when it
 // is next looked at, unless drawing may reach the front meanwhile (then at
 // once, as a bitmap's pixels always do). The backend hears of the change now.
@@ -700,8 +717,7 @@ void present(const void* key, Drawable& d, Fbo& f, const std::vector<Rect>& rect
         r = intersect(r, Rect{0, 0, d.width, d.height});
         if (r.empty()) continue;
         // A rectangle taking in an older one reads it again in any case.
-        std::erase_if(d.unshown, [&](const Rect& u) { return intersect(u, r) == u; });
-        d.unshown.push_back(r);
+        addNear(d.unshown, r, false);
         drawn = unite(drawn, Rect{r.left, d.height - r.bottom, r.right, d.height - r.top});
     }
     if (d.unshown.empty()) return;
@@ -713,26 +729,16 @@ void present(const void* key, Drawable& d, Fbo& f, const std::vector<Rect>& rect
 // A swap of rects kept back (gl::swapLater): a window's, double-buffered,
 // whose front nothing draws on directly. The backend hears of the change
 // now; the copy is made when the front is next wanted. A rectangle taken
-// in by one of the last kNearest owed is dropped, and takes in those it
-// holds (a drawing swapped again in place); only the last ones are looked
-// at, so that a run of thousands of swaps costs each the same. Past
-// kMostOwed they are copied now (never the box round them: that would show
-// what no swap showed).
+// in by one of the last owed is dropped, and takes in those it holds (a
+// drawing swapped again in place: addNear). Past kMostOwed they are copied
+// now (never the box round them: that would show what no swap showed).
 bool owe(const void* key, Drawable& d, const std::vector<Rect>& rects) {
-    constexpr size_t kMostOwed = 4096, kNearest = 16;
+    constexpr size_t kMostOwed = 4096;
     if (!d.hwnd || frontDrawnDirectly(key, d) || d.frontDirty) return false;
-    auto within = [](const Rect& inner, const Rect& outer) {
-        return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-               inner.bottom <= outer.bottom;
-    };
     Rect drawn{};
     for (Rect r : rects) {
         r = intersect(r, Rect{0, 0, d.width, d.height});
-        if (r.empty()) continue;
-        const auto nearest = d.owed.end() - static_cast<std::ptrdiff_t>(std::min(d.owed.size(), kNearest));
-        if (std::any_of(nearest, d.owed.end(), [&](const Rect& o) { return within(r, o); })) continue;
-        d.owed.erase(std::remove_if(nearest, d.owed.end(), [&](const Rect& o) { return within(o, r); }), d.owed.end());
-        d.owed.push_back(r);
+        if (r.empty() || !addNear(d.owed, r, true)) continue;
         drawn = unite(drawn, Rect{r.left, d.height - r.bottom, r.right, d.height - r.top});
     }
     if (d.owed.size() > kMostOwed) return false;
