@@ -314,7 +314,8 @@ TEST_F(PlanarFaceBoolean, AStaircaseOfSquaresIsOneFaceAndDamageIsRefused)
     EXPECT_EQ(r.vertices, std::vector<int32_t>{800});
     EXPECT_NEAR(std::fabs(r.area), 200 * 400 - 199 * 100, 1e-6);
     // A face of another form, a stream cut short, a full output.
-    Words open{kv::db::makeHeader(10026, 3), kv::db::makeHeader(10006, 2), 0, 0};
+    Words open{kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::FaceNoNormal), 3),
+               kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::OpenPolyline), 2), 0, 0};
     EXPECT_EQ(a8llopcAll(open.data(), size32(open), out.data(), size32(out), &written), 2);
     EXPECT_EQ(a8llopcAll(faces.data(), size32(faces) - 3, out.data(), size32(out), &written), 2);
     EXPECT_EQ(a8llopcAll(faces.data(), size32(faces), out.data(), 10, &written), 1);
