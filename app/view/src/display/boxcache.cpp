@@ -936,7 +936,7 @@ void boxCacheReset()
     gRefuseGrowth = false;
     gIndexOff = false;
     layoutChanged();
-    bufferIndex() = BufferIndex{};
+    bufferIndex() = BufferIndex();
     appendedEntries() = AppendedEntries{};
     sortedEntries() = SortedEntries{};
     pickCopy() = PickCopy{};
