@@ -80,6 +80,7 @@ void start()
     InputApi answers = kv::input::api();
     KV_BIND(answers, aqPoint, aqPoint);
     KV_BIND(answers, aqWorkPlanePoint, aqWorkPlanePoint);
+    KV_BIND(answers, aqProjGuideClear, aqProjGuideClear);
     kv::lateTable<InputApi>().install(&answers);
 
     ViewServices view = awViewServices();
