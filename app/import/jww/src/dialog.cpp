@@ -192,6 +192,8 @@ void writeDialog()
     }
     const char* title = "ＪＷＷ入力";
     bxCellText(kDialog, 1, 13, 1, 1, 0, title, static_cast<int32_t>(std::strlen(title)), 1);
+    // The window is the JWW and PLY imports' both: its caption names this one.
+    bxSetWindowTitle(kDialog, title);
 }
 
 }  // namespace

@@ -109,6 +109,8 @@ void writeImportWindow()
     }
     const char* title = "ＰＬＹ入力";
     bxCellText(kImport, 1, 13, 1, 1, 0, title, static_cast<int32_t>(std::strlen(title)), 1);
+    // The window is the JWW and PLY imports' both: its caption names this one.
+    bxSetWindowTitle(kImport, title);
 }
 
 }  // namespace
