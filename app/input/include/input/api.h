@@ -18,8 +18,9 @@
     X(int32_t, aqWorkPlanePoint, (int32_t window, const double* points, int32_t n, double* out), 2,            \
       "n points of the window's view (3 doubles each) brought onto its work plane into out; 0, or 1 where a "  \
       "view ray misses the plane (that point copied); 2 with nothing written while not built")                  \
-    X(void, aqProjGuideClear, (void), 0,                                                                       \
-      "the projection guide lines of the last point taken off the views; nothing while not built")
+    X(void, aqBetweenCommands, (void), 0,                                                                      \
+      "what the last command's points left taken off: the projection guide lines of its last point and its "    \
+      "axis locks (lamps off); nothing while not built")
 
 KV_PROVIDER_API(InputApi, KV_INPUT_API);
 
