@@ -912,8 +912,13 @@ void bcSyncToolbars(void)
     if (menu == 0) return;
     auto check = [menu](const char* name, bool on) {
         int32_t ids[2] = {}, found = 0, more = 0;
-        bnFindItemsByName(menu, name, static_cast<int32_t>(std::strlen(name)), ids, 2, &found, &more);
-        if (found == 1) bnCheckItem(menu, ids[0], on ? 1 : 0);
+        const int32_t length = static_cast<int32_t>(std::strlen(name));
+        bnFindItemsByName(menu, name, length, ids, 2, &found, &more);
+        if (found != 1) return;
+        bnCheckItem(menu, ids[0], on ? 1 : 0);
+        // A toggle item shows its own state: a panel closed by its close
+        // box (not by the item) turns the item off, without its script.
+        if (!on) bnReleaseByName(menu, name, length);
     };
     check("材質表", page);
     check("カラーパレット", open(kFill));
