@@ -362,7 +362,11 @@ private:
     static bool sweptAlongPath(int32_t code)
     {
         switch (kindOf(code)) {
-        case 40: case 41: case 116: case 123: case 127: return true;
+        case 40:
+        case 41:
+        case 116:
+        case 123:
+        case 127: return true;
         default: return false;
         }
     }

@@ -398,8 +398,8 @@ KV_EXPORT void myShowHelp(void) {
     }
     // Without a program to show it the user is told where the file is.
     if (myStartDocument({"xdg-open", index.string()}) != 0) {
-        const std::string text = "ヘルプを表示するブラウザーが見つかりません。ブラウザーで次のファイルを開いて下さい。\n" +
-                                 index.string();
+        const std::string text =
+            "ヘルプを表示するブラウザーが見つかりません。ブラウザーで次のファイルを開いて下さい。\n" + index.string();
         myMessageBox(text.c_str(), -1, 1, 1, 1, &answer);
     }
 }
