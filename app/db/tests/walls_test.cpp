@@ -59,10 +59,10 @@ TEST_F(WallFigures, HeadKindAgreesWithTheWholeStream)
     }
     // A level whose words run past the stored stream: no kind, no read past it.
     Words cut = parse("( 137 i:2:0 ) ( 74 i:1:3 )");
-    cut[0] = kv::db::makeHeader(137, 1);
+    cut[0] = kv::db::makeHeader(kv::db::EC::AttrPush, 1);
     EXPECT_EQ(kv::db::figureHeadKind(composite(cut)), a7EffectiveKind(composite(cut)));
     Words runs = parse(wall);
-    runs[0] = kv::db::makeHeader(74, 40);
+    runs[0] = kv::db::makeHeader(kv::db::EC::Colour, 40);
     EXPECT_EQ(kv::db::figureHeadKind(composite(runs)), 0) << "an attribute running past the end";
     EXPECT_EQ(kv::db::figureHeadKind(figure(109)), 109) << "a structured figure keeps its kind";
     EXPECT_TRUE(kv::db::isWallFigure(figure(104)));
