@@ -39,6 +39,7 @@
 #include "materials/texlib.h"
 #include "materials/texwin.h"
 #include "menus/menudb.h"
+#include "menus/menuwin.h"
 #include "menus/scripts.h"
 #include "window/backbuffer.h"
 #include "window/events.h"
@@ -897,6 +898,17 @@ void bcRefreshPanels(void)
     }
 }
 
+namespace {
+bool onList(int32_t menu, int32_t item)
+{
+    std::array<int32_t, 64> list{};
+    int32_t count = 0, cursor = 0;
+    bnReadOnList(menu, list.data(), static_cast<int32_t>(list.size()), &count, &cursor);
+    const auto end = list.begin() + std::clamp(count, 0, static_cast<int32_t>(list.size()));
+    return std::find(list.begin(), end, item) != end;
+}
+}  // namespace
+
 void bcSyncToolbars(void)
 {
     const bool page = open(kPage);
@@ -912,8 +924,16 @@ void bcSyncToolbars(void)
     if (menu == 0) return;
     auto check = [menu](const char* name, bool on) {
         int32_t ids[2] = {}, found = 0, more = 0;
-        bnFindItemsByName(menu, name, static_cast<int32_t>(std::strlen(name)), ids, 2, &found, &more);
-        if (found == 1) bnCheckItem(menu, ids[0], on ? 1 : 0);
+        const int32_t length = static_cast<int32_t>(std::strlen(name));
+        bnFindItemsByName(menu, name, length, ids, 2, &found, &more);
+        if (found != 1) return;
+        bnCheckItem(menu, ids[0], on ? 1 : 0);
+        // A toggle item shows its own state: a panel closed by its close
+        // box (not by the item) turns the item off, without its script.
+        if (!on && onList(menu, ids[0])) {
+            bnReleaseItem(menu, ids[0]);
+            bnSetGroupCurrent(menu, ids[0], 0);
+        }
     };
     check("材質表", page);
     check("カラーパレット", open(kFill));

@@ -127,7 +127,8 @@ void resetPrintCommandHooks() { printCommandHooks() = defaultHooks(); }
 bool brPrintPanel(bool print, PrintChoice* choice)
 {
     BrPrintSettings& s = *brPrintSettings();
-    if (bxLoadWindowDef(kPanel) != 0 || bxOpenWindow(kPanel) != 0) {
+    // The panel opens over the middle of the screen, not over the menu bar.
+    if (bxLoadWindowDef(kPanel) != 0 || bxCentreWindow(kPanel) != 0 || bxOpenWindow(kPanel) != 0) {
         bxCloseWindow(kPanel);
         return false;
     }

@@ -40,11 +40,24 @@
 #include "view/subview.h"
 #include "view/table.h"
 #include "view/targets.h"
+#include "view/transform.h"
 #include "view/winindex.h"
 #include "window/glstate.h"
 
 namespace kv::output {
 namespace {
+
+// The opening cut of the element the print converts now: its cut group (0
+// none) and whether its window projects it flat.
+struct PrintCut {
+    int32_t group = 0;
+    bool flat = false;
+};
+PrintCut& printCut()
+{
+    static PrintCut cut;
+    return cut;
+}
 
 constexpr int32_t kMemberWords = 200000;
 
@@ -230,6 +243,10 @@ PrintServices defaults()
     s.convert = [](int32_t key, int32_t owner, int32_t window, double* out, int32_t capacity, int32_t* words,
                    int32_t* flags) {
         int32_t keyOut = 0, recOut = 0, func = 0, place = 0;
+        // A wall prints with the openings hung in it cut out, as the
+        // display cuts them: in a 3D window as it expands, in a 2D one as it
+        // projects.
+        printCut() = {aoOpeningCutGroup(key > 0 ? key : owner), awGetDimension(window) == 2};
         // The conversion's state between the calls of one element: a call
         // without the more bit starts the element again.
         static int32_t state = 0;
@@ -254,7 +271,8 @@ PrintServices defaults()
         return st;
     };
     s.expand = [](const double* in, int32_t words, double* out, int32_t capacity, int32_t* written) {
-        return aogp2b(0, in, words, out, capacity, written);
+        const PrintCut& cut = printCut();
+        return aogp2b(cut.flat ? 0 : cut.group, in, words, out, capacity, written);
     };
     s.project = [](int32_t window, bool flat, const double* in, int32_t words, double* out, int32_t capacity,
                    int32_t* written) {
@@ -267,10 +285,15 @@ PrintServices defaults()
         o.depthMode = t.viewOptions[slot][2];
         o.cullMode = t.viewOptions[slot][5] == 0 ? 0 : t.viewOptions[slot][3];
         const double* frame = t.viewFrame[slot].data();
-        return flat ? aegp(frame, t.perspDistance[slot], &range, &o, t.viewScale[slot], in, words, out, capacity,
-                           written)
-                    : ae3gmm(frame, t.perspDistance[slot], &range, &o, t.viewScale[slot], in, words, out, capacity,
-                             written);
+        if (!flat)
+            return ae3gmm(frame, t.perspDistance[slot], &range, &o, t.viewScale[slot], in, words, out, capacity,
+                          written);
+        const int32_t r =
+            aegp(frame, t.perspDistance[slot], &range, &o, t.viewScale[slot], in, words, out, capacity, written);
+        const PrintCut& cut = printCut();
+        if (r != 0 || cut.group == 0 || !cut.flat) return r;
+        return aoCutOpenings2D(cut.group, frame, t.perspDistance[slot], &range, &o, t.viewScale[slot], out, capacity,
+                               written);
     };
     s.cut = [](int32_t, double* records, int32_t capacity, int32_t* words) {
         double frame[12];

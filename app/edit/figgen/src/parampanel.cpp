@@ -72,9 +72,16 @@ int32_t layOut(int32_t picture, int32_t variant)
     bxWindowRect(kWindow, &x, &y, &w, &h);
     const int32_t shift = picture ? kPictureSide : 0;
     const int32_t width = kTableWidth + shift + (variant ? kGridWidth : 0);
+    // The table's pane and field as the stored definition has them: the
+    // parts' table (app/materials) lays the same window out with fields of
+    // its own, which the loaded definition keeps.
+    bxDeletePane(kWindow, 1);
     if (bxDefineWindow(kWindow, x, y, width, kTableHeight) != 0 ||
-        bxDefinePane(kWindow, 1, 1, shift, 0, kTableWidth, kTableHeight) != 0)
+        bxDefinePane(kWindow, 1, 1, shift, 0, kTableWidth, kTableHeight) != 0 ||
+        bxDefineField(kWindow, 1, 1, 2, 2, kTableWidth - 4, kTableHeight - 4, kApParamListMax, 2, 0, 0, 100, 18, 4) !=
+            0)
         return 1;
+    bxSetPaneColour(kWindow, 1, 0);
     if (picture) {
         if (bxDefinePane(kWindow, kPicturePane, 1, 0, 0, kPictureSide, kTableHeight) != 0 ||
             bxDefineField(kWindow, kPicturePane, 1, 0, 0, kPictureSide, kPictureSide, 1, 1, 0, 0, kPictureSide,

@@ -30,11 +30,13 @@
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
+#include "kvimage/codec.h"
 #include "kvsys/path.h"
 #include "materials/attrsets.h"
 #include "materials/colours.h"
 #include "materials/lights.h"
 #include "materials/povset.h"
+#include "materials/teximage.h"
 #include "view/checks.h"
 #include "view/keyset.h"
 #include "view/table.h"
@@ -110,6 +112,14 @@ struct Look {
     Vec colour{1, 1, 1}, diffuse{1, 1, 1}, ambient{0.2, 0.2, 0.2}, specular{0, 0, 0};
     double transparency = 0, shininess = 0;
     std::string pov;  // the POV-Ray attribute's own texture text
+    // The texture in force (82) and the frame of its coordinates (83): the
+    // image's U and V axes from the origin, one repeat su by sv long, the
+    // frame turned onto each face unless the mapping is fixed.
+    int32_t textureNumber = 0, texMapping = 0;
+    bool texFrame = false;
+    double su = 0, sv = 0;
+    Vec texOrigin{0, 0, 0}, texU{1, 0, 0}, texV{0, 1, 0}, texNormal{0, 0, 1};
+    std::string image;  // the texture's picture file, set by the collector
 
     void take(const double* e)
     {
@@ -127,6 +137,19 @@ struct Look {
             shininessSet = count >= 1;
             if (shininessSet) shininess = w[0];
             break;
+        case 82: textureNumber = count >= 1 ? at<int32_t>(w, 0) : 0; break;
+        case 83:
+            texFrame = false;
+            if (count < 15 || at<int32_t>(w, 0) == 2) break;  // sphere maps have no frame
+            texMapping = at<int32_t>(w, 4);
+            su = w[1];
+            sv = w[2];
+            texOrigin = {w[3], w[4], w[5]};
+            texU = {w[6], w[7], w[8]};
+            texV = {w[9], w[10], w[11]};
+            texNormal = {w[12], w[13], w[14]};
+            texFrame = std::isfinite(su) && std::isfinite(sv) && su != 0 && sv != 0;
+            break;
         case 86: {
             pov.clear();
             if (count < 1) break;
@@ -138,14 +161,19 @@ struct Look {
         }
     }
 
+    // Whether faces take the texture's picture by their coordinates.
+    bool mapped() const { return pov.empty() && textureNumber > 0 && texFrame && !image.empty(); }
+
     std::string texture() const
     {
         if (!pov.empty()) return "texture { " + pov + " }";
         const Vec& c = colourSet ? colour : diffuse;
         std::string t = "texture { pigment { ";
-        t += transparency > 0
-                 ? "rgbf <" + num(c[0]) + ", " + num(c[1]) + ", " + num(c[2]) + ", " + num(transparency) + ">"
-                 : "rgb " + vec(c);
+        if (mapped()) t += "uv_mapping image_map { png \"" + image + "\" interpolate 2 }";
+        else
+            t += transparency > 0
+                     ? "rgbf <" + num(c[0]) + ", " + num(c[1]) + ", " + num(c[2]) + ", " + num(transparency) + ">"
+                     : "rgb " + vec(c);
         t += " } finish { ambient ";
         // As the views light a face: the ambient light on its colour, unless
         // an ambient colour is given, and the lights' diffuse in full.
@@ -160,8 +188,35 @@ struct Look {
 
 struct Mesh {
     std::vector<Vec> vertices;
+    std::vector<std::array<double, 2>> uvs;  // one a vertex when textured
     std::vector<std::array<int32_t, 3>> triangles;
 };
+
+// v turned by the rotation that takes unit vector from onto unit vector to.
+Vec turned(const Vec& v, const Vec& from, const Vec& to)
+{
+    const Vec axis{from[1] * to[2] - from[2] * to[1], from[2] * to[0] - from[0] * to[2],
+                   from[0] * to[1] - from[1] * to[0]};
+    const double sine = norm(axis), cosine = dot(from, to);
+    if (sine < 1e-12) return cosine >= 0 ? v : Vec{-v[0], -v[1], -v[2]};
+    const Vec k = mul(axis, 1 / sine);
+    const Vec kv{k[1] * v[2] - k[2] * v[1], k[2] * v[0] - k[0] * v[2], k[0] * v[1] - k[1] * v[0]};
+    return add(add(mul(v, cosine), mul(kv, sine)), mul(k, dot(k, v) * (1 - cosine)));
+}
+
+// The face's normal by Newell's sum; zero for a face without area.
+Vec faceNormal(const double* p, int32_t n)
+{
+    Vec s{0, 0, 0};
+    for (int32_t i = 0; i < n; ++i) {
+        const double* a = p + 3 * i;
+        const double* b = p + 3 * ((i + 1) % n);
+        s[0] += (a[1] - b[1]) * (a[2] + b[2]);
+        s[1] += (a[2] - b[2]) * (a[0] + b[0]);
+        s[2] += (a[0] - b[0]) * (a[1] + b[1]);
+    }
+    return unit(s);
+}
 
 // The GLU tessellation of one plain face into triangles of a mesh.
 class Tessellator {
@@ -249,6 +304,7 @@ public:
     std::map<std::string, Mesh> meshes;
     std::vector<std::string> order;  // textures in order of first use
     Vec low{DBL_MAX, DBL_MAX, DBL_MAX}, high{-DBL_MAX, -DBL_MAX, -DBL_MAX};
+    std::string folder;  // where the textures' pictures are written, beside the scene
 
     bool walk(const double* s, int64_t words, Look look, int depth = 0)
     {
@@ -273,13 +329,15 @@ public:
     }
 
 private:
-    bool addFace(const double* points, int32_t n, const Look& look)
+    bool addFace(const double* points, int32_t n, Look look)
     {
+        if (look.pov.empty() && look.textureNumber > 0 && look.texFrame) look.image = picture(look.textureNumber);
         const std::string texture = look.texture();
         auto [it, made] = meshes.try_emplace(texture);
         if (made) order.push_back(texture);
         const size_t before = it->second.vertices.size();
         if (!tess_.face(points, n, it->second)) return false;
+        if (look.mapped()) mapFace(points, n, look, it->second, before);
         for (size_t i = before; i < it->second.vertices.size(); ++i)
             for (size_t k = 0; k < 3; ++k) {
                 low[k] = std::min(low[k], it->second.vertices[i][k]);
@@ -288,7 +346,53 @@ private:
         return true;
     }
 
+    // The texture coordinates of the face's new vertices, as the views'
+    // planes give them: the frame turned onto the face (per-face mapping).
+    static void mapFace(const double* points, int32_t n, const Look& look, Mesh& mesh, size_t from)
+    {
+        Vec u = look.texU, v = look.texV;
+        if (look.texMapping != 1) {
+            const Vec to = faceNormal(points, n), frame = unit(look.texNormal);
+            if (norm(to) > 0 && norm(frame) > 0) {
+                u = turned(u, frame, to);
+                v = turned(v, frame, to);
+            }
+        }
+        mesh.uvs.resize(from);
+        for (size_t i = from; i < mesh.vertices.size(); ++i) {
+            const Vec d = sub(mesh.vertices[i], look.texOrigin);
+            mesh.uvs.push_back({dot(u, d) / look.su, dot(v, d) / look.sv});
+        }
+    }
+
+    // The file of texture n's picture, written once beside the scene; empty
+    // when it has no picture or the file cannot be written.
+    std::string picture(int32_t n)
+    {
+        const auto known = pictures_.find(n);
+        if (known != pictures_.end()) return known->second;
+        std::string& name = pictures_[n];
+        int32_t words = 0, got = 0;
+        const int32_t saved = azerr;
+        bcTexImageSize(1, n, &words);
+        std::vector<double> element(size_t(std::clamp(words, 0, 1 << 26)));
+        kvimage::Bytes file;
+        if (words > 1 && bcGetTexImage(1, n, element.data(), words, &got) == 0 && got > 1 &&
+            kvimage::encodePng(reinterpret_cast<const uint8_t*>(element.data() + 1), size_t(got - 1) * 8, {}, &file) ==
+                kvimage::Status::ok) {
+            const std::string candidate = "texture" + std::to_string(n) + ".png";
+            std::FILE* f = std::fopen((folder + "/" + candidate).c_str(), "wb");
+            if (f) {
+                const bool written = std::fwrite(file.data(), 1, file.size(), f) == file.size();
+                if (std::fclose(f) == 0 && written) name = candidate;
+            }
+        }
+        azerr = saved;
+        return name;
+    }
+
     Tessellator tess_;
+    std::map<int32_t, std::string> pictures_;
 };
 
 // The selection keys and reading settings switched for the window's
@@ -553,14 +657,16 @@ extern "C" int32_t cvWritePovScene(int32_t n, const char* path, int32_t length)
 {
     if (path == nullptr || awViewClass(n) != kViewClass3d || kv::view::slotOf(n) < 0) return fail(2);
     const PovOutputSettings& s = povSettings();
+    const std::string file = kvsys::resolve(length < 0 ? std::string(path) : std::string(path, size_t(length)));
     FaceCollector faces;
+    faces.folder = std::filesystem::path(file).parent_path().string();
+    if (faces.folder.empty()) faces.folder = ".";
     {
         ReadInWorkFrame frame;
         ReadingScope scope(n);
         for (const auto& [figure, owner] : shownFigures(n))
             if (!collectFigure(figure, owner, faces)) return fail(3);
     }
-    const std::string file = kvsys::resolve(length < 0 ? std::string(path) : std::string(path, size_t(length)));
     std::string t = "#version 3.7;\nglobal_settings { assumed_gamma 2.2 }\n";
     if (s.includeLength > 0) {
         const std::string include(s.include,
@@ -595,8 +701,7 @@ extern "C" int32_t cvWritePovScene(int32_t n, const char* path, int32_t length)
             continue;
         t += lightText(e, words, centre, reach);
     }
-    std::FILE* f =
-        std::fopen(kvsys::resolve(length < 0 ? std::string(path) : std::string(path, size_t(length))).c_str(), "wb");
+    std::FILE* f = std::fopen(file.c_str(), "wb");
     if (f == nullptr) return fail(1);
     bool ok = std::fwrite(t.data(), 1, t.size(), f) == t.size();
     std::string line;
@@ -607,6 +712,13 @@ extern "C" int32_t cvWritePovScene(int32_t n, const char* path, int32_t length)
         for (const Vec& v : m.vertices) {
             line = ",\n    " + vec(v);
             ok = ok && std::fwrite(line.data(), 1, line.size(), f) == line.size();
+        }
+        if (!m.uvs.empty() && m.uvs.size() == m.vertices.size()) {
+            ok = ok && std::fprintf(f, "\n  }\n  uv_vectors { %zu", m.uvs.size()) > 0;
+            for (const auto& uv : m.uvs) {
+                line = ",\n    <" + num(uv[0]) + ", " + num(uv[1]) + ">";
+                ok = ok && std::fwrite(line.data(), 1, line.size(), f) == line.size();
+            }
         }
         ok = ok && std::fprintf(f, "\n  }\n  face_indices { %zu", m.triangles.size()) > 0;
         for (const auto& tri : m.triangles)

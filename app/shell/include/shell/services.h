@@ -310,6 +310,11 @@ ShellServices defaultShellServices();
 // waits, without its point; where the input cannot go on (unbound, no
 // input, no program) the run ends: the end code 999 and a request to end.
 int32_t b1PointWait(int32_t* source, int32_t* code);
+// The wait between commands: b1PointWait with the projection guide lines of
+// the last command's point and of a click in a view off the views and the
+// axis locks typed for its points released, as no command takes a point
+// there.
+int32_t b1MenuPointWait(int32_t* source, int32_t* code);
 // The edit commands' pick loop (EditApi.b0PickLoop); until they start, the
 // shell's point input answers with nothing picked.
 int32_t shellPickLoop(int32_t* window, int32_t* event, int32_t* keys, int32_t room, int32_t* n);
