@@ -35,10 +35,14 @@
 #include "materials/matpage.h"
 #include "materials/linesamples.h"
 #include "materials/panels.h"
+#include "materials/panelsvc.h"
 #include "materials/patterns.h"
 #include "materials/texlib.h"
+#include "materials/texmap.h"
 #include "materials/texwin.h"
 #include "menus/menudb.h"
+#include "menus/menuwin.h"
+#include "menus/paint.h"
 #include "menus/scripts.h"
 #include "window/backbuffer.h"
 #include "window/events.h"
@@ -865,7 +869,12 @@ void bcSetPanelMode(int32_t mode)
 void bcRefreshPanels(void)
 {
     const std::vector<int32_t> listed = changedSlotsA();
-    if (listed.empty()) return;
+    if (listed.empty()) {
+        // Nothing changed: fit mode still shows the texture's sizes as fixed.
+        const int32_t* fit = bcTexFitMode();
+        if (gS.mode == 1 && fit && *fit == 1) bcShowFitSizes();
+        return;
+    }
     int32_t flags = 0;
     for (int32_t slot : listed) {
         const int32_t kind = slot + 70;
@@ -890,6 +899,11 @@ void bcRefreshPanels(void)
         } else {
             gS.marked = n;
         }
+        if (gS.mode == 1) bcPaintTexToolButtons();
+    }
+    if ((flags & (4 | 8 | 16)) != 0 && shown(kTexParams)) {
+        bcClearTexPreview();
+        if (flags & 16) bcDrawTexParamPanel();
     }
     if (shown(kPage)) {
         bcDrawMaterialColours();
@@ -977,7 +991,31 @@ int32_t bcRefreshToolImages(void)
 
 void bcPaintTexToolButtons(void)
 {
-    // The tool bar's texture items are not shipped yet: nothing to paint.
+    const int32_t menu = menuId("TOOLJ");
+    if (menu == 0) return;
+    constexpr const char* kItems[3] = {"テクスチャ", "テクスチャ２", "テクスチャ３"};
+    int32_t items[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        int32_t ids[1] = {}, found = 0, more = 0;
+        bnFindItemsByName(menu, kItems[i], static_cast<int32_t>(std::strlen(kItems[i])), ids, 1, &found, &more);
+        if (found < 1) return;
+        items[i] = ids[0];
+    }
+    // The colour of set 1 as the item's every colour: the buttons show it.
+    float rgb[3] = {};
+    const int32_t saved = azerr;
+    if (bcGetElemColor(rgb) != 0) {
+        azerr = saved;
+        return;
+    }
+    int32_t packed = 0;
+    for (int k = 0; k < 3; ++k)
+        packed |= static_cast<int32_t>(std::clamp(static_cast<int32_t>(rgb[k] * 255.0f), 0, 255)) << (8 * k);
+    for (const int32_t item : items) bnSetItemColors(item, packed, packed, packed, packed);
+    int32_t index = 0;
+    bnWindowIndex(menu, &index);
+    if (index > 0)
+        for (const int32_t item : items) bnPaintItemState(menu, item);
 }
 
 int32_t bcAttrCodeOfSlot(int32_t position)
