@@ -26,6 +26,7 @@
 #include "forms/painting.h"
 #include "forms/scrolling.h"
 #include "hlwa4/relation.h"
+#include "framearea.h"
 #include "hlwaz/status.h"
 #include "input/driver.h"
 #include "materials/attrsets.h"
@@ -504,6 +505,7 @@ int32_t bcFillPaletteEvent(int32_t* window, int32_t* event, int32_t* buffer, int
         return 0;
     }
     if (*event == kEvResized) {
+        takeFrameArea(kFill);
         int32_t x = 0, y = 0, w = 0, h = 0;
         bxWindowRect(kFill, &x, &y, &w, &h);
         bxCloseWindow(kFill);
