@@ -76,14 +76,6 @@ TEST_F(Attributes, TransparencyRepeatsTheColourInTheFormItWasSet) {
         apply(ajSetTransparency, StreamBuilder().transparency(0));
         EXPECT_EQ(colourCalls(), (std::vector<std::string>{"glCallList(201)", call("glCallList", stateList(4))}));
     }
-    // An alpha that does not change sends no colour: the one in force may
-    // have come from a list (the element around a hatching's tile) and not
-    // be the colour kept here.
-    {
-        GlRecording rec;
-        apply(ajSetTransparency, StreamBuilder().transparency(0));
-        EXPECT_EQ(colourCalls(), (std::vector<std::string>{call("glCallList", stateList(4))}));
-    }
     // The background colour in use: transparency does nothing.
     apply(ajSetMaterialColour, StreamBuilder().colourNo(0));
     {

@@ -228,6 +228,23 @@ int32_t leadingAttributes(const double* stream, int32_t words)
     return at;
 }
 
+// An opaque transparency (75 of 0) left out of an attribute list: it says
+// nothing a line needs, and inside a hatching it would give the tile the
+// colour kept last instead of the hatching's own.
+void dropOpaqueTransparency(std::vector<double>* attrs)
+{
+    std::vector<double> kept;
+    kept.reserve(attrs->size());
+    for (size_t at = 0; at < attrs->size();) {
+        const int32_t n = kv::db::headerCount(attrs->data() + at);
+        if (n < 0 || at + size_t(n) + 1 > attrs->size()) return;
+        const bool opaque = code(attrs->data() + at) % 10000 == 75 && n >= 1 && (*attrs)[at + 1] == 0.0;
+        if (!opaque) kept.insert(kept.end(), attrs->begin() + std::ptrdiff_t(at), attrs->begin() + std::ptrdiff_t(at + size_t(n) + 1));
+        at += size_t(n) + 1;
+    }
+    attrs->swap(kept);
+}
+
 // A clipped figure with the attributes of its element under its own (its
 // own win), in a push and pull bracket so that they end with it.
 std::vector<double> withElementAttributes(const std::vector<double>& element, const double* figure, int32_t words)
@@ -242,6 +259,7 @@ std::vector<double> withElementAttributes(const std::vector<double>& element, co
         m = lead;
     }
     merged.resize(size_t(m));
+    dropOpaqueTransparency(&merged);
     std::vector<double> out;
     if (merged.empty()) {
         out.assign(figure + lead, figure + words);

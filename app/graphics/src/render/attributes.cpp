@@ -267,13 +267,6 @@ KV_EXPORT void ajSetTransparency(const void* record) {
     const Cells<4> c(record);
     const double t = c.dbl(2);
     const float alpha = static_cast<float>(1.0 - t);
-    // An unchanged alpha sends nothing: the colour in force may have come
-    // from a list (an override, or the element around a nested drawing)
-    // and not be the one kept here.
-    if (d.colour[3] == alpha && d.ambient[3] == alpha && d.diffuse[3] == alpha) {
-        if (d.textureTranslucent <= 0) callStateList(t == 0 ? kOpaque : kTranslucent);
-        return;
-    }
     d.colour[3] = d.ambient[3] = d.diffuse[3] = alpha;
     R().CurrentColourCacheList = 0;
     if (!callCachedColour(true)) {
