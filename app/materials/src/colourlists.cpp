@@ -31,9 +31,7 @@
 #include "materials/panels.h"
 #include "view/checks.h"
 #include "view/glbind.h"
-#include "view/services.h"
 #include "view/subview.h"
-#include "view/table.h"
 #include "window/gditext.h"
 #include "window/glstate.h"
 
@@ -552,18 +550,6 @@ void bcApplyBackColors(int32_t n)
         if (awCheckWin(w) != 0) continue;
         awReleaseGL(w, w);
         bcPrepareContextLists();
-    }
-    // A three-dimensional window draws the lists of its drawing slot's
-    // shared contexts too: they are prepared in each of them as well.
-    const int s = kv::view::slotOf(n);
-    if (s < 0 || awCheckWin(n) != 0 || kv::view::table().viewOptions[s][kv::view::kOptDisplay] != 3) return;
-    const ViewServices& view = awViewServices();
-    for (const int32_t which : {0, 1}) {
-        const int32_t root = view.slotRootWindow ? view.slotRootWindow(which) : 0;
-        const int r = kv::view::slotOf(root);
-        if (r < 0 || root == n || !kv::view::table().hglrc[r]) continue;
-        awReleaseGL(n, root);
-        if (kvui::wglGetCurrentContext() == kv::view::table().hglrc[r]) bcPrepareContextLists();
     }
 }
 
