@@ -655,7 +655,6 @@ extern "C" KV_EXPORT void apParamKeyText(int32_t key)
     azerr = saved;
 }
 
-
 extern "C" KV_EXPORT int32_t apParamCollect(int32_t mode, const double* stream, int32_t words, int32_t index,
                                             const int32_t* starts, int32_t count, const int32_t* levels,
                                             int32_t* firstKey)

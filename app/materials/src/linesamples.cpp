@@ -195,9 +195,8 @@ int32_t bcdspline(kvui::Hwnd pane, kvui::Hwnd combo, int32_t type)
     if (r == 3) return 1;
     got = std::clamp(got, 0, kComboLimit);
     // Filled again each time: an entry's picture is at its own position.
-    const ImageListHandle list =
-        kv::materials::panelImageList(type == 0 ? kv::materials::PanelImages::AllLineTypes
-                                                : kv::materials::PanelImages::LineTypes);
+    const ImageListHandle list = kv::materials::panelImageList(type == 0 ? kv::materials::PanelImages::AllLineTypes
+                                                                         : kv::materials::PanelImages::LineTypes);
     ajwImageListRemoveAll(list);
     kvui::sendMessage(combo, kvui::CBEM_SETIMAGELIST, 0, static_cast<kvui::LParam>(list));
     const Pictures& p = pictures();

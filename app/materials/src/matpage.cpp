@@ -1002,9 +1002,9 @@ int32_t BCZZIMG(int32_t shape)
     bxDibWords(24, kPreviewSide, kPreviewSide, &dibWords);
     std::vector<double> image(static_cast<size_t>(dibWords + 16));
     int32_t got = 0;
-    const int32_t st = bcMaterialSample(shape == 1 ? 1 : 2, 2, reinterpret_cast<const double*>(stream.data()), words,
-                                        kPreviewSide, kPreviewSide, image.data(), static_cast<int32_t>(image.size()),
-                                        &got);
+    const int32_t st =
+        bcMaterialSample(shape == 1 ? 1 : 2, 2, reinterpret_cast<const double*>(stream.data()), words, kPreviewSide,
+                         kPreviewSide, image.data(), static_cast<int32_t>(image.size()), &got);
     mySetCursorShape(cursor);
     if (st != 0 || got < 2) {
         azerr = 1;
@@ -1093,8 +1093,8 @@ void bcFillArrowLists(void)
             std::snprintf(t, sizeof t, k == 0 ? "なし" : "矢印 %d", k);
             entries.emplace_back(picture, t);
         }
-        fillPictureCombo(11, f, f == 1 ? kv::materials::PanelImages::StartArrows : kv::materials::PanelImages::EndArrows,
-                         entries);
+        fillPictureCombo(
+            11, f, f == 1 ? kv::materials::PanelImages::StartArrows : kv::materials::PanelImages::EndArrows, entries);
     }
 }
 

@@ -107,9 +107,8 @@ struct Dialog {
         double picture[kSwatchWords] = {};
         int32_t words = 0;
         const int32_t saved = azerr;
-        const bool drawn = awCheckWin(1) == 0 &&
-                           bigimg(rgb[k], 0, w, h, picture, kSwatchWords, &words) == 0 && words > 1 &&
-                           words <= kSwatchWords;
+        const bool drawn = awCheckWin(1) == 0 && bigimg(rgb[k], 0, w, h, picture, kSwatchWords, &words) == 0 &&
+                           words > 1 && words <= kSwatchWords;
         azerr = saved;
         if (drawn) ajwDrawDib(canvas, l + 3, t + 3, 0, 0, picture + 1, 0);
         else myFillRectRgb(canvas, l + 3, t + 3, w, h, rgb[k]);

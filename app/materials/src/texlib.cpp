@@ -327,15 +327,14 @@ void bcFindTexName(int32_t level, const char* name, int32_t length, int32_t* id)
 int32_t bcAddTexName(int32_t level, const char* name, int32_t length, int32_t* id)
 {
     *id = 0;
-    if (!ownLevel(level) || !name || length <= 0 || length > kTexNameBytes || !ensureLibrary(level))
-        return kv::fail(1);
+    if (!ownLevel(level) || !name || length <= 0 || length > kTexNameBytes || !ensureLibrary(level)) return kv::fail(1);
     SlotScope slot;
     TexScope scope(lib(level).database);
     if (findIn(name, length, level) != 0 || !openClass(level)) return kv::fail(1);
     int32_t record = 0;
     const PartsApi& parts = kv::parts::api();
-    if ((level == 2 ? parts.abRegisterLibraryName(name, length, &record) : parts.abRegisterName(name, length, &record)) !=
-            0 ||
+    if ((level == 2 ? parts.abRegisterLibraryName(name, length, &record)
+                    : parts.abRegisterName(name, length, &record)) != 0 ||
         record <= 0)
         return kv::fail(1);
     *id = record;

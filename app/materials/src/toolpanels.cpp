@@ -213,7 +213,9 @@ void pressItems(const char* menu, const char* item, bool on)
 {
     const int32_t m = menuId(menu);
     if (m == 0) return;
-    on ? bnPressByName(m, item, static_cast<int32_t>(std::strlen(item)))
+    // Only the state: the buttons' scripts open and close the very panels
+    // whose state they show.
+    on ? bnSwitchOnByName(m, item, static_cast<int32_t>(std::strlen(item)))
        : bnReleaseByName(m, item, static_cast<int32_t>(std::strlen(item)));
 }
 

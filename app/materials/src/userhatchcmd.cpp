@@ -239,7 +239,9 @@ void dropOpaqueTransparency(std::vector<double>* attrs)
         const int32_t n = kv::db::headerCount(attrs->data() + at);
         if (n < 0 || at + size_t(n) + 1 > attrs->size()) return;
         const bool opaque = code(attrs->data() + at) % 10000 == 75 && n >= 1 && (*attrs)[at + 1] == 0.0;
-        if (!opaque) kept.insert(kept.end(), attrs->begin() + std::ptrdiff_t(at), attrs->begin() + std::ptrdiff_t(at + size_t(n) + 1));
+        if (!opaque)
+            kept.insert(kept.end(), attrs->begin() + std::ptrdiff_t(at),
+                        attrs->begin() + std::ptrdiff_t(at + size_t(n) + 1));
         at += size_t(n) + 1;
     }
     attrs->swap(kept);
@@ -252,9 +254,8 @@ std::vector<double> withElementAttributes(const std::vector<double>& element, co
     const int32_t lead = leadingAttributes(figure, words);
     std::vector<double> merged(element.size() + size_t(lead) + 64);
     int32_t m = 0;
-    if (element.empty() ||
-        a7z0add(0, element.data(), int32_t(element.size()), figure, lead, merged.data(), int32_t(merged.size()), &m) !=
-            0) {
+    if (element.empty() || a7z0add(0, element.data(), int32_t(element.size()), figure, lead, merged.data(),
+                                   int32_t(merged.size()), &m) != 0) {
         std::copy(figure, figure + lead, merged.begin());
         m = lead;
     }

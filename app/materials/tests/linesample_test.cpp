@@ -276,8 +276,7 @@ TEST_F(LineSample, TheToolMenusTextureItemsTakeTheCurrentColour)
     ASSERT_EQ(bnAddPage(menu, 1, &page), 0);
     const char* names[3] = {"テクスチャ", "テクスチャ２", "テクスチャ３"};
     int32_t items[3] = {};
-    for (int i = 0; i < 2; ++i)
-        ASSERT_EQ(bnAddNamedItem(page, names[i], int32_t(std::strlen(names[i])), &items[i]), 0);
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(bnAddNamedItem(page, names[i], int32_t(std::strlen(names[i])), &items[i]), 0);
     const auto colours = [](int32_t item) {
         std::vector<int32_t> c(4);
         bnItemColours(item, &c[0], &c[1], &c[2], &c[3]);

@@ -198,10 +198,9 @@ void enterPrintConfig(PrintConfig& g)
             if (kept.count > 0) ajwSetMaterial(l.attrs, l.attrCount);
         });
     }
-    for (PrintWord w :
-         {PrintWord::OutputStage, PrintWord::PaintingFlag, PrintWord::RebuildFlag, PrintWord::PaintWindow,
-          PrintWord::BaseGroupMode, PrintWord::DisplaySource, PrintWord::DrawStyleFlags, PrintWord::HlrState,
-          PrintWord::ProjectionMode})
+    for (PrintWord w : {PrintWord::OutputStage, PrintWord::PaintingFlag, PrintWord::RebuildFlag, PrintWord::PaintWindow,
+                        PrintWord::BaseGroupMode, PrintWord::DisplaySource, PrintWord::DrawStyleFlags,
+                        PrintWord::HlrState, PrintWord::ProjectionMode})
         g.word(w);
     const int32_t paintLevel = aoGetPaintLevel();
     g.keep([paintLevel] { aoSetPaintLevel(paintLevel); });

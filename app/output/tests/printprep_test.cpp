@@ -818,7 +818,9 @@ TEST_F(PrintPrep, SplitOrderPutsTheDeepRecordsPiecesAtTheirOwnDepths)
 {
     // 94 deep, split into pieces at depths 1.5 and 3.5; 95 deep, split fails;
     // 96 at 2.0 and 97 at 0.0 (no depth: not split).
-    Store store({{94, 2, 0.0f, {{1, 4.0f}}}, {95, 2, 0.0f, {{2, 3.0f}}}, {96, 2, 0.0f, {{3, 2.0f}}},
+    Store store({{94, 2, 0.0f, {{1, 4.0f}}},
+                 {95, 2, 0.0f, {{2, 3.0f}}},
+                 {96, 2, 0.0f, {{3, 2.0f}}},
                  {97, 2, 0.0f, {{4, 0.0f}}}});
     auto& s = printServices();
     s.elementCode = [](int32_t) { return 3; };
@@ -847,13 +849,12 @@ TEST_F(PrintPrep, DepthPiecesAreEachElementWithItsAttributes)
 {
     m_adinit();  // the boxes are measured on the work stacks
     const auto h = [](int32_t code, int32_t count) { return kv::db::makeHeader(code, count); };
-    const std::vector<double> stream = {
-        h(74, 2), 1, 2,                           // colour
-        h(5, 6), 0, 0, 1, 10, 0, 4,               // a segment up to z 4
-        h(137, 1), 0, h(74, 2), 3, 4,             // a bracket with another colour
-        h(35, 14), h(5, 6), 0, 0, 0, 1, 1, 2,    // a set of two segments
-        h(5, 6), 0, 0, 7, 1, 1, 0, h(138, 1), 0,  // the bracket's end
-        h(2, 3), 5, 5, -1};                        // a point at z -1
+    const std::vector<double> stream = {h(74, 2),  1,       2,                         // colour
+                                        h(5, 6),   0,       0,        1, 10, 0, 4,     // a segment up to z 4
+                                        h(137, 1), 0,       h(74, 2), 3, 4,            // a bracket with another colour
+                                        h(35, 14), h(5, 6), 0,        0, 0,  1, 1, 2,  // a set of two segments
+                                        h(5, 6),   0,       0,        7, 1,  1, 0, h(138, 1), 0,  // the bracket's end
+                                        h(2, 3),   5,       5,        -1};                        // a point at z -1
     const std::vector<kv::output::DepthPiece> pieces =
         kv::output::splitDepthPieces(stream.data(), static_cast<int32_t>(stream.size()));
     ASSERT_EQ(pieces.size(), 4u);

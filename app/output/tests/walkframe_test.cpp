@@ -190,7 +190,7 @@ TEST_F(WalkFrame, ASingleRecordIsTheRecordAtFirstAppliedWhole)
 {
     ASSERT_EQ(open(1, 3, 6, 64, 64), 1);
     // A frame of a camera record, a time record and a second camera record.
-    const std::vector<double> words = {header(52, 6),    1000, 0, 0, 0, 0, 0, header(115, 1),
+    const std::vector<double> words = {header(52, 6),           1000,          0, 0,    0, 0, 0, header(115, 1),
                                        dateWord(2020, 1, 1, 0), header(52, 6), 0, 2000, 0, 0, 0, 0};
     // One record: the player's call for the camera of a frame.
     awShowWalkFrame(-1, 0, 1, words.data());

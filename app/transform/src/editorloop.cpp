@@ -20,7 +20,15 @@ namespace {
 bool rebuildsParamPanel(int32_t code)
 {
     switch (bqEditorClassOf(code % 10000)) {
-    case 3011: case 3012: case 3013: case 3016: case 3017: case 3029: case 3100: case 3105: case 3124: return true;
+    case 3011:
+    case 3012:
+    case 3013:
+    case 3016:
+    case 3017:
+    case 3029:
+    case 3100:
+    case 3105:
+    case 3124: return true;
     default: return false;
     }
 }

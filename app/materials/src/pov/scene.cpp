@@ -89,7 +89,9 @@ void turnOnto(const Vec& w, const Vec& n, Vec& u, Vec& v)
     }
     const Vec k = mul(axis, 1 / s);
     // Rodrigues: x cos + (k x x) sin + k (k . x)(1 - cos).
-    const auto turn = [&](const Vec& x) { return add(add(mul(x, c), mul(cross(k, x), s)), mul(k, dot(k, x) * (1 - c))); };
+    const auto turn = [&](const Vec& x) {
+        return add(add(mul(x, c), mul(cross(k, x), s)), mul(k, dot(k, x) * (1 - c)));
+    };
     u = turn(u);
     v = turn(v);
 }
@@ -152,7 +154,7 @@ struct Look {
     bool colourSet = false, diffuseSet = false, ambientSet = false, specularSet = false, shininessSet = false;
     Vec colour{1, 1, 1}, diffuse{1, 1, 1}, ambient{0.2, 0.2, 0.2}, specular{0, 0, 0};
     double transparency = 0, shininess = 0;
-    std::string pov;  // the POV-Ray attribute's own texture text
+    std::string pov;                       // the POV-Ray attribute's own texture text
     double lineWidth = kDefaultLineWidth;  // paper millimetres
     // The texture (82) and its mapping (83: mode, mapping per face or fixed,
     // sizes, the frame's origin and axes) and wrap (84).
@@ -229,7 +231,10 @@ struct Look {
 
     // Whether the faces are drawn with the texture's picture: its planes
     // need both sizes.
-    bool textured() const { return textureId > 0 && pov.empty() && (texMode == 2 || (texSize[0] != 0 && texSize[1] != 0)); }
+    bool textured() const
+    {
+        return textureId > 0 && pov.empty() && (texMode == 2 || (texSize[0] != 0 && texSize[1] != 0));
+    }
 
     // The picture laid as the views lay it: s = (p - origin) . u / size X,
     // t = (p - origin) . v / size Y, the picture's bottom row at t = 0.
@@ -545,7 +550,8 @@ private:
             if (r != 0 || written <= 0) return true;
             std::vector<double> plain(size_t(written) + 1024);
             int32_t plainWords = 0;
-            if (agPlainFaces(strokes.data(), written, plain.data(), int32_t(plain.size()), &plainWords) != 0) return true;
+            if (agPlainFaces(strokes.data(), written, plain.data(), int32_t(plain.size()), &plainWords) != 0)
+                return true;
             return walk(plain.data(), plainWords, look, depth + 1);
         }
         case 25:
