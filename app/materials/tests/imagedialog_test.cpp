@@ -239,6 +239,25 @@ TEST_F(ImageDialog, ARubberBandCropsAndOneBelowTenPixelsIsRefused)
     EXPECT_EQ(corner.g, 20);
 }
 
+// 戻す goes back to the whole bitmap as it now is: a crop is undone, a turn
+// stays (and plain mode still tells of it).
+TEST_F(ImageDialog, ResetUndoesACropButKeepsATurn)
+{
+    for (const bool turned : {false, true}) {
+        Words image = picture(100, 80, 24);
+        if (turned) clickButton(kDialog, 4, 3);
+        band(10, 20, 60, 50);
+        clickButton(kDialog, 4, 1);
+        clickButton(kDialog, 5, 1);
+        int32_t count = 0;
+        ASSERT_EQ(BCZIOP(0, image.data(), int32_t(image.size()), &count), 0) << turned;
+        EXPECT_EQ(i32(dibOf(image) + 4), turned ? 80 : 100) << turned;
+        EXPECT_EQ(i32(dibOf(image) + 8), turned ? 100 : 80) << turned;
+        if (turned) EXPECT_LT(count, 0) << "the turn is a change";
+        else EXPECT_GT(count, 0) << "a crop taken back is no change";
+    }
+}
+
 TEST_F(ImageDialog, TheTransparencyBoxAndAPickedPixelKeyTheColourWithinFive)
 {
     Words image = picture(8, 4, 32);

@@ -370,6 +370,25 @@ TEST_F(MaterialPage, ADamagedFileIsRefusedAndTheSetKept)
 
 // The kind boxes show the pictures of their kinds: entry k shows image k
 // of its list, made from the window database's pictures at the list's size.
+// 拡 張 (field 12) and ﾃｸｽﾁｬ (field 19) open their windows and close them
+// again; in the deferred mode they do nothing.
+TEST_F(MaterialPage, TheLightAndTextureButtonsOpenAndCloseTheirWindows)
+{
+    for (const auto& [f, n] : {std::pair{12, 55}, {19, 246}}) {
+        ASSERT_FALSE(isOpen(n)) << n;
+        press(f);
+        EXPECT_TRUE(isOpen(n)) << n;
+        press(f);
+        EXPECT_FALSE(isOpen(n)) << n;
+    }
+    bcSetDeferredApply(1);
+    for (const auto& [f, n] : {std::pair{12, 55}, {19, 246}}) {
+        press(f);
+        EXPECT_FALSE(isOpen(n)) << "deferred " << n;
+    }
+    bcSetDeferredApply(0);
+}
+
 TEST_F(MaterialPage, TheKindBoxesShowTheirPicturesEntryByEntry)
 {
     struct Box {
