@@ -209,15 +209,26 @@ int32_t menuId(const char* name)
     return id;
 }
 
-void pressItems(const char* menu, const char* item, bool on)
+// The toggles of menu m bound to item set on or off as a panel is shown,
+// and drawn so: a tool bar's button sunk, a drop-down's entry checked.
+// Only the state: their scripts open and close the very panels whose state
+// they show, and a toggle whose state strayed from its panel would close the
+// panel at the next pick while it shows on.
+void followPanel(int32_t m, const char* item, bool on)
 {
-    const int32_t m = menuId(menu);
     if (m == 0) return;
-    // Only the state: the buttons' scripts open and close the very panels
-    // whose state they show.
-    on ? bnSwitchOnByName(m, item, static_cast<int32_t>(std::strlen(item)))
-       : bnReleaseByName(m, item, static_cast<int32_t>(std::strlen(item)));
+    const auto length = static_cast<int32_t>(std::strlen(item));
+    on ? bnSwitchOnByName(m, item, length) : bnReleaseByName(m, item, length);
+    // The repaint queue leaves out menus without a menu window, as the
+    // native ones are: their items are drawn here.
+    std::array<int32_t, 8> ids{};
+    int32_t found = 0, more = 0;
+    bnFindItemsByName(m, item, length, ids.data(), static_cast<int32_t>(ids.size()), &found, &more);
+    for (int32_t i = 0; i < std::clamp(found, 0, static_cast<int32_t>(ids.size())); ++i)
+        bnDrawItem(2, m, ids[static_cast<size_t>(i)]);
 }
+
+void pressItems(const char* menu, const char* item, bool on) { followPanel(menuId(menu), item, on); }
 
 }  // namespace
 
@@ -928,11 +939,7 @@ void bcSyncToolbars(void)
     if (length <= 0) return;
     bnFindCommand(caption, length, &menu);
     if (menu == 0) return;
-    auto check = [menu](const char* name, bool on) {
-        int32_t ids[2] = {}, found = 0, more = 0;
-        bnFindItemsByName(menu, name, static_cast<int32_t>(std::strlen(name)), ids, 2, &found, &more);
-        if (found == 1) bnCheckItem(menu, ids[0], on ? 1 : 0);
-    };
+    auto check = [menu](const char* name, bool on) { followPanel(menu, name, on); };
     check("材質表", page);
     check("カラーパレット", open(kFill));
     check("線種線幅", open(kLine));
