@@ -349,12 +349,6 @@ double tableValue(const Slot& s)
     return t.values ? t.values[s.key] : 0.0;
 }
 
-double drawScale()
-{
-    const double s = awGetDrawScale();
-    return s > 0 && std::isfinite(s) ? s : 1.0;
-}
-
 // b moved to a + u L and c by the same displacement, with u from a to b.
 void moveSide(Element& e, int32_t ia, int32_t ib, int32_t ic, double length)
 {

@@ -183,7 +183,7 @@ int32_t HandleLoop::run()
     if (!setup()) return result_;
     if (hasParamKeys()) {
         apParamChangeAny(c_.stream, *c_.length, entry_, t.words, t.count, nullptr, t.levels, t.slots);
-        if (rebuildsParamPanel(lowOf(el()))) {
+        if (rebuildsParamPanel(lowInt(el()))) {
             // The table shows the keys as registered now, even when they are
             // the ones it shows already: their values are this element's.
             ParamPanelRefresh = 1;
