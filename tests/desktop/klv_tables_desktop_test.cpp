@@ -102,9 +102,9 @@ TEST(KlvTablesDesktop, TheParameterTableTakesTheFocusKeepsWhatIsTypedAndClosesLi
     const std::vector<unsigned long> named = screen.windowsNamed(reinterpret_cast<const char*>(u8"パラメーター"));
     ASSERT_EQ(named.size(), 1u) << "the table is a window of its own with its caption\n" << out.all();
 
-    // The value cell of 高さ: column 2 (x 102-200), row 3 (y 38-56) of the field at (2, 2).
-    const Box cell{rows.x + 104, rows.y + 40, 94, 14};
-    ASSERT_TRUE(click(klv, cell.x + 47, cell.y + 7));
+    // The value cell of 高さ: row 3 (y 31-44, 15 a row) of the values at x 81-141.
+    const Box cell{rows.x + 81, rows.y + 31, 60, 13};
+    ASSERT_TRUE(click(klv, cell.x + 30, cell.y + 6));
     ASSERT_TRUE(readUntil(out, shown, 15000, [&] { return shown.count(kPad) != 0; })) << out.all();
     ASSERT_TRUE(screen.awaitShown(shown[kPad].frame)) << out.all();
     const kvui::Surface starting = settled(screen, cell);

@@ -245,7 +245,10 @@ int32_t brPrintWindow(int32_t window, const int32_t* rect, const std::string& de
     }
     const int32_t r = brPrintArea(window, dc, rect);
     kvui::DeleteDC(dc);
-    if (r != 0 || !page) return r == 10 ? 0 : 1;
+    // A cancel, or a job that found no window slot (message 10035 shown),
+    // leaves no page and nothing more to report.
+    if (r == 10 || (r == 0 && !page)) return 0;
+    if (r != 0) return 1;
     if (printCommandHooks().pageSeen) printCommandHooks().pageSeen(*page);
     // The page goes to the spooler from a job folder of its own.
     std::string tmp = printConfigValue("TEMPORARY");

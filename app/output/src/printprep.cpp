@@ -30,6 +30,7 @@
 #include "shell/progress.h"
 #include "shell/sessionparts.h"
 #include "hlwa4/namedset.h"
+#include "hlwa6/tolerance.h"
 #include "hlwa4/record.h"
 #include "view/boxcache.h"
 #include "view/convert.h"
@@ -235,9 +236,9 @@ void enterPrintConfig(PrintConfig& g)
             if (kept.count > 0) ajwSetMaterial(l.attrs, l.attrCount);
         });
     }
-    for (PrintWord w :
-         {PrintWord::OutputStage, PrintWord::PaintingFlag, PrintWord::RebuildFlag, PrintWord::PaintWindow,
-          PrintWord::BaseGroupMode, PrintWord::DisplaySource, PrintWord::DrawStyleFlags, PrintWord::HlrState})
+    for (PrintWord w : {PrintWord::OutputStage, PrintWord::PaintingFlag, PrintWord::RebuildFlag, PrintWord::PaintWindow,
+                        PrintWord::BaseGroupMode, PrintWord::DisplaySource, PrintWord::DrawStyleFlags,
+                        PrintWord::HlrState, PrintWord::ProjectionMode})
         g.word(w);
     const int32_t paintLevel = aoGetPaintLevel();
     g.keep([paintLevel] { aoSetPaintLevel(paintLevel); });
@@ -275,6 +276,9 @@ void enterPrintConfig(PrintConfig& g)
     }
 
     aoSetOutputStage(3);
+    // The views show a sheet's records of a projected view projected: so
+    // does the print.
+    aoSetProjectionMode(3);
     aoSetPaintingFlag(1);
     aoSetRebuildFlag(1);
     aoSetPaintLevel(1);
@@ -808,6 +812,8 @@ int32_t aoDirectOrderSplit(int32_t window, const PrintStore& store, const std::v
 {
     const kvview::DispSwitchGuard stage(kvview::DispSwitch::ConvertMode, 2);
     PrintServices& sv = printServices();
+    double tolerance = 0;
+    m_a6z7eg(&tolerance);
     int32_t status = 0;
     std::vector<OrderRow> rows;
     int32_t lastIndex = 0;
@@ -829,6 +835,19 @@ int32_t aoDirectOrderSplit(int32_t window, const PrintStore& store, const std::v
                 } else {
                     lastStored = true;
                     if (figure != 0) rows.push_back({-figure, row.index, row.depth});
+                    continue;
+                }
+            } else if (std::abs(asFloat(store.words[row.position - 1 + 6]) -
+                                asFloat(store.words[row.position - 1 + 3])) >= tolerance) {
+                // A record deep enough to lie in front of some and behind
+                // others: its pieces take their own places in the order.
+                std::vector<std::pair<int32_t, float>> pieces;
+                const int32_t st = sv.depthPieces(window, key, workDb, &pieces);
+                if (st != 0) {
+                    if (status == 0) status = st * 1000 + 3;
+                } else if (!pieces.empty()) {
+                    lastStored = true;
+                    for (const auto& [figure, depth] : pieces) rows.push_back({-figure, row.index, depth});
                     continue;
                 }
             }

@@ -587,6 +587,8 @@ void takePicture(const Barrier& b)
     // cell) is on the screen by the time a user looks: its pending paints go
     // first, as the wait on a display would run them.
     for (kvui::Hwnd h : panels) kvui::redrawWindow(h, nullptr, kvui::RDW_UPDATENOW | kvui::RDW_ALLCHILDREN);
+    // So do the main window's bars (a tool button set on by a panel's opening).
+    if (main) kvui::redrawWindow(main, nullptr, kvui::RDW_UPDATENOW | kvui::RDW_ALLCHILDREN);
     if (!main || !kvui::headless::snapshotWindowWith(main, b.kind == Barrier::Panels ? panels : over, b.text))
         b1Report("SNAPSHOT", 0, 0);
 }

@@ -143,7 +143,8 @@ struct LineTypeStipple;
     X(int32_t, TexBrowserListSel, (void), -1, "the texture browser's selected list entry; -1 none")                    \
     X(void, bcFollowFloorHeight, (double previous, double next), 0,                                                    \
       "the figure-input heights equal to the previous floor height take the next one")                                 \
-    X(void, apParamPanel, (void), 0, "builds or refreshes the parameter panel of the current command")                 \
+    X(int32_t, apParamPanel, (void), 0,                                                                                \
+      "builds or refreshes the parameter panel of the current command; -1 it cannot be shown")                         \
     X(int32_t, apParamTableEvent, (int32_t window, int32_t * event, int32_t * changed, int32_t * pending), 1,          \
       "one event of window 290 while apParamPanel laid it out (*changed the key, -1 or -2 the grid; *pending the "     \
       "row typing goes on at, 0 none); 0 taken; 1 not that layout's, nothing written, when unbound")                   \

@@ -63,6 +63,8 @@
     X(int32_t, abRegisterName, (const char* name, int32_t length, int32_t* id), 1,                                    \
       "registers the name in the open class, *id the record (0 in: a new one); 0, 1 empty name, 2 it exists, 3 "      \
       "index not written, 4 no record; 1 when unbound, *id untouched")                                                \
+    X(int32_t, abRegisterLibraryName, (const char* name, int32_t length, int32_t* id), 1,                             \
+      "abRegisterName in the open class of the slot's file (kind 2); 1 when unbound, *id untouched")                  \
     X(int32_t, abFindOrAddEntry,                                                                                      \
       (int32_t reserved, int32_t kind, const char* name, int32_t length, int32_t slot, int32_t* id), 1,               \
       "finds the class in the slot's class index or adds it (reserved names allowed when reserved is 1) and makes "   \
@@ -152,6 +154,10 @@
       "built")                                                                                                        \
     X(int32_t, abOpenDrawingItemInSlot, (int32_t item, int32_t slot), 2,                                              \
       "makes the class the open kind-1 item of the slot; 0, 2 on failure; 2 when unbound")                            \
+    X(int32_t, abOpenLibraryItemInSlot, (int32_t item, int32_t slot), 2,                                              \
+      "makes the class the open kind-2 item (of the slot's file); 0, 2 on failure; 2 when unbound")                   \
+    X(int32_t, abRemoveLibraryName, (const char* name, int32_t length), 3,                                            \
+      "abRemoveCurrentName in the kind-2 index; 3 when unbound")                                                      \
     X(void, abListInstances, (int32_t item, int32_t * ids, int32_t max, int32_t * n, int32_t * cursor), 0,            \
       "the placements (relation 20) of a part from the cursor (0 first) as m_a4sf; *n untouched when unbound")        \
     X(int32_t, abGetDbSlotDb, (int32_t slot), 0, "the database of the file open in the slot, 0 none; 0 when unbound") \
