@@ -61,6 +61,39 @@ protected:
 
 const Words A = BOX(0, 0, 0, 10, 10, 10);
 
+// Two boxes that meet along an edge only (and a box and a prism of B's
+// union touching it there): their union has that edge four times, two
+// faces each way. It comes as one closed shell a part, every edge of each
+// with one face each way, of the parts' volumes; the division of a box by
+// one touching it along an edge and crossing it elsewhere likewise.
+TEST_F(Engines, PartsTouchingAlongAnEdgeAreShellsOfTheirOwn)
+{
+    const struct {
+        Words a, b;
+        int32_t op;
+        std::vector<double> volumes;
+    } cases[] = {
+        {BOX(3, 4, 8, 5, 6, 9), BOX(5, 5, 4, 8, 6, 8), 1, {4, 12}},
+        {BOX(0, 0, 0, 2, 2, 2), BOX(2, 2, 0, 4, 4, 3), 1, {8, 12}},
+        {BOX(0, 0, 0, 2, 2, 2), BOX(2, 0, 2, 3, 2, 3), 1, {8, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "op " << c.op << " volumes " << c.volumes[0] << " " << c.volumes[1]);
+        ASSERT_EQ(run(c.op, c.a, c.b), 0);
+        const auto parts = bodies();
+        ASSERT_EQ(parts.size(), c.volumes.size());
+        std::vector<double> volumes;
+        for (const auto& part : parts) {
+            EXPECT_TRUE(part.closed) << "unpaired " << part.unpaired << " multi " << part.multiPaired;
+            volumes.push_back(part.volume);
+        }
+        std::sort(volumes.begin(), volumes.end());
+        std::vector<double> want = c.volumes;
+        std::sort(want.begin(), want.end());
+        for (size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(volumes[k], want[k], 1e-9);
+    }
+}
+
 TEST_F(Engines, OverlappingBoxesInEveryOperation)
 {
     const Words B = BOX(5, 5, 5, 15, 15, 15);
