@@ -104,7 +104,8 @@ protected:
         double lo[2] = {1e30, 1e30}, hi[2] = {-1e30, -1e30};
         for (const Polygon3& f : faces)
             for (const P3& p : f.points)
-                for (int k = 0; k < 2; ++k) lo[k] = std::min(lo[k], p[size_t(k)]), hi[k] = std::max(hi[k], p[size_t(k)]);
+                for (int k = 0; k < 2; ++k)
+                    lo[k] = std::min(lo[k], p[size_t(k)]), hi[k] = std::max(hi[k], p[size_t(k)]);
         fill({Group{1, 0, 2, solids}});
         EXPECT_EQ(bhin0(0), 0);
         std::vector<std::vector<std::vector<std::array<double, 2>>>> drawn(solids.size());

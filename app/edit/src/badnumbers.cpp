@@ -84,8 +84,8 @@ std::string groupName(int32_t kind, int32_t group)
 
 KV_BEGIN_C
 
-int32_t c7FindNonFiniteFigures(int32_t* keys, int32_t capacity, int32_t* count, BadNumberCell* cells,
-                               int32_t cellRoom, int32_t* cellCount)
+int32_t c7FindNonFiniteFigures(int32_t* keys, int32_t capacity, int32_t* count, BadNumberCell* cells, int32_t cellRoom,
+                               int32_t* cellCount)
 {
     *count = 0;
     if (cellCount) *cellCount = 0;

@@ -22,7 +22,7 @@ using edittest::NoticeDrawing;
 struct Tool {
     std::string listed;
     std::vector<std::pair<int32_t, int32_t>> shown;  // message, value
-    int32_t answer = 1, asked = 0;  // yes
+    int32_t answer = 1, asked = 0;                   // yes
 };
 Tool gTool;
 

@@ -281,7 +281,8 @@ TEST_F(Decompose, APitchMemberComesApartIntoThePlacementsAlongItsPath)
     const int8_t bytes[4] = {1, 1, 0, 0};
     std::memcpy(&switches, bytes, 4);
     std::vector<double> pitch{0, word(2, switches), word(100, 16), word(part_, 0)};
-    for (const double v : {0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0}) pitch.push_back(v);
+    for (const double v : {0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0})
+        pitch.push_back(v);
     pitch.push_back(word(5, 6));
     for (const double v : {0.0, 0.0, 0.0, 3000.0, 0.0, 0.0}) pitch.push_back(v);
     for (const double v : {1000.0, 0.0, 0.0}) pitch.push_back(v);

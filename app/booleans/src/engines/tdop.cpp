@@ -862,8 +862,8 @@ int32_t splitShells(double* out, int64_t from, int64_t* end, int64_t room, doubl
                 m_a6vep3(n.data(), run, into);  // left of the edge as the face runs
                 double turn[3];
                 m_a6vep3(d, into, turn);
-                around.push_back({std::atan2(dot3(into, e2), dot3(into, e1)), uses[k].face,
-                                  dot3(n.data(), turn) > 0 ? 1 : -1});
+                around.push_back(
+                    {std::atan2(dot3(into, e2), dot3(into, e1)), uses[k].face, dot3(n.data(), turn) > 0 ? 1 : -1});
             }
             std::sort(around.begin(), around.end(), [](const Around& x, const Around& y) { return x.angle < y.angle; });
             for (size_t k = 0; k < around.size(); ++k) {

@@ -25,8 +25,8 @@ struct BadNumberCell {
 // and the model, at most capacity (*count may exceed it: the number found);
 // cells, when given, receives the cells that hold them (at most cellRoom,
 // *cellCount the number). A figure that cannot be read is not counted. 0.
-KV_EXPORT int32_t c7FindNonFiniteFigures(int32_t* keys, int32_t capacity, int32_t* count,
-                                         struct BadNumberCell* cells, int32_t cellRoom, int32_t* cellCount);
+KV_EXPORT int32_t c7FindNonFiniteFigures(int32_t* keys, int32_t capacity, int32_t* count, struct BadNumberCell* cells,
+                                         int32_t cellRoom, int32_t* cellCount);
 
 // Deletes the elements in one undo step. 0; the change notice's status (the
 // step taken back).

@@ -569,9 +569,10 @@ TEST_F(DxfBlocks, AnExplodedBlockOfABlockBringsBothBlocksFiguresAndNoPlacement)
     Stream knobBlock(block("KNOB", line("0", "0", "0", "0", "1", "0", "0")));
     ASSERT_EQ(bdiBL(knobBlock), 0);
     gPart = door;
-    Stream doorBlock(block("DOOR", line("0", "0", "0", "0", "0", "10", "0") +
-                                       dxf({{0, "INSERT"}, {8, "0"}, {2, "KNOB"}, {10, "5"}, {20, "0"}, {41, "2"},
-                                            {42, "2"}, {43, "2"}})));
+    Stream doorBlock(
+        block("DOOR",
+              line("0", "0", "0", "0", "0", "10", "0") +
+                  dxf({{0, "INSERT"}, {8, "0"}, {2, "KNOB"}, {10, "5"}, {20, "0"}, {41, "2"}, {42, "2"}, {43, "2"}})));
     ASSERT_EQ(bdiBL(doorBlock), 0);
     st.inBlocks = 0;
     st.noTables = 1;
