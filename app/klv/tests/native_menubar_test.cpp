@@ -222,8 +222,8 @@ TEST_F(NativeMenuBar, EveryEntryOfTheBarOpensItsFilledDropDown)
           "左右に並べて表示",
           "アイコンの整列"}},
         {"ツール",
-         {"基本補正", "ウィンドウ", "補助線", "読み込み...", "図形変更", "光源", "画像貼り付け...", "干渉チェック",
-          "POV-Rayで描画", "環境設定...", "色の設定", "メモ（テキスト）", "メモ（ファイル）", "属性設定", "メモ生成",
+         {"基本補正", "ウィンドウ", "補助線", "読み込み...", "図形変更", "数値でない図形...", "光源", "画像貼り付け...",
+          "干渉チェック", "POV-Rayで描画", "環境設定...", "色の設定", "メモ（テキスト）", "メモ（ファイル）", "属性設定", "メモ生成",
           "属性一覧表", "座標値入力"}},
         {"シート",
          {"平面", "立面", "断面", "シート生成", "ビュー貼付", "ビュー編集", "ビュー削除", "マスク生成", "マスク削除",
@@ -297,10 +297,10 @@ TEST_F(NativeMenuBar, ExternalCommandsHangFromTheToolsMenu)
     const kvui::Hmenu tools = native(find("ツール"));
     ASSERT_EQ(b1AddExternalMenuItem("ABC", 3, "ABC", 3), 0);
     ASSERT_EQ(texts(tools),
-              (Texts{"基本補正", "ウィンドウ", "補助線", "読み込み...", "図形変更", "光源", "画像貼り付け...",
+              (Texts{"基本補正", "ウィンドウ", "補助線", "読み込み...", "図形変更", "数値でない図形...", "光源", "画像貼り付け...",
                      "干渉チェック", "POV-Rayで描画", "環境設定...", "色の設定", "メモ（テキスト）", "メモ（ファイル）",
                      "属性設定", "メモ生成", "属性一覧表", "座標値入力", "外部コマンド"}));
-    const kvui::Hmenu external = kvui::getSubMenu(tools, 17);
+    const kvui::Hmenu external = kvui::getSubMenu(tools, 18);
     ASSERT_NE(external, 0u) << "the entry opens the commands";
     EXPECT_EQ(native(find("外部コマンド")), external);
     ASSERT_EQ(bnRefreshCycle(), 0);
@@ -310,8 +310,8 @@ TEST_F(NativeMenuBar, ExternalCommandsHangFromTheToolsMenu)
     ASSERT_EQ(b1AddExternalMenuItem("GHI", 3, "GHI", 3), 0);
     ASSERT_EQ(bnRefreshCycle(), 0);
     EXPECT_EQ(texts(external), (Texts{"ABC", "DEF", "GHI"}));
-    EXPECT_EQ(texts(tools).size(), 18u);
-    EXPECT_EQ(kvui::getSubMenu(tools, 17), external);
+    EXPECT_EQ(texts(tools).size(), 19u);
+    EXPECT_EQ(kvui::getSubMenu(tools, 18), external);
 }
 
 }  // namespace klv_native_menubar_test
