@@ -107,6 +107,7 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     bool ok() const { return ok_; }
+    int32_t id() const { return id_; }
     int32_t cell() const { return cell_; }
 
     // Files a stream as a new figure of the cell; false when the store

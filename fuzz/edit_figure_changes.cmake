@@ -1,5 +1,6 @@
 kv_fuzz(edit_figure_changes LINK kvedit)
 if(TARGET fuzz_edit_figure_changes)
+  target_sources(fuzz_edit_figure_changes PRIVATE toolkit_frame.cpp)
   target_compile_definitions(fuzz_edit_figure_changes PRIVATE KV_KIND_TABLES="${CMAKE_BINARY_DIR}/bin/A7TBL.DAT")
   if(TARGET kv_data_kindtables)
     add_dependencies(fuzz_edit_figure_changes kv_data_kindtables)

@@ -2,17 +2,21 @@
 // write values back: the figure information window's read and rows (the
 // figure-change tool, 140) and the parameter edit of the figure edit
 // dialog (its set-up from the figure, the text and marker panels filled
-// from the stream, and a parameter row written into figures). A fresh
+// from the stream, and a parameter row written into figures), and the
+// figure-change tool's commit of a value edited in a row (one undo step). A fresh
 // drawing per input holds a segment, a circle, a boxed text in a colour
 // bracket, an open polyline and a point member (drawing_scene.h); the
 // dialog's windows and panels are stand-ins that open and do nothing.
 //
 // Input: byte 0 the route, bytes 1-2 the figures A and B, byte 3 a knob
-// (the row written, the text's word), then the overwrite sections of
-// drawing_scene.h.
+// (the row written, the text's word; for the commit of an edited value the
+// first row tried and a text's length, the value's 24 bytes following),
+// then the overwrite sections of drawing_scene.h.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "db/figureread.h"
@@ -20,6 +24,13 @@
 #include "edit/editcmd.h"
 #include "edit/figchange.h"
 #include "edit/paramop.h"
+#include "forms/pool.h"
+#include "forms/services.h"
+#include "hlwa4/database.h"
+#include "hlwa4/fileutil.h"
+#include "hlwa4/record.h"
+#include "toolkit_frame.h"
+#include "window/services.h"
 
 // The guidance of the parameter edit goes through the screen toolkit, whose
 // fonts start fontconfig, which keeps its configuration for the process.
@@ -33,6 +44,8 @@ namespace {
 using fuzzscene::element;
 using fuzzscene::header;
 using fuzzscene::joined;
+
+constexpr int32_t kValueBytes = 24;
 
 // A boxed text: its settings record, frame, size and text.
 std::vector<double> boxedText(const char* text)
@@ -84,6 +97,49 @@ void fileScene(fuzzscene::Scene& s)
     s.file(element(100, {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 7}));
 }
 
+// A window database and a headless main frame for the toolkit's windows
+// (the libraries are reset for every input); id 0 when they cannot be had.
+struct Windows {
+    int32_t id = 0, master = 0, work = 0;
+    ~Windows()
+    {
+        if (id != 0) fuzzsupport::closeDrawing(id);
+        if (work > 0) m_aiccls0(work);
+        if (master > 0) m_aiccls0(master);
+    }
+};
+
+int32_t toolkitWindows(Windows& w)
+{
+    const std::string stem = fuzzsupport::drawingFolder() + "/windows";
+    int32_t& id = w.id;
+    int32_t previous = 0;
+    if (m_aicopn0((stem + ".mst").c_str(), "OI", "OVER", &w.master) != 0 ||
+        m_aicopn0((stem + ".wrk").c_str(), "OI", "OVER", &w.work) != 0 || m_a2init(&id, w.master, w.work) != 0 ||
+        m_a2open(id, "M", 0) != 0)
+        return 0;
+    m_a2xvcb(id, &previous);
+    int32_t first = 0;
+    m_a4cwk(&first);
+    mySetWindowServices(nullptr);
+    bxSetFormsServices(nullptr);
+    bxSetWindowDatabase(id);
+    {
+        BxWindowDbScope scope;
+        if (bxEnsureWindowRoots() != 0) return id;
+    }
+    if (!fuzzsupport::openHeadlessFrame()) return 0;
+    m_a2xvcb(previous, &first);
+    return id;
+}
+
+// The scene's drawing current again.
+void selectDrawing(const fuzzscene::Scene& scene)
+{
+    int32_t previous = 0;
+    m_a2xvcb(scene.id(), &previous);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -98,8 +154,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (figures.size() < 2) return 0;
     const int32_t a = figures[data[1] % figures.size()], b = figures[data[2] % figures.size()];
     const int32_t knob = data[3];
-    scene.overwrite(data, size, 4);
-    switch (data[0] % 3) {
+    // The 24 bytes a commit takes its value from, as the cell's key-in
+    // hands it over: the row's value size, a text of the knob's length;
+    // the overwrite sections follow them.
+    uint8_t value[kValueBytes] = {};
+    const size_t valueBytes = data[0] % 4 == 3 ? std::min<size_t>(size - 4, kValueBytes) : 0;
+    if (valueBytes > 0) std::memcpy(value, data + 4, valueBytes);
+    scene.overwrite(data, size, 4 + valueBytes);
+    switch (data[0] % 4) {
     case 0:
         // The window cannot be shown here: the read and the rows are what runs.
         c7FigInfoOpen(a, 0);
@@ -112,6 +174,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         c7CloseTextPanel();
         c7CloseMarkerPanel();
         c7paramop(0);
+        break;
+    }
+    case 3: {
+        // The commit of an edited value, as the tool writes it back: the
+        // value's text is the input's bytes after the knob. The figure
+        // information window is a headless toolkit window of its own.
+        Windows w;
+        const int32_t windows = toolkitWindows(w);
+        if (windows != 0 && c7FigInfoOpen(a, 0) == 0) {
+            const FigInfoRowsState* t = c7FigInfoTable();
+            const int32_t rows = t ? t->count : 0;
+            // The first row from the knob's on that takes an edit.
+            for (int32_t k = 0; k < rows; ++k) {
+                const int32_t row = (knob + k) % rows, kind = t->kind[row];
+                const int32_t bytes = c7FigInfoClass(kind) == 4 ? knob % (kValueBytes + 1)
+                                                                : std::min(c7FigInfoValueBytes(kind), kValueBytes);
+                if (c7FigInfoSetEdit(row, value, bytes) == 0) {
+                    c7FigChangeCommit();
+                    break;
+                }
+            }
+        }
+        c7FigInfoClose();
+        selectDrawing(scene);
         break;
     }
     default: {

@@ -279,12 +279,13 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheG
     EXPECT_TRUE(out.until("closed " + std::to_string(table), &line, 20000)) << "確定 left the table open\n" << out.all();
 
     // "ツール": "基本補正", "ウィンドウ", "補助線", "読み込み...", then
-    // "図形変更", "光源" and "画像貼り付け..." greyed without a drawing, then
-    // "測定", "作業平面", "設定" and "オプション" in the rows read; none checked.
-    ASSERT_TRUE(openMenu(5, 8, 8)) << "the tools drop-down does not show eight entries but " << entries.size();
+    // "図形変更", "数値でない図形...", "光源" and "画像貼り付け..." greyed
+    // without a drawing, then "測定", "作業平面", "設定" and "オプション" in
+    // the rows read; none checked.
+    ASSERT_TRUE(openMenu(5, 8, 9)) << "the tools drop-down does not show eight entries but " << entries.size();
     ASSERT_TRUE(screen.grab(0, 0, 1280, 1024, &whole));
     EXPECT_TRUE(kvui::headless::savePng(whole, "native-menu-tools.png"));
-    for (const Entry& e : entries) EXPECT_FALSE(e.ticked);
+    for (size_t i = 0; i < entries.size(); ++i) EXPECT_FALSE(entries[i].ticked) << "entry " << i;
     // The widths of the texts, as the captions' lengths order them.
     const auto textWidth = [&](size_t i) { return entries[i].textRight - entries[i].textLeft; };
     EXPECT_GT(textWidth(3), textWidth(0)) << "読み込み... is wider than 基本補正";

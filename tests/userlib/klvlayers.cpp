@@ -108,6 +108,26 @@ EXPORT int kvfileSeg()
     return b0AddCurCellFigure(stream, 7, &figure);
 }
 
+// FILENAN: FILESEG's segment filed, then its start's y written as NaN past
+// the check that refuses such values at filing, as a damaged drawing holds it.
+EXPORT int kvfileNaN()
+{
+    double stream[7] = {};
+    const int32_t header[2] = {5, 6};
+    std::memcpy(&stream[0], header, 8);
+    const double points[6] = {0, 0, 0, 1000, 500, 0};
+    std::memcpy(&stream[1], points, sizeof points);
+    int32_t figure = 0;
+    if (const int32_t r = b0AddCurCellFigure(stream, 7, &figure); r != 0) return r;
+    stream[2] = std::nan("");
+    int32_t skip = 0, position = 0;
+    a7GetSkipCheck(&skip);
+    a7SetSkipCheck(1);
+    const int32_t r = a7WriteFigure(&figure, stream, 7, &position);
+    a7SetSkipCheck(skip);
+    return r;
+}
+
 // COLSEG N: FILESEG's segment drawn in colour number N (a colour record by number before it).
 EXPORT int kvcolSeg(int* number)
 {

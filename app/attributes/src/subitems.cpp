@@ -18,11 +18,12 @@
 #include "attributes/cache.h"
 #include "attributes/itemlist.h"
 #include "attributes/items.h"
+#include "attributes/memos.h"
 #include "attributes/panel.h"
+#include "attributes/valueeditors.h"
 #include "edit/attrs.h"
 #include "forms/cells.h"
 #include "forms/events.h"
-#include "forms/keyin.h"
 #include "forms/opening.h"
 #include "forms/painting.h"
 #include "forms/scrolling.h"
@@ -186,44 +187,46 @@ int32_t store()
     return 0;
 }
 
-// A key-in over the value cell of the row; true with the new bytes in place.
-bool editValue(int32_t index, int32_t row)
+// The value of the row's sub-item edited in its editor titled with the
+// sub-item's name: numbers in the number window, a text in the text window
+// within its size. True with the new bytes in place.
+bool editValue(int32_t index, int32_t window, int32_t event, double* point, int32_t* keys, int32_t capacity)
 {
     SubItem s;
     if (!subItem(gLists.numbers[size_t(index)], &s)) return false;
     const int32_t offset = gLists.offsets[size_t(index)];
     if (offset < 0 || int64_t{offset} + s.size > int64_t(gLists.value.size())) return false;
     unsigned char* p = gLists.value.data() + offset;
-    std::string initial = valueText(s.type, p, s.size);
-    char buffer[1024] = {};
-    int32_t length = 0, n = 0, code = 0;
-    const int32_t mode = s.type == 4 ? 0 : s.type == 1 ? 1 : 2;
-    if (bxkeyi(mode, W, 2, 2, row, 1, initial.data(), int32_t(initial.size()), buffer, int32_t(sizeof buffer) - 1,
-               &length, &n, &code) != 0)
-        return false;
-    std::string text(buffer, size_t(std::clamp(length, 0, int32_t(sizeof buffer) - 1)));
+    double pointRoom[3] = {};
+    int32_t keyRoom[1] = {};
+    if (!point) point = pointRoom;
+    if (!keys) keys = keyRoom, capacity = 0;
+    int32_t n = 0;
     if (s.type == 4) {
+        if (s.size < 1) return false;
         // The last byte of the size ends the text: n - 1 bytes, whole characters.
-        const int32_t room = std::max(s.size - 1, 0);
-        if (int32_t(text.size()) > room) text.resize(size_t(kv::sjis::wholeCharacters(text, room)));
+        std::string text(reinterpret_cast<const char*>(p), size_t(s.size));
+        text.resize(std::min(text.find('\0'), size_t(s.size - 1)));
+        text.resize(size_t(kv::sjis::wholeCharacters(text, int32_t(text.size()))));
+        std::string buffer(size_t(s.size) + 1, '\0');
+        std::memcpy(buffer.data(), text.data(), text.size());
+        int32_t length = int32_t(text.size());
+        if (arTextEditWindow(s.name.c_str(), &window, &event, point, keys, capacity, &n, buffer.data(), s.size,
+                             &length) != 0)
+            return false;
+        text.assign(buffer.data(), size_t(std::clamp(length, 0, s.size - 1)));
+        text.resize(size_t(kv::sjis::wholeCharacters(text, int32_t(text.size()))));
         std::memset(p, 0, size_t(s.size));
         std::memcpy(p, text.data(), text.size());
         return true;
     }
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (end == text.c_str()) return false;
-    if (s.type == 1 && s.size >= 4) {
-        const int32_t i = int32_t(std::clamp(v, -2147483648.0, 2147483647.0));
-        std::memcpy(p, &i, 4);
-    } else if (s.type == 2 && s.size >= 4) {
-        const float f = float(v);
-        std::memcpy(p, &f, 4);
-    } else if (s.type == 3 && s.size >= 8) {
-        std::memcpy(p, &v, 8);
-    } else {
-        return false;
-    }
+    if ((s.type == 1 || s.type == 2) && s.size < 4) return false;
+    if (s.type == 3 && s.size < 8) return false;
+    if (s.type < 1 || s.type > 3) return false;
+    unsigned char number[8] = {};
+    std::memcpy(number, p, s.type == 3 ? 8 : 4);
+    if (ARMDBL(s.name.c_str(), &window, &event, point, keys, capacity, &n, s.type, number) != 0) return false;
+    std::memcpy(p, number, s.type == 3 ? 8 : 4);
     return true;
 }
 
@@ -365,9 +368,6 @@ void arSubSelect(int32_t number)
 
 int32_t arSubEvent(int32_t window, int32_t event, double* point, int32_t* keys, int32_t capacity, int32_t* chosen)
 {
-    (void)point;
-    (void)keys;
-    (void)capacity;
     *chosen = 0;
     int32_t count = 0, total = 0;
     {
@@ -429,7 +429,7 @@ int32_t arSubEvent(int32_t window, int32_t event, double* point, int32_t* keys, 
     }
     if (event == kEvLeftDown) return 0;
     if (gLists.damaged) return kv::fail(4);
-    if (!editValue(index, row)) {
+    if (!editValue(index, window, event, point, keys, capacity)) {
         arSubFill(2);
         return 0;
     }

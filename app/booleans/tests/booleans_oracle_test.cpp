@@ -8,7 +8,7 @@
 //
 // Each union, intersection and both differences: -10 exactly where the
 // closed solids are apart; else status 0, every body closed (every edge
-// paired) and outward, the volume CGAL's within 1e-9 relative (integer
+// paired, of boxes with one face each way) and outward, the volume CGAL's within 1e-9 relative (integer
 // families) or 3 eps times both solids' areas (the others), and
 // vol(A u B) = vol A + vol B - vol(A n B) on ours. The division: -10 apart;
 // A's copy when A lies strictly inside B; -12 when one part is empty and
@@ -206,6 +206,10 @@ protected:
         bool sound;
         Words words;
     };
+    // Whether an edge of four faces fails a body: of two boxes a result's
+    // parts touch along an edge only as shells of their own, which keep it
+    // apart.
+    bool manifold_ = false;
     Result run(int32_t op, const Words& a, const Words& b)
     {
         Words out(400001, 0.0);
@@ -220,7 +224,8 @@ protected:
             const kvtest::SolidReport s = kvtest::checkSolid(out.data() + p, count + 1);
             r.volumes.push_back(s.volume);
             r.volume += s.volume;
-            const bool sound = s.faces > 0 && s.unpaired == 0 && s.badNormals == 0 && s.volume > 0;
+            const bool sound = s.faces > 0 && s.unpaired == 0 && (!manifold_ || s.multiPaired == 0) &&
+                               s.badNormals == 0 && s.volume > 0;
             if (!sound)
                 ADD_FAILURE() << "body of " << s.faces << " faces: unpaired " << s.unpaired << ", multi "
                               << s.multiPaired << ", bad normals " << s.badNormals << ", volume " << s.volume;
@@ -328,6 +333,7 @@ std::string named(const std::array<int, 6>& c)
 
 TEST_F(Oracle, BoxesWithIntegerCorners)
 {
+    manifold_ = true;
     std::mt19937 rng(166);
     for (int i = 0, n = cases(1000); i < n; ++i) {
         const auto ca = integerBox(rng, 0, 10), cb = integerBox(rng, 0, 10);
@@ -363,6 +369,7 @@ Words turnedWords(const Words& s, double a, double b)
 
 TEST_F(Oracle, TurnedBoxes)
 {
+    manifold_ = true;
     std::mt19937 rng(1661);
     std::uniform_real_distribution<double> angle(-std::numbers::pi, std::numbers::pi);
     for (int i = 0, n = cases(300); i < n; ++i) {

@@ -61,6 +61,45 @@ protected:
 
 const Words A = BOX(0, 0, 0, 10, 10, 10);
 
+// Two boxes that meet along an edge only: their union has that edge four
+// times, two faces each way. It comes as one closed shell a part, every
+// edge of each with one face each way, of the parts' volumes; a notch that
+// cuts a box into two parts meeting along an edge likewise.
+TEST_F(Engines, PartsTouchingAlongAnEdgeAreShellsOfTheirOwn)
+{
+    const struct {
+        Words a, b;
+        int32_t op;
+        std::vector<double> volumes;
+    } cases[] = {
+        {BOX(3, 4, 8, 5, 6, 9), BOX(5, 5, 4, 8, 6, 8), 1, {4, 12}},
+        {BOX(0, 0, 0, 2, 2, 2), BOX(2, 2, 0, 4, 4, 3), 1, {8, 12}},
+        {BOX(0, 0, 0, 2, 2, 2), BOX(2, 0, 2, 3, 2, 3), 1, {8, 2}},
+        // A diamond notch whose lowest edge lies on the box's bottom face
+        // leaves two prisms meeting along that edge.
+        {BOX(0, 0, 0, 4, 2, 2), PRISM(4, 2, 1, {2, 0, 2}, -1, 3), 2, {4, 4}},
+        // A box and a diamond prism whose edge lies inside the box's side
+        // face: the face stays whole, so no edge is shared and one closed
+        // solid holds both.
+        {BOX(0, 0, 0, 2, 2, 2), PRISM(4, 1, 2, {3, 1, 0}, 0, 2), 1, {12}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "op " << c.op << " volumes " << c.volumes[0] << " " << c.volumes[1]);
+        ASSERT_EQ(run(c.op, c.a, c.b), 0);
+        const auto parts = bodies();
+        ASSERT_EQ(parts.size(), c.volumes.size());
+        std::vector<double> volumes;
+        for (const auto& part : parts) {
+            EXPECT_TRUE(part.closed) << "unpaired " << part.unpaired << " multi " << part.multiPaired;
+            volumes.push_back(part.volume);
+        }
+        std::sort(volumes.begin(), volumes.end());
+        std::vector<double> want = c.volumes;
+        std::sort(want.begin(), want.end());
+        for (size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(volumes[k], want[k], 1e-9);
+    }
+}
+
 TEST_F(Engines, OverlappingBoxesInEveryOperation)
 {
     const Words B = BOX(5, 5, 5, 15, 15, 15);

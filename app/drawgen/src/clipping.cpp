@@ -45,7 +45,13 @@ void resetState()
 }
 const kv::LibraryResetRegistration kReset("kvdrawgen pieces", 6, &resetState);
 
-bool isContainer(int32_t code) { return code == kConverted || code == EC::SourceText || code == EC::Set; }
+// Polyhedra and polyfaces are entered like sets: their faces hide each other
+// and what lies behind them, as the faces of a plain list do.
+bool isContainer(int32_t code)
+{
+    return code == kConverted || code == EC::SourceText || code == EC::Set || code == EC::Polyface ||
+           code == EC::Polyhedron;
+}
 // Words before a container's first nested element, its header included.
 int32_t containerHead(int32_t code) { return code == kConverted ? 2 : code == EC::SourceText ? 7 : 1; }
 bool isHatching(int32_t code)

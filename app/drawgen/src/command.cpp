@@ -66,6 +66,24 @@ constexpr int32_t kSetNameBytes = 20;
 int32_t gAutoFit = 2;
 kv::drawgen::RowPassFn gRowPass = nullptr;
 
+// A drawing holds the projected visible faces of a hidden-line drawing, which
+// filled in one flat colour merge into silhouettes: the fill records of its
+// cells' attributes draw them as outlines unless the source window showed
+// everything filled. Records are 32-bit words: code, count of 8-byte words,
+// payload.
+void outlineFills(int32_t window, int32_t* words, int32_t count)
+{
+    int32_t style = 0;
+    awGetWinDrawStyle(window, &style);
+    if (style == 1) return;
+    for (int32_t at = 0; at + 1 < count;) {
+        const int32_t code = words[at], n = words[at + 1];
+        if (n < 0 || at + 2 * (n + 1) > count) return;
+        if (code == kv::db::EC::Fill && n >= 1) words[at + 2] = 0;
+        at += 2 * (n + 1);
+    }
+}
+
 std::string padded(const char* text, int32_t bytes)
 {
     std::string s(text, std::strlen(text));
@@ -618,6 +636,7 @@ int32_t BZZCT1(int32_t window, int32_t drawing, int32_t firstCell, const char* n
     m_a4l(drawing, 8, made, 7);
     int32_t words[100] = {}, count = 0;
     if (bzCellAttributes(window, firstCell, words, 100, &count) != 0) return kv::fail(azerr * 1000 + 3);
+    outlineFills(window, words, count);
     if (bcPutAttrRecord(made, words, count) != 0) return kv::fail(azerr * 1000 + 4);
     *cell = made;
     return 0;

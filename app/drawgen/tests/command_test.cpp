@@ -41,6 +41,7 @@
 #include "view/register.h"
 #include "view/switch.h"
 #include "view/table.h"
+#include "view/winaccess.h"
 #include "forms/install.h"
 #include "kvui/headless.h"
 #include "window/winops.h"
@@ -414,6 +415,32 @@ TEST_F(Command, NewDrawingsAreRefusedForEmptyOrTakenNames)
     int32_t found = 0;
     ASSERT_EQ(bzFindDrawing("平面", 4, &found), 0);
     EXPECT_EQ(found, drawing);
+}
+
+// A model cell fills its solids' faces; the drawing's cell of a window that
+// did not show everything filled draws the projected faces as outlines, so
+// that its edges show, and keeps every other attribute of the model's.
+TEST_F(Command, DrawingCellsDrawFacesAsOutlinesUnlessTheWindowFilledEverything)
+{
+    const int32_t source = layer("柱");
+    const int32_t attrs[12] = {74, 1, 1, 3, 72, 2, 1, 5, 0, 0, 73, 0};
+    ASSERT_EQ(bcPutAttrRecord(source, attrs, 12), 0);
+    int32_t drawing = 0, keyFile = 0;
+    ASSERT_EQ(bzNewDrawing("ZUMEN9", 6, &drawing, &keyFile), 0);
+    struct Case {
+        int32_t style, fill;
+    };
+    for (const Case c : {Case{2, 0}, Case{0, 0}, Case{3, 0}, Case{1, 1}}) {
+        SCOPED_TRACE(c.style);
+        awSetWinDrawStyle(kPlan, c.style);
+        int32_t cell = 0;
+        ASSERT_EQ(BZZCT1(kPlan, drawing, source, "柱", 2, &cell), 0);
+        int32_t back[12] = {}, n = 0;
+        ASSERT_EQ(bcGetAttrRecord(cell, back, 12, &n), 0);
+        std::vector<int32_t> want(attrs, attrs + 12);
+        want[6] = c.fill;
+        EXPECT_EQ(std::vector<int32_t>(back, back + n), want);
+    }
 }
 
 TEST_F(Command, AttributeRecordsAreWrittenMadeAndDeleted)

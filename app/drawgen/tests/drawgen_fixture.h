@@ -227,6 +227,10 @@ protected:
         double lo[3] = {1e30, 1e30, 1e30}, hi[3] = {-1e30, -1e30, -1e30};
         for (size_t p = 0; p < f.size();) {
             const double* h = f.data() + p;
+            if (code(h) == 39 || code(h) == 35) {
+                ++p;
+                continue;
+            }
             if (code(h) == 10026) {
                 const int32_t pts = (count(h) - 1) / 2;
                 for (int32_t i = 0; i < pts; ++i)

@@ -14,6 +14,7 @@
 #include "view/keyset.h"
 #include "layers/model.h"
 #include "layers/deletes.h"
+#include "edit/badnumbers.h"
 #include "edit/behaviour.h"
 #include "edit/redraw.h"
 #include "edit/cells.h"
@@ -76,6 +77,7 @@ int32_t editTool(int32_t sub, int32_t* event, int32_t* pick, int32_t, void**, co
 {
     switch (sub) {
     case 140: return figureChangeTool(pick, event);
+    case 150: return c7NonFiniteTool();
     case 229: {
         int32_t source = pick ? *pick : 0;
         const int32_t r = b0AuxSelWindow(&source, event);
@@ -250,7 +252,7 @@ void start()
     KV_BIND(view, registerCells, b0hgu2);
     awSetViewServices(&view);
 
-    for (const int32_t sub : {140, 229}) kv::shell::registerTool(sub, editTool);
+    for (const int32_t sub : {140, 150, 229}) kv::shell::registerTool(sub, editTool);
 }
 
 int32_t figureChangeTool(int32_t* pick, int32_t* event)

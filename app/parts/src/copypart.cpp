@@ -17,6 +17,8 @@
 #include "db/figureread.h"
 #include "db/figurewrite.h"
 #include "db/relations.h"
+#include "db/setcopy.h"
+#include "db/setstore.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/recordlayer.h"
@@ -344,6 +346,37 @@ int32_t copyGraph(int32_t sdb, int32_t tdb, int32_t sp, int32_t tp)
     return 0;
 }
 
+// The set bracket of the file for a graph copy, with the record copy's set
+// switch on while it is open. Without the drawing's sets loaded, or with a
+// bracket another caller holds open, the sets stay where they are.
+struct SetBracket {
+    bool open = false, failed = false;
+    int32_t switched = 0;
+    SetBracket(int32_t fileDb, int32_t drawingDb)
+    {
+        switched = b4SetCopyGet();
+        if (fileDb == 0 || drawingDb == 0 || kv::db::setStoreState().loadedDb != drawingDb) return;
+        DbScope file(fileDb);
+        const int32_t r = b5SessionBegin();
+        failed = r == 3;
+        open = r == 0;
+        if (open) {
+            b5SessionSetMode(1);
+            b4SetCopySet(1);
+        }
+    }
+    void close(int32_t disposition)
+    {
+        if (!open) return;
+        open = false;
+        b4SetCopySet(switched);
+        b5SessionEnd(disposition);
+    }
+    ~SetBracket() { close(2); }
+    SetBracket(const SetBracket&) = delete;
+    SetBracket& operator=(const SetBracket&) = delete;
+};
+
 int32_t copyBody(int32_t mode, int32_t sk, int32_t sp, int32_t tk, int32_t* tp, int32_t* textured, int32_t* reg,
                  int32_t capacity, int32_t* count)
 {
@@ -440,7 +473,13 @@ int32_t copyBody(int32_t mode, int32_t sk, int32_t sp, int32_t tk, int32_t* tp, 
         }
         DbScope scope(sdb);
         if (m_a4qrmod() != layout) return 14;
+        // The file's sets (集合) beside the drawing's, so that the copied
+        // elements join the sets of the other side their sources are in.
+        SetBracket sets(kindDb(2), kindDb(1));
+        if (sets.failed) return 16;
+        DbScope again(sdb);
         graph = copyGraph(sdb, tdb, sp, *tp);
+        sets.close(graph == 0 && sk != 2 ? 3 : 2);
     }
     const std::vector<int32_t> quads = takeDeferred(sdb, tdb);
     if (graph != 0) return 14;

@@ -23,6 +23,7 @@
 #include "edit/notice.h"
 #include "forms/guidance.h"
 #include "graphics/expand.h"
+#include "graphics/repeat.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
@@ -433,25 +434,72 @@ int32_t decomposePlacement(Run& run, int32_t figure, int32_t kind, bool floors)
 
 // A line, pitch or set member or a cut structure: the elements it displays,
 // into the element's own cell (else the current one of the kind).
-int32_t decomposeExpanded(Run& run, int32_t element, int32_t kind)
+// A pitch member one level down: its item repeated along its path (the
+// part's placements, each a part of its own to decompose in turn), the
+// attribute records around the member kept. false: it cannot be read or
+// repeated within the expanded buffer.
+bool pitchItems(int32_t figure, std::vector<double>& out)
 {
-    int32_t cell = element != 0 ? b0EntryCell(element) : 0;
-    if (cell == 0 && targetCell(kind, &cell) != 0) return 150;
-    std::vector<double> s(static_cast<size_t>(kExpandedWords));
-    int32_t at = 0, state = 0;
+    std::vector<double> s;
+    {
+        db::ReadSettingsScope settings;
+        a7SetAttrMode(1);
+        if (readStream(figure, s) != 0) return false;
+    }
+    out.clear();
+    const int64_t end = static_cast<int64_t>(s.size());
+    for (int64_t pos = 0; pos < end;) {
+        const int64_t from = pos;
+        if (!db::stepElement(s.data(), end, pos, db::StepRule::SkipBrackets)) return false;
+        if (db::kindOf(db::headerCode16(s.data() + from)) != kPitchMember) {
+            out.insert(out.end(), s.begin() + from, s.begin() + pos);
+            continue;
+        }
+        const int32_t room = kExpandedWords - static_cast<int32_t>(out.size());
+        if (room <= 0) return false;
+        std::vector<double> copies(static_cast<size_t>(room));
+        int32_t written = 0;
+        if (agpmvj(0, s.data() + from, copies.data(), room, &written) != 0 || written < 0 || written > room)
+            return false;
+        out.insert(out.end(), copies.begin(), copies.begin() + written);
+    }
+    return !out.empty();
+}
+
+// The display geometry of the member (view function 5), piece by piece; an
+// empty piece with more to come is passed over (the display gives one where
+// it opens the level of a part that the part places).
+bool displayPieces(int32_t element, std::vector<double>& s)
+{
+    constexpr int32_t kEmptyPieces = 10000;
+    s.assign(static_cast<size_t>(kExpandedWords), 0.0);
+    int32_t at = 0, state = 0, empty = 0;
     bool whole = true;
     do {
         int32_t viewFunc = 0, key = 0, written = 0;
         if (aoElemGeom(element, 5, &viewFunc, &key, s.data() + at, kExpandedWords - at, &written, &state) != 0 ||
-            written < 0 || written > kExpandedWords - at || (state != 0 && written == 0)) {
+            written < 0 || written > kExpandedWords - at) {
+            whole = false;
+            break;
+        }
+        empty = written == 0 ? empty + 1 : 0;
+        if (empty > kEmptyPieces) {
             whole = false;
             break;
         }
         at += written;
     } while (state != 0);
     aoReleaseTempRecs();
-    if (!whole || at < 1) return 190;
     s.resize(static_cast<size_t>(at));
+    return whole && at > 0;
+}
+
+int32_t decomposeExpanded(Run& run, int32_t element, int32_t figure, int32_t code, int32_t kind)
+{
+    int32_t cell = element != 0 ? b0EntryCell(element) : 0;
+    if (cell == 0 && targetCell(kind, &cell) != 0) return 150;
+    std::vector<double> s;
+    if (!(code == kPitchMember ? pitchItems(figure, s) : displayPieces(element, s))) return 190;
     // Attribute records outside a bracket say nothing of their own.
     std::vector<double> kept;
     kept.reserve(s.size());
@@ -745,7 +793,7 @@ int32_t abyjin(int32_t targetMode, const int32_t* ids, int32_t count, int32_t* n
         int32_t kind = cell != 0 ? b0ElemOwnerInfo(cell) : 0;
         if (kind == 0) kind = storedCode(f) > kPlane2D ? 2 : 3;
         if (kind == 1) kind = 2;
-        const int32_t r = expanded(code) ? decomposeExpanded(run, e, kind)
+        const int32_t r = expanded(code) ? decomposeExpanded(run, e, f, code, kind)
                                          : decomposePlacement(run, f, kind, floors == 1 && kind == 3);
         if (r != 0) {
             run.rollBack();

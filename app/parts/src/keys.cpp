@@ -592,6 +592,26 @@ int32_t abPlacedPartId(int32_t entry)
 
 int32_t abHasSubParts(int32_t content) { return live(content) && m_a4sf1(content, kPlaces) != 0 ? 1 : 0; }
 
-int32_t abInRangeTest(int32_t /*figure*/, int32_t* /*found*/) { return 1; }
+int32_t abInRangeTest(int32_t figure, int32_t* found)
+{
+    if (!live(figure)) return 0;
+    // Held in a ranged set: the display follows the window's time scope.
+    const auto ranged = [found](int32_t f) {
+        if (m_a4gcc(f) == 10 && m_a4gc(f, 12) == 2) return m_a4gc(f, 13) != 3;  // an alternative set
+        int32_t range[2] = {}, status = 0;
+        const int32_t n = b4RangeOfRecord(f, range, &status);
+        if (n == 1 && status != 0) *found = 1;
+        return n >= 2;
+    };
+    if (ranged(figure)) return 1;
+    // A part: its figures.
+    int32_t ids[100], n = 0, cursor = 0;
+    do {
+        m_a4sf(figure, kFigure, ids, 100, &n, &cursor);
+        for (int32_t i = 0; i < std::clamp(n, 0, 100); ++i)
+            if (live(ids[i]) && ranged(ids[i])) return 1;
+    } while (cursor != 0 && n > 0);
+    return 0;
+}
 
 }  // extern "C"

@@ -72,9 +72,10 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
     EXPECT_EQ(offset, 12);
     EXPECT_EQ(kv::parts::api().abParamKindInfo(8, &code, &offset, &kind), 1);
     EXPECT_EQ(code, 0);
-    // Every placed part is drawn in detail.
+    // The range test is the library's: a record that is no live part or
+    // figure lies in no range.
     int32_t found = 0;
-    EXPECT_EQ(kv::parts::api().partInRange(1, &found), 1);
+    EXPECT_EQ(kv::parts::api().partInRange(0, &found), 0);
     kv::lateTable<PartsApi>().install(nullptr);
     setShellServices(nullptr);
 }

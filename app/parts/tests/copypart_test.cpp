@@ -12,6 +12,10 @@
 #include "content_fixture.h"
 #include "db/intfile.h"
 #include "db/options.h"
+#include "db/services.h"
+#include "db/relations.h"
+#include "db/setcopy.h"
+#include "db/setstore.h"
 #include <map>
 #include "hlwa4/recordlayer.h"
 #include "shell/slots.h"
@@ -19,6 +23,7 @@
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
+#include "kvtest/database.h"
 #include "kvtest/tempdir.h"
 #include "parts/content.h"
 #include "parts/copy.h"
@@ -760,6 +765,70 @@ TEST_F(SharedData, ALayersSetIsMadeOnceForTwoPartsAndHoldsTheirCopies)
         const auto figures = related(related(c, kContained).front(), 5);
         EXPECT_EQ(std::count_if(figures.begin(), figures.end(), [&](int32_t f) { return m_a4gsop(f) == set; }), 1);
     }
+}
+
+// The sets (集合) an element of the part is in come along, into the file's
+// stored sets or the drawing's; the copy's set switch is the caller's again.
+int32_t gSetsWorkDb = 0;
+
+TEST_F(SharedData, AnElementsSetIsMadeAgainOnTheOtherSideAroundItsCopy)
+{
+    // The sets keep their records in the session's work database.
+    int32_t drawing = 0;
+    m_a2qvcb(&drawing);
+    kvtest::ScratchDatabase work(files.file("work"));
+    gSetsWorkDb = work.id();
+    m_a5xvcb(drawing, &gSetsWorkDb);
+    gSetsWorkDb = work.id();
+    const FigureServices saved = kv::db::figureServices();
+    FigureServices services = saved;
+    services.sessionWorkDb = [] { return gSetsWorkDb; };
+    kv::db::setFigureServices(&services);
+    struct Restore {
+        const FigureServices& s;
+        ~Restore() { kv::db::setFigureServices(&s); }
+    } restore{saved};
+    ASSERT_EQ(b5init(), 0) << "the drawing's sets";
+    const int32_t a = drawingPart("家具", "椅子");
+    const int32_t e = related(a, kContained).front();
+    int32_t set = 0;
+    ASSERT_EQ(b5NewSet(&set, 1, &e), 0);
+    int32_t copy = 0;
+    ASSERT_EQ(abCopyToDb(a, &copy), 0);
+    EXPECT_EQ(b4SetCopyGet(), 0);
+    int32_t copied = 0;
+    {
+        In file(fileDb_);
+        copied = related(copy, kContained).front();
+        ASSERT_EQ(b5SessionBegin(), 0);
+        b5SessionSetMode(1);
+        const int32_t held = b5SetOf(copied);
+        EXPECT_NE(held, 0) << "written into the file's sets";
+        int32_t members[4] = {}, n = 0;
+        EXPECT_EQ(b5Members(held, members, 4, &n), 0);
+        EXPECT_EQ(std::vector<int32_t>(members, members + n), std::vector<int32_t>{copied});
+        EXPECT_EQ(b5SessionEnd(2), 0);
+    }
+    EXPECT_EQ(b5SetOf(e), set) << "the drawing's set as it was";
+
+    // Back into the drawing, as a part of another name.
+    const int32_t f = filePart("家具", "机");
+    int32_t fe = 0;
+    {
+        In file(fileDb_);
+        fe = related(f, kContained).front();
+        ASSERT_EQ(b5SessionBegin(), 0);
+        b5SessionSetMode(1);
+        int32_t fileSet = 0;
+        ASSERT_EQ(b5NewSet(&fileSet, 1, &fe), 0);
+        ASSERT_EQ(b5SessionEnd(3), 0);
+    }
+    int32_t internal = 0;
+    ASSERT_EQ(abCopyToInternal(f, &internal), 0);
+    const int32_t ie = related(internal, kContained).front();
+    EXPECT_NE(b5SetOf(ie), 0);
+    EXPECT_NE(b5SetOf(ie), set);
+    b5term(2);
 }
 
 TEST_F(SharedData, ASetIsMadeInTheTargetWithItsPartnerAndAttributesOrRefused)

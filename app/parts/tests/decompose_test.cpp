@@ -5,7 +5,9 @@
 // makes no undo step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -260,6 +262,45 @@ TEST_F(Decompose, AnEmptyPickShowsItsGuidanceAndMakesNoStep)
     EXPECT_EQ(azmGuideLine().number, 779);
     EXPECT_EQ(undo_depth(), depth);
     EXPECT_EQ(m_a4vc(placement_), 1);
+}
+
+// A pitch member decomposes one level down: into the placements of its part
+// along its path, each a placement of its own to decompose in turn, not
+// into the part's drawn elements.
+TEST_F(Decompose, APitchMemberComesApartIntoThePlacementsAlongItsPath)
+{
+    const auto word = [](int32_t low, int32_t high) {
+        double w = 0;
+        const int32_t pair[2] = {low, high};
+        std::memcpy(&w, pair, 8);
+        return w;
+    };
+    // Kind 2 with the start and end copies; the part placed at the path's
+    // points; a path of 3000 along X; the pitch 1000.
+    int32_t switches = 0;
+    const int8_t bytes[4] = {1, 1, 0, 0};
+    std::memcpy(&switches, bytes, 4);
+    std::vector<double> pitch{0, word(2, switches), word(100, 16), word(part_, 0)};
+    for (const double v : {0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0})
+        pitch.push_back(v);
+    pitch.push_back(word(5, 6));
+    for (const double v : {0.0, 0.0, 0.0, 3000.0, 0.0, 0.0}) pitch.push_back(v);
+    for (const double v : {1000.0, 0.0, 0.0}) pitch.push_back(v);
+    pitch[0] = word(132, static_cast<int32_t>(pitch.size()) - 1);
+    int32_t figure = 0;
+    ASSERT_EQ(b0AddCurCellFigure(pitch.data(), static_cast<int32_t>(pitch.size()), &figure), 0);
+    const std::vector<int32_t> made = decompose(figure);
+    ASSERT_EQ(made.size(), 4u);
+    std::vector<double> xs;
+    for (const int32_t e : made) {
+        const std::vector<double> w = stream(figureOf(e));
+        ASSERT_GE(w.size(), 17u);
+        EXPECT_EQ(kv::db::headerCode16(w.data()), 100);
+        EXPECT_EQ(kv::db::lowInt(&w[1]), part_);
+        xs.push_back(w[2]);
+    }
+    std::sort(xs.begin(), xs.end());
+    EXPECT_EQ(xs, (std::vector<double>{0, 1000, 2000, 3000}));
 }
 
 }  // namespace decompose_test

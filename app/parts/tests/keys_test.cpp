@@ -194,6 +194,53 @@ TEST_F(Keys, ThePartBoxIsTheUnionOfItsContentsAndIsStored)
     EXPECT_EQ(abgboxStored(q, box), 3);
 }
 
+// A member's display follows the time scope when what it refers to lies in
+// a ranged set: the part itself, one of its figures, or its figures' slot
+// holding a ranged alternative set; a plain part or a keyed choice of one
+// entry is not.
+TEST_F(Keys, TheRangeTestFindsPartsWhoseFiguresLieInRangedSets)
+{
+    const auto figure = [] {
+        const int32_t f = record();
+        m_a4pci1(f, 1);
+        return f;
+    };
+    const auto altSet = [](int32_t subkind, int32_t member) {
+        const int32_t s = record();
+        m_a4pci1(s, 2);
+        m_a4pci2(s, subkind);
+        m_a4l(s, 5, member, 0);
+        return s;
+    };
+    struct Case {
+        const char* what;
+        int32_t subkind;  // of the set: -1 none
+        bool direct;      // the set in the part's figure slot, not holding its figure
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"a plain part", -1, false, 0},
+        {"a figure in a ranged set of two ranges", 2, false, 1},
+        {"the figure slot holding a ranged set", 1, true, 1},
+        {"the figure slot holding a keyed set", 3, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t p = part(1), f = figure();
+        if (c.subkind >= 0 && c.direct) {
+            m_a4l(p, kFigure, altSet(c.subkind, f), 0);
+        } else {
+            m_a4l(p, kFigure, f, 0);
+            if (c.subkind >= 0) altSet(c.subkind, f);
+        }
+        int32_t found = 0;
+        EXPECT_EQ(abInRangeTest(p, &found), c.result);
+        EXPECT_EQ(found, 0);
+    }
+    int32_t found = 0;
+    EXPECT_EQ(abInRangeTest(0, &found), 0);
+}
+
 // A chain of 200 parts, each holding a point member that places the next
 // 20 along x, the last a segment from (0, 0) to (10, 0) (its box stored
 // with it): the top part's box
@@ -270,8 +317,6 @@ TEST_F(Keys, PlacedPartsSubPartsAndTheDisplayViewSwap)
     EXPECT_EQ(abPlacedPartId(filedLine), 0);
     EXPECT_EQ(abHasSubParts(point), 1);
     EXPECT_EQ(abHasSubParts(option), 0);
-    int32_t found = 0;
-    EXPECT_EQ(abInRangeTest(point, &found), 1);
 
     aoSetMemberViewFunc(5);
     int32_t previous = 0;

@@ -13,6 +13,7 @@
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
+#include "schedule/options.h"
 #include "schedule/pending.h"
 #include "schedule/records.h"
 #include "schedule/taskops.h"
@@ -79,11 +80,11 @@ int32_t ckcpts(int32_t task, int32_t row, int32_t* copy)
         *copy = made;
         return 0;
     }
-    if (m_a4gcc(shown) == 10 && m_a4gci2(shown) == 103) {
+    if (ckIsOptionRecord(shown) != 0) {
         std::vector<double> stream(kFigureRoom);
-        int32_t words8 = 0, cursor = 0, duplicate = 0;
+        int32_t words8 = 0, cursor = 0, duplicate = 0, position = 0;
         if (a7ReadFigure(shown, stream.data(), kFigureRoom, &words8, &cursor) != 0 || words8 <= 0 || cursor != 0 ||
-            a7CheckStream(&duplicate, stream.data(), words8) != 0 || duplicate == 0) {
+            a7WriteFigure(&duplicate, stream.data(), words8, &position) != 0 || duplicate == 0) {
             dropCopy(row, made);
             return kv::fail(2);
         }

@@ -19,6 +19,7 @@
 #include "schedule/api.h"
 #include "schedule/cellchoice.h"
 #include "schedule/chart.h"
+#include "schedule/options.h"
 #include "schedule/pending.h"
 #include "schedule/recording.h"
 #include "schedule/records.h"
@@ -595,8 +596,13 @@ int32_t ckLinkFigures(int32_t task, const int32_t* figures, int32_t count)
     for (int32_t i = 0; i < count; ++i) {
         int32_t f = figures[i];
         if (f <= 0) continue;
-        if (m_a4gcc(f) == 10 && m_a4gci2(f) == 103) f = m_a4sf1(f, 5);
-        const int32_t e = f > 0 ? m_a4gokk(f) : 0;
+        // A picked option element stands for the figure it wraps; the
+        // element holds the option in the wrapped figure's place, so the
+        // element is the option's owner when the figure is held no more.
+        const int32_t picked = f;
+        if (ckIsOptionRecord(f) != 0) f = ckOptionFigure(f);
+        int32_t e = f > 0 ? m_a4gokk(f) : 0;
+        if (e <= 0 && f > 0 && picked != f) e = m_a4gokk(picked);
         if (e <= 0 || e == f) continue;
         // Only a figure its element record holds (directly or through its
         // version set) is linked.

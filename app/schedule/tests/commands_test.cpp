@@ -9,11 +9,13 @@
 #include "cmdlang/levels.h"
 #include "cmdlang/programs.h"
 #include "cmdlang/programstack.h"
+#include "db/altsets.h"
 #include "db/keyededit.h"
 #include "fixture.h"
 #include "hlwaz/status.h"
 #include "schedule/chart.h"
 #include "schedule/ckmain.h"
+#include "schedule/options.h"
 #include "shell/config.h"
 #include "shell/driver.h"
 #include "shell/slots.h"
@@ -330,6 +332,51 @@ TEST_F(Commands, ACopiedViewpointTaskTakesTheNextNameItsDataAndItsOwnOption)
     EXPECT_EQ(name(copy), "計画1");
     EXPECT_TRUE(related(copy, kCkRelElements).empty());
     EXPECT_EQ(ckcpts(row, row, &copy), 1) << "a row holding tasks has no data of its own";
+}
+
+// Option elements are stored as composite figures (their stream opens with
+// the element): the motion lookup, the linking of a picked figure and the
+// task copy know them by that stream, not by the record's kind word.
+TEST_F(Commands, AStoredOptionElementIsFoundLinkedThroughAndDuplicatedByTheCopy)
+{
+    const int32_t row = child(schedule_, "タスク1");
+    const int32_t source = child(row, "タスク2", {10, 20});
+    int32_t figure = 0;
+    const int32_t e = lineElement(&figure);
+    ASSERT_EQ(ckLinkFigures(source, &figure, 1), 0);
+    ckOptionParams p;
+    p.flash[0] = p.flash[1] = 2;
+    int32_t option = 0;
+    ASSERT_EQ(ckPutOption(figure, &p, &option), 0);
+    ASSERT_NE(m_a4gci2(option), 103) << "the case needs the composite form";
+    ASSERT_EQ(ckPointTaskAt(source, e, option), 0);
+
+    // The option element picked in a view links the figure it wraps.
+    const int32_t other = child(row, "タスク3", {30, 40});
+    ASSERT_EQ(ckLinkFigures(other, &option, 1), 0);
+    EXPECT_EQ(related(other, kCkRelElements), std::vector<int32_t>{e});
+    int32_t shown = 0, w[5] = {};
+    b4RangeFind(e, 5, other, &shown, w);
+    EXPECT_EQ(shown, figure);
+    // Where the figure shows, the option of the task running at the time
+    // moves it.
+    int32_t motion = 0, range[2] = {};
+    EXPECT_EQ(b4MotionRecordAt(figure, 15, 1, &motion, range), option);
+    EXPECT_EQ(motion, option);
+    EXPECT_EQ(range[0], 10) << "shown from the task's start, never hidden";
+    EXPECT_EQ(b4MotionRecordAt(figure, 15, 0, &motion, range), 0) << "no scope, no motion";
+
+    int32_t copy = 0;
+    ASSERT_EQ(ckcpts(source, row, &copy), 0);
+    b4RangeFind(e, 5, copy, &shown, w);
+    EXPECT_NE(shown, option) << "the copy moves an option of its own";
+    EXPECT_NE(ckIsOptionRecord(shown), 0);
+    EXPECT_EQ(ckOptionFigure(shown), figure);
+    ckOptionParams back;
+    ASSERT_EQ(ckGetOption(shown, &back), 0);
+    EXPECT_EQ(back.flash[0], 2);
+    b4RangeFind(e, 5, source, &shown, w);
+    EXPECT_EQ(shown, option) << "the source keeps its own";
 }
 
 TEST_F(Commands, AnOptionThatCannotBeDuplicatedLeavesNoCopy)

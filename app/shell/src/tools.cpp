@@ -77,6 +77,7 @@ Tool toolOf(int32_t sub)
     case 115:
     case 140:
     case 141:
+    case 150:
     case 214:
     case 219:
     case 221:

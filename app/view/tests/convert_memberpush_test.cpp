@@ -6,6 +6,7 @@
 #include "db/coordsys.h"
 #include "db/partparams.h"
 #include "parts/api.h"
+#include "hlwa6/matrix.h"
 #include "view/members.h"
 
 namespace convert_memberpush_test {
@@ -266,6 +267,40 @@ TEST_F(MemberPush, AChainThatLeadsBackIntoItselfIsRefused)
         EXPECT_EQ(aoMemberDepth(), 1);  // left for the caller, as every failure
         while (aoMemberDepth() > 0) aoMemberPop();
         EXPECT_EQ(a7AttrDepth(), attrDepth);
+    }
+}
+
+}  // namespace convert_memberpush_test
+namespace convert_memberpush_test {
+
+// A point member's scale factors size its part: the level's frame and the
+// placement that the walk takes from it put a segment of the part twice as
+// long and from the placement point, as the decomposition places it.
+TEST_F(MemberPush, APointMembersScalesSizeItsPartAboutThePlacementPoint)
+{
+    ASSERT_NO_FATAL_FAILURE(kindTables());
+    const int32_t part = figure(48);
+    struct Case {
+        double scale;
+        double x0, x1;
+    };
+    for (const Case c : {Case{1, 2000, 3000}, Case{2, 2000, 4000}, Case{0.5, 2000, 2500}}) {
+        SCOPED_TRACE(c.scale);
+        Words m = pointMember(part, 2000, 0, 0);
+        m[14] = m[15] = m[16] = c.scale;
+        int32_t vf = 1, attr = 0;
+        ASSERT_EQ(aoppsh(m.data(), int32_t(m.size()), &vf, 0, &attr), 0);
+        const Frame work = workFrame();
+        double place[12];
+        ASSERT_EQ(m_a6tim3(work.data(), place), 0);
+        // As an element stream (the records' form is the display's own).
+        aoSetPlaceTransformMode(0);
+        Words seg = line3(0, 0, 1000, 0);
+        int32_t n = int32_t(seg.size());
+        ASSERT_EQ(aotr(place, seg.data(), n, &n), 0);
+        EXPECT_NEAR(seg[1], c.x0, 1e-9);
+        EXPECT_NEAR(seg[4], c.x1, 1e-9);
+        while (aoMemberDepth() > 0) aoMemberPop();
     }
 }
 

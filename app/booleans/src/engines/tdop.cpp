@@ -18,6 +18,7 @@
 #include "boxgrid.h"
 #include "engines_internal.h"
 #include "hlwa6/transform.h"
+#include "hlwa6/vector.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "solid/measure.h"
@@ -713,6 +714,246 @@ private:
     bool oneFace_ = false, noCoincidence_ = false;
 };
 
+// The closed shells of a solid's faces in out[from, *end): where two parts
+// of a result touch along an edge, that edge has four faces, two running
+// each way; around it each face is paired with the one beside it that
+// bounds the same solid wedge, so that every shell is closed and each of
+// its edges has two faces. The first shell stays at from, its words in
+// *firstWords; every further one is appended as a polyhedron of its own,
+// each face behind the attribute brackets it was written in; a shell that
+// bounds no volume of its own (a cavity, a fin) stays with the largest.
+// One shell, or faces that cannot be paired so: nothing changes. 0; 1 no
+// room.
+int32_t splitShells(double* out, int64_t from, int64_t* end, int64_t room, double e, int64_t* firstWords)
+{
+    using P = std::array<double, 3>;
+    *firstWords = *end - from;
+    // The records: faces with the pushes open around them.
+    struct Record {
+        int64_t at, words;
+        int32_t push = -1;  // the innermost push open (an index into pushes)
+    };
+    struct Push {
+        int64_t at, words, pullAt = -1, pullWords = 0;
+        int32_t parent;
+    };
+    std::vector<Record> faces;
+    std::vector<Push> pushes;
+    int32_t open = -1;
+    for (int64_t p = from; p < *end;) {
+        const int32_t code = headerCode16(out + p), count = headerCount(out + p);
+        if (count < 0) return 0;
+        const int64_t words = code == 138 ? 2 + int64_t{kv::db::lowInt(out + p + 1)} : int64_t{count} + 1;
+        if (p + words > *end) return 0;
+        if (code == 137) {
+            pushes.push_back({p, 1, -1, 0, open});
+            open = int32_t(pushes.size()) - 1;
+            // The push takes its attribute records along: the words it holds.
+            pushes.back().words = 1;
+            p += 1;
+            continue;
+        }
+        if (code == 138) {
+            if (open < 0) return 0;
+            pushes[size_t(open)].pullAt = p, pushes[size_t(open)].pullWords = words;
+            open = pushes[size_t(open)].parent;
+        } else if (!isAttributeOrBracket(code) || open < 0) {
+            faces.push_back({p, words, open});
+        } else {
+            // An attribute record inside a push belongs to it.
+            Push& q = pushes[size_t(open)];
+            if (q.at + q.words != p) return 0;
+            q.words += words;
+        }
+        p += words;
+    }
+    if (open >= 0 || faces.size() < 8) return 0;
+    // Vertices of the plain faces and their directed edges.
+    std::vector<std::vector<P>> v(faces.size());
+    for (size_t f = 0; f < faces.size(); ++f) {
+        const double* r = out + faces[f].at;
+        if (headerCode16(r) != 25 || kv::db::lowInt(r + 1) != 8) return 0;
+        const int32_t values = kv::db::highInt(r + 1);
+        if (values < 9 || 2 + int64_t{values} > faces[f].words) return 0;
+        for (int32_t k = 0; k + 3 <= values; k += 3) v[f].push_back({r[2 + k], r[3 + k], r[4 + k]});
+    }
+    // Edges meet at points within 1e-9 of each other: the words of welded
+    // vertices, rounded alike.
+    const auto key = [](const P& q) {
+        return std::array<long long, 3>{std::llround(q[0] * 1e9), std::llround(q[1] * 1e9), std::llround(q[2] * 1e9)};
+    };
+    for (const auto& face : v)
+        for (const P& q : face)
+            for (const double c : q)
+                if (!std::isfinite(c) || std::abs(c) > 1e9) return 0;
+    using K = std::array<long long, 3>;
+    struct Use {
+        K a, b;  // a < b
+        P pa, pb;
+        int32_t face;
+        bool forward;
+        bool operator<(const Use& o) const { return a != o.a ? a < o.a : b < o.b; }
+    };
+    std::vector<Use> uses;
+    for (int32_t f = 0; f < int32_t(v.size()); ++f)
+        for (size_t i = 0; i < v[size_t(f)].size(); ++i) {
+            const P& pa = v[size_t(f)][i];
+            const P& pb = v[size_t(f)][(i + 1) % v[size_t(f)].size()];
+            const K a = key(pa), b = key(pb);
+            if (a == b) continue;
+            uses.push_back(a < b ? Use{a, b, pa, pb, f, true} : Use{b, a, pb, pa, f, false});
+        }
+    std::sort(uses.begin(), uses.end());
+    std::vector<int32_t> parent(faces.size());
+    for (size_t f = 0; f < parent.size(); ++f) parent[f] = int32_t(f);
+    const auto find = [&](int32_t x) {
+        while (parent[size_t(x)] != x) x = parent[size_t(x)] = parent[size_t(parent[size_t(x)])];
+        return x;
+    };
+    const auto unite = [&](int32_t x, int32_t y) { parent[size_t(find(x))] = find(y); };
+    // A face's unit normal (Newell), outward for a solid's faces.
+    const auto normalOf = [&](int32_t f) {
+        P n{0, 0, 0};
+        const auto& q = v[size_t(f)];
+        for (size_t i = 0; i < q.size(); ++i) {
+            const P& a = q[i];
+            const P& b = q[(i + 1) % q.size()];
+            n[0] += (a[1] - b[1]) * (a[2] + b[2]);
+            n[1] += (a[2] - b[2]) * (a[0] + b[0]);
+            n[2] += (a[0] - b[0]) * (a[1] + b[1]);
+        }
+        const double l = std::sqrt(dot3(n.data(), n.data()));
+        if (l > 0)
+            for (double& c : n) c /= l;
+        return n;
+    };
+    bool nonManifold = false;
+    for (size_t i = 0; i < uses.size();) {
+        size_t j = i;
+        while (j < uses.size() && uses[j].a == uses[i].a && uses[j].b == uses[i].b) ++j;
+        const size_t m = j - i;
+        size_t forward = 0;
+        for (size_t k = i; k < j; ++k) forward += uses[k].forward ? 1 : 0;
+        if (m == 2 || forward * 2 != m) {
+            for (size_t k = i + 1; k < j; ++k) unite(uses[i].face, uses[k].face);
+        } else if (m > 2) {
+            nonManifold = true;
+            // Around the edge: the angle of each face's way into itself.
+            const P& a = uses[i].pa;
+            const P& b = uses[i].pb;
+            double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+            const double dl = std::sqrt(dot3(d, d));
+            for (double& c : d) c /= dl;
+            double e1[3] = {1, 0, 0};
+            if (std::abs(d[0]) > 0.9) e1[0] = 0, e1[1] = 1;
+            double e2[3];
+            m_a6vep3(d, e1, e2);
+            m_a6vep3(e2, d, e1);
+            struct Around {
+                double angle;
+                int32_t face, side;  // side 1: outward towards larger angles
+            };
+            std::vector<Around> around;
+            for (size_t k = i; k < j; ++k) {
+                const P n = normalOf(uses[k].face);
+                const double run[3] = {uses[k].forward ? d[0] : -d[0], uses[k].forward ? d[1] : -d[1],
+                                       uses[k].forward ? d[2] : -d[2]};
+                double into[3];
+                m_a6vep3(n.data(), run, into);  // left of the edge as the face runs
+                double turn[3];
+                m_a6vep3(d, into, turn);
+                around.push_back(
+                    {std::atan2(dot3(into, e2), dot3(into, e1)), uses[k].face, dot3(n.data(), turn) > 0 ? 1 : -1});
+            }
+            std::sort(around.begin(), around.end(), [](const Around& x, const Around& y) { return x.angle < y.angle; });
+            for (size_t k = 0; k < around.size(); ++k) {
+                const Around& x = around[k];
+                const Around& y = around[(k + 1) % around.size()];
+                if (x.side < 0 && y.side > 0) unite(x.face, y.face);
+            }
+        }
+        i = j;
+    }
+    if (!nonManifold) return 0;
+    std::vector<int32_t> shell(faces.size(), -1), roots;
+    for (size_t f = 0; f < faces.size(); ++f) {
+        const int32_t r = find(int32_t(f));
+        auto it = std::find(roots.begin(), roots.end(), r);
+        if (it == roots.end()) roots.push_back(r), it = roots.end() - 1;
+        shell[f] = int32_t(it - roots.begin());
+    }
+    if (roots.size() < 2) return 0;
+    // A shell that bounds no volume of its own (a cavity, turned inwards, or
+    // a fin of faces back to back) stays with the largest shell.
+    std::vector<double> volume(roots.size(), 0.0), area(roots.size(), 0.0);
+    for (size_t f = 0; f < faces.size(); ++f) {
+        const auto& q = v[f];
+        for (size_t k = 1; k + 1 < q.size(); ++k) {
+            double c[3];
+            const double u[3] = {q[k][0] - q[0][0], q[k][1] - q[0][1], q[k][2] - q[0][2]};
+            const double w[3] = {q[k + 1][0] - q[0][0], q[k + 1][1] - q[0][1], q[k + 1][2] - q[0][2]};
+            m_a6vep3(u, w, c);
+            volume[size_t(shell[f])] += dot3(q[0].data(), c) / 6;
+            area[size_t(shell[f])] += std::sqrt(dot3(c, c)) / 2;
+        }
+    }
+    const int32_t largest = int32_t(std::max_element(volume.begin(), volume.end()) - volume.begin());
+    std::vector<int32_t> kept(roots.size(), -1);
+    int32_t shells = 0;
+    for (size_t k = 0; k < roots.size(); ++k)
+        if (int32_t(k) == largest || volume[k] > e * area[k]) kept[k] = shells++;
+    for (size_t k = 0; k < roots.size(); ++k)
+        if (kept[k] < 0) kept[k] = kept[size_t(largest)];
+    if (shells < 2) return 0;
+    for (int32_t& k : shell) k = kept[size_t(k)];
+    roots.resize(size_t(shells));
+    // The shells rewritten in turn, each face behind its brackets.
+    std::vector<double> w;
+    std::vector<int64_t> starts;
+    for (int32_t k = 0; k < int32_t(roots.size()); ++k) {
+        if (k > 0) w.push_back(0);
+        starts.push_back(int64_t(w.size()));
+        std::vector<int32_t> stack;  // pushes open in this shell's words
+        const auto chainOf = [&](int32_t q) {
+            std::vector<int32_t> c;
+            for (; q >= 0; q = pushes[size_t(q)].parent) c.insert(c.begin(), q);
+            return c;
+        };
+        for (size_t f = 0; f < faces.size(); ++f) {
+            if (shell[f] != k) continue;
+            const std::vector<int32_t> want = chainOf(faces[f].push);
+            size_t same = 0;
+            while (same < stack.size() && same < want.size() && stack[same] == want[same]) ++same;
+            while (stack.size() > same) {
+                const Push& q = pushes[size_t(stack.back())];
+                w.insert(w.end(), out + q.pullAt, out + q.pullAt + q.pullWords);
+                stack.pop_back();
+            }
+            for (size_t c = same; c < want.size(); ++c) {
+                const Push& q = pushes[size_t(want[c])];
+                w.insert(w.end(), out + q.at, out + q.at + q.words);
+                stack.push_back(want[c]);
+            }
+            w.insert(w.end(), out + faces[f].at, out + faces[f].at + faces[f].words);
+        }
+        while (!stack.empty()) {
+            const Push& q = pushes[size_t(stack.back())];
+            w.insert(w.end(), out + q.pullAt, out + q.pullAt + q.pullWords);
+            stack.pop_back();
+        }
+        if (k > 0) w[size_t(starts.back()) - 1] = kv::db::makeHeader(EC::Polyhedron, 0);
+    }
+    for (size_t k = 1; k < starts.size(); ++k) {
+        const int64_t next = k + 1 < starts.size() ? starts[k + 1] - 1 : int64_t(w.size());
+        w[size_t(starts[k]) - 1] = kv::db::makeHeader(EC::Polyhedron, int32_t(next - starts[k]));
+    }
+    if (from + int64_t(w.size()) > room) return 1;
+    std::copy(w.begin(), w.end(), out + from);
+    *end = from + int64_t(w.size());
+    *firstWords = (starts.size() > 1 ? starts[1] - 1 : int64_t(w.size()));
+    return 0;
+}
+
 int32_t Engine::switchTo(const double** current, const double* next)
 {
     int32_t step = 0;
@@ -1037,7 +1278,9 @@ int32_t Engine::pass(int32_t op)
     const int64_t words = w_ - head - 1;
     if (classA_ == 3) {
         if (op_ == 4 && words == 0) return -12;
-        out_[head] = kv::db::makeHeader(EC::Polyhedron, static_cast<int32_t>(words));
+        int64_t first = words;
+        if (splitShells(out_, head + 1, &w_, room_, eps(), &first) != 0) return 1;
+        out_[head] = kv::db::makeHeader(EC::Polyhedron, static_cast<int32_t>(first));
     } else {
         const int32_t records = countRecords(out_, head + 1, w_);
         if ((op_ == 4 && relaxed) || records == 1) {

@@ -49,7 +49,7 @@ KV_EXPORT int32_t b4RangeOfRecord(int32_t record, int32_t* range, int32_t* statu
 // the figure's entry: keyed, its condition words (returns 3); ranged,
 // [k0, k1, from, to, ref].
 KV_EXPORT int32_t b4EntryOfRecord(int32_t record, int32_t* words, int32_t* count);
-// The motion record (a code-103 figure whose relation 5 leads to record) that
+// The motion record (a task figure option element wrapping record) that
 // an entry of record's ranged set puts in effect at scope value v (count c
 // of scope values; none when 0), with the entry's range (from, to). Returns
 // *motion, 0 when none.
@@ -103,6 +103,10 @@ bool isFigureRecord(int32_t id);
 void linkMembers(int32_t record, int32_t linkValue, int32_t* ids, int32_t room, int32_t* count, int32_t* cursor);
 // The first member that a link word value of record stands for, 0 none.
 int32_t firstMember(int32_t record, int32_t linkValue);
+// The figure a task figure option element (code 103) wraps, 0 when id is
+// none: a structured element leads to it through relation 5, a composite
+// whose stream opens with the element names it in the element's word 2.
+int32_t optionWrapped(int32_t id);
 // The ranged-lookup mode back to 1 (the library's reset).
 void resetRangedMode();
 

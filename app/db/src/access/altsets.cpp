@@ -9,10 +9,13 @@
 //  - The selection keys hold at most two values.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "db/altsets.h"
+#include "db/figureread.h"
 #include "db/options.h"
+#include "db/readsettings.h"
 #include "db/services.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
@@ -25,6 +28,9 @@ namespace {
 constexpr int32_t kAnd = 114, kOr = 115;
 constexpr int32_t kStackValues = 20;
 constexpr int32_t kCode103 = 103;
+constexpr int32_t kComposite = 48;
+// The words of a task figure option element.
+constexpr int32_t kOptionWords = 22;
 
 struct SelectionKeys {
     int32_t count = 0;
@@ -80,6 +86,29 @@ bool pointsBack(int32_t m, int32_t s)
 
 bool isAlternativeSet(int32_t id) { return validRecord(id) && m_a4gcc(id) == 10 && m_a4gc(id, 12) == 2; }
 bool isFigureRecord(int32_t id) { return validRecord(id) && m_a4gcc(id) == 10 && m_a4gc(id, 12) == 1; }
+
+int32_t optionWrapped(int32_t id)
+{
+    if (!isFigureRecord(id)) return 0;
+    const int32_t code = m_a4gc(id, 13);
+    if (code == kCode103) return m_a4sf1(id, 5);
+    if (code != kComposite && code != kComposite + 10000) return 0;
+    // The composite's stream, read as stored, up to the wrapped figure.
+    ReadSettingsScope scope;
+    ReadSettings settings = readSettings();
+    settings.target = 0;
+    setReadSettings(settings);
+    std::array<double, kOptionWords> e{};
+    int32_t n = 0, cursor = 0;
+    const int32_t saved = azerr;
+    const int32_t r = a7ReadFigure(id, e.data(), kOptionWords, &n, &cursor);
+    azerr = saved;
+    if ((r != 0 && r != 1) || n < 2) return 0;
+    int32_t head[3] = {};
+    std::memcpy(head, e.data(), sizeof head);
+    if (head[0] != kCode103 || head[1] < 2 || !validRecord(head[2])) return 0;
+    return head[2];
+}
 
 void linkMembers(int32_t record, int32_t linkValue, int32_t* ids, int32_t room, int32_t* count, int32_t* cursor)
 {
@@ -193,7 +222,7 @@ int32_t b4ksf(int32_t a, int32_t r, int32_t* range, int32_t* keys, int32_t* resu
         int32_t x = 0;
         b4FirstRelated(a, r, &x);
         const int32_t up = defaultRelated(x);
-        if (isFigureRecord(up) && m_a4gc(up, 13) == kCode103) x = up;
+        if (isFigureRecord(up) && (m_a4gc(up, 13) == kCode103 || optionWrapped(up) != 0)) x = up;
         return *result = x;
     }
     b4RangeUpgrade(s);
@@ -373,7 +402,7 @@ int32_t b4MotionRecordAt(int32_t rec, int32_t v, int32_t c, int32_t* motion, int
         if (!openLow(e.from) && v < e.from) continue;
         if (!openHigh(e.to) && v > e.to) continue;
         const int32_t m = firstMember(s, e.link);
-        if (!isFigureRecord(m) || m_a4gc(m, 13) != kCode103 || m_a4sf1(m, 5) != rec) continue;
+        if (optionWrapped(m) != rec) continue;
         *motion = m;
         range[0] = e.from;
         range[1] = e.to;

@@ -124,6 +124,12 @@ AlignEnd sweepAlign(const AlignInput& in, int32_t* source, int32_t* event)
     const bool two = FigDimMode != 3;
     double* parent = in.record + 1;
     double* guide = in.record + 1 + in.np;
+    // The inputs come from stored figures: an element running past its
+    // words is refused before any of them is read.
+    const auto fits = [](const double* e, int32_t words) {
+        return words >= 1 && headerCount(e) >= 0 && headerCount(e) < words;
+    };
+    if (!fits(in.parentCopy, in.np) || !fits(in.guideCopy, in.ng)) return AlignEnd::Failed;
     for (;;) {
         std::copy(in.parentCopy, in.parentCopy + in.np, parent);
         std::copy(in.guideCopy, in.guideCopy + in.ng, guide);
@@ -195,7 +201,7 @@ AlignEnd sweepAlign(const AlignInput& in, int32_t* source, int32_t* event)
                 for (double& v : p.z) v = -v;
             axesFromZ(p, eps);
         }
-        if (gcode == 11) markLength = std::abs(ge[10]);
+        if (gcode == 11 && headerCount(ge) >= 10) markLength = std::abs(ge[10]);
         // The input given first moves.
         Frame a = in.guideLast ? p : g;
         const Frame c = in.guideLast ? g : p;

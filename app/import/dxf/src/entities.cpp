@@ -141,19 +141,63 @@ int32_t endGathering(FILE* file, Gathering& g, double* stream, int32_t* length, 
     return 0;
 }
 
-// The display geometry of a record appended to the stream at *at. false:
-// it cannot be read whole.
+// The display geometry of a record appended to the stream at *at, piece by
+// piece. An empty piece with more to come is passed over: the display gives
+// one where it opens the level of a part that the part places. false: a
+// piece cannot be read, or nothing at all was shown.
 bool appendDisplay(int32_t record, double* stream, int32_t capacity, int32_t* at)
 {
-    int32_t state = 0;
+    // Empty pieces in a row beyond the member levels the display can open
+    // are taken as a display that goes round.
+    constexpr int32_t kEmptyPieces = 10000;
+    const int32_t start = *at;
+    int32_t state = 0, empty = 0;
     do {
         int32_t viewFunc = 0, key = 0, written = 0;
         if (aoElemGeom(record, 5, &viewFunc, &key, stream + *at, capacity - *at, &written, &state) != 0 ||
-            written < 0 || written > capacity - *at || (state != 0 && written == 0))
+            written < 0 || written > capacity - *at)
             return false;
+        empty = written == 0 ? empty + 1 : 0;
+        if (empty > kEmptyPieces) return false;
         *at += written;
     } while (state != 0);
-    return true;
+    return *at > start;
+}
+
+// The display geometry of a placement with each placement of another part
+// that it shows (a block placed in the block, given placed in the world)
+// exploded in its turn: the run's parts go with an exploded import, so no
+// placement of one may stay. false: a piece cannot be read or exploded, or
+// the blocks nest deeper than the display's member levels.
+bool appendExploded(int32_t placement, double* stream, int32_t capacity, int32_t* at, int32_t depth)
+{
+    constexpr int32_t kMaxNesting = 20;
+    const int32_t start = *at;
+    if (!appendDisplay(placement, stream, capacity, at)) return false;
+    const std::vector<double> shown(stream + start, stream + *at);
+    *at = start;
+    const int64_t end = static_cast<int64_t>(shown.size());
+    for (int64_t p = 0; p < end;) {
+        int64_t next = p;
+        if (!kv::db::stepElement(shown.data(), end, next, kv::db::StepRule::SkipBrackets)) return false;
+        const double* e = shown.data() + p;
+        const int32_t words = static_cast<int32_t>(next - p);
+        if (kv::db::headerCode16(e) % kv::db::EC::Plane2D == kv::db::EC::PointMember) {
+            if (depth >= kMaxNesting) return false;
+            std::vector<double> member(e, e + words);
+            int32_t nested = 0, position = 0;
+            if (a7WriteFigure(&nested, member.data(), words, &position) != 0 || nested <= 0) return false;
+            const bool exploded = appendExploded(nested, stream, capacity, at, depth + 1);
+            b4DeleteTree(&nested, 1);
+            if (!exploded) return false;
+        } else {
+            if (words > capacity - *at) return false;
+            std::memcpy(stream + *at, e, sizeof(double) * static_cast<size_t>(words));
+            *at += words;
+        }
+        p = next;
+    }
+    return *at > start;
 }
 
 // The placement's part in its display form at the placement, as one set of
@@ -164,7 +208,7 @@ bool explode(int32_t placement, double* stream, int32_t capacity, int32_t* lengt
     *length = 0;
     if (capacity < 2) return false;
     int32_t at = 1;
-    if (!appendDisplay(placement, stream, capacity, &at)) {
+    if (!appendExploded(placement, stream, capacity, &at, 0)) {
         aoReleaseTempRecs();
         return false;
     }

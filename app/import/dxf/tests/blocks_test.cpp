@@ -545,6 +545,57 @@ TEST_F(DxfBlocks, AnImportWithExplodedInsertsFilesTheBlocksFiguresInTheRunsLayer
     EXPECT_DOUBLE_EQ(std::max(startX[0], startX[1]), 20.0);
 }
 
+// A block that places another, exploded: the display geometry the explosion
+// takes is the nested block's too, placed (and sized) by both placements, so
+// what the entity reader hands the filing holds no placement at any depth;
+// the filing never meets one to explode piece by piece.
+TEST_F(DxfBlocks, AnExplodedBlockOfABlockBringsBothBlocksFiguresAndNoPlacement)
+{
+    static int32_t knob = 0;
+    ASSERT_EQ(m_a4cd(&knob), 0);
+    parts_.abFindName = [](const char* name, int32_t length, int32_t* id) {
+        const std::string n(name, static_cast<size_t>(length));
+        *id = n.rfind("DOOR", 0) == 0 ? gPart : n.rfind("KNOB", 0) == 0 ? knob : 0;
+        return int32_t{0};
+    };
+    parts_.abPlacePartModel = placeForReal;
+    kv::lateTable<PartsApi>().install(&parts_);
+    DxfImportState& st = *bdImportState();
+    st.options.explodeInserts = 1;
+    // KNOB first: a segment of 1 along X; DOOR: a segment of 10 along Y
+    // and KNOB placed at (5, 0) at scale 2.
+    const int32_t door = gPart;
+    gPart = knob;
+    Stream knobBlock(block("KNOB", line("0", "0", "0", "0", "1", "0", "0")));
+    ASSERT_EQ(bdiBL(knobBlock), 0);
+    gPart = door;
+    Stream doorBlock(
+        block("DOOR",
+              line("0", "0", "0", "0", "0", "10", "0") +
+                  dxf({{0, "INSERT"}, {8, "0"}, {2, "KNOB"}, {10, "5"}, {20, "0"}, {41, "2"}, {42, "2"}, {43, "2"}})));
+    ASSERT_EQ(bdiBL(doorBlock), 0);
+    st.inBlocks = 0;
+    st.noTables = 1;
+    Stream f("0\nINSERT\n8\n0\n2\nDOOR\n10\n100\n20\n50\n0\nEOF\n");
+    std::vector<double> stream(3000);
+    int32_t attrs[200], count = 0, length = 0, layer = 0, state = 0;
+    ASSERT_EQ(bdNextEntity(f, stream.data(), 3000, &length, attrs, 200, &count, &layer, &state), 0);
+    ASSERT_GT(length, 1);
+    EXPECT_EQ(kv::db::headerCode16(&stream[0]), kv::db::EC::Set);
+    for (int32_t p = 1; p < length;) {
+        const int32_t code = kv::db::headerCode16(&stream[static_cast<size_t>(p)]) % kv::db::EC::Plane2D;
+        EXPECT_NE(code, kv::db::EC::PointMember) << "a placement at word " << p;
+        p += code == kv::db::EC::Set ? 1 : kv::db::headerCount(&stream[static_cast<size_t>(p)]) + 1;
+    }
+    const auto segments = segmentsOf(stream.data(), length);
+    const double expected[2][6] = {{100, 50, 0, 100, 60, 0}, {105, 50, 0, 107, 50, 0}};
+    ASSERT_EQ(segments.size(), 2u);
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 6; ++k) EXPECT_NEAR(segments[size_t(i)][size_t(k)], expected[i][k], 1e-9) << i << " " << k;
+    EXPECT_EQ(m_a4vc(gPlace.placement), 0) << "the placement went with the explosion";
+    EXPECT_EQ(bdGetWarning(), 0);
+}
+
 TEST_F(DxfBlocks, APlacementThatCannotBeShownIsDroppedWithTheWarningAndTheLoopGoesOn)
 {
     // The double's placement is a bare record: the display has nothing to read.

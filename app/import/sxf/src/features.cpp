@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "db/stream.h"
 #include "db/transform.h"
 #include "frame.h"
 #include "hlwaz/libreset.h"
@@ -199,6 +200,23 @@ int32_t bkiAttr(int32_t colour, int32_t lineType, int32_t width, double* positio
     return 0;
 }
 
+// A placed part's own figures (a sub-figure's, a symbol's) come at the
+// drawing's scale already: the drawing's scale moves the placements there
+// and leaves their scale factors as the file gives them.
+static void keepPlacedScales(double* stream, int32_t words, double factor)
+{
+    if (factor == 0 || !std::isfinite(factor)) return;
+    for (int64_t p = 0; p < words;) {
+        const int64_t n = kv::db::elementWords(stream + p);
+        if (n < 1 || p + n > words) return;
+        if (kv::db::headerCode16(stream + p) == 100 + kv::sxf::frame::kPlane && n >= 10) {
+            stream[p + 8] /= factor;
+            stream[p + 9] /= factor;
+        }
+        p += n;
+    }
+}
+
 int32_t bkiFeature(const char* kind, const void* record, int32_t* cell, double* stream, int32_t capacity,
                    int32_t* written)
 {
@@ -217,6 +235,7 @@ int32_t bkiFeature(const char* kind, const void* record, int32_t* cell, double* 
             if (entry->scaled && *written > 0) {
                 const double centreFactor[4] = {0.0, 0.0, 0.0, scaleFactor()};
                 a7Scale(centreFactor, stream, *written, stream);
+                keepPlacedScales(stream, *written, centreFactor[3]);
             }
             return 0;
         }

@@ -183,6 +183,17 @@ TEST_F(SxfPlacements, SubFiguresArePlacedByTheirPartNames)
         EXPECT_EQ(out[8], c.sx);
         EXPECT_EQ(out[9], c.sy);
     }
+    // In a drawing unit of a hundredth the placement moves there, and its
+    // factors stay as the file gives them: the part's figures came in at
+    // that unit already.
+    kv::sxf::bkiState().ImportUnitDivisor = 0.01;
+    kv::sxf::bkiState().workDatabase += 1000;
+    const SxfLocateRecord scaled = locate("PLAN", 2, 3);
+    ASSERT_EQ(feature("SFIG_LOCATE", &scaled), 0);
+    EXPECT_NEAR(out[2], 100, 1e-9);
+    EXPECT_NEAR(out[3], 200, 1e-9);
+    EXPECT_EQ(out[8], 2);
+    EXPECT_EQ(out[9], 3);
     // A long name the table does not hold, and a name of no part or
     // assembly: the placement's failure.
     for (const std::string& name : {std::string(30, 'B'), std::string("NOWHERE")}) {

@@ -54,8 +54,10 @@ KV_EXPORT int32_t abInPartsDb(int32_t record);
 KV_EXPORT int32_t abPlacedPartId(int32_t entry);
 // 1 when a content record has a relation-21 target.
 KV_EXPORT int32_t abHasSubParts(int32_t content);
-// Every placed part counts as in range: no rule narrows the detailed
-// display, so it keeps drawing each one. *found untouched.
+// The range test of a figure a member refers to: 1 when it, or one of a
+// part's figures, lies in two or more ranges of a ranged set or is held
+// through a ranged alternative set; 0 with *found 1 when it lies in one; 0
+// (found untouched) when its display does not follow the time scope.
 KV_EXPORT int32_t abInRangeTest(int32_t figure, int32_t* found);
 
 KV_END_C

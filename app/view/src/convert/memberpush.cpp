@@ -1,6 +1,7 @@
 // Member levels: the push that sets up a member's placement, parameters,
 // representation and figure list, and the pop that undoes it.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_set>
 #include <vector>
@@ -71,6 +72,24 @@ std::vector<double> pointMember3d(const double* m, int32_t words, bool twoD)
     const int32_t c = kvview::count32(out.data());
     out.resize(size_t(std::clamp(c + 1, 1, words + 9)));
     return out;
+}
+
+// A point member's placement: its frame (world to part, as a coordinate
+// system maps) with each axis divided by its scale factor (words 14-16), so
+// that the part's figures come out that many times larger along it, as the
+// line member's frame takes its scales; a factor that is missing, zero or
+// not finite counts as 1.
+Frame12 placementOf(const std::vector<double>& pm)
+{
+    Frame12 P = kIdentityFrame;
+    std::copy(pm.begin() + 2, pm.begin() + 14, P.begin());
+    if (pm.size() < 17) return P;
+    for (size_t a = 0; a < 3; ++a) {
+        const double scale = pm[14 + a];
+        if (scale == 0 || !std::isfinite(scale)) continue;
+        for (size_t k = 0; k < 3; ++k) P[3 + 3 * a + k] /= scale;
+    }
+    return P;
 }
 
 // The level's figure list: part keys of f and the member chains of the ids.
@@ -304,7 +323,7 @@ int32_t pushLevel(const double* w, int32_t n, int32_t* viewFunc, int32_t* attrWo
             if (end > fixed) l->values.assign(m + fixed, m + end);
         }
         f = kvview::code32(pm.data() + 1);
-        std::copy(pm.begin() + 2, pm.begin() + 14, P.begin());
+        P = placementOf(pm);
     } else if (code == 159) {
         if (count < 18) return kv::fail(2);
         startAccumulated(L);
@@ -353,7 +372,7 @@ int32_t pushLevel(const double* w, int32_t n, int32_t* viewFunc, int32_t* attrWo
             l->memberCopy.assign(m, m + count + 1);
         }
         f = kvview::code32(pm.data() + 1);
-        std::copy(pm.begin() + 2, pm.begin() + 14, P.begin());
+        P = placementOf(pm);
     }
 
     l->placement = P;

@@ -29,6 +29,7 @@
 #include "hlwaz/status.h"
 #include "levels_internal.h"
 #include "output/api.h"
+#include "view/boxes.h"
 #include "view/convert.h"
 #include "view/members.h"
 #include "view/services.h"
@@ -219,8 +220,11 @@ int32_t aotr(const double* frame, double* records, int32_t capacity, int32_t* wo
         double used[12];
         std::memcpy(used, frame, sizeof used);
         if (scaled) {
+            // The frame maps p to sR(p - o): the records scaled by s about 0
+            // and then placed by R take the origin s o.
             const double cf[4] = {0, 0, 0, s};
             a7Scale(cf, records, n, records);
+            for (int i = 0; i < 3; ++i) used[i] *= s;
             for (int i = 3; i < 12; ++i) used[i] /= s;
         }
         return transform(used, records, capacity, n);
@@ -297,7 +301,7 @@ int32_t aoHatchPartExpand(const double* source, int32_t n, double* out, int32_t 
                 len < 0 || len > capacity - pos)
                 return unchanged(2);
             double inverse[12];
-            if (m_a6tim3(source + p + 2, inverse) != 0) return unchanged(2);
+            if (aoMemberPlacement(source + p, inverse) != 0) return unchanged(2);
             a7TransformMatrix(inverse, out + pos, len, out + pos);
             pos += len;
             p += 1 + count;

@@ -271,7 +271,7 @@ int32_t aowbchk(int32_t w, const double* m, int32_t* result)
                               (box[5] - centre[2]) * (box[5] - centre[2]));
     radius *= std::max({std::fabs(m[14]), std::fabs(m[15]), std::fabs(m[16])});
     double inverse[12];
-    if (m_a6tim3(m + 2, inverse) != 0) return kv::fail(4);
+    if (aoMemberPlacement(m, inverse) != 0) return kv::fail(4);
     double world[3];
     m_a6tr3(inverse, centre, world);
     const double d = (world[0] - plane[1]) * plane[4] + (world[1] - plane[2]) * plane[5] + (world[2] - plane[3]) * plane[6];
