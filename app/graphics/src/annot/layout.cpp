@@ -41,7 +41,10 @@ Char classify(const char* text, int32_t i, int32_t length, bool wide) {
 
 double advanceOf(const TextElem& t, const char* ch, double W, int32_t cls) {
     if (agTextFontState.fontKind == 1 && !agTextMetrics.proportional) return cls == 3 ? W : W / 2;
-    std::vector<double> pts(3000);
+    // Asked for every character laid out, in every view that shows the
+    // text: the glyph buffer is kept and not cleared, as only the values
+    // the fetch writes are read.
+    static thread_local std::vector<double> pts(3000);
     int32_t counts[100], values = 0, contours = 0;
     if (fetchGlyph(t.wide(), ch, pts.data(), 3000, &values, counts, 100, &contours) != 0) return 0;
     if (values == 0) return cls == 3 ? W : W / 2;

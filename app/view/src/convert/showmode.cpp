@@ -16,6 +16,7 @@
 #include "view/services.h"
 #include "view/table.h"
 #include "view/transform.h"
+#include "../display/batchfacts.h"
 
 namespace {
 
@@ -74,7 +75,12 @@ void aoMemberShowMode(int32_t w, int32_t top, int32_t rec)
 {
     gFlags = 0;
     gShow = 1;
-    const int32_t code = rec >= 0 && top >= 0 && figureClass(rec) ? fold(m_a4gci2(rec)) : 0;
+    // Asked in every window: read once a batch build.
+    kvview::ElementFacts* known = kvview::BatchFacts::current();
+    if (known && (known->owner != top || known->key != rec)) known = nullptr;
+    int32_t code = known ? known->figureCode : -1;
+    if (code < 0) code = rec >= 0 && top >= 0 && figureClass(rec) ? fold(m_a4gci2(rec)) : 0;
+    if (known) known->figureCode = code;
     switch (code) {
     case 100: case 115: case 132: case 133: case 158: case 159:
         gFlags = 0x20;

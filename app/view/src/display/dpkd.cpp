@@ -45,6 +45,7 @@
 #include "view/table.h"
 #include "view/targets.h"
 #include "window/glstate.h"
+#include "batchfacts.h"
 #include "recwords.h"
 
 namespace {
@@ -138,7 +139,40 @@ double nowMs()
 
 double msSince(double t0) { return nowMs() - t0; }
 
+kvview::BatchFacts*& openFacts()
+{
+    static kvview::BatchFacts* open = nullptr;
+    return open;
+}
+
 }  // namespace
+
+kvview::BatchFacts::BatchFacts(const int32_t* owners, const int32_t* keys, int32_t n)
+    : facts_(static_cast<size_t>(std::max(n, 0)))
+{
+    for (size_t k = 0; k < facts_.size(); ++k) facts_[k].owner = owners[k], facts_[k].key = keys[k];
+    outer_ = openFacts();
+    if (outer_) outer_->forget();
+    openFacts() = this;
+}
+
+kvview::BatchFacts::~BatchFacts()
+{
+    openFacts() = outer_;
+    if (outer_) outer_->forget();
+}
+
+void kvview::BatchFacts::forget()
+{
+    for (ElementFacts& f : facts_) f = ElementFacts{f.owner, f.key};
+}
+
+kvview::ElementFacts* kvview::BatchFacts::current()
+{
+    BatchFacts* b = openFacts();
+    if (!b || b->selected_ < 0 || b->selected_ >= static_cast<int32_t>(b->facts_.size())) return nullptr;
+    return &b->facts_[static_cast<size_t>(b->selected_)];
+}
 
 extern "C" {
 
@@ -185,6 +219,7 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
         return std::find(failedOwners, failedOwners + *nFailed, owner) != failedOwners + *nFailed;
     };
     std::vector<int32_t> builtWindows;
+    kvview::BatchFacts facts(owners, keys, n);
     for (int32_t i = list.first; i >= 1 && i <= list.last; ++i) {
         if (gSingle != 0 && i != gSingle) continue;
         DispTarget& T = list.t[i];
@@ -235,13 +270,13 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
             // cache and the cull.
             float vb[6] = {};
             bool projected = false, boxed = false;
-            if (key > 0 && m_a4vc(key) == 1) {
-                const int32_t f1 = m_a4gci1(key), f2 = m_a4gci2(key);
-                if (f1 == 2 && f2 == 3) {
-                    int32_t r[kRecWords] = {key, 0, 0, 0, 0, 0, 0, kNoList, 0, 0, owners[k]};
-                    if (mode != 2 && aoIdxPutOver(T.set, r, 1) != 0) result = azerr * 1000 + 30;
-                    continue;
-                }
+            kvview::ElementFacts& known = facts.at(k);
+            if (known.areaOnly < 0)
+                known.areaOnly = key > 0 && m_a4vc(key) == 1 && m_a4gci1(key) == 2 && m_a4gci2(key) == 3;
+            if (known.areaOnly == 1) {
+                int32_t r[kRecWords] = {key, 0, 0, 0, 0, 0, 0, kNoList, 0, 0, owners[k]};
+                if (mode != 2 && aoIdxPutOver(T.set, r, 1) != 0) result = azerr * 1000 + 30;
+                continue;
             }
             const int32_t saved = azerr;
             // A new figure's key is above every key in the set: no search.
@@ -268,7 +303,9 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
                 }
                 float out[7] = {};
                 std::copy(rec + 1, rec + 7, reinterpret_cast<int32_t*>(out));
+                facts.select(k);
                 const int32_t r = aopdsp(i, owners[k], key, b0, c0, b1, c1, b1, c1, out);
+                facts.select(-1);
                 if (timed) phase[0] += msSince(tb0);
                 if (r != 0) {
                     if (r == 8000 && mode == 1) continue;
@@ -289,6 +326,7 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
                             aoSetBuildNesting(aoGetBuildNesting() + 1);
                             const int32_t p = parent;
                             aodel0(1, 0, &p, &key, 1);
+                            facts.forget();
                             aoSetBuildNesting(aoGetBuildNesting() - 1);
                             gNested = savedNested;
                             selectFor(T);
@@ -309,7 +347,13 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
                 if (PreviewFlag == 1) rec[7] |= 0x8;
                 if (keepHidden) rec[7] |= kHidden;
                 rec[0] = key;
-                kvview::putRecordRange(key, rec);
+                if (!known.rangeKnown) {
+                    kvview::putRecordRange(key, rec);
+                    known.range[0] = rec[8], known.range[1] = rec[9];
+                    known.rangeKnown = true;
+                } else if (key > 0) {
+                    rec[8] = known.range[0], rec[9] = known.range[1];
+                }
                 rec[10] = owners[k];
                 if (rawKind == 1) rec[6] = bitsOf(static_cast<float>(ajwGetDrawDepth()));
                 if (mode == 1) {

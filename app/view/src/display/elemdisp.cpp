@@ -46,6 +46,7 @@
 #include "window/glstate.h"
 #include "window/tables.h"
 #include "view/winhooks.h"
+#include "batchfacts.h"
 #include "recwords.h"
 
 namespace {
@@ -382,8 +383,13 @@ int32_t aopchk(int32_t mode, int32_t i, int32_t owner, int32_t key, double* raw,
 {
     const DispTargetList& list = *aoDispTargets();
     if (owner <= 0 || i < list.first || i > list.last || i < 1) return 0;
+    // An owner without parts is walked once a batch, not once a window.
+    kvview::ElementFacts* known = kvview::BatchFacts::current();
+    if (known && known->owner != owner) known = nullptr;
+    if (known && known->noParts == 1) return 0;
     // Asked for every figure displayed, and most have no parts: the owner
     // is walked without a list, which holds only the nested parts met.
+    bool anyRelated = false;
     std::vector<int32_t> taken;
     std::vector<int32_t> nestedOwners;
     const int32_t saved = azerr;
@@ -391,6 +397,7 @@ int32_t aopchk(int32_t mode, int32_t i, int32_t owner, int32_t key, double* raw,
         const int32_t current = o == 0 ? owner : nestedOwners[o - 1];
         if (m_a4vc(current) != 1) continue;
         for (const int32_t p : related(current, 21)) {
+            anyRelated = true;
             const int32_t cls = kv::parts::api().partClass(p);
             const bool nested = kv::parts::api().hasSubParts(p) != 0;
             if (mode == 1) {
@@ -408,6 +415,7 @@ int32_t aopchk(int32_t mode, int32_t i, int32_t owner, int32_t key, double* raw,
         }
     }
     azerr = saved;
+    if (known) known->noParts = anyRelated ? 0 : 1;
     int32_t result = 0;
     for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
         float out[7] = {};

@@ -30,6 +30,7 @@
 #include "view/table.h"
 #include "view/targets.h"
 #include "window/tables.h"
+#include "batchfacts.h"
 
 namespace {
 
@@ -96,6 +97,20 @@ double pixelSize()
         if (!(px > 0)) px = 0.25;
     }
     return px;
+}
+
+// aoOpeningCutGroup, asked once a batch build, not once a window.
+int32_t openingCutGroup(int32_t record)
+{
+    kvview::ElementFacts* known = kvview::BatchFacts::current();
+    if (known && known->cutKnown && known->cutRecord == record) return known->cutGroup;
+    const int32_t group = aoOpeningCutGroup(record);
+    if (known && !known->cutKnown) {
+        known->cutKnown = true;
+        known->cutRecord = record;
+        known->cutGroup = group;
+    }
+    return group;
 }
 
 }  // namespace
@@ -173,7 +188,7 @@ int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw, int32_t r
     std::copy(t.viewFrame[s].begin(), t.viewFrame[s].end(), frame);
 
     // A wall cut by the openings attached to it shows them as holes.
-    const int32_t cut = aoOpeningCutGroup(b > 0 ? b : a);
+    const int32_t cut = openingCutGroup(b > 0 ? b : a);
     const int32_t function = t.func[s] > 1000 ? t.func[s] - 1000 : t.func[s];
     const int32_t planView = cut != 0 && (function == 1 || function == 13) ? 1 : 0;
     int32_t more = 0, pass = 0;

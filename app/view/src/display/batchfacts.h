@@ -1,0 +1,41 @@
+// What a batch build learns of an element's records that holds in every
+// window: asked for each element in each window, it is read once a batch.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace kvview {
+
+struct ElementFacts {
+    int32_t owner = 0, key = 0;
+    int32_t figureCode = -1;  // the member display's code of key; -1 not read
+    int8_t areaOnly = -1;     // a record of class (2, 3): an entry, no list; -1 not read
+    int8_t noParts = -1;      // the owner places no part to build first; -1 not read
+    bool rangeKnown = false;
+    bool cutKnown = false;
+    int32_t range[2] = {};
+    int32_t cutRecord = 0, cutGroup = 0;  // aoOpeningCutGroup(cutRecord)
+};
+
+// Open while one batch build runs. A build nested in it, or a deletion
+// (forget), drops what the batch learnt: the database may have changed.
+class BatchFacts {
+public:
+    BatchFacts(const int32_t* owners, const int32_t* keys, int32_t n);
+    ~BatchFacts();
+    BatchFacts(const BatchFacts&) = delete;
+    BatchFacts& operator=(const BatchFacts&) = delete;
+    ElementFacts& at(int32_t k) { return facts_[static_cast<size_t>(k)]; }
+    // The element whose build follows.
+    void select(int32_t k) { selected_ = k; }
+    void forget();
+    // The element being built in the open batch, or null.
+    static ElementFacts* current();
+
+private:
+    std::vector<ElementFacts> facts_;
+    int32_t selected_ = -1;
+    BatchFacts* outer_ = nullptr;
+};
+
+}  // namespace kvview
