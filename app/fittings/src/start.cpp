@@ -1,5 +1,5 @@
 // The start of parametric fittings: installs the routines the subsystem has built into
-// FittingsApi (include/fittings/api.h); the entries still waiting keep their neutral
+// FittingsApi (api/include/fittings/api.h); the entries still waiting keep their neutral
 // defaults and klv --list-unbound lists them.
 #include "fittings/start.h"
 #include "fittings/api.h"

@@ -44,6 +44,7 @@
 #include "view/reader.h"
 #include "view/transform.h"
 #include "view/background.h"
+#include "view/checks.h"
 #include "view/clones.h"
 #include "view/elembox.h"
 #include "view/funcpanel.h"
@@ -270,6 +271,25 @@ void start()
     startDisplay();
     startOverlays();
     startFigureWindows();
+}
+
+void startWindowEntries()
+{
+    FigureServices figures = kv::db::figureServices();
+    KV_BIND(figures, winDbScope, awGetWinDbScope);
+    KV_BIND(figures, modelToView, [](int32_t n, const double* in, double* out) {
+        if (!exists(n)) return kv::fail(2);
+        return awModelToView(table().viewFrameCs[n - 1], in, 1, n, out);
+    });
+    kv::db::setFigureServices(&figures);
+
+    MenusServices menus = bnMenusServices();
+    KV_BIND(menus, viewWindowCount, [] {
+        int32_t count = 0;
+        for (int32_t n = 1; n <= kWindows; ++n) count += exists(n) ? 1 : 0;
+        return count;
+    });
+    bnSetMenusServices(&menus);
 }
 
 }  // namespace kv::view
