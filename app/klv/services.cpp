@@ -26,7 +26,6 @@
 #include "displayoverlay.h"
 #include "displaypicks.h"
 #include "figsetshell.h"
-#include "namedplanes.h"
 #include "undoblocks.h"
 #include "viewbind.h"
 #include "viewsession.h"
@@ -82,11 +81,9 @@ void start()
     kv::input::start();
     kv::view::startWindowEntries();
     bindViewWindows();
-    bindScreen();
     bindModelDisplay();
     bindDisplayOverlay();
     bindWindowAccess();
-    bindNamedPlanes();
     bindViewSession();
     bindViewShell();
     bindFigsetShell();

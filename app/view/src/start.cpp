@@ -36,6 +36,7 @@
 #include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 #include "internal.h"
+#include "screensave.h"
 #include "kvui/winconst.h"
 #include "kvui/window.h"
 #include "view/awmain.h"
@@ -271,6 +272,7 @@ void start()
     startDisplay();
     startOverlays();
     startFigureWindows();
+    startScreenSave();
 }
 
 void startWindowEntries()
