@@ -157,13 +157,13 @@ def planted_binder(bindings):
 TABLE = "app/view/src/plantedtable.cpp"
 BINDER = "app/klv/plantedbind.cpp"
 # (entry, its binder, rejected): awRedrawWin is the view library's own, BNACMD
-# the menus' (which it links), b1BackupClick the shell's (which it does not).
+# the menus' (which it links), aqCoordToolbar the point input's (which it does not).
 ENTRIES = [
     ("own", "awRedrawWin", True),
     ("linked", "BNACMD", True),
     ("wrapped", "[](int32_t n) { awRedrawWin(n); }", True),
-    ("upward", "b1BackupClick", False),
-    ("mixed", "[] { awRedrawWin(1); b1BackupClick(); }", False),
+    ("upward", "aqCoordToolbar", False),
+    ("mixed", "[] { awRedrawWin(1); aqCoordToolbar(); }", False),
     ("local", "plantedOwnHelper", False),
     ("copied", "[](const int32_t* six) { std::copy(six, six + 6, SnapSettings); }", False),  # std::, no routine
 ]
@@ -200,7 +200,7 @@ class Entries(unittest.TestCase):
         # kept's line changes (another owner) but the entry is not new.
         proc = self.check(["X(first, 20)", "X(kept, 29)",
                            "X(waived, 20) /* check-sources: the routine is replaced at run time */"],
-                          [("first", "b1BackupClick"), ("kept", "awRedrawWin"), ("waived", "awRedrawWin")])
+                          [("first", "aqCoordToolbar"), ("kept", "awRedrawWin"), ("waived", "awRedrawWin")])
         self.assertEqual(proc.returncode, 0, proc.stderr)
 
     def test_an_owner_is_the_subsystem_whose_folder_binds_the_entry(self):
