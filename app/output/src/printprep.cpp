@@ -60,6 +60,44 @@ constexpr int32_t kScaleOption = 101;  // the expansion scale
 constexpr int32_t kUserHatchCode = 134;
 constexpr char kPrepCaption[] = "印刷の準備をしています...";
 
+// The three areas of a wire conversion (kWireWords each): the conversion,
+// its expansion and its projection. Each callee writes every word it
+// reports and is read no further, so they are kept from call to call
+// instead of being zeroed (three 2 MB areas a figure were most of a
+// print's time). A nested call gets its own.
+class WireBuffers {
+public:
+    WireBuffers()
+    {
+        static std::vector<double> kept[3];
+        static bool busy = false;
+        if (busy) {
+            for (auto& v : own_) v.assign(kWireWords, 0.0);
+            areas_ = own_;
+            return;
+        }
+        busy_ = &busy;
+        busy = true;
+        for (auto& v : kept)
+            if (v.size() < size_t(kWireWords)) v.assign(kWireWords, 0.0);
+        areas_ = kept;
+    }
+    ~WireBuffers()
+    {
+        if (busy_) *busy_ = false;
+    }
+    WireBuffers(const WireBuffers&) = delete;
+    WireBuffers& operator=(const WireBuffers&) = delete;
+    std::vector<double>& a() { return areas_[0]; }
+    std::vector<double>& b() { return areas_[1]; }
+    std::vector<double>& c() { return areas_[2]; }
+
+private:
+    std::vector<double> own_[3];
+    std::vector<double>* areas_ = nullptr;
+    bool* busy_ = nullptr;
+};
+
 int32_t translucentCount = 0;
 int32_t skippedRecords = 0;
 // The window kind the expansion scale was last set for.
@@ -1004,7 +1042,8 @@ int32_t aoPrintDraw(int32_t source, int32_t clone)
 int32_t aowire(int32_t window, const int32_t* record)
 {
     PrintServices& sv = printServices();
-    std::vector<double> a(kWireWords), b(kWireWords), c(kWireWords);
+    WireBuffers buffers;
+    std::vector<double>&a = buffers.a(), &b = buffers.b(), &c = buffers.c();
     int32_t status = 0;
     {
         PrintConfig keep;

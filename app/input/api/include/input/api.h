@@ -17,7 +17,7 @@
       "built")                                                                                                 \
     X(int32_t, aqWorkPlanePoint, (int32_t window, const double* points, int32_t n, double* out), 2,            \
       "n points of the window's view (3 doubles each) brought onto its work plane into out; 0, or 1 where a "  \
-      "view ray misses the plane (that point copied); 2 with nothing written while not built")
+      "view ray misses the plane (that point copied); 2 with nothing written when unbound")
 
 KV_PROVIDER_API(InputApi, KV_INPUT_API);
 
