@@ -62,6 +62,10 @@ function(kv_library target kind)
   target_include_directories(${target}
     PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  # A provider sees its own contract beside its headers.
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/api/include)
+    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/api/include)
+  endif()
   target_compile_options(${target} PRIVATE ${KV_COMMON_FLAGS})
   if(KV_OUTPUT_NAME)
     set_target_properties(${target} PROPERTIES OUTPUT_NAME ${KV_OUTPUT_NAME})
@@ -78,16 +82,18 @@ function(kv_library target kind)
 endfunction()
 
 # kv_api(<folder> <name>): the provider-owned table of a subsystem, the
-# static library <name>_api from <folder>/api/*.cpp with <folder>/include as
-# its public headers, depending on the base library only, so that any
-# library may link it and call the subsystem through it.
+# static library <name>_api from <folder>/api/*.cpp, depending on the base
+# library only, so that any library may link it and call the subsystem
+# through it. Its public include folder is <folder>/api/include, which holds
+# <name>/api.h alone: a library below the provider that includes one of the
+# provider's own headers does not compile.
 function(kv_api folder name)
   file(GLOB srcs CONFIGURE_DEPENDS ${folder}/api/*.cpp)
   if(NOT srcs)
     return()
   endif()
   add_library(${name}_api STATIC ${srcs})
-  target_include_directories(${name}_api PUBLIC ${folder}/include)
+  target_include_directories(${name}_api PUBLIC ${folder}/api/include)
   target_compile_options(${name}_api PRIVATE ${KV_COMMON_FLAGS})
   target_link_libraries(${name}_api PUBLIC hlwaz)
 endfunction()

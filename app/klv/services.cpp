@@ -26,7 +26,6 @@
 #include "displayoverlay.h"
 #include "displaypicks.h"
 #include "figsetshell.h"
-#include "namedplanes.h"
 #include "undoblocks.h"
 #include "viewbind.h"
 #include "viewsession.h"
@@ -46,11 +45,12 @@
 #include "graphics/start.h"
 #include "hlwaz/latebound.h"
 #include "imgsrv/api.h"
-#include "importfig/api.h"
+#include "imgsrv/start.h"
+#include "importfig/start.h"
 #include "input/start.h"
 #include "jww/start.h"
 #include "layers/start.h"
-#include "materials/api.h"
+#include "materials/start.h"
 #include "menus/start.h"
 #include "output/start.h"
 #include "parts/start.h"
@@ -59,7 +59,7 @@
 #include "shape/start.h"
 #include "shell/script.h"
 #include "shell/start.h"
-#include "solid/region.h"
+#include "solid/start.h"
 #include "sxf/start.h"
 #include "transform/start.h"
 #include "view/start.h"
@@ -81,11 +81,9 @@ void start()
     kv::input::start();
     kv::view::startWindowEntries();
     bindViewWindows();
-    bindScreen();
     bindModelDisplay();
     bindDisplayOverlay();
     bindWindowAccess();
-    bindNamedPlanes();
     bindViewSession();
     bindViewShell();
     bindFigsetShell();

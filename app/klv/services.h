@@ -24,8 +24,4 @@ std::vector<std::string> unboundEntries();
 // routine bound before it ends in " chains", a second binding in " rebinds".
 std::vector<std::string> bindings();
 
-// The shell's screen save and restore entries that the view window core
-// answers (window layout, work planes, view records, window switching).
-void bindScreen();
-
 }  // namespace klvstart

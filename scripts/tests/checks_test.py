@@ -167,13 +167,13 @@ def planted_binder(bindings):
 TABLE = "app/view/src/plantedtable.cpp"
 BINDER = "app/klv/plantedbind.cpp"
 # (entry, its binder, rejected): awRedrawWin is the view library's own, BNACMD
-# the menus' (which it links), b1BackupClick the shell's (which it does not).
+# the menus' (which it links), aqCoordToolbar the point input's (which it does not).
 ENTRIES = [
     ("own", "awRedrawWin", True),
     ("linked", "BNACMD", True),
     ("wrapped", "[](int32_t n) { awRedrawWin(n); }", True),
-    ("upward", "b1BackupClick", False),
-    ("mixed", "[] { awRedrawWin(1); b1BackupClick(); }", False),
+    ("upward", "aqCoordToolbar", False),
+    ("mixed", "[] { awRedrawWin(1); aqCoordToolbar(); }", False),
     ("local", "plantedOwnHelper", False),
     ("copied", "[](const int32_t* six) { std::copy(six, six + 6, SnapSettings); }", False),  # std::, no routine
 ]
@@ -210,7 +210,7 @@ class Entries(unittest.TestCase):
         # kept's line changes (another owner) but the entry is not new.
         proc = self.check(["X(first, 20)", "X(kept, 29)",
                            "X(waived, 20) /* check-sources: the routine is replaced at run time */"],
-                          [("first", "b1BackupClick"), ("kept", "awRedrawWin"), ("waived", "awRedrawWin")])
+                          [("first", "aqCoordToolbar"), ("kept", "awRedrawWin"), ("waived", "awRedrawWin")])
         self.assertEqual(proc.returncode, 0, proc.stderr)
 
     def test_an_owner_is_the_subsystem_whose_folder_binds_the_entry(self):
@@ -232,6 +232,48 @@ class Entries(unittest.TestCase):
     def test_the_tree_passes_against_its_base(self):
         proc = self.p.run("check-entries")
         self.assertEqual(proc.returncode, 0, proc.stderr)
+
+
+class Contracts(unittest.TestCase):
+    """The contract alone in its include folder; start routines in start.h and start.cpp."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.p = Planted()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.p.close()
+
+    def refused(self, **change):
+        proc = self.p.run("check-entries", "--base", self.p.head, "--head", self.p.commit(**change))
+        return proc.returncode, re.findall(r"^(\S+):\d+: contract: (.*)$", proc.stderr, re.MULTILINE)
+
+    def test_each_contract_or_start_routine_out_of_place_is_refused(self):
+        cases = [
+            # An api.h where <name>_api would show the provider's own headers.
+            (dict(files={}, rename=[("app/parts/api/include/parts/api.h", "app/parts/include/parts/api.h")]),
+             "app/parts/include/parts/api.h", "an api.h lies in"),
+            (dict(files={"app/parts/api/include/parts/slots.h": "#pragma once\n"}),
+             "app/parts/api/include/parts/slots.h", "holds api.h alone"),
+            (dict(files={"app/qvf/api/include/qvf/api.h": self.p.text("app/qvf/api/include/qvf/api.h") +
+                         "namespace kv::qvf {\nvoid start();\n}\n"}),
+             "app/qvf/api/include/qvf/api.h", "belongs in qvf/start.h"),
+            # The composed start routine declared nowhere, or held by another file.
+            (dict(files={"app/solid/include/solid/start.h": "#pragma once\n"}),
+             "app/klv/services.cpp", "a8StartPlanarLoops is declared in no"),
+            (dict(files={}, rename=[("app/solid/src/common/start.cpp", "app/solid/src/common/startup.cpp")]),
+             "app/solid/src/common/startup.cpp", "the file that holds it is start.cpp"),
+        ]
+        for change, path, message in cases:
+            with self.subTest(path=path, message=message):
+                code, found = self.refused(**change)
+                self.assertEqual(code, 1, found)
+                self.assertTrue(any(p == path and message in m for p, m in found), found)
+
+    def test_the_tree_passes(self):
+        code, found = self.refused(files={})
+        self.assertEqual(found, [])
 
 
 class Format(unittest.TestCase):

@@ -1,5 +1,5 @@
 // The start of attributes and memos: installs the routines the subsystem has
-// built into AttributesApi (include/attributes/api.h).
+// built into AttributesApi (api/include/attributes/api.h).
 #include "attributes/start.h"
 
 #include "attributes/api.h"

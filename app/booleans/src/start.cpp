@@ -1,5 +1,5 @@
 // The start of solid Boolean operations: installs the subsystem's routines
-// into BooleansApi (include/booleans/api.h).
+// into BooleansApi (api/include/booleans/api.h).
 #include "booleans/start.h"
 
 #include "booleans/api.h"

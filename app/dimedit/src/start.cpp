@@ -1,5 +1,5 @@
 // The start of dimension editing: installs the editors the subsystem has
-// built into DimEditApi (include/dimedit/api.h).
+// built into DimEditApi (api/include/dimedit/api.h).
 #include "dimedit/start.h"
 
 #include "dimedit/api.h"

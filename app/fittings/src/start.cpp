@@ -1,5 +1,5 @@
 // The start of parametric fittings: installs the subsystem's routines into
-// FittingsApi (include/fittings/api.h); the entries still waiting keep their neutral
+// FittingsApi (api/include/fittings/api.h); the entries still waiting keep their neutral
 // defaults and klv --list-unbound lists them.
 #include "fittings/start.h"
 #include "fittings/api.h"

@@ -12,6 +12,7 @@
 #include "forms/images.h"
 #include "hlwaz/latebound.h"
 #include "imgsrv/api.h"
+#include "imgsrv/start.h"
 #include "kvimage/ik.h"
 #include "kvsys/path.h"
 

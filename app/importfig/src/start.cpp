@@ -1,6 +1,6 @@
 // The start of dimension and pipe figures: installs the subsystem's routines.
 // Its builders are called directly by the readers, so it binds nothing.
-#include "importfig/api.h"
+#include "importfig/start.h"
 
 namespace kv::importfig {
 

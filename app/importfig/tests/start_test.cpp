@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "hlwaz/latebound.h"
-#include "importfig/api.h"
+#include "importfig/start.h"
 
 namespace {
 

@@ -36,6 +36,7 @@
 #include "graphics/start.h"
 #include "menus/start.h"
 #include "solid/region.h"
+#include "solid/start.h"
 
 namespace klv_clones_test {
 

@@ -1,4 +1,5 @@
-// The shell's screen entries answered by the view window core: view records
+// The shell's screen entries answered by the view window core's screen save
+// (bound by its start, through the program's whole start): view records
 // open windows in the table (a sheet window with a sub-view placed on it),
 // and what the shell writes into a record it was handed reaches the table
 // once the open windows are listed.

@@ -47,6 +47,7 @@
 #include "solid/solidtables.h"
 #include "solid/streamtools.h"
 #include "solid/terrain.h"
+#include "solid/start.h"
 #include "window/glformat.h"
 #include "window/winops.h"
 #include "forms/opening.h"

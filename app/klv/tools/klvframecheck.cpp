@@ -47,6 +47,7 @@
 #include "kvui/menu.h"
 #include "kvsys/path.h"
 #include "solid/region.h"
+#include "solid/start.h"
 #include "forms/defining.h"
 #include "forms/events.h"
 #include "forms/opening.h"

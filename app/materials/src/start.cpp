@@ -28,6 +28,7 @@
 #include "figset/hatchset.h"
 #include "db/stream.h"
 #include "materials/texwin.h"
+#include "materials/start.h"
 #include "forms/opening.h"
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"

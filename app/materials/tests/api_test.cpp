@@ -10,6 +10,7 @@
 
 #include "hlwaz/status.h"
 #include "materials/api.h"
+#include "materials/start.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "materials/api.h"
 #include "materials/attrsets.h"
 #include "materials/colours.h"
+#include "materials/start.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "kvtest/scratchdb.h"
 #include "materials/api.h"
 #include "materials/colours.h"
+#include "materials/start.h"
 #include "window/tables.h"
 
 namespace {

@@ -42,6 +42,7 @@
 #include "materials/attrsets.h"
 #include "materials/lights.h"
 #include "materials/lightwin.h"
+#include "materials/start.h"
 #include "shell/driver.h"
 #include "shell/services.h"
 #include "view/defaultlight.h"

@@ -22,6 +22,7 @@
 #include "materials/api.h"
 #include "materials/pickers.h"
 #include "materials/povset.h"
+#include "materials/start.h"
 #include "shell/config.h"
 #include "texlib_fixture.h"
 #include "window/events.h"

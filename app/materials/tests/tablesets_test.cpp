@@ -20,6 +20,7 @@
 #include "materials/glresources.h"
 #include "materials/patterns.h"
 #include "materials/tablesets.h"
+#include "materials/start.h"
 #include "forms/pool.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "kvtest/tempdir.h"
 #include "materials/api.h"
 #include "materials/userhatch.h"
+#include "materials/start.h"
 #include "shell/config.h"
 #include "shell/driver.h"
 #include "shell/services.h"

@@ -1,5 +1,5 @@
 // The start of the parts library: installs the routines the subsystem has
-// built into PartsApi (include/parts/api.h).
+// built into PartsApi (api/include/parts/api.h).
 #include "parts/start.h"
 
 #include "db/options.h"

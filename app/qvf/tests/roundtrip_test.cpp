@@ -41,6 +41,7 @@
 #include "parts/api.h"
 #include "materials/teximage.h"
 #include "materials/texlib.h"
+#include "materials/start.h"
 #include "parts/start.h"
 #include "qvf/export.h"
 #include "solid/measure.h"

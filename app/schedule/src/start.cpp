@@ -1,5 +1,5 @@
 // The start of the construction schedule and animation: installs the
-// subsystem's routines into ScheduleApi (include/schedule/api.h).
+// subsystem's routines into ScheduleApi (api/include/schedule/api.h).
 #include "schedule/start.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // The 2D stream routines of pattern hatching.
 #include "solid/region.h"
+#include "solid/start.h"
 
 #include "solidtest.h"
 #include "window/glservices.h"

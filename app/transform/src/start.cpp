@@ -1,5 +1,5 @@
 // The start of the element transform editor: installs the subsystem's
-// routines into TransformApi (include/transform/api.h).
+// routines into TransformApi (api/include/transform/api.h).
 #include "transform/start.h"
 
 #include "transform/api.h"

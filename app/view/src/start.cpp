@@ -36,6 +36,7 @@
 #include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 #include "internal.h"
+#include "screensave.h"
 #include "kvui/winconst.h"
 #include "kvui/window.h"
 #include "view/awmain.h"
@@ -44,6 +45,7 @@
 #include "view/reader.h"
 #include "view/transform.h"
 #include "view/background.h"
+#include "view/checks.h"
 #include "view/clones.h"
 #include "view/elembox.h"
 #include "view/funcpanel.h"
@@ -270,6 +272,26 @@ void start()
     startDisplay();
     startOverlays();
     startFigureWindows();
+    startScreenSave();
+}
+
+void startWindowEntries()
+{
+    FigureServices figures = kv::db::figureServices();
+    KV_BIND(figures, winDbScope, awGetWinDbScope);
+    KV_BIND(figures, modelToView, [](int32_t n, const double* in, double* out) {
+        if (!exists(n)) return kv::fail(2);
+        return awModelToView(table().viewFrameCs[n - 1], in, 1, n, out);
+    });
+    kv::db::setFigureServices(&figures);
+
+    MenusServices menus = bnMenusServices();
+    KV_BIND(menus, viewWindowCount, [] {
+        int32_t count = 0;
+        for (int32_t n = 1; n <= kWindows; ++n) count += exists(n) ? 1 : 0;
+        return count;
+    });
+    bnSetMenusServices(&menus);
 }
 
 }  // namespace kv::view

@@ -1,7 +1,6 @@
 // The view windows' frames, creation, fitting and deletion, and the 表示
 // menu's window entries, through the screen toolkit, the menus, the command
-// language and the window layer; the windows' count and model points in the
-// menus' and the figure store's tables.
+// language and the window layer.
 //
 // Invariants
 //  - A view window's frame is sub-window 400 + n with its strip pane 1 and
@@ -14,17 +13,14 @@
 #include <string>
 
 #include "cmdlang/varstore.h"
-#include "db/services.h"
 #include "forms/defining.h"
 #include "forms/opening.h"
-#include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
 #include "menus/native.h"
 #include "menus/paint.h"
 #include "menus/scripts.h"
-#include "menus/services.h"
 #include "view/checks.h"
 #include "view/clones.h"
 #include "view/create.h"
@@ -127,25 +123,6 @@ void toolkitPlaceFrame(int32_t n, kvui::Hwnd frame, kvui::Hwnd canvas, int32_t x
     }
     if (area) kvui::moveWindow(area, 0, header, width, height - header, true);
     if (canvas) kvui::moveWindow(canvas, 0, 0, width, height - header, true);
-}
-
-void startWindowEntries()
-{
-    FigureServices figures = kv::db::figureServices();
-    KV_BIND(figures, winDbScope, awGetWinDbScope);
-    KV_BIND(figures, modelToView, [](int32_t n, const double* in, double* out) {
-        if (!exists(n)) return kv::fail(2);
-        return awModelToView(table().viewFrameCs[n - 1], in, 1, n, out);
-    });
-    kv::db::setFigureServices(&figures);
-
-    MenusServices menus = bnMenusServices();
-    KV_BIND(menus, viewWindowCount, [] {
-        int32_t count = 0;
-        for (int32_t n = 1; n <= kWindows; ++n) count += exists(n) ? 1 : 0;
-        return count;
-    });
-    bnSetMenusServices(&menus);
 }
 
 }  // namespace kv::view

@@ -1,6 +1,7 @@
 // klv's start of the server's client: the readers of outside picture files
 // go through klvimgsrv when it lies in the program folder.
 #include "imgsrv/api.h"
+#include "imgsrv/start.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
 // The start of SXF, GDSII and PLY import: installs the subsystem's routines into SxfApi
-// (include/sxf/api.h); klv --list-unbound lists the entries still on their neutral default.
+// (api/include/sxf/api.h); klv --list-unbound lists the entries still on their neutral default.
 #include "sxf/start.h"
 
 #include "jww/frame.h"

@@ -76,10 +76,6 @@ KV_EXPORT void a8Stream2Scale(double factor, const double* stream, int32_t words
 KV_EXPORT int32_t a8Stream2ScaleXY(double fx, double fy, const double* stream, int32_t words, double* out,
                                    int32_t capacity, int32_t* written);
 
-// Start-up: points the window layer's entry for local 2D streams at
-// a8Stream2Back.
-KV_EXPORT void a8StartPlanarLoops(void);
-
 KV_END_C
 
 #ifdef __cplusplus

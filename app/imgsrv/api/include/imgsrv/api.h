@@ -1,8 +1,8 @@
-// What the image conversion server offers the program: klv's start of its
-// client and the client itself, which carries the image library's three
-// readers of outside picture files out in klvimgsrv, so that a damaged
-// picture can only take the server down. It has no late-bound table: its
-// start points the image library's slots at the client (forms/images.h).
+// What the image conversion server offers the program: its client, which
+// carries the image library's three readers of outside picture files out in
+// klvimgsrv, so that a damaged picture can only take the server down. It has no late-bound table: its
+// start (imgsrv/start.h) points the image library's slots at the client
+// (forms/images.h).
 //
 // Invariants
 //  - An answer is used only after its size and its picture are found sound
@@ -19,12 +19,6 @@
 #include <vector>
 
 namespace kv::imgsrv {
-
-// klv's start: when klvimgsrv lies in the program folder, IKFileType,
-// IKFileLoad and IKPngFileLoadEx, and the error status that tells the
-// client's failures, go through the client; the other entries stay in
-// process.
-void start();
 
 // Client statuses for the error-status entry.
 enum : int32_t { kNoServer = 9001, kNoAnswer = 9002, kAnswerRefused = 9003 };

@@ -299,7 +299,4 @@ namespace kv::materials {
 // The installed table (the neutral defaults until the subsystem binds).
 inline const MaterialsApi& api() { return ::kv::lateTable<MaterialsApi>().get(); }
 
-// Installs what the subsystem has built, at start-up.
-void start();
-
 }  // namespace kv::materials

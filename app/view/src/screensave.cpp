@@ -10,9 +10,9 @@
 // do that after their last write). A window being restored is not in the
 // table yet: its record is kept aside until its bring-up registers it.
 // Values the core has no field for stay with the window (ownerData) and go
-// when its slot is freed.
-#include "services.h"
-#include "namedplanes.h"
+// when its slot is freed. The view's start binds it; the shell's screen
+// blocks and layout restore call it.
+#include "screensave.h"
 
 #include <array>
 #include <cstring>
@@ -39,6 +39,7 @@
 #include "view/switch.h"
 #include "view/table.h"
 #include "view/transform.h"
+#include "view/planelist.h"
 #include "view/planeorigin.h"
 #include "view/projection.h"
 #include "view/sheetbind.h"
@@ -54,10 +55,9 @@
 #include "window/frames.h"
 #include "window/winops.h"
 
-namespace klvstart {
+// Its own namespace: the view core's S() and step names stay apart.
+namespace kv::view::screensave {
 namespace {
-
-using namespace kv::view;
 
 struct Carried {
     WindowLayout layout;
@@ -622,7 +622,7 @@ void step(int32_t w, int32_t which, int32_t value)
 
 }  // namespace
 
-void bindScreen()
+void bind()
 {
     ShellServices shell = shellServices();
     // The windows of a drawing's saved layout come back as those of a
@@ -787,7 +787,14 @@ void bindScreen()
         flush();
         awtdsp(w);
     });
+    KV_BIND(shell, awFreeNamedPlanes, awPlaneListFree);
     setShellServices(&shell);
 }
 
-}  // namespace klvstart
+}  // namespace kv::view::screensave
+
+namespace kv::view {
+
+void startScreenSave() { screensave::bind(); }
+
+}  // namespace kv::view

@@ -7,6 +7,7 @@
 #include "solid/region.h"
 #include "solid/services.h"
 #include "solid/solidtables.h"
+#include "solid/start.h"
 #include "window/glservices.h"
 
 namespace {

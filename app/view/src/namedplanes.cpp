@@ -1,6 +1,5 @@
-// The view core's named work planes in the shell's release and in a
-// drawing's saved screen.
-#include "namedplanes.h"
+// The view core's named work planes in a drawing's saved screen.
+#include "screensave.h"
 
 #include <algorithm>
 #include <array>
@@ -11,11 +10,10 @@
 #include "forms/cells.h"
 #include "hlwaz/status.h"
 #include "shell/screenblocks.h"
-#include "shell/services.h"
 #include "view/planelist.h"
 #include "view/services.h"
 
-namespace klvstart {
+namespace kv::view {
 namespace {
 
 // The named planes as last handed to the screen code or taken from it: the
@@ -73,12 +71,4 @@ void namedPlanesFromScreen(const GlobalWorkPlane& g)
     }
     azerr = saved;
 }
-
-void bindNamedPlanes()
-{
-    ShellServices shell = shellServices();
-    KV_BIND(shell, awFreeNamedPlanes, awPlaneListFree);
-    setShellServices(&shell);
-}
-
-}  // namespace klvstart
+}  // namespace kv::view
