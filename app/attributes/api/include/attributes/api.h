@@ -36,21 +36,21 @@
     X(int32_t, attributeItemValue,                                                                                     \
       (int32_t record, int32_t item, int32_t * type, uint8_t * bytes, int32_t capacity, int32_t * length), 1,          \
       "the first value of an attribute item in a record (cut to capacity): *type 1 int32, 2 single, 3 double, other "  \
-      "the bytes as text; 0; 1 (no value) when the record holds none or its entries are damaged, and while not "       \
-      "built, the out-parameters untouched")                                                                           \
+      "the bytes as text; 0; 1 (no value) when the record holds none or its entries are damaged, and when "            \
+      "unbound, the out-parameters untouched")                                                                         \
     X(int32_t, copyAttributeFigure, (int32_t source, int32_t targetDb, int32_t copy), KV_PROVIDER_NULL,                \
       "arcopyRes: fills the copy of an attribute figure from the source figure, the target database given (0: the "    \
       "copy stays in the source drawing); 0, or a failure; null when unbound: the caller answers -1 (the copy "        \
       "takes the data words unchanged)")                                                                               \
     X(int32_t, classAttributeSet, (int32_t record, int32_t * set), KV_PROVIDER_NULL,                                   \
-      "the named set of attribute figures of a record's class, made when missing; 0 with *set; null while not "        \
-      "built: the caller answers 1 (no set)")                                                                          \
+      "the named set of attribute figures of a record's class, made when missing; 0 with *set; null when "             \
+      "unbound: the caller answers 1 (no set)")                                                                        \
     X(void, releaseAttributeImageLists, (void), KV_PROVIDER_NULL,                                                      \
       "destroys the two image lists of the attribute views; null when unbound: the caller does nothing")               \
     /* ---- the attribute lists of leader texts ---- */                                                                \
     X(int32_t, arAttrListOpen, (int32_t element), 1,                                                                   \
-      "lists the element's attribute items in sub-window 9 (element 0: empty); 0 shown; 1 (no window) while not "      \
-      "built")                                                                                                         \
+      "lists the element's attribute items in sub-window 9 (element 0: empty); 0 shown; 1 (no window) when "           \
+      "unbound")                                                                                                       \
     X(void, arAttrListClose, (void), 0, "closes sub-window 9; nothing when unbound")                                   \
     X(void, arAttrItemListClose, (void), 0, "closes sub-window 59 with its lists; nothing when unbound")               \
     X(int32_t, arElemAttrRecord, (int32_t element), 1,                                                                 \
@@ -95,8 +95,8 @@
       "registers a new item, *id its id (minus the id of an existing one, 0 failed); 0; 1 when unbound")               \
     X(int32_t, arSubItemList, (int32_t item, int32_t * numbers, int32_t capacity, int32_t * count, int32_t * cursor),  \
       2,                                                                                                               \
-      "the sub-item numbers of a structure item after *cursor; 0, 2 no definition, 3 not a structure; 2 while not "    \
-      "built, untouched")                                                                                              \
+      "the sub-item numbers of a structure item after *cursor; 0, 2 no definition, 3 not a structure; 2 when "         \
+      "unbound, untouched")                                                                                            \
     X(int32_t, artpvl, (const char* name, int32_t length, int32_t type, int32_t* id), 1,                               \
       "registers an item under *id (0 a new id); 0; 1 when unbound, *id untouched")                                    \
     X(int32_t, arSubItemGet,                                                                                           \

@@ -25,8 +25,8 @@
       "the drawing store's key file (id) and its database; 0, 1 no key file (both 0) when unbound")                   \
     /* ---- settings ---- */                                                                                          \
     X(int32_t, bhSettingsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0),                    \
-      "the hidden-line settings record (20027) at at, room units, *written the units; 0; nothing written while not "  \
-      "built")                                                                                                        \
+      "the hidden-line settings record (20027) at at, room units, *written the units; 0; nothing written when "       \
+      "unbound")                                                                                                      \
     X(void, bhSettingsLoad, (const int64_t* record, int32_t units), 0,                                                \
       "applies a hidden-line settings record; nothing applied when unbound")                                          \
     X(double, bhGetShadowOffset, (void), kv::drawgen::absent::shadowOffset(),                                         \

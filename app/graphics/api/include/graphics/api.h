@@ -54,8 +54,8 @@
       "a 2D outline record as a bare list of 2D points (no header), *doubles the doubles written; 2 with nothing "  \
       "written when unbound")                                                                                       \
     X(int32_t, agmojnR, (const double* text, double* corners), ::kv::fail(1),                                       \
-      "the four corners of a text's frame (12 doubles 3D, 8 2D) in order around it; 0 or a status; 1 while not "    \
-      "built")
+      "the four corners of a text's frame (12 doubles 3D, 8 2D) in order around it; 0 or a status; 1 when "         \
+      "unbound")
 
 KV_PROVIDER_API(GraphicsApi, KV_GRAPHICS_API);
 

@@ -268,8 +268,8 @@ struct LineTypeStipple;
     X(int32_t, m_bclchk, (int32_t mode, int32_t n, const float* values, int32_t* out), (*out = 0, n < 1 ? 2 : 0),      \
       "*out the line type matching n dash lengths (1 for one, 0 none); mode 0 within 0.1, else the best; 0, 2 n < 1")  \
     X(int32_t, bcMatchLineBits, (uint32_t bits, int32_t count, float unit, int32_t* out), 2,                           \
-      "*out the line type whose stipple matches count bits of a dash pattern of unit length; 0, 2 none; 2 while not "  \
-      "built")                                                                                                         \
+      "*out the line type whose stipple matches count bits of a dash pattern of unit length; 0, 2 none; 2 when "       \
+      "unbound")                                                                                                       \
     X(int32_t, apcpts, (int32_t figure, int32_t flag), 0,                                                              \
       "the face check of a figure's display geometry in view function 5 (flag 1 the negative-key reader): 0 only "     \
       "faces and surfaces, 1 another element kind, 2 no figure or unreadable; 0 (nothing refused) when unbound")       \
@@ -296,7 +296,7 @@ KV_PROVIDER_API(MaterialsApi, KV_MATERIALS_API);
 
 namespace kv::materials {
 
-// The installed table (the neutral defaults until the subsystem binds).
+// The installed table (each entry on its neutral default until its routine is bound).
 inline const MaterialsApi& api() { return ::kv::lateTable<MaterialsApi>().get(); }
 
 }  // namespace kv::materials

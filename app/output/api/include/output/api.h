@@ -91,8 +91,8 @@ struct BrPrintState {
       "when unbound)")                                                                                                \
     /* ---- part pictures ---- */                                                                                     \
     X(int32_t, bixtob, (int32_t mode, double* element, int32_t capacity, int32_t* words), 0,                          \
-      "a picture element made ready for storage in place (mode 2: packed), *words its new length; 0; 0 while not "    \
-      "built: the plain bitmap stays as it is, *words untouched")                                                     \
+      "a picture element made ready for storage in place (mode 2: packed), *words its new length; 0; 0 when "         \
+      "unbound: the plain bitmap stays as it is, *words untouched")                                                   \
     X(int32_t, biPackPartPixels,                                                                                      \
       (const uint8_t* pixels, int32_t length, uint8_t* out, int32_t capacity, int32_t* outLength), 1,                 \
       "biPackImage: pixels packed into out (capacity bytes), *outLength the bytes written; 0; 1 when unbound, "       \

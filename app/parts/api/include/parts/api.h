@@ -45,8 +45,8 @@
     X(int32_t, abOpenDbSlot, (int32_t slot, const char* file, int32_t length, int32_t mode), 1,                       \
       "opens the file in the slot (mode 1 reading; reused when it is open there); 0, 2, 4 or 5; 1 when unbound")      \
     X(int32_t, abCloseDbSlot, (int32_t slot, const char* disposition), 0,                                             \
-      "closes the slot's file (\"CANCEL\" drops its changes); 0, or a code times 1000 plus a step; 0 while not "      \
-      "built")                                                                                                        \
+      "closes the slot's file (\"CANCEL\" drops its changes); 0, or a code times 1000 plus a step; 0 when "           \
+      "unbound")                                                                                                      \
     X(int32_t, abSetDbSlotName, (int32_t slot, const char* name, int32_t length), 0,                                  \
       "copies the name as the slot's file name; 1 when a file is open in the slot; 0 when unbound")                   \
     X(int32_t, abSlotFileName, (int32_t slot, char* name, int32_t capacity, int32_t* length), 0,                      \
@@ -87,8 +87,8 @@
     X(int32_t, abgimg,                                                                                                \
       (int32_t id, int32_t kind, int32_t * width, int32_t * height, double* buffer, int32_t capacity, int32_t* flag), \
       1,                                                                                                              \
-      "the preview picture of a part or user hatch as a stream with a bitmap element (code 110); 0; 1 while not "     \
-      "built, the out-parameters untouched")                                                                          \
+      "the preview picture of a part or user hatch as a stream with a bitmap element (code 110); 0; 1 when "          \
+      "unbound, the out-parameters untouched")                                                                        \
     /* ---- placed parts ---- */                                                                                      \
     X(int32_t, abPlacedPartId, (int32_t figure), 0, "the part placed as the figure, 0 none; 0 when unbound")          \
     X(int32_t, abOpeningWall, (void), 0,                                                                              \
@@ -103,8 +103,8 @@
     X(int32_t, partShown, (int32_t part), 1,                                                                          \
       "the display test of a part: 0 when it is shown through its members; 1 when unbound")                           \
     X(int32_t, abgboxView, (int32_t part, int32_t relation, double* box), 1,                                          \
-      "the box (min xyz, max xyz) of a part's figure through a representation relation; 0; 1 (no box) while not "     \
-      "built")                                                                                                        \
+      "the box (min xyz, max xyz) of a part's figure through a representation relation; 0; 1 (no box) when "          \
+      "unbound")                                                                                                      \
     X(int32_t, abgboxTwin, (int32_t part), 1,                                                                         \
       "makes a part's box from its figure and stores it as its box record; 0; 1 (not made) when unbound")             \
     X(int32_t, partInRange, (int32_t figure, int32_t * found), 1,                                                     \
@@ -150,8 +150,8 @@
     X(void, abSlotForCurrentWindow, (void), 0,                                                                        \
       "makes slot 4 current for a sheet or drawing window, slot 1 for a model view; nothing when unbound")            \
     X(int32_t, abRemoveCurrentName, (const char* name, int32_t length), 3,                                            \
-      "removes the name from the current kind-1 index; 0, 1 empty name, 2 delete failed, 3 not found; 3 while not "   \
-      "built")                                                                                                        \
+      "removes the name from the current kind-1 index; 0, 1 empty name, 2 delete failed, 3 not found; 3 when "        \
+      "unbound")                                                                                                      \
     X(int32_t, abOpenDrawingItemInSlot, (int32_t item, int32_t slot), 2,                                              \
       "makes the class the open kind-1 item of the slot; 0, 2 on failure; 2 when unbound")                            \
     X(int32_t, abOpenLibraryItemInSlot, (int32_t item, int32_t slot), 2,                                              \
@@ -227,8 +227,8 @@
       "the parts that use the part, directly or through others (with lineOnly only as line members), at most "        \
       "capacity, *count; 0, 1 more than capacity, 2 no work memory; 2 when unbound, *count untouched")                \
     X(int32_t, ABYDMN, (int32_t cls), 1,                                                                              \
-      "deletes the class with its parts and their placements from the current slot; 0, or the failure; 1 while not "  \
-      "built")                                                                                                        \
+      "deletes the class with its parts and their placements from the current slot; 0, or the failure; 1 when "       \
+      "unbound")                                                                                                      \
     X(void, abKindExpandScale, (int32_t window, int32_t kind, int32_t previous), 0,                                   \
       "the expansion scale for a change of window kind: a drawing's from millimetres per pixel and its display "      \
       "scale, the kept one back for other kinds; nothing when unbound")                                               \
@@ -237,8 +237,8 @@
       "registers a class name in the main parts database unless reserved, *id its class; 0; 1 when unbound, *id "     \
       "untouched")                                                                                                    \
     X(int32_t, abOpenPartFile, (int32_t item), 1011,                                                                  \
-      "opens the keyed part file of a class of the main parts database; 0, 1000 + the file status; 1011 while not "   \
-      "built")                                                                                                        \
+      "opens the keyed part file of a class of the main parts database; 0, 1000 + the file status; 1011 when "        \
+      "unbound")                                                                                                      \
     X(int32_t, abCurrentPartFile, (void), 0,                                                                          \
       "the class whose part file abOpenPartFile last opened, 0 none; 0 when "                                         \
       "unbound")                                                                                                      \
@@ -274,8 +274,8 @@
     X(int32_t, abMemberListOpen, (int32_t mode), 1,                                                                   \
       "opens the parts list (58) in mode 2 (a list of members only); 0; 1 (not opened) when unbound")                 \
     X(int32_t, abMemberListPut, (int32_t record, int32_t kind), 1,                                                    \
-      "adds a row for a member (its record and element code) at the end of the list; 0; 1 (azerr 1) while not "       \
-      "built")                                                                                                        \
+      "adds a row for a member (its record and element code) at the end of the list; 0; 1 (azerr 1) when "            \
+      "unbound")                                                                                                      \
     X(void, abMemberListDraw, (void), 0, "draws the list's rows; nothing when unbound")                               \
     X(int32_t, abMemberListEvent, (int32_t * source, int32_t * event, int32_t * action, int32_t * row), 1,            \
       "one event of the list: 0 with *action (1 a row chosen, *row from 0; 3 the list closed; else nothing); 1 not "  \
@@ -288,8 +288,8 @@
       "untouched) when unbound")                                                                                      \
     X(int32_t, abSetMemberExtract,                                                                                    \
       (const double* set, int32_t words, int32_t at, double* out, int32_t capacity, int32_t* outWords), 1,            \
-      "the member at word at of a set stream as a stand-alone element stream; 0; 1 (nothing written) while not "      \
-      "built")                                                                                                        \
+      "the member at word at of a set stream as a stand-alone element stream; 0; 1 (nothing written) when "           \
+      "unbound")                                                                                                      \
     X(int32_t, abstzrep,                                                                                              \
       (double* set, int32_t capacity, int32_t* words, int32_t at, const double* member, int32_t memberWords), 1,      \
       "puts an edited member stream back in place of the member at word at of a set stream; 0; 1 (the set "           \

@@ -37,8 +37,8 @@
       "the schedule date changed: the attribute displays that follow it are rebuilt; nothing when unbound")          \
     /* ---- the schedule side of the figure edits ---- */                                                            \
     X(int32_t, ckDeleteGuard, (const int32_t* keys, int32_t count), 0,                                               \
-      "non-zero when a key is the guide line of a record not among the keys, or too many are; 0 while not "          \
-      "built (nothing refused)")                                                                                     \
+      "non-zero when a key is the guide line of a record not among the keys, or too many are; 0 when "               \
+      "unbound (nothing refused)")                                                                                   \
     X(int32_t, ckMoveGuard, (const int32_t* keys, int32_t count, int32_t* users, int32_t capacity, int32_t* n), 0,   \
       "non-zero when a key follows a guide line not among the keys, or a list overflows; the records "               \
       "following a key from outside into users (at most capacity, *n of them); 0 when unbound, *n untouched")        \

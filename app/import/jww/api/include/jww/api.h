@@ -39,8 +39,8 @@ extern int32_t jwwStartOptions[9];
     X(int32_t*, bjcOptions, (void), kv::jww::absent::jwcStartOptions,                                               \
       "the JWC import's four option values (settings record 20047); the start values 1, 0, 0, 0 when unbound")      \
     X(int32_t*, bjwOptions, (void), kv::jww::absent::jwwStartOptions,                                               \
-      "the JWW import's nine option values (record 20048); the start values 1, 0, 0, 0, 0, 2, 2, 0, 0 while not "   \
-      "built")
+      "the JWW import's nine option values (record 20048); the start values 1, 0, 0, 0, 0, 2, 2, 0, 0 when "        \
+      "unbound")
 
 KV_PROVIDER_API(JwwApi, KV_JWW_API);
 
