@@ -44,13 +44,6 @@ double pair(int32_t low, int32_t high)
     return d;
 }
 
-int32_t i32(const void* p)
-{
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
 // The tile edge for a picture side: halved while half still covers it.
 int32_t tileEdge(int32_t side)
 {
@@ -412,22 +405,12 @@ int32_t biImageToTexture(int32_t dimension, const char* path, const char* textur
                          int32_t idCapacity, int32_t* idCount)
 {
     if (!path || !frame || !idCount) return kv::fail(2);
-    int32_t w = 0, h = 0, bits = 0, row = 0, dibBytes = 0;
-    if (const int32_t s = biImageInfo(path, nullptr, &w, &h, &bits, &row, &dibBytes); s != 0)
-        return kv::fail(s * 1000 + 2);
-    if (dibBytes <= 0 || dibBytes > INT32_MAX - 8) return kv::fail(3002);
     std::vector<double> image;
-    try {
-        image.assign(1 + (static_cast<size_t>(dibBytes) + 7) / 8, 0.0);
-    } catch (const std::bad_alloc&) {
-        return kv::fail(3002);
-    }
     int32_t words = 0;
-    if (const int32_t s = biReadImage(path, image.data(), static_cast<int32_t>(image.size()), &words); s != 0)
-        return kv::fail(s * 1000 + 5);
-    if (words < 6 || words > static_cast<int32_t>(image.size())) return kv::fail(3005);
-    const auto* dib = reinterpret_cast<const uint8_t*>(image.data() + 1);
-    const int32_t pw = i32(dib + 4), ph = std::abs(i32(dib + 8));
+    if (const int32_t s = filePicture(path, &image, &words)) return kv::fail(s);
+    int32_t pw = 0, ph = 0, bits = 0, size = 0;
+    if (biDibInfo(reinterpret_cast<const uint8_t*>(image.data() + 1), (words - 1) * 8, &pw, &ph, &bits, &size) != 0)
+        return kv::fail(3005);
     double inverse[12];
     if (!kv::output::invertFrame(frame, inverse)) return kv::fail(2);
     *idCount = 0;

@@ -394,6 +394,25 @@ TEST_F(Tiles, AnImageFileBecomesTilesAndKeepsItsBytes)
               0);
 }
 
+TEST_F(Tiles, ABmpFileWhoseFileHeaderTakesWordsOfItsOwnBecomesTiles)
+{
+    // The file is read whole: its 14-byte header needs words the picture's
+    // size alone does not count.
+    const Words image = picture(8, 4, 24);
+    const std::string path = bmp("small.bmp", image);
+    const double frame[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    Words s(400);
+    int32_t length = 0, ids[8] = {}, count = 0;
+    ASSERT_EQ(biImageToTexture(3, path.c_str(), "tex1", frame, 80, 40, s.data(), 400, &length, ids, 8, &count), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(length, 55);  // one 3D tile
+    ASSERT_EQ(lib.images.count(100), 1u);
+    const Words& kept = lib.images[100];
+    ASSERT_GE(kept.size(), image.size());
+    EXPECT_EQ(std::memcmp(kept.data() + 1, image.data() + 1, (image.size() - 1) * 8), 0)
+        << "a 24-bit BMP is kept as its picture";
+}
+
 TEST_F(Tiles, APastedPictureIsCentredInTheWindowAtItsScreenSize)
 {
     ViewWinDesc desc;
