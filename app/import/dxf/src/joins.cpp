@@ -365,6 +365,8 @@ KV_EXPORT int32_t bdJoinCurves(int32_t dimension, double t2, int32_t codeP, doub
     const int32_t pWords = elementWords(p), qWords = elementWords(q);
     const int32_t stride = headerCode32(p) > kTwoD ? 2 : 3;
     const int32_t pPoints = headerCount(p) / stride, qPoints = headerCount(q) / stride;
+    // A segment or polyline of fewer than two points has no end to join at.
+    if (flat && (pPoints < 2 || qPoints < 2)) return 0;
     if (closed && flat && pPoints + qPoints - 1 <= 3) return 0;
     // The growth, known before anything moves.
     int32_t grow = 0;
