@@ -115,7 +115,7 @@ function(kv_tests target)
     endif()
   endforeach()
   add_executable(${target} ${srcs})
-  target_link_libraries(${target} PRIVATE ${KV_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE ${KV_LINK} GTest::gtest GTest::gmock kvtest_main)
   target_compile_options(${target} PRIVATE ${KV_COMMON_FLAGS})
   target_compile_definitions(${target} PRIVATE
     KV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${KV_DIR}/data")

@@ -42,14 +42,6 @@ const std::string& folder()
     return dir;
 }
 
-void writeFile(const std::string& path, const uint8_t* data, size_t size)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) abort();
-    if (size > 0 && fwrite(data, 1, size, f) != size) abort();
-    fclose(f);
-}
-
 int32_t wordAt(const std::vector<uint8_t>& file, size_t page, size_t word)
 {
     const size_t at = (page - 1) * 8192 + (word - 1) * 4;
@@ -152,8 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<uint8_t> master(data, data + masterSize);
     const std::vector<uint8_t> work(data + masterSize, data + size);
     const std::string masterPath = folder() + "/DRAWING.MST", workPath = folder() + "/DRAWING.WRK";
-    writeFile(masterPath, master.data(), master.size());
-    writeFile(workPath, work.data(), work.size());
+    fuzzsupport::writeFile(masterPath, master.data(), master.size());
+    fuzzsupport::writeFile(workPath, work.data(), work.size());
 
     m_a1SetSlotCount(60);   // a small cache, so that pages come and go
     m_a2sdbver(1);

@@ -1,6 +1,8 @@
 // Shared by the fuzz entries of the database kernel: a private folder for
-// the files an entry writes, and quiet debugger output.
+// the files an entry writes, the writing of them, and quiet debugger output.
 #pragma once
+#include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <string>
@@ -17,6 +19,16 @@ inline std::string scratchFolder(const char* pattern)
     std::string folder = pattern;
     if (!mkdtemp(folder.data())) abort();
     return folder;
+}
+
+// The bytes as the whole of the file at path; a file that cannot be
+// written ends the run.
+inline void writeFile(const std::string& path, const uint8_t* data, size_t size)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) abort();
+    if (size > 0 && fwrite(data, 1, size, f) != size) abort();
+    fclose(f);
 }
 
 // The libraries' debugger output, dropped: a fuzz run would spend its time

@@ -1,12 +1,17 @@
 // Replays fuzz inputs through a fuzz entry point: every file named on the
 // command line, or every file inside a named folder. The sanitizers of the
-// fuzz configuration turn any memory fault into a failure of the run.
+// fuzz configuration turn any memory fault into a failure of the run. The
+// inputs run in a private working folder, removed at the end, so that what
+// the libraries write under relative names stays out of the caller's folder.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
@@ -21,9 +26,17 @@ int replay(const std::filesystem::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> inputs;
+    for (int i = 1; i < argc; ++i) inputs.push_back(fs::absolute(argv[i]));
+    std::error_code ec;
+    std::string folder = (fs::temp_directory_path(ec) / "kvfuzz-replay-XXXXXX").string();
+    if (ec || !::mkdtemp(folder.data()) || ::chdir(folder.c_str()) != 0) {
+        std::fprintf(stderr, "no private working folder for the replay\n");
+        return 2;
+    }
     int count = 0;
-    for (int i = 1; i < argc; ++i) {
-        std::filesystem::path p(argv[i]);
+    for (const fs::path& p : inputs) {
         if (std::filesystem::is_directory(p)) {
             for (const auto& e : std::filesystem::recursive_directory_iterator(p))
                 if (e.is_regular_file()) count += replay(e.path());
@@ -31,6 +44,7 @@ int main(int argc, char** argv) {
             count += replay(p);
         }
     }
+    if (::chdir("/") == 0) fs::remove_all(folder, ec);
     std::printf("replayed %d inputs\n", count);
     return count > 0 ? 0 : 1;
 }

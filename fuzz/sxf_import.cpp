@@ -116,7 +116,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     agStartSolidGenerators();
     SheetNoPaperFrame = 1;
     ViewServices v{};
-    v.brPaperSize = brPaperSize;
     awSetViewServices(&v);
     const std::string folder = fuzzsupport::drawingFolder() + "/";
     b1SetConfigValue("TEMPORARY", 9, folder.c_str(), static_cast<int32_t>(folder.size()));

@@ -79,8 +79,8 @@ int32_t shellPutMember(int32_t window, const int32_t* entry, const int32_t* memb
     return aoIdxPutOver(e[4], rec, 1);
 }
 
-// The index part of a window's saved contents: its display value and every
-// entry with the elements of its display set and their flags.
+}  // namespace
+
 int32_t shellWinContents(int32_t window, WinContents* contents)
 {
     contents->value = aoWinDisplayValue(window);
@@ -98,6 +98,8 @@ int32_t shellWinContents(int32_t window, WinContents* contents)
     }
     return 0;
 }
+
+namespace {
 
 int32_t restoreCallback(int32_t (*restore)(const int32_t*, int32_t), const int32_t* words, int32_t n)
 {
@@ -118,7 +120,6 @@ void bindModelDisplay()
     KV_BIND(shell, aoSetStartFlag, aoSetStartFlag);
     KV_BIND(shell, aoIdxPutOver, shellPutMember);
     KV_BIND(shell, aoIdxPutAll, aoIdxPutAll);
-    KV_BIND(shell, aoWinContents, shellWinContents);
     KV_BIND(shell, aoSetWinDisplayValue, aoSetWinDisplayValue);
     KV_BIND(shell, alSubstSave, alSubstSave);
     setShellServices(&shell);

@@ -1,13 +1,13 @@
 // The view core's saved window contents with their highlights, the
 // highlight restore and the part groups in the shell's table: neither
-// library links the other, and the contents wrap the index part that
-// bindModelDisplay bound before.
+// library links the other.
 #include "displaypicks.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "displaybind.h"
 #include "shell/screenblocks.h"
 #include "shell/services.h"
 #include "view/highlight.h"
@@ -16,16 +16,6 @@
 namespace klvstart {
 
 namespace {
-
-// The index part of a window's saved contents comes from the entry bound
-// before; the highlights of the window's list and of the every-window list
-// go with it.
-using WinContentsEntry = int32_t (*)(int32_t, WinContents*);
-WinContentsEntry& indexContents()
-{
-    static WinContentsEntry wrapped = nullptr;
-    return wrapped;
-}
 
 void appendHighlights(int32_t w, int32_t list, WinContents* contents)
 {
@@ -40,9 +30,11 @@ void appendHighlights(int32_t w, int32_t list, WinContents* contents)
             {pairs[size_t(i)], {aoHighlightItemWord(pairs[size_t(i) + 1], list == 0 ? 0 : w)}});
 }
 
+// The index part of a window's saved contents with the highlights of the
+// window's list and of the every-window list.
 int32_t winContents(int32_t w, WinContents* contents)
 {
-    if (const int32_t s = indexContents()(w, contents)) return s;
+    if (const int32_t s = shellWinContents(w, contents)) return s;
     contents->highlights.clear();
     appendHighlights(w, w, contents);
     appendHighlights(w, 0, contents);
@@ -53,10 +45,10 @@ int32_t winContents(int32_t w, WinContents* contents)
 
 void bindDisplayPicks()
 {
-    // The screen save's highlight items around the index part bound before,
-    // and the selection highlight's restore.
+    // The screen save's window contents with their highlight items, and the
+    // selection highlight's restore.
     ShellServices shell = shellServices();
-    KV_CHAIN(shell, aoWinContents, indexContents(), winContents);
+    KV_BIND(shell, aoWinContents, winContents);
     KV_BIND(shell, aoSetHighlight, aoSetHighlight);
     // Part groups follow the layers of the part-structure window and the
     // layer display's switches.

@@ -11,15 +11,9 @@
 //   - kv::forms::start (the toolkit's entries of the window layer, status
 //     line and command language, then the catalogue's error reporter)
 //     before anything that reports through the command language;
-//   - kv::view::start binds the toolkit's event reader into the view core's
-//     table before kv::input::start wraps it (KV_CHAIN readEvent, eventPos);
 //   - kv::view::startWindowEntries (the windows' frames, creation, fitting
 //     and the 表示 menu's window entries) is a line of its own: fixtures
 //     that make their own frames call kv::view::start without it;
-//   - bindDisplayPicks wraps the window contents (KV_CHAIN aoWinContents)
-//     that bindModelDisplay bound;
-//   - kv::parts::start chains the undo state block after
-//     kv::materials::start.
 // Each entry is bound once (KV_BIND), or wrapped by a later step that names
 // it a chain (KV_CHAIN); each table is installed whole (null entries keep
 // their defaults). The view commands and the tools go through one table
@@ -33,6 +27,7 @@
 #include "displaypicks.h"
 #include "figsetshell.h"
 #include "namedplanes.h"
+#include "undoblocks.h"
 #include "viewbind.h"
 #include "viewsession.h"
 #include "viewshell.h"
@@ -104,6 +99,7 @@ void start()
     // built into its own table (nothing yet).
     kv::transform::start();
     kv::parts::start();
+    bindUndoBlocks();
     kv::fittings::start();
     kv::schedule::start();
     kv::booleans::start();

@@ -21,49 +21,23 @@
 #include "hlwad/stacks.h"
 #include "hlwcn/vecfont.h"
 #include "shell/api.h"
+#include "textbench.h"
 
 namespace {
 
-using Words = std::vector<double>;
-
-std::string& fontPath() {
-    static std::string p;
-    return p;
-}
-int32_t keyIndex(const char* name, int32_t length) {
-    return std::string(name, static_cast<size_t>(length)) == "VECFONT" ? 0 : -1;
-}
-int32_t valueAt(int32_t, int32_t which, char* buffer, int32_t capacity, int32_t* length) {
-    static std::string work;
-    const std::string& v = which == 0 ? fontPath() : work;
-    *length = static_cast<int32_t>(v.size()) <= capacity ? static_cast<int32_t>(v.size()) : 0;
-    std::memcpy(buffer, v.data(), static_cast<size_t>(*length));
-    return 0;
-}
-int32_t temporary(const char* key, int32_t n, char* buffer, int32_t capacity, int32_t* length) {
-    const std::string dir = std::filesystem::temp_directory_path().string() + "/";
-    *length = std::string(key, static_cast<size_t>(n)) == "TEMPORARY" && static_cast<int32_t>(dir.size()) <= capacity
-                  ? static_cast<int32_t>(dir.size())
-                  : 0;
-    std::memcpy(buffer, dir.data(), static_cast<size_t>(*length));
-    return 0;
-}
+using textbench::element;
+using textbench::Words;
 
 void ready() {
     static const bool done = [] {
         m_adinit();
         m_a1SetSlotCount(200);
         m_a2sdbver(1);
-        agResetEngine();
-        AgGenerators g{};
-        g.agTrueTypeFontSet = agTrueTypeFontSet;
-        agSetGenerators(&g);
         // A stroke font of the 26 capitals, each three strokes.
         const std::string dir = std::filesystem::temp_directory_path().string();
-        fontPath() = dir + "/kv-text-bench.vfd";
-        const std::string work = dir + "/kv-text-bench.wrk";
+        const std::string font = dir + "/kv-text-bench.vfd", work = dir + "/kv-text-bench.wrk";
         std::ofstream(work, std::ios::binary);
-        m_befopn(fontPath().c_str(), work.c_str(), "OI", "OVER");
+        m_befopn(font.c_str(), work.c_str(), "OI", "OVER");
         for (char c = 'A'; c <= 'Z'; ++c) {
             Words g;
             for (int s = 0; s < 3; ++s) {
@@ -77,51 +51,10 @@ void ready() {
             m_bemput(ch, g.data(), static_cast<int32_t>(g.size()));
         }
         m_befcls(1, 1);
-        TextServices s{};
-        s.configKeyIndex = keyIndex;
-        s.configValueAt = valueAt;
-        agSetTextServices(&s);
-        ShellApi shell = kv::shell::api();
-        shell.configValue = temporary;
-        kv::lateTable<ShellApi>().install(&shell);
-        agTextFontStart();
+        textbench::useStrokeFont(font);
         return true;
     }();
     (void)done;
-}
-
-// A text element of the text, 3D, height and width 10, in the XY plane.
-Words element(uint8_t flags, const std::string& text) {
-    Words e;
-    auto pair = [&](int32_t a, int32_t b) {
-        double w;
-        const int32_t v[2] = {a, b};
-        std::memcpy(&w, v, 8);
-        e.push_back(w);
-    };
-    const std::string face = "IPAGothic";
-    pair(47, 0);
-    pair(46, 6);
-    double w;
-    char b[8] = {static_cast<char>(flags), 0, 1, 0};
-    const float h = 10, wd = 10, sp = 1, ls = 2, rot = 0;
-    std::memcpy(b + 4, &h, 4);
-    std::memcpy(&w, b, 8);
-    e.push_back(w);
-    std::memcpy(b, &wd, 4), std::memcpy(b + 4, &sp, 4), std::memcpy(&w, b, 8), e.push_back(w);
-    std::memcpy(b, &ls, 4), std::memcpy(b + 4, &rot, 4), std::memcpy(&w, b, 8), e.push_back(w);
-    pair(0, static_cast<int32_t>(face.size()));
-    std::string name = face;
-    name.resize(16, ' ');
-    for (int i = 0; i < 2; ++i) std::memcpy(&w, name.data() + 8 * i, 8), e.push_back(w);
-    e.insert(e.end(), {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1});
-    pair(0, static_cast<int32_t>(text.size()));
-    std::string t = text;
-    t.resize((t.size() + 7) / 8 * 8, ' ');
-    for (size_t i = 0; i < t.size(); i += 8) std::memcpy(&w, t.data() + i, 8), e.push_back(w);
-    const int32_t count = static_cast<int32_t>(e.size()) - 1;
-    std::memcpy(reinterpret_cast<char*>(&e[0]) + 4, &count, 4);
-    return e;
 }
 
 // 1,000 characters: Latin letters and digits, 40 to a line.

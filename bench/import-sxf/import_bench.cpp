@@ -135,7 +135,6 @@ public:
         B0INIT();
         SheetNoPaperFrame = 1;
         ViewServices v{};
-        v.brPaperSize = brPaperSize;
         awSetViewServices(&v);
         const std::string temp = kvbench::root() + "/";
         b1SetConfigValue("TEMPORARY", 9, temp.c_str(), static_cast<int32_t>(temp.size()));

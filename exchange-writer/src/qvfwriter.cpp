@@ -7,6 +7,8 @@
 //    written before any record that bypasses the buffer.
 //  - Once a write of a file output has failed, nothing more is written to
 //    that file; every later m_cdoout and the final m_cdotrm1 report -9.
+//  - Records the text form refuses are left out of a QVT file whole (-8):
+//    each call's text is rendered before any of it is written.
 //  - A text stream or file number is used only while this state owns it.
 //  - A file is written under a temporary name beside the file it replaces
 //    and renamed over it only when the output ends without a failure; the
@@ -41,6 +43,11 @@ struct QvfSink {
     int32_t fileNumber = 0;     // 0: no binary file open
     FILE* text = nullptr;
     bool failed = false;        // a write of the current file output failed
+    // The text of one call, rendered whole before any of it reaches the
+    // file: records the text form cannot hold leave the file as it was.
+    FILE* pending = nullptr;
+    char* pendingText = nullptr;
+    size_t pendingSize = 0;
     unsigned char* memStart = nullptr;
     unsigned char* memPos = nullptr;
     unsigned char* memEnd = nullptr;
@@ -63,6 +70,40 @@ void releaseBuffer(QvfSink& s)
     s.buffered = 0;
 }
 
+void releasePending(QvfSink& s)
+{
+    if (s.pending) std::fclose(s.pending);
+    s.pending = nullptr;
+    std::free(s.pendingText);
+    s.pendingText = nullptr;
+    s.pendingSize = 0;
+}
+
+// Renders the words for the text file and writes them: 0; -8 the text form
+// refused them (nothing written, the output goes on); -9 the file write
+// failed (the output stays failed).
+int32_t writeText(QvfSink& s, const void* words, int32_t count)
+{
+    if (!s.pending) s.pending = open_memstream(&s.pendingText, &s.pendingSize);
+    if (!s.pending || std::fseek(s.pending, 0, SEEK_SET) != 0) {
+        s.failed = true;
+        return kv::fail(-9);
+    }
+    const int32_t rendered = m_cdtout(s.pending, words, count);
+    const long length = std::ftell(s.pending);
+    if (std::fflush(s.pending) != 0 || length < 0) {
+        s.failed = true;
+        return kv::fail(-9);
+    }
+    if (rendered != 0) return kv::fail(-8);
+    if (length > 0 &&
+        std::fwrite(s.pendingText, 1, static_cast<size_t>(length), s.text) != static_cast<size_t>(length)) {
+        s.failed = true;
+        return kv::fail(-9);
+    }
+    return 0;
+}
+
 void removeTemp(QvfSink& s)
 {
     if (!s.temp.empty()) ::unlink(kvsys::resolve(s.temp).c_str());
@@ -82,6 +123,7 @@ void dropStaleOutput(QvfSink& s)
         std::fclose(s.text);
         s.text = nullptr;
     }
+    releasePending(s);
     removeTemp(s);
     s.failed = false;
 }
@@ -235,11 +277,7 @@ extern "C" KV_EXPORT int32_t m_cdoout(const void* words, int32_t count)
         return cdobuf(s, bytes, count) == 0 ? 0 : kv::fail(-9);
     case Mode::Text:
         if (!s.text || s.failed) return kv::fail(-9);
-        if (m_cdtout(s.text, words, count) != 0) {
-            s.failed = true;
-            return kv::fail(-9);
-        }
-        return 0;
+        return writeText(s, words, count);
     case Mode::Memory: {
         const size_t room = static_cast<size_t>(s.memEnd - s.memPos) / 8;
         if (room < static_cast<size_t>(count)) return kv::fail(-9);
@@ -273,6 +311,7 @@ extern "C" KV_EXPORT int32_t m_cdotrm1(void)
         if (!s.failed) ::fsync(fileno(s.text));
         const bool closed = std::fclose(s.text) == 0;
         s.text = nullptr;
+        releasePending(s);
         if (s.failed) result = -9;
         else if (!closed || !replaceTarget(s)) result = -1;
         break;

@@ -506,8 +506,11 @@ private:
         switch (kind) {
         case 22: case 23: case 26: case 27: case 28: case 31: case 32: case 35: case 36: case 37: case 38:
         case 39: case 48: case 49: case 58: case 59: case 60: case 63: case 125: case 126: case 129: case 139:
-        case 155: case 156: case 157: case 158: case 160: case 161:
-            return true;
+        case 155:
+        case 156:
+        case 157:
+        case 160:
+        case 161: return true;
         default:
             return false;
         }
@@ -643,10 +646,7 @@ private:
             d1("%s回転角 %.16G\n", t);
             break;
         }
-        case 101:  // the ninth trailing word is not shown
-            fields(nestedUpToLast(r, r.w(1), 9), 3,
-                   {{kVec, "軸点1"}, {kVec, "軸点2"}, {kReal, "回転角"}, {kInt, "個数"}});
-            break;
+        case 101: moveRotateCopy(r); break;
         case 104: case 108:
             trailing(r, r.w(1), 3, {{kVec, "高さv"}, {kReal, "高さ"}});
             break;
@@ -728,17 +728,9 @@ private:
             break;
         case 44: case 47:
             return boxedText(kind, r, false);
-        case 50: {
-            i1("%s幅 %d\n", ia(r.w(1)));
-            i1("%s高さ %d\n", ib(r.w(1)));
-            pairWord("%sメモID %d,%d\n", axes(nestedOne(r.w(3)), 3));
-            break;
-        }
-        case 51:
-            i1("%s幅 %d\n", ia(r.w(1)));
-            i1("%s高さ %d\n", ib(r.w(1)));
-            pairWord("%sメモID %d,%d\n", axes(r.w(2), 3));
-            break;
+        case 50: memoText(r, 3); break;
+        case 51: memoPicture(r, 3); break;
+        case 158: array(r, 3); break;
         case 148:
             return markedPoint(r, 3);
         case 154:
@@ -789,12 +781,15 @@ private:
         case 29:
             trailing(r, r.w(1), 2, kRevolution);
             break;
-        case 105:
-            trailing(r, r.w(1), 2, kTaper);
+        case 105:  // a 2D board holds its two widths only
+            trailing(r, r.w(1), 2, {{kReal, "幅1"}, {kReal, "幅2"}});
             break;
         case 107:
             trailing(r, r.w(1), 2, kWidening);
             break;
+        case 50: memoText(r, 2); break;
+        case 51: memoPicture(r, 2); break;
+        case 158: array(r, 2); break;
         case 124:
             fields(r.w(1), 2, kPolygon);
             break;
@@ -818,6 +813,56 @@ private:
             break;  // no 2D form: an unlisted code
         }
         return r.end;
+    }
+
+    // 101 move-rotate copy: the figure copied and the path it moves along,
+    // then the axis (two points, or in a 2D figure the centre), the whole
+    // angle and the number of copies in the last word. The path's form
+    // tells which: its words are where the trailing fields begin.
+    void moveRotateCopy(const Rec& r)
+    {
+        const int64_t path = nestedEnd(r.w(1));
+        const bool flat = have(path) && ia(path) > 10000;
+        const int64_t trailer = flat ? 4 : 8;
+        const int64_t t = nestedUpToLast(r, r.w(1), trailer);
+        if (flat) {
+            line("%sdouble %.16G,%.16G\n", P(), d(t), d(t + 1));
+            fields(t + 2, 2, {{kReal, "回転角"}, {kInt, "個数"}});
+        } else {
+            fields(t, 3, {{kVec, "軸点1"}, {kVec, "軸点2"}, {kReal, "回転角"}, {kInt, "個数"}});
+        }
+    }
+    // The word after the record at pos, pos + 1 when it cannot be read.
+    int64_t nestedEnd(int64_t pos)
+    {
+        if (pos < 0 || pos >= limit_) return pos + 1;
+        int32_t count = 0;
+        std::memcpy(&count, in_ + pos * 8 + 4, 4);
+        return pos + 1 + std::max(count, 0);
+    }
+    // 50 memo text: the box's size (two halves), the text it holds at w3 (w2
+    // is reserved), then its placement and the memo's id word.
+    void memoText(const Rec& r, int dim)
+    {
+        i1("%s幅 %d\n", ia(r.w(1)));
+        i1("%s高さ %d\n", ib(r.w(1)));
+        pairWord("%sメモID %d,%d\n", axes(nestedOne(r.w(3)), dim));
+    }
+    // 51 memo picture: the box's size, its placement and the memo's id word.
+    void memoPicture(const Rec& r, int dim)
+    {
+        i1("%s幅 %d\n", ia(r.w(1)));
+        i1("%s高さ %d\n", ib(r.w(1)));
+        pairWord("%sメモID %d,%d\n", axes(r.w(2), dim));
+    }
+    // 158 array: the items repeated, then the four points of the array
+    // (the base, the first copy's and the two far corners') and the numbers
+    // of copies along each direction in the last word.
+    void array(const Rec& r, int dim)
+    {
+        const int64_t t = nestedUpToLast(r, r.w(1), 4 * dim + 1);
+        static constexpr Field kCorners[] = {{kVec, "原点"}, {kVec, "X軸v"}, {kVec, "Y軸v"}, {kVec, "Z軸v"}};
+        pairWord("%s個数 %d,%d\n", fields(t, dim, kCorners));
     }
 
     // 42 text: position and directions, the style halves, then the text; the

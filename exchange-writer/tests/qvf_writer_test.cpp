@@ -287,6 +287,31 @@ TEST(QvfWriter, FailedTextWriteIsReportedAndStopsTheOutput)
     EXPECT_EQ(kvtest::readFile(path), "old");
 }
 
+// A record the text form cannot hold, a text of 4,096 bytes or one cut
+// short, is left out whole: the records around it reach the file and the
+// output ends well.
+TEST(QvfWriter, ARecordTheTextFormRefusesIsLeftOutAndTheFileWritten)
+{
+    kvtest::TempDir dir;
+    const std::string path = dir.file("out.qvt");
+    const uint64_t layer = static_cast<uint64_t>(30006) | (1ull << 32);
+    const std::vector<uint64_t> before = {layer, 7}, after = {layer, 8};
+    std::vector<uint64_t> text(2 + 512, 0x2020202020202020ull);  // 43: a font id and 4,096 blanks
+    text[0] = static_cast<uint64_t>(43) | (static_cast<uint64_t>(text.size() - 1) << 32);
+    text[1] = static_cast<uint64_t>(4096) << 32;
+    const std::vector<uint64_t> cut = {layer | (5ull << 32), 9};
+    ASSERT_EQ(start(path), 0);
+    EXPECT_EQ(m_cdoout(before.data(), 2), 0);
+    azerr = 0;
+    EXPECT_EQ(m_cdoout(text.data(), static_cast<int32_t>(text.size())), -8);
+    EXPECT_EQ(azerr, -8);
+    EXPECT_EQ(m_cdoout(cut.data(), 2), -8);
+    EXPECT_EQ(m_cdoout(after.data(), 2), 0);
+    EXPECT_EQ(m_cdotrm1(), 0);
+    const std::string layerRecord = "PMT 30006{\t/*レイヤカレント設定*/\r\n\tID ";
+    EXPECT_EQ(kvtest::readFile(path), layerRecord + "7\r\n}\r\n" + layerRecord + "8\r\n}\r\n");
+}
+
 TEST(QvfWriter, ParameterOneIsTheOnlyParameter)
 {
     m_cdosparam(2, 1);

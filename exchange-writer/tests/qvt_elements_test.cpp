@@ -97,8 +97,8 @@ TEST(QvtElements, SurfacesSolidsAndMembers)
          "PMT 61{\n\t軸点1　0,0,0 \n\n\t軸点2 0,0,1 \n\n" + P2 + "\t回転角 6.5\n}\n"},
         {"revolved surface 2: no angle", rec(62, r({0, 0, 0, 0, 0, 1}).append(point2(1, 2))),
          "PMT 62{\n\t軸点1　0,0,0 \n\n\t軸点2 0,0,1 \n\n" + P2 + "}\n"},
-        {"2D board", rec(10105, point2(1, 2).reals({1, 2, 3, 0, 1})),
-         "PMT 10105{\n" + P2 + "\t幅1 1\n\t幅2 2\n\t高さ 3\n\tY軸v 0,1\n}\n"},
+        {"2D board: its two widths", rec(10105, point2(1, 2).reals({1, 2})),
+         "PMT 10105{\n" + P2 + "\t幅1 1\n\t幅2 2\n}\n"},
         {"2D revolved surface", rec(10029, point2(1, 2).reals({4, 5, 6.5, 0.5})),
          "PMT 10029{\n" + P2 + "\t軸点1 4,5\n\t回転角 6.5\n\t粗さ 0.5\n}\n"},
         {"steel section with five values", rec(191, axesWords().reals({1, 2, 3, 4, 5})),
@@ -115,9 +115,21 @@ TEST(QvtElements, SurfacesSolidsAndMembers)
          "PMT 213{\n\tPMT 214{\n\t\t点 1,2,3\n\t}\n\t面頂点数 4\n\t面INDEX 1,2,3,4\n}\nPMT 30006{\n}\n"},
         {"mesh", rec(53, Words().pair(2, 1).pair(0, 0).reals({0, 0, 0, 1, 0, 0})),
          "PMT 53{\n\tM 2\n\tN 1\n\t滑M 0\n\t滑N 0\n\t点 0,0,0\n\t点 1,0,0\n}\n"},
-        {"move-rotate copy: the ninth word is not written",
-         rec(101, point2(1, 2).reals({0, 0, 0, 0, 0, 1, 1.5}).pair(4, 0).reals({99})),
-         "PMT 101{\n" + P2 + "\t軸点1 0,0,0\n\t軸点2 0,0,1\n\t回転角 1.5\n\t個数 4\n}\n"},
+        {"move-rotate copy: the figure, its path, then the axis, angle and copies",
+         rec(101, point2(1, 2).append(rec(5, r({0, 0, 0, 0, 0, 9}))).reals({0, 0, 0, 0, 0, 1, 1.5}).pair(4, 0)),
+         "PMT 101{\n" + P2 +
+             "\tPMT 5{\n\t\t点 0,0,0\n\t\t点 0,0,9\n\t}\n\t軸点1 0,0,0\n\t軸点2 0,0,1\n"
+             "\t回転角 1.5\n\t個数 4\n}\n"},
+        {"move-rotate copy along a 2D path: the centre, angle and copies",
+         rec(101, point2(1, 2).append(rec(10005, r({0, 0, 0, 9}))).reals({5, 6, 1.5}).pair(4, 0)),
+         "PMT 101{\n" + P2 +
+             "\tPMT 10005{\n\t\t点 0,0\n\t\t点 0,9\n\t}\n\tdouble 5,6\n\t回転角 1.5\n"
+             "\t個数 4\n}\n"},
+        {"array: its item, the four points and the copies along each way",
+         rec(158, point2(1, 2).reals({0, 0, 0, 1, 0, 0, 9, 0, 0, 1, 8, 0}).pair(3, 2)),
+         "PMT 158{\n" + P2 + "\t原点 0,0,0\n\tX軸v 1,0,0\n\tY軸v 9,0,0\n\tZ軸v 1,8,0\n\t個数 3,2\n}\n"},
+        {"2D array", rec(10158, point2(1, 2).reals({0, 0, 1, 0, 9, 0, 1, 8}).pair(3, 2)),
+         "PMT 10158{\n" + P2 + "\t原点 0,0\n\tX軸v 1,0\n\tY軸v 9,0\n\tZ軸v 1,8\n\t個数 3,2\n}\n"},
         {"line member", rec(159, Words().pair(7, 0).append(point2(1, 2)).reals({0, 0, 1})),
          "PMT 159{\n\t立体PMT 7\n" + P2 + "\t法線v 0,0,1\n}\n"},
         {"square column", rec(117, axesWords().reals({2, 3, 0.5, -0.5})),
@@ -157,21 +169,46 @@ TEST(QvtElements, TextsMemosAndDimensions)
          "PMT 51{\n\t幅 640\n\t高さ 480\n" + AX3 + "\tメモID 3,4\n}\n"},
         {"memo text", rec(50, Words().pair(64, 48).pair(9, 9).append(point2(1, 2)).append(axesWords()).pair(3, 4)),
          "PMT 50{\n\t幅 64\n\t高さ 48\n" + P2 + AX3 + "\tメモID 3,4\n}\n"},
+        {"2D memo bitmap", rec(10051, Words().pair(640, 480).append(axes2Words()).pair(3, 4)),
+         "PMT 10051{\n\t幅 640\n\t高さ 480\n" + AX2 + "\tメモID 3,4\n}\n"},
+        {"2D memo text",
+         rec(10050, Words().pair(64, 48).pair(9, 9).append(point2(1, 2)).append(axes2Words()).pair(3, 4)),
+         "PMT 10050{\n\t幅 64\n\t高さ 48\n" + P2 + AX2 + "\tメモID 3,4\n}\n"},
         {"linear dimension with two points",
-         rec(140, point2(1, 2).append(axesWords()).append(dimStyle).reals({0, 0, 0, 1, 0, 0, 0, 1, 0})
-                      .append(dimPoint).append(dimPoint)),
+         rec(140, point2(1, 2)
+                      .append(axesWords())
+                      .append(dimStyle)
+                      .reals({0, 0, 0, 1, 0, 0, 0, 1, 0})
+                      .append(dimPoint)
+                      .append(dimPoint)),
          "PMT 140{\n" + P2 + AX3 + dimHead + "\t寸法始点 0,0,0\n\t寸法線v 1,0,0\n\t補助線v 0,1,0\n" + dimPointText +
              dimPointText + "}\n"},
         {"angle dimension: two nested blocks before its value",
-         rec(141, point2(1, 2).append(axesWords()).append(dimStyle).reals({0, 0, 0}).pair(3, 4)
-                      .append(point2(1, 2)).append(point2(3, 4)).pair(1, 0).reals({45})),
+         rec(141, point2(1, 2)
+                      .append(axesWords())
+                      .append(dimStyle)
+                      .reals({0, 0, 0})
+                      .pair(3, 4)
+                      .append(point2(1, 2))
+                      .append(point2(3, 4))
+                      .pair(1, 0)
+                      .reals({45})),
          "PMT 141{\n" + P2 + AX3 + dimHead + "\t寸法始点 0,0,0\n\t線1方向 3 \n\t線2方向 4 \n" + P2 + p2Block("3,4") +
              "\t寸値mode 1\n\t位置mode 0\n\t寸法値 45\n}\n"},
         {"2D radius dimension",
-         rec(10143, point2(1, 2).append(axes2Words()).reals({2.5}).intFloat(1, 0.5f).floatInt(0.25f, 2)
-                        .reals({1, 0}).append(point2(3, 4)).pair(0, 0).reals({7})),
-         "PMT 10143{\n" + P2 + AX2 + "\t寸文字高 2.5 \n\t矢印type 1 \n\ttype値 0.5,0.25\n\t小数点数 2 \n"
-             "\t寸法線v 1,0\n" + p2Block("3,4") + "\t寸値mode 0\n\t位置mode 0\n\t寸法値 7\n}\n"},
+         rec(10143, point2(1, 2)
+                        .append(axes2Words())
+                        .reals({2.5})
+                        .intFloat(1, 0.5f)
+                        .floatInt(0.25f, 2)
+                        .reals({1, 0})
+                        .append(point2(3, 4))
+                        .pair(0, 0)
+                        .reals({7})),
+         "PMT 10143{\n" + P2 + AX2 +
+             "\t寸文字高 2.5 \n\t矢印type 1 \n\ttype値 0.5,0.25\n\t小数点数 2 \n"
+             "\t寸法線v 1,0\n" +
+             p2Block("3,4") + "\t寸値mode 0\n\t位置mode 0\n\t寸法値 7\n}\n"},
     };
     check(std::begin(cases), std::end(cases));
 }

@@ -31,13 +31,16 @@ TEST(FontSource, BlocksCopiesAndFontUnits)
                                                u8"@ ｱ\n"
                                                u8"use ア 0.5 0.5 100 0\n"
                                                u8"@ #\n"
-                                               u8"500 500\n"));
-    ASSERT_EQ(glyphs.size(), 5u);
+                                               u8"500 500\n"
+                                               u8"@ missing\n"
+                                               u8"0 0 1000 0\n"));
+    ASSERT_EQ(glyphs.size(), 6u);
     EXPECT_EQ(glyphs[0].bytes, "A");
     EXPECT_EQ(glyphs[1].bytes, " ");
     EXPECT_EQ(glyphs[2].bytes, "\x83\x41");   // katakana A, double-byte
     EXPECT_EQ(glyphs[3].bytes, "\xB1");       // half-width katakana A
     EXPECT_EQ(glyphs[4].bytes, "#");
+    EXPECT_EQ(glyphs[5].bytes, std::string(1, '\0'));  // the missing-glyph slot, code 0
     EXPECT_TRUE(glyphs[1].strokes.empty());
     ASSERT_EQ(glyphs[3].strokes.size(), 2u);
     EXPECT_DOUBLE_EQ(glyphs[3].strokes[0][1].x, 350);   // 500 * 0.5 + 100
@@ -59,6 +62,14 @@ TEST(FontSource, BlocksCopiesAndFontUnits)
     const auto dot = fontsource::glyphData(glyphs[4]);
     ASSERT_EQ(dot.size(), 3u);
     EXPECT_EQ(doublesOf(dot[0]), 2);
+    // A blank is one stroke of no points, so that the font holds it.
+    const auto blank = fontsource::glyphData(glyphs[1]);
+    ASSERT_EQ(blank.size(), 1u);
+    EXPECT_EQ(doublesOf(blank[0]), 0);
+    // The missing glyph is as wide as a full-width character.
+    const auto box = fontsource::glyphData(glyphs[5]);
+    ASSERT_EQ(box.size(), 5u);
+    EXPECT_DOUBLE_EQ(box[3], 63);
 }
 
 TEST(FontSource, RefusesWithTheLineNumber)

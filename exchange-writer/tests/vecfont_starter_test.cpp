@@ -1,11 +1,13 @@
-// The starter font as the build ships it: read the way the program reads it
-// (a work copy, mode "I", "INTO"), complete for its character ranges, and
-// free of strokes that run over one another.
+// The stroke font as the build ships it: read the way the program reads it
+// (a work copy, mode "I", "INTO"), a glyph for every character of JIS X 0208
+// and of the single-byte range, free of strokes that run over one another,
+// and every glyph of its descriptions read back as they built it.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "hlwa4/fileio.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
+#include "../tools/fontsource.h"
+#include "hlwaz/codepage.h"
 #include "hlwcn/vecfont.h"
 #include "kvtest/tempdir.h"
 
@@ -81,18 +85,50 @@ TEST_F(StarterFont, LetterAInFontUnits)
     EXPECT_NEAR(ha[1], 6.3, 1e-12);
     EXPECT_NEAR(fa[1], 12.6, 1e-12);
     EXPECT_NEAR(ha[2], fa[2], 1e-12);
-    EXPECT_TRUE(fetch(" ").empty());   // blanks have no strokes
+    // Blanks are held as one stroke of no points.
+    for (const char* blank : {" ", "\x81\x40"}) {
+        const auto b = fetch(blank);
+        ASSERT_EQ(b.size(), 1u);
+        EXPECT_EQ(doubles(b[0]), 0);
+    }
 }
 
-TEST_F(StarterFont, EveryCharacterOfItsRangesHasCleanStrokes)
+// The Shift-JIS bytes of JIS X 0208 row and cell.
+std::string sjisOf(int row, int cell)
+{
+    const int j1 = row + 0x20, j2 = cell + 0x20;
+    const int lead = ((j1 + 1) >> 1) + (j1 <= 0x5E ? 0x70 : 0xB0);
+    const int trail = (j1 & 1) ? j2 + (j2 <= 0x5F ? 0x1F : 0x20) : j2 + 0x7E;
+    return std::string{char(lead), char(trail)};
+}
+
+// Every character of JIS X 0208 (rows 1-8 non-kanji, 16-47 level 1, 48-84
+// level 2), as the code page knows them: an unassigned cell reads as ・.
+std::vector<std::string> jisX0208()
+{
+    std::vector<std::string> out;
+    const std::string dot = "\xE3\x83\xBB";
+    for (int row = 1; row <= 84; ++row) {
+        if (row >= 9 && row <= 15) continue;
+        for (int cell = 1; cell <= 94; ++cell) {
+            const std::string c = sjisOf(row, cell);
+            if (kv::codepage::sjisToUtf8(c) != dot || c == "\x81\x45") out.push_back(c);
+        }
+    }
+    return out;
+}
+
+TEST_F(StarterFont, EveryCharacterHasCleanStrokes)
 {
     std::vector<std::string> chars;
-    for (int c = 0x21; c <= 0x7E; ++c) chars.push_back(std::string(1, char(c)));
+    for (int c = 0x20; c <= 0x7E; ++c) chars.push_back(std::string(1, char(c)));
     for (int c = 0xA1; c <= 0xDF; ++c) chars.push_back(std::string(1, char(c)));
-    for (int t = 0x9F; t <= 0xF1; ++t) chars.push_back(std::string{'\x82', char(t)});       // ぁ..ん
-    for (int t = 0x40; t <= 0x96; ++t)
-        if (t != 0x7F) chars.push_back(std::string{'\x83', char(t)});                       // ァ..ヶ
-    ASSERT_EQ(chars.size(), 94u + 63 + 83 + 86);
+    const auto jis = jisX0208();
+    ASSERT_EQ(jis.size(), 6879u);  // 524 non-kanji, 2965 of level 1, 3390 of level 2
+    chars.insert(chars.end(), jis.begin(), jis.end());
+    // Of the vendor row 13: ① to ⑳, Ⅰ to Ⅹ and the units ㎜ to ㎡.
+    for (int t = 0x40; t <= 0x5D; ++t) chars.push_back(std::string{'\x87', char(t)});
+    for (int t = 0x6F; t <= 0x75; ++t) chars.push_back(std::string{'\x87', char(t)});
     for (const auto& c : chars) {
         const auto g = fetch(c);
         const std::string name = std::to_string(static_cast<unsigned char>(c[0])) +
@@ -102,9 +138,10 @@ TEST_F(StarterFont, EveryCharacterOfItsRangesHasCleanStrokes)
         int32_t overlaps = -1;
         ASSERT_EQ(m_beOverlapCheck(g.data(), static_cast<int32_t>(g.size()), &overlaps), 0);
         EXPECT_EQ(overlaps, 0) << name;
+        const bool blank = c == " " || c == "\x81\x40";
         for (size_t i = 0; i < g.size();) {
             const int32_t m = doubles(g[i]);
-            ASSERT_TRUE(m >= 2 && m % 2 == 0 && i + 1 + size_t(m) <= g.size()) << name;
+            ASSERT_TRUE((m >= 2 || (blank && m == 0)) && m % 2 == 0 && i + 1 + size_t(m) <= g.size()) << name;
             for (int32_t k = 1; k <= m; ++k) {
                 EXPECT_GE(g[i + size_t(k)], 0.0) << name;
                 EXPECT_LE(g[i + size_t(k)], c.size() == 1 && k % 2 == 1 ? 31.5 : 63.0) << name;
@@ -112,6 +149,50 @@ TEST_F(StarterFont, EveryCharacterOfItsRangesHasCleanStrokes)
             i += 1 + size_t(m);
         }
     }
+    // The box drawn for a character the font lacks, at code 0.
+    EXPECT_FALSE(fetch(std::string()).empty());
 }
+
+TEST_F(StarterFont, KanjiHaveTheirStrokesInWritingOrder)
+{
+    struct Case {
+        const char8_t* character;
+        size_t strokes;
+    };
+    const Case cases[] = {{u8"居", 8}, {u8"間", 12}, {u8"壁", 16}, {u8"梁", 11}, {u8"一", 1}, {u8"鬱", 29}};
+    for (const auto& c : cases) {
+        const auto g = fetch(kv::codepage::utf8ToSjis(reinterpret_cast<const char*>(c.character)));
+        size_t strokes = 0;
+        for (size_t i = 0; i < g.size(); i += 1 + size_t(doubles(g[i]))) ++strokes;
+        EXPECT_EQ(strokes, c.strokes) << reinterpret_cast<const char*>(c.character);
+    }
+    // 一 is drawn left to right across the middle of the cell.
+    const auto one = fetch("\x88\xea");
+    ASSERT_GE(one.size(), 5u);
+    const int32_t m = doubles(one[0]);
+    EXPECT_LT(one[1], one[size_t(m) - 1]);
+    EXPECT_NEAR(one[2], 31.5, 8);
+}
+
+#if defined(KV_VECFONT_OWN) && defined(KV_VECFONT_KANJI)
+TEST_F(StarterFont, EveryGlyphOfTheDescriptionsReadsBackAsBuilt)
+{
+    size_t glyphs = 0;
+    for (const char* path : {KV_VECFONT_OWN, KV_VECFONT_KANJI}) {
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in) << path;
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const auto& g : fontsource::parse(text)) {
+            const auto want = fontsource::glyphData(g);
+            const auto got = fetch(g.bytes);
+            ASSERT_EQ(got.size(), want.size()) << path << " line " << g.line;
+            EXPECT_EQ(std::memcmp(got.data(), want.data(), want.size() * sizeof(double)), 0)
+                << path << " line " << g.line;
+            ++glyphs;
+        }
+    }
+    EXPECT_GT(glyphs, 6879u);
+}
+#endif
 
 }  // namespace

@@ -23,8 +23,13 @@ constexpr int32_t kMaxGlyphWords = 1000;   // what a reader fetches at most
 struct Point { double x, y; };
 using Stroke = std::vector<Point>;
 
+// The slot of the glyph drawn for a character the font lacks: code 0, which
+// no character of a text asks for.
+inline const std::string kMissingBytes(1, '\0');
+constexpr std::string_view kMissingName = "missing";
+
 struct Glyph {
-    std::string bytes;            // the character in Shift-JIS (1 or 2 bytes)
+    std::string bytes;  // the character in Shift-JIS (1 or 2 bytes), or kMissingBytes
     int line = 0;
     std::vector<Stroke> strokes;  // design units
 };
@@ -82,7 +87,7 @@ inline std::string characterBytes(const std::string& name, int line)
     return sjis;
 }
 
-inline bool isHalfWidth(const std::string& sjis) { return sjis.size() == 1; }
+inline bool isHalfWidth(const std::string& sjis) { return sjis.size() == 1 && sjis != kMissingBytes; }
 
 inline double number(const std::string& word, int line)
 {
@@ -113,7 +118,7 @@ inline std::vector<Glyph> parse(std::string_view text)
         if (s[0] == '@') {
             const std::string name = trim(std::string_view(s).substr(1));
             if (name.empty()) throw SourceError(line, "glyph without a character");
-            const std::string bytes = characterBytes(name, line);
+            const std::string bytes = name == kMissingName ? kMissingBytes : characterBytes(name, line);
             if (byBytes.contains(bytes)) throw SourceError(line, "second glyph for " + name);
             byBytes[bytes] = glyphs.size();
             glyphs.push_back(Glyph{bytes, line, {}});
@@ -158,24 +163,39 @@ inline std::vector<Glyph> parse(std::string_view text)
     return glyphs;
 }
 
+// Words of glyph data that the strokes take: a head word per stroke and two
+// per point.
+inline size_t glyphWords(const std::vector<Stroke>& strokes)
+{
+    size_t n = 0;
+    for (const Stroke& st : strokes) n += 1 + 2 * st.size();
+    return n;
+}
+
 // The glyph as the store keeps it: per stroke a head word (bytes 0-3 zero,
 // bytes 4-7 the number of doubles) and the points in font units. A
-// half-width character takes the left half of the em.
+// half-width character takes the left half of the em. A blank is one stroke
+// of no points, so that the font holds it and a reader can tell it from a
+// character the font lacks.
 inline std::vector<double> glyphData(const Glyph& g)
 {
     const double sx = (isHalfWidth(g.bytes) ? kEm / 2 : kEm) / kCell, sy = kEm / kCell;
+    auto head = [](size_t doubles) {
+        const int32_t words[2] = {0, int32_t(doubles)};
+        double word = 0;
+        std::memcpy(&word, words, sizeof word);
+        return word;
+    };
+    if (glyphWords(g.strokes) > size_t(kMaxGlyphWords)) throw SourceError(g.line, "glyph longer than 1000 words");
     std::vector<double> out;
     for (const Stroke& st : g.strokes) {
-        const int32_t head[2] = {0, int32_t(2 * st.size())};
-        double word = 0;
-        std::memcpy(&word, head, sizeof word);
-        out.push_back(word);
+        out.push_back(head(2 * st.size()));
         for (const Point& p : st) {
             out.push_back(p.x * sx);
             out.push_back(p.y * sy);
         }
     }
-    if (out.size() > size_t(kMaxGlyphWords)) throw SourceError(g.line, "glyph longer than 1000 words");
+    if (out.empty()) out.push_back(head(0));
     return out;
 }
 

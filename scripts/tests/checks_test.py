@@ -203,6 +203,22 @@ class Entries(unittest.TestCase):
                           [("first", "b1BackupClick"), ("kept", "awRedrawWin"), ("waived", "awRedrawWin")])
         self.assertEqual(proc.returncode, 0, proc.stderr)
 
+    def test_an_owner_is_the_subsystem_whose_folder_binds_the_entry(self):
+        # The listing says where each entry is bound: the layers (30) bind
+        # `sheet`, the composition root `paired`.
+        listing = self.p.text("tests/data/bindings.txt") + (
+            "PlantedServices.sheet cwPlanted app/layers/src/start.cpp\n"
+            "PlantedServices.paired pairedPlanted app/klv/plantedbind.cpp\n")
+        for owner, refused in [("30", False), ("29", True), ("KV_OWNERS(29, 30)", False)]:
+            with self.subTest(owner=owner):
+                head = self.p.commit({TABLE: planted_table(["X(kept, 20)", f"X(sheet, {owner})", "X(paired, 7)"]),
+                                      BINDER: planted_binder([("kept", "awRedrawWin")]),
+                                      "tests/data/bindings.txt": listing}, parent=self.base)
+                proc = self.p.run("check-entries", "--base", self.base, "--head", head)
+                self.assertEqual("owner: PlantedServices.sheet names subsystem" in proc.stderr, refused, proc.stderr)
+                self.assertNotIn("PlantedServices.paired", proc.stderr)
+                self.assertEqual(proc.returncode, 1 if refused else 0, proc.stderr)
+
     def test_the_tree_passes_against_its_base(self):
         proc = self.p.run("check-entries")
         self.assertEqual(proc.returncode, 0, proc.stderr)

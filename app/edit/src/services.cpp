@@ -46,7 +46,7 @@ EditServices defaults()
     X(B0MENORI, 31)        \
     X(b0TPlanEdit, 31)     \
     X(b0rvpl, 31)          \
-    X(B0ZHPZ, 35)          \
+    X(B0ZHPZ, 31)          \
     X(apParamPanelShow, 26)
 
 }  // namespace

@@ -30,8 +30,8 @@ FigSetServices makeDefaults()
 }
 
 #define KV_FIGSET_ENTRIES(X) \
-    X(ParamTable, 25)        \
-    X(APPMNT, 35)
+    X(ParamTable, 26)        \
+    X(APPMNT, 26)
 }  // namespace
 
 KV_LATE_TABLE(FigSetServices, 24, KV_FIGSET_ENTRIES, makeDefaults());

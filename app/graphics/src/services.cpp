@@ -85,7 +85,7 @@ GraphicsServices makeDefaults()
     X(awAllocFixedIds, 20)     \
     X(awAllocRingIds, 20)      \
     X(arrayDisplayWords, 22)   \
-    X(drawFigureBufferStub, 7) \
+    X(drawFigureBufferStub, 20) \
     X(aoVisibleBox, 21)        \
     X(b1ConfigValueAt, 7)      \
     X(b1ConfigWorkValue, 7)    \

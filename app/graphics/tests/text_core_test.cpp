@@ -128,6 +128,63 @@ TEST_F(TextGlyphs, OddStrokeCopiesEveryValue) {
     EXPECT_EQ(values, 7);
 }
 
+TEST_F(TextGlyphs, CharactersTheFontLacksDrawItsMissingBox)
+{
+    const std::string font = dir_.path().string() + "/box.vfd";
+    const std::string work = dir_.path().string() + "/box.wrk";
+    std::ofstream(work, std::ios::binary);
+    ASSERT_EQ(m_befopn(font.c_str(), work.c_str(), "OI", "OVER"), 0);
+    Words box, blank, a;
+    stroke(box, {10, 3, 10, 60, 53, 60, 53, 3, 10, 3});
+    stroke(blank, {});
+    stroke(a, {0, 0, 31.5, 63});
+    ASSERT_EQ(m_bemput("", box.data(), static_cast<int32_t>(box.size())), 0);  // code 0: the box
+    ASSERT_EQ(m_bemput(" ", blank.data(), static_cast<int32_t>(blank.size())), 0);
+    ASSERT_EQ(m_bemput("A", a.data(), static_cast<int32_t>(a.size())), 0);
+    ASSERT_EQ(m_befcls(1, 1), 0);
+    Config::get().vecfont = font;
+    agFontSelect(2);
+
+    struct Case {
+        const char* character;
+        bool wide;
+        int32_t contours;
+        double secondX;  // x of the box's second point: 10, or 5 in a half-width cell
+    };
+    const Case cases[] = {
+        {"\x88\x9f", false, 1, 10},  // 亜, full width
+        {"B", false, 1, 5},          // half width: the box in half the width
+        {"\xB1", false, 1, 5},       // half-width katakana
+        {"A", false, 1, 31.5},       // in the font: its own glyph
+        {" ", false, 0, 0},          // a blank the font holds: nothing
+        {"\xe9\x00", true, 1, 10},   // é: no Shift-JIS form
+        {"\x9f\x4e", true, 1, 10},   // U+4E9F (亟) in Shift-JIS, not in the font
+        {"?\x00", true, 1, 5},       // '?' itself, not in the font
+        {"A\x00", true, 1, 31.5},
+    };
+    for (const auto& c : cases) {
+        double pts[64];
+        int32_t counts[8], values = -1, contours = -1;
+        const int32_t st = c.wide ? agGlyphContoursW(c.character, pts, 64, &values, counts, 8, &contours)
+                                  : agGlyphContours(c.character, pts, 64, &values, counts, 8, &contours);
+        ASSERT_EQ(st, 0) << c.character;
+        ASSERT_EQ(contours, c.contours) << c.character;
+        if (contours == 0) {
+            EXPECT_EQ(values, 0);
+            continue;
+        }
+        EXPECT_EQ(values, c.secondX == 31.5 ? 4 : 10) << c.character;
+        EXPECT_DOUBLE_EQ(pts[2], c.secondX) << c.character;
+        EXPECT_DOUBLE_EQ(pts[3], c.secondX == 31.5 ? 63 : 60) << c.character;
+    }
+    // The text of the glyph path pieces takes the box too.
+    double pts[64];
+    int32_t counts[8], values = 0, contours = 0;
+    EXPECT_EQ(agStrokeGlyph("\x88\x9f", pts, 64, &values, counts, 8, &contours), 0);
+    EXPECT_EQ(contours, 1);
+    EXPECT_EQ(agStrokeGlyph("\x88\x9f", pts, 64, &values, counts, 0, &contours), 4);
+}
+
 TEST_F(TextGlyphs, NoStoreFailsStrokeTexts) {
     agFontSelect(2);
     double pts[16];

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "db/coordsys.h"
+#include "forms/events.h"
 #include "forms/services.h"
 #include "graphics/generators.h"
 #include "graphics/services.h"
@@ -42,8 +43,6 @@ extern "C" int32_t aqSnapProj(double* distance);
 namespace kv::input {
 namespace {
 
-void (*gReadEvent)(int32_t*, int32_t*) = nullptr;
-void (*gEventPos)(int32_t, int32_t*, int32_t*, int32_t*) = nullptr;
 // The view window whose GL canvas the last event came from (0 none), and
 // the corner of its area inside that canvas.
 int32_t gCanvasView = 0;
@@ -133,7 +132,7 @@ void readThroughCanvas(int32_t* source, int32_t* code)
 {
     // A busy view command (scroll, zoom) reads its own clicks and moves.
     b1ScriptViewWait(viewBusy != 0, true);
-    gReadEvent(source, code);
+    bxWaitEventCore(0, source, code);
     gCanvasView = 0;
     if (*source == 0 && *code != -1) {
         const int32_t at = myEventState().position;
@@ -163,7 +162,8 @@ void posThroughCanvas(int32_t sub, int32_t* pane, int32_t* x, int32_t* y)
         *y = static_cast<int16_t>((at >> 16) & 0xFFFF) - gCanvasTop;
         return;
     }
-    gEventPos(sub, pane, x, y);
+    int32_t n = 0;
+    bxEventPos(&n, pane, x, y);
 }
 
 }  // namespace
@@ -232,12 +232,12 @@ void startLinked()
         if (e == 19) *source = n;
         *code = e;
     });
-    // A headless point wait that the script has nothing more for ends the
-    // input rather than waiting on an exhausted window layer.
-    // Bound again in one process (tests), the wrappers must not wrap
-    // themselves.
-    KV_CHAIN(view, readEvent, gReadEvent, readThroughCanvas);
-    KV_CHAIN(view, eventPos, gEventPos, posThroughCanvas);
+    // The view core's events are the toolkit's, read through the GL canvas
+    // of a view window; a headless point wait that the script has nothing
+    // more for ends the input rather than waiting on an exhausted window
+    // layer.
+    KV_BIND(view, readEvent, readThroughCanvas);
+    KV_BIND(view, eventPos, posThroughCanvas);
     awSetViewServices(&view);
 
     // Point elements and line members divide through the point input.

@@ -32,7 +32,7 @@ TEST(ModelDisplayBinding, EntriesLeaveTheirDefaults)
     const auto shell = kv::lateNames(kv::unboundEntries(shellServices()));
     for (const char* name :
          {"aoSizeBuffers", "aoDisplaySettingsSave", "aoDisplaySettingsLoad", "aoIdxLookup", "alect3", "aouRec",
-          "aoSetStartFlag", "aoIdxPutOver", "aoIdxPutAll", "aoWinContents", "aoSetWinDisplayValue", "alSubstSave"})
+          "aoSetStartFlag", "aoIdxPutOver", "aoIdxPutAll", "aoSetWinDisplayValue", "alSubstSave"})
         EXPECT_FALSE(onDefault(shell, std::string(name))) << name;
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* name :
@@ -71,7 +71,7 @@ TEST(ModelDisplayBinding, EntriesLeaveTheirDefaults)
     member[7] = 0x80;
     ASSERT_EQ(shellServices().aoIdxPutOver(7, entries, member, 1), 0);
     WinContents contents;
-    ASSERT_EQ(shellServices().aoWinContents(7, &contents), 0);
+    ASSERT_EQ(klvstart::shellWinContents(7, &contents), 0);
     EXPECT_EQ(contents.value, 12);
     ASSERT_EQ(contents.entries.size(), 2u);
     EXPECT_EQ(contents.entries[0].words[0], 40);

@@ -11,6 +11,8 @@
 #include "hlwad/stacks.h"
 #include "hlwaz/latebound.h"
 #include "kvtest/fresh.h"
+#include "materials/lights.h"
+#include "parts/slots.h"
 #include "services.h"
 #include "shell/services.h"
 #include "shell/toolrows.h"
@@ -30,11 +32,21 @@ protected:
     }
 };
 
-TEST_F(StartUpBindings, EveryEntryIsBoundOnceOrWrappedByANamedChain)
+TEST_F(StartUpBindings, EveryEntryIsBoundOnce)
 {
     klvstart::start();
     EXPECT_EQ(kv::lateRebindings(), std::vector<std::string>{});
     const std::vector<std::string> lines = klvstart::bindings();
+    // One line an entry: a routine that must ask two providers is a named
+    // routine of its own, bound once, not a wrapper around an earlier binding.
+    std::map<std::string, std::vector<std::string>> byEntry;
+    for (const std::string& line : lines) byEntry[line.substr(0, line.find(' '))].push_back(line);
+    for (const auto& [entry, bound] : byEntry)
+        if (entry != "ViewServices.viewCommand") EXPECT_EQ(bound.size(), 1u) << bound.front() << " / " << bound.back();
+    // The undo journal's blocks: the parts slots' and the materials' alike.
+    EXPECT_EQ(shellServices().undoStateBlock(1), undoStateBlock(1));
+    EXPECT_EQ(shellServices().undoStateBlock(9), bcUndoStateBlock(9));
+    EXPECT_EQ(shellServices().undoStateBlock(13), nullptr);
     std::vector<std::string> commands;
     for (const std::string& line : lines)
         if (line.starts_with("ViewServices.viewCommand ")) commands.push_back(line);

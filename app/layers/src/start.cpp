@@ -295,7 +295,6 @@ void start()
     // records, boxes and synonym windows; the sheet list; the grid-axis
     // redraw and the window lights.
     ViewServices view = awViewServices();
-    KV_BIND(view, brPaperSize, brPaperSize);
     KV_BIND(view, cwEnumSheets, [](int32_t* list, int32_t capacity, int32_t* count, int32_t* cursor) {
         return b0GroupListNext(1, list, capacity, count, cursor);
     });

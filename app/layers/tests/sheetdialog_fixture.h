@@ -168,9 +168,6 @@ protected:
     // the class "図面枠" a record of it, the parts its relation-16 partners.
     void bindDoubles()
     {
-        ViewServices v = awViewServices();
-        v.brPaperSize = brPaperSize;
-        awSetViewServices(&v);
         LayerServices l = b0LayerServices();
         EditApi edit = kv::edit::api();
         l.b0ceCreated = [](const int32_t* keys, int32_t n) {

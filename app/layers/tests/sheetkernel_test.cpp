@@ -26,7 +26,6 @@ protected:
     {
         kvtest::LayerDrawing::SetUp();
         ViewServices s{};
-        s.brPaperSize = brPaperSize;
         awSetViewServices(&s);
         SheetUnitMode = 0;
     }

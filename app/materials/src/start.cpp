@@ -49,19 +49,6 @@ void traced(int32_t status, int32_t tag)
     if (status != 0) m_aziout1("settings: import options record not read whole", tag);
 }
 
-// The undo journal's saved blocks: the light table's capacity and count
-// (9) and its figures (10), the current user hatching's id (11) and its
-// place in the user-hatch list (12); the others belong to the links before.
-void* (*gUndoBlockBefore)(int32_t) = nullptr;
-void* undoBlock(int32_t n)
-{
-    if (n == 9) return &lightTable().capacity;
-    if (n == 10) return lightTable().figures;
-    if (n == 11) return &HatchPanelState.userHatchId;
-    if (n == 12) return &UserHatchList.selected;
-    return gUndoBlockBefore ? gUndoBlockBefore(n) : nullptr;
-}
-
 // The colour settings, and the light command: the drawing's lights listed,
 // edited and dragged.
 int32_t materialsTool(int32_t sub, int32_t* event, int32_t* pick, int32_t, void**, const int32_t*)
@@ -388,10 +375,19 @@ void start()
     ::kv::lateTable<MaterialsApi>().install(&api);
 
     ShellServices shell = shellServices();
-    KV_CHAIN(shell, undoStateBlock, gUndoBlockBefore, undoBlock);
     KV_BIND(shell, apInitHatches, APINITHP);
     setShellServices(&shell);
     for (const int32_t sub : {109, 111}) kv::shell::registerTool(sub, materialsTool);
 }
 
 }  // namespace kv::materials
+
+void* bcUndoStateBlock(int32_t n)
+{
+    using kv::materials::lightTable;
+    if (n == 9) return &lightTable().capacity;
+    if (n == 10) return lightTable().figures;
+    if (n == 11) return &HatchPanelState.userHatchId;
+    if (n == 12) return &UserHatchList.selected;
+    return nullptr;
+}

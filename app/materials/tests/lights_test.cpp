@@ -104,6 +104,10 @@ protected:
         B0INIT();
         kv::materials::resetLightTable();
         kv::materials::start();
+        // The undo journal's blocks of the lights, as the program binds them.
+        ShellServices shell = shellServices();
+        shell.undoStateBlock = bcUndoStateBlock;
+        setShellServices(&shell);
         // The program places the table's lights after a redraw, not the
         // default ones of a drawing without lights.
         ViewServices v = awViewServices();
@@ -457,14 +461,12 @@ TEST_F(Lights, ALightATaskHoldsInARangedSetKeepsItsMemberRecord)
 
 TEST_F(Lights, TheUndoBlocksAreTheTablesCountsAndFigures)
 {
-    kv::parts::start();
-    const ShellServices& s = shellServices();
-    EXPECT_EQ(s.undoStateBlock(9), &lightTable().capacity);
-    EXPECT_EQ(s.undoStateBlock(10), static_cast<void*>(lightTable().figures));
-    EXPECT_EQ(s.undoStateBlock(11), &HatchPanelState.userHatchId);
-    EXPECT_EQ(s.undoStateBlock(12), &UserHatchList.selected);
-    EXPECT_EQ(s.undoStateBlock(1), undoStateBlock(1)) << "the slots' blocks still answered";
-    EXPECT_EQ(s.undoStateBlock(13), nullptr);
+    EXPECT_EQ(bcUndoStateBlock(9), &lightTable().capacity);
+    EXPECT_EQ(bcUndoStateBlock(10), static_cast<void*>(lightTable().figures));
+    EXPECT_EQ(bcUndoStateBlock(11), &HatchPanelState.userHatchId);
+    EXPECT_EQ(bcUndoStateBlock(12), &UserHatchList.selected);
+    EXPECT_EQ(bcUndoStateBlock(1), nullptr) << "the parts slots' blocks are not the materials'";
+    EXPECT_EQ(bcUndoStateBlock(13), nullptr);
 }
 
 TEST_F(Lights, TheCurrentUserHatchingComesBackWithUndo)

@@ -284,8 +284,15 @@ int32_t filePicture(const char* path, std::vector<double>* image, int32_t* words
     int32_t w = 0, h = 0, bits = 0, row = 0, dibBytes = 0;
     if (const int32_t s = biImageInfo(path, nullptr, &w, &h, &bits, &row, &dibBytes); s != 0) return s * 1000 + 2;
     if (dibBytes <= 0 || !allocate(image, 1 + (int64_t{dibBytes} + 64 + 7) / 8)) return 3002;
-    if (const int32_t s = biReadImage(path, image->data(), static_cast<int32_t>(image->size()), words); s != 0)
-        return s * 1000 + 5;
+    int32_t s = biReadImage(path, image->data(), static_cast<int32_t>(image->size()), words);
+    // The reader may want more than the picture's size (a bitmap file is
+    // read whole, its file header and what trails its pixels included):
+    // once more with the room it asked for.
+    if (s == 1 && *words > static_cast<int32_t>(image->size())) {
+        if (!allocate(image, *words)) return 3002;
+        s = biReadImage(path, image->data(), static_cast<int32_t>(image->size()), words);
+    }
+    if (s != 0) return s * 1000 + 5;
     if (*words < 6 || *words > static_cast<int32_t>(image->size())) return 3005;
     return 0;
 }

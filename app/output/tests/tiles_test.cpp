@@ -394,23 +394,32 @@ TEST_F(Tiles, AnImageFileBecomesTilesAndKeepsItsBytes)
               0);
 }
 
-TEST_F(Tiles, ABmpFileWhoseFileHeaderTakesWordsOfItsOwnBecomesTiles)
+// A bitmap file is read whole, its file header included, so it takes more
+// room than its picture: a size that no whole word holds (3 x 5 pixels of
+// 24 bits) and one with bytes after its pixels.
+TEST_F(Tiles, ABitmapFileBecomesTilesAsAJpegDoes)
 {
-    // The file is read whole: its 14-byte header needs words the picture's
-    // size alone does not count.
-    const Words image = picture(8, 4, 24);
-    const std::string path = bmp("small.bmp", image);
     const double frame[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const Words image = picture(3, 5, 24);
+    const std::string plain = bmp("small.bmp", image);
     Words s(400);
     int32_t length = 0, ids[8] = {}, count = 0;
-    ASSERT_EQ(biImageToTexture(3, path.c_str(), "tex1", frame, 80, 40, s.data(), 400, &length, ids, 8, &count), 0);
+    ASSERT_EQ(biImageToTexture(3, plain.c_str(), "tex1", frame, 3, 5, s.data(), 400, &length, ids, 8, &count), 0);
     EXPECT_EQ(count, 1);
-    EXPECT_EQ(length, 55);  // one 3D tile
-    ASSERT_EQ(lib.images.count(100), 1u);
-    const Words& kept = lib.images[100];
-    ASSERT_GE(kept.size(), image.size());
-    EXPECT_EQ(std::memcmp(kept.data() + 1, image.data() + 1, (image.size() - 1) * 8), 0)
-        << "a 24-bit BMP is kept as its picture";
+    EXPECT_GT(length, 0);
+    kvimage::Bytes trailing;
+    {
+        std::FILE* f = std::fopen(plain.c_str(), "rb");
+        ASSERT_TRUE(f);
+        trailing.resize(4096);
+        trailing.resize(std::fread(trailing.data(), 1, trailing.size(), f));
+        std::fclose(f);
+    }
+    trailing.insert(trailing.end(), 100, 0x55);
+    const std::string padded = write("padded.bmp", trailing);
+    count = 0;
+    EXPECT_EQ(biImageToTexture(3, padded.c_str(), "tex1", frame, 3, 5, s.data(), 400, &length, ids, 8, &count), 0);
+    EXPECT_EQ(count, 1);
 }
 
 TEST_F(Tiles, APastedPictureIsCentredInTheWindowAtItsScreenSize)

@@ -34,15 +34,6 @@
 
 namespace {
 
-// The undo blocks of the slots' open items (1-8); the light and hatching
-// blocks the materials bound before go on answering theirs.
-void* (*gUndoBlockBefore)(int32_t) = nullptr;
-void* chainedUndoBlock(int32_t n)
-{
-    if (void* own = undoStateBlock(n)) return own;
-    return gUndoBlockBefore ? gUndoBlockBefore(n) : nullptr;
-}
-
 // The callers start at the first member; a cursor of their own they do not keep.
 void listMembersFromStart(int32_t id, int32_t* ids, int32_t capacity, int32_t* count, int32_t options)
 {
@@ -221,7 +212,6 @@ void start()
     };
 
     ShellServices shell = shellServices();
-    KV_CHAIN(shell, undoStateBlock, gUndoBlockBefore, chainedUndoBlock);
     // A save under a new database id hands the drawing's option and set
     // copies to the new id: neither lost nor read again.
     KV_BIND(shell, b1ReplaceDbIds, [](int32_t oldDb, int32_t newDb) {

@@ -75,9 +75,6 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
     // Every placed part is drawn in detail.
     int32_t found = 0;
     EXPECT_EQ(kv::parts::api().partInRange(1, &found), 1);
-    // The slots' undo blocks go to the shell.
-    EXPECT_EQ(shellServices().undoStateBlock(1), undoStateBlock(1));
-    EXPECT_EQ(shellServices().undoStateBlock(9), nullptr);
     kv::lateTable<PartsApi>().install(nullptr);
     setShellServices(nullptr);
 }

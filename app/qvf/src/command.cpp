@@ -27,6 +27,7 @@
 #include "qvf/import.h"
 #include "qvf/qvtread.h"
 #include "qvf/worklists.h"
+#include "report.h"
 #include "shell/config.h"
 #include "shell/dialogs.h"
 #include "shell/progress.h"
@@ -238,7 +239,7 @@ int32_t cefget(char* buffer, int32_t capacity, int32_t* length)
         n = std::min(n, capacity - 1);
         buffer[n] = '\0';
         if (!kv::qvf::endsWith(buffer, n, ".qvb") && !kv::qvf::endsWith(buffer, n, ".qvt")) {
-            azmShowError("cefget", 3811, 0);
+            kv::qvf::report("cefget", 3811, 0);
             continue;
         }
         int32_t slash = -1;
@@ -298,7 +299,7 @@ int32_t ceifil(const char* name, int32_t length)
         if (suspended == 0) b0SetRedrawSuspend(-1);
         m_adcwbn("ceifil");
         parts.abSetDbSlot(slot);
-        if (failed) azmShowError("ceifil", 14001, result);
+        if (failed) kv::qvf::report("ceifil", 14001, result);
         mySetCursorShape(cursor);
         if (undoBegun) {
             if (failed) undo_abort();
@@ -396,7 +397,7 @@ int32_t ceifil(const char* name, int32_t length)
     // current settings, as after any change of cell.
     cwShowCurCellAttrs();
     // A damaged stream imports what it can; the user learns how much not.
-    if (const int32_t lost = ceImportFailures(); lost > 0) azmShowError("ceifil", 3805, lost);
+    if (const int32_t lost = ceImportFailures(); lost > 0) kv::qvf::report("ceifil", 3805, lost);
     suspended = 1;  // resumed above
     return commonEnd(0);
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "parts/api.h"
 #include "qvf/export.h"
 #include "qvf/worklists.h"
+#include "members.h"
 #include "view/dispswitch.h"
 #include "view/override.h"
 
@@ -39,6 +41,7 @@ namespace {
 
 constexpr int32_t kNamedSet = 10000000;
 constexpr int32_t kGroupRecords = 3;
+constexpr int32_t kNoCell = -1;  // the stream state's cell: the stream has made none current
 
 bool valid(int32_t id) { return id > 0 && m_a4vc(id) != 0; }
 
@@ -342,6 +345,33 @@ int32_t emitTextures(const double* s, int32_t n)
     return 0;
 }
 
+// The parts a figure's members place, in the order they name them, added
+// to those seen. A member inside a part need not be related to what it
+// places: its figure is what the reader resolves.
+void addPlacedParts(int32_t figure, std::vector<int32_t>* parts, std::set<int32_t>* seen)
+{
+    // One buffer for every figure of an export, grown as a figure needs.
+    static std::vector<double> s(4096);
+    int32_t length = -1;
+    for (;;) {
+        int32_t got = 0, cursor = 0;
+        const int32_t r = a7ReadFigure(figure, s.data(), static_cast<int32_t>(s.size()), &got, &cursor);
+        if (r == 0 && cursor == 0) {
+            length = std::clamp(got, 0, static_cast<int32_t>(s.size()));
+            break;
+        }
+        if ((r != 1 && !(r == 0 && cursor != 0)) || s.size() >= (1u << 24)) return;
+        s.resize(s.size() * 4);
+    }
+    walkElements(s.data(), length, [&](double* e, int32_t code, int32_t count) {
+        std::vector<double*> words;
+        if (code != 134 && memberWords(e, code, count, &words) == 0)
+            for (const double* w : words)
+                if (const int32_t part = lowOf(w); valid(part) && seen->insert(part).second) parts->push_back(part);
+        return 0;
+    });
+}
+
 }  // namespace
 }  // namespace kv::qvf
 
@@ -361,9 +391,11 @@ int32_t ceoCell(int32_t x)
             if (layer == 0) return kv::fail(azerr * 10000 + 1);
             st.frame = 0;
             if (const int32_t r = emitLayer(layer); r != 0) return r;
-            if (st.cell == 0) return 0;
+            // The reader keeps the cell it had before a part's records: only
+            // an empty cell record tells it that the objects have none.
+            if (st.cell == kNoCell) return 0;
             if (m_cdolyc(nullptr, 0, 0) != 0) return kv::fail(2);
-            st.cell = 0;
+            st.cell = kNoCell;
             return 0;
         }
     } else {
@@ -373,9 +405,10 @@ int32_t ceoCell(int32_t x)
     if (cell < kNamedSet) {
         layer = setOwner(cell);
         if (inList(3, cell)) {
+            // The frame too: a part written since may have left it at none.
             const int32_t group = first(cell, 7);
-            if (group != st.group && group != 0) {
-                if (ceExportOptionGet(kGroupRecords) != 0 && setCurrentGroup(group) != 0) return 2;
+            if (group != 0) {
+                if (group != st.group && ceExportOptionGet(kGroupRecords) != 0 && setCurrentGroup(group) != 0) return 2;
                 makeGroupCurrent(group);
             }
             if (m_cdolys(cell) != 0) return kv::fail(2);
@@ -390,8 +423,11 @@ int32_t ceoCell(int32_t x)
     if (layer == cell) return 0;
     const int32_t group = first(cell, 7);
     if (group == 0) return kv::fail(azerr * 10000 + 1);
-    if (group != st.group)
+    if (group != st.group) {
         if (const int32_t r = emitGroup(group); r != 0) return r;
+    } else {
+        makeGroupCurrent(group);
+    }
     int32_t attributeRecord = 0, words = 0;
     std::vector<int32_t> colours(502, 0);
     const int32_t saved = azerr;
@@ -625,6 +661,9 @@ int32_t ceobux(int32_t part)
         if (status == 0) status = emitFrameRecord(part, frame);
     }
     m_cdobend(name.data(), static_cast<int32_t>(name.size()), part);
+    // The reader keeps its cell through the part only when nothing in it
+    // changed the cell; what follows names its cell anew.
+    importState().cell = 0;
     if (status != 0) ceWorkListDelete(3, part);
     return status;
 }
@@ -752,7 +791,18 @@ int32_t ceoker(int32_t mode, int32_t object, int32_t figure)
     if ((mode == 0 || mode == 2) && inList(1, object)) return 0;
     if (!valid(object)) return kv::fail(1);
     ExchangeImportState& st = importState();
-    for (const int32_t part : related(object, 21)) {
+    std::vector<int32_t> parts = related(object, 21);
+    std::set<int32_t> seen(parts.begin(), parts.end());
+    // The figures the object's records carry: the one given and a second
+    // it has, or all of them.
+    const std::vector<int32_t> figures = related(object, 5);
+    if (figure == 0 || figures.size() == 2) {
+        for (const int32_t f : figures) addPlacedParts(f, &parts, &seen);
+    } else {
+        addPlacedParts(figure, &parts, &seen);
+    }
+    for (const int32_t part : parts) {
+        if (inList(1, part)) continue;
         const std::string cls = recordName(first(part, 15));
         if (cls == "テクスチャー") continue;
         if (const int32_t r = ceobux(part); r != 0) return r;
@@ -770,7 +820,6 @@ int32_t ceoker(int32_t mode, int32_t object, int32_t figure)
     }
     if (figure != 0) {
         if (const int32_t r = ceodpr(object, 5, 0, nullptr, 0, figure); r != 0) return r;
-        const std::vector<int32_t> figures = related(object, 5);
         if (figures.size() == 2) {
             const int32_t other = figures[0] == figure ? figures[1] : figures[0];
             if (other != figure)
@@ -829,8 +878,10 @@ int32_t ceoker(int32_t mode, int32_t object, int32_t figure)
     if (mode != 1 && mode != -1) {
         for (const int32_t r : related(object, 8))
             if (inList(1, r)) m_cdol(object, 8, r, 7);
+        // A part's members go into it by their make-part records.
+        const int32_t parts = frameCache().parts;
         for (const int32_t r : related(object, 7))
-            if (inList(1, r)) m_cdol(object, 7, r, 8);
+            if (inList(1, r) && (parts == 0 || setOwner(r) != parts)) m_cdol(object, 7, r, 8);
     }
     static constexpr Back kWritten[] = {{19, 18, true}, {18, 19, true}, {23, 22, true}, {22, 23, true}, {25, 24, true}};
     for (const Back& b : kWritten)

@@ -18,6 +18,7 @@
 #include "qvf/export.h"
 #include "qvf/import.h"
 #include "qvf/worklists.h"
+#include "report.h"
 #include "shell/hooks.h"
 #include "shell/progress.h"
 #include "view/boxcache.h"
@@ -326,7 +327,7 @@ int32_t ceofil(const char* name, int32_t length)
     };
     const int32_t w = gView.currentWindow();
     if (w <= 0) {
-        if (messages) azmShowError("ceofil", 3802, 1);
+        if (messages) report("ceofil", 3802, 1);
         return finish(0);
     }
     char path[261] = {};
@@ -368,12 +369,12 @@ int32_t ceofil(const char* name, int32_t length)
     ceoUni();
     const int32_t ended = m_cdotrm1();
     if (failed != 0 || ended != 0) {
-        if (messages) azmShowError("ceofil", 3807, ended);
+        if (messages) report("ceofil", 3807, ended);
         return finish(1);
     }
     if (messages) {
-        if (gFailures > 0) azmShowError("ceofil", 3806, gFailures);
-        else azmShowError("ceofil", 3803, 0);
+        if (gFailures > 0) report("ceofil", 3806, gFailures);
+        else report("ceofil", 3803, 0);
     }
     return finish(0);
 }

@@ -24,6 +24,7 @@
 #include "layers/sheet.h"
 #include "qvf/import.h"
 #include "qvf/worklists.h"
+#include "members.h"
 #include "shell/shellhooks.h"
 
 namespace kv::qvf {
@@ -78,39 +79,12 @@ void storeGroupInts(int32_t group, const int32_t* ints, int32_t n)
     m_a4pdn(record, 1, n, ints);
 }
 
-struct Member {
-    int32_t code, word;  // the payload word whose low half names a part
-};
-constexpr Member kMembers[] = {{100, 1}, {115, 2}, {159, 3}, {132, 3}, {134, 1}};
-
-bool isContainer(int32_t code) { return code == 35 || code == 38 || code == 39 || code == 139; }
 bool checkedMember(int32_t code)
 {
     return code == 100 || code == 115 || code == 159 || code == 132 || code == 134 || code == 133 || code == 131;
 }
 
 int32_t fold(int32_t code) { return code > 10000 ? code - 10000 : code; }
-
-// The positions, from the element's head, of the member entries of a set
-// member: the line (159) and pitch (132) members after its common block
-// (base figure and normal). false for a malformed element.
-bool setMemberEntries(const double* e, int32_t count, std::vector<int32_t>* at)
-{
-    if (count < 1) return false;
-    const int32_t common = highInt(e + 1);
-    if (common < 0 || int64_t{common} + 4 > count) return false;
-    for (int32_t q = common + 5; q <= count;) {
-        const int32_t n = highInt(e + q);
-        if (n < 0 || n > count - q) return false;
-        const int32_t code = fold(lowInt(e + q));
-        if (code == 159 || code == 132) {
-            if (n < 3) return false;
-            at->push_back(q);
-        }
-        q += 1 + n;
-    }
-    return true;
-}
 
 bool translatePart(double* word)
 {
@@ -126,35 +100,21 @@ bool translatePart(double* word)
 // *checked: whether a member kind was met.
 int32_t translateMembers(double* s, int32_t n, bool* checked)
 {
-    for (int32_t pos = 0; pos < n;) {
-        const int32_t raw = lowInt(s + pos), count = highInt(s + pos);
-        if (count < 0 || count > n - pos - 1) return 1;
-        const int32_t code = raw > 10000 ? raw - 10000 : raw;
+    return walkElements(s, n, [&](double* e, int32_t code, int32_t count) {
         if (checkedMember(code)) *checked = true;
-        if (isContainer(code)) {
-            ++pos;
-            continue;
-        }
-        if (code == 133) {
-            std::vector<int32_t> entries;
-            if (!setMemberEntries(s + pos, count, &entries)) return 4;
-            for (const int32_t q : entries)
-                if (!translatePart(s + pos + q + 3)) return 3;
-        }
-        for (const Member& m : kMembers) {
-            if (m.code != code) continue;
-            if (m.word > count || !translatePart(s + pos + m.word)) return 3;
-        }
+        std::vector<double*> words;
+        if (const int32_t r = memberWords(e, code, count, &words); r != 0) return r;
+        for (double* w : words)
+            if (!translatePart(w)) return 3;
         if (code == 82 && count == 1) {
-            const int32_t ref = lowInt(s + pos + 1);
+            const int32_t ref = lowInt(e + 1);
             int32_t value = 0;
             if (ceWorkListGet(3, ref < 0 ? -ref : ref, &value) != 0) return 3;
             const int32_t magnitude = value < 0 ? -value : value;
-            setLowInt(s + pos + 1, ref < 0 ? -magnitude : magnitude);
+            setLowInt(e + 1, ref < 0 ? -magnitude : magnitude);
         }
-        pos += count + 1;
-    }
-    return 0;
+        return 0;
+    });
 }
 
 void divideFloat(double* word, int half, double by)

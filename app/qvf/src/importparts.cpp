@@ -323,7 +323,7 @@ int32_t ceImportPart(const char* name, int32_t length, int32_t* part)
 
 int32_t ceImportMakePart(int32_t part, int32_t object)
 {
-    if (!linkable(part) || !linkable(object)) return kv::fail(1);
+    if (!linkable(part) || !linkable(object) || m_a4lcan(part, 8, object, 7) != 0) return kv::fail(1);
     if (collectFigureRefs(part, object) != 0) return kv::fail(1);
     leaveFamily(object);
     for (const int32_t attached : related(object, 8)) {
@@ -331,7 +331,9 @@ int32_t ceImportMakePart(int32_t part, int32_t object)
         leaveFamily(attached);
         if (collectFigureRefs(part, attached) != 0) return kv::fail(1);
     }
-    m_a4l(part, 8, object, 7);
+    // Streams of earlier exports also relate the member to its part.
+    const std::vector<int32_t> holders = related(object, 7);
+    if (std::find(holders.begin(), holders.end(), part) == holders.end()) m_a4l(part, 8, object, 7);
     return 0;
 }
 

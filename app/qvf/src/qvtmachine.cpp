@@ -281,8 +281,11 @@ constexpr Row kPlacedText[] = {W(14, 1, kR),    W(69, 1, kR, 1, true), S(95, 0, 
 constexpr Row kPlacedText2[] = {W(14, 1, kR, 1, false, 1), W(69, 1, kR, 1, true, 1),
                                 S(95, 0, kD, 2, false, 1), S(90, 2, kD, 2, false, 1),
                                 S(91, 4, kD, 2, false, 1), S(127, 6, Form::Raw2, 2, false, 1)};
-constexpr Row kPicture2D[] = {W(14, 1, kR, 1, false, 1), W(69, 1, kR, 1, true, 1), W(95, 2, kD, 2, false, 1),
-                              W(90, 4, kD, 2, false, 1), W(91, 6, kD, 2, false, 1)};
+constexpr Row kPicture2D[] = {W(14, 1, kR, 1, false, 1), W(69, 1, kR, 1, true, 1),  W(95, 2, kD, 2, false, 1),
+                              W(90, 4, kD, 2, false, 1), W(91, 6, kD, 2, false, 1), W(127, 8, Form::Raw2, 2, false, 1)};
+// An array: its items, then its four points and the numbers of copies.
+constexpr Row kArray[] = {S(95, 0, kD, 3), S(90, 3, kD, 3), S(91, 6, kD, 3), S(92, 9, kD, 3), S(15, 12, Form::Raw2, 2)};
+constexpr Row kArray2[] = {S(95, 0, kD, 2), S(90, 2, kD, 2), S(91, 4, kD, 2), S(92, 6, kD, 2), S(15, 8, Form::Raw2, 2)};
 constexpr Row kNormalled[] = {W(112, 0, kD, 3)};
 constexpr Row kPolyface[] = {W(147, 0, Form::AppendRaw, 0), W(148, 0, Form::AppendRaw, 0)};
 constexpr Row kLabel[] = {S(124, 0, Form::Bytes, 4), S(114, 0, Form::Text, 1, true)};
@@ -366,6 +369,8 @@ Table tableOf(int32_t code)
     case 50: return of(kPlacedText);
     case 10050: return of(kPlacedText2);
     case 10051: return of(kPicture2D);
+    case 158: return of(kArray);
+    case 10158: return of(kArray2);
     case 133: return of(kNormalled);
     case 213: return of(kPolyface);
     case 16:
@@ -1720,19 +1725,19 @@ int32_t QvtMachine::closeTabled(Open& r)
         std::memcpy(area_ + at, r.s.data(), sizeof(double) * 13);
         return finish(r, 16 + nested);
     }
-    case 10050:
-    case 10051: {
-        // The record they hold begins at W3 or W8; without it they have no
-        // size. Given nothing at all they close empty, as the writer writes
-        // them.
+    // Given nothing at all it closes empty, as earlier writers wrote it.
+    case 10051: return r.flags == 0 ? finish(r, 0) : fixed(8);
+    case 158: return scratchRecord(13);
+    case 10158: return scratchRecord(9);
+    case 10050: {
+        // The text it holds begins at W3; without it the record has no size.
+        // Given nothing at all it closes empty, as earlier writers wrote it.
         align();
-        const int32_t first = code == 10050 ? 3 : 8;
-        if (written(r) < first) {
+        if (written(r) < 3) {
             if (r.flags == 0) return finish(r, 0);
             return kBadValues;
         }
-        const int32_t nested = std::max(hi(r.head + first), 0);
-        if (code == 10051) return fixed(8 + nested);
+        const int32_t nested = std::max(hi(r.head + 3), 0);
         const int32_t at = r.head + 4 + nested;
         if (!room(int64_t{at} + 7)) return kRoom;
         r.s.resize(std::max<size_t>(r.s.size(), 7), 0.0);

@@ -200,6 +200,42 @@ bool values(int32_t count, void** addresses, const int32_t* kinds, const std::u1
     return true;
 }
 
+// The command language would cut a text at 256 bytes and take a double
+// quote in it for a quote of its own: the text of a line is taken from the
+// line itself and the interpreter given '' in its place. Cuts the first
+// text that is not empty out of the command text: true with *text its bytes
+// (two quotes in a row giving one).
+bool cutText(std::string* command, std::string* text)
+{
+    const std::string& t = *command;
+    size_t open = std::string::npos;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (m_aaachk(&t[i]) == 3 && i + 1 < t.size()) {
+            if (open != std::string::npos) text->append(t, i, 2);
+            ++i;
+            continue;
+        }
+        if (t[i] != '\'') {
+            if (open != std::string::npos) text->push_back(t[i]);
+            continue;
+        }
+        if (open == std::string::npos) {
+            open = i;
+            text->clear();
+            continue;
+        }
+        if (i + 1 < t.size() && t[i + 1] == '\'') {
+            text->push_back('\'');
+            ++i;
+            continue;
+        }
+        if (i == open + 1) return false;
+        command->replace(open + 1, i - open - 1, "");
+        return true;
+    }
+    return false;
+}
+
 class Call {
 public:
     Call(FILE* stream, double* area, int32_t capacity) : stream_(stream), machine_(area, capacity) {}
@@ -231,6 +267,8 @@ public:
             // text or one of comments only is read without a program store.
             if (const int32_t r = enter(); r != 0) return r;
             closesApart(&text);
+            std::string given;
+            const bool cut = cutText(&text, &given);
             acQueueCommandText(text.data(), static_cast<int32_t>(text.size()));
             for (;;) {
                 QvtCommand c;
@@ -243,6 +281,9 @@ public:
                 if (machine_.done()) return drain(kDamaged);
                 if (s != 0) return 3000 + s;
                 if (!values(count, addresses, kinds, wide, &c)) return drain(kDamaged);
+                if (cut)
+                    for (QvtValue& v : c.values)
+                        if (v.kind == 4 && v.text.empty()) v.text = given;
                 const int32_t m = machine_.command(c);
                 if (m != 0) return drain(m);
             }

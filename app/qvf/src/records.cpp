@@ -786,6 +786,9 @@ Outcome relate(const Rec& r)
     }
     if (ra < 0 || ra > kRelations || rc < 0 || rc > kRelations || !relatable(A) || !relatable(C))
         return failed("関係付け", ra);
+    // A damaged stream may name a link the kernel would stop on: a record
+    // that has its owner already, a relation its type does not hold.
+    if (const int32_t refused = m_a4lcan(A, ra, C, rc); refused != 0) return failed("関係付け", refused);
     if (ra == 14 && gRecords.openings != 0 && m_a4gsop(A) == gRecords.openings) {
         const int32_t opening = m_a4sf1(A, 14);
         if (opening != 0 && opening == m_a4sf1(A, 5)) m_a4d(A, 14, opening, 0);

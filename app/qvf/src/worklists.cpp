@@ -99,7 +99,7 @@ void refreshFrames()
 {
     ExchangeFrameCache& f = gWork.frames;
     const int32_t db = currentDatabase();
-    if (db == f.database && f.paper != 0 && f.range != 0) return;
+    if (db == f.database && f.paper != 0 && f.range != 0 && f.parts != 0) return;
     if (db != f.database) f = ExchangeFrameCache{};
     if (f.paper == 0) f.paper = namedSet("ST.用紙枠", -1);
     if (f.range == 0) {
@@ -107,6 +107,7 @@ void refreshFrames()
         if (f.range > 0) f.rangeParent = m_a4sf1(f.range, 7);
     }
     if (f.openings == 0) f.openings = namedSet("@@開口", 6);
+    if (f.parts == 0) f.parts = namedSet("部品ＤＢ", -1);
     f.database = db;
 }
 

@@ -507,7 +507,7 @@ std::vector<std::pair<Rec, Rec>> everyElementCode()
     add(rec(15, {0, 0, 0, 0, 0, 1, 0.5, 0.5, 1, 0, 0, 0, 0, 1, 1, 0.5}));
     for (int32_t code : {16, 17}) add(rec(code, Rec().d({0.01}).ii(4, 0).d({0, 0, 0, 1, 1, 0, 2, 0, 0, 3, 1, 0})));
     for (int32_t code : {20, 29, 30, 33, 34}) add(rec(code, Rec().r(p2).d({0, 0, 0, 0, 0, 1, 1.5, 0.25})));
-    for (int32_t code : {22, 35, 38, 125, 126, 129, 155, 158}) add(rec(code, Rec().r(line).r(arc)));
+    for (int32_t code : {22, 35, 38, 125, 126, 129, 155}) add(rec(code, Rec().r(line).r(arc)));
     add(rec(24, {1, 2, 3, 0, 0, 1}));
     add(face);
     add(rec(65, Rec().r(rec(8, {0, 0, 0, 0, 10, 0, 0, 10, 10})).d({1, 0, 0})));
@@ -535,9 +535,11 @@ std::vector<std::pair<Rec, Rec>> everyElementCode()
     add(rec(86, Rec().bytes(std::string("\x06\0\0\0abcdef", 10))));
     add(rec(87, Rec().iF(1, 0.5f).ff(0.25f, 0).iF(2, 1.5f).ff(0.75f, 0)));
     add(rec(100, Rec().ii(12, 1).d(a3).d({1, 1, 1}).ii(5, 6).ii(7, 8)));
-    // The ninth trailing word of a rotated copy is not written.
-    out.push_back({rec(101, Rec().r(p2).d({0, 0, 0, 0, 0, 1, 1.5}).ii(4, 0).d({99})),
-                   rec(101, Rec().r(p2).d({0, 0, 0, 0, 0, 1, 1.5}).ii(4, 0))});
+    // A move-rotate copy: the figure and its path, then the axis of two
+    // points, or along a 2D path the centre.
+    add(rec(101, Rec().r(p2).r(line).d({0, 0, 0, 0, 0, 1, 1.5}).ii(4, 0)));
+    add(rec(101, Rec().r(p2).r(rec(10005, {0, 0, 0, 9})).d({5, 6, 1.5}).ii(4, 0)));
+    add(rec(158, Rec().r(line).d({0, 0, 0, 1, 0, 0, 9, 0, 0, 1, 8, 0}).ii(3, 2)));
     for (int32_t code : {104, 108}) add(rec(code, Rec().r(line).d({0, 0, 1, 2.5})));
     add(rec(105, Rec().r(line).d({1, 2, 3, 0, 1, 0})));
     add(rec(106, Rec().r(line).d({1, 2})));
@@ -619,11 +621,10 @@ std::vector<std::pair<Rec, Rec>> everyElementCode()
     add(rec(10044, Rec().r(p2).d(a2).d({10, 5}).ii(bytes3, 2).bytes("AB")));
     add(rec(10046, Rec().ii(0x00000100, 0x40600000).ii(0x40400000, 0x3f000000).ii(0, 0).ii(0, 4).bytes("Mogu")));
     add(rec(10047, Rec().r(p2).d(a2).ii(0, 2).bytes("AB")));
-    // The writer has no 2D form of the memo records: their blocks come
-    // empty and read back as empty records.
-    out.push_back({rec(10050, Rec().ii(100, 50).ii(0, 0).r(rec(43, Rec().ii(7, 2).bytes("xy"))).d(a2).ii(9, 10)),
-                   Rec().ii(10050, 0)});
-    out.push_back({rec(10051, Rec().ii(100, 50).d(a2).r(rec(110, Rec().ii(1, 2)))), Rec().ii(10051, 0)});
+    add(rec(10050, Rec().ii(100, 50).ii(0, 0).r(rec(43, Rec().ii(7, 2).bytes("xy"))).d(a2).ii(9, 10)));
+    add(rec(10051, Rec().ii(100, 50).d(a2).ii(9, 10)));
+    add(rec(10105, Rec().r(p2).d({1, 2})));
+    add(rec(10158, Rec().r(p2).d({0, 0, 1, 0, 9, 0, 1, 8}).ii(3, 2)));
     add(rec(10100, Rec().ii(12, 1).d(a2).d({1, 1}).ii(5, 6)));
     add(rec(10100, Rec().ii(12, 2).d(a2).d({1, 1}).d({0.5, 2.5})));
     add(rec(10107, Rec().r(p2).d({1, 0, 1, 2})));
@@ -773,5 +774,46 @@ TEST_F(Cetin, EveryLabelOfTheWritersTextIsBound)
             ADD_FAILURE() << name << ": " << kv::codepage::sjisToUtf8(label);
 }
 #endif
+
+}  // namespace cetin_test
+
+namespace cetin_test {
+
+// Texts longer than the command language holds (256 bytes), texts with a
+// double quote, and lines longer than 1,024 bytes up to the longest line
+// the writer writes come back whole, with their double-byte characters and
+// (where the writer doubles them) their single quotes, from Shift-JIS and
+// from UTF-8 files.
+TEST_F(Cetin, LongTextsComeBackWhole)
+{
+    const std::string line = "漢字 'quoted' 5\" " + std::string(240, 'a');
+    for (const size_t n : {12u, 250u, 256u, 1023u, 1030u, 2000u, 4000u}) {
+        std::string t;
+        while (t.size() < n) t += line;
+        t.resize(n);
+        if (static_cast<unsigned char>(t.back()) >= 0x80) t.back() = 'z';  // no lead byte cut in two
+        const int32_t bytes = static_cast<int32_t>(t.size());
+        // A text content is written as stored: its quotes are not doubled.
+        std::string stored = t;
+        std::replace(stored.begin(), stored.end(), '\'', '"');
+        const std::vector<Rec> records = {
+            rec(43, Rec().ii(7, bytes).bytes(stored)),
+            rec(47, Rec().r(rec(5, {0, 0, 0, 1, 0, 0})).d({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}).ii(0, bytes).bytes(t))};
+        for (const Rec& r : records) {
+            for (int utf8 = 0; utf8 < 2; ++utf8) {
+                SCOPED_TRACE(std::to_string(n) + " bytes, record " + std::to_string(lo(r.v[0])) +
+                             (utf8 ? ", UTF-8" : ", Shift-JIS"));
+                m_cdosparam(1, utf8);
+                const std::string text = render(r.v, 0, 0);
+                m_cdosparam(1, 0);
+                kv::qvf::qvtSetEncoding(utf8 ? 3 : 0);
+                std::vector<double> back;
+                ASSERT_EQ(readAll(text, &back), 0);
+                kv::qvf::qvtSetEncoding(0);
+                expectSameStream(back, r.v);
+            }
+        }
+    }
+}
 
 }  // namespace cetin_test

@@ -237,10 +237,6 @@ TEST_F(Rows, ASheetTheStreamMakesGetsItsMenuEntriesAndAnExistingOneDoesNot)
     kv::shell::setShellFileMenuHooks(&menus);
     // The sheet's paper is A4 landscape; its frame figure is not wanted here.
     ViewServices view{};
-    view.brPaperSize = [](int32_t, int32_t, double* size) -> int32_t {
-        size[0] = 297.0, size[1] = 210.0;
-        return 0;
-    };
     awSetViewServices(&view);
     SheetNoPaperFrame = 1;
     kv::qvf::importState().kind = 1;

@@ -20,6 +20,7 @@
 #include "db/intfile.h"
 #include "db/services.h"
 #include "db/setstore.h"
+#include "db/stream.h"
 #include "graphics/agoptions.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
@@ -33,6 +34,7 @@
 #include "parts/api.h"
 #include "qvf/export.h"
 #include "qvf/import.h"
+#include "kvtest/tempdir.h"
 #include "qvf_fixture.h"
 #include "view/dispswitch.h"
 #include "view/services.h"
@@ -471,6 +473,34 @@ TEST_F(Export, TheTextFormIsChosenByTheExtension)
     EXPECT_NE(text.find("PMT 30007{"), std::string::npos);
 }
 
+// A text of 4,096 bytes fits no line of the text form: its object is left
+// out of the QVT file and counted, the objects before and after it are
+// written and the file is put in place.
+TEST_F(Export, AnObjectTheTextFormCannotHoldIsLeftOutOfTheQvtFileAndCounted)
+{
+    draw(2, 2, 0);
+    int32_t cell = 0;
+    b0FindOrNewCell(3, 2, b0GetLayerId(3, 2), b0GetGroupId(3, 2), &cell);
+    std::vector<double> text(2 + 512);
+    std::memset(text.data() + 2, 'x', 4096);
+    text[0] = kv::db::intPair(43, static_cast<int32_t>(text.size()) - 1);
+    text[1] = kv::db::intPair(1, 4096);
+    int32_t entry = 0;
+    ASSERT_EQ(b0cokl(cell, text.data(), static_cast<int32_t>(text.size()), &entry), 0);
+    gShown.elements[0].insert(gShown.elements[0].begin() + 1, m_a4sf1(entry, 5));
+    draw(2, 2, 1000);
+    const std::string path = dir_.file("out.qvt");
+    EXPECT_EQ(ceofil(path.c_str(), -1), 0);
+    EXPECT_EQ(kv::qvf::exportFailures(), 1);
+    const std::string written = kvtest::readFile(path);
+    size_t objects = 0;
+    for (size_t at = written.find("PMT 30007{"); at != std::string::npos; at = written.find("PMT 30007{", at + 1))
+        ++objects;
+    EXPECT_EQ(objects, 2u);
+    EXPECT_EQ(written.find("PMT 43{"), std::string::npos);
+    EXPECT_NE(written.find("}"), std::string::npos);
+}
+
 }  // namespace export_test
 
 namespace export_test {
@@ -641,6 +671,38 @@ TEST_F(ExportPart, AFigureParameterPartWritesItsParametersAfterItsObjects)
     const int32_t plain = newRecord();
     m_a4l(plain, 8, m_a4gokk(draw(2, 2, 500)), 7);
     EXPECT_EQ(find(emitPart(plain, &status), QVF_PART_PARAMETER), nullptr);
+}
+
+// The reader keeps the cell it has through a part's start: the part's
+// member, which has no cell, comes after an empty cell record, and the
+// objects after the part name their cell again, each time.
+TEST_F(ExportPart, APartsMembersComeWithoutTheCellBeforeThePart)
+{
+    const int32_t before = draw(2, 2, 0);
+    const int32_t placing = draw(2, 2, 500), after = draw(2, 2, 1000);
+    const int32_t entrySet = m_a4sf1(b0GetLayerId(3, 2), 7);
+    int32_t member = 0, figure = 0, position = 0;
+    ASSERT_GT(entrySet, 0);
+    ASSERT_EQ(m_a4ci(entrySet, &member), 0);
+    auto s = segment(2000);
+    ASSERT_EQ(a7WriteFigure(&figure, s.data(), 7, &position), 0);
+    m_a4l(member, 5, figure, 0);
+    const int32_t part = newRecord();
+    ASSERT_EQ(m_a5pnam(part, "DOOR", 4), 0);
+    m_a4l(part, 8, member, 7);
+    m_a4l(m_a4gokk(placing), 21, part, 20);
+    const std::vector<Record> r = records(emit({before, placing, after}));
+    std::vector<std::string> order;
+    for (const Record& x : r) {
+        if (x.code == QVF_PART_START) order.push_back("start");
+        if (x.code == QVF_PART_END) order.push_back("end");
+        if (x.code == QVF_LAYER_CREATE && x.a(1) == 0) order.push_back("no cell");
+        if (x.code == QVF_LAYER_CURRENT) order.push_back("cell");
+        if (x.code == QVF_OBJECT_CREATE) order.push_back(x.a(1) == member ? "member" : "object");
+    }
+    const std::vector<std::string> want = {"cell", "object", "start",  "no cell", "member",
+                                           "end",  "cell",   "object", "object"};
+    EXPECT_EQ(order, want);
 }
 
 TEST_F(ExportPart, APartWithItsOwnCoordinateSystemCarriesItsRecord)
@@ -973,10 +1035,6 @@ TEST_F(SheetExport, TheStreamReadsBackIntoTheSheetAndTheModel)
     ASSERT_FALSE(stream.empty());
     // The sheet's paper (A4 landscape) is checked before its name is found.
     ViewServices view{};
-    view.brPaperSize = [](int32_t, int32_t, double* size) -> int32_t {
-        size[0] = 297.0, size[1] = 210.0;
-        return 0;
-    };
     awSetViewServices(&view);
     ceRefreshFrameIds();
     const int32_t r = ceImportBlock(stream.data(), static_cast<int32_t>(stream.size()));

@@ -50,15 +50,18 @@ TEST(QvtLine, CommentsBracesQuotesAndDoubleByteCharacters)
     }
 }
 
-TEST(QvtLine, OnlyTheFirst1024BytesAreLookedAt)
+// The longest line the writer writes is 4,095 bytes and its line end.
+TEST(QvtLine, OnlyTheFirst4096BytesAreLookedAt)
 {
-    std::string line(1100, 'a');
-    line[1023] = '\x83';  // a lead byte whose trail would lie past the limit
+    std::string line(4200, 'a');
     line[1050] = '{';
+    line[4095] = '\x83';  // a lead byte whose trail would lie past the limit
+    line[4150] = '{';
     std::string text;
     ASSERT_TRUE(kv::qvf::qvtCommandText(line.data(), line.size(), &text));
-    EXPECT_EQ(text.size(), 1024u);
-    EXPECT_EQ(text.find(';'), std::string::npos);
+    EXPECT_EQ(text.size(), 4096u);
+    EXPECT_EQ(text.find(';'), 1050u);
+    EXPECT_EQ(text.find(';', 1051), std::string::npos);
 }
 
 TEST(QvtLine, AUtf16TextIsWhatFollowsItsFirstQuote)
@@ -74,8 +77,8 @@ TEST(QvtLine, AUtf16TextIsWhatFollowsItsFirstQuote)
         {u"''''", u"'"},
     };
     for (const Case& c : cases) EXPECT_EQ(kv::qvf::qvtUtf16Text(c.in.data(), c.in.size()), c.out);
-    const std::u16string longLine = u"'" + std::u16string(600, u'字');
-    EXPECT_EQ(kv::qvf::qvtUtf16Text(longLine.data(), longLine.size()).size(), 512u);
+    const std::u16string longLine = u"'" + std::u16string(2100, u'字');
+    EXPECT_EQ(kv::qvf::qvtUtf16Text(longLine.data(), longLine.size()).size(), 2048u);
 }
 
 }  // namespace qvtread_test

@@ -227,6 +227,26 @@ TEST_F(Records, RelateLinksTwoNewRecords)
     EXPECT_EQ(m_a4gci1(c), 99);
 }
 
+// A link the kernel would stop on is refused as damage, in the shape of the
+// damaged stream the fuzzer found: the object related to its own figure by
+// its default relation, which its cell holds already. The read goes on.
+TEST_F(Records, RelateRefusesALinkTheKernelWouldStopOn)
+{
+    Stream s;
+    s.version(5).layerName("QL", 11).cell(12).currentCell(12).object(qvftest::segment(0), 13, 14);
+    s.relate(13, 0, 14, 48).inf(10, 15).relate(13, 6, 15, 0).identCode(15, 1, 99);
+    std::string log;
+    EXPECT_EQ(read(s, &log), 0);
+    EXPECT_EQ(ceImportFailures(), 1) << log;
+    EXPECT_NE(log.find("関係付け"), std::string::npos) << log;
+    const int32_t object = get(1, 13), figure = get(2, 14), attribute = get(2, 15);
+    ASSERT_GT(object, 0);
+    ASSERT_GT(attribute, 0);
+    EXPECT_EQ(m_a4sf1(object, 5), figure);
+    EXPECT_EQ(m_a4sf1(object, 6), attribute);
+    EXPECT_EQ(m_a4gci1(attribute), 99);
+}
+
 TEST_F(Records, ADrawingNameAnsweredNoEndsTheRead)
 {
     Stream s;

@@ -138,7 +138,6 @@ ViewServices defaults()
     d.cwReleaseSheetWin = noInt;
     d.sheetName = [](int32_t, char*, int32_t) -> int32_t { return 0; };
     d.sheetDrawScale49011 = [](int32_t) { return 1.0; };
-    d.brPaperSize = [](int32_t, int32_t, double*) -> int32_t { return 1; };
     d.sysdefLoading = zero;
     d.updateSheetEntries = [](int32_t, int32_t, int32_t, int32_t) {};
     d.undoJournalReset = noVoid;
@@ -186,30 +185,30 @@ ViewServices defaults()
     X(slotRootWindow, 7)                                                           \
     X(greyFileImports, 30)                                                         \
     X(windowChangeHook, 29)                                                        \
-    X(sheetSetCurrent, 29)                                                         \
-    X(refreshLayerDisplay, 29)                                                     \
-    X(sheetFunctionLabel, 29)                                                      \
-    X(showCurrentCs, 29)                                                           \
-    X(setFigDimMode, 29)                                                           \
+    X(sheetSetCurrent, 30)                                                         \
+    X(refreshLayerDisplay, 25)                                                     \
+    X(sheetFunctionLabel, 30)                                                      \
+    X(showCurrentCs, 30)                                                           \
+    X(setFigDimMode, 24)                                                           \
     X(wheelFactor, "none: the zoom step is the fixed 1.2 of the view settings")    \
-    X(storeSheetView, 29)                                                          \
-    X(refreshSheetItem, 29)                                                        \
-    X(changeNotice, 29)                                                            \
+    X(storeSheetView, 30)                                                          \
+    X(refreshSheetItem, 30)                                                        \
+    X(changeNotice, 25)                                                            \
     X(undoPause, 7)                                                                \
     X(undoRestoreRecord, 20)                                                       \
     X(journalWindow, 20)                                                           \
-    X(setRedrawSuspend, 21)                                                        \
-    X(detachSheetViews, 29)                                                        \
-    X(readEvent, 10)                                                               \
-    X(eventPos, 10)                                                                \
+    X(setRedrawSuspend, 25)                                                        \
+    X(detachSheetViews, 30)                                                        \
+    X(readEvent, 23)                                                               \
+    X(eventPos, 23)                                                                \
     X(deferredClickWanted, "none: the point input never holds a left press back")  \
-    X(toolbar, 11)                                                                 \
-    X(shortcutKey, 29)                                                             \
+    X(toolbar, 23)                                                                 \
+    X(shortcutKey, 23)                                                             \
     X(countClick, 29)                                                              \
     X(wheelEntry, "none: the wheel has no command assignment; it zooms")           \
     X(journalMarkMoved, 7)                                                         \
     X(closeHook, 29)                                                               \
-    X(deleteSheetView, 29)                                                         \
+    X(deleteSheetView, 30)                                                         \
     X(pointPick, 23)                                                               \
     X(lastPointState, 23)                                                          \
     X(pickedPoints, 23)                                                            \
@@ -217,9 +216,9 @@ ViewServices defaults()
     X(setSettingInt, 29)                                                           \
     X(temporaryFolder, 29)                                                         \
     /* the movement panel's cells are drawn, with no edit to read or focus */      \
-    X(pickElements, 29)                                                            \
-    X(getPointInput, 29)                                                           \
-    X(setPointInput, 29)                                                           \
+    X(pickElements, 23)                                                            \
+    X(getPointInput, 23)                                                           \
+    X(setPointInput, 23)                                                           \
     X(currentSlotAlias, 7)                                                         \
     X(pointSnap, 23)                                                               \
     X(awGetScopeAll, 30)                                                           \
@@ -227,8 +226,8 @@ ViewServices defaults()
     X(awDropSlotLinks, "none: a drawing keeps its slot's master windows reserved") \
     X(savedMultiMode, "none: no window-mode preference is saved; 0")               \
     X(openViewsFromRecords, 7)                                                     \
-    X(B0SKHJ, 30)                                                                  \
-    X(viewLimitOn, 29)                                                             \
+    X(B0SKHJ, 25)                                                                  \
+    X(viewLimitOn, 30)                                                             \
     X(keepTargetCentred, "none: no setting keeps the target centred; off")         \
     X(zoomAboutCursor, "none: no setting switches it; zoom about the cursor")      \
     X(frameSetting, "none: no frame setting is kept; 0")                           \
@@ -243,7 +242,7 @@ ViewServices defaults()
     X(messageBox, 7)                                                               \
     X(saveDisplaySettings, 7)                                                      \
     X(dispGetZukei, 7)                                                             \
-    X(hatchListEntry, 35)                                                          \
+    X(hatchListEntry, 24)                                                          \
     X(arGetAttrValue, 25)                                                          \
     X(progressBegin, 7)                                                            \
     X(progressStep, 7)                                                             \
@@ -271,7 +270,6 @@ ViewServices defaults()
     X(cwReleaseSheetWin, 30)                                                       \
     X(sheetName, 30)                                                               \
     X(sheetDrawScale49011, 30)                                                     \
-    X(brPaperSize, 41)                                                             \
     X(sysdefLoading, 7)                                                            \
     X(updateSheetEntries, 7)                                                       \
     X(undoJournalReset, 7)                                                         \

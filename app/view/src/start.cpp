@@ -233,15 +233,6 @@ void bindLinked()
     KV_BIND(window, getDragMarks, awGetMouseFlags);
     KV_BIND(window, setDragMarks, awSetMouseFlags);
     mySetWindowServices(&window);
-
-    ViewServices view = awViewServices();
-    // The view core's event reader is the toolkit's.
-    KV_BIND(view, readEvent, [](int32_t* source, int32_t* code) { bxWaitEventCore(0, source, code); });
-    KV_BIND(view, eventPos, [](int32_t, int32_t* pane, int32_t* x, int32_t* y) {
-        int32_t n = 0;
-        bxEventPos(&n, pane, x, y);
-    });
-    awSetViewServices(&view);
 }
 
 }  // namespace

@@ -37,7 +37,6 @@ protected:
     void SetUp() override
     {
         ViewServices s{};
-        s.brPaperSize = brPaperSize;
         awSetViewServices(&s);
     }
     void TearDown() override { awSetViewServices(nullptr); }

@@ -35,12 +35,6 @@ protected:
         fields() = Fields{};
         ViewServices s{};
         kv::view::FrameHooks frames{};
-        s.brPaperSize = [](int32_t paper, int32_t orientation, double* size) -> int32_t {
-            if (paper != 21) return 1;
-            size[0] = orientation == 0 ? 10 : 20;
-            size[1] = orientation == 0 ? 20 : 10;
-            return 0;
-        };
         s.statusMode = [] { return int32_t{0}; };
         frames.statusField = [](int32_t n, const char* text, int32_t length, int32_t) {
             fields().set.emplace_back(n, std::string(text, static_cast<size_t>(length)));
@@ -72,17 +66,18 @@ TEST_F(WinAccess, PaperOutlineNeedsEighteenWordsAndAKnownPaper)
     double out[18];
     int32_t count = -1;
     const double margins[4] = {1, 2, 3, 4};
-    EXPECT_EQ(awSheetFrameOutline(21, 0, margins, 1, out, 17, &count), 1);
-    EXPECT_EQ(awSheetFrameOutline(20, 0, margins, 1, out, 18, &count), 1);
-    EXPECT_EQ(awSheetFrameOutline(21, 0, margins, 0, out, 18, &count), 1);
-    for (int32_t b : {0, 1}) {
-        ASSERT_EQ(awSheetFrameOutline(21, b, margins, 2, out, 18, &count), 0);
+    EXPECT_EQ(awSheetFrameOutline(4, 1, margins, 1, out, 17, &count), 1);
+    EXPECT_EQ(awSheetFrameOutline(22, 1, margins, 1, out, 18, &count), 1);  // no such paper
+    EXPECT_EQ(awSheetFrameOutline(4, 0, margins, 1, out, 18, &count), 1);   // no such orientation
+    EXPECT_EQ(awSheetFrameOutline(4, 1, margins, 0, out, 18, &count), 1);
+    for (int32_t b : {1, 2}) {
+        ASSERT_EQ(awSheetFrameOutline(4, b, margins, 2, out, 18, &count), 0);  // A4
         EXPECT_EQ(count, 18);
         int32_t h[2];
         std::memcpy(h, out, 8);
         EXPECT_EQ(h[0], 10008);
         EXPECT_EQ(h[1], 8);
-        const double P = b == 0 ? 10 : 20, Q = b == 0 ? 20 : 10;
+        const double P = b == 1 ? 297 : 210, Q = b == 1 ? 210 : 297;
         EXPECT_EQ(out[5], 2 * Q);      // paper (Q, P)
         EXPECT_EQ(out[6], 2 * P);
         EXPECT_EQ(out[10], 2 * 2.0);   // inner frame from (m1, m2)

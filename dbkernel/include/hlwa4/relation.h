@@ -18,6 +18,10 @@ KV_BEGIN_C
 // Stops: "a4l" 1 layout type, 4 unusable code, 5 single word occupied,
 // 6 key-control-block partner types; "a4bl" 3 no cell for a list; "a4bsx" 7.
 KV_EXPORT void m_a4l(int32_t a, int32_t ra, int32_t c, int32_t rc);
+// Whether m_a4l would take that link, for records read from outside: 0 it
+// would; else the stop of "a4l" it would make (1, 4, 5, 6), or 7 when a or
+// c is no live record. Nothing changes.
+KV_EXPORT int32_t m_a4lcan(int32_t a, int32_t ra, int32_t c, int32_t rc);
 // Removes that link (both ends or neither); an entry missing on the other
 // side stops ("a4bd" 7). Nothing to remove is quiet unless links are strict.
 KV_EXPORT void m_a4d(int32_t a, int32_t ra, int32_t c, int32_t rc);

@@ -391,7 +391,16 @@ int32_t schemaBackPos(int32_t a, int32_t aWord, int32_t c) {
     return number + words(initialPrefixBytes(cl));
 }
 
-Side resolveSide(int32_t rec, int32_t code, bool first, int32_t partner, Use use, const char* name) {
+namespace {
+
+// The side, or in *refused the code its use is refused with (0 none): the
+// checks of resolveSide without the stop.
+Side resolveOrRefuse(int32_t rec, int32_t code, bool first, int32_t partner, Use use, int32_t* refused) {
+    *refused = 0;
+    auto refuse = [&](const Side& s, int32_t why) {
+        *refused = why;
+        return s;
+    };
     Side s;
     s.rec = rec;
     s.code = code;
@@ -400,41 +409,40 @@ Side resolveSide(int32_t rec, int32_t code, bool first, int32_t partner, Use use
     s.type = h.type;
     s.layout = layoutType(h.type);
     const int32_t limit = use == Use::Unlink ? kSetBase : kSetBase + 1;
-    if (s.layout > limit) linkFail(name, 1, rec, partner);
+    if (s.layout > limit) return refuse(s, 1);
     if (code == 0) {
         s.word = defaultWord(s.layout);
-        if (s.word == 0) linkFail(name, 4, rec, partner);
+        if (s.word == 0) return refuse(s, 4);
         s.back = true;
         s.single = !defaultMany(s.layout);
-        if (use == Use::Link && s.single && get(rec, s.word) != 0) linkFail(name, 5, rec, partner);
+        if (use == Use::Link && s.single && get(rec, s.word) != 0) return refuse(s, 5);
         return s;
     }
     if (code < 0) {
         const int32_t k = -code;
-        if (k > h.prefix) linkFail(name, 4, rec, partner);
+        if (k > h.prefix) return refuse(s, 4);
         s.word = k;
         if (first && h.type > kSetBase && (k == 5 || k == 6)) return s;
         switch (slotKind(s.layout, k)) {
         case Kind::S:
             s.back = true;
             s.single = true;
-            if (use == Use::Link && get(rec, k) != 0) linkFail(name, 5, rec, partner);
+            if (use == Use::Link && get(rec, k) != 0) return refuse(s, 5);
             return s;
         case Kind::F:
             return s;
         case Kind::K: {
             const int32_t other = layoutType(get(partner, 1));
             const bool ok = first ? other == 8 : (s.layout == 4 && other == 8);
-            if (!ok) linkFail(name, 6, rec, partner);
+            if (!ok) return refuse(s, 6);
             return s;
         }
-        default:
-            linkFail(name, 4, rec, partner);
+        default: return refuse(s, 4);
         }
     }
     // Data side. The type word is the one the header gave.
     const int32_t cls = dataClass(s.layout);
-    if (cls < 1 || cls > 3) linkFail(name, 4, rec, partner);
+    if (cls < 1 || cls > 3) return refuse(s, 4);
     ensureState();
     if (namedSlot(h.type)) {
         s.slot = true;
@@ -451,6 +459,15 @@ Side resolveSide(int32_t rec, int32_t code, bool first, int32_t partner, Use use
     }
     s.word = s.layout == 4 ? h.total + 1 : h.prefix + code;
     if (s.word > h.total && use != Use::Link) s.missing = true;
+    return s;
+}
+
+}  // namespace
+
+Side resolveSide(int32_t rec, int32_t code, bool first, int32_t partner, Use use, const char* name) {
+    int32_t refused = 0;
+    const Side s = resolveOrRefuse(rec, code, first, partner, use, &refused);
+    if (refused != 0) linkFail(name, refused, rec, partner);
     return s;
 }
 
@@ -706,6 +723,18 @@ void m_a4l(int32_t a, int32_t ra, int32_t c, int32_t rc) {
     const Side sc = resolveSide(c, rc, false, a, Use::Link, "a4l");
     makeLink(sa, sc);
     m_a2Protect(0);
+}
+
+int32_t m_a4lcan(int32_t a, int32_t ra, int32_t c, int32_t rc) {
+    const int32_t saved = azerr;
+    const bool live = a > 0 && c > 0 && m_a1vc(a) != 0 && m_a1vc(c) != 0;
+    azerr = saved;
+    if (!live) return 7;
+    ensureState();
+    int32_t refused = 0;
+    resolveOrRefuse(a, ra, true, c, Use::Link, &refused);
+    if (refused == 0) resolveOrRefuse(c, rc, false, a, Use::Link, &refused);
+    return refused;
 }
 
 void m_a4d(int32_t a, int32_t ra, int32_t c, int32_t rc) { m_a4dAt(a, ra, c, rc, 0); }

@@ -84,6 +84,32 @@ TEST_F(RecordTest, CodesTheTypeCannotHoldStop) {
     EXPECT_EXIT(m_a4d(make(1), 0, other, 1), ::testing::ExitedWithCode(1), "\\* a4d   4");
 }
 
+// The links m_a4l stops on, asked first: each answers the stop's code and
+// leaves both records as they were; a link it takes answers 0.
+TEST_F(RecordTest, ALinkIsAskedForWithoutStopping)
+{
+    struct Case {
+        int32_t typeA, ra, typeC, rc, answer;
+    };
+    const Case cases[] = {
+        {1, 0, 3, 0, 4},   {2, -12, 3, 0, 4}, {6, 1, 3, 0, 4},   {2, -4, 3, 0, 4},
+        {1, -8, 2, -7, 6}, {2, 1, 3, 0, 0},   {1, -8, 8, -7, 0},
+    };
+    for (const auto& c : cases) {
+        const int32_t a = make(c.typeA), other = make(c.typeC);
+        const Ids before = raw(a, 1, 12), otherBefore = raw(other, 1, 12);
+        EXPECT_EQ(m_a4lcan(a, c.ra, other, c.rc), c.answer) << c.typeA << " " << c.ra << " " << c.rc;
+        EXPECT_EQ(raw(a, 1, 12), before);
+        EXPECT_EQ(raw(other, 1, 12), otherBefore);
+    }
+    const int32_t owner = make(2), single = make(3), other = make(2);
+    m_a4l(owner, 1, single, 0);
+    EXPECT_EQ(m_a4lcan(single, 0, other, 1), 5);  // its owner is taken
+    EXPECT_EQ(m_a4lcan(other, 1, single, 0), 5);  // from the other side too
+    EXPECT_EQ(m_a4lcan(owner, 1, 999999, 0), 7);  // no such record
+    EXPECT_EQ(m_a4lcan(0, 1, single, 0), 7);
+}
+
 TEST_F(RecordTest, KeyControlBlocksLinkThroughWordEight) {
     const int32_t r = make(1), kcb = make(8);
     m_a4l(r, -8, kcb, -7);

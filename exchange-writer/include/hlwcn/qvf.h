@@ -83,11 +83,13 @@ KV_EXPORT int32_t m_cdoini1(const char* name, int32_t length);
 // A file output left unended is dropped as by m_cdoini1.
 KV_EXPORT int32_t m_cdoini2(void* block, int32_t size);
 // Hands count words (one or more whole records) to the current sink.
-// 0; -9 refused: no output started or the file already closed, the memory
-// block has no room (nothing copied; smaller records may still fit), a write
-// or the text rendering failed. After a failed file write the output stays
-// failed: later calls write nothing and return -9. A count of 0 flushes the
-// binary sink.
+// 0; -8 the text form cannot render the records (a field past the words, a
+// line or text too long, nesting too deep): none of them reaches the QVT
+// file and the output goes on; -9 refused: no output started or the file
+// already closed, the memory block has no room (nothing copied; smaller
+// records may still fit), or a write failed. After a failed file write the
+// output stays failed: later calls write nothing and return -9. A count of
+// 0 flushes the binary sink.
 KV_EXPORT int32_t m_cdoout(const void* words, int32_t count);
 // Ends file output: flushes, closes and puts the file in place. 0; -9 some
 // write of this output failed; -1 the close or the replacement failed, or

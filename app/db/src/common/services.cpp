@@ -28,8 +28,8 @@ namespace {
     X(viewFrame, 20)                                                                           \
     X(dropViewMatrices, 20)                                                                    \
     X(planeCheck, 18)                                                                          \
-    X(outlineArea2d, 14)                                                                       \
-    X(outlineArea3d, 14)                                                                       \
+    X(outlineArea2d, 19)                                                                       \
+    X(outlineArea3d, 19)                                                                       \
     X(convertOldText, 24)                                                                      \
     X(convertOldDimension, 24)                                                                 \
     X(undoEndMerge, 7)                                                                         \
@@ -43,8 +43,8 @@ namespace {
     X(sheetDeleteNotice, 30)                                                                   \
     X(winDbScope, 20)                                                                          \
     X(readFigScoped, 43)                                                                       \
-    X(putCellAttributes, 25)                                                                   \
-    X(lineTypeRecord, 35)                                                                      \
+    X(putCellAttributes, 30)                                                                   \
+    X(lineTypeRecord, 24)                                                                      \
     X(trueTypeFont, 16)                                                                        \
     X(forgetTrueTypeFace, 16)                                                                  \
     X(dibWords, 10)                                                                            \
@@ -53,20 +53,20 @@ namespace {
     X(newLayer, 30)                                                                            \
     X(layerExcluded, 30)                                                                       \
     X(setCurrentLayerGroup, 30)                                                                \
-    X(initKindRoots, 25)                                                                       \
+    X(initKindRoots, 30)                                                                       \
     X(blankLayerTable, 30)                                                                     \
     X(layerToolbarSync, 30)                                                                    \
-    X(redrawDeferred, 30)                                                                      \
-    X(pendingShowClear, 30)                                                                    \
-    X(journalWords, 7)                                                                         \
-    X(findCell, 25)                                                                            \
-    X(deleteCell, 25)                                                                          \
-    X(deleteGroup, 25)                                                                         \
-    X(deleteLayer, 25)                                                                         \
+    X(redrawDeferred, 25)                                                                      \
+    X(pendingShowClear, 25)                                                                    \
+    X(journalWords, 30)                                                                        \
+    X(findCell, 30)                                                                            \
+    X(deleteCell, 30)                                                                          \
+    X(deleteGroup, 30)                                                                         \
+    X(deleteLayer, 30)                                                                         \
     X(currentKind, 30)                                                                         \
-    X(elementBox, 23)                                                                          \
+    X(elementBox, 21)                                                                          \
     X(clearCommandItems, 11)                                                                   \
-    X(referenceTime, 36)                                                                       \
+    X(referenceTime, 7)                                                                        \
     X(nextViewWindow, 20)                                                                      \
     X(windowIs3D, 20)                                                                          \
     X(windowViewOption, 20)                                                                    \
@@ -79,13 +79,13 @@ namespace {
     X(setCurrentKind, 30)                                                                      \
     X(setLayerTarget, 30)                                                                      \
     X(displayRemove, 21)                                                                       \
-    X(keyIndexRemove, 21)                                                                      \
+    X(keyIndexRemove, 30)                                                                      \
     X(modelToView, 20)                                                                         \
     X(slotDatabase, 7)                                                                         \
     X(setSheetWindowDefaults, "none: sheet windows take their extents from their client area") \
     X(attributeRecord, 43)                                                                     \
-    X(attributeValue, 43)                                                                      \
-    X(setAttributeValue, 25)                                                                   \
+    X(attributeValue, 25)                                                                      \
+    X(setAttributeValue, 30)                                                                   \
     X(pixelMillimetres, 9)                                                                     \
     X(openViewWindow, 20)                                                                      \
     X(isPartnerMaster, 20)                                                                     \
@@ -105,7 +105,7 @@ namespace {
     X(readImageFile, 10)                                                                       \
     X(currentViewWindow, 20)                                                                   \
     X(currentCell, 30)                                                                         \
-    X(elementCreated, 30)                                                                      \
+    X(elementCreated, 25)                                                                      \
     X(runMenuItem, 11)
 }  // namespace
 }  // namespace kv::db

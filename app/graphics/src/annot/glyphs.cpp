@@ -5,8 +5,10 @@
 //  - Outlines are read record by record with every size checked against the
 //    bytes the font layer returned; a record longer than the 50-point
 //    control polygon is flattened in pieces of at most 16 segments.
-//  - A glyph the font lacks is blank (status 0, no values); an outline
-//    larger than the usual buffer is fetched whole, not dropped.
+//  - A glyph a TrueType font lacks is blank (status 0, no values); one the
+//    stroke font lacks is the stroke font's missing-glyph box, or blank in a
+//    font without one. An outline larger than the usual buffer is fetched
+//    whole, not dropped.
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -28,6 +30,8 @@ namespace kv::annot {
 namespace {
 constexpr int32_t kOutlineBytes = 13000;
 constexpr int32_t kStrokeWords = 1000;
+// The font's slot of the glyph drawn for a character it lacks: code 0.
+constexpr char kMissingGlyph[] = "";
 
 uint16_t u16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t u32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
@@ -349,16 +353,26 @@ KV_EXPORT int32_t agStrokeGlyph(const char* character, double* points, int32_t c
     std::vector<double> record(kStrokeWords);
     int32_t words = 0;
     if (m_bemget(character, record.data(), kStrokeWords, &words) != 0) return kv::fail(5);
+    // A character the font lacks takes the font's missing-glyph box, a
+    // half-width one in half the width; a font without the box leaves it blank.
+    const bool missing = words == 0 && character[0] != '\0';
+    if (missing && m_bemget(kMissingGlyph, record.data(), kStrokeWords, &words) != 0) return kv::fail(5);
     if (words < 0 || words > kStrokeWords) return kv::fail(5);
+    const double sx = missing && m_aaachk(character) != 3 ? 0.5 : 1;
     int32_t v = 0, c = 0;
     for (int32_t at = 0; at < words;) {
         int32_t n;
         std::memcpy(&n, reinterpret_cast<const char*>(&record[at]) + 4, 4);
         if (n < 0 || n > words - at - 1) return kv::fail(5);
+        if (n == 0) {  // a blank's stroke draws nothing
+            ++at;
+            continue;
+        }
         if (c >= countCapacity) return kv::fail(4);
         if (v + n > capacity) return kv::fail(3);
         counts[c++] = n / 2;
         std::memcpy(points + v, &record[at + 1], sizeof(double) * n);
+        for (int32_t i = 0; i + 1 < n; i += 2) points[v + i] *= sx;
         v += n;
         at += 1 + n;
     }
@@ -402,7 +416,11 @@ KV_EXPORT int32_t agGlyphContoursW(const char* unit, double* points, int32_t cap
         char sjis[4] = {};
         int32_t n = 0;
         if (m_aaConvUTF16toSJIS(unit, 2, sjis, 2, &n) != 0 || n <= 0) return 0;
-        const int32_t s = agStrokeGlyph(sjis, points, capacity, values, counts, countCapacity, contours);
+        // A unit without a Shift-JIS form comes back as '?': it is a character
+        // the font lacks.
+        const bool question = unit[0] == '?' && unit[1] == '\0';
+        const char* key = n == 1 && sjis[0] == '?' && !question ? kMissingGlyph : sjis;
+        const int32_t s = agStrokeGlyph(key, points, capacity, values, counts, countCapacity, contours);
         if (s) *values = *contours = 0;
         return s;
     }

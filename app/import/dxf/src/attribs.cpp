@@ -84,7 +84,7 @@ bool entityStyle(FILE* file, std::vector<char>& value, DxfStyleEntry** entry, ch
     *ended = false;
     for (;;) {
         int32_t code = 0;
-        if (bdReadGroup(file, &code, value.data(), kv::dxf::kValueSize) != 0) {
+        if (kv::dxf::nextGroup(file, &code, value.data(), kv::dxf::kValueSize) != 0) {
             *ended = true;
             return false;
         }
@@ -175,7 +175,7 @@ int32_t convertAttribute(FILE* file, double* stream, int32_t capacity, int32_t* 
     for (;;) {
         const int32_t at = m_aiftel(file);
         int32_t code = 0;
-        if (bdReadGroup(file, &code, value.data(), kv::dxf::kValueSize) != 0) return kv::fail(10);
+        if (kv::dxf::nextGroup(file, &code, value.data(), kv::dxf::kValueSize) != 0) return kv::fail(10);
         if (code == 0) {
             m_aifsek(file, at, SEEK_SET);
             break;
@@ -456,7 +456,7 @@ KV_EXPORT int32_t bdiMTEXT(FILE* file, double* stream, int32_t capacity, int32_t
     for (;;) {
         const int32_t at = m_aiftel(file);
         int32_t code = 0;
-        if (bdReadGroup(file, &code, value.data(), kv::dxf::kValueSize) != 0) return kv::fail(10);
+        if (kv::dxf::nextGroup(file, &code, value.data(), kv::dxf::kValueSize) != 0) return kv::fail(10);
         if (code == 0) {
             m_aifsek(file, at, SEEK_SET);
             break;

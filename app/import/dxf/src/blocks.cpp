@@ -248,7 +248,7 @@ KV_EXPORT int32_t bdiBL(FILE* file)
     for (;;) {
         const int32_t at = m_aiftel(file);
         int32_t code = 0;
-        if (bdReadGroup(file, &code, value.data(), kValueSize) != 0) return kv::fail(10);
+        if (kv::dxf::nextGroup(file, &code, value.data(), kValueSize) != 0) return kv::fail(10);
         if (code == 0) {
             if (equalsText(value.data(), "ENDBLK")) {
                 if (bdSkipEntity(file) != 0) return kv::fail(10);

@@ -63,8 +63,12 @@ KV_BEGIN_C
 KV_EXPORT int32_t bdbudel(int32_t cls)
 {
     kv::WorkLevel level("bdbudel");
-    return removeMembers(cls,
-                         [](int32_t part) { return m_a4sf1(part, kPlacedBy) == 0 && m_a4sf1(part, kFigureOf) == 0; });
+    // A placement filed in the model names its part through 部品ＤＢ親, not
+    // among the part's contents: a part so placed stays, empty or not, or
+    // the placement would name a record that is gone.
+    return removeMembers(cls, [](int32_t part) {
+        return m_a4sf1(part, kPlacedBy) == 0 && m_a4sf1(part, kFigureOf) == 0 && m_a4sf1(part, kPartsDbOf) == 0;
+    });
 }
 
 KV_EXPORT int32_t bdbudelD(int32_t cls)

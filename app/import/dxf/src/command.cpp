@@ -1,11 +1,13 @@
 // The DXF import command: the order of the passes over one file, the run's
 // tables and work arrays, and the single undo step "DXF入力" that a failure
 // rolls back whole.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/altsets.h"
@@ -25,8 +27,10 @@
 #include "forms/messages.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
+#include "hlwaz/textfield.h"
 #include "internal.h"
 #include "kvsys/debugout.h"
+#include "layers/model.h"
 #include "layers/table.h"
 #include "edit/notice.h"
 #include "parts/api.h"
@@ -41,6 +45,9 @@
 namespace {
 
 constexpr int32_t kBatch = 1000;
+// The keys of one announcement of filed elements: well inside what a notice
+// takes.
+constexpr size_t kAnnounced = 50000;
 constexpr int32_t kLongestName = 259;
 constexpr char kOpenFailed[] = "ファイルをオープンできません。他のＡＰＰで使用されていないか確認してみてください。";
 
@@ -140,6 +147,29 @@ void postPasses(const std::vector<int32_t>& cells, int32_t layerCount)
     }
 }
 
+// The elements the run filed in visible cells, announced as created a cell
+// at a time in batches of kAnnounced, each cell's in the order they were
+// filed. false: some could not be shown.
+bool announceFiled()
+{
+    const std::vector<int32_t>& made = kv::dxf::filedEntries();
+    std::vector<std::pair<int32_t, int32_t>> byCell;  // (cell, entry)
+    byCell.reserve(made.size());
+    for (const int32_t entry : made) byCell.emplace_back(b0EntryCell(entry), entry);
+    std::stable_sort(byCell.begin(), byCell.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    bool shown = true;
+    std::vector<int32_t> batch;
+    batch.reserve(std::min<size_t>(byCell.size(), kAnnounced));
+    for (size_t i = 0; i < byCell.size(); ++i) {
+        batch.push_back(byCell[i].second);
+        const bool last = i + 1 == byCell.size() || byCell[i + 1].first != byCell[i].first;
+        if (!last && batch.size() < kAnnounced) continue;
+        if (b0ceCreated(batch.data(), static_cast<int32_t>(batch.size())) != 0) shown = false;
+        batch.clear();
+    }
+    return shown;
+}
+
 // The new layers shown: the visible cells' elements refreshed, the hidden
 // layers' records set hidden, in the current sheet window or in every model
 // window. A refresh that fails costs the clean report only.
@@ -158,8 +188,12 @@ void refreshDisplay(const std::vector<int32_t>& cells, int32_t win)
     if (st.targetKind == 1 && window <= 0) return;
     // The new elements of the visible layers drawn where they show: the cells'
     // states alone do not draw what was filed into a cell a window knows.
-    const std::vector<int32_t>& made = kv::dxf::filedEntries();
-    if (win > 0 && !made.empty() && b0ceCreated(made.data(), static_cast<int32_t>(made.size())) != 0) st.warnings = 1;
+    // The elements are announced a cell at a time, in batches: the display
+    // builds and journals one run of a cell's elements at once (in file
+    // order the layers alternate, and each element alone would cost a
+    // build and a journal entry of its own), and a notice takes a bounded
+    // list of keys.
+    if (win > 0 && !announceFiled()) st.warnings = 1;
     if (!shown.empty() && b0ShowInWindow(window, shown.data(), static_cast<int32_t>(shown.size()), 2) != 0)
         st.warnings = 1;
     if (!hidden.empty() && b0ShowInWindow(window, hidden.data(), static_cast<int32_t>(hidden.size()), 0) != 0)
@@ -273,8 +307,12 @@ KV_EXPORT int32_t bdtxfi(const char* name, int32_t length)
         std::memcpy(path, name, static_cast<size_t>(n));
     }
     path[n] = '\0';
+    // The folder that relative picture paths start from: the name cut after
+    // its last separator of either kind, nothing for a bare name.
     std::snprintf(st.fileFolder, sizeof st.fileFolder, "%s", path);
-    if (char* cut = std::strrchr(st.fileFolder, '\\')) cut[1] = '\0';
+    int32_t separator = -1;
+    if (m_aayen(st.fileFolder, static_cast<int32_t>(std::strlen(st.fileFolder)), &separator) != 0) separator = -1;
+    st.fileFolder[separator + 1] = '\0';
 
     // Step 6.
     mySetCursorShape(1);
@@ -310,6 +348,7 @@ KV_EXPORT int32_t bdtxfi(const char* name, int32_t length)
         st.layerCount = 1;
     } else {
         if (bdTablesIn(run.file) != 0) return leave(run, 1, true);
+        if (bdLayersOfEntities(run.file) != 0) return leave(run, 14, true);
         layerCount = st.layerCount;
     }
     // Step 10: the WipeOut entry after the kept layers.

@@ -88,8 +88,15 @@ constexpr NameRow kNames[30] = {
 constexpr int32_t kFirstConverterCode = 510;
 constexpr int32_t kSet = 35;
 
-// Names the reader passes over knowingly: not drawable.
-bool quietName(const char* name) { return equalsText(name, "VIEWPORT"); }
+// Names the reader passes over knowingly, without a warning: a viewport
+// is no drawing, and solids, regions, splines and tables are left to the
+// programs that can take them.
+bool quietName(const char* name)
+{
+    for (const char* quiet : {"VIEWPORT", "3DSOLID", "REGION", "SPLINE", "ACAD_TABLE"})
+        if (equalsText(name, quiet)) return true;
+    return false;
+}
 
 // The faces gathered by one call while faces are merged.
 struct Gathering {
@@ -215,7 +222,7 @@ KV_EXPORT int32_t bdReadEntity(FILE* file, double* stream, int32_t capacity, int
     for (;;) {
         int32_t code = 0;
         const int32_t groupAt = m_aiftel(file);
-        if (bdReadGroup(file, &code, value, kValueSize) != 0) {
+        if (kv::dxf::nextGroup(file, &code, value, kValueSize) != 0) {
             if (g.count > 0) return endGathering(file, g, stream, length, attrs, attrCount, layer);
             return kv::fail(4);
         }
@@ -229,7 +236,7 @@ KV_EXPORT int32_t bdReadEntity(FILE* file, double* stream, int32_t capacity, int
         if (std::strncmp(value, "EOF", 3) == 0) return -1;
         if (equalsText(value, "SECTION")) {
             const int32_t at = m_aiftel(file);
-            if (bdReadGroup(file, &code, value, kValueSize) != 0) return kv::fail(4);
+            if (kv::dxf::nextGroup(file, &code, value, kValueSize) != 0) return kv::fail(4);
             st->outsideEntities = code == 2 && equalsText(value, "ENTITIES") ? 0 : 1;
             m_aifsek(file, at, SEEK_SET);
             continue;
@@ -395,7 +402,10 @@ KV_EXPORT int32_t bdNextEntity(FILE* file, double* stream, int32_t capacity, int
                     continue;
                 }
                 if (st->noTables == 1) *layer = 0;
-                if (*layer < 0) continue;
+                if (*layer < 0) {
+                    bdSetWarning(1);
+                    continue;
+                }
                 if (st->layers && *layer < st->layerCount && st->layers[*layer].excluded) continue;
                 if (st->applyOffset == 1) a7Translate(st->options.offset, stream, *length, stream);
                 *state = 1;
@@ -403,6 +413,8 @@ KV_EXPORT int32_t bdNextEntity(FILE* file, double* stream, int32_t capacity, int
             }
             if (st->noTables == 1) *layer = 0;
             if (*layer < 0 || (st->layers && *layer < st->layerCount && st->layers[*layer].excluded)) {
+                // A layer the drawing could not take loses the placement.
+                if (*layer < 0) bdSetWarning(1);
                 b4DeleteTree(&placement, 1);
                 continue;
             }
@@ -424,7 +436,11 @@ KV_EXPORT int32_t bdNextEntity(FILE* file, double* stream, int32_t capacity, int
             return kv::fail(1);
         }
         if (st->noTables == 1) *layer = 0;
-        if (*layer < 0 || *length <= 1) continue;
+        if (*length <= 1) continue;
+        if (*layer < 0) {
+            bdSetWarning(1);
+            continue;
+        }
         if (st->layers && *layer < st->layerCount && st->layers[*layer].excluded) continue;
         if (st->applyOffset == 1) a7Translate(st->options.offset, stream, *length, stream);
         *state = 1;

@@ -11,6 +11,7 @@
 #include "hlwaz/sjis.h"
 #include "hlwaz/status.h"
 #include "hlwaz/textfield.h"
+#include "internal.h"
 
 namespace {
 
@@ -118,6 +119,32 @@ int32_t cp1252ToSjis(char* value, int32_t n, int32_t room)
     value[m] = '\0';
     if (lost) bdSetWarning(1);
     return m;
+}
+
+// Well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF).
+bool wellFormedUtf8(const char* s, int32_t n)
+{
+    for (int32_t i = 0; i < n;) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        // The lead byte gives the length; the least code point of each
+        // length refuses the overlong forms.
+        const int32_t more = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
+        if (more == 0 || i + more >= n) return false;
+        constexpr uint32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
+        uint32_t cp = b & (0x7Fu >> (more + 1));
+        for (int32_t k = 1; k <= more; ++k) {
+            const auto c = static_cast<unsigned char>(s[i + k]);
+            if ((c & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (c & 0x3Fu);
+        }
+        if (cp < kLeast[more] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += 1 + more;
+    }
+    return true;
 }
 
 bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
@@ -325,3 +352,48 @@ KV_EXPORT int32_t bdDecodeUnicodeEscapes(char* text, int32_t size, int32_t* leng
 }
 
 KV_END_C
+
+namespace kv::dxf {
+
+bool utf8Throughout(FILE* file)
+{
+    const long at = std::ftell(file);
+    if (at < 0 || std::fseek(file, 0, SEEK_SET) != 0) return false;
+    std::vector<char> chunk(1 << 16);
+    size_t carried = 0;
+    bool sound = true;
+    for (;;) {
+        const size_t got = std::fread(chunk.data() + carried, 1, chunk.size() - carried, file);
+        const size_t n = carried + got;
+        // A sequence the chunk cuts goes on in the next one.
+        size_t cut = n;
+        if (got > 0)
+            for (size_t back = 1; back <= 3 && back <= n; ++back) {
+                const auto b = static_cast<unsigned char>(chunk[n - back]);
+                if ((b & 0xC0) == 0x80) continue;
+                if (b >= 0xC0) cut = n - back;
+                break;
+            }
+        if (!wellFormedUtf8(chunk.data(), static_cast<int32_t>(cut))) {
+            sound = false;
+            break;
+        }
+        carried = n - cut;
+        std::memmove(chunk.data(), chunk.data() + cut, carried);
+        if (got == 0) break;
+    }
+    std::clearerr(file);
+    std::fseek(file, at, SEEK_SET);
+    return sound;
+}
+
+int32_t nextGroup(FILE* file, int32_t* code, char* value, int32_t size)
+{
+    constexpr int32_t kComment = 999;
+    for (;;) {
+        const int32_t r = bdReadGroup(file, code, value, size);
+        if (r != 0 || *code != kComment) return r;
+    }
+}
+
+}  // namespace kv::dxf

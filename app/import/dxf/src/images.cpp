@@ -52,7 +52,7 @@ int32_t firstPass(FILE* file, Clip* clip)
     char value[kv::dxf::kValueSize];
     for (;;) {
         int32_t code = 0;
-        if (bdReadGroup(file, &code, value, sizeof value) != 0) return kv::fail(10);
+        if (kv::dxf::nextGroup(file, &code, value, sizeof value) != 0) return kv::fail(10);
         if (code == 0) break;
         if (code == 71) clip->type = std::atoi(value);
         else if (code == 91 && !clip->counted) {
@@ -84,11 +84,12 @@ std::string freeTextureName()
     }
 }
 
+// The picture's name is the program's, a folder of either separator.
 bool readable(const char* path)
 {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    std::fclose(f);
+    FILE* f = nullptr;
+    if (m_aifopn(&f, path, "rb") != 0 || !f) return false;
+    m_aifcls(f);
     return true;
 }
 

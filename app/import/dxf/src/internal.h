@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -38,6 +39,15 @@ void resetBatches();
 std::vector<int32_t>& filedEntries();
 
 inline bool equalsText(const char* value, const char* text) { return std::strcmp(value, text) == 0; }
+
+// The next group that is not a comment (code 999, which a file may hold
+// anywhere): what every reader of the import reads, so that a comment never
+// stands where a reader expects a group of its own. Results of bdReadGroup.
+int32_t nextGroup(FILE* file, int32_t* code, char* value, int32_t size);
+
+// Whether the whole file is well-formed UTF-8; the file is left where it
+// was.
+bool utf8Throughout(FILE* file);
 
 // Copies at most max bytes of text into a field of max + 1 bytes without
 // splitting a double-byte character; the copied length.

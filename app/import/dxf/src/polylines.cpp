@@ -356,7 +356,7 @@ KV_EXPORT int32_t bdiPOLY(FILE* file, double* stream, int32_t capacity, int32_t*
         char value[kv::dxf::kValueSize];
         for (;;) {
             int32_t code = 0;
-            if (bdReadGroup(file, &code, value, kv::dxf::kValueSize) != 0) return kv::fail(10);
+            if (kv::dxf::nextGroup(file, &code, value, kv::dxf::kValueSize) != 0) return kv::fail(10);
             if (code != 0) continue;
             // Another entity before a SEQEND ends the vertices as well.
             if (std::strcmp(value, "VERTEX") != 0) break;
@@ -381,7 +381,7 @@ KV_EXPORT int32_t bdiPOLY(FILE* file, double* stream, int32_t capacity, int32_t*
     for (bool first = true;; first = false) {
         const int32_t at = m_aiftel(file);
         int32_t code = 0;
-        if (bdReadGroup(file, &code, value, kv::dxf::kValueSize) != 0) return kv::fail(10);
+        if (kv::dxf::nextGroup(file, &code, value, kv::dxf::kValueSize) != 0) return kv::fail(10);
         if (code == 0) {
             if (first) continue;
             if (afterEnd || (std::strcmp(value, "VERTEX") != 0 && std::strcmp(value, "SEQEND") != 0)) {

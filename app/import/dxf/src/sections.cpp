@@ -14,6 +14,7 @@
 #include "dxf/state.h"
 #include "dxf/tables.h"
 #include "hlwa4/fileutil.h"
+#include "hlwaz/codepage.h"
 #include "internal.h"
 #include "parts/api.h"
 
@@ -26,7 +27,7 @@ struct Reader {
     FILE* file;
     std::vector<char> value = std::vector<char>(kValueSize);
     int32_t code = 0;
-    int32_t next() { return bdReadGroup(file, &code, value.data(), kValueSize); }
+    int32_t next() { return kv::dxf::nextGroup(file, &code, value.data(), kValueSize); }
     const char* v() const { return value.data(); }
 };
 
@@ -63,14 +64,24 @@ int32_t tableIndex(const char* name)
 
 int32_t* countAt(DxfTableCounts& c, int32_t i) { return &c.appid + i; }
 
-void applyVariable(const std::vector<char>& name, const std::vector<char>& text, const std::vector<char>& text3,
-                   double v40, int32_t v70)
+void applyVariable(FILE* file, const std::vector<char>& name, const std::vector<char>& text,
+                   const std::vector<char>& text3, double v40, int32_t v70)
 {
     DxfImportState* st = bdImportState();
     const char* n = name.data();
     if (equalsText(n, "$ACADVER")) {
         const char* t = text.data();
         bdSetVersionClass(equalsText(t, "AC1006") || equalsText(t, "AC1009") ? 12 : 2000);
+        // AC1021 (R2007) and later are written in UTF-8 whatever their
+        // $DWGCODEPAGE says, and whatever the classifier of the whole file
+        // took a few high bytes for ("15°" for half-width kana). A file
+        // that is no UTF-8 at all is read as classified.
+        const bool unicode = std::strncmp(t, "AC", 2) == 0 && std::atoi(t + 2) >= 1021;
+        if (unicode && st->fileEncoding != AZ_TEXT_UTF8 && st->fileEncoding != AZ_TEXT_UTF8_BOM &&
+            kv::dxf::utf8Throughout(file)) {
+            st->fileEncoding = AZ_TEXT_UTF8;
+            st->codePage1252 = 0;
+        }
     } else if (equalsText(n, "$PDMODE")) {
         st->pointMode = v70;
     } else if (equalsText(n, "$PDSIZE")) {
@@ -118,10 +129,10 @@ KV_EXPORT int32_t bdHeaderIn(FILE* file)
         switch (in.code) {
         case 0:
             if (!equalsText(in.v(), "ENDSEC")) return 11;
-            applyVariable(name, text, text3, v40, v70);
+            applyVariable(file, name, text, text3, v40, v70);
             return finish();
         case 9:
-            applyVariable(name, text, text3, v40, v70);
+            applyVariable(file, name, text, text3, v40, v70);
             name = in.value;
             text3[0] = '\0';
             v40 = 0;

@@ -69,7 +69,7 @@ KV_EXPORT int32_t bdSkipEntity(FILE* file)
     for (;;) {
         const int32_t at = m_aiftel(file);
         int32_t code = 0;
-        if (bdReadGroup(file, &code, value, kValueSize) != 0) {
+        if (kv::dxf::nextGroup(file, &code, value, kValueSize) != 0) {
             m_aifsek(file, at, SEEK_SET);
             return kv::fail(10);
         }

@@ -4,9 +4,13 @@
 
 #include <strings.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,7 @@
 #include "hlwa4/fileutil.h"
 #include "hlwa4/namedset.h"
 #include "hlwaz/numtext.h"
+#include "hlwaz/sjis.h"
 #include "hlwaz/status.h"
 #include "hlwaz/textfield.h"
 #include "internal.h"
@@ -27,6 +32,14 @@ using kv::dxf::equalsText;
 using kv::dxf::kValueSize;
 
 namespace {
+
+bool readable(const std::string& path)
+{
+    FILE* f = nullptr;
+    if (m_aifopn(&f, path.c_str(), "rb") != 0 || !f) return false;
+    m_aifcls(f);
+    return true;
+}
 
 bool beginsST(const char* name) { return name[0] == 'S' && name[1] == 'T'; }
 
@@ -108,7 +121,7 @@ int32_t readTable(FILE* file, int32_t* count, const char* kind, Entry* table, in
     TableCursor<Entry> c{nullptr, *count};
     for (;;) {
         int32_t code = 0;
-        int32_t r = bdReadGroup(file, &code, value.data(), kValueSize);
+        int32_t r = kv::dxf::nextGroup(file, &code, value.data(), kValueSize);
         if (r != 0) {
             *count = c.stored;
             return r;
@@ -132,6 +145,36 @@ int32_t readTable(FILE* file, int32_t* count, const char* kind, Entry* table, in
             return r;
         }
     }
+}
+
+// A path of this system's separators, for the picture readers that open it
+// as it stands; a backslash that is the second byte of a character stays.
+std::string withSlashes(std::string path)
+{
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (m_aaachk(path.c_str() + i) == 3) {
+            ++i;
+            continue;
+        }
+        if (path[i] == '\\') path[i] = '/';
+    }
+    return path;
+}
+
+// Where the picture of an image definition is read from: a relative path
+// from the DXF file's folder; a path that names nothing there (the drive of
+// the machine that wrote the file) by its name in that folder, where
+// drawings and their pictures travel together.
+std::string pictureAt(const std::string& path, const char* folder)
+{
+    const bool absolute = (!path.empty() && (path[0] == '/' || path[0] == '\\')) ||
+                          (path.size() > 1 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])));
+    const std::string given = absolute ? path : folder + path;
+    if (readable(given)) return withSlashes(given);
+    int32_t separator = -1;
+    if (m_aayen(path.c_str(), static_cast<int32_t>(path.size()), &separator) != 0) return given;
+    const std::string beside = folder + path.substr(static_cast<size_t>(separator) + 1);
+    return readable(beside) ? withSlashes(beside) : given;
 }
 
 }  // namespace
@@ -205,6 +248,68 @@ KV_EXPORT int32_t bdDxfLayerIndex(const char* name)
     for (int32_t i = 0; i < st->counts.layer; ++i)
         if (equalsText(st->layers[i].dxfName, name)) return i;
     return -1;
+}
+
+KV_EXPORT int32_t bdLayersOfEntities(FILE* file)
+{
+    DxfImportState* st = bdImportState();
+    if (!st->layers || st->noTables == 1) return 0;
+    const int32_t at = m_aiftel(file);
+    std::vector<char> value(kValueSize);
+    std::set<std::string> seen;
+    std::vector<std::string> missing;
+    bool entities = false, nameNext = false;
+    int32_t code = 0;
+    while (kv::dxf::nextGroup(file, &code, value.data(), kValueSize) == 0) {
+        const char* v = value.data();
+        if (code == 0) {
+            nameNext = equalsText(v, "SECTION");
+            if ((entities && equalsText(v, "ENDSEC")) || std::strncmp(v, "EOF", 3) == 0) break;
+            continue;
+        }
+        if (code == 2 && nameNext) {
+            nameNext = false;
+            entities = equalsText(v, "ENTITIES");
+            continue;
+        }
+        if (!entities || code != 8) continue;
+        // The name as the entity's common groups will take it.
+        int32_t length = 0;
+        bdDecodeUnicodeEscapes(value.data(), kValueSize, &length);
+        char name[256];
+        copyCut(name, v, 255);
+        if (name[0] != '\0' && seen.insert(name).second && bdDxfLayerIndex(name) < 0) missing.emplace_back(name);
+    }
+    if (at >= 0) m_aifsek(file, at, SEEK_SET);
+    if (missing.empty()) return 0;
+    const int32_t n = st->layerCount;
+    auto* grown = new (std::nothrow) DxfLayerEntry[static_cast<size_t>(n) + missing.size() + 1]();
+    if (!grown) return kv::fail(14);
+    std::copy(st->layers, st->layers + n, grown);
+    int32_t added = 0;
+    for (const std::string& name : missing) {
+        DxfLayerEntry& e = grown[n + added];
+        std::string formed;
+        int32_t length = 0;
+        // A name the drawing cannot take leaves its entities out, with the
+        // run's warning as every entity left out.
+        if (!formName(name.c_str(), false, &formed) ||
+            nameTaken(grown, &e, &DxfLayerEntry::drawingName, formed.c_str()) ||
+            bdRegisterShortName(formed.c_str(), e.drawingName, &length) != 0) {
+            e = DxfLayerEntry{};
+            continue;
+        }
+        std::snprintf(e.dxfName, sizeof e.dxfName, "%s", name.c_str());
+        std::snprintf(e.lineType, sizeof e.lineType, "CONTINUOUS");
+        e.colour = 7;
+        e.lineWeight = -3;
+        ++added;
+    }
+    delete[] st->layers;
+    st->layers = grown;
+    st->layerCount = n + added;
+    st->counts.layer = n + added;
+    return 0;
 }
 
 KV_EXPORT void bdSetVersionClass(int32_t value) { bdImportState()->versionClass = value; }
@@ -378,7 +483,7 @@ KV_EXPORT int32_t bdReadImageDef(FILE* file)
     for (;;) {
         const int32_t at = m_aiftel(file);
         int32_t code = 0;
-        int32_t r = bdReadGroup(file, &code, value.data(), kValueSize);
+        int32_t r = kv::dxf::nextGroup(file, &code, value.data(), kValueSize);
         if (r != 0) return r;
         if (code == 5) {
             int32_t length = 0;
@@ -391,8 +496,7 @@ KV_EXPORT int32_t bdReadImageDef(FILE* file)
             const char* v = value.data();
             if (equalsText(v, "ENDBLK") || equalsText(v, "BLOCK")) return 0;
             if (!equalsText(v, "ENDSEC") && at >= 0) m_aifsek(file, at, SEEK_SET);
-            int32_t sep = 0;
-            if (m_aayen(path.c_str(), static_cast<int32_t>(path.size()), &sep) != 0) path = st->fileFolder + path;
+            path = pictureAt(path, st->fileFolder);
             if (path.size() >= 256 || t.count >= 256) {
                 bdSetWarning(1);
                 return 0;

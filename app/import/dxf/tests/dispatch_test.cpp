@@ -52,8 +52,15 @@ TEST_F(DxfDispatch, NamesAndWarnings)
     } rows[] = {
         {"0\nLINE \n10\n1\n", 1},  // a trailing blank is another name
         {"0\nline\n10\n1\n", 1},   // case counts
-        {"0\n3DSOLID\n1\nxyz\n", 1}, {"0\nREGION\n1\nxyz\n", 1},     {"0\nSPLINE\n10\n1\n", 1},
-        {"0\nVIEWPORT\n10\n1\n", 0}, {"999\na comment\n5\n1F\n", 0},
+        // Solids, regions, splines and tables are passed over as the
+        // viewport is, without a warning.
+        {"0\n3DSOLID\n1\nxyz\n", 0},
+        {"0\nREGION\n1\nxyz\n", 0},
+        {"0\nSPLINE\n10\n1\n", 0},
+        {"0\nACAD_TABLE\n2\n*T1\n", 0},
+        {"0\nVIEWPORT\n10\n1\n", 0},
+        {"999\na comment\n5\n1F\n", 0},
+        {"0\nSHAPE\n2\nS\n", 1},  // a name the reader has no converter for yet
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.entity);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <cstring>
 #include <set>
 #include <string>
@@ -15,6 +17,7 @@
 #include "dxf/state.h"
 #include "dxf/tables.h"
 #include "dxf_fixture.h"
+#include "kvtest/tempdir.h"
 #include "output/api.h"
 #include "parts/api.h"
 
@@ -156,6 +159,40 @@ TEST_F(DxfImages, AnImageWithoutItsDefinitionOrPictureIsDroppedAndTheImportGoesO
         EXPECT_EQ(kv::db::headerCode32(stream_.data()), kv::db::EC::Point);
         EXPECT_EQ(bdGetWarning(), 1);
     }
+}
+
+// Where an image definition's picture is looked for: a relative path (of
+// either separator) from the DXF file's folder, and a path that names
+// nothing here (another machine's drive) by its name in that folder.
+TEST(DxfImageDefs, RelativePathsStartAtTheFilesFolderAndLostOnesLookBesideIt)
+{
+    kvtest::TempDir dir;
+    std::filesystem::create_directory(dir.path() / "pics");
+    for (const char* name : {"pics/a.jpg", "b.jpg"}) std::ofstream(dir.file(name)) << "x";
+    const std::string folder = dir.path().string() + "/";
+    const struct {
+        const char* given;
+        std::string read;
+    } cases[] = {
+        {"pics/a.jpg", folder + "pics/a.jpg"},
+        {"pics\\a.jpg", folder + "pics/a.jpg"},  // read with this system's separators
+        {"b.jpg", folder + "b.jpg"},
+        {"C:\\Users\\someone\\b.jpg", folder + "b.jpg"},
+        {"/nowhere/b.jpg", folder + "b.jpg"},
+        {"missing.jpg", folder + "missing.jpg"},
+        {"/nowhere/missing.jpg", "/nowhere/missing.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        dxftest::freshState();
+        std::snprintf(bdImportState()->fileFolder, sizeof bdImportState()->fileFolder, "%s", folder.c_str());
+        dxftest::Stream f(dxftest::dxf({{5, "2A"}, {1, c.given}, {0, "ENDSEC"}}));
+        ASSERT_EQ(bdReadImageDef(f), 0);
+        ASSERT_EQ(bdImageDefs()->count, 1);
+        EXPECT_EQ(std::string(bdImageDefs()->entries[0].path), c.read);
+        EXPECT_EQ(bdImageDefs()->entries[0].handle, 0x2A);
+    }
+    dxftest::freshState();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "dxf/tables.h"
 #include "dxf_fixture.h"
 #include "hlwa4/fileutil.h"
+#include "hlwaz/codepage.h"
 #include "parts/api.h"
 
 namespace {
@@ -40,13 +41,31 @@ TEST_F(DxfSections, TheVersionClassFromTheHeader)
         const char* version;
         int32_t before;
         int32_t result;
-    } cases[] = {{"AC1009", 2000, 12}, {"AC1006", 2000, 12}, {"AC1015", 12, 2000}, {"XYZ", 12, 2000}};
+        bool unicode;  // R2007 and later are UTF-8
+    } cases[] = {
+        {"AC1009", 2000, 12, false}, {"AC1006", 2000, 12, false}, {"AC1015", 12, 2000, false},
+        {"XYZ", 12, 2000, false},    {"AC1018", 12, 2000, false}, {"AC1021", 12, 2000, true},
+        {"AC1027", 12, 2000, true},  {"AC1032", 12, 2000, true},
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
         bdSetVersionClass(c.before);
-        Stream f(header(dxf({{9, "$ACADVER"}, {1, c.version}})));
+        // A file the classifier took for Shift-JIS, naming a Western code
+        // page, whose one text is the degree sign in UTF-8.
+        bdImportState()->fileEncoding = AZ_TEXT_SJIS;
+        bdImportState()->codePage1252 = 0;
+        Stream f(header(dxf(
+            {{9, "$ACADVER"}, {1, c.version}, {9, "$DWGCODEPAGE"}, {3, "ANSI_1252"}, {9, "$X"}, {1, "15\xC2\xB0"}})));
         ASSERT_EQ(bdHeaderIn(f), 0);
-        EXPECT_EQ(bdGetVersionClass(), c.result) << c.version;
+        EXPECT_EQ(bdGetVersionClass(), c.result);
+        EXPECT_EQ(bdImportState()->fileEncoding, c.unicode ? AZ_TEXT_UTF8 : AZ_TEXT_SJIS);
+        EXPECT_EQ(bdImportState()->codePage1252, c.unicode ? 0 : 1);
     }
+    // An R2007 file that is no UTF-8 anywhere is read as it was classified.
+    bdImportState()->fileEncoding = AZ_TEXT_SJIS;
+    Stream sjis(header(dxf({{9, "$ACADVER"}, {1, "AC1021"}, {9, "$X"}, {1, "\x95\xC7"}})));
+    ASSERT_EQ(bdHeaderIn(sjis), 0);
+    EXPECT_EQ(bdImportState()->fileEncoding, AZ_TEXT_SJIS);
     // Without $ACADVER the previous import's class stays.
     bdSetVersionClass(12);
     Stream none(header(dxf({{9, "$INSBASE"}, {10, "0"}, {20, "0"}, {30, "0"}})));
@@ -181,6 +200,82 @@ std::vector<std::string>& registered()
 {
     static std::vector<std::string> names;
     return names;
+}
+
+// Writers open their files with a comment (999) and put them anywhere: each
+// reader steps over them where it looks for its first group, between table
+// entries, in the header and between blocks and entities.
+TEST_F(DxfSections, CommentsAreSteppedOverEverywhere)
+{
+    const std::string bytes = dxf({{999, "dxfrw 0.6.3"},
+                                   {0, "SECTION"},
+                                   {999, "the header"},
+                                   {2, "HEADER"},
+                                   {9, "$ACADVER"},
+                                   {999, "inside a variable"},
+                                   {1, "AC1015"},
+                                   {0, "ENDSEC"},
+                                   {999, "between sections"},
+                                   {0, "SECTION"},
+                                   {2, "CLASSES"},
+                                   {0, "ENDSEC"},
+                                   {999, ""},
+                                   {0, "SECTION"},
+                                   {2, "TABLES"},
+                                   {0, "TABLE"},
+                                   {999, "before the name"},
+                                   {2, "LAYER"},
+                                   {70, "2"},
+                                   {999, "before the first entry"},
+                                   {0, "LAYER"},
+                                   {2, "WALL"},
+                                   {999, "inside an entry"},
+                                   {62, "3"},
+                                   {0, "LAYER"},
+                                   {2, "DOOR"},
+                                   {999, "before ENDTAB"},
+                                   {0, "ENDTAB"},
+                                   {0, "ENDSEC"},
+                                   {999, "before the blocks"},
+                                   {0, "SECTION"},
+                                   {2, "BLOCKS"},
+                                   {0, "BLOCK"},
+                                   {999, "in a block"},
+                                   {2, "K"},
+                                   {0, "ENDBLK"},
+                                   {0, "ENDSEC"},
+                                   {0, "SECTION"},
+                                   {2, "ENTITIES"},
+                                   {0, "ENDSEC"},
+                                   {999, "at the end"},
+                                   {0, "EOF"}});
+    Stream f(bytes);
+    bdSetVersionClass(12);
+    ASSERT_EQ(bdHeaderIn(f), 0);
+    EXPECT_EQ(bdGetVersionClass(), 2000);
+    ASSERT_EQ(bdClassesSkip(f), 0);
+    ASSERT_EQ(bdTablesCount(f), 0);
+    EXPECT_EQ(bdImportState()->noTables, 0);
+    EXPECT_EQ(bdImportState()->counts.layer, 2);
+    ASSERT_EQ(bdAllocTables(), 0);
+    ASSERT_EQ(bdTablesIn(f), 0);
+    ASSERT_EQ(bdImportState()->layerCount, 2);
+    EXPECT_STREQ(bdImportState()->layers[0].dxfName, "WALL");
+    EXPECT_EQ(bdImportState()->layers[0].colour, 3);
+    EXPECT_STREQ(bdImportState()->layers[1].dxfName, "DOOR");
+    const int32_t at = m_aiftel(f);
+    EXPECT_EQ(bdObjectsScan(f), 0);
+    m_aifsek(f, at, SEEK_SET);
+    registered().clear();
+    PartsApi p = kv::parts::api();
+    p.abRegisterName = [](const char* name, int32_t length, int32_t* id) {
+        registered().emplace_back(name, static_cast<size_t>(length));
+        *id = 1;
+        return 0;
+    };
+    kv::lateTable<PartsApi>().install(&p);
+    EXPECT_EQ(bdBlockNamesReg(f), 0);
+    EXPECT_EQ(registered(), std::vector<std::string>{"K"});
 }
 
 TEST_F(DxfSections, BlockNamesSkipTheSpaces)

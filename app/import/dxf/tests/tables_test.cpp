@@ -12,6 +12,7 @@
 #include "dxf/sections.h"
 #include "dxf/state.h"
 #include "dxf_fixture.h"
+#include "hlwa4/fileutil.h"
 #include "materials/api.h"
 #include "parts/api.h"
 
@@ -70,6 +71,50 @@ TEST_F(DxfTables, LayerNamesOfAModelRun)
     EXPECT_EQ(std::string(layer(3).drawingName), std::string(35, 'M') + "001");
     EXPECT_EQ(bdDxfLayerIndex("WALL"), 1);
     EXPECT_EQ(bdDxfLayerIndex("wall"), -1);
+}
+
+// A layer the entities name and the LAYER table lacks is added after the
+// table's own, once, with the default attributes; the blocks' layers are
+// the block reader's, and the file is left where it was.
+TEST_F(DxfTables, LayersOnlyTheEntitiesNameAreAddedWithDefaultAttributes)
+{
+    run(3, "DXF1", "", 2);
+    Stream table(layerEntry("0") + layerEntry("WALL", dxf({{62, "3"}})) + dxf({{0, "ENDTAB"}}));
+    int32_t count = 0;
+    ASSERT_EQ(bdReadLayerTable(table, &count), 0);
+    bdImportState()->layerCount = count;
+    const std::string rest =
+        dxf({{0, "SECTION"}, {2, "BLOCKS"},      {0, "BLOCK"},   {2, "K"},        {0, "LINE"},    {8, "INBLOCK"},
+             {0, "ENDBLK"},  {0, "ENDSEC"},      {0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"},    {8, "WALL"},
+             {0, "LINE"},    {8, "NEW"},         {0, "CIRCLE"},  {8, "NEW"},      {0, "TEXT"},    {8, "\\U+58C1"},
+             {0, "LINE"},    {999, "a comment"}, {8, "ST5"},     {0, "ENDSEC"},   {0, "SECTION"}, {2, "OBJECTS"},
+             {0, "LAYOUT"},  {8, "AFTER"},       {0, "ENDSEC"},  {0, "EOF"}});
+    Stream f(rest);
+    ASSERT_EQ(bdLayersOfEntities(f), 0);
+    EXPECT_EQ(m_aiftel(f), 0);
+    ASSERT_EQ(bdImportState()->layerCount, 5);
+    EXPECT_EQ(bdImportState()->counts.layer, 5);
+    const struct {
+        const char* dxfName;
+        const char* drawingName;
+    } added[] = {{"NEW", "NEW"}, {"\x95\xC7", "\x95\xC7"}, {"ST5", "DXF1_ST5"}};
+    for (int32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(layer(2 + i).dxfName, added[i].dxfName);
+        EXPECT_STREQ(layer(2 + i).drawingName, added[i].drawingName);
+        EXPECT_EQ(layer(2 + i).colour, 7);
+        EXPECT_STREQ(layer(2 + i).lineType, "CONTINUOUS");
+        EXPECT_EQ(layer(2 + i).lineWeight, -3);
+        EXPECT_EQ(layer(2 + i).excluded, 0);
+        EXPECT_EQ(bdDxfLayerIndex(added[i].dxfName), 2 + i);
+    }
+    EXPECT_STREQ(layer(1).dxfName, "WALL");
+    EXPECT_EQ(layer(1).colour, 3);
+    EXPECT_EQ(bdDxfLayerIndex("INBLOCK"), -1);
+    EXPECT_EQ(bdDxfLayerIndex("AFTER"), -1);
+    // A second look finds nothing more to add.
+    ASSERT_EQ(bdLayersOfEntities(f), 0);
+    EXPECT_EQ(bdImportState()->layerCount, 5);
 }
 
 TEST_F(DxfTables, LayerNamesOfASheetRun)

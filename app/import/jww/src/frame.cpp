@@ -49,6 +49,7 @@ struct FrameState {
     int32_t sxf[kSxfCount];
     int32_t gdsClass = 0;
     kv::jww::MessageSink sink = nullptr;
+    int32_t reports = 0;
     FrameState()
     {
         for (int i = 0; i < kSxfCount; ++i) sxf[i] = kSxfSwitches[i].start;
@@ -178,13 +179,18 @@ namespace kv::jww {
 
 void setMessageSink(MessageSink sink) { gFrame.sink = sink; }
 
+int32_t reportCount() { return gFrame.reports; }
+
 void report(int32_t importer, const char* text)
 {
+    ++gFrame.reports;
     if (gFrame.sink) {
         gFrame.sink(text);
         return;
     }
     if (bjInteractive(importer) == 1) {
+        // A test script sees the box as it sees the catalogue's messages.
+        if (b1Trace()) kvsys::debugOutput(std::string("box ") + text + "\n");
         int32_t answer = 0;
         myMessageBox(text, -1, 1, 1, 1, &answer);
     } else {
@@ -194,6 +200,7 @@ void report(int32_t importer, const char* text)
 
 void report(int32_t importer, const char* routine, int32_t number, int32_t value, const char* text)
 {
+    ++gFrame.reports;
     if (gFrame.sink) {
         gFrame.sink(text);
         return;

@@ -228,6 +228,7 @@ private:
     int32_t lastFigure_ = 0;
     int32_t length_ = 0;
     int64_t fileSize_ = 0;
+    int32_t reportsAtStart_ = kv::jww::reportCount();
 };
 
 bool Import::roomFor(uint64_t records)
@@ -329,7 +330,16 @@ void Import::restore()
 
 int32_t Import::fail(const char* message)
 {
-    if (message) say(message);
+    if (message) {
+        say(message);
+    } else if (file_ != 0 && kv::jww::reportCount() == reportsAtStart_) {
+        // A read that failed without a word of its own: the user is told
+        // whether the file ended early or holds what cannot be read.
+        const int32_t at = m_aicqcur(file_);
+        say(at < 0 || at >= fileSize_
+                ? "JWWファイルが途中で終わっています。最後まで書かれていないか、壊れています。"
+                : "JWWファイルを読み込めませんでした。壊れているか、読み込めない形式のデータを含んでいます。");
+    }
     restore();
     if (undoBegun_) undo_abort();
     undoBegun_ = false;

@@ -26,6 +26,9 @@ ReaderState gReader;
 const char kReadFailed[] = "ファイルの読込に失敗しました。";
 const char kUnexpected[] = "想定外の図形データを読み込みました。";
 const char kNoType[] = "該当するデータタイプが存在しません。";
+const char kWideString[] =
+    "ファイルの読込に失敗しました。（Ｂ）文字列がUnicodeで書かれています。この形式のJWWファイルには対応していません。";
+const char kLongString[] = "ファイルの読込に失敗しました。（Ｂ）65535バイト以上の文字列には対応していません。";
 
 void say(const char* text) { kv::jww::report(kBjJww, text); }
 
@@ -143,8 +146,10 @@ int32_t bjwReadString(int32_t file, char* buffer, int32_t capacity, int32_t* len
     if (first == 0xFF) {
         uint16_t wide = 0;
         if (!readU16(file, &wide)) return say("ファイルの読込に失敗しました。（Ｂ）"), 1;
-        // The 32-bit length form and wide-character strings are not read.
-        if (wide == 0xFFFF || wide == 0xFFFE) return say("ファイルの読込に失敗しました。（Ｂ）"), 1;
+        // The 32-bit length form and wide-character strings are not read:
+        // the user is told which of them the file holds.
+        if (wide == 0xFFFE) return say(kWideString), 1;
+        if (wide == 0xFFFF) return say(kLongString), 1;
         n = wide;
     }
     if (n == 0) {

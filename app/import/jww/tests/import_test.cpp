@@ -330,21 +330,38 @@ TEST_F(JwwImport, DamagedFilesFailAndLeaveTheDrawingAsItWas)
         r.line(Base{}, 0, 0, 5, 5);
     });
     const int32_t groups = groupCount();
-    // Cut inside the records, and counts the rest cannot hold.
-    for (size_t cut : {whole.size() - 30, whole.size() - 60}) {
-        SCOPED_TRACE(cut);
-        EXPECT_EQ(import(std::vector<unsigned char>(whole.begin(), whole.begin() + long(cut))), 12);
+    // Cut inside the records, in the header, and counts the rest cannot
+    // hold: each failure tells the user why, once.
+    const std::string ended = "JWWファイルが途中で終わっています。最後まで書かれていないか、壊れています。";
+    const std::string unread =
+        "JWWファイルを読み込めませんでした。壊れているか、読み込めない形式のデータを含んでいます。";
+    const std::vector<unsigned char> head = jwwtest::header(d).data;
+    const struct {
+        size_t cut;
+        std::string message;
+    } cuts[] = {
+        {whole.size() - 30, "ファイルの読込に失敗しました。"},  // the record reader's own
+        {whole.size() - 60, "ファイルの読込に失敗しました。"},
+        {head.size() / 2, ended},
+        {40, ended},
+    };
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.cut);
+        gMessages.clear();
+        EXPECT_EQ(import(std::vector<unsigned char>(whole.begin(), whole.begin() + long(c.cut))), 12);
         EXPECT_EQ(groupCount(), groups);
         EXPECT_EQ(cellOf("JWW1_0-1F", "0"), 0);
+        EXPECT_EQ(gMessages, std::vector<std::string>{c.message});
     }
     std::vector<unsigned char> huge = whole;
-    const std::vector<unsigned char> head = jwwtest::header(d).data;
     huge[head.size()] = 0xFF;
     huge[head.size() + 1] = 0xFF;
     huge.insert(huge.begin() + long(head.size()) + 2, {0xFF, 0xFF, 0xFF, 0x0F});
+    gMessages.clear();
     EXPECT_EQ(import(huge), 12);
     EXPECT_EQ(groupCount(), groups);
     EXPECT_EQ(bjObliqueSet()->record, 0);
+    EXPECT_EQ(gMessages, std::vector<std::string>{unread});
 }
 
 TEST_F(JwwImport, PointOrderAndLevelPoints)
@@ -537,7 +554,6 @@ protected:
     {
         JwwImport::SetUp();
         ViewServices v{};
-        v.brPaperSize = brPaperSize;
         awSetViewServices(&v);
         LayersApi layers = kv::layers::api();
         layers.cwReadSheetView = cwReadSheetView;

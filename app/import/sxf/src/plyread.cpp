@@ -230,19 +230,27 @@ int32_t PlyReader::open(const char* path, int32_t* message)
     std::string first;
     if (tokens.next(&first, kHeaderToken) != 0) return 3;
     if (first != "ply") return 4;
-    if (const int32_t h = parseHeader(message)) return h;
+    bool foreignType = false;
+    if (const int32_t h = parseHeader(message, &foreignType)) return h;
     if (header_.format == kPlyNoFormat) return *message = 13802, 4;
     if (header_.vertexCount == 0) return *message = 13805, 4;
     for (int32_t p = kPlyX; p <= kPlyZ; ++p)
         if (header_.vertexAt[p] < 0) return *message = 13803, 4;
+    // A type the reader does not know leaves the records' layout unknown:
+    // refused, after the checks that say what the file lacks (a file of
+    // float32 properties is told that its x, y and z are not taken).
+    if (foreignType) return *message = 13801, 4;
     return 0;
 }
 
-int32_t PlyReader::parseHeader(int32_t* message)
+int32_t PlyReader::parseHeader(int32_t* message, bool* foreignType)
 {
     enum Element { kNone, kVertex, kFace, kOther } current = kNone;
     bool vertexSeen = false, faceSeen = false, dataBefore = false;
     const auto refuse = [&](int32_t number) { return *message = number, 4; };
+    // A property of a type or form outside what is read: noted, refused
+    // after the header checks.
+    const auto foreign = [&] { *foreignType = true; };
     for (;;) {
         int32_t length = 0;
         const int32_t r = readLine(&length);
@@ -289,12 +297,15 @@ int32_t PlyReader::parseHeader(int32_t* message)
         } else if (key == "property") {
             if (tokens.next(&a, kPropertyToken) != 0 || tokens.next(&b, kPropertyToken) != 0) return 3;
             if (current == kVertex) {
-                if (a == "list") return refuse(13801);
+                if (a == "list") {
+                    foreign();
+                    continue;
+                }
                 const int32_t type = typeOf(a);
                 int32_t used = -1;
                 for (int32_t p = 0; p < kPlyUsed; ++p)
                     if (b == kVertexNames[p]) used = p;
-                if (type == kPlyNoType && !(used >= kPlyX && used <= kPlyZ)) return refuse(13801);
+                if (type == kPlyNoType && !(used >= kPlyX && used <= kPlyZ)) foreign();
                 const int32_t position = header_.vertexProperties++;
                 vertexTypes_.push_back(type);
                 header_.vertexRecord += blpTypeSize(type);
@@ -310,7 +321,10 @@ int32_t PlyReader::parseHeader(int32_t* message)
                     f.countType = typeOf(b);
                     f.type = typeOf(c);
                     name = d;
-                    if (f.countType == kPlyNoType || f.type == kPlyNoType) return refuse(13801);
+                    if (f.countType == kPlyNoType || f.type == kPlyNoType) {
+                        foreign();
+                        continue;
+                    }
                     if (name == "vertex_indices" && header_.indicesAt < 0) {
                         f.kind = 1;
                         header_.indicesAt = header_.faceProperties;
@@ -319,7 +333,10 @@ int32_t PlyReader::parseHeader(int32_t* message)
                     } else if (name == "texcoord" && header_.texcoordAt < 0) {
                         const bool count = f.countType == kPlyUchar || f.countType == kPlyUint;
                         const bool value = f.type == kPlyFloat || f.type == kPlyDouble;
-                        if (!count || !value) return refuse(13801);
+                        if (!count || !value) {
+                            foreign();
+                            continue;
+                        }
                         f.kind = 2;
                         header_.texcoordAt = header_.faceProperties;
                         header_.texcoordCountType = f.countType;
@@ -328,10 +345,12 @@ int32_t PlyReader::parseHeader(int32_t* message)
                         header_.misnamedIndices = 1;
                         f.kind = 3;
                     } else {
-                        return refuse(13801);
+                        foreign();
+                        continue;
                     }
                 } else if (f.type == kPlyNoType) {
-                    return refuse(13801);
+                    foreign();
+                    continue;
                 }
                 faceProperties_.push_back(f);
                 ++header_.faceProperties;

@@ -4,6 +4,8 @@
 // chooser's answers and the files refused before anything changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,9 +19,11 @@
 
 #include "db/figureread.h"
 #include "db/figurewrite.h"
+#include "db/stream.h"
 #include "gdswriter.h"
 #include "hlwa4/relation.h"
 #include "importfixture.h"
+#include "kvtest/tempdir.h"
 #include "jww/frame.h"
 #include "layers/current.h"
 #include "layers/lists.h"
@@ -178,6 +182,39 @@ protected:
         int32_t filed = 0;
         for (int32_t i = 0; i < n && i < 200; ++i) filed += !figureOfEntry(ids[i]).empty();
         return filed;
+    }
+    // The x, y of every polyline of the part's figures, sets walked into.
+    static std::vector<std::vector<double>> polylines(int32_t part)
+    {
+        std::vector<std::vector<double>> out;
+        int32_t ids[200], n = 0, cursor = 0;
+        m_a4sf(part, 8, ids, 200, &n, &cursor);
+        for (int32_t i = 0; i < n && i < 200; ++i) {
+            std::vector<double> w(60000);
+            int32_t words = 0, c = 0;
+            if (a7ReadFigure(m_a4sf1(ids[i], 5), w.data(), 60000, &words, &c) != 0) continue;
+            for (int32_t p = 0; p < words;) {
+                const int32_t code = kv::db::headerCode32(&w[static_cast<size_t>(p)]);
+                const int32_t count = kv::db::headerCount(&w[static_cast<size_t>(p)]);
+                if (count < 0) break;
+                const int32_t base = kv::db::kindOf(code);
+                if (base == kv::db::EC::Set) {
+                    ++p;
+                    continue;
+                }
+                if (base == kv::db::EC::OpenPolyline || base == kv::db::EC::ClosedPolyline) {
+                    const int32_t per = code > kv::db::EC::Plane2D ? 2 : 3;
+                    std::vector<double> xy;
+                    for (int32_t k = 0; k + per <= count; k += per) {
+                        xy.push_back(w[static_cast<size_t>(p + 1 + k)]);
+                        xy.push_back(w[static_cast<size_t>(p + 2 + k)]);
+                    }
+                    out.push_back(xy);
+                }
+                p += count + 1;
+            }
+        }
+        return out;
     }
     static std::string photonics() { return std::string(KV_TEST_DATA) + "/gds/photonics.gds"; }
 
@@ -372,6 +409,58 @@ TEST_F(GdsCommand, AbcWrittenByGdspy)
     EXPECT_EQ(figures(partOf("GDS1", "B")).size(), 3u);
     EXPECT_EQ(figures(partOf("GDS1", "C")).size(), 1u);
     EXPECT_EQ(placedIn("GDS1", "Layer0"), 2);
+}
+
+// The feature table (data/gds/features.py): GDSII files of one feature each,
+// written by gdspy at the test's run into a folder of its own, each imported
+// and compared with what gdspy reads back from it: every structure a part
+// holding a figure per element, every boundary's points exactly.
+TEST_F(GdsCommand, EachFeatureFileReadsAsGdspyReadsIt)
+{
+    std::string python;
+    for (const char* candidate : {"/usr/bin/python3", "python3"})
+        if (std::system((std::string(candidate) + " -c 'import gdspy' >/dev/null 2>&1").c_str()) == 0) {
+            python = candidate;
+            break;
+        }
+    if (python.empty()) GTEST_SKIP() << "python3-gdspy is not installed (scripts/install-deps)";
+    kvtest::TempDir files;
+    const std::string folder = files.path().string();
+    ASSERT_EQ(std::system((python + " " + KV_TEST_DATA + "/gds/features.py '" + folder + "'").c_str()), 0);
+    std::vector<std::string> stems;
+    for (const auto& e : std::filesystem::directory_iterator(files.path()))
+        if (e.path().extension() == ".gdspy") stems.push_back(e.path().stem().string());
+    std::sort(stems.begin(), stems.end());
+    ASSERT_GE(stems.size(), 4u);
+    for (size_t run = 0; run < stems.size(); ++run) {
+        const std::string& stem = stems[run];
+        SCOPED_TRACE(stem);
+        int32_t warnings = -1;
+        ASSERT_EQ(import(folder + "/" + stem + ".gds", &warnings), 0);
+        EXPECT_EQ(warnings, 0);
+        const std::string cls = "GDS" + std::to_string(run + 1);
+        std::ifstream in(folder + "/" + stem + ".gdspy");
+        std::string line;
+        std::map<std::string, std::vector<std::vector<double>>> outlines;  // every polyline's x, y of a part
+        while (std::getline(in, line)) {
+            std::istringstream words(line);
+            std::string key, name;
+            words >> key >> name;
+            const int32_t part = partOf(cls, name);
+            ASSERT_NE(part, 0) << name;
+            if (key == "cell") {
+                size_t n = 0;
+                words >> n;
+                EXPECT_EQ(figures(part).size(), n) << name;
+                continue;
+            }
+            if (!outlines.count(name)) outlines[name] = polylines(part);
+            std::vector<double> xy;
+            for (double v = 0; words >> v;) xy.push_back(v);
+            const auto& found = outlines[name];
+            EXPECT_NE(std::find(found.begin(), found.end(), xy), found.end()) << line;
+        }
+    }
 }
 
 }  // namespace gds_command_test

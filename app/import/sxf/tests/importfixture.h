@@ -58,7 +58,6 @@ protected:
         ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
         SheetNoPaperFrame = 1;
         ViewServices v{};
-        v.brPaperSize = brPaperSize;
         awSetViewServices(&v);
         ASSERT_EQ(b0SetCurrent(1, 1, 1), 0);  // the current sheet: SHEET1
         b0GetCurGroupId(1, &sheet);

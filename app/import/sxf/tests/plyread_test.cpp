@@ -69,6 +69,20 @@ TEST_F(PlyRead, HeaderChecksGiveTheirStatusAndMessage)
          "ply\nformat ascii 1.0\nelement vertex 1\nproperty short x\nproperty float y\nproperty float z\n"
          "end_header\n1 2 3\n",
          4, 13803},
+        // The longer type names of later PLY writers: x, y and z not taken
+        // is what the file is told, whatever else is of such a type.
+        {"float32 throughout",
+         "ply\nformat binary_little_endian 1.0\nelement vertex 3\nproperty float32 x\nproperty float32 y\n"
+         "property float32 z\nproperty float32 nx\nproperty uint8 red\nelement face 1\n"
+         "property list uint8 int32 vertex_indices\nend_header\n",
+         4, 13803},
+        {"float32 without a format", "ply\nelement vertex 1\nproperty float32 x\nproperty float32 nx\nend_header\n", 4,
+         13802},
+        {"float32 face list",
+         "ply\nformat ascii 1.0\n" + v1 +
+             "element face 1\nproperty list uint8 int32 vertex_indices\n"
+             "end_header\n1 2 3\n3 0 0 0\n",
+         4, 13801},
         {"uint8 colour", "ply\nformat ascii 1.0\n" + v1 + "property uint8 red\nend_header\n1 2 3 4\n", 4, 13801},
         {"vertex list", "ply\nformat ascii 1.0\n" + v1 + "property list uchar int ids\nend_header\n1 2 3 0\n", 4,
          13801},

@@ -77,6 +77,10 @@ KV_EXPORT int32_t bcOpenLightInput(void);
 KV_EXPORT int32_t bcCloseLightInput(void);
 // The five rows from the set: a record that is off shows its default.
 KV_EXPORT void bcDrawLightInput(void);
+// The undo journal's saved blocks of the materials: the light table's
+// capacity and count (9) and its figures (10), the current user hatching's
+// id (11) and its place in the user-hatch list (12); nullptr for any other n.
+KV_EXPORT void* bcUndoStateBlock(int32_t n);
 
 // Stores a light: index = count appends a new light (figure, member record
 // of "@@光源" in the light group's chain, linked through relation 5), index

@@ -12,11 +12,11 @@
 
 namespace kv::qvf {
 
-// Bytes of a line the reader looks at.
-inline constexpr size_t kQvtLineBytes = 1024;
+// Bytes of a line the reader looks at: the longest line the writer writes.
+inline constexpr size_t kQvtLineBytes = 4096;
 
 // The command text of one line (Shift-JIS): false for a comment line, whose
-// first two bytes are '/' (neither a lead byte). Within the first 1024 bytes
+// first two bytes are '/' (neither a lead byte). Within the first 4096 bytes
 // the text ends at a line feed or NUL; a '{' outside single quotes stands for
 // ';', so that a record opener "PMT code{" is a command, and a full-width
 // blank outside quotes becomes two blanks; the bytes of any other
@@ -25,7 +25,7 @@ bool qvtCommandText(const char* line, size_t length, std::string* text);
 
 // The text of a UTF-16 line as a text field keeps it in UTF-16: what
 // follows its first single quote up to a line feed, single quotes dropped
-// but two in a row giving one, at most 1024 bytes.
+// but two in a row giving one, at most 4096 bytes.
 std::u16string qvtUtf16Text(const char16_t* line, size_t units);
 
 // The encoding the reader takes lines in (a text encoding code): 2 UTF-8

@@ -21,6 +21,7 @@ typedef struct ExchangeFrameCache {
     int32_t range;        // "ST.範囲枠"
     int32_t rangeParent;  // its first relation-7 record
     int32_t openings;     // "@@開口"
+    int32_t parts;        // "部品ＤＢ", the set the parts belong to
 } ExchangeFrameCache;
 
 // Where the stream stands: kind 1 sheet, 2 drawing, 3 model.

@@ -60,7 +60,7 @@ struct WinContents;
     X(int32_t, b1ProgressStep, (int32_t position), b1ProgressStep(position), "")                                      \
     X(int32_t, b1ProgressEnd, (void), b1ProgressEnd(), "")                                                            \
     /* ---- edit commands, layers, sheets ---- */                                                                     \
-    X(int32_t, B0MAIN, (int32_t * event, int32_t * pick), 0, 25)                                                      \
+    X(int32_t, B0MAIN, (int32_t * event, int32_t * pick), 0, 30)                                                      \
     X(int32_t, B0SUB, (int32_t * event, int32_t * pick), 0, 25)                                                       \
     X(int32_t, B0PCRE, (int32_t mode, int32_t * event, int32_t * pick), 0, 25)                                        \
     X(int32_t, B0EDIT, (int32_t a, int32_t b, int32_t * event, int32_t * pick, int32_t * work), 0, 25)                \
@@ -93,7 +93,7 @@ struct WinContents;
     X(void, aqInputNewCommand, (void), void(), 23)                                                                    \
     X(int32_t, aqInterferenceCheck, (int32_t * event, int32_t * pick), 0, 23)                                         \
     /* ---- parts, schedule, colours, hatches, memos, attributes ---- */                                              \
-    X(int32_t, apInitHatches, (void), 0, 24)                                                                          \
+    X(int32_t, apInitHatches, (void), 0, 35)                                                                          \
     X(void, apFreeHatches, (void), void(), 24)                                                                        \
     /* ---- imports and exports ---- */                                                                               \
     /* ---- menus: named-menu operations not offered by the menus yet ---- */                                         \
@@ -106,7 +106,7 @@ struct WinContents;
     /* ---- menu operations the menus do not offer yet ---- */                                                        \
     X(void, bnSetItemSubmenu, (int32_t item, int32_t flag), bnSetItemMenuFlag(item, flag), "")                        \
     /* ---- what the drawing files call of others (open set-up, save, close) ---- */                                  \
-    X(int32_t, B0INIT, (void), 0, 25)                                                                                 \
+    X(int32_t, B0INIT, (void), 0, 30)                                                                                 \
     X(int32_t, b1CheckOldDbVersion, (void), (b1CheckOldDbVersion(), 0), "")                                           \
     X(int32_t, awSheetsBeforeSave, (void), 0, 29)                                                                     \
     X(void, awRefreshAllPopups, (void), void(), 29)                                                                   \
@@ -127,7 +127,7 @@ struct WinContents;
     X(void, b0FreeEditBuffer, (void), void(), 25)                                                                     \
     X(int32_t, awSubViewResizing, (void), 0, 29)                                                                      \
     /* a database switch: the ids that name the old database now name the new one */                                  \
-    X(void, b1ReplaceDbIds, (int32_t oldDb, int32_t newDb), void(), 7)                                                \
+    X(void, b1ReplaceDbIds, (int32_t oldDb, int32_t newDb), void(), 33)                                               \
     /* the start-up windows: coordinate read-out, highlight lists */                                                  \
     X(void, bwOpenCoordPanel, (void), void(), 29)                                                                     \
     X(void, aoSetHlSwitch, (int32_t on), void(), 21)                                                                  \
@@ -160,7 +160,7 @@ struct WinContents;
     X(void, awRedrawWin, (int32_t window), void(), 20)                                                                \
     /* the redisplay after a curve-tolerance change: the displayed members of a record (absent: none) */              \
     X(int32_t, aoRedisplayRecord, (int32_t record, const int32_t* indexes, int32_t count), 0, 21)                     \
-    X(int32_t, b0TopEntries, (int32_t * cursor, int32_t * records, int32_t room, int32_t * n), (*n = 0, 0), 25)       \
+    X(int32_t, b0TopEntries, (int32_t * cursor, int32_t * records, int32_t room, int32_t * n), (*n = 0, 0), 30)       \
     X(void, awSetCoordMode, (int32_t mode), b1KeepSetting(36, 8, mode), 29)                                           \
     X(void, awCursorOverlayMode, (int32_t on), b1KeepSetting(36, 11, on), 20)                                         \
     X(void, awSetInputAngle, (double degrees), b1KeepSetting(36, 15, degrees), 29)                                    \

@@ -122,7 +122,7 @@ SolidServices makeDefaults()
     X(flattenOutlinePoints, 16) \
     X(agrdGetSETwin, 16)        \
     X(figPointsAdmitted, 26)    \
-    X(figDimMode, 26)           \
+    X(figDimMode, 24)           \
     X(aqSnapProj, 23)           \
     X(apmcnv, 24)               \
     X(apDimCnv, 24)             \

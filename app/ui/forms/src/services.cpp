@@ -6,7 +6,7 @@ namespace {
 // Each entry with the subsystem that fills it.
 #define KV_FORMS_ENTRIES(X)   \
     X(viewCopying, 29)        \
-    X(setWindowStyleFull, 10) \
+    X(setWindowStyleFull, 11) \
     X(pointWait, 23)          \
     X(openFileDialog, 7)      \
     X(checkGuidanceItem, 11)  \

@@ -19,7 +19,7 @@ namespace {
     X(mouseMovePending, 17)  \
     X(rendererState, 17)     \
     X(forgetCachedWords, 17) \
-    X(allocFixedId, 20)      \
+    X(allocFixedId, 17)      \
     X(viewCopy, 29)          \
     X(expandIntOption, 16)   \
     X(realOption, 16)        \

@@ -23,7 +23,7 @@ namespace {
     X(stripDrag, 11)          \
     X(getDragMarks, 20)       \
     X(setDragMarks, 20)       \
-    X(backupTick, 9)          \
+    X(backupTick, 7)          \
     X(programTitle, 7)        \
     X(hookWindowEnable, 7)    \
     X(subWindowOpen, 10)      \

@@ -287,9 +287,6 @@ struct ViewServices {
     void (*cwReleaseSheetWin)(int32_t sheet);
     int32_t (*sheetName)(int32_t sheet, char* name, int32_t capacity);
     double (*sheetDrawScale49011)(int32_t sheet);
-    // Output: brPaperSize (paper a, orientation b: height and width in
-    // millimetres; 0); missing: 1 (unknown paper).
-    int32_t (*brPaperSize)(int32_t paper, int32_t orientation, double* size);
     // The shell: whether SYSDEF.DAT's settings are being applied; missing: 0.
     // (The current drawing slot is the figure store's, db/services.h.)
     int32_t (*sysdefLoading)(void);

@@ -1,5 +1,6 @@
 // Window-state accessors and the point-input resets.
 #include "output/api.h"
+#include "view/paperframe.h"
 #include "view/overlayhooks.h"
 #include "view/displayhooks.h"
 #include "view/hooks.h"
@@ -219,7 +220,7 @@ int32_t awSheetFrameOutline(int32_t a, int32_t b, const double* margins, int32_t
 {
     *count = 0;
     double pq[2] = {0, 0};
-    if (a < 0 || a > 21 || c < 1 || size < 18 || S().brPaperSize(a, b, pq) != 0) return kv::fail(1);
+    if (a < 0 || a > 21 || c < 1 || size < 18 || brPaperSize(a, b, pq) != 0) return kv::fail(1);
     const double P = pq[0], Q = pq[1];
     const int32_t header[2] = {kv::db::ElementCodeTable::ClosedPolyline + 10000, 8};
     const double* m = margins;

@@ -94,13 +94,13 @@ typedef int32_t (*ApGenerator)(const struct ApGenCall* call);
     X(apLeader, 26)                 \
     X(apdist, 26)                   \
     X(apcloop, 26)                  \
-    X(agDimSegLengths2d, 27)        \
-    X(awGetViewScale, 29)           \
-    X(awWorkPlaneVecToCoordSys, 29) \
-    X(bwGetGuideTrack, 29)          \
-    X(bwSetGuideTrack, 29)          \
+    X(agDimSegLengths2d, 26)        \
+    X(awGetViewScale, 26)           \
+    X(awWorkPlaneVecToCoordSys, 26) \
+    X(bwGetGuideTrack, 26)          \
+    X(bwSetGuideTrack, 26)          \
     X(apipl, 26)                    \
-    X(agblbv, 28)
+    X(agblbv, 26)
 
 // Generator slots default to the refusal of an unknown number: 1 with no
 // words, which apip reports with message 10025 before it waits for input.

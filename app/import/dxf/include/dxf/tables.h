@@ -60,6 +60,12 @@ KV_EXPORT int32_t bdReadStyleTable(FILE* file, int32_t* count);
 KV_EXPORT int32_t bdReadDimStyleTable(FILE* file, int32_t* count);
 KV_EXPORT int32_t bdReadLineTypeTable(FILE* file, int32_t* count);
 
+// The layers that entities of the ENTITIES section name and the LAYER table
+// lacks, added to the run's table after the table's own entries with the
+// default attributes (colour 7, CONTINUOUS, the default weight), as other
+// readers make them on first use; the file is left where it was. A name the
+// drawing cannot take is left out. 0; 14 no memory.
+KV_EXPORT int32_t bdLayersOfEntities(FILE* file);
 // The first kept layer entry whose DXF name equals name exactly; -1 none.
 KV_EXPORT int32_t bdDxfLayerIndex(const char* name);
 // The drawing name of a layer named by an entity or a block (group 8): the

@@ -71,4 +71,7 @@ void report(int32_t importer, const char* text);
 // while the importer's switch is 1 (traced as "message ROUTINE N V"), its
 // text logged otherwise; the sink gets the text.
 void report(int32_t importer, const char* routine, int32_t number, int32_t value, const char* text);
+// The messages reported since the program started: an importer that fails
+// tells why when none was reported on the way.
+int32_t reportCount();
 }  // namespace kv::jww

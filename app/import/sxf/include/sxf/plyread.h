@@ -42,7 +42,8 @@ public:
     ~PlyReader() { close(); }
 
     // Opens the file and reads its header up to end_header, then checks it
-    // (format 13802, vertex count 13805, x y z 13803).
+    // (format 13802, vertex count 13805, x y z 13803, then a property of a
+    // type it does not read 13801).
     int32_t open(const char* path, int32_t* message);
     const PlyHeader& header() const { return header_; }
     // The vertex records, positions multiplied by scale in single
@@ -60,7 +61,7 @@ private:
         int32_t type, countType;
     };
     int32_t readLine(int32_t* length);
-    int32_t parseHeader(int32_t* message);
+    int32_t parseHeader(int32_t* message, bool* foreignType);
     int32_t openBinary();
     int32_t readBytes(void* to, int64_t bytes);
     int32_t asciiVertices(double scale, PlyMesh* mesh, int32_t* message);

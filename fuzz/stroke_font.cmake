@@ -1,0 +1,1 @@
+kv_fuzz(stroke_font LINK kvgraphics hlwcn)
