@@ -319,8 +319,9 @@ void aoTexAngle(const double* stream, int32_t n)
     const int32_t figWords = kvview::count32(e);
     const int32_t kind = kvview::ints(m + 1)[1];
     const int32_t code = kvview::code32(e);
-    // The attributes' count, the input's: past the figure it names nothing.
-    int32_t k = kvview::ints(e + 1)[1];
+    // The attributes' count, the input's: past the figure it names nothing,
+    // and a figure of its header alone has none to read.
+    int32_t k = figWords >= 1 ? kvview::ints(e + 1)[1] : -1;
     if (k > figWords) k = -1;
     double eps = 0.0;
     m_a6z7eg(&eps);
