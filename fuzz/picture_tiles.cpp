@@ -41,8 +41,8 @@ int32_t createFile(const char*, int32_t, int32_t* number)
 int32_t readFile(int32_t, int32_t*, int32_t, int32_t*) { return 2; }
 int32_t writeFile(int32_t, const int32_t* data, int32_t size)
 {
-    volatile int32_t sum = 0;
-    for (int32_t i = 0; i < size; ++i) sum = sum + data[i];
+    volatile uint32_t sum = 0;
+    for (int32_t i = 0; i < size; ++i) sum = sum + static_cast<uint32_t>(data[i]);
     return 0;
 }
 const kv::output::PictureFiles kFiles{createFile, readFile, writeFile};
