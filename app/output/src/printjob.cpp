@@ -86,6 +86,7 @@ std::string failureText(int32_t st, int32_t lastError, const std::string& system
 {
     std::string t;
     switch (st) {
+    case 1: t = "ファイルをオープンできません。ファイルがオープン中ではありませんか。 "; break;
     case 3:
     case 4: t = "印刷イメージ領域を獲得できません。印刷に失敗しました。"; break;
     case 5: t = "印刷エラー(StartDoc)。印刷に失敗しました。"; break;
@@ -724,9 +725,13 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
         if (method == 0 && j.st == 0) {
             brBandPlayback = 1;
             if (j.pdf) {
-                if (gPdfPath.empty() || brPdfFromBands(folder.path(), rows, columns, static_cast<int32_t>(j.pageMm[0]),
-                                                       static_cast<int32_t>(j.pageMm[1]), gPdfPath) != 0)
-                    j.st = 9;
+                // A PDF file that cannot be opened (one another program
+                // holds, a folder that is not there) is said as such: st 1.
+                const int32_t made =
+                    gPdfPath.empty() ? 9
+                                     : brPdfFromBands(folder.path(), rows, columns, static_cast<int32_t>(j.pageMm[0]),
+                                                      static_cast<int32_t>(j.pageMm[1]), gPdfPath);
+                if (made != 0) j.st = made == 1 ? 1 : 9;
             } else {
                 gPlayback = Playback{folder.path(), name, kind, rows, columns, f, 0};
                 brPrintBands(dc);

@@ -347,6 +347,25 @@ TEST_F(Job, ABandLostBeforeThePlaybackFailsTheJobAndKeepsTheOldFile)
     EXPECT_EQ(folders(), 0);
 }
 
+// A PDF file that cannot be opened fails the job with st 1 and says so; the
+// bands go all the same.
+TEST_F(Job, APdfFileThatCannotBeOpenedIsSaidAsSuch)
+{
+    ASSERT_EQ(planWindow(), 1);
+    brPrintSettings()->brPdfDpi = 150;
+    const std::string pdf = dir.file("no such folder/out.pdf");
+    brSetPdfPath(pdf.c_str());
+    const double area[4] = {-1000, -700, 1000, 700};
+    brPrintScale = 0.21;
+    EXPECT_EQ(brpout(1, nullptr, area), 1);
+    EXPECT_EQ(lastPrintJob().status, 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "ファイルをオープンできません。ファイルがオープン中ではありませんか。 st = 1");
+    EXPECT_EQ(debugLines, (std::vector<std::string>{"pst = 1", "pLastErr = 0"}));
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    EXPECT_EQ(folders(), 0);
+}
+
 // The page of a page device, kept by its sink.
 struct Sink {
     kvui::Surface page;

@@ -175,22 +175,41 @@ int32_t abgetkPartsDb(int32_t figure, int32_t* keys, int32_t capacity, int32_t* 
 int32_t abgetkkb(int32_t figure, int32_t* parts, int32_t capacity, int32_t* count)
 {
     kv::WorkLevel level("abgetkkb");
-    std::vector<int32_t> list;
-    for (int32_t cursor = 0;;) {
-        std::vector<int32_t> batch(kStep);
-        int32_t got = 0;
-        if (abgetk(figure, batch.data(), kStep, &got, &cursor) != 0) return kv::fail(3);
-        list.insert(list.end(), batch.begin(), batch.begin() + got);
-        if (cursor == 0) break;
-    }
-    for (const int32_t r : list) {
-        for (const int32_t t : kv::parts::relatedAll(r, kPlaces)) {
-            if (std::find(parts, parts + *count, t) != parts + *count) continue;
-            if (*count >= capacity) return kv::fail(1);
-            parts[(*count)++] = t;
-            const int32_t st = abgetkkb(t, parts, capacity, count);
-            if (st != 0) return kv::fail(st);
+    // Depth first, as the parts nest, on a stack of our own: a chain of any
+    // length costs no level and no frame per part.
+    struct Frame {
+        std::vector<int32_t> uses;  // the parts the figure's members use, in order
+        size_t next = 0;
+    };
+    auto usesOf = [](int32_t f, std::vector<int32_t>& out) {
+        out.clear();
+        std::vector<int32_t> list;
+        for (int32_t cursor = 0;;) {
+            std::vector<int32_t> batch(kStep);
+            int32_t got = 0;
+            if (abgetk(f, batch.data(), kStep, &got, &cursor) != 0) return false;
+            list.insert(list.end(), batch.begin(), batch.begin() + std::clamp(got, 0, kStep));
+            if (cursor == 0) break;
         }
+        for (const int32_t r : list)
+            for (const int32_t t : kv::parts::relatedAll(r, kPlaces)) out.push_back(t);
+        return true;
+    };
+    std::vector<Frame> stack(1);
+    if (!usesOf(figure, stack.back().uses)) return kv::fail(3);
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        if (f.next >= f.uses.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const int32_t t = f.uses[f.next++];
+        if (std::find(parts, parts + *count, t) != parts + *count) continue;
+        if (*count >= capacity) return kv::fail(1);
+        parts[(*count)++] = t;
+        Frame inner;
+        if (!usesOf(t, inner.uses)) return kv::fail(3);
+        stack.push_back(std::move(inner));
     }
     azerr = 0;
     return 0;
@@ -282,6 +301,75 @@ int32_t abgetkkn(int32_t figure, int32_t* total)
     return status;
 }
 
+}  // extern "C"
+
+namespace {
+
+// The parts whose boxes abgboxTwin is making, outermost first, and those it
+// found no box for, until the outermost call is done.
+std::vector<int32_t>& boxesInMaking()
+{
+    static std::vector<int32_t> parts;
+    return parts;
+}
+std::vector<int32_t>& boxesNotMade()
+{
+    static std::vector<int32_t> parts;
+    return parts;
+}
+
+// The parts the members of a part place, each once.
+std::vector<int32_t> placedParts(int32_t part)
+{
+    std::vector<int32_t> keys, out;
+    for (int32_t cursor = 0;;) {
+        std::vector<int32_t> batch(1000);
+        int32_t got = 0;
+        if (abgetk(part, batch.data(), 1000, &got, &cursor) != 0) return out;
+        keys.insert(keys.end(), batch.begin(), batch.begin() + std::clamp(got, 0, 1000));
+        if (cursor == 0) break;
+    }
+    auto add = [&](int32_t q) {
+        if (q > 0 && std::find(out.begin(), out.end(), q) == out.end()) out.push_back(q);
+    };
+    for (const int32_t k : keys) {
+        for (const int32_t q : kv::parts::relatedAll(k, kPlaces)) add(q);
+        add(abgboxPart(m_a4sf1(k, kFigure)));
+    }
+    return out;
+}
+
+// A part's box from its members' figures (those placing parts through the
+// parts' stored boxes), stored with it. 0; 1 none can be made.
+int32_t storeBox(int32_t part)
+{
+    if (m_a4sf1(part, kParams) != 0) return 1;
+    std::vector<int32_t> list;
+    for (int32_t cursor = 0;;) {
+        std::vector<int32_t> batch(1000);
+        int32_t got = 0;
+        if (abgetk(part, batch.data(), 1000, &got, &cursor) != 0) return 1;
+        list.insert(list.end(), batch.begin(), batch.begin() + std::clamp(got, 0, 1000));
+        if (cursor == 0) break;
+    }
+    double united[6];
+    emptyBox(united);
+    for (const int32_t k : list) {
+        double b[6];
+        if (aqStoredBox(0, k, b) == 0 && holds(b)) {
+            m_a6box3set(b, united);
+            continue;
+        }
+        const int32_t f = m_a4sf1(k, kFigure);
+        if (live(f) && abgbox(f, b) == 0 && holds(b)) m_a6box3set(b, united);
+    }
+    return holds(united) && aqStoredBoxWrite(part, united) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+extern "C" {
+
 int32_t abgboxView(int32_t mode, int32_t element, int32_t viewFunc, double* box)
 {
     kv::WorkLevel level("abgbox");
@@ -345,27 +433,46 @@ int32_t abgboxTwin(int32_t figure)
     if (!live(figure)) return kv::fail(1);
     double box[6];
     if (aqStoredBox(0, figure, box) == 0) return azerr = 0;
-    if (m_a4sf1(figure, kParams) != 0) return kv::fail(1);
-    std::vector<int32_t> list;
-    for (int32_t cursor = 0;;) {
-        std::vector<int32_t> batch(1000);
-        int32_t got = 0;
-        if (abgetk(figure, batch.data(), 1000, &got, &cursor) != 0) return kv::fail(1);
-        list.insert(list.end(), batch.begin(), batch.begin() + got);
-        if (cursor == 0) break;
-    }
-    double united[6];
-    emptyBox(united);
-    for (const int32_t k : list) {
-        double b[6];
-        if (aqStoredBox(0, k, b) == 0 && holds(b)) {
-            m_a6box3set(b, united);
+    // A part asked for again while its own box is being made places itself.
+    auto& making = boxesInMaking();
+    if (std::find(making.begin(), making.end(), figure) != making.end() ||
+        std::find(boxesNotMade().begin(), boxesNotMade().end(), figure) != boxesNotMade().end())
+        return kv::fail(1);
+    // The parts placed inside come first, deepest first, on a stack of our
+    // own: a nesting of any depth costs no level and no frame per part.
+    std::vector<int32_t> stack{figure};
+    std::vector<int32_t>& given = boxesNotMade();
+    struct Unmark {
+        std::vector<int32_t>& making;
+        std::vector<int32_t>& given;
+        size_t size;
+        ~Unmark()
+        {
+            making.resize(size);
+            if (size == 0) given.clear();
+        }
+    } unmark{making, given, making.size()};
+    making.push_back(figure);
+    while (!stack.empty()) {
+        const int32_t part = stack.back();
+        int32_t inner = 0;
+        for (const int32_t q : placedParts(part)) {
+            if (!live(q) || aqStoredBox(0, q, box) == 0 || std::find(given.begin(), given.end(), q) != given.end())
+                continue;
+            if (std::find(making.begin(), making.end(), q) != making.end()) continue;  // a cycle: no box
+            inner = q;
+            break;
+        }
+        if (inner != 0) {
+            stack.push_back(inner);
+            making.push_back(inner);
             continue;
         }
-        const int32_t f = m_a4sf1(k, kFigure);
-        if (live(f) && abgbox(f, b) == 0 && holds(b)) m_a6box3set(b, united);
+        if (storeBox(part) != 0) given.push_back(part);
+        stack.pop_back();
+        making.erase(std::find(making.begin(), making.end(), part));
     }
-    if (!holds(united) || aqStoredBoxWrite(figure, united) != 0) return kv::fail(1);
+    if (aqStoredBox(0, figure, box) != 0) return kv::fail(1);
     azerr = 0;
     return 0;
 }

@@ -134,7 +134,13 @@ void moveControl(int32_t record, bool up)
             report(record);
             return;
         }
+        // The kernel refuses an unlink whose sides do not name each other
+        // (damage): the link then stays where it was, never made twice.
         m_a4d(record, kOldControl, control, 0);
+        if (single(record, kOldControl) != 0) {
+            report(record);
+            return;
+        }
         m_a4l(record, kv::parts::kControlSlot, control, 0);
     } else {
         // Records of few data words grow to the word the old layout links at.
@@ -145,6 +151,10 @@ void moveControl(int32_t record, bool up)
         }
         if (size < kOldControl) m_a4pdsz(record, kOldControl);
         m_a4d(record, kv::parts::kControlSlot, control, 0);
+        if (kv::parts::controlOf(record) != 0) {
+            report(record);
+            return;
+        }
         m_a4l(record, kOldControl, control, 0);
     }
 }

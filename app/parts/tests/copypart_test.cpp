@@ -301,6 +301,31 @@ TEST_F(PartCopy, APartWhoseNestedPartLeadsBackToItIsCopiedOnce)
     }
 }
 
+// A chain of parts in the file, each placing the next: the 200 the copy
+// follows come into the drawing whole, taken in or put over the drawing's
+// own; one more is refused (17); neither ends the program.
+TEST_F(PartCopy, AChainOfNestedFilePartsComesWholeUpToItsBoundOrIsRefused)
+{
+    for (const int32_t length : {200, 201}) {
+        SCOPED_TRACE(length);
+        std::vector<int32_t> chain(static_cast<size_t>(length));
+        auto name = [&](int32_t i) { return "鎖" + std::to_string(length) + "-" + std::to_string(i); };
+        for (int32_t i = length - 1; i >= 0; --i)
+            chain[size_t(i)] = i + 1 < length ? filePart("鎖", name(i).c_str(), {chain[size_t(i) + 1]})
+                                              : filePart("鎖", name(i).c_str());
+        int32_t copy = 0;
+        const int32_t st = abCopyToInternal(chain[0], &copy);
+        if (length == 200) {
+            ASSERT_EQ(st, 0);
+            EXPECT_NE(copy, 0);
+            EXPECT_NE(find(1, "鎖", name(length - 1).c_str()), 0) << "the innermost part came along";
+            EXPECT_EQ(abOverwriteInternal(chain[0], &copy), 0) << "and is put over the drawing's copy";
+        } else {
+            EXPECT_EQ(st, 17);
+        }
+    }
+}
+
 // A texture a 2D part of slot 4 uses is copied with it; the copy's links
 // stay in the databases they name, and slot 4 is current again.
 TEST_F(PartCopy, ATextureNestedInA2DPartComesAlongAndSlot4StaysCurrent)

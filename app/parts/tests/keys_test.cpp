@@ -7,11 +7,17 @@
 #include <set>
 #include <vector>
 
+#include <cstring>
+
+#include "db/figurewrite.h"
+#include "db/kindtables.h"
+#include "db/stream.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "parts/keys.h"
+#include "kvtest/worklevels.h"
 #include "parts_fixture.h"
 #include "view/elembox.h"
 #include "view/members.h"
@@ -186,6 +192,64 @@ TEST_F(Keys, ThePartBoxIsTheUnionOfItsContentsAndIsStored)
     m_a4l(q, 11, record(), 0);
     EXPECT_EQ(abgboxTwin(q), 1);
     EXPECT_EQ(abgboxStored(q, box), 3);
+}
+
+// A chain of 200 parts, each holding a point member that places the next
+// 20 along x, the last a segment from (0, 0) to (10, 0) (its box stored
+// with it): the top part's box
+// is made inside out with no work level per part (a level each would end
+// the program after 50), and every part on the way gets its own.
+TEST_F(Keys, TheBoxOfAChainOfNestedPartsIsMadeWithoutALevelPerPart)
+{
+    ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
+    auto ints = [](int32_t a, int32_t b) {
+        double w = 0;
+        const int32_t v[2] = {a, b};
+        std::memcpy(&w, v, 8);
+        return w;
+    };
+    auto holding = [&](int32_t owner, std::vector<double> stream) {
+        // A member's figure is stored as its records, anything else as a stream.
+        int32_t figure = 0, position = 0;
+        const int32_t n = static_cast<int32_t>(stream.size());
+        if (a7StreamHasMembers(stream.data(), n) != 0) {
+            EXPECT_EQ(a7WriteMemberFigure(&figure, stream.data(), n), 0);
+        } else {
+            EXPECT_EQ(a7WriteFigure(&figure, stream.data(), n, &position), 0);
+        }
+        const int32_t m = record();
+        m_a4l(m, kFigure, figure, 0);
+        contain(owner, m);
+        return m;
+    };
+    constexpr int32_t kChain = 200;
+    std::vector<int32_t> chain;
+    for (int32_t i = 0; i < kChain; ++i) chain.push_back(part(0));
+    const double segment[6] = {0, 0, 0, 10, 0, 0};
+    ASSERT_EQ(aqStoredBoxWrite(holding(chain.back(), {ints(5, 6), 0, 0, 0, 10, 0, 0}), segment), 0);
+    for (int32_t i = kChain - 2; i >= 0; --i) {
+        const int32_t m = holding(chain[size_t(i)], {ints(100, 16), ints(chain[size_t(i) + 1], 0), 20, 0, 0, 1, 0, 0, 0,
+                                                     1, 0, 0, 0, 1, 1, 1, 1});
+        m_a4l(m, kPlaces, chain[size_t(i) + 1], kPlacements);
+    }
+    const std::string levels = kvtest::openLevelNames();
+    ASSERT_EQ(abgboxTwin(chain[0]), 0);
+    EXPECT_EQ(kvtest::openLevelNames(), levels);
+    double box[6] = {};
+    ASSERT_EQ(abgboxStored(chain[0], box), 0);
+    EXPECT_DOUBLE_EQ(box[0], 20.0 * (kChain - 1));
+    EXPECT_DOUBLE_EQ(box[3], 20.0 * (kChain - 1) + 10);
+    ASSERT_EQ(abgboxStored(chain[kChain / 2], box), 0);
+    EXPECT_DOUBLE_EQ(box[0], 20.0 * (kChain / 2 - 1));
+
+    // Two parts placing each other have no box, and say so.
+    const int32_t a = part(0), b = part(0);
+    m_a4l(holding(a, {ints(100, 16), ints(b, 0), 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1}), kPlaces, b,
+          kPlacements);
+    m_a4l(holding(b, {ints(100, 16), ints(a, 0), 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1}), kPlaces, a,
+          kPlacements);
+    EXPECT_EQ(abgboxTwin(a), 1);
+    EXPECT_EQ(kvtest::openLevelNames(), levels);
 }
 
 TEST_F(Keys, PlacedPartsSubPartsAndTheDisplayViewSwap)

@@ -460,12 +460,14 @@ int32_t b1OpenSlot(int32_t slot, const char* path, int32_t length, int32_t mode)
     recoveringOpen() = recovery;
     const int32_t opened = b1DrawingOpened(slot);
     recoveringOpen() = false;
-    // Damage met while the drawing was set up refuses the open.
-    if (const int32_t damage = m_a2qdmg(db); damage != 0) return kv::fail(damage * 1000 + 3);
-    if (opened != 0) return kv::fail(azerr * 1000 + 3);
+    // Damage met while the drawing was set up refuses the open (a damage
+    // code of any size: the status must not overflow).
+    auto setUpFailed = [](int32_t code) { return kv::fail((code > 0 && code < 2000000 ? code : 1) * 1000 + 3); };
+    if (const int32_t damage = m_a2qdmg(db); damage != 0) return setUpFailed(damage);
+    if (opened != 0) return setUpFailed(azerr);
     if (recovery) {
         const int32_t sheets = shellServices().awSheetsBeforeSave();
-        if (sheets >= 1) return kv::fail(azerr * 1000 + 3);
+        if (sheets >= 1) return setUpFailed(azerr);
         if (sheets < 0) b1DeleteScreenInfo();
     }
     return 0;
@@ -638,10 +640,13 @@ int32_t openIntoSlot1(int32_t mode, const char* name, bool newOnly)
         }
         // A failed open changed nothing: a backup copy of the drawing stays.
         // Damage is met during the set-up (the database open), or the
-        // kernel's open refuses the file's headers (its status 11).
+        // kernel's open refuses the file's headers (its status 11). A set-up
+        // that failed leaves the database open (whatever code its damage
+        // has): it is closed unwritten.
         constexpr int32_t kFileRefused = (11 * 100 + 4) * 1000 + 2;
-        const int32_t damage = r == kFileRefused ? 11 : r > 1000 && r % 1000 == 3 ? m_a2qdmg(b1SlotDbId(slot)) : 0;
-        if (r > 1000) b1CloseSlotKeep(slot);
+        const bool setUp = b1SlotDbId(slot) != 0;
+        const int32_t damage = r == kFileRefused ? 11 : setUp ? m_a2qdmg(b1SlotDbId(slot)) : 0;
+        if (setUp) b1CloseSlotKeep(slot);
         if (damage != 0) {
             // Read-only would meet the same damage.
             if (nameGiven(name)) b1Report("KLVMAIN", 10123, damage);
@@ -651,7 +656,7 @@ int32_t openIntoSlot1(int32_t mode, const char* name, bool newOnly)
         if (!retry) break;
         r = b1OpenSlot(slot, path.data(), static_cast<int32_t>(path.size()), 1);
         if (r != 0) {
-            if (r > 1000) b1CloseSlotKeep(slot);
+            if (b1SlotDbId(slot) != 0) b1CloseSlotKeep(slot);
             break;
         }
         const std::string question = path + [] {

@@ -73,41 +73,48 @@ int32_t record(int32_t* block, int32_t status)
 
 int32_t k2cput(int32_t* block, const int32_t* entry)
 {
-    DbStore store;
-    return record(block, Tree(block, store, kNames, true).rewriteLast(entry));
+    return refusingKeys<int32_t>([&] {
+        DbStore store;
+        return record(block, Tree(block, store, kNames, true).rewriteLast(entry));
+    });
 }
 
 int32_t k2cchk(int32_t* block, int32_t fix)
 {
-    DbStore store;
-    const int32_t count = Tree(block, store, kNames, true).countEntries();
-    if (count == block[kEntries - 1]) return 0;
-    if (fix == 1) block[kEntries - 1] = count;
-    return 1;
+    return refusingKeys<int32_t>([&] {
+        DbStore store;
+        const int32_t count = Tree(block, store, kNames, true).countEntries();
+        if (count == block[kEntries - 1]) return 0;
+        if (fix == 1) block[kEntries - 1] = count;
+        return 1;
+    });
 }
 
 int32_t k2kchk(int32_t* block)
 {
-    DbStore store;
-    return Tree(block, store, kNames, true).checkOrder();
+    return refusingKeys<int32_t>([&] {
+        DbStore store;
+        return Tree(block, store, kNames, true).checkOrder();
+    });
 }
 
 void k2kpos(int32_t* block, const void* fullKey, int32_t n)
 {
-    DbStore store;
-    Tree tree(block, store, kNames, true);
-    const int32_t K = block[kKeyWords - 1], E = block[kEntryWords - 1];
-    std::vector<int32_t> first(static_cast<size_t>(E)), next(static_cast<size_t>(E));
-    if (tree.get(static_cast<const int32_t*>(fullKey),
-                 fullUnits(block[kKeyType - 1], K), first.data()) != 0)
-        return;
-    int32_t crossed = 0;
-    for (int32_t i = 0;; ++i) {
-        if (i == n) break;
-        if (tree.get(nullptr, 0, next.data()) != 0) return;
-        if (!std::equal(first.begin(), first.begin() + K, next.begin())) break;
-    }
-    tree.move(1, -1, &crossed);
+    refusingKeys<void>([&] {
+        DbStore store;
+        Tree tree(block, store, kNames, true);
+        const int32_t K = block[kKeyWords - 1], E = block[kEntryWords - 1];
+        std::vector<int32_t> first(static_cast<size_t>(E)), next(static_cast<size_t>(E));
+        if (tree.get(static_cast<const int32_t*>(fullKey), fullUnits(block[kKeyType - 1], K), first.data()) != 0)
+            return;
+        int32_t crossed = 0;
+        for (int32_t i = 0;; ++i) {
+            if (i == n) break;
+            if (tree.get(nullptr, 0, next.data()) != 0) return;
+            if (!std::equal(first.begin(), first.begin() + K, next.begin())) break;
+        }
+        tree.move(1, -1, &crossed);
+    });
 }
 
 }  // namespace kv::keys
@@ -128,49 +135,63 @@ int32_t m_k2init(int32_t* b, int32_t length, int32_t reserveFlag, int32_t reserv
 
 int32_t m_k2fput(int32_t* b, const void* key, int32_t count, int32_t* entry, const char* disposition)
 {
-    DbStore store;
-    Tree tree(b, store, kNames, true);
-    const int32_t d = parseDisposition(disposition);
-    if (b[kMode - 1] == kIn) return record(b, 1);
-    return record(b, tree.put(static_cast<const int32_t*>(key), count, entry, d));
+    return refusingKeys<int32_t>([&] {
+        DbStore store;
+        Tree tree(b, store, kNames, true);
+        const int32_t d = parseDisposition(disposition);
+        if (b[kMode - 1] == kIn) return record(b, 1);
+        return record(b, tree.put(static_cast<const int32_t*>(key), count, entry, d));
+    });
 }
 
 int32_t m_k2fill(int32_t* b, const int32_t* entries, int32_t count)
 {
-    DbStore store;
-    return record(b, Tree(b, store, kNames, true).fill(entries, count));
+    return refusingKeys<int32_t>([&] {
+        DbStore store;
+        return record(b, Tree(b, store, kNames, true).fill(entries, count));
+    });
 }
 
 int32_t m_k2fget(int32_t* b, const void* key, int32_t count, int32_t* entry)
 {
-    DbStore store;
-    return record(b, Tree(b, store, kNames, true).get(static_cast<const int32_t*>(key), count, entry));
+    return refusingKeys<int32_t>([&] {
+        DbStore store;
+        return record(b, Tree(b, store, kNames, true).get(static_cast<const int32_t*>(key), count, entry));
+    });
 }
 
 int32_t m_k2fdel(int32_t* b, const void* key, int32_t count, int32_t* entry)
 {
-    DbStore store;
-    return record(b, Tree(b, store, kNames, true).del(static_cast<const int32_t*>(key), count, entry));
+    return refusingKeys<int32_t>([&] {
+        DbStore store;
+        return record(b, Tree(b, store, kNames, true).del(static_cast<const int32_t*>(key), count, entry));
+    });
 }
 
 void m_k2adel(int32_t* b)
 {
-    DbStore store;
-    Tree(b, store, kNames, true).deleteAll();
+    refusingKeys<void>([&] {
+        DbStore store;
+        Tree(b, store, kNames, true).deleteAll();
+    });
 }
 
 int32_t m_k2spos(int32_t* b)
 {
-    DbStore store;
-    if (Tree(b, store, kNames, true).startPositions() != 0) return kv::fail(1);
-    return 0;
+    return refusingKeys<int32_t>([&] {
+        DbStore store;
+        if (Tree(b, store, kNames, true).startPositions() != 0) return kv::fail(1);
+        return 0;
+    });
 }
 
 void m_k2pos(int32_t* b, int32_t n, int32_t* moved)
 {
-    DbStore store;
-    int32_t crossed = 0;
-    *moved = Tree(b, store, kNames, true).move(1, n, &crossed);
+    refusingKeys<void>([&] {
+        DbStore store;
+        int32_t crossed = 0;
+        *moved = Tree(b, store, kNames, true).move(1, n, &crossed);
+    });
 }
 
 int32_t m_k2qrn(const int32_t* b, int32_t* count)

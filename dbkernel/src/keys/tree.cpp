@@ -7,12 +7,20 @@
 #include "hlwaz/diag.h"
 #include "hlwaz/fatal.h"
 #include "hlwaz/status.h"
+#include "store/kernel.h"
 
 namespace kv::keys {
+
+int32_t gKeyRefusalDepth = 0;
+
 namespace {
 
 [[noreturn]] void stop(const char* name, int32_t code)
 {
+    if (gKeyRefusalDepth > 0) {
+        kv::store::damaged(name, code);
+        throw KeyRefusal{code};
+    }
     azerr = code;
     m_azext3(name, code);
     m_azxxx();

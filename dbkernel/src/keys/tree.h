@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 namespace kv::keys {
@@ -98,6 +99,33 @@ public:
     // Whether `cells` more cells can be had (checked before an insertion).
     virtual bool canTake(int32_t /*cells*/) { return true; }
 };
+
+// A node that cannot be read or written, or whose words do not fit the
+// tree, ends the operation with the internal-failure stop; under
+// refusingKeys (the indexes in a database's cells, whose nodes a damaged
+// file hands over) it is the database's damage instead (kv::store::damaged)
+// and the entry returns the stop's code, the tree as far as it got.
+struct KeyRefusal {
+    int32_t code;
+};
+extern int32_t gKeyRefusalDepth;
+struct KeyRefusalScope {
+    KeyRefusalScope() { ++gKeyRefusalDepth; }
+    ~KeyRefusalScope() { --gKeyRefusalDepth; }
+    KeyRefusalScope(const KeyRefusalScope&) = delete;
+    KeyRefusalScope& operator=(const KeyRefusalScope&) = delete;
+};
+template <class R, class F>
+R refusingKeys(F&& body)
+{
+    KeyRefusalScope scope;
+    try {
+        return body();
+    } catch (const KeyRefusal& r) {
+        if (gKeyRefusalDepth > 1) throw;
+        if constexpr (!std::is_void_v<R>) return static_cast<R>(r.code);
+    }
+}
 
 // Names reported with the internal-failure stop.
 struct StopNames {

@@ -273,74 +273,80 @@ using namespace kv::record;
 KV_BEGIN_C
 
 void m_a4lh(int32_t a, int32_t ra, int32_t c, int32_t rc) {
-    m_a2Protect(1);
-    ensureState();
-    const Header ha = header(a);
-    const int32_t la = layoutType(ha.type);
-    if (la >= kSetBase + 1) stopWith("a4lh", 1, a, c);
-    int32_t hw = headWord(a, ha, ra, "a4lh", true);
-    const Header hc = header(c);
-    const int32_t lc = layoutType(hc.type);
-    if (lc >= kSetBase + 1) stopWith("a4lh", 1, a, c);
-    int32_t tw = memberWord(c, hc, rc, "a4lh", true);
-    // Both sides are usable: append missing named entries, raise high-water
-    // marks and lengthen the records to their words.
-    // The totals read above stay right: only these lines change them, and
-    // c's is read again when it is a itself.
-    int32_t totalA = ha.total;
-    if (ra > 0 && hw == 0) {
-        const int32_t at = totalA + 1;
-        growTo(a, at + 1, totalA);
-        put(a, at, tagWord(kSlotHead, ra));
-        hw = at + 1;
-    }
-    if (ra > 0) raiseHighWater(a, la, ra);
-    growTo(a, hw, totalA);
-    int32_t totalC = c == a ? totalA : hc.total;
-    if (rc > 0 && tw == 0) {
-        const int32_t at = totalC + 1;
-        growTo(c, at + 3, totalC);
-        put(c, at, tagWord(kSlotMember, rc));
-        tw = at + 1;
-    }
-    if (rc > 0) raiseHighWater(c, lc, rc + 2);
-    growTo(c, tw + 2, totalC);
-    insertMember(a, ra, hw, c, rc, tw);
-    m_a2Protect(0);
+    refusing<void>([&] {
+        m_a2Protect(1);
+        ensureState();
+        const Header ha = header(a);
+        const int32_t la = layoutType(ha.type);
+        if (la >= kSetBase + 1) stopWith("a4lh", 1, a, c);
+        int32_t hw = headWord(a, ha, ra, "a4lh", true);
+        const Header hc = header(c);
+        const int32_t lc = layoutType(hc.type);
+        if (lc >= kSetBase + 1) stopWith("a4lh", 1, a, c);
+        int32_t tw = memberWord(c, hc, rc, "a4lh", true);
+        // Both sides are usable: append missing named entries, raise high-water
+        // marks and lengthen the records to their words.
+        // The totals read above stay right: only these lines change them, and
+        // c's is read again when it is a itself.
+        int32_t totalA = ha.total;
+        if (ra > 0 && hw == 0) {
+            const int32_t at = totalA + 1;
+            growTo(a, at + 1, totalA);
+            put(a, at, tagWord(kSlotHead, ra));
+            hw = at + 1;
+        }
+        if (ra > 0) raiseHighWater(a, la, ra);
+        growTo(a, hw, totalA);
+        int32_t totalC = c == a ? totalA : hc.total;
+        if (rc > 0 && tw == 0) {
+            const int32_t at = totalC + 1;
+            growTo(c, at + 3, totalC);
+            put(c, at, tagWord(kSlotMember, rc));
+            tw = at + 1;
+        }
+        if (rc > 0) raiseHighWater(c, lc, rc + 2);
+        growTo(c, tw + 2, totalC);
+        insertMember(a, ra, hw, c, rc, tw);
+        m_a2Protect(0);
+    });
 }
 
 void m_a4dh(int32_t a, int32_t ra, int32_t c, int32_t rc) {
-    m_a2Protect(1);
-    ensureState();
-    const bool strict = modes().strict != 0;
-    if (layoutType(get(a, 1)) > kSetBase + 1) stopWith("a4dh", 1, a, c);
-    if (ra == 0) stopWith("a4dh", 4, a, c);
-    const int32_t hw = headWord(a, header(a), ra, "a4dh", false);
-    if (layoutType(get(c, 1)) > kSetBase + 1) stopWith("a4dh", 1, a, c);
-    const int32_t tw = memberWord(c, header(c), rc, "a4dh", false);
-    if ((ra > 0 && hw == 0) || (rc > 0 && tw == 0)) {
-        if (strict) stopWith("a4dh", 7, a, c);
+    refusing<void>([&] {
+        m_a2Protect(1);
+        ensureState();
+        const bool strict = modes().strict != 0;
+        if (layoutType(get(a, 1)) > kSetBase + 1) stopWith("a4dh", 1, a, c);
+        if (ra == 0) stopWith("a4dh", 4, a, c);
+        const int32_t hw = headWord(a, header(a), ra, "a4dh", false);
+        if (layoutType(get(c, 1)) > kSetBase + 1) stopWith("a4dh", 1, a, c);
+        const int32_t tw = memberWord(c, header(c), rc, "a4dh", false);
+        if ((ra > 0 && hw == 0) || (rc > 0 && tw == 0)) {
+            if (strict) stopWith("a4dh", 7, a, c);
+            m_a2Protect(0);
+            return;
+        }
+        removeMember(a, hw, c, rc, tw);
+        const Header ha = header(a);
+        if (hw <= ha.total && get(a, hw) == 0) {
+            if (ra > 0 && inSlotMode(ha)) cutSlotEntry(a, hw, 2);
+            else if (hw == ha.total) setTotal(a, ha.total - 1);
+        }
+        const Header hc = header(c);
+        if (tw <= hc.total && get(c, tw) == 0) {
+            if (rc > 0 && inSlotMode(hc)) cutSlotEntry(c, tw, 4);
+            else if (tw + 2 == hc.total && tw > hc.prefix) setTotal(c, tw - 1);
+        }
         m_a2Protect(0);
-        return;
-    }
-    removeMember(a, hw, c, rc, tw);
-    const Header ha = header(a);
-    if (hw <= ha.total && get(a, hw) == 0) {
-        if (ra > 0 && inSlotMode(ha)) cutSlotEntry(a, hw, 2);
-        else if (hw == ha.total) setTotal(a, ha.total - 1);
-    }
-    const Header hc = header(c);
-    if (tw <= hc.total && get(c, tw) == 0) {
-        if (rc > 0 && inSlotMode(hc)) cutSlotEntry(c, tw, 4);
-        else if (tw + 2 == hc.total && tw > hc.prefix) setTotal(c, tw - 1);
-    }
-    m_a2Protect(0);
+    });
 }
 
 void m_a4ls(int32_t a, int32_t b) {
-    const int32_t t = get(a, 1) - kSetBase;
-    if (get(b, 1) != t) stopWith("a4ls", 11, a, b);
-    m_a4lh(a, -setHeadWord(t), b, -setMemberWord(t));
+    refusing<void>([&] {
+        const int32_t t = get(a, 1) - kSetBase;
+        if (get(b, 1) != t) stopWith("a4ls", 11, a, b);
+        m_a4lh(a, -setHeadWord(t), b, -setMemberWord(t));
+    });
 }
 
 KV_END_C

@@ -11,6 +11,7 @@
 //    that read the named-slot modes reload it when another one is current.
 #pragma once
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "store/kernel.h"
@@ -107,18 +108,18 @@ struct Header {
     int32_t total;    // T, words
     int32_t prefix;   // P, words
 };
-// Words 1 to 3 as read. Lengths that no record can have (negative, or a
-// prefix beyond the whole) come from a damaged first cell: the record then
-// reads as one without words.
+// Words 1 to 3 as read. Lengths that no record can have (negative, a
+// prefix beyond the whole, more words than the current database's cells
+// hold) come from a damaged first cell: the record then reads as one
+// without words.
 inline Header headerOf(const int32_t* w) {
-    if (w[1] < 0 || w[2] < 0 || w[2] > w[1]) {
-        const int64_t total = (int64_t{w[1]} + 3) / 4, prefix = (int64_t{w[2]} + 3) / 4;
-        if (w[1] < 0 || w[2] < 0 || prefix > total) {
-            kv::store::damaged("a4hdr", 4);
-            return {w[0], 0, 0};
-        }
+    const int64_t total = (int64_t{w[1]} + 3) / 4, prefix = (int64_t{w[2]} + 3) / 4;
+    const int64_t room = int64_t{kv::store::pool(1, 6)} * kv::store::cur().cellSize;
+    if (w[1] < 0 || w[2] < 0 || prefix > total || total > room) {
+        kv::store::damaged("a4hdr", 4);
+        return {w[0], 0, 0};
     }
-    return {w[0], static_cast<int32_t>((int64_t{w[1]} + 3) / 4), static_cast<int32_t>((int64_t{w[2]} + 3) / 4)};
+    return {w[0], static_cast<int32_t>(total), static_cast<int32_t>(prefix)};
 }
 inline Header header(int32_t rec) {
     int32_t w[3] = {0, 0, 0};
@@ -161,11 +162,44 @@ bool chainedDb();
 // Test hook: without tail cursors every change walks the chain as before.
 void tailCursorsForTest(bool on);
 
-// ---- fatal reports ----
+// ---- fatal reports and refusals ----
 [[noreturn]] void stop(const char* name, int32_t code);
 // Index path of a record to the debug channel.
 void dumpPath(int32_t rec);
+// A check of the link upkeep that fails: the records' words contradict the
+// change asked for (a partner that does not name its side back, a chain
+// whose triples do not follow, a type that cannot hold the relation, no
+// cell for a list). Every such check comes before the first word of the
+// change is written. Under an exported routine that takes refusals
+// (refusing below) the failure is damage: it is reported (kv::store::
+// damaged: azerr, the database's first damage) and the outermost such
+// routine returns the code with the change left undone. With strict links
+// (a debugging aid), or outside such a routine, it stops after a dump.
 [[noreturn]] void stopWith(const char* name, int32_t code, int32_t a, int32_t b = 0);
+
+struct Refusal {
+    int32_t code;
+};
+extern int32_t gRefusalDepth;
+struct RefusalScope {
+    RefusalScope() { ++gRefusalDepth; }
+    ~RefusalScope() { --gRefusalDepth; }
+    RefusalScope(const RefusalScope&) = delete;
+    RefusalScope& operator=(const RefusalScope&) = delete;
+};
+// Runs the body of an exported routine that takes refusals: one met inside
+// it, or inside the routines it calls, ends the outermost of them with the
+// refusal's code (R not void) as its result.
+template <class R, class F>
+R refusing(F&& body) {
+    RefusalScope scope;
+    try {
+        return body();
+    } catch (const Refusal& r) {
+        if (gRefusalDepth > 1) throw;
+        if constexpr (!std::is_void_v<R>) return static_cast<R>(r.code);
+    }
+}
 
 // ---- modes and per-database state ----
 struct Modes {

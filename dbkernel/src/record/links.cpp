@@ -717,12 +717,14 @@ using namespace kv::record;
 KV_BEGIN_C
 
 void m_a4l(int32_t a, int32_t ra, int32_t c, int32_t rc) {
-    m_a2Protect(1);
-    ensureState();
-    const Side sa = resolveSide(a, ra, true, c, Use::Link, "a4l");
-    const Side sc = resolveSide(c, rc, false, a, Use::Link, "a4l");
-    makeLink(sa, sc);
-    m_a2Protect(0);
+    refusing<void>([&] {
+        m_a2Protect(1);
+        ensureState();
+        const Side sa = resolveSide(a, ra, true, c, Use::Link, "a4l");
+        const Side sc = resolveSide(c, rc, false, a, Use::Link, "a4l");
+        makeLink(sa, sc);
+        m_a2Protect(0);
+    });
 }
 
 int32_t m_a4lcan(int32_t a, int32_t ra, int32_t c, int32_t rc) {
@@ -740,34 +742,39 @@ int32_t m_a4lcan(int32_t a, int32_t ra, int32_t c, int32_t rc) {
 void m_a4d(int32_t a, int32_t ra, int32_t c, int32_t rc) { m_a4dAt(a, ra, c, rc, 0); }
 
 void m_a4dAt(int32_t a, int32_t ra, int32_t c, int32_t rc, int32_t hint) {
-    m_a2Protect(1);
-    ensureState();
-    const bool strict = modes().strict != 0;
-    if (strict) {
-        const int32_t saved = azerr;
-        const bool ok = a > 0 && c > 0 && m_a1vc(a) != 0 && m_a1vc(c) != 0;
-        azerr = saved;
-        if (!ok) linkErrorStop(false, a, ra, c, rc);
-    }
-    const Side sa = resolveSide(a, ra, true, c, Use::Unlink, "a4d");
-    const Side sc = resolveSide(c, rc, false, a, Use::Unlink, "a4d");
-    if (sa.missing || sc.missing) {
-        if (strict) linkErrorStop(false, a, ra, c, rc);
-        if ((sa.slot && sa.word == 0) || (sc.slot && sc.word == 0)) {
-            m_a2Protect(0);
-            return;
+    refusing<void>([&] {
+        m_a2Protect(1);
+        ensureState();
+        const bool strict = modes().strict != 0;
+        if (strict) {
+            const int32_t saved = azerr;
+            const bool ok = a > 0 && c > 0 && m_a1vc(a) != 0 && m_a1vc(c) != 0;
+            azerr = saved;
+            if (!ok) linkErrorStop(false, a, ra, c, rc);
         }
-    }
-    removeLink(sa, sc, nullptr, hint);
-    tidySide(sa);
-    tidySide(sc);
-    m_a2Protect(0);
+        const Side sa = resolveSide(a, ra, true, c, Use::Unlink, "a4d");
+        const Side sc = resolveSide(c, rc, false, a, Use::Unlink, "a4d");
+        if (sa.missing || sc.missing) {
+            if (strict) linkErrorStop(false, a, ra, c, rc);
+            if ((sa.slot && sa.word == 0) || (sc.slot && sc.word == 0)) {
+                m_a2Protect(0);
+                return;
+            }
+        }
+        removeLink(sa, sc, nullptr, hint);
+        tidySide(sa);
+        tidySide(sc);
+        m_a2Protect(0);
+    });
 }
 
 void m_a4bs(int32_t a, int32_t b, int32_t* word) {
-    m_a2Protect(1);
-    *word = searchPartner(a, header(a), b);
-    m_a2Protect(0);
+    *word = 0;
+    refusing<void>([&] {
+        m_a2Protect(1);
+        *word = searchPartner(a, header(a), b);
+        m_a2Protect(0);
+    });
 }
 
 void m_a4sid(int32_t a, int32_t name, int32_t* word) {

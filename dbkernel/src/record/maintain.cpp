@@ -113,149 +113,157 @@ using namespace kv::record;
 KV_BEGIN_C
 
 int32_t m_a4bcho(int32_t a, int32_t ra, int32_t c, int32_t rc, int32_t e) {
-    if (c == e) return 0;
-    m_a2Protect(1);
-    ensureState();
-    const Side sa = resolveSide(a, ra, true, c, Use::Link, "a4bcho");
-    const int32_t list = sa.newSlot ? 0 : valueIfInside(a, sa.word);
-    if (list == 0 || get(list, 1) != 4) {
+    return refusing<int32_t>([&] {
+        if (c == e) return 0;
+        m_a2Protect(1);
+        ensureState();
+        const Side sa = resolveSide(a, ra, true, c, Use::Link, "a4bcho");
+        const int32_t list = sa.newSlot ? 0 : valueIfInside(a, sa.word);
+        if (list == 0 || get(list, 1) != 4) {
+            m_a2Protect(0);
+            return 0;
+        }
+        const Side sc = resolveSide(c, rc, false, a, Use::Other, "a4bcho");
+        if (sc.slot && sc.word == 0) stopWith("a4bcho", 6, a, c);
+        const int32_t cw = valueIfInside(c, sc.word);
+        const int32_t moving = ownList(cw, c) ? cw : c;
+        int32_t target = 0;
+        if (e != 0) {
+            int32_t ew = 0;
+            if (modes().schemaLookup != 0) ew = schemaBackPos(a, sa.word, e);
+            if (ew == 0 && modes().linkMode == 1 && get(e, 1) == 2) {
+                if (inSlotMode(e)) {
+                    ew = slotWord(e, rc);
+                    if (ew == 0) stopWith("a4bcho", 6, a, e);
+                } else {
+                    ew = sc.word;
+                }
+            }
+            if (ew == 0) {
+                m_a4bs(e, list, &ew);
+                if (ew == 0) stopWith("a4bcho", 7, a, e);
+            }
+            const int32_t v = valueIfInside(e, ew);
+            target = ownList(v, e) ? v : e;
+        }
+        const Header h = header(list);
+        std::vector<int32_t> entries(size_t(std::max(0, h.total - h.prefix)));
+        int32_t got = 0;
+        if (!entries.empty()) getn(list, h.prefix + 1, int32_t(entries.size()), entries.data(), &got);
+        const auto ic = std::find(entries.begin(), entries.end(), moving);
+        const auto ie = e == 0 ? entries.end() : std::find(entries.begin(), entries.end(), target);
+        if (ic == entries.end() || (e != 0 && ie == entries.end())) {
+            m_a2Protect(0);
+            return kv::fail(2);
+        }
+        const auto from = ic - entries.begin();
+        const auto after = e == 0 ? -1 : ie - entries.begin();
+        // New place of the moving entry: directly after e's entry.
+        const auto to = after < from ? after + 1 : after;
+        if (to != from) {
+            const auto lo = std::min(from, to), hi = std::max(from, to);
+            if (from < to) std::rotate(entries.begin() + from, entries.begin() + from + 1, entries.begin() + to + 1);
+            else std::rotate(entries.begin() + to, entries.begin() + from, entries.begin() + from + 1);
+            putn(list, h.prefix + 1 + int32_t(lo), int32_t(hi - lo + 1), entries.data() + lo);
+        }
         m_a2Protect(0);
         return 0;
-    }
-    const Side sc = resolveSide(c, rc, false, a, Use::Other, "a4bcho");
-    if (sc.slot && sc.word == 0) stopWith("a4bcho", 6, a, c);
-    const int32_t cw = valueIfInside(c, sc.word);
-    const int32_t moving = ownList(cw, c) ? cw : c;
-    int32_t target = 0;
-    if (e != 0) {
-        int32_t ew = 0;
-        if (modes().schemaLookup != 0) ew = schemaBackPos(a, sa.word, e);
-        if (ew == 0 && modes().linkMode == 1 && get(e, 1) == 2) {
-            if (inSlotMode(e)) {
-                ew = slotWord(e, rc);
-                if (ew == 0) stopWith("a4bcho", 6, a, e);
-            } else {
-                ew = sc.word;
-            }
-        }
-        if (ew == 0) {
-            m_a4bs(e, list, &ew);
-            if (ew == 0) stopWith("a4bcho", 7, a, e);
-        }
-        const int32_t v = valueIfInside(e, ew);
-        target = ownList(v, e) ? v : e;
-    }
-    const Header h = header(list);
-    std::vector<int32_t> entries(size_t(std::max(0, h.total - h.prefix)));
-    int32_t got = 0;
-    if (!entries.empty()) getn(list, h.prefix + 1, int32_t(entries.size()), entries.data(), &got);
-    const auto ic = std::find(entries.begin(), entries.end(), moving);
-    const auto ie = e == 0 ? entries.end() : std::find(entries.begin(), entries.end(), target);
-    if (ic == entries.end() || (e != 0 && ie == entries.end())) {
-        m_a2Protect(0);
-        return kv::fail(2);
-    }
-    const auto from = ic - entries.begin();
-    const auto after = e == 0 ? -1 : ie - entries.begin();
-    // New place of the moving entry: directly after e's entry.
-    const auto to = after < from ? after + 1 : after;
-    if (to != from) {
-        const auto lo = std::min(from, to), hi = std::max(from, to);
-        if (from < to) std::rotate(entries.begin() + from, entries.begin() + from + 1, entries.begin() + to + 1);
-        else std::rotate(entries.begin() + to, entries.begin() + from, entries.begin() + from + 1);
-        putn(list, h.prefix + 1 + int32_t(lo), int32_t(hi - lo + 1), entries.data() + lo);
-    }
-    m_a2Protect(0);
-    return 0;
+    });
 }
 
 int32_t m_a4prof2(int32_t a, int32_t rel) {
-    m_a2Protect(1);
-    ensureState();
-    const Side s = orderSide(a, rel, "a4prof");
-    if (!s.newSlot && s.word <= header(a).total) {
-        const int32_t v = get(a, s.word);
-        if (ownList(v, a)) put(v, 10, 0);
-    }
-    m_a2Protect(0);
-    return 0;
+    return refusing<int32_t>([&] {
+        m_a2Protect(1);
+        ensureState();
+        const Side s = orderSide(a, rel, "a4prof");
+        if (!s.newSlot && s.word <= header(a).total) {
+            const int32_t v = get(a, s.word);
+            if (ownList(v, a)) put(v, 10, 0);
+        }
+        m_a2Protect(0);
+        return 0;
+    });
 }
 
 int32_t m_a4psof2(int32_t a, int32_t rel) {
-    m_a2Protect(1);
-    ensureState();
-    const Side s = orderSide(a, rel, "a4psof");
-    const int32_t v = s.newSlot ? 0 : valueIfInside(a, s.word);
-    if (ownList(v, a)) {
-        put(v, 10, 1);
+    return refusing<int32_t>([&] {
+        m_a2Protect(1);
+        ensureState();
+        const Side s = orderSide(a, rel, "a4psof");
+        const int32_t v = s.newSlot ? 0 : valueIfInside(a, s.word);
+        if (ownList(v, a)) {
+            put(v, 10, 1);
+            m_a2Protect(0);
+            return 0;
+        }
+        int32_t back = 0;
+        if (v != 0) {
+            if (modes().schemaLookup != 0) back = schemaBackPos(a, s.word, v);
+            if (back == 0) m_a4bs(v, a, &back);
+            if (back == 0) stopWith("a4psof", 7, a, v);
+        }
+        int32_t list = 0;
+        if (m_a4crk(&list) != 0) stopWith("a4psof", 3, a);
+        put(list, 10, 1);
+        const int32_t ownerWord = inSlotMode(a) ? (rel != 0 ? rel : -s.word) : s.word;
+        const int32_t owner[2] = {a, ownerWord};
+        putn(list, 11, 2, owner);
+        if (v != 0) {
+            put(list, 15, v);
+            put(list, 2, 4 * 15);
+            put(v, back, list);
+        }
+        const int32_t total = header(a).total;
+        if (s.newSlot) {
+            put(a, total + 1, tagWord(kSlotPlain, rel));
+            put(a, total + 2, list);
+            put(a, 2, 4 * (total + 2));
+        } else {
+            put(a, s.word, list);
+            if (s.word > total) put(a, 2, 4 * s.word);
+        }
+        forgetCached(a);
+        fillRootCache(list);
         m_a2Protect(0);
         return 0;
-    }
-    int32_t back = 0;
-    if (v != 0) {
-        if (modes().schemaLookup != 0) back = schemaBackPos(a, s.word, v);
-        if (back == 0) m_a4bs(v, a, &back);
-        if (back == 0) stopWith("a4psof", 7, a, v);
-    }
-    int32_t list = 0;
-    if (m_a4crk(&list) != 0) stopWith("a4psof", 3, a);
-    put(list, 10, 1);
-    const int32_t ownerWord = inSlotMode(a) ? (rel != 0 ? rel : -s.word) : s.word;
-    const int32_t owner[2] = {a, ownerWord};
-    putn(list, 11, 2, owner);
-    if (v != 0) {
-        put(list, 15, v);
-        put(list, 2, 4 * 15);
-        put(v, back, list);
-    }
-    const int32_t total = header(a).total;
-    if (s.newSlot) {
-        put(a, total + 1, tagWord(kSlotPlain, rel));
-        put(a, total + 2, list);
-        put(a, 2, 4 * (total + 2));
-    } else {
-        put(a, s.word, list);
-        if (s.word > total) put(a, 2, 4 * s.word);
-    }
-    forgetCached(a);
-    fillRootCache(list);
-    m_a2Protect(0);
-    return 0;
+    });
 }
 
 int32_t m_a4CnvOwd(int32_t mode, int32_t b) {
-    m_a2Protect(1);
-    const Header h = header(b);
-    const int32_t layout = layoutType(h.type);
-    const int32_t d = defaultWord(layout);
-    auto done = [](int32_t r) {
-        m_a2Protect(0);
-        return r;
-    };
-    if (d == 0) return done(0);
-    if (h.type == 4 && h.total == h.prefix) {
-        const int32_t owner = get(b, 11);
-        int32_t holds = 0;
-        if (m_a4vc(owner) == 1) m_a4bs(owner, b, &holds);
-        if (holds == 0) {
-            m_a4finf(b);
-            return done(-1);
+    return refusing<int32_t>([&] {
+        m_a2Protect(1);
+        const Header h = header(b);
+        const int32_t layout = layoutType(h.type);
+        const int32_t d = defaultWord(layout);
+        auto done = [](int32_t r) {
+            m_a2Protect(0);
+            return r;
+        };
+        if (d == 0) return done(0);
+        if (h.type == 4 && h.total == h.prefix) {
+            const int32_t owner = get(b, 11);
+            int32_t holds = 0;
+            if (m_a4vc(owner) == 1) m_a4bs(owner, b, &holds);
+            if (holds == 0) {
+                m_a4finf(b);
+                return done(-1);
+            }
         }
-    }
-    const int32_t partner = m_a4sf1(b, 0);
-    if (partner == 0) return done(0);
-    auto convert = [mode](int32_t w, int32_t p) {
-        if (mode == 1) return w > p ? w - p : -w;
-        return w < 0 ? -w : w + p;
-    };
-    if (get(partner, 1) > kSetBase) return done(0);
-    put(b, d + 1, convert(get(b, d + 1), header(partner).prefix));
-    if (h.type == 3 || h.type == 4) {
-        const int32_t cw = h.type == 3 ? 11 : 13;
-        const int32_t root = get(b, cw);
-        if (root > 0 && get(root, 1) <= kSetBase) put(b, cw + 1, convert(get(b, cw + 1), header(root).prefix));
-    }
-    return done(0);
+        const int32_t partner = m_a4sf1(b, 0);
+        if (partner == 0) return done(0);
+        auto convert = [mode](int32_t w, int32_t p) {
+            if (mode == 1) return w > p ? w - p : -w;
+            return w < 0 ? -w : w + p;
+        };
+        if (get(partner, 1) > kSetBase) return done(0);
+        put(b, d + 1, convert(get(b, d + 1), header(partner).prefix));
+        if (h.type == 3 || h.type == 4) {
+            const int32_t cw = h.type == 3 ? 11 : 13;
+            const int32_t root = get(b, cw);
+            if (root > 0 && get(root, 1) <= kSetBase) put(b, cw + 1, convert(get(b, cw + 1), header(root).prefix));
+        }
+        return done(0);
+    });
 }
 
 KV_END_C

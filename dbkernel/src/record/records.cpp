@@ -237,63 +237,74 @@ int32_t m_a4cd(int32_t* r) { return m_a4cinf(10, r); }
 int32_t m_a4cwk(int32_t* r) { return m_a4cinf(11, r); }
 
 int32_t m_a4ci(int32_t set, int32_t* record) {
-    m_a2Protect(1);
-    const int32_t member = get(set, 1) - kSetBase;
-    if (member <= 0) stop("a4ci", azerr);
-    int32_t cell = 0;
-    if (m_a2ga(&cell) != 0) {
-        *record = 0;
+    *record = 0;
+    return refusing<int32_t>([&] {
+        m_a2Protect(1);
+        const int32_t member = get(set, 1) - kSetBase;
+        if (member <= 0) stopWith("a4ci", 1, set);
+        int32_t cell = 0;
+        if (m_a2ga(&cell) != 0) {
+            m_a2Protect(0);
+            return kv::fail(1);
+        }
+        // A member type without an initial prefix of its own cannot occur in a
+        // chain; m_a4ls refuses it below.
+        const int32_t bytes = member <= 11 ? initialPrefixBytes(member) : 12;
+        const int32_t head[3] = {member, bytes, bytes};
+        m_a2putn(cell, 1, 3, head);
+        try {
+            m_a4ls(set, cell);
+        } catch (const Refusal&) {
+            freeChain(cell);
+            throw;
+        }
+        *record = cell;
         m_a2Protect(0);
-        return kv::fail(1);
-    }
-    // A member type without an initial prefix of its own cannot occur in a
-    // chain; m_a4ls refuses it below.
-    const int32_t bytes = member <= 11 ? initialPrefixBytes(member) : 12;
-    const int32_t head[3] = {member, bytes, bytes};
-    m_a2putn(cell, 1, 3, head);
-    *record = cell;
-    m_a4ls(set, cell);
-    m_a2Protect(0);
-    return 0;
+        return 0;
+    });
 }
 
 int32_t m_a4ds(int32_t record) {
-    m_a2Protect(1);
-    const bool strict = modes().strict != 0;
-    auto schemaError = [&]() -> int32_t {
-        if (strict) {
-            m_aziout1("スキーマ ERROR 1", record);
-            m_azxxx();
+    return refusing<int32_t>([&] {
+        m_a2Protect(1);
+        const bool strict = modes().strict != 0;
+        auto schemaError = [&]() -> int32_t {
+            if (strict) {
+                m_aziout1("スキーマ ERROR 1", record);
+                m_azxxx();
+            }
+            m_a2Protect(0);
+            return kv::fail(12);
+        };
+        if (strict && !cellValid(record)) return schemaError();
+        const int32_t type = get(record, 1);
+        if (type < 1 || type >= 11) {
+            m_a2Protect(0);
+            return 0;
         }
-        m_a2Protect(0);
-        return kv::fail(12);
-    };
-    if (strict && !cellValid(record)) return schemaError();
-    const int32_t type = get(record, 1);
-    if (type < 1 || type >= 11) {
-        m_a2Protect(0);
-        return 0;
-    }
-    const int32_t owner = get(record, 4);
-    if (owner == 0) {
+        const int32_t owner = get(record, 4);
+        if (owner == 0) {
+            m_a2Protect(0);
+            return 0;
+        }
+        if (strict && !cellValid(owner)) return schemaError();
+        if (!chainInWord4(get(owner, 1))) return schemaError();
+        m_a4dh(owner, -4, record, -4);
         m_a2Protect(0);
         return 0;
-    }
-    if (strict && !cellValid(owner)) return schemaError();
-    if (!chainInWord4(get(owner, 1))) return schemaError();
-    m_a4dh(owner, -4, record, -4);
-    m_a2Protect(0);
-    return 0;
+    });
 }
 
 void m_a4finf(int32_t record) {
-    m_a2Protect(1);
-    const int32_t type = get(record, 1);
-    ChangeCheck& c = changeCheck();
-    if (c.db != 0 && c.db == currentDb() && c.deleted == 0 && (type == 2 || type == 10)) c.deleted = 1;
-    if (type > 0) m_a4ds(record);
-    freeChain(record);
-    m_a2Protect(0);
+    refusing<void>([&] {
+        m_a2Protect(1);
+        const int32_t type = get(record, 1);
+        ChangeCheck& c = changeCheck();
+        if (c.db != 0 && c.db == currentDb() && c.deleted == 0 && (type == 2 || type == 10)) c.deleted = 1;
+        if (type > 0) m_a4ds(record);
+        freeChain(record);
+        m_a2Protect(0);
+    });
 }
 
 int32_t m_a4gcc(int32_t record) {

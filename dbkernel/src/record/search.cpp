@@ -378,7 +378,12 @@ int32_t m_a4sfhn(int32_t a, int32_t rel, int32_t rc) {
     int32_t count = 0;
     if (f > 0) {
         const Triple tf = tripleOf(f, a, rc);
-        if (tf.holder == 0) findBack(f, 0, a, 0);
+        if (tf.holder == 0) {
+            // The first member does not name the owner back.
+            kv::store::damaged("a4sfhn", 7);
+            m_a2Protect(0);
+            return 0;
+        }
         const int32_t nf = get(tf.holder, tf.pos + 1);
         const int32_t pf = get(tf.holder, tf.pos + 2);
         if (pf >= 0) {

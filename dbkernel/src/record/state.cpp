@@ -28,7 +28,18 @@ void stop(const char* name, int32_t code) { kv::store::stop(name, code); }
 
 void dumpPath(int32_t rec) { kv::store::a2ChainDump(rec); }
 
+int32_t gRefusalDepth = 0;
+
 void stopWith(const char* name, int32_t code, int32_t a, int32_t b) {
+    if (gRefusalDepth > 0 && modes().strict == 0) {
+        // The paths of the first damage only, before it is reported.
+        if (kv::store::cur().slot != 0 && kv::store::damageOf(kv::store::cur().slot) == 0) {
+            if (a != 0) dumpPath(a);
+            if (b != 0) dumpPath(b);
+        }
+        kv::store::damaged(name, code);
+        throw Refusal{code};
+    }
     if (a != 0) dumpPath(a);
     if (b != 0) dumpPath(b);
     stop(name, code);

@@ -109,6 +109,11 @@ void m_a5cs(const char* name, int32_t length, int32_t memberType, int32_t* set) 
     *set = 0;
     const int32_t saved = azerr;
     const int32_t keyFile = schemaFile(true);
+    // No key file: the database is damaged (its schema's key file does not open).
+    if (keyFile == 0) {
+        kv::fail(1);
+        return;
+    }
     if (length == -1) length = static_cast<int32_t>(std::strlen(name));
     const int32_t n = significant(name, length);
     if (tooLong(n)) {

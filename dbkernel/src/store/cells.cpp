@@ -153,7 +153,14 @@ struct Cursor {
 // the position still to walk) or a cell could not be added (*failed).
 bool walk(Cursor& at, bool extend, bool* failed = nullptr) {
     const int32_t d = dataPerCell();
-    while (at.pos > d) {
+    for (int32_t steps = 0; at.pos > d; ++steps) {
+        // A chain passes each cell once: more steps than the database has
+        // cells go round a loop of links that name each other back.
+        if (steps > pool(1, 6)) {
+            damaged("a2walk", 3);
+            if (failed) *failed = true;
+            return false;
+        }
         int32_t link = readWord(at.cell, 1);
         if (link < 1) {
             if (!extend) return false;

@@ -122,6 +122,20 @@ TEST_F(KeyIndex, FirstPutMakesOneLevelAndLastDeleteFreesIt)
     EXPECT_EQ(m_k2sts(block.data()), 11);
 }
 
+// An index whose root cell a damaged file left free: each entry that reads
+// it returns the stop's code as the database's damage and the program goes on.
+TEST_F(KeyIndex, ANodeThatCannotBeReadIsDamageNotAStop)
+{
+    makeInt(3);
+    for (int32_t k = 1; k <= 10; ++k) ASSERT_EQ(put(k, 10 * k), 0);
+    m_a2fa(block[13]);
+    int32_t key = 4, e[2] = {0, 0};
+    EXPECT_EQ(m_k2fget(block.data(), &key, 1, e), 1);
+    EXPECT_NE(m_a2qdmg(current()), 0);
+    EXPECT_EQ(put(11, 110), 1);
+    EXPECT_EQ(m_k2fdel(block.data(), &key, 1, e), 1);
+}
+
 // Nodes are never merged, so deletes can leave a root over a lone child of
 // one entry: every deletion order of a small index empties it whole.
 TEST_F(KeyIndex, EveryDeletionOrderOfASmallIndexEmptiesIt)

@@ -177,15 +177,32 @@ TEST_F(RecordTest, ARecordInItsOwnNamedChainKeepsBothEntries)
     EXPECT_EQ(total(r), 12);
 }
 
-TEST_F(RecordTest, MembershipFailuresStop)
+TEST_F(RecordTest, MembershipFailuresAreRefusedAsDamage)
 {
-    const int32_t set2 = makeSet(2);
-    EXPECT_EXIT(m_a4ls(set2, make(3)), ::testing::ExitedWithCode(1), "\\* a4ls   11");
-    const int32_t set1 = makeSet(1);
-    EXPECT_EXIT(m_a4ls(set1, make(1)), ::testing::ExitedWithCode(1), "\\* a4lh   4");
-    EXPECT_EXIT(m_a4lh(make(6), 1, make(2), -4), ::testing::ExitedWithCode(1), "\\* a4lh   4");
-    EXPECT_EXIT(m_a4dh(make(2), -5, make(2), -4), ::testing::ExitedWithCode(1), "\\* a4dh   1");
-    EXPECT_EXIT(m_a4dh(make(2), 0, make(2), -4), ::testing::ExitedWithCode(1), "\\* a4dh   4");
+    const int32_t set2 = makeSet(2), type3 = make(3);
+    EXPECT_TRUE(refused([&] { m_a4ls(set2, type3); }, 11, {set2, type3}));
+    const int32_t set1 = makeSet(1), type1 = make(1);
+    EXPECT_TRUE(refused([&] { m_a4ls(set1, type1); }, 4, {set1, type1}));
+    const int32_t type6 = make(6), a = make(2), b = make(2);
+    EXPECT_TRUE(refused([&] { m_a4lh(type6, 1, a, -4); }, 4, {type6, a}));
+    EXPECT_TRUE(refused([&] { m_a4dh(a, -5, b, -4); }, 1, {a, b}));
+    EXPECT_TRUE(refused([&] { m_a4dh(a, 0, b, -4); }, 4, {a, b}));
+}
+
+// A chain whose member does not name the owner back: a new member would be
+// wired into triples that are not there. The member made for it goes again.
+TEST_F(RecordTest, AChainThatDoesNotFollowRefusesANewMember)
+{
+    const int32_t s = makeSet(2), a = make(2);
+    m_a4ls(s, a);
+    m_a2put(a, 4, 0);  // a's triple no longer names the set
+    int32_t next = 0, member = -1, fresh = 0;
+    ASSERT_EQ(m_a2ga(&next), 0);
+    m_a2fa(next);
+    EXPECT_TRUE(refused([&] { EXPECT_EQ(m_a4ci(s, &member), 80); }, 80, {s}));
+    EXPECT_EQ(member, 0);
+    ASSERT_EQ(m_a2ga(&fresh), 0);
+    EXPECT_EQ(fresh, next) << "the refused member's cell is free again";
 }
 
 }  // namespace

@@ -61,27 +61,44 @@ TEST_F(RecordTest, LinkModeTwoNeverNamesOnePartnerTwiceDirectly) {
     EXPECT_EQ(partners(c, 2), (Ids{a}));
 }
 
-TEST_F(RecordTest, CodesTheTypeCannotHoldStop) {
+// What a record cannot hold is damage (its type word, or the word read for
+// its id, is not what the caller found): refused, nothing written.
+TEST_F(RecordTest, CodesTheTypeCannotHoldAreRefusedAsDamage)
+{
     struct Case {
-        int32_t typeA, ra, typeC, rc;
-        const char* report;
+        int32_t typeA, ra, typeC, rc, code;
     };
     const Case cases[] = {
-        {1, 0, 3, 0, "\\* a4l   4"},     // no default relation
-        {2, -12, 3, 0, "\\* a4l   4"},   // no relation in word 12
-        {6, 1, 3, 0, "\\* a4l   4"},     // no data side
-        {2, -4, 3, 0, "\\* a4l   4"},    // member triple
-        {1, -8, 2, -7, "\\* a4l   6"},   // key-control-block word to a type 2
+        {1, 0, 3, 0, 4},    // no default relation
+        {2, -12, 3, 0, 4},  // no relation in word 12
+        {6, 1, 3, 0, 4},    // no data side
+        {2, -4, 3, 0, 4},   // member triple
+        {1, -8, 2, -7, 6},  // key-control-block word to a type 2
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.typeA * 100 - c.ra);
         const int32_t a = make(c.typeA), other = make(c.typeC);
-        EXPECT_EXIT(m_a4l(a, c.ra, other, c.rc), ::testing::ExitedWithCode(1), c.report);
+        EXPECT_TRUE(refused([&] { m_a4l(a, c.ra, other, c.rc); }, c.code, {a, other}));
     }
     const int32_t owner = make(2), single = make(3);
     m_a4l(owner, 1, single, 0);
-    const int32_t other = make(2);
-    EXPECT_EXIT(m_a4l(single, 0, other, 1), ::testing::ExitedWithCode(1), "\\* a4l   5");
-    EXPECT_EXIT(m_a4d(make(1), 0, other, 1), ::testing::ExitedWithCode(1), "\\* a4d   4");
+    const int32_t other = make(2), type1 = make(1);
+    EXPECT_TRUE(refused([&] { m_a4l(single, 0, other, 1); }, 5, {owner, single, other}));
+    EXPECT_TRUE(refused([&] { m_a4d(type1, 0, other, 1); }, 4, {type1, other}));
+    // Strict links, a debugging aid, still stop.
+    m_a4sdmod(1);
+    EXPECT_EXIT(m_a4l(make(1), 0, other, 1), ::testing::ExitedWithCode(1), "\\* a4l   4");
+}
+
+// A partner that does not name its side back: a second link would put the
+// new list's back word in the wrong place, so it is refused as damage.
+TEST_F(RecordTest, APartnerThatDoesNotNameItsSideBackRefusesTheLink)
+{
+    const int32_t a = make(2), b = make(3), c = make(3);
+    m_a4l(a, 1, b, 0);
+    m_a2put(b, 9, 0);
+    EXPECT_TRUE(refused([&] { m_a4l(a, 1, c, 0); }, 7, {a, b, c}));
+    EXPECT_EQ(partners(a, 1), (Ids{b}));
 }
 
 // The links m_a4l stops on, asked first: each answers the stop's code and

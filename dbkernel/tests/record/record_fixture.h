@@ -99,6 +99,24 @@ protected:
         m_a4pvlp(1, 0, key, 2, value, 2);
         m_a4rtrm();
     }
+    // Every word of a record.
+    static std::vector<int32_t> whole(int32_t rec) { return raw(rec, 1, total(rec)); }
+    // Whether a call was refused as damage: azerr holds code, the database
+    // is marked damaged and the records' words are as they were.
+    template <class F>
+    ::testing::AssertionResult refused(F&& call, int32_t code, const std::vector<int32_t>& records)
+    {
+        std::vector<std::vector<int32_t>> before;
+        for (const int32_t r : records) before.push_back(whole(r));
+        azerr = 0;
+        call();
+        if (azerr != code) return ::testing::AssertionFailure() << "azerr " << azerr << ", not " << code;
+        if (m_a2qdmg(db) == 0) return ::testing::AssertionFailure() << "the database is not marked damaged";
+        for (size_t i = 0; i < records.size(); ++i)
+            if (whole(records[i]) != before[i])
+                return ::testing::AssertionFailure() << "record " << records[i] << " changed";
+        return ::testing::AssertionSuccess();
+    }
     static std::vector<int32_t> partners(int32_t a, int32_t rel) {
         std::vector<int32_t> out;
         int32_t cursor = 0;

@@ -88,6 +88,19 @@ TEST_F(RecordTest, TypedFieldsSitWhereTheirTypePutsThem) {
 
 // The type word is the record's own: a field its type lacks may be a damaged
 // type, so it reads as 0 (and is not written) with status 1.
+// A length word no record of this database can have (more words than all
+// its cells hold) is damage: the record reads as one without words, so that
+// no reader sizes a buffer by it.
+TEST_F(RecordTest, ALengthBeyondTheDatabaseReadsAsNoWords)
+{
+    const int32_t r = make(2);
+    m_a4pd(r, 1, 7);
+    EXPECT_EQ(m_a4gdsz(r), 1);
+    m_a2put(r, 2, 4 * (1 << 24));
+    EXPECT_EQ(m_a4gdsz(r), 0);
+    EXPECT_NE(m_a2qdmg(db), 0);
+}
+
 TEST_F(RecordTest, AFieldTheTypeLacksIsRefusedWithAStatus) {
     const int32_t set3 = stamped(10000003), set2 = stamped(10000002);
     const int32_t r1 = make(1), r11 = make(11);
@@ -110,8 +123,10 @@ TEST_F(RecordTest, AFieldTheTypeLacksIsRefusedWithAStatus) {
         EXPECT_EQ(azerr, 1);
     }
     EXPECT_EQ(raw(r1, 1, 12), before);
-    int32_t member = 0;
-    EXPECT_EXIT(m_a4ci(r1, &member), ::testing::ExitedWithCode(1), "\\* a4ci");
+    // A record read as a set that is none: damage, no member made.
+    int32_t member = -1;
+    EXPECT_TRUE(refused([&] { EXPECT_EQ(m_a4ci(r1, &member), 1); }, 1, {r1}));
+    EXPECT_EQ(member, 0);
 }
 
 TEST_F(RecordTest, ValidityNeedsAnAllocatedFirstCellWithAType) {

@@ -56,8 +56,26 @@ TEST_F(RecordTest, OrderedListsAreMadeFromEmptyAndSingleWords) {
     const int32_t b = make(2);
     EXPECT_EQ(m_a4prof2(b, 1), 0);
     EXPECT_EQ(m_a4gdsz(b), 0);
-    EXPECT_EXIT(m_a4psof2(make(6), 1), ::testing::ExitedWithCode(1), "\\* a4psof   1");
-    EXPECT_EXIT(m_a4prof2(b, -7), ::testing::ExitedWithCode(1), "\\* a4prof   1");
+    // A type without order flags (damage: the record is not what was read
+    // for it) is refused.
+    const int32_t type6 = make(6);
+    EXPECT_TRUE(refused([&] { EXPECT_EQ(m_a4psof2(type6, 1), 1); }, 1, {type6}));
+    EXPECT_TRUE(refused([&] { EXPECT_EQ(m_a4prof2(b, -7), 1); }, 1, {b}));
+}
+
+// The partner in the word does not name the owner back: the list made for
+// the order flag could not be hung into it, so nothing is made.
+TEST_F(RecordTest, AnOrderFlagOnAPartnerWithoutItsBackWordIsRefused)
+{
+    const int32_t a = make(2), v = make(3);
+    m_a4l(a, 2, v, 0);
+    m_a2put(v, 9, 0);
+    int32_t next = 0, fresh = 0;
+    ASSERT_EQ(m_a2ga(&next), 0);
+    m_a2fa(next);
+    EXPECT_TRUE(refused([&] { EXPECT_EQ(m_a4psof2(a, 2), 7); }, 7, {a, v}));
+    ASSERT_EQ(m_a2ga(&fresh), 0);
+    EXPECT_EQ(fresh, next) << "no list was made";
 }
 
 TEST_F(RecordTest, BackWordsTurnBetweenPositionsAndCodes) {

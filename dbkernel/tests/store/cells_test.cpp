@@ -205,6 +205,21 @@ TEST_F(CellTest, WritesToACellNotInUseAreDamageAndChangeNothing) {
     EXPECT_EQ(a2FreeListCheck(), 0);
 }
 
+// Two cells that name each other forwards and back, as a damaged file can
+// leave them: a read far along the chain goes round the loop no more than
+// the database's cell count and reports damage.
+TEST_F(CellTest, AReadAlongALoopOfCellsIsDamage)
+{
+    const int32_t r = recordOfCells(2);
+    const int32_t second = chain(r)[1];
+    pageWord(a1vp(second))[0] = r;
+    pageWord(a1vp(r))[1] = second;
+    int32_t value = -1, got = -1;
+    m_a2get(r, 30 * 2000000 + 1, &value, &got);
+    EXPECT_EQ(got, 0);
+    EXPECT_EQ(m_a2qdmg(id), 3);
+}
+
 TEST_F(CellTest, InsertingAndRemovingCellsKeepsBothLinks) {
     const int32_t r = recordOfCells(2);
     const int32_t second = chain(r)[1];

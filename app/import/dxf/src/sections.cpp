@@ -75,10 +75,12 @@ void applyVariable(FILE* file, const std::vector<char>& name, const std::vector<
         // AC1021 (R2007) and later are written in UTF-8 whatever their
         // $DWGCODEPAGE says, and whatever the classifier of the whole file
         // took a few high bytes for ("15°" for half-width kana). A file
-        // that is no UTF-8 at all is read as classified.
+        // that is no UTF-8 at all is read as classified, and so is one of
+        // ASCII alone: it reads the same either way, and its texts stay
+        // Shift-JIS, which a Shift-JIS exchange file carries unchanged.
         const bool unicode = std::strncmp(t, "AC", 2) == 0 && std::atoi(t + 2) >= 1021;
-        if (unicode && st->fileEncoding != AZ_TEXT_UTF8 && st->fileEncoding != AZ_TEXT_UTF8_BOM &&
-            kv::dxf::utf8Throughout(file)) {
+        if (unicode && st->fileEncoding != AZ_TEXT_ASCII && st->fileEncoding != AZ_TEXT_UTF8 &&
+            st->fileEncoding != AZ_TEXT_UTF8_BOM && kv::dxf::utf8Throughout(file)) {
             st->fileEncoding = AZ_TEXT_UTF8;
             st->codePage1252 = 0;
         }

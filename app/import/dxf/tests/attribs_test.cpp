@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/stream.h"
@@ -254,6 +255,57 @@ TEST_F(DxfAttribTexts, ATextOfAUtf8FileIsStoredAsUtf16WithItsCodes)
     const std::string t = textOf(c.words);
     ASSERT_EQ(t.size(), 8u);
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(t.data()), 4), u"\u03c6100");
+}
+
+// A whole file classified as the import classifies it, its header read,
+// then its one TEXT: an R2007 or later file is UTF-8, but one of ASCII
+// alone keeps its texts in Shift-JIS, as every other ASCII file does, so
+// that an exchange file in Shift-JIS carries them unchanged.
+TEST_F(DxfAttribTexts, ATextIsUtf16OnlyWhereTheFileHoldsUtf8)
+{
+    const auto utf16Bytes = [](std::u16string_view t) {
+        return std::string(reinterpret_cast<const char*>(t.data()), 2 * t.size());
+    };
+    const struct {
+        const char* version;
+        const char* codePage;
+        std::string text;
+        int32_t flags;  // of the text attribute: 2 the stroke font, 8 UTF-16
+        std::string stored;
+    } cases[] = {
+        {"AC1032", "ANSI_1252", "PLAN 1:100", 2, "PLAN 1:100"},
+        {"AC1021", "ANSI_1252", "PLAN 1:100", 2, "PLAN 1:100"},
+        {"AC1015", "ANSI_1252", "PLAN 1:100", 2, "PLAN 1:100"},
+        {"AC1032", "ANSI_1252", "15\xC2\xB0", 2 + 8, utf16Bytes(u"15\u00b0")},
+        {"AC1015", "ANSI_932", "\x95\xC7", 2, "\x95\xC7"},  // 壁 in Shift-JIS
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " " + c.text);
+        dxftest::freshState();
+        DxfImportState& st = *bdImportState();
+        st.counts.style = 1;
+        ASSERT_EQ(bdAllocTables(), 0);
+        std::strcpy(st.styles[0].name, "Standard");
+        st.styles[0].widthFactor = 1;
+        const std::string text = dxftest::dxf({{0, "TEXT"}, {8, "0"}, {40, "3"}, {1, c.text}});
+        const std::string file = dxftest::dxf({{0, "SECTION"},
+                                               {2, "HEADER"},
+                                               {9, "$ACADVER"},
+                                               {1, c.version},
+                                               {9, "$DWGCODEPAGE"},
+                                               {3, c.codePage},
+                                               {0, "ENDSEC"},
+                                               {0, "SECTION"},
+                                               {2, "ENTITIES"}}) +
+                                 text + dxftest::dxf({{0, "ENDSEC"}, {0, "EOF"}});
+        st.fileEncoding = m_aaGetTextEncoding(file.data(), static_cast<int32_t>(file.size()));
+        Stream whole(file);
+        ASSERT_EQ(bdHeaderIn(whole), 0);
+        const ConvertedText t = convert(bdiTEXT, text.substr(std::string("0\nTEXT\n").size()));
+        ASSERT_EQ(t.result, 0);
+        EXPECT_EQ(byteAt(t.words, 2, 0), c.flags);
+        EXPECT_EQ(textOf(t.words), c.stored);
+    }
 }
 
 // An MTEXT's boxed text: the frame from word 6 (no font), then box width

@@ -66,6 +66,11 @@ TEST_F(DxfSections, TheVersionClassFromTheHeader)
     Stream sjis(header(dxf({{9, "$ACADVER"}, {1, "AC1021"}, {9, "$X"}, {1, "\x95\xC7"}})));
     ASSERT_EQ(bdHeaderIn(sjis), 0);
     EXPECT_EQ(bdImportState()->fileEncoding, AZ_TEXT_SJIS);
+    // And so is one of ASCII alone, which reads the same either way.
+    bdImportState()->fileEncoding = AZ_TEXT_ASCII;
+    Stream ascii(header(dxf({{9, "$ACADVER"}, {1, "AC1032"}, {9, "$X"}, {1, "PLAN"}})));
+    ASSERT_EQ(bdHeaderIn(ascii), 0);
+    EXPECT_EQ(bdImportState()->fileEncoding, AZ_TEXT_ASCII);
     // Without $ACADVER the previous import's class stays.
     bdSetVersionClass(12);
     Stream none(header(dxf({{9, "$INSBASE"}, {10, "0"}, {20, "0"}, {30, "0"}})));

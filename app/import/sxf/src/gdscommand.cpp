@@ -44,6 +44,7 @@
 #include "sxf/gdsimport.h"
 #include "sxf/gdsread.h"
 #include "view/drawmode.h"
+#include "view/partlevels.h"
 #include "view/table.h"
 #include "window/events.h"
 #include "window/modal.h"
@@ -408,6 +409,12 @@ int32_t bltxfi(const char* name, int32_t length, int32_t* warnings)
     // Step 8.
     const kv::sxf::GdsChooser choose = g_chooser ? g_chooser : blicel;
     if (choose(path, -1, image.data(), size, table, depth, uses, offsets, rows) != 0) return leave(run, 0, false);
+    // Structures nested deeper than a view draws parts in parts would show
+    // nothing of their top: refused before anything is made.
+    if (rows > 0 && *std::max_element(depth, depth + rows) > kv::view::kShownPartLevels) {
+        report(kRoutine, 3607, 0);
+        return leave(run, 0, false);
+    }
     // Step 9: the bar runs over the registration, each structure and the clean-up.
     b1ProgressBegin("GDSファイルを読み込んでいます...", -1, 0, structures + 3, 0);
     run.progress = true;

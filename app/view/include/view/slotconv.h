@@ -33,5 +33,9 @@ KV_EXPORT int32_t aocdp2Project(int32_t slot, int32_t owner, int32_t elem, doubl
 // read; 3 the part's box cannot be made; 4 it still cannot be read; 5 the
 // box stayed empty (line, pitch and set members have none); 10 no buffer.
 KV_EXPORT int32_t abgbox(int32_t rec, double* box);
+// The part whose stored box abgbox takes for figure record rec: the part a
+// point member or cut structure places; 0 for other figures, or when the
+// figure cannot be read.
+KV_EXPORT int32_t abgboxPart(int32_t rec);
 
 }  // extern "C"

@@ -37,6 +37,7 @@
 #include "view/partial.h"
 #include "view/register.h"
 #include "view/repr.h"
+#include "view/partlevels.h"
 #include "view/services.h"
 #include "view/table.h"
 #include "view/targets.h"
@@ -48,7 +49,7 @@
 
 namespace {
 
-constexpr int32_t kMaxLevels = 20;
+constexpr int32_t kMaxLevels = kv::view::kShownPartLevels;
 constexpr int32_t kBatch = 1000;
 constexpr int32_t kPendingMax = 1000;
 constexpr int32_t kProgressFrom = 100;

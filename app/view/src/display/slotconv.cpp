@@ -217,6 +217,30 @@ int32_t aocdp2Project(int32_t slot, int32_t owner, int32_t elem, double* src, in
     return 0;
 }
 
+int32_t abgboxPart(int32_t rec)
+{
+    if (rec <= 0 || m_a4vc(rec) != 1) return 0;
+    const int32_t raw = m_a4gci2(rec);
+    const int32_t code = raw >= 10000 ? raw - 10000 : raw;
+    if (code != 100 && code != 158) return 0;
+    std::vector<double> buf;
+    try {
+        buf.resize(300000);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    int32_t n = 0;
+    if (readWhole(rec, buf, &n, buf.size()) != 0 || n < 2) return 0;
+    const int32_t at = firstFigureElement(buf.data(), n);
+    if (at < 0) return 0;
+    const double* m = buf.data() + at;
+    const int32_t mraw = kv::db::headerCode32(m);
+    if ((mraw >= 10000 ? mraw - 10000 : mraw) != code) return 0;
+    const int32_t count = kv::db::headerCount(m);
+    if (code == 100) return count >= (mraw >= 10000 ? 9 : 16) ? kv::db::lowInt(m + 1) : 0;
+    return count >= 2 ? kv::db::lowInt(m + 2) : 0;
+}
+
 int32_t abgbox(int32_t rec, double* box)
 {
     kv::WorkLevel level("abgbox");

@@ -7,16 +7,35 @@ LINE and a quarter ARC) inserted three times (turned, scaled); the block
 WINDOW (two LINEs and an INSERT of SILL, which nothing else places)
 inserted twice; a linear, an aligned, a radius and a diameter DIMENSION on
 DIM; the JPEG picture.jpg (1000 x 600 pixels, beside it) placed twice by
-IMAGE on PHOTO, once turned. Run it in this folder:
+IMAGE on PHOTO, once turned, and the 24-bit bitmap tiles.bmp (32 x 16
+pixels, which this script writes beside it) placed once. Both IMAGEDEFs
+name their picture without a folder. Run it in this folder:
 
     /usr/bin/python3 make_drawing.py
 """
 
 import os
+import struct
 
 import ezdxf
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def write_bitmap(path, width, height):
+    """A bottom-up 24-bit BMP of red tiles with grey joints."""
+    row = (3 * width + 3) // 4 * 4
+    pixels = bytearray()
+    for y in range(height):
+        line = bytearray()
+        for x in range(width):
+            joint = y % 8 == 0 or (x + (y // 8) * 4) % 8 == 0
+            line += bytes((160, 160, 160)) if joint else bytes((40, 60, 190))
+        pixels += line + bytes(row - len(line))
+    head = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    with open(path, "wb") as f:
+        f.write(head + info + pixels)
 
 
 def main():
@@ -58,6 +77,9 @@ def main():
     picture = doc.add_image_def(filename="picture.jpg", size_in_pixel=(1000, 600))
     msp.add_image(picture, insert=(500, 500), size_in_units=(1000, 600), dxfattribs={"layer": "PHOTO"})
     msp.add_image(picture, insert=(4000, 500), size_in_units=(500, 300), rotation=30, dxfattribs={"layer": "PHOTO"})
+    write_bitmap(os.path.join(HERE, "tiles.bmp"), 32, 16)
+    tiles = doc.add_image_def(filename="tiles.bmp", size_in_pixel=(32, 16))
+    msp.add_image(tiles, insert=(1500, 2500), size_in_units=(800, 400), dxfattribs={"layer": "PHOTO"})
     doc.saveas(os.path.join(HERE, "drawing.dxf"))
 
 

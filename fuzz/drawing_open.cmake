@@ -1,0 +1,5 @@
+kv_fuzz(drawing_open LINK klvservices kvtest)
+if(TARGET fuzz_drawing_open)
+  target_include_directories(fuzz_drawing_open PRIVATE ${PROJECT_SOURCE_DIR}/app/klv)
+  target_compile_definitions(fuzz_drawing_open PRIVATE KV_KIND_TABLES="${CMAKE_BINARY_DIR}/bin/A7TBL.DAT")
+endif()
