@@ -65,14 +65,6 @@ Library& setUp()
     return lib;
 }
 
-double word(int32_t lo, int32_t hi)
-{
-    const int32_t v[2] = {lo, hi};
-    double w = 0;
-    std::memcpy(&w, v, sizeof v);
-    return w;
-}
-
 void writeFile(const std::string& path, const uint8_t* data, size_t size)
 {
     std::FILE* f = std::fopen(path.c_str(), "wb");

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int32_t& id : ids) m_a4cwk(&id);
     size_t at = 1;
     for (int i = 0; i < records && at < size; ++i) {
-        const size_t words = std::min<size_t>(data[at++] % 65, (size - at) / 4);
+        const size_t room = (size - at) / 4;  // read before the count byte is taken, as the corpus was made
+        const size_t words = std::min<size_t>(data[at++] % 65, room);
         std::vector<int32_t> w(words);
         if (words) std::memcpy(w.data(), data + at, words * 4);
         at += words * 4;

@@ -94,7 +94,7 @@ void BM_OldTextFloorMemcpy(benchmark::State& state)
         for (int i = 0; i < kRecords; ++i) {
             std::memcpy(buffer.data(), source.data(), 15 * sizeof(double));
             benchmark::ClobberMemory();
-            std::memcpy(buffer.data() + 8, buffer.data(), 22 * sizeof(double));
+            std::memmove(buffer.data() + 8, buffer.data(), 22 * sizeof(double));
             benchmark::ClobberMemory();
         }
     }

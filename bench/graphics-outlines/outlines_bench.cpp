@@ -37,7 +37,8 @@ const std::vector<Outline>& outlines()
 {
     static const std::vector<Outline> all = [] {
         std::vector<Outline> v;
-        for (int i = 0; i < kOutlines; ++i) v.push_back({i % 3, double(i % 317) * 10, double(i % 211) * 10, 100 + i % 900});
+        for (int i = 0; i < kOutlines; ++i)
+            v.push_back({i % 3, double(i % 317) * 10, double(i % 211) * 10, double(100 + i % 900)});
         return v;
     }();
     return all;

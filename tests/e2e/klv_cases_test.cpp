@@ -589,9 +589,10 @@ private:
         }
         posix_spawn_file_actions_destroy(&actions);
         output_ = readFile(outPath);
-        if (sanitizedProgram())
+        if (sanitizedProgram()) {
             for (const char* report : {"runtime error:", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer"})
                 EXPECT_EQ(output_.find(report), std::string::npos) << "a sanitizer report:\n" << output_;
+        }
     }
 
     // tool PROGRAM [ARGUMENT...]: a program of the PATH (an outside reader of

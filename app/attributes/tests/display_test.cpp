@@ -256,7 +256,9 @@ TEST_F(Shown, TheCasesOfTheDisplayTable)
             const int32_t element = draw(shape == "prism" ? prismFigure() : segmentFigure());
             int32_t record = 0;
             ASSERT_EQ(arGetOrMakeAttrRecord(element, &record), 0);
-            if (hasValue) ASSERT_EQ(arpvlp(record, 1, item, 0, value.data(), int32_t(value.size())), 0);
+            if (hasValue) {
+                ASSERT_EQ(arpvlp(record, 1, item, 0, value.data(), int32_t(value.size())), 0);
+            }
             if (cut >= 0) m_a4pdsz(record, cut);
             if (!dropped.empty()) {
                 BxWindowDbScope scope;

@@ -216,7 +216,9 @@ TEST_F(ListView, ALinkedFileIsReadWholeOnlyWhenRegularAndFitting)
         EXPECT_EQ(v.status, c.status) << c.what;
         EXPECT_EQ(v.error, c.status) << c.what;
         EXPECT_EQ(v.length, c.length) << c.what;
-        if (c.status == 0) EXPECT_EQ(v.bytes, "0123456789") << c.what;
+        if (c.status == 0) {
+            EXPECT_EQ(v.bytes, "0123456789") << c.what;
+        }
     }
     // A picture link naming a folder or a file that is no picture.
     for (const std::string& name : {kvsys::programPath(folder), kvsys::programPath(ten)}) {

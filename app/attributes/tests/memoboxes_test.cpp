@@ -77,7 +77,9 @@ protected:
     {
         int32_t id = 0;
         EXPECT_EQ(artpvl(name.data(), int32_t(name.size()), type, &id), 0) << name;
-        if (!value.empty()) EXPECT_EQ(arpvlp(record_, 1, id, 0, value.data(), int32_t(value.size())), 0);
+        if (!value.empty()) {
+            EXPECT_EQ(arpvlp(record_, 1, id, 0, value.data(), int32_t(value.size())), 0);
+        }
         return id;
     }
     std::vector<double> boxes(const std::vector<int32_t>& items, int32_t capacity = 200, int32_t* status = nullptr)

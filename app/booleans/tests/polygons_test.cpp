@@ -55,7 +55,9 @@ TEST_F(Polygons, EdgePartsInsideAClipPolygon)
         int32_t count = -1;
         ASSERT_EQ(avpc22(clip.data(), box, c.other.data(), out, 64, &count), 0) << c.what;
         EXPECT_EQ(count, c.count) << c.what;
-        if (count > 2) EXPECT_EQ(segments2(out, count), c.parts) << c.what;
+        if (count > 2) {
+            EXPECT_EQ(segments2(out, count), c.parts) << c.what;
+        }
     }
     // Room for less than a segment with a part to write: 1.
     const Words other = SQ(5, 5, 15, 15);

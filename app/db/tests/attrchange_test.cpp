@@ -159,7 +159,7 @@ TEST_F(AttrChange, RebasingAFigure)
                   0)
             << c.what;
         EXPECT_EQ(attrs(fig), ints(c.expected)) << c.what;
-        if (c.expected.empty()) EXPECT_EQ(attrRecord(fig), 0) << c.what;
+        if (c.expected.empty()) { EXPECT_EQ(attrRecord(fig), 0) << c.what; }
     }
     const int32_t fig = structured(kLine);
     EXPECT_EQ(a7z2OptL(fig, nullptr, 0, nullptr, 0, nullptr, 0), 2);

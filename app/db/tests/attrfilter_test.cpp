@@ -38,7 +38,7 @@ TEST_F(AttrFilter, StreamClassFollowsTheKindsItHolds)
         const Words w = parse(c.stream);
         int32_t cls = -1;
         EXPECT_EQ(a7StreamAttrClass(w.data(), static_cast<int32_t>(w.size()), &cls), c.status) << c.stream;
-        if (c.status == 0) EXPECT_EQ(cls, c.cls) << c.stream;
+        if (c.status == 0) { EXPECT_EQ(cls, c.cls) << c.stream; }
     }
 }
 

@@ -83,7 +83,7 @@ TEST_F(ShippedTables, OwnedFieldsAreDeletedWithTheirFigure)
     const ElementKindTables& t = tables();
     for (int32_t i = 0; i < kA7Fields; ++i) {
         if (t.fieldKind[i] < 0) continue;
-        if (t.fieldOwned[i] != 0) EXPECT_TRUE(t.fieldDeleteFollow[i] == 1 || t.fieldDeleteFollow[i] == 2) << i + 1;
+        if (t.fieldOwned[i] != 0) { EXPECT_TRUE(t.fieldDeleteFollow[i] == 1 || t.fieldDeleteFollow[i] == 2) << i + 1; }
         EXPECT_TRUE(t.fieldDeleteFollow[i] >= 0 && t.fieldDeleteFollow[i] <= 2) << i + 1;
         EXPECT_TRUE(t.fieldCopyFollow[i] >= 0 && t.fieldCopyFollow[i] <= 2) << i + 1;
     }
@@ -276,7 +276,7 @@ TEST(KindTableWalks, ValuesNearTheEndsOfInt32EndTheWalk)
         FieldStep f{};
         for (int n = 0; n < 100 && fields.next(f); ++n) {
             EXPECT_TRUE(inReach(f.position)) << f.position;
-            if (fields.repeated()) EXPECT_TRUE(inReach(f.partner)) << f.partner;
+            if (fields.repeated()) { EXPECT_TRUE(inReach(f.partner)) << f.partner; }
         }
         RealFieldWalk reals(*t, 1);
         RealStep r{};

@@ -121,7 +121,7 @@ TEST_F(Locate, DimensionsLeaveOutTheirFreeFields)
         b[k.word] += k.delta;
         int32_t offset = -1;
         EXPECT_EQ(a7CompareStreams(a.data(), b.data(), static_cast<int32_t>(a.size()), &offset), k.result) << k.what;
-        if (k.result) EXPECT_EQ(offset, static_cast<int32_t>(k.word)) << k.what;
+        if (k.result) { EXPECT_EQ(offset, static_cast<int32_t>(k.word)) << k.what; }
     }
     // Diameter: the origin counts only when the display-position flag is set.
     Words d = sample(142);

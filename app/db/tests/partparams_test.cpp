@@ -24,7 +24,7 @@ protected:
         std::string buffer(static_cast<size_t>(capacity), '\0');
         int32_t kind = 0, size = -1;
         *status = a7PartParamLookup(key, &kind, buffer.data(), capacity, &size);
-        if (*status == 0) EXPECT_EQ(kind, key);
+        if (*status == 0) { EXPECT_EQ(kind, key); }
         return *status == 0 ? buffer.substr(0, static_cast<size_t>(size)) : std::string();
     }
 };

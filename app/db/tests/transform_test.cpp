@@ -265,7 +265,7 @@ TEST_F(Transform, DimensionMarksAndHatchPatternsScale)
         const Words out = transformed(3, {0, 0, 0, 2}, in);
         if (c.word == 0) {
             for (size_t i = 0; i < in.size(); ++i)
-                if (lowInt(&in[i]) == 196609) EXPECT_EQ(lowInt(&out[i]), 196609) << c.code;
+                if (lowInt(&in[i]) == 196609) { EXPECT_EQ(lowInt(&out[i]), 196609) << c.code; }
             continue;
         }
         ASSERT_EQ(lowInt(&in[c.word]), 196609) << c.code;

@@ -232,10 +232,14 @@ TEST_F(Points, ARefusedReplacementIsReported)
         load(linear(false, slotsAt({0, 10, 20}, -10, 8)));
         const std::vector<uint64_t> before = used();
         EXPECT_EQ(add({15, -10, 0}), 9);
-        if (a == 1) EXPECT_EQ(used(), before);
+        if (a == 1) {
+            EXPECT_EQ(used(), before);
+        }
         load(linear(false, slotsAt({0, 10, 20}, -10, 8)));
         EXPECT_EQ(del(1), 9);
-        if (a == 1) EXPECT_EQ(used(), before);
+        if (a == 1) {
+            EXPECT_EQ(used(), before);
+        }
     }
 }
 

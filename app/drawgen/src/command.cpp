@@ -66,8 +66,6 @@ constexpr int32_t kSetNameBytes = 20;
 int32_t gAutoFit = 2;
 kv::drawgen::RowPassFn gRowPass = nullptr;
 
-int32_t typeOf(int32_t record) { return record > 0 ? m_a4gcc(record) : 0; }
-
 std::string padded(const char* text, int32_t bytes)
 {
     std::string s(text, std::strlen(text));

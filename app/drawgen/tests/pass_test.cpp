@@ -98,7 +98,9 @@ TEST_F(Pass, ACandidateWhollyHiddenByTheElementGoesAndOneReachingPastItStays)
         EXPECT_EQ(bhin0(0), 0);
         EXPECT_NEAR(area(0), 2.0, 1e-9);
         EXPECT_EQ(record(1)[0] != 0, c.kept) << c.x1;
-        if (c.kept) EXPECT_NEAR(area(1), c.area, 1e-6);
+        if (c.kept) {
+            EXPECT_NEAR(area(1), c.area, 1e-6);
+        }
     }
 }
 

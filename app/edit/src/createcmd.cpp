@@ -260,7 +260,7 @@ int32_t B0PCRE(int32_t mode, int32_t* source, int32_t* code)
         return azerr = 200 + r;
     }
     bool stepOpen = false, valueSaved = false, commandSaved = false, sawEnd = false;
-    int32_t savedValue = 0, result = 0, createdCount = 0, redrawCount = 0, madeCount = 0;
+    int32_t savedValue = 0, createdCount = 0, redrawCount = 0, madeCount = 0;
     auto finish = [&](int32_t r) {
         if (stepOpen) undo_abort();
         SourceElementList.count = 0;

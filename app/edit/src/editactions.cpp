@@ -381,7 +381,7 @@ void editShowLayers(int32_t window)
     if (b0lsbx(window, nullptr, 0, 2) == 0) b0LayerCellsRefresh();
 }
 
-void editMakePart(EditCommand& c)
+void editMakePart(EditCommand&)
 {
     const EditServices& s = b0EditServices();
     b0SelClear();

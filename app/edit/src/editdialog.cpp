@@ -16,6 +16,7 @@
 
 #include "db/figureread.h"
 #include "db/figurewrite.h"
+#include "db/stream.h"
 #include "db/readsettings.h"
 #include "edit/editcmd.h"
 #include "edit/figchange.h"
@@ -60,13 +61,6 @@ struct SavedSettings {
     TextSettingsRecord text;
     PartScaleRecord part;
 } gSaved;
-
-int32_t intAt(const double* w, int half)
-{
-    int32_t v;
-    std::memcpy(&v, reinterpret_cast<const unsigned char*>(w) + 4 * half, 4);
-    return v;
-}
 
 bool isMaterialPanel(int32_t n)
 {
@@ -417,11 +411,11 @@ private:
 int32_t firstBoxedText(const double* s, int32_t words)
 {
     for (int32_t p = 0; p < words;) {
-        const int32_t code = intAt(s + p, 0), n = intAt(s + p, 1);
+        const int32_t code = kv::db::lowInt(s + p), n = kv::db::highInt(s + p);
         if (n < 0 || static_cast<int64_t>(p) + n >= words) return -1;
         if (code == 44) return p;
         if ((code == 137 || code == 138) && n == 1) {
-            const int32_t enclosed = intAt(s + p + 1, 0);
+            const int32_t enclosed = kv::db::lowInt(s + p + 1);
             if (enclosed < 0) return -1;
             p += 2 + enclosed;
             continue;
@@ -473,7 +467,7 @@ int32_t c7ParamMoj(int32_t figure, double angle)
     if (read != 0) return 0;
     const int32_t at = firstBoxedText(stream, words);
     if (at < 0 || awCurWin <= 0) return 0;
-    const int32_t n = intAt(stream + at, 1), nested = n >= 1 ? intAt(stream + at + 1, 1) : -1;
+    const int32_t n = kv::db::highInt(stream + at), nested = n >= 1 ? kv::db::highInt(stream + at + 1) : -1;
     const int32_t place = at + 2 + nested;
     if (nested < 0 || place + 12 > at + n + 1) return 0;
     double plane[12] = {};

@@ -259,7 +259,6 @@ void b0MemoWinCloseAll(void)
 
 int32_t b0mci(int32_t* window, int32_t* event, const double* point, int32_t number)
 {
-    const EditServices& s = b0EditServices();
     kv::attributes::api().arLoadItems();
     int32_t item = 0, record = 0;
     if (*window > 0) {

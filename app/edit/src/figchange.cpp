@@ -250,7 +250,7 @@ int32_t c7FigInfoCombos(void)
         if (!combo) continue;
         myComboClear(combo);
         for (int32_t k = 1; k <= t.group[g - 1][1]; ++k) {
-            char text[8];
+            char text[12];
             std::snprintf(text, sizeof text, "%3d", k);
             int32_t index = 0;
             myComboAdd(combo, text, &index);

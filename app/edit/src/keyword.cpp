@@ -98,7 +98,7 @@ bool materialPath(const char* name, int32_t length, char* path)
 bool readMaterial(const char* path, const char* box, int32_t* record, int32_t* length)
 {
     if (kv::materials::api().bcmget(path, record, kMaterialRoom, length) == 0) return true;
-    char text[320];
+    char text[340];  // the longest box text and a path of 300 bytes
     std::snprintf(text, sizeof text, box, path);
     kv::edit::commandHooks().errorBox(text);
     return false;

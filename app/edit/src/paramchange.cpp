@@ -15,6 +15,7 @@
 
 #include "db/figurewrite.h"
 #include "db/readsettings.h"
+#include "db/stream.h"
 #include "edit/notice.h"
 #include "edit/paramop.h"
 #include "edit/textapply.h"
@@ -45,13 +46,6 @@ using kv::edit::ParamWork;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kExpandWords = 10000;
-
-int32_t intAt(const double* w, int half)
-{
-    int32_t v;
-    std::memcpy(&v, reinterpret_cast<const unsigned char*>(w) + 4 * half, 4);
-    return v;
-}
 
 enum class Place { First, Second, Other };
 
@@ -248,7 +242,7 @@ int32_t ellipticEnds(Element& e)
     // The first point list of the expansion is the outline.
     int32_t at = 0, points = 0;
     while (at < written) {
-        const int32_t code = intAt(out.data() + at, 0), n = intAt(out.data() + at, 1);
+        const int32_t code = kv::db::lowInt(out.data() + at), n = kv::db::highInt(out.data() + at);
         if (n < 0 || at + n >= written) return 4;
         if ((code == 6 || code == 8) && n >= 9) {
             points = n / 3;
@@ -292,7 +286,7 @@ int32_t ellipticEnds(Element& e)
 bool pathLength(Element& e, double v)
 {
     if (!e.has(1)) return false;
-    const int32_t c = intAt(e.w + 1, 1);
+    const int32_t c = kv::db::highInt(e.w + 1);
     const int32_t second = c + 2;
     if (c < 0 || !e.has(second, 7)) return false;
     double* p1 = e.w + second + 1;
@@ -307,11 +301,11 @@ bool pathLength(Element& e, double v)
 bool straightPath(const Element& e)
 {
     if (!e.has(1)) return false;
-    const int32_t c = intAt(e.w + 1, 1);
+    const int32_t c = kv::db::highInt(e.w + 1);
     const int32_t second = c + 2;
     if (c < 0 || !e.has(second)) return false;
-    const int32_t code = intAt(e.w + second, 0) % 10000;
-    return (code == 5 || code == 6) && intAt(e.w + second, 1) == 6 && e.has(second, 7);
+    const int32_t code = kv::db::lowInt(e.w + second) % 10000;
+    return (code == 5 || code == 6) && kv::db::highInt(e.w + second) == 6 && e.has(second, 7);
 }
 
 // The column and beam words changed by row number.
@@ -546,7 +540,7 @@ void followSize(double* stream, const ParamWork& list, int32_t entry, int32_t de
     const int32_t at = list.positions[static_cast<size_t>(entry)];
     for (int32_t i = 0; i < entry; ++i) {
         const int32_t p = list.positions[static_cast<size_t>(i)];
-        const int32_t code = intAt(stream + p, 0), n = intAt(stream + p, 1);
+        const int32_t code = kv::db::lowInt(stream + p), n = kv::db::highInt(stream + p);
         if (code % 10000 != std::abs(list.codes[static_cast<size_t>(i)]) % 10000) continue;
         if (p < at && p + n >= at) {
             const int32_t pair[2] = {code, n + delta};
@@ -584,7 +578,7 @@ int32_t pch1(int32_t row, const int32_t* figures, int32_t count, double* stream,
         const Place place = first >= 0 && position == first       ? Place::First
                             : first >= 0 && position == first + 1 ? Place::Second
                                                                   : Place::Other;
-        const int32_t stored = intAt(converted + at, 0), n = intAt(converted + at, 1);
+        const int32_t stored = kv::db::lowInt(converted + at), n = kv::db::highInt(converted + at);
         if (n < 0 || at + n >= length) {
             status = 2;
             break;

@@ -18,6 +18,7 @@
 
 #include "db/figureread.h"
 #include "db/readsettings.h"
+#include "db/stream.h"
 #include "db/services.h"
 #include "edit/editcmd.h"
 #include "edit/services.h"
@@ -92,19 +93,6 @@ constexpr std::array<int16_t, 177> makeEditorClasses()
 }
 
 constexpr std::array<int16_t, 177> kEditorClass = makeEditorClasses();
-
-int32_t intAt(const double* w, int half)
-{
-    int32_t v;
-    std::memcpy(&v, reinterpret_cast<const unsigned char*>(w) + 4 * half, 4);
-    return v;
-}
-float floatAt(const double* w, int half)
-{
-    float v;
-    std::memcpy(&v, reinterpret_cast<const unsigned char*>(w) + 4 * half, 4);
-    return v;
-}
 
 int32_t openWindowReal(int32_t n)
 {
@@ -219,10 +207,10 @@ int32_t leadingAttributesEnd(const double* s, int32_t words)
 {
     int32_t p = 0;
     while (p < words) {
-        const int32_t code = intAt(s + p, 0) % 10000, n = intAt(s + p, 1);
+        const int32_t code = kv::db::lowInt(s + p) % 10000, n = kv::db::highInt(s + p);
         if (n < 0 || static_cast<int64_t>(p) + n >= words) break;
         if (code == 137 || code == 138) {
-            const int32_t enclosed = n >= 1 ? intAt(s + p + 1, 0) : 0;
+            const int32_t enclosed = n >= 1 ? kv::db::lowInt(s + p + 1) : 0;
             if (enclosed < 0 || static_cast<int64_t>(p) + 1 + n + enclosed > words) break;
             p += 1 + n + enclosed;
         } else if (code >= 70 && code <= 99) {
@@ -289,7 +277,7 @@ void partScaleFill(const double* s, int32_t words)
 {
     PartScaleRecord& p = PartScale;
     p.ints[0] = p.ints[1] = p.ints[2] = 0;
-    const bool flat = intAt(s, 0) > 10000;
+    const bool flat = kv::db::lowInt(s) > 10000;
     if (!flat && words >= 17) {
         std::memcpy(p.frame, s + 2, 12 * sizeof(double));
         std::memcpy(p.scale, s + 14, 3 * sizeof(double));
@@ -322,7 +310,7 @@ int32_t paramop(int32_t figure, double* stream, double* converted)
 {
     int32_t words = 0;
     if (figure <= 0 || readForEdit(figure, 1, stream, kParamStreamWords, &words) != 0 || words < 1) return 10137;
-    const int32_t first = intAt(stream, 0) % 10000;
+    const int32_t first = kv::db::lowInt(stream) % 10000;
     if (const int32_t m = refusedCode(first); m != 0) return m;
     if (first == 148) TextSettings.panelMode = 2;
     clearRows();
@@ -425,14 +413,14 @@ int32_t c7TextPanelFill(const double* stream, int32_t words, int32_t position)
 {
     if (!stream || position < 0 || position >= words) return kv::fail(2);
     const double* e = stream + position;
-    const int32_t code = intAt(e, 0), n = intAt(e, 1);
+    const int32_t code = kv::db::lowInt(e), n = kv::db::highInt(e);
     if ((code != 44 && code != 10044) || n < 2 || n > words - position - 1) return kv::fail(2);
     const int32_t D = code == 44 ? 3 : 2;
-    const int32_t S = intAt(e + 1, 1);
+    const int32_t S = kv::db::highInt(e + 1);
     if (S < 4 || S > n - 1) return kv::fail(2);
     const int32_t place = 2 + S, box = place + (D == 3 ? 12 : 6), display = box + 2;
     if (display > n) return kv::fail(2);
-    const int32_t length = intAt(e + display, 1);
+    const int32_t length = kv::db::highInt(e + display);
     if (length >= 0 && (length + 7) / 8 > n - display) return kv::fail(2);
 
     TextSettingsRecord& t = TextSettings;
@@ -442,13 +430,13 @@ int32_t c7TextPanelFill(const double* stream, int32_t words, int32_t position)
     t.direction = b[1];
     t.anchor = b[2];
     t.italic = b[3];
-    t.charHeight = floatAt(e + 2, 1);
-    t.charWidth = floatAt(e + 3, 0);
-    t.charSpacing = floatAt(e + 3, 1);
-    t.lineGap = floatAt(e + 4, 0);
-    t.textAngle = floatAt(e + 4, 1);
-    t.weight = intAt(e + 5, 0);
-    const int32_t name = std::min({intAt(e + 5, 1), 64, 8 * (S - 4)});
+    t.charHeight = kv::db::highFloat(e + 2);
+    t.charWidth = kv::db::lowFloat(e + 3);
+    t.charSpacing = kv::db::highFloat(e + 3);
+    t.lineGap = kv::db::lowFloat(e + 4);
+    t.textAngle = kv::db::highFloat(e + 4);
+    t.weight = kv::db::lowInt(e + 5);
+    const int32_t name = std::min({kv::db::highInt(e + 5), 64, 8 * (S - 4)});
     if (name >= 1) {
         std::memset(t.fontName, 0, sizeof t.fontName);
         std::memcpy(t.fontName, e + 6, static_cast<size_t>(name));
@@ -474,13 +462,14 @@ int32_t c7TextPanelFill(const double* stream, int32_t words, int32_t position)
         std::string text;
         for (int32_t i = 0; i < items; ++i) {
             const double* w = e + display + 1 + i;
-            t.attrKeys[i] = intAt(w, 0);
-            t.attrItems[i] = intAt(w, 1);
+            t.attrKeys[i] = kv::db::lowInt(w);
+            t.attrItems[i] = kv::db::highInt(w);
             t.attrKinds[i] = 0;
             char buffer[1024];
             int32_t got = 0;
             const int32_t se = azerr;
-            if (kv::db::serviceAttributeText(intAt(w, 0), intAt(w, 1), buffer, sizeof buffer, &got) != 0) got = 0;
+            if (kv::db::serviceAttributeText(kv::db::lowInt(w), kv::db::highInt(w), buffer, sizeof buffer, &got) != 0)
+                got = 0;
             azerr = se;
             if (i > 0) text += "\r\n";
             text.append(buffer, static_cast<size_t>(std::clamp(got, 0, 1024)));
@@ -501,12 +490,12 @@ int32_t c7TextPanelFill(const double* stream, int32_t words, int32_t position)
 
 int32_t c7OpenMarkerPanel(const double* stream, int32_t words)
 {
-    const int32_t openKind = stream && words >= 2 ? intAt(stream, 0) % 10000 : 0;
+    const int32_t openKind = stream && words >= 2 ? kv::db::lowInt(stream) % 10000 : 0;
     if (openKind != 149 && (openKind < 140 || openKind > 143)) {
         gMarkerOpen = 0;
         return kv::fail(2);
     }
-    const int32_t dimKind = openKind == 149 ? intAt(stream + 1, 0) % 10000 : openKind;
+    const int32_t dimKind = openKind == 149 ? kv::db::lowInt(stream + 1) % 10000 : openKind;
     // The settings saved are the command's own, not another figure's.
     if (gMarkerOpen != 0) c7CloseMarkerPanel();
     if (apDimSettingsSwap(1, stream) != 0) {

@@ -130,7 +130,7 @@ void defineCanvas(int32_t width, int32_t height)
 }
 
 // One line of the list at window row v.
-void drawLine(int32_t v, int32_t displayLevel, const std::string& text, bool marked, bool lastKind, bool firstKind,
+void drawLine(int32_t v, int32_t displayLevel, const std::string& text, bool marked, bool lastKind, bool,
               int32_t kindOpen)
 {
     kvui::Hwnd pane = nullptr;

@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "db/stream.h"
 #include "figset/records.h"
 #include "figset/services.h"
 #include "figset/settings.h"
@@ -35,19 +36,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 unsigned char* bytesOf(double* w) { return reinterpret_cast<unsigned char*>(w); }
-int32_t intAt(const double* w, int half)
-{
-    int32_t v;
-    std::memcpy(&v, reinterpret_cast<const unsigned char*>(w) + 4 * half, 4);
-    return v;
-}
 void putInt(double* w, int half, int32_t v) { std::memcpy(bytesOf(w) + 4 * half, &v, 4); }
-float floatAt(const double* w, int half)
-{
-    float v;
-    std::memcpy(&v, reinterpret_cast<const unsigned char*>(w) + 4 * half, 4);
-    return v;
-}
 void putFloat(double* w, int half, float v) { std::memcpy(bytesOf(w) + 4 * half, &v, 4); }
 int32_t wordsOf(int32_t bytes) { return bytes <= 0 ? 0 : static_cast<int32_t>((int64_t{bytes} + 7) / 8); }
 
@@ -61,13 +50,13 @@ bool assign(T& at, U value)
 }
 bool assignFloat(double* w, int half, float v)
 {
-    if (floatAt(w, half) == v) return false;
+    if (kv::db::halfOf<float>(w, 4 * half) == v) return false;
     putFloat(w, half, v);
     return true;
 }
 bool assignInt(double* w, int half, int32_t v)
 {
-    if (intAt(w, half) == v) return false;
+    if (kv::db::halfOf<int32_t>(w, 4 * half) == v) return false;
     putInt(w, half, v);
     return true;
 }
@@ -90,7 +79,7 @@ struct Edit {
         std::memmove(e + at + fresh, e + at + old, static_cast<size_t>(tail) * sizeof(double));
         if (delta > 0) std::fill(e + at + old, e + at + fresh, 0.0);
         *length += delta;
-        for (const int32_t h : heads) putInt(e + h, 1, intAt(e + h, 1) + delta);
+        for (const int32_t h : heads) putInt(e + h, 1, kv::db::highInt(e + h) + delta);
         return true;
     }
     // Bytes into the words [at, at + wordsOf(n)) with zero padding.
@@ -106,7 +95,7 @@ struct Edit {
 bool fits(const double* e, int32_t capacity, const int32_t* length)
 {
     if (!e || !length || *length < 1 || *length > capacity) return false;
-    const int32_t n = intAt(e, 1);
+    const int32_t n = kv::db::highInt(e);
     return n >= 0 && n < *length;
 }
 
@@ -152,21 +141,21 @@ struct TextLayout {
 
 bool textLayout(const double* e, TextLayout& l)
 {
-    const int32_t code = intAt(e, 0);
+    const int32_t code = kv::db::lowInt(e);
     if (code != 44 && code != 10044) return false;
-    l.n = intAt(e, 1);
+    l.n = kv::db::highInt(e);
     l.D = code == 44 ? 3 : 2;
     if (l.n < 2) return false;
-    l.S = intAt(e + 1, 1);
+    l.S = kv::db::highInt(e + 1);
     if (l.S < 4 || l.S > l.n - 1) return false;
     l.place = 2 + l.S;
     l.box = l.place + (l.D == 3 ? 12 : 6);
     l.display = l.box + 2;
     l.text = l.display + 1;
     if (l.display > l.n) return false;
-    l.textLength = intAt(e + l.display, 1);
+    l.textLength = kv::db::highInt(e + l.display);
     if (l.textLength >= 0 && wordsOf(l.textLength) > l.n - l.display) return false;
-    const int32_t name = intAt(e + 5, 1);
+    const int32_t name = kv::db::highInt(e + 5);
     return name >= 0 && wordsOf(name) <= l.S - 4;
 }
 
@@ -202,8 +191,6 @@ void turnFrame(double* e, const TextLayout& l, double deg)
     x[3] = std::cos(a);
 }
 
-int32_t fontKind(const double* e, int32_t flagWord) { return bytesOf(const_cast<double*>(e + flagWord))[0] & 3; }
-
 // The font name of a settings record whose flag word is at `flagWord`
 // (weight and name length at flagWord + 3, name from flagWord + 4) made
 // the panel's; false when it did not change (or could not grow).
@@ -211,7 +198,7 @@ bool setFontName(Edit& x, int32_t flagWord, int32_t nameWords, const char* name,
                  std::initializer_list<int32_t> heads)
 {
     length = std::clamp(length, 0, 64);
-    const int32_t old = std::clamp(intAt(x.e + flagWord + 3, 1), 0, 8 * nameWords);
+    const int32_t old = std::clamp(kv::db::highInt(x.e + flagWord + 3), 0, 8 * nameWords);
     if (old == length && std::memcmp(x.e + flagWord + 4, name, static_cast<size_t>(length)) == 0) return false;
     if (!x.resize(flagWord + 4, nameWords, wordsOf(length), heads)) return false;
     x.put(flagWord + 4, name, length);
@@ -345,20 +332,20 @@ struct DimLayout {
 
 bool dimLayout(const double* e, DimLayout& l)
 {
-    const int32_t outer = intAt(e, 0) % 10000;
-    const int32_t outerCount = intAt(e, 1);
+    const int32_t outer = kv::db::lowInt(e) % 10000;
+    const int32_t outerCount = kv::db::highInt(e);
     l.at = outer == 149 ? 1 : 0;
     if (outer == 149 && outerCount < 1) return false;
     const double* d = e + l.at;
-    const int32_t code = intAt(d, 0);
+    const int32_t code = kv::db::lowInt(d);
     l.kind = code % 10000;
     l.D = code > 10000 ? 2 : 3;
-    l.n = intAt(d, 1);
+    l.n = kv::db::highInt(d);
     if (code < 0 || l.kind < 140 || l.kind > 143 || l.n < 2) return false;
     if (outer == 149 && int64_t{l.at} + l.n > outerCount) return false;
-    l.S = intAt(d + 1, 1);
+    l.S = kv::db::highInt(d + 1);
     if (l.S < 4 || l.S > l.n - 1) return false;
-    const int32_t name = intAt(d + 5, 1);
+    const int32_t name = kv::db::highInt(d + 5);
     if (name < 0 || wordsOf(name) > l.S - 4) return false;
     l.X = l.at + 2 + l.S + (l.D == 3 ? 12 : 6);
     const int32_t head = l.kind == 140 ? (l.D == 3 ? 13 : 10) : l.kind == 141 ? 4 : 3;
@@ -367,7 +354,7 @@ bool dimLayout(const double* e, DimLayout& l)
     if (outer == 149) {
         l.value = l.at + l.n + 1;
         if (l.value > outerCount) return false;
-        l.valueLength = intAt(e + l.value, 1);
+        l.valueLength = kv::db::highInt(e + l.value);
         if (l.valueLength < 0 || wordsOf(l.valueLength) > outerCount - l.value) return false;
     }
     return true;
@@ -496,9 +483,9 @@ int32_t applyDim(Edit& x, DimLayout& l)
     const bool utf16 = (flags[0] & 8) != 0;
     const bool extension = l.value >= 0;
     double* mw = e + l.marker;
-    const auto markerType = [&] { return static_cast<int32_t>(static_cast<int16_t>(intAt(mw, 0) & 0xFFFF)); };
+    const auto markerType = [&] { return static_cast<int32_t>(static_cast<int16_t>(kv::db::lowInt(mw) & 0xFFFF)); };
     const auto setMarkerType = [&](int32_t type) {
-        const int32_t high = intAt(mw, 0) & static_cast<int32_t>(0xFFFF0000u);
+        const int32_t high = kv::db::lowInt(mw) & static_cast<int32_t>(0xFFFF0000u);
         putInt(mw, 0, high | (type & 0xFFFF));
     };
     bool changed = false;
@@ -583,10 +570,11 @@ int32_t applyDim(Edit& x, DimLayout& l)
             break;
         case 14:
             if (markerType() >= 128) {
-                const int32_t tenths = static_cast<int16_t>((intAt(mw, 0) >> 16) & 0xFFFF);
+                const int32_t tenths = static_cast<int16_t>((kv::db::lowInt(mw) >> 16) & 0xFFFF);
                 if (static_cast<float>(tenths / 10.0) != d.inwardLength) {
                     const auto fresh = static_cast<int32_t>(d.inwardLength * 10.0f);
-                    putInt(mw, 0, (intAt(mw, 0) & 0xFFFF) | static_cast<int32_t>(static_cast<uint32_t>(fresh) << 16));
+                    putInt(mw, 0,
+                           (kv::db::lowInt(mw) & 0xFFFF) | static_cast<int32_t>(static_cast<uint32_t>(fresh) << 16));
                     changed = true;
                 }
             }
@@ -616,8 +604,8 @@ int32_t dimSetApply(double* element, int32_t capacity, int32_t* length)
     default: break;
     }
     if (!fits(element, capacity, length)) return 2;
-    const int32_t code = intAt(element, 0) % 10000;
-    if (intAt(element, 0) < 0 || (code != 149 && (code < 140 || code > 143))) return 2;
+    const int32_t code = kv::db::lowInt(element) % 10000;
+    if (kv::db::lowInt(element) < 0 || (code != 149 && (code < 140 || code > 143))) return 2;
     DimLayout l;
     if (!dimLayout(element, l)) return 2;
     Edit x{element, capacity, length};

@@ -221,7 +221,7 @@ TEST_F(FigInfo, TextsMoveTheRestAndTheEnclosingCounts)
         payload.push_back(StreamBuilder::real(5));
         payload.push_back(StreamBuilder::ints(0, static_cast<int32_t>(t.size())));
         std::vector<char> bytes(((t.size() + 7) / 8) * 8, 0);
-        std::memcpy(bytes.data(), t.data(), t.size());
+        std::copy(t.begin(), t.end(), bytes.begin());
         for (size_t i = 0; i < bytes.size(); i += 8) {
             StreamBuilder::Word w;
             std::memcpy(&w, bytes.data() + i, 8);

@@ -233,7 +233,7 @@ TEST_F(Registering, AStoredSubViewMarksItsKerTargets)
     ASSERT_EQ(aoIdxGet(entry[4], marked, rec), 0);
     EXPECT_NE(rec[7] & 0x80, 0);
     const int32_t saved = azerr;
-    if (aoIdxGet(entry[4], plain, rec) == 0) EXPECT_EQ(rec[7] & 0x80, 0);
+    if (aoIdxGet(entry[4], plain, rec) == 0) { EXPECT_EQ(rec[7] & 0x80, 0); }
     azerr = saved;
 }
 

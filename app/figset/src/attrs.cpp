@@ -26,8 +26,6 @@
 #include "window/events.h"
 #include "words.h"
 
-using kv::figset::codeOf;
-using kv::figset::countOf;
 using kv::figset::putFloat;
 using kv::figset::putInts;
 
@@ -55,8 +53,8 @@ struct Rec {
     const double* w;
     int32_t n;
     bool has(int32_t i) const { return i >= 0 && i / 2 <= n; }
-    int32_t i32(int32_t i) const { return kv::figset::intAt(w + i / 2, i % 2); }
-    float f32(int32_t i) const { return kv::figset::floatAt(w + i / 2, i % 2); }
+    int32_t i32(int32_t i) const { return kv::db::halfOf<int32_t>(w + i / 2, 4 * (i % 2)); }
+    float f32(int32_t i) const { return kv::db::halfOf<float>(w + i / 2, 4 * (i % 2)); }
     double d(int32_t word) const { return w[word]; }
 };
 
@@ -132,7 +130,7 @@ bool sameAttr(const Rec& a, const Rec& b)
 bool recordAt(const double* list, int32_t length, int32_t at, Rec* r)
 {
     if (!list || at < 0 || at >= length) return false;
-    const int32_t n = countOf(list + at);
+    const int32_t n = kv::db::headerCount(list + at);
     if (n < 0 || n > length - at - 1) return false;
     *r = Rec{list + at, n};
     return true;
@@ -265,8 +263,8 @@ extern "C" KV_EXPORT void apPictureFileNumber(int32_t id, int32_t* number, Bbtch
         int32_t resume = 0;
         if (read(id, buffer.data(), room, &length, &resume) != 0) return;
         if (resume != 0) continue;
-        if (length < 4 || codeOf(buffer.data()) != 110) return;
-        const int32_t count = std::min(countOf(buffer.data()), length - 1);
+        if (length < 4 || kv::db::headerCode32(buffer.data()) != 110) return;
+        const int32_t count = std::min(kv::db::headerCount(buffer.data()), length - 1);
         const auto* bytes = kv::figset::bytesOf(buffer.data() + 1);
         const int64_t available = static_cast<int64_t>(count) * 8;
         int32_t header = 0, kind = 0;

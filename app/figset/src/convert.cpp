@@ -29,7 +29,7 @@ namespace {
 // The source's words (head included), or 0 when its count is unusable.
 int64_t sourceWords(const double* source)
 {
-    const int32_t count = countOf(source);
+    const int32_t count = kv::db::headerCount(source);
     return count < 0 ? 0 : static_cast<int64_t>(count) + 1;
 }
 
@@ -46,7 +46,7 @@ int32_t copyOf(const double* source, int64_t words, double** copy)
 // neither 42 nor 147 or too short.
 int32_t paramsAt(const double* s)
 {
-    const int32_t code = codeOf(s);
+    const int32_t code = kv::db::headerCode32(s);
     int32_t at = -1;
     if (code == 42) at = 10;
     else if (code == 10042) at = 7;
@@ -71,9 +71,9 @@ int32_t putAttr(const double* s, int32_t at, double* out)
     b[1] = bytesOf(t)[4];
     b[2] = bytesOf(t + 1)[0];
     b[3] = 0;
-    putFloat(out + 1, 1, floatAt(t + 1, 1));
-    putFloat(out + 2, 0, floatAt(t + 2, 0));
-    putFloat(out + 2, 1, floatAt(t + 2, 1));
+    putFloat(out + 1, 1, kv::db::highFloat(t + 1));
+    putFloat(out + 2, 0, kv::db::lowFloat(t + 2));
+    putFloat(out + 2, 1, kv::db::highFloat(t + 2));
     putFloat(out + 3, 0, 90.0f);
     putFloat(out + 3, 1, 0.0f);
     putInts(out + 4, 0, L);
@@ -91,7 +91,7 @@ int32_t done(int32_t st, int32_t* words)
 
 int32_t textConvert(const double* source, double* out, int32_t capacity, int32_t* words)
 {
-    const int32_t code = codeOf(source);
+    const int32_t code = kv::db::headerCode32(source);
     if (code != 42 && code != 10042) return done(5, words);
     const bool flat = code == 10042;
     const int64_t n = sourceWords(source);
@@ -125,7 +125,7 @@ int32_t textConvert(const double* source, double* out, int32_t capacity, int32_t
 
 int32_t dimConvert(const double* source, double* out, int32_t capacity, int32_t* words)
 {
-    const int32_t code = codeOf(source);
+    const int32_t code = kv::db::headerCode32(source);
     if (code != 147 && code != 10147) return done(5, words);
     const bool flat = code == 10147;
     const int64_t n = sourceWords(source);
@@ -177,7 +177,7 @@ KV_EXPORT int32_t apmzcnv(const double* source, double* out, int32_t capacity, i
     if (words) *words = 0;
     kv::WorkLevel level("apmzcnv");
     if (!source) return kv::fail(5);
-    const int32_t code = codeOf(source);
+    const int32_t code = kv::db::headerCode32(source);
     if (code != 42 && code != 10042 && code != 147 && code != 10147) return kv::fail(5);
     const int32_t at = paramsAt(source);
     if (at < 0) return kv::fail(5);
@@ -206,7 +206,8 @@ KV_EXPORT int32_t apscnv1(const double* source, double* out, int32_t capacity, i
 
 KV_EXPORT int32_t apOldDimConvert(const double* source, double* out, int32_t capacity, int32_t* words)
 {
-    if (!source || (codeOf(source) != 147 && codeOf(source) != 10147)) return done(5, words);
+    if (!source || (kv::db::headerCode32(source) != 147 && kv::db::headerCode32(source) != 10147))
+        return done(5, words);
     return apscnv1(source, out, capacity, words);
 }
 

@@ -39,12 +39,12 @@ struct Layout {
 bool innerLayout(const double* r, int64_t words, int32_t D, Layout& l)
 {
     if (words < 2) return false;
-    int32_t code = codeOf(r);
-    const int32_t count = countOf(r);
+    int32_t code = kv::db::headerCode32(r);
+    const int32_t count = kv::db::headerCount(r);
     if ((D == 2) != (code > 10000)) return false;
     if (code > 10000) code -= 10000;
     if (code < 140 || code > 143 || count < 0 || static_cast<int64_t>(count) + 1 > words) return false;
-    const int64_t fontWords = int64_t{countOf(r + 1)} - 4;
+    const int64_t fontWords = int64_t{kv::db::headerCount(r + 1)} - 4;
     if (fontWords < 0 || fontWords > 8) return false;
     const int32_t f = static_cast<int32_t>(fontWords);
     l = Layout{D, code, f, (D == 3 ? 18 : 12) + f, count + 1};
@@ -121,9 +121,10 @@ void takePattern(const double* r, int64_t words, int32_t innerWords)
     const double* w = r + at;
     DimSettings.rounding = signedByte(w, 2);
     DimSettings.valueDisplay = signedByte(w, 3);
-    const int32_t L = intAt(w, 1);
+    const int32_t L = kv::db::highInt(w);
     if (L <= 0 || L > (words - at - 1) * 8) return;  // an empty or cut pattern: the split fails
-    const int32_t k = codeOf(r + 1) > 10000 ? codeOf(r + 1) - 10000 : codeOf(r + 1);
+    const int32_t k =
+        kv::db::headerCode32(r + 1) > 10000 ? kv::db::headerCode32(r + 1) - 10000 : kv::db::headerCode32(r + 1);
     auto texts = valueTexts(DimSettings);
     ValueText* pair = textsOf(texts, k);
     char prefix[256], suffix[256];
@@ -154,8 +155,8 @@ void takePattern(const double* r, int64_t words, int32_t innerWords)
 int32_t take(const double* record)
 {
     if (!record) return kv::fail(2);
-    int32_t c = codeOf(record);
-    const int32_t count = countOf(record);
+    int32_t c = kv::db::headerCode32(record);
+    const int32_t count = kv::db::headerCount(record);
     int32_t D = 3;
     if (c > 10000) c -= 10000, D = 2;
     if (c != 149 && (c < 140 || c > 143)) return kv::fail(2);
@@ -172,12 +173,12 @@ int32_t take(const double* record)
     d.direction = signedByte(inner + 2, 1);
     d.anchor = signedByte(inner + 2, 2);
     d.italic = signedByte(inner + 2, 3);
-    d.charHeight = floatAt(inner + 2, 1);
-    d.charWidth = floatAt(inner + 3, 0);
-    d.charSpacing = floatAt(inner + 3, 1);
-    d.weight = intAt(inner + 5, 0);
+    d.charHeight = kv::db::highFloat(inner + 2);
+    d.charWidth = kv::db::lowFloat(inner + 3);
+    d.charSpacing = kv::db::highFloat(inner + 3);
+    d.weight = kv::db::lowInt(inner + 5);
     // The name never runs past its 64 bytes nor into the frame.
-    const int32_t length = std::min({intAt(inner + 5, 1), 64, 8 * l.f});
+    const int32_t length = std::min({kv::db::highInt(inner + 5), 64, 8 * l.f});
     if (length >= 1) {
         std::memset(d.fontName, 0, sizeof d.fontName);
         std::memcpy(d.fontName, inner + 6, static_cast<size_t>(length));
@@ -199,10 +200,10 @@ int32_t take(const double* record)
         d.inward = 0;
         d.inwardLength = 0.0f;
     }
-    d.markerSize1 = floatAt(w, 1);
+    d.markerSize1 = kv::db::highFloat(w);
     ++w;
-    d.markerSize2 = floatAt(w, 0);
-    d.decimals = intAt(w, 1);
+    d.markerSize2 = kv::db::lowFloat(w);
+    d.decimals = kv::db::highInt(w);
     if (l.k == 140) {
         const double reach = inner[l.tail + 4 + 4 * D];
         if (reach == 0.0) {
@@ -239,11 +240,12 @@ KV_EXPORT int32_t apDimSettingsSwap(int32_t mode, const double* record)
 KV_EXPORT int32_t apDimExtGapFromRecord(const double* record, double* gap)
 {
     if (!record || !gap) return kv::fail(2);
-    const int32_t code = codeOf(record);
+    const int32_t code = kv::db::headerCode32(record);
     const int32_t D = code > 10000 ? 2 : 3;
     if ((code > 10000 ? code - 10000 : code) != 140) return kv::fail(2);
     Layout l;
-    if (countOf(record) < 1 || !innerLayout(record, static_cast<int64_t>(countOf(record)) + 1, D, l))
+    if (kv::db::headerCount(record) < 1 ||
+        !innerLayout(record, static_cast<int64_t>(kv::db::headerCount(record)) + 1, D, l))
         return kv::fail(2);
     return extGap(record, l, gap);
 }

@@ -300,7 +300,7 @@ bool circleFrame(int32_t window, const double* P, const double* E, int32_t eleme
 {
     c = CircleFrame{};
     if (!E || elementWords < 1) return false;
-    const int32_t code = codeOf(E), count = countOf(E);
+    const int32_t code = kv::db::headerCode32(E), count = kv::db::headerCount(E);
     if (count < 0 || count + 1 != elementWords) return false;
     const double* p = E + 1;
     const double *C = nullptr, *N = nullptr;

@@ -13,8 +13,6 @@
 
 #include "words.h"
 
-using kv::figset::floatAt;
-using kv::figset::intAt;
 using kv::figset::putFloat;
 using kv::figset::putInt;
 using kv::figset::putInts;
@@ -44,7 +42,7 @@ void appendInt(std::vector<unsigned char>* out, int32_t v)
 
 void nameOf(HatchPattern* p, int32_t number)
 {
-    std::snprintf(p->pictureName, sizeof p->pictureName, "zhatch%03d", number % 1000);
+    std::snprintf(p->pictureName, sizeof p->pictureName, "zhatch%03u", unsigned(number % 1000 + 1000) % 1000);
 }
 
 // The lines of a pattern's words, walked as line records; -1 when a record
@@ -56,8 +54,8 @@ int32_t walkLines(const std::vector<double>& words)
     int32_t lines = 0;
     while (at < n) {
         if (n - at < 8) return -1;
-        if (intAt(&words[at + 6], 0) != kLineTypeCode) return -1;
-        const int32_t k = intAt(&words[at + 6], 1);
+        if (kv::db::lowInt(&words[at + 6]) != kLineTypeCode) return -1;
+        const int32_t k = kv::db::highInt(&words[at + 6]);
         if (k < 1 || static_cast<size_t>(k) > n - at - 7) return -1;
         at += 7 + static_cast<size_t>(k);
         ++lines;
@@ -90,7 +88,7 @@ int32_t apHatchTableDecode(const unsigned char* bytes, size_t size, HatchPattern
         std::memcpy(p.words.data(), bytes + at, static_cast<size_t>(words) * 8);
         at += static_cast<size_t>(words) * 8;
         if (walkLines(p.words) < 0) return 2;
-        if (intAt(&p.words[0], 1) == 0) putInt(&p.words[0], 1, 2);
+        if (kv::db::highInt(&p.words[0]) == 0) putInt(&p.words[0], 1, 2);
         nameOf(&p, i + 1);
     }
     if (at != size) return 2;

@@ -43,8 +43,6 @@
 #include "panelframe.h"
 #include "words.h"
 
-using kv::figset::floatAt;
-using kv::figset::intAt;
 using kv::figset::putFloat;
 using kv::figset::putInts;
 
@@ -83,7 +81,7 @@ int32_t patternCount()
     const HatchPatternTable* t = table();
     return t ? static_cast<int32_t>(t->patterns.size()) : 0;
 }
-int32_t headerNumber() { return intAt(S().patternBuffer.data(), 0); }
+int32_t headerNumber() { return kv::db::lowInt(S().patternBuffer.data()); }
 void setHeaderNumber(int32_t n) { kv::figset::putInt(S().patternBuffer.data(), 0, n); }
 
 double drawScale()
@@ -153,7 +151,7 @@ void drawScales()
 
 std::string pictureName(int32_t number)
 {
-    char name[16] = {};
+    char name[24] = {};
     std::snprintf(name, sizeof name, "zhatch%03d", number);
     return name;
 }
@@ -201,7 +199,7 @@ int32_t drawCurrent()
     cellText(1, 15, 1, 1, "");
     if (patternCount() == 0) return 1;
     const int32_t st = drawPattern(S().patternIndex, 3, 3);
-    char number[8] = {};
+    char number[12] = {};
     std::snprintf(number, sizeof number, "%3d", S().patternIndex + 1);
     cellText(1, 15, 1, 1, number);
     return st == 0 ? 0 : 1;
@@ -243,11 +241,14 @@ double* lineWords(int32_t line)  // 1-based
     if (line < 1 || line > S().lineCount) return nullptr;
     return S().patternBuffer.data() + S().lineIndex[static_cast<size_t>(line - 1)];
 }
-int32_t lineType(const double* l) { return intAt(l + 7, 0); }
-int32_t dashCount(const double* l) { return std::clamp(intAt(l + 7, 1), 0, 2 * (kv::figset::countOf(l + 6) - 1)); }
+int32_t lineType(const double* l) { return kv::db::lowInt(l + 7); }
+int32_t dashCount(const double* l)
+{
+    return std::clamp(kv::db::highInt(l + 7), 0, 2 * (kv::db::headerCount(l + 6) - 1));
+}
 float dashValue(const double* l, int32_t j)  // 1-based
 {
-    return floatAt(l + 8 + (j - 1) / 2, (j - 1) % 2);
+    return kv::db::halfOf<float>(l + 8 + (j - 1) / 2, 4 * ((j - 1) % 2));
 }
 
 void drawRadio()
@@ -274,7 +275,7 @@ void drawColumn(int32_t r)
     char head[32] = {};
     std::snprintf(head, sizeof head, "   線%d%s", L, S().lineCount > 1 ? " [DEL]" : "");
     cellText(9, 1, 1, r, head);
-    const double shown[6] = {l[0] * 180.0 / kPi, l[1] * f, l[2] * f, l[3] * f, l[4] * f, floatAt(l + 5, 0)};
+    const double shown[6] = {l[0] * 180.0 / kPi, l[1] * f, l[2] * f, l[3] * f, l[4] * f, kv::db::lowFloat(l + 5)};
     for (int32_t row = 2; row <= 7; ++row) valueText(9, 1, row, r, fixed(shown[row - 2], 12));
     const int32_t type = lineType(l);
     cellText(9, 1, 8, r, "");
@@ -338,8 +339,8 @@ void selectPattern(int32_t index)
 int32_t firstHatching(const double* stream, int32_t words)
 {
     for (int32_t at = 0; stream && at < words;) {
-        const int32_t code = kv::figset::codeOf(stream + at);
-        const int32_t n = kv::figset::countOf(stream + at);
+        const int32_t code = kv::db::headerCode32(stream + at);
+        const int32_t n = kv::db::headerCount(stream + at);
         if (n < 0 || n > words - at - 1) return -1;
         if (code == 130 || code == 136 || code == 10130 || code == 10136) return at;
         at += n + 1;
@@ -351,18 +352,18 @@ int32_t firstHatching(const double* stream, int32_t words)
 bool loadElement(const double* e)
 {
     HatchSettingsRecord& s = S();
-    const int32_t code = kv::figset::codeOf(e);
-    const int32_t count = kv::figset::countOf(e);
+    const int32_t code = kv::db::headerCode32(e);
+    const int32_t count = kv::db::headerCount(e);
     const int32_t D = code > 10000 ? 2 : 3;
     if (count < 2) return false;
-    const int32_t k = kv::figset::countOf(e + 2);
+    const int32_t k = kv::db::headerCount(e + 2);
     if (k < 0 || k > count) return false;
     const int32_t scaleAt = 3 + k + 2 * D;
     if (scaleAt > count) return false;
-    const int32_t number = intAt(e + 1, 0), mode = intAt(e + 1, 1);
+    const int32_t number = kv::db::lowInt(e + 1), mode = kv::db::highInt(e + 1);
     s.unitMode = mode == 1 || mode == 2 ? mode : 2;
-    s.scale[0] = floatAt(e + scaleAt, 0);
-    s.scale[1] = floatAt(e + scaleAt, 1);
+    s.scale[0] = kv::db::lowFloat(e + scaleAt);
+    s.scale[1] = kv::db::highFloat(e + scaleAt);
     if (code % 10000 == 130) {
         s.patternIndex = 0;
         apHatchSettingsSetPattern(0, 2, e + scaleAt + 1, count - scaleAt);
@@ -432,7 +433,7 @@ bool tableEntry(int32_t c, int32_t r)
     double* l = lineWords(L);
     if (!l) return false;
     const double f = unitFactor();
-    const double shown[6] = {l[0] * 180.0 / kPi, l[1] * f, l[2] * f, l[3] * f, l[4] * f, floatAt(l + 5, 0)};
+    const double shown[6] = {l[0] * 180.0 / kPi, l[1] * f, l[2] * f, l[3] * f, l[4] * f, kv::db::lowFloat(l + 5)};
     double v = 0;
     bool typed = false;
     const bool ok = enterNumber(9, 1, c, r, shown[c - 2], &v, &typed);
@@ -634,7 +635,7 @@ KV_EXPORT int32_t aphtset(int32_t width, int32_t height)
         const std::string name = pictureName(number);
         BxWindowDbScope scope;
         int32_t figure = 0;
-        const int32_t length = std::clamp(kv::figset::countOf(image) + 1, 1, words);
+        const int32_t length = std::clamp(kv::db::headerCount(image) + 1, 1, words);
         if (kv::forms::figureHooks().checkStream(&figure, image, length) != 0 || figure == 0) return kv::fail(2);
         if (bxNamePicture(name.data(), static_cast<int32_t>(name.size()), figure, "TO") != 0) return kv::fail(2);
     }

@@ -22,10 +22,6 @@
 #include "view/capture.h"
 #include "words.h"
 
-using kv::figset::codeOf;
-using kv::figset::countOf;
-using kv::figset::floatAt;
-using kv::figset::intAt;
 using kv::figset::putFloat;
 using kv::figset::putInts;
 
@@ -50,7 +46,7 @@ void ensureWords(size_t words)
     if (b.size() < words) b.resize(words, 0.0);
 }
 
-int32_t headerNumber() { return intAt(HatchSettings.patternBuffer.data(), 0); }
+int32_t headerNumber() { return kv::db::lowInt(HatchSettings.patternBuffer.data()); }
 
 bool hatchCode(int32_t code) { return code == 130 || code == 136 || code == 10130 || code == 10136; }
 
@@ -62,7 +58,7 @@ int32_t modeD() { return bcGetFigMode() == 3 ? 3 : 2; }
 int32_t lineSpan(const double* b, int32_t at, int32_t end)
 {
     if (at + 7 > end) return 0;
-    const int32_t k = countOf(b + at + 6);
+    const int32_t k = kv::db::headerCount(b + at + 6);
     if (k < 1 || k > end - at - 6) return 0;
     return 7 + k;
 }
@@ -91,8 +87,8 @@ KV_EXPORT int32_t apHatchSettingsTakeTable(int32_t index)
     if (!t || index < 0 || index >= static_cast<int32_t>(t->patterns.size())) return 2;
     const std::vector<double>& w = t->patterns[static_cast<size_t>(index)].words;
     if (w.empty()) return 2;
-    const int32_t mode = intAt(w.data(), 1) == 1 ? 1 : 2;
-    apHatchSettingsSetPattern(intAt(w.data(), 0), mode, w.data() + 1, static_cast<int32_t>(w.size()) - 1);
+    const int32_t mode = kv::db::highInt(w.data()) == 1 ? 1 : 2;
+    apHatchSettingsSetPattern(kv::db::lowInt(w.data()), mode, w.data() + 1, static_cast<int32_t>(w.size()) - 1);
     HatchSettings.unitMode = mode;
     HatchSettings.patternIndex = index;
     return 0;
@@ -204,7 +200,7 @@ KV_EXPORT int32_t aphtbufedit(int32_t line, int32_t kind)
         }
         if (kind == 5) continue;
         const size_t start = out.size();
-        const int32_t lineType = intAt(l + 7, 0);
+        const int32_t lineType = kv::db::lowInt(l + 7);
         if (kind == 1) {
             out.append(l, 6);
             if (lineType < 1) {
@@ -221,9 +217,11 @@ KV_EXPORT int32_t aphtbufedit(int32_t line, int32_t kind)
             continue;
         }
         int32_t k = span - 7;
-        int32_t n = std::clamp(intAt(l + 7, 1), 0, 2 * (k - 1));
+        int32_t n = std::clamp(kv::db::highInt(l + 7), 0, 2 * (k - 1));
         out.append(l, static_cast<size_t>(span));
-        auto value = [&](int32_t i) { return floatAt(&out[start + 8 + static_cast<size_t>(i / 2)], i % 2); };
+        auto value = [&](int32_t i) {
+            return kv::db::halfOf<float>(&out[start + 8 + static_cast<size_t>(i / 2)], 4 * (i % 2));
+        };
         if (kind == 2) {
             if ((n + 1) % 2 == 1) {
                 // A new word: a pair of opposite kinds after the last value.
@@ -269,9 +267,9 @@ KV_EXPORT int32_t aphtbufedit(int32_t line, int32_t kind)
 KV_EXPORT int32_t apHatchRecordSize(const double* record, int32_t* size)
 {
     *size = 0;
-    if (!record || !hatchCode(codeOf(record)) || countOf(record) < 2) return 1;
-    const int32_t r = countOf(record + 2);
-    if (r < 0 || r > countOf(record) - 1) return 1;
+    if (!record || !hatchCode(kv::db::headerCode32(record)) || kv::db::headerCount(record) < 2) return 1;
+    const int32_t r = kv::db::headerCount(record + 2);
+    if (r < 0 || r > kv::db::headerCount(record) - 1) return 1;
     const int32_t d2 = 2 * modeD();
     *size = r + d2 + 4;
     if (headerNumber() == 0) *size += std::max(HatchSettings.lineWords, 0);
@@ -281,10 +279,11 @@ KV_EXPORT int32_t apHatchRecordSize(const double* record, int32_t* size)
 KV_EXPORT int32_t apHatchRecordRebuild(double* record, double* out, int32_t capacity, int32_t* words)
 {
     *words = 0;
-    if (capacity <= 0 || !record || !hatchCode(codeOf(record)) || countOf(record) < 2) return fail(2);
+    if (capacity <= 0 || !record || !hatchCode(kv::db::headerCode32(record)) || kv::db::headerCount(record) < 2)
+        return fail(2);
     const HatchSettingsRecord& s = HatchSettings;
-    const int32_t count = countOf(record);
-    const int32_t r = countOf(record + 2);
+    const int32_t count = kv::db::headerCount(record);
+    const int32_t r = kv::db::headerCount(record + 2);
     const int32_t d2 = 2 * modeD();
     if (r < 0 || r > count - 1) return fail(2);  // the boundary lies inside the record
     const bool table = headerNumber() != 0;

@@ -21,9 +21,6 @@
 #include "view/table.h"
 #include "words.h"
 
-using kv::figset::codeOf;
-using kv::figset::countOf;
-
 KV_EXPORT ParamShownKeysRecord ParamShownKeys;
 
 namespace {
@@ -65,9 +62,9 @@ struct Element {
 bool elementAt(double* stream, int32_t words, int32_t start, Element* e)
 {
     if (!stream || start < 0 || start >= words) return false;
-    const int32_t n = countOf(stream + start);
+    const int32_t n = kv::db::headerCount(stream + start);
     if (n < 0 || n > words - start - 1) return false;
-    const int32_t code = codeOf(stream + start);
+    const int32_t code = kv::db::headerCode32(stream + start);
     e->w = stream + start;
     e->n = n;
     e->D = code > 10000 ? 2 : 3;
@@ -166,8 +163,8 @@ int32_t trailingWords(int32_t kind) { return kind == 20 ? 8 : kind == 127 ? 1 : 
 
 bool isSegment(const double* w, int32_t D)
 {
-    const int32_t code = codeOf(w) % 10000;
-    return (code == 5 || code == 6) && countOf(w) == 2 * D;
+    const int32_t code = kv::db::headerCode32(w) % 10000;
+    return (code == 5 || code == 6) && kv::db::headerCount(w) == 2 * D;
 }
 
 // The embedded path of a move-rotate line, prism, pyramid or frustum: the
@@ -178,7 +175,7 @@ int32_t pathOf(const Element& e)
     const int32_t end = e.n - trailingWords(e.kind);
     int32_t last = 0, at = 1;
     while (at <= end) {
-        const int32_t c = countOf(e.w + at);
+        const int32_t c = kv::db::headerCount(e.w + at);
         if (c < 0 || c > end - at) return 0;
         last = at;
         at += c + 1;
@@ -231,7 +228,7 @@ std::vector<Slot> slotsOf(const Element& e)
             // One head word, the element at word 2, then the tail words.
             std::vector<Slot> s;
             if (n < 2) return s;
-            const int32_t inner = countOf(e.w + 2);
+            const int32_t inner = kv::db::headerCount(e.w + 2);
             if (inner < 0 || inner > n - 2) return s;
             for (int32_t w = 3 + inner; w <= n; ++w) s.push_back({48, w, Kind::Plain});
             return s;
@@ -617,9 +614,9 @@ extern "C" KV_EXPORT void apRectSides(const double* polyline, double* second, do
 {
     *second = *first = 0.0;
     if (!polyline) return;
-    const int32_t code = codeOf(polyline);
+    const int32_t code = kv::db::headerCode32(polyline);
     const int32_t D = code > 10000 ? 2 : 3;
-    if (countOf(polyline) < 3 * D) return;
+    if (kv::db::headerCount(polyline) < 3 * D) return;
     double p[3][3] = {};
     for (int v = 0; v < 3; ++v)
         for (int i = 0; i < D; ++i) p[v][i] = polyline[1 + v * D + i];

@@ -135,18 +135,20 @@ float* remembered(int32_t family, int32_t row)
     }
 }
 
-// Converts one text in place, capacity 256 bytes; a failed conversion
+// Converts a text of length bytes in place into the other encoding, at
+// most size bytes of UTF-16 or narrowSize of Shift-JIS; a failed conversion
 // empties it. The status word is left as it was: loading goes on.
-void convertText(char* text, int32_t& length, bool toUtf16)
+void convertText(char* text, int32_t& length, int32_t size, int32_t narrowSize, bool toUtf16)
 {
     const int32_t saved = azerr;
-    length = std::clamp(length, 0, 256);
+    length = std::clamp(length, 0, size);
     if (length > 0) {
-        char out[256];
+        char out[2048];
+        const int32_t cap = std::min(toUtf16 ? size : narrowSize, static_cast<int32_t>(sizeof out));
         int32_t count = 0;
-        const int32_t st = toUtf16 ? m_aaConvSJIStoUTF16(text, length, out, 256, &count)
-                                   : m_aaConvUTF16toSJIS(text, length, out, 256, &count);
-        if (st != 0 || count < 0 || count > 256) {
+        const int32_t st = toUtf16 ? m_aaConvSJIStoUTF16(text, length, out, cap, &count)
+                                   : m_aaConvUTF16toSJIS(text, length, out, cap, &count);
+        if (st != 0 || count < 0 || count > cap) {
             length = 0;
         } else {
             std::memcpy(text, out, static_cast<size_t>(count));
@@ -158,31 +160,7 @@ void convertText(char* text, int32_t& length, bool toUtf16)
 
 void convertTexts(bool toUtf16)
 {
-    for (const ValueText& t : valueTexts(DimSettings)) convertText(t.bytes, *t.length, toUtf16);
-}
-
-// The entered text of TextSettings into the other encoding.
-void convertEnteredText(bool toUtf16)
-{
-    const int32_t saved = azerr;
-    TextSettingsRecord& t = TextSettings;
-    const int32_t length = std::clamp(t.textLength, 0, 2048);
-    if (length > 0) {
-        char out[2048];
-        int32_t count = 0;
-        const int32_t cap = toUtf16 ? 2048 : 1024;
-        const int32_t st = toUtf16 ? m_aaConvSJIStoUTF16(t.textBuffer, length, out, cap, &count)
-                                   : m_aaConvUTF16toSJIS(t.textBuffer, length, out, cap, &count);
-        if (st != 0 || count < 0 || count > cap) {
-            t.textLength = 0;
-        } else {
-            std::memcpy(t.textBuffer, out, static_cast<size_t>(count));
-            t.textLength = count;
-        }
-    } else {
-        t.textLength = 0;
-    }
-    azerr = saved;
+    for (const ValueText& t : valueTexts(DimSettings)) convertText(t.bytes, *t.length, 256, 256, toUtf16);
 }
 
 // ---- record words ----
@@ -309,6 +287,11 @@ void load20029(const Payload& p)
 }
 
 }  // namespace
+
+void convertEnteredText(bool toUtf16)
+{
+    convertText(TextSettings.textBuffer, TextSettings.textLength, 2048, 1024, toUtf16);
+}
 
 std::array<ValueText, 8> valueTexts(DimSettingsRecord& d)
 {

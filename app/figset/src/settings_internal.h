@@ -17,6 +17,10 @@ struct ValueText {
 // diameter prefix, suffix, radius prefix, suffix, angle prefix, suffix.
 std::array<ValueText, 8> valueTexts(DimSettingsRecord& d);
 
+// The entered text of TextSettings into the other encoding, in place; a
+// failed conversion empties it. The status word is left as it was.
+void convertEnteredText(bool toUtf16);
+
 // Every setting back to its start value.
 void resetSettings();
 

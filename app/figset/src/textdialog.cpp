@@ -25,13 +25,13 @@
 #include "forms/opening.h"
 #include "forms/target.h"
 #include "hlwa4/recmode.h"
-#include "hlwaz/codepage.h"
 #include "hlwaz/numtext.h"
 #include "hlwaz/status.h"
 #include "kvui/controls.h"
 #include "kvui/winconst.h"
 #include "kvui/window.h"
 #include "view/table.h"
+#include "settings_internal.h"
 #include "window/controls.h"
 #include "window/modal.h"
 
@@ -257,26 +257,6 @@ void rebuildEdit(bool unicode)
     bxhdsp(kWin);
 }
 
-// The typed text into the other encoding, in place; a failure empties it.
-void convertText(bool toUtf16)
-{
-    TextSettingsRecord& t = TextSettings;
-    const int32_t saved = azerr;
-    char out[2048];
-    int32_t count = 0;
-    const int32_t length = std::clamp(t.textLength, 0, 2048);
-    const int32_t st = length <= 0 ? 1
-                       : toUtf16   ? m_aaConvSJIStoUTF16(t.textBuffer, length, out, 2048, &count)
-                                   : m_aaConvUTF16toSJIS(t.textBuffer, length, out, 1024, &count);
-    if (st == 0 && count >= 0 && count <= 2048) {
-        std::memcpy(t.textBuffer, out, static_cast<size_t>(count));
-        t.textLength = count;
-    } else {
-        t.textLength = 0;
-    }
-    azerr = saved;
-}
-
 }  // namespace
 
 extern "C" {
@@ -401,10 +381,10 @@ KV_EXPORT int32_t apmjin(int32_t* window, int32_t* event)
             const bool on = checked(5);
             if (on) {
                 t.flags |= 8;
-                convertText(true);
+                kv::figset::convertEnteredText(true);
             } else {
                 t.flags &= ~8;
-                convertText(false);
+                kv::figset::convertEnteredText(false);
             }
             rebuildEdit(on);
             kvui::enableWindow(control(3, 1), !on);

@@ -22,12 +22,12 @@
 #include "forms/opening.h"
 #include "forms/painting.h"
 #include "forms/target.h"
-#include "hlwaz/codepage.h"
 #include "hlwaz/numtext.h"
 #include "hlwaz/status.h"
 #include "kvui/controls.h"
 #include "kvui/window.h"
 #include "view/table.h"
+#include "settings_internal.h"
 #include "window/controls.h"
 
 namespace {
@@ -156,25 +156,6 @@ void rebuildEdit(bool wide)
     } else {
         bxSetFieldText(kWin, 2, 1, t.textBuffer, std::min(length, t.textCapacity), t.textCapacity);
     }
-}
-
-void convertText(bool toUtf16)
-{
-    TextSettingsRecord& t = TextSettings;
-    const int32_t saved = azerr;
-    char out[2048];
-    int32_t count = 0;
-    const int32_t length = std::clamp(t.textLength, 0, 2048);
-    const int32_t st = length <= 0 ? 1
-                       : toUtf16   ? m_aaConvSJIStoUTF16(t.textBuffer, length, out, 2048, &count)
-                                   : m_aaConvUTF16toSJIS(t.textBuffer, length, out, 1024, &count);
-    if (st == 0 && count >= 0 && count <= 2048) {
-        std::memcpy(t.textBuffer, out, static_cast<size_t>(count));
-        t.textLength = count;
-    } else {
-        t.textLength = 0;
-    }
-    azerr = saved;
 }
 
 void fillList(int32_t p, std::initializer_list<const char*> entries, int32_t current)
@@ -338,7 +319,7 @@ After click(int32_t f, int32_t* window, int32_t* event)
             const bool on = !unicode();
             if (on) t.flags |= 8;
             else t.flags &= ~8;
-            convertText(on);
+            kv::figset::convertEnteredText(on);
             rebuildEdit(on);
             drawFontFields();
             drawUnicodeField();

@@ -113,8 +113,8 @@ bool drawPreview(int32_t id, int32_t x, int32_t y, double* buffer)
     buffer[0] = 0.0;
     int32_t w = 0, h = 0, flag = 0;
     if (kv::parts::api().abgimg(id, 0, &w, &h, buffer, kPreviewWords, &flag) != 0) return false;
-    if (kv::figset::codeOf(buffer) != 110) return false;
-    const int32_t count = std::clamp(kv::figset::countOf(buffer), 0, kPreviewWords - 1);
+    if (kv::db::headerCode32(buffer) != 110) return false;
+    const int32_t count = std::clamp(kv::db::headerCount(buffer), 0, kPreviewWords - 1);
     const auto* dib = reinterpret_cast<const uint8_t*>(buffer + 1);
     if (!wholeDib(dib, int64_t{count} * 8)) return false;
     Hwnd pane = nullptr;
@@ -314,11 +314,11 @@ KV_EXPORT int32_t apUserHatchPanelOpen(int32_t mode, const double* stream, int32
         l.selected = 0;
         HatchPanelState.userHatchId = 0;
         for (int32_t at = 0; at < words;) {
-            const int32_t code = kv::figset::codeOf(stream + at);
-            const int32_t n = kv::figset::countOf(stream + at);
+            const int32_t code = kv::db::headerCode32(stream + at);
+            const int32_t n = kv::db::headerCount(stream + at);
             if (n < 0 || n > words - at - 1) break;
             if ((code == 134 || code == 10134) && n >= 1) {
-                const int32_t id = kv::figset::intAt(stream + at + 1, 0);
+                const int32_t id = kv::db::lowInt(stream + at + 1);
                 const int32_t position = positionOf(id);
                 if (id != 0 && position > 0) {
                     HatchPanelState.userHatchId = id;

@@ -1,8 +1,10 @@
-// Little helpers on 8-byte words: int32 and float halves, bytes, and a
+// Little helpers on 8-byte words beside db/stream.h's halves: bytes, and a
 // bounded reader over a record whose length is known.
 #pragma once
 #include <cstdint>
 #include <cstring>
+
+#include "db/stream.h"
 
 namespace kv::figset {
 
@@ -16,18 +18,6 @@ inline void putInts(double* w, int32_t a, int32_t b)
 }
 inline void putInt(double* w, int half, int32_t v) { std::memcpy(bytesOf(w) + 4 * half, &v, 4); }
 inline void putFloat(double* w, int half, float v) { std::memcpy(bytesOf(w) + 4 * half, &v, 4); }
-inline int32_t intAt(const double* w, int half)
-{
-    int32_t v;
-    std::memcpy(&v, bytesOf(w) + 4 * half, 4);
-    return v;
-}
-inline float floatAt(const double* w, int half)
-{
-    float v;
-    std::memcpy(&v, bytesOf(w) + 4 * half, 4);
-    return v;
-}
 inline int16_t shortAt(const double* w, int at)
 {
     int16_t v;
@@ -35,9 +25,6 @@ inline int16_t shortAt(const double* w, int at)
     return v;
 }
 inline int8_t signedByte(const double* w, int at) { return static_cast<int8_t>(bytesOf(w)[at]); }
-
-inline int32_t codeOf(const double* w) { return intAt(w, 0); }
-inline int32_t countOf(const double* w) { return intAt(w, 1); }
 
 // Words of a byte length: (L + 7) / 8.
 inline int32_t wordsOf(int32_t bytes) { return bytes <= 0 ? 0 : (bytes + 7) / 8; }

@@ -16,7 +16,7 @@
 namespace figset_textface_start_test {
 namespace {
 
-class KlvTidyBindings4 : public ::testing::Test {
+class FigureSettingsStarted : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -30,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(KlvTidyBindings4, ARecordWithoutAFaceTakesTheTextDisplaysDefault)
+TEST_F(FigureSettingsStarted, ARecordWithoutAFaceTakesTheTextDisplaysDefault)
 {
     // A vector-font record stores no face name.
     apFigureSettingsReset();

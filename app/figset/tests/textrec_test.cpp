@@ -151,7 +151,7 @@ TEST_F(TextRecords, VectorFontAndFrontFlag)
         ASSERT_EQ(apmjbbf(frame_, out.data(), 40, &words), 0);
         EXPECT_EQ(words, c.boxedWords);
         EXPECT_EQ(byteAt(out[2], 0), c.boxedFlag);
-        if (c.flags == 2) EXPECT_EQ(hi(out[5]), 0);
+        if (c.flags == 2) { EXPECT_EQ(hi(out[5]), 0); }
         ASSERT_EQ(apPlainTextRecord(frame_, out.data(), 40, &words), 0);
         EXPECT_EQ(byteAt(out[2], 0), c.plainFlag);
     }

@@ -158,7 +158,9 @@ TEST_F(Windows, ViewsFallBackThroughTheirRow)
         SCOPED_TRACE(::testing::Message() << c.type << " view " << c.view);
         EXPECT_EQ(draw(c.type, c.view, {150, 800, 2000, 100}), c.status);
         EXPECT_EQ(drawn_, c.drawnView);
-        if (c.status != 0) EXPECT_EQ(written_, 0);
+        if (c.status != 0) {
+            EXPECT_EQ(written_, 0);
+        }
     }
     ASSERT_EQ(draw(1038, 1, {}), 0);
     EXPECT_EQ(written_, 0);

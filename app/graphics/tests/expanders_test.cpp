@@ -455,11 +455,11 @@ TEST_F(Expanders, OutputsTooSmallFailOnlyForWhatIsDrawn)
             oldStatus = aeViewTo2d(view.data(), viewLength, old.data(), c.capacity, &oldLength);
         if (c.status >= 0) {
             EXPECT_EQ(status, c.status) << c.element;
-            if (c.status == 0) EXPECT_EQ(len, 0) << c.element;
+            if (c.status == 0) { EXPECT_EQ(len, 0) << c.element; }
         }
         EXPECT_EQ(status, oldStatus) << c.element;
         EXPECT_EQ(err, azerr) << c.element;
-        if (c.status < 0) EXPECT_GT(len, 0) << c.element;
+        if (c.status < 0) { EXPECT_GT(len, 0) << c.element; }
         if (status == 0 && oldStatus == 0) {
             ASSERT_EQ(len, oldLength) << c.element;
             EXPECT_TRUE(std::equal(ours.begin(), ours.begin() + len, old.begin())) << c.element;

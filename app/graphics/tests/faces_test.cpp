@@ -475,7 +475,7 @@ TEST_F(Faces, CompositeBoundariesThatCannotBeDrawn)
         azerr = 0;
         EXPECT_EQ(c.twoD ? play2d(c.s, &out) : play3d(c.s, &out), c.status) << c.what;
         EXPECT_EQ(azerr, c.status) << c.what;
-        if (!c.twoD) EXPECT_EQ(out, c.s.size()) << c.what;
+        if (!c.twoD) { EXPECT_EQ(out, c.s.size()) << c.what; }
         EXPECT_EQ(dumpsIn(debug.text()), c.dumps) << c.what << debug.text();
         EXPECT_EQ(rec->count("gluEndPolygon"), c.endPolygons) << c.what;
         EXPECT_EQ(openWorkLevels(), 0) << c.what;

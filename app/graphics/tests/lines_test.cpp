@@ -212,7 +212,7 @@ TEST_F(Lines, AStartMarkIsDrawnFirstAndCutsItsExtentOffTheLine) {
     ASSERT_THAT(texts, ElementsAre("glBegin(GL_POLYGON)", "glCallList(1)", call("glCallList", stateList(9)),
                                    "glDrawArrays(GL_LINES, 0, 2)"));
     for (const auto& c : rec->calls())
-        if (c.name == "glDrawArrays") EXPECT_EQ(c.arrays[0].second, (std::vector<double>{500, 0, 0, 1000, 0, 0}));
+        if (c.name == "glDrawArrays") { EXPECT_EQ(c.arrays[0].second, (std::vector<double>{500, 0, 0, 1000, 0, 0})); }
     EXPECT_EQ(state().AttrLevels.size(), levels);
     EXPECT_EQ(draw().lineEndStart.kind, 6);
 }
@@ -270,7 +270,7 @@ TEST_F(Lines, PointMarkSizesBecomePixelsOfAtLeastOne) {
         ajdSetPointMark(StreamBuilder().element(71, {StreamBuilder::intFloat(6, mm)}).data());
         ASSERT_EQ(rec->count("glPointSize"), 1);
         for (const auto& c : rec->calls())
-            if (c.name == "glPointSize") EXPECT_NEAR(c.args[0], pixels, 1e-5);
+            if (c.name == "glPointSize") { EXPECT_NEAR(c.args[0], pixels, 1e-5); }
     }
 }
 

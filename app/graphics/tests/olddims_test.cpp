@@ -169,7 +169,7 @@ TEST_F(OldDims, OldLinear3d)
                   oldLinear({{0, 0, 0, 0}, {1e20, 0, 0, 0, 1}}, 0)),
               0);
     for (auto [p, c] : elements(out.data(), w))
-        if (c == 42) EXPECT_EQ(textOf(out.data() + p).size(), 24u);
+        if (c == 42) { EXPECT_EQ(textOf(out.data() + p).size(), 24u); }
     // No room for a segment: 1.
     Words small(5);
     const Words e = oldLinear({{0, -10, 0, 10}, {10, -10, 0, 10}}, 2);

@@ -69,7 +69,7 @@ protected:
                 lit += c != 0;
             }
         EXPECT_GT(seen.size(), shades) << reference << ": the light does not tell the faces apart";
-        if (litArea > 0) EXPECT_NEAR(lit, litArea, 0.04 * litArea) << reference;
+        if (litArea > 0) { EXPECT_NEAR(lit, litArea, 0.04 * litArea) << reference; }
         EXPECT_TRUE(kvtest::matchesReference(shot, std::string(KV_TEST_DATA "/") + reference, kvtest::Allowance{2}))
             << reference;
     }

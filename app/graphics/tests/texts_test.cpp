@@ -230,7 +230,7 @@ TEST_F(Texts, ABoxInTheTextColourLeavesColourNumberZeroForTheText) {
         EXPECT_EQ(state().WrapperPass, 0);
         EXPECT_EQ(draw().colour[1], c.greenAfter) << c.kind;
         EXPECT_EQ(draw().colour[0], 1.0f) << c.kind;
-        if (c.pass > 0) EXPECT_THAT(rec->texts({"glDisable"}), Contains("glDisable(GL_LIGHTING)"));
+        if (c.pass > 0) { EXPECT_THAT(rec->texts({"glDisable"}), Contains("glDisable(GL_LIGHTING)")); }
     }
 }
 

@@ -410,7 +410,7 @@ TEST_F(Pick, TheProfileOfASolidIsRecordedBeforeTheElement)
         // The edge (0.4 off the cursor) was measured first but is written
         // behind the profile (through the cursor).
         EXPECT_NEAR(hitY.back(), c_[1] + 0.4, 1e-9);
-        if (c.flags != 0) EXPECT_NEAR(hitY.front(), c_[1], 1e-9);
+        if (c.flags != 0) { EXPECT_NEAR(hitY.front(), c_[1], 1e-9); }
     }
     // Without class 1 there is no profile pass.
     ASSERT_EQ(m_a4pci1(201, 0), 0);

@@ -716,7 +716,9 @@ TEST_P(SplitShown, AsARedrawShowsItInTheModeTheWindowHad)
         EXPECT_EQ(picture(1).pixels, before.pixels);
         return;
     }
-    if (c.mode == 1) ASSERT_EQ(awSetDrawMode(1, 0), 0);
+    if (c.mode == 1) {
+        ASSERT_EQ(awSetDrawMode(1, 0), 0);
+    }
     const kvui::Surface shown = picture(1);
     awRedrawWin(1);
     EXPECT_EQ(shown.pixels, picture(1).pixels);

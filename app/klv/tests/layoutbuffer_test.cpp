@@ -34,7 +34,7 @@ std::vector<std::string>& schedule()
     return s;
 }
 
-class KlvTidyBindings6 : public kvforms_test::ToolkitTest {
+class ProgramStartedWithAScheduleDouble : public kvforms_test::ToolkitTest {
 protected:
     static constexpr int32_t kTool = 20, kSchedule = 202;
 
@@ -93,7 +93,7 @@ protected:
     static int32_t load(const std::vector<int64_t>& b) { return b1svl0(1, b.data(), static_cast<int32_t>(b.size())); }
 };
 
-TEST_F(KlvTidyBindings6, TheScheduleWindowOpensWithItsPlacementAndOtherWindowsKeepTheirPlaces)
+TEST_F(ProgramStartedWithAScheduleDouble, TheScheduleWindowOpensWithItsPlacementAndOtherWindowsKeepTheirPlaces)
 {
     std::vector<int64_t> b;
     put(b, kLayoutHeaderTag, {1, 0});
@@ -117,7 +117,7 @@ TEST_F(KlvTidyBindings6, TheScheduleWindowOpensWithItsPlacementAndOtherWindowsKe
     EXPECT_EQ(window(kSchedule), (Rect{10, 20, 300, 200}));
 }
 
-TEST_F(KlvTidyBindings6, ALoadThatRecognisesNothingLeavesNoBufferLent)
+TEST_F(ProgramStartedWithAScheduleDouble, ALoadThatRecognisesNothingLeavesNoBufferLent)
 {
     std::vector<int64_t> nothing;
     put(nothing, 20036, {0, 0});

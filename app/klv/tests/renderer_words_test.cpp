@@ -37,7 +37,7 @@
 namespace klv_renderwords_test {
 namespace {
 
-class KlvTidyBindings3 : public kvtest::ViewWindows {
+class ViewAndShellStartedWithTheirPair : public kvtest::ViewWindows {
 protected:
     void SetUp() override
     {
@@ -60,7 +60,7 @@ protected:
 // draw state and scale pair where the renderer reads them; a minimised window
 // is bound with draw state 3 (the list call mode in which no display list is
 // called).
-TEST_F(KlvTidyBindings3, BindingAWindowHandsTheRendererItsWords)
+TEST_F(ViewAndShellStartedWithTheirPair, BindingAWindowHandsTheRendererItsWords)
 {
     struct Case {
         int32_t kind, dimension, sheetFlag, style, drawMode, minimised;
@@ -96,7 +96,7 @@ TEST_F(KlvTidyBindings3, BindingAWindowHandsTheRendererItsWords)
 
 // A sheet sub-view's pair is the sheet's paper scale and the sheet window's
 // view scale, so that widths that follow the zoom follow the sheet's.
-TEST_F(KlvTidyBindings3, ASubViewCarriesTheSheetWindowsScale)
+TEST_F(ViewAndShellStartedWithTheirPair, ASubViewCarriesTheSheetWindowsScale)
 {
     ASSERT_EQ(open(1, 1, 12, 200, 150), 1);
     ASSERT_EQ(open(2, 3, 9, 80, 60, 1), 2);
@@ -110,7 +110,7 @@ TEST_F(KlvTidyBindings3, ASubViewCarriesTheSheetWindowsScale)
 // The colour pass records the background list (called by a colour record of
 // number 0) and the foreground list (the foreground colour's number): white
 // and black when the colour table has neither colour.
-TEST_F(KlvTidyBindings3, TheBackgroundPassRecordsTheListsColourRecordsCall)
+TEST_F(ViewAndShellStartedWithTheirPair, TheBackgroundPassRecordsTheListsColourRecordsCall)
 {
     ASSERT_EQ(open(1, 3, 1, 160, 120), 1);
     awApplyBackColour(1);
@@ -135,7 +135,7 @@ TEST_F(KlvTidyBindings3, TheBackgroundPassRecordsTheListsColourRecordsCall)
 
 // Item 12 of the settings changes the renderer's switch, with the update
 // switch set only for the redraw; an unchanged value redraws nothing.
-TEST_F(KlvTidyBindings3, TheMarkListSettingReachesTheRenderer)
+TEST_F(ViewAndShellStartedWithTheirPair, TheMarkListSettingReachesTheRenderer)
 {
     EXPECT_EQ(ajGetMarkListSwitch(), 0);
     for (const int32_t value : {10, -1, 0}) {
@@ -149,7 +149,7 @@ TEST_F(KlvTidyBindings3, TheMarkListSettingReachesTheRenderer)
 
 // A switch requests the folded kind of the new current window as the mode
 // the menus' next refresh cycle applies (a kind-4 model view counts as 3).
-TEST_F(KlvTidyBindings3, AWindowSwitchRequestsTheMenusCommandMode)
+TEST_F(ViewAndShellStartedWithTheirPair, AWindowSwitchRequestsTheMenusCommandMode)
 {
     ASSERT_EQ(fake(1, 2, 13), 1);
     ASSERT_EQ(fake(2, 4, 1), 2);
@@ -162,7 +162,7 @@ TEST_F(KlvTidyBindings3, AWindowSwitchRequestsTheMenusCommandMode)
 
 // An operation that ran since a command marked the journal ends the view
 // core's input loop with event 33 before it reads an event.
-TEST_F(KlvTidyBindings3, TheInputLoopStopsWhenTheJournalMovedPastTheMark)
+TEST_F(ViewAndShellStartedWithTheirPair, TheInputLoopStopsWhenTheJournalMovedPastTheMark)
 {
     kvtest::ScratchDatabases dbs;
     const std::string temp = dbs.dir().file("TMP") + "/";
@@ -197,7 +197,7 @@ TEST_F(KlvTidyBindings3, TheInputLoopStopsWhenTheJournalMovedPastTheMark)
 
 // The screen save records the ranged-lookup mode (a named contents block
 // for mode 0) and the screen restore sets it again.
-TEST_F(KlvTidyBindings3, TheScreenSaveAndRestoreCarryTheRangedMode)
+TEST_F(ViewAndShellStartedWithTheirPair, TheScreenSaveAndRestoreCarryTheRangedMode)
 {
     kvtest::ScratchDatabases dbs;
     dbs.open("drawing");

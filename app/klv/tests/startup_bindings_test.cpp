@@ -42,7 +42,7 @@ TEST_F(StartUpBindings, EveryEntryIsBoundOnce)
     std::map<std::string, std::vector<std::string>> byEntry;
     for (const std::string& line : lines) byEntry[line.substr(0, line.find(' '))].push_back(line);
     for (const auto& [entry, bound] : byEntry)
-        if (entry != "ViewServices.viewCommand") EXPECT_EQ(bound.size(), 1u) << bound.front() << " / " << bound.back();
+        if (entry != "ViewServices.viewCommand") { EXPECT_EQ(bound.size(), 1u) << bound.front() << " / " << bound.back(); }
     // The undo journal's blocks: the parts slots' and the materials' alike.
     EXPECT_EQ(shellServices().undoStateBlock(1), undoStateBlock(1));
     EXPECT_EQ(shellServices().undoStateBlock(9), bcUndoStateBlock(9));

@@ -35,7 +35,7 @@ namespace {
 int gCleared = 0;
 std::vector<int32_t> gOverlayModes;
 
-class KlvTidyBindings2 : public kvtest::ViewWindows {
+class StoreDisplayOverViewLayersAndShell : public kvtest::ViewWindows {
 protected:
     void SetUp() override
     {
@@ -80,7 +80,7 @@ protected:
 
 // Showing writes new entries (id, 4, shown, 0.65) and sets the shown state of
 // hidden ones; hiding an entry marks the whole window for repaint.
-TEST_F(KlvTidyBindings2, PartLayerShowWritesTheWindowIndex)
+TEST_F(StoreDisplayOverViewLayersAndShell, PartLayerShowWritesTheWindowIndex)
 {
     ASSERT_EQ(fake(1, 3, 1), 1);
     registerEntry(1, 40, 0);
@@ -109,7 +109,7 @@ TEST_F(KlvTidyBindings2, PartLayerShowWritesTheWindowIndex)
 
 // The delete under the selection switch empties the saved selection only
 // when the current database is that of the first open drawing.
-TEST_F(KlvTidyBindings2, ADeleteInTheFirstDrawingClearsTheSavedSelection)
+TEST_F(StoreDisplayOverViewLayersAndShell, ADeleteInTheFirstDrawingClearsTheSavedSelection)
 {
     FigureServices figures = kv::db::figureServices();
     figures.clearSavedSelection = [] { ++gCleared; };
@@ -128,7 +128,7 @@ TEST_F(KlvTidyBindings2, ADeleteInTheFirstDrawingClearsTheSavedSelection)
 }
 
 // The selection update batches its highlight changes in the overlay.
-TEST_F(KlvTidyBindings2, ASelectionUpdateBatchesTheOverlay)
+TEST_F(StoreDisplayOverViewLayersAndShell, ASelectionUpdateBatchesTheOverlay)
 {
     FigureServices figures = kv::db::figureServices();
     figures.highlight = [](const int32_t*, int32_t, int32_t) {
@@ -151,7 +151,7 @@ TEST_F(KlvTidyBindings2, ASelectionUpdateBatchesTheOverlay)
 
 // A delete with notices (mode 2) takes the deleted records out of the key
 // index of the drawing's windows.
-TEST_F(KlvTidyBindings2, ADeleteWithNoticesLeavesNoIndexEntry)
+TEST_F(StoreDisplayOverViewLayersAndShell, ADeleteWithNoticesLeavesNoIndexEntry)
 {
     ASSERT_EQ(fake(1, 3, 1), 1);
     awCurWin = 1;
@@ -166,7 +166,7 @@ TEST_F(KlvTidyBindings2, ADeleteWithNoticesLeavesNoIndexEntry)
 
 // The image paste from an empty clipboard says so (message 2901) and fails
 // with 2, not with the "nothing pasted" of the default.
-TEST_F(KlvTidyBindings2, AnImagePasteFromAnEmptyClipboardFailsWithTwo)
+TEST_F(StoreDisplayOverViewLayersAndShell, AnImagePasteFromAnEmptyClipboardFailsWithTwo)
 {
     EXPECT_EQ(kv::shell::shellImagePasteHooks().pasteClipboard(), 2);
     EXPECT_NE(kv::shell::shellImagePasteHooks().pasteFile("missing.png", 11), 0);
@@ -174,7 +174,7 @@ TEST_F(KlvTidyBindings2, AnImagePasteFromAnEmptyClipboardFailsWithTwo)
 
 // The layers prepare the targets of the current cell's display: the windows
 // whose index holds it.
-TEST_F(KlvTidyBindings2, ACurrentCellsDisplayIsPrepared)
+TEST_F(StoreDisplayOverViewLayersAndShell, ACurrentCellsDisplayIsPrepared)
 {
     ASSERT_EQ(fake(1, 3, 1), 1);
     awCurWin = 1;

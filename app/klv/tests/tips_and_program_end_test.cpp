@@ -65,7 +65,7 @@ std::vector<int32_t> limitBoxes(int32_t n)
     return words;
 }
 
-class KlvTidyBindings5 : public kvtest::ViewWindows {
+class OverlayDoublesOverViewWindows : public kvtest::ViewWindows {
 protected:
     void SetUp() override
     {
@@ -112,7 +112,7 @@ protected:
     static constexpr int32_t kCentre[2] = {240, 180};
 };
 
-TEST_F(KlvTidyBindings5, AFunctionChangeInPlaceDropsTheWindowsCursorFigureAndRemakesItsTips)
+TEST_F(OverlayDoublesOverViewWindows, AFunctionChangeInPlaceDropsTheWindowsCursorFigureAndRemakesItsTips)
 {
     plan(1);
     plan(2);
@@ -139,7 +139,7 @@ TEST_F(KlvTidyBindings5, AFunctionChangeInPlaceDropsTheWindowsCursorFigureAndRem
     EXPECT_EQ(seen().tips, (std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {1, 1}}));
 }
 
-TEST_F(KlvTidyBindings5, LiftingASubViewFirstBringsItsAutomaticBoxUpToDate)
+TEST_F(OverlayDoublesOverViewWindows, LiftingASubViewFirstBringsItsAutomaticBoxUpToDate)
 {
     // Sheet 1 with sub-view 5 in its top-left 100 x 100 pixels, showing view record 7.
     ASSERT_EQ(fake(1, 1, 12, 400, 300), 1);
@@ -174,7 +174,7 @@ TEST_F(KlvTidyBindings5, LiftingASubViewFirstBringsItsAutomaticBoxUpToDate)
     EXPECT_TRUE(limitBoxes(5).empty());
 }
 
-TEST_F(KlvTidyBindings5, TheRenderersModeWordIsSetReadAndResetToZero)
+TEST_F(OverlayDoublesOverViewWindows, TheRenderersModeWordIsSetReadAndResetToZero)
 {
     ajRenderModeSet(4);
     EXPECT_EQ(ajState()->RenderMode, 4);
@@ -184,12 +184,12 @@ TEST_F(KlvTidyBindings5, TheRenderersModeWordIsSetReadAndResetToZero)
 }
 
 #if defined(KV_MENUS_SHIPPED) && defined(KV_KIND_TABLES_SHIPPED) && defined(KV_PROGRAM_SOURCE_SHIPPED)
-class KlvTidyBindings5Menus : public KlvTidyBindings5 {
+class OverlayDoublesWithShippedMenus : public OverlayDoublesOverViewWindows {
 protected:
     kvtest::ScratchDatabases dbs;
     void SetUp() override
     {
-        KlvTidyBindings5::SetUp();
+        OverlayDoublesOverViewWindows::SetUp();
         ASSERT_NO_FATAL_FAILURE(klvtest::loadShippedPrograms());
         bxSetFormsServices(nullptr);
         klvstart::start();
@@ -203,11 +203,11 @@ protected:
     {
         klvtest::releaseShippedMenus();
         bxSetFormsServices(nullptr);
-        KlvTidyBindings5::TearDown();
+        OverlayDoublesOverViewWindows::TearDown();
     }
 };
 
-TEST_F(KlvTidyBindings5Menus, TheProgramEndReleasesTheNativeMenuTable)
+TEST_F(OverlayDoublesWithShippedMenus, TheProgramEndReleasesTheNativeMenuTable)
 {
     int32_t bar = 0;
     bnFindCommand("ウィンMENU", static_cast<int32_t>(std::strlen("ウィンMENU")), &bar);
@@ -222,7 +222,7 @@ TEST_F(KlvTidyBindings5Menus, TheProgramEndReleasesTheNativeMenuTable)
     EXPECT_EQ(bnToolBarWindow(), nullptr);
 }
 
-TEST_F(KlvTidyBindings5Menus, ThePopupMenusPageFollowsTheFunctionOfTheWindowItServes)
+TEST_F(OverlayDoublesWithShippedMenus, ThePopupMenusPageFollowsTheFunctionOfTheWindowItServes)
 {
     int32_t menu = 0, plan = 0, elevation = 0, page = 0;
     bnFindCommand("ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ", static_cast<int32_t>(std::strlen("ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ")), &menu);
@@ -233,8 +233,8 @@ TEST_F(KlvTidyBindings5Menus, ThePopupMenusPageFollowsTheFunctionOfTheWindowItSe
     ASSERT_NE(elevation, 0);
     ASSERT_NE(plan, elevation);
 
-    KlvTidyBindings5::plan(1);
-    KlvTidyBindings5::plan(2);
+    OverlayDoublesOverViewWindows::plan(1);
+    OverlayDoublesOverViewWindows::plan(2);
     ASSERT_EQ(awSelectStripMenu(1), 0);
     ASSERT_EQ(awcfid(1, 2, 0), 0);
     bnGetCurrentPage(menu, &page);

@@ -55,7 +55,7 @@ using kv::view::table;
 
 // ---- a new window and the scale mode -------------------------------------------------
 
-class NewWindows14 : public creation_fixture::Windows {
+class NewWindowsWithSheetWindows : public creation_fixture::Windows {
 protected:
     void install() override
     {
@@ -69,7 +69,7 @@ protected:
     }
 };
 
-TEST_F(NewWindows14, ScaleMode2FitsANewWindowToWhatItShows)
+TEST_F(NewWindowsWithSheetWindows, ScaleMode2FitsANewWindowToWhatItShows)
 {
     creation_fixture::seen().dispBox[0] = 4000, creation_fixture::seen().dispBox[1] = 3000;
     creation_fixture::seen().dispBox[2] = 0;
@@ -94,7 +94,7 @@ TEST_F(NewWindows14, ScaleMode2FitsANewWindowToWhatItShows)
 
 // ---- grid snap, window switch, middle click ------------------------------------------
 
-class Windows14 : public kvtest::ViewWindows {
+class ViewWindowsWithStatusFields : public kvtest::ViewWindows {
 protected:
     struct Seen {
         std::vector<std::pair<int32_t, std::string>> fields;
@@ -142,7 +142,7 @@ protected:
     }
 };
 
-TEST_F(Windows14, TheGridSnapsWithinThePickAperture)
+TEST_F(ViewWindowsWithStatusFields, TheGridSnapsWithinThePickAperture)
 {
     fake(1, 3, 1, 400, 400);
     table().viewScale[0] = 1;
@@ -165,7 +165,7 @@ TEST_F(Windows14, TheGridSnapsWithinThePickAperture)
     }
 }
 
-TEST_F(Windows14, SwitchingBetweenWindowsOfOneKindResetsThePointInputUnlessBothAreModelViews)
+TEST_F(ViewWindowsWithStatusFields, SwitchingBetweenWindowsOfOneKindResetsThePointInputUnlessBothAreModelViews)
 {
     struct Case {
         int32_t kind;
@@ -191,7 +191,7 @@ TEST_F(Windows14, SwitchingBetweenWindowsOfOneKindResetsThePointInputUnlessBothA
     }
 }
 
-TEST_F(Windows14, AViewRecordsBoxIsRestoredOnlyWhileAutomaticBoxesAreOn)
+TEST_F(ViewWindowsWithStatusFields, AViewRecordsBoxIsRestoredOnlyWhileAutomaticBoxesAreOn)
 {
     ASSERT_EQ(fake(1, 1, 12, 400, 300), 1);
     ASSERT_EQ(fake(5, 3, 9, 100, 100, 1), 5);
@@ -236,7 +236,7 @@ void middleClick(int32_t n)
     awueww(&source, &code, point);
 }
 
-TEST_F(Windows14, AMiddleClickCentresWithTheMovementFlagsHeldAt0)
+TEST_F(ViewWindowsWithStatusFields, AMiddleClickCentresWithTheMovementFlagsHeldAt0)
 {
     ASSERT_EQ(fake(4, 3, 1), 4);
     table().moveFlags[3] = 1;
@@ -265,7 +265,7 @@ TEST_F(Windows14, AMiddleClickCentresWithTheMovementFlagsHeldAt0)
 
 // ---- the cursor figure -------------------------------------------------------------------------
 
-class Cursor14 : public kvtest::ViewWindows {
+class CursorFigureWords : public kvtest::ViewWindows {
 protected:
     static std::vector<double>& words()
     {
@@ -312,7 +312,7 @@ protected:
     }
 };
 
-TEST_F(Cursor14, TheRulerFollowsTheOverlaySettings)
+TEST_F(CursorFigureWords, TheRulerFollowsTheOverlaySettings)
 {
     static constexpr int32_t kCentre[2] = {240, 180};
     awCursorOverlayMode(1);
@@ -332,7 +332,7 @@ TEST_F(Cursor14, TheRulerFollowsTheOverlaySettings)
     EXPECT_EQ(colour(), (std::vector<float>{0, 0, 1}));
 }
 
-TEST_F(Cursor14, TheHairsTurnWithTheInputAngle)
+TEST_F(CursorFigureWords, TheHairsTurnWithTheInputAngle)
 {
     static constexpr int32_t kCentre[2] = {240, 180};
     awSetCursorAngle(90);
@@ -356,7 +356,7 @@ TEST_F(Cursor14, TheHairsTurnWithTheInputAngle)
 
 // ---- the change notice after a sub-view resize ----------------------------------------------
 
-class Resize14 : public kvtest::ViewWindows {
+class SubViewResizeNotices : public kvtest::ViewWindows {
 protected:
     static std::vector<std::string>& notices()
     {
@@ -401,7 +401,7 @@ protected:
     }
 };
 
-TEST_F(Resize14, OnlyAMovedPlacementSendsTheViewRecordsChangeNotice)
+TEST_F(SubViewResizeNotices, OnlyAMovedPlacementSendsTheViewRecordsChangeNotice)
 {
     ASSERT_EQ(awBeginSubViewResize(5), 0);
     ASSERT_EQ(awsdcls(0), 0);

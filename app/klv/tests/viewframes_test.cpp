@@ -45,7 +45,7 @@ std::string readAll(const std::string& path)
     return s.str();
 }
 
-class ViewCommands13 : public ::testing::Test {
+class ViewAndShellStarted : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -61,7 +61,7 @@ protected:
     kvtest::TempDir dir_;
 };
 
-TEST_F(ViewCommands13, TheRotationSpeedIsWrittenToTheDisplayFileAndReadBack)
+TEST_F(ViewAndShellStarted, TheRotationSpeedIsWrittenToTheDisplayFileAndReadBack)
 {
     klvstart::start();
     const std::string display = dir_.file("DISPLAY.DAT");
@@ -93,7 +93,7 @@ TEST_F(ViewCommands13, TheRotationSpeedIsWrittenToTheDisplayFileAndReadBack)
     EXPECT_EQ(readAll(display).find("WHEEL"), std::string::npos);
 }
 
-TEST_F(ViewCommands13, TheShellsButtonsReachTheViewCore)
+TEST_F(ViewAndShellStarted, TheShellsButtonsReachTheViewCore)
 {
     // The undo refresh switches the redo and undo gestures of the windows.
     shellServices().awSetToolButtonEnabled(8, 1);
@@ -102,7 +102,7 @@ TEST_F(ViewCommands13, TheShellsButtonsReachTheViewCore)
     EXPECT_EQ(kv::view::gestureRow(8).length, -7);
 }
 
-TEST_F(ViewCommands13, APartsBoxIsStoredWithItAndReadBack)
+TEST_F(ViewAndShellStarted, APartsBoxIsStoredWithItAndReadBack)
 {
     kvtest::TempDir dir;
     kvtest::ScratchDatabase db(dir.file("d"));
@@ -118,7 +118,7 @@ TEST_F(ViewCommands13, APartsBoxIsStoredWithItAndReadBack)
     EXPECT_EQ(box, stored);
 }
 
-TEST_F(ViewCommands13, TheGridAreasGoToTheShellAndComeBack)
+TEST_F(ViewAndShellStarted, TheGridAreasGoToTheShellAndComeBack)
 {
     klvstart::start();
     const ShellServices& s = shellServices();
@@ -143,7 +143,7 @@ TEST_F(ViewCommands13, TheGridAreasGoToTheShellAndComeBack)
     EXPECT_EQ(awClassGridRange[14][0], -24000) << "functions past the table keep theirs";
 }
 
-class ViewFrames13 : public kvtest::ViewWindows {
+class ViewFramesOverViewWindows : public kvtest::ViewWindows {
 protected:
     void SetUp() override
     {
@@ -153,7 +153,7 @@ protected:
     }
 };
 
-TEST_F(ViewFrames13, AMaximisedWindowHandsItsStateToTheNextInTheMdiClient)
+TEST_F(ViewFramesOverViewWindows, AMaximisedWindowHandsItsStateToTheNextInTheMdiClient)
 {
     ASSERT_EQ(open(1, 3, 1, 200, 100), 1);
     ASSERT_EQ(open(2, 3, 1, 200, 100), 2);
@@ -174,7 +174,7 @@ TEST_F(ViewFrames13, AMaximisedWindowHandsItsStateToTheNextInTheMdiClient)
     EXPECT_FALSE(kvui::isZoomed(t.frameWnd[1]));
 }
 
-TEST_F(ViewFrames13, BindingAWindowGivesTheRendererItsWorkPlaneNormal)
+TEST_F(ViewFramesOverViewWindows, BindingAWindowGivesTheRendererItsWorkPlaneNormal)
 {
     ASSERT_EQ(open(1, 3, 1, 200, 100), 1);
     auto& plane = kv::view::table().workPlane[0];

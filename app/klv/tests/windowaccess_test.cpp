@@ -29,7 +29,7 @@
 namespace klv_windowaccess_test {
 namespace {
 
-class KlvTidyBindings : public kvtest::ViewWindows {
+class WindowAccessOverViewWindows : public kvtest::ViewWindows {
 protected:
     void SetUp() override
     {
@@ -53,7 +53,7 @@ protected:
     }
 };
 
-TEST_F(KlvTidyBindings, TheEntriesAreOffTheirDefaults)
+TEST_F(WindowAccessOverViewWindows, TheEntriesAreOffTheirDefaults)
 {
     const auto missing = [](const std::vector<kv::LateEntry>& list, const char* name) {
         const std::vector<std::string> names = kv::lateNames(list);
@@ -69,7 +69,7 @@ TEST_F(KlvTidyBindings, TheEntriesAreOffTheirDefaults)
 
 // The database access walks the current drawing's windows of the current
 // kind one after another, and every open window with its kind.
-TEST_F(KlvTidyBindings, TheDatabaseAccessWalksTheViewWindows)
+TEST_F(WindowAccessOverViewWindows, TheDatabaseAccessWalksTheViewWindows)
 {
     fake(1, 3, 1);                  // plan, slot 1
     fake(2, 2, 11);                 // drawing window
@@ -99,7 +99,7 @@ TEST_F(KlvTidyBindings, TheDatabaseAccessWalksTheViewWindows)
 }
 
 // Option k is the window's word k: word 5 is the surface mode, word 1 the dimension.
-TEST_F(KlvTidyBindings, ViewOptionsAndDimensionComeFromTheWindowTable)
+TEST_F(WindowAccessOverViewWindows, ViewOptionsAndDimensionComeFromTheWindowTable)
 {
     fake(1, 3, 1);
     int32_t options[9] = {};
@@ -117,7 +117,7 @@ TEST_F(KlvTidyBindings, ViewOptionsAndDimensionComeFromTheWindowTable)
     EXPECT_EQ(f.windowIs3D(50), 0);
 }
 
-TEST_F(KlvTidyBindings, ThePartnerMasterIsTheCoresMaster)
+TEST_F(WindowAccessOverViewWindows, ThePartnerMasterIsTheCoresMaster)
 {
     fake(1, 3, 1);
     fake(2, 3, 9);
@@ -131,7 +131,7 @@ TEST_F(KlvTidyBindings, ThePartnerMasterIsTheCoresMaster)
 }
 
 // A nested wait cursor keeps the shape from before the first.
-TEST_F(KlvTidyBindings, TheWaitCursorRestoresTheShapeBeforeIt)
+TEST_F(WindowAccessOverViewWindows, TheWaitCursorRestoresTheShapeBeforeIt)
 {
     mySetCursorShape(7);
     const FigureServices& f = kv::db::figureServices();
@@ -152,11 +152,11 @@ TEST_F(KlvTidyBindings, TheWaitCursorRestoresTheShapeBeforeIt)
 }
 
 // Sheet conversions divide by the pixel size: never 0.
-TEST_F(KlvTidyBindings, APixelHasAPositiveWidth) { EXPECT_GT(kv::db::figureServices().pixelMillimetres(), 0.0); }
+TEST_F(WindowAccessOverViewWindows, APixelHasAPositiveWidth) { EXPECT_GT(kv::db::figureServices().pixelMillimetres(), 0.0); }
 
 // The renderer takes an array's steps from the engine: a 2D record keeps z
 // at 0, a flat column span turns the row span, a short record is refused.
-TEST_F(KlvTidyBindings, ArrayStepsComeFromTheEngine)
+TEST_F(WindowAccessOverViewWindows, ArrayStepsComeFromTheEngine)
 {
     const auto word = [](int32_t lo, int32_t hi) {
         const int32_t w[2] = {lo, hi};
@@ -178,7 +178,7 @@ TEST_F(KlvTidyBindings, ArrayStepsComeFromTheEngine)
 
 // A save that moves the drawing to a new database id keeps its options:
 // the copy in memory is the new database's, not read again from it.
-TEST_F(KlvTidyBindings, OptionsFollowTheDrawingToItsNewDatabase)
+TEST_F(WindowAccessOverViewWindows, OptionsFollowTheDrawingToItsNewDatabase)
 {
     kv::db::resetOptionStore();
     {
@@ -259,7 +259,7 @@ TEST_F(KlvSheetMenus, ClosingADrawingClearsTheSheetEntries)
         }
         int32_t page = 0;
         bnFindPage(find(name), 1, &page);
-        if (page == 0) ASSERT_EQ(bnAddPage(find(name), 1, &page), 0) << name;
+        if (page == 0) { ASSERT_EQ(bnAddPage(find(name), 1, &page), 0) << name; }
         for (int k = 1; k <= 9; ++k) {
             const std::string entry = "sheet " + std::to_string(k);
             int32_t item = 0;

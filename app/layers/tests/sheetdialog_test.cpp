@@ -271,7 +271,7 @@ TEST_F(FrameDatabase, SlotFourIsLentAndGivenBack)
         seen().slotOpen = c.open;
         seen().openFails = c.fails;
         EXPECT_EQ(cwOpenFrameDb(), c.result);
-        if (c.result == 0) EXPECT_EQ(FrameDbSaved.length, c.open ? -7 : 7);
+        if (c.result == 0) { EXPECT_EQ(FrameDbSaved.length, c.open ? -7 : 7); }
         cwRestoreFrameDb();
         cwRestoreFrameDb();
         EXPECT_EQ(seen().slotCalls, c.calls);

@@ -342,7 +342,7 @@ TEST_F(LayerNames, ComposedAndChecked)
         EXPECT_EQ(r.ok, c.ok) << c.text;
         if (!c.ok) continue;
         EXPECT_EQ(r.name, c.name) << c.text;
-        if (c.kind == 3) EXPECT_EQ(checkLayerName(r.name), c.message) << c.text;
+        if (c.kind == 3) { EXPECT_EQ(checkLayerName(r.name), c.message) << c.text; }
     }
     // A meaning and a long text: the name is cut to 38 bytes between
     // characters.

@@ -80,12 +80,6 @@ constexpr ArrowKind kArrowKinds[14] = {
     {"長さ", 2.0f, "幅  ", 2.0f}, {"幅  ", 2.0f, "角度", 0.2617994f},
 };
 
-int32_t lowOf(const int64_t* w)
-{
-    int32_t v = 0;
-    std::memcpy(&v, w, 4);
-    return v;
-}
 int32_t highOf(const int64_t* w)
 {
     int32_t v = 0;

@@ -38,7 +38,6 @@ int32_t i32At(const double* element, size_t byte)
     std::memcpy(&v, reinterpret_cast<const uint8_t*>(element) + byte, 4);
     return v;
 }
-void putI32(double* element, size_t byte, int32_t v) { std::memcpy(reinterpret_cast<uint8_t*>(element) + byte, &v, 4); }
 void putHeader(double* element, int32_t code, int32_t count)
 {
     const int32_t h[2] = {code, count};

@@ -55,8 +55,9 @@ TEST_F(ColourTables, ReadsAreCheckedAgainstTheTablesEndsAndRefusalsLeaveTheOutpu
         azerr = 0;
         EXPECT_EQ(bcGetPaletteColors(c.name, c.start, c.count, out.data()), c.result) << c.name << " " << c.start;
         EXPECT_EQ(azerr, c.result) << c.name << " " << c.start;
-        if (c.result != 0 || c.count == 0)
+        if (c.result != 0 || c.count == 0) {
             for (int32_t v : out) EXPECT_EQ(v, 7) << "untouched: " << c.name << " " << c.start;
+        }
         azerr = 0;
         EXPECT_EQ(bcPutPaletteColors(c.name, c.start, c.count, out.data()), c.result) << c.name << " " << c.start;
     }

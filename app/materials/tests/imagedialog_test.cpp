@@ -251,7 +251,9 @@ TEST(ImageDialogResult, DepthAndSizeFollowTheState)
         EXPECT_EQ(i32(dibOf(image) + 4), c.w) << c.what;
         EXPECT_EQ(i32(dibOf(image) + 8), c.h) << c.what;
         EXPECT_EQ(dibOf(image)[14], c.depth) << c.what;
-        if (c.kept) EXPECT_EQ(image, given) << c.what;
+        if (c.kept) {
+            EXPECT_EQ(image, given) << c.what;
+        }
         EXPECT_EQ(count, i32(reinterpret_cast<const uint8_t*>(image.data()) + 4) + 1) << c.what;
     }
 }

@@ -302,8 +302,9 @@ TEST_F(LineSample, TheShippedDashedLineTypeShowsItsDashes)
             }
         EXPECT_GE(gaps, 1) << "width " << width << ": dashes, not a solid bar";
         EXPECT_LT(most, last - first + 1) << width;
-        if (width == 1.0f)
+        if (width == 1.0f) {
             EXPECT_TRUE(kvtest::matchesReference(s, KV_MATERIALS_TEST_DATA "/samples/linetype2.png", 2, 0));
+        }
     }
     EXPECT_EQ(ajState()->DisplayScale, 3.0);
     int32_t n = 0;

@@ -81,7 +81,9 @@ TEST_F(ParamTable, TheRowsTheirPictureAndTheGridSetTheWindowsSize)
         std::vector<int32_t> keys;
         for (int32_t k = 1; k <= c.keys; ++k) keys.push_back(k);
         ASSERT_EQ(apParamAdd(keys.data(), c.keys), 0);
-        if (c.variant != 0) ASSERT_EQ(apParamAdd(&c.variant, 1), 0);
+        if (c.variant != 0) {
+            ASSERT_EQ(apParamAdd(&c.variant, 1), 0);
+        }
         ParamPanelPicture = c.picture;
         EXPECT_EQ(apParamTablePanel(), 0);
         EXPECT_TRUE(isOpen(kWindow));

@@ -56,7 +56,9 @@ TEST_F(PatternLists, OnlyTheSolidLineIsListedUntilTheTablesLoad)
         azerr = 0;
         EXPECT_EQ(bcLineTypeData(c.number, cells, c.capacity), c.result) << c.number;
         EXPECT_EQ(azerr, c.result) << c.number;
-        if (c.result == 1) EXPECT_EQ((std::vector<int32_t>(cells, cells + 3)), (std::vector<int32_t>{1, 1, 65535}));
+        if (c.result == 1) {
+            EXPECT_EQ((std::vector<int32_t>(cells, cells + 3)), (std::vector<int32_t>{1, 1, 65535}));
+        }
     }
     EXPECT_EQ(bcLineTypeList(2), 0);
 }

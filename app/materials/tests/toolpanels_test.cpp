@@ -242,10 +242,18 @@ TEST_F(ToolPanels, TheToolBarCommandsOpenAndCloseTheirGroups)
     for (const Case& c : cases) {
         ++row;
         for (int32_t n : {286, 287, 288, 54}) bxCloseWindow(n);
-        if (c.before.count(54)) ASSERT_EQ(bcOpenMaterialWindow(), 0);
-        if (c.before.count(286)) ASSERT_EQ(bcOpenColorBar(), 0);
-        if (c.before.count(287)) ASSERT_EQ(bcOpenFillPalette(), 0);
-        if (c.before.count(288)) ASSERT_EQ(bcOpenLinePanel(), 0);
+        if (c.before.count(54)) {
+            ASSERT_EQ(bcOpenMaterialWindow(), 0);
+        }
+        if (c.before.count(286)) {
+            ASSERT_EQ(bcOpenColorBar(), 0);
+        }
+        if (c.before.count(287)) {
+            ASSERT_EQ(bcOpenFillPalette(), 0);
+        }
+        if (c.before.count(288)) {
+            ASSERT_EQ(bcOpenLinePanel(), 0);
+        }
         ASSERT_EQ(openPanels(), c.before) << "row " << row;
         bcPanelGroup(c.command);
         EXPECT_EQ(openPanels(), c.after) << "row " << row << ", command " << c.command;

@@ -298,7 +298,7 @@ bool AwAviWriter::finish()
     const uint64_t total = moviEnd_ + idx.size();
     uint8_t w[4];
     const auto patch = [&](uint64_t at, uint32_t v) { return le32(w, v), put(w, 4, at); };
-    const double perSecond = double{largest_} * rate_ / scale_;
+    const double perSecond = static_cast<double>(largest_) * rate_ / scale_;
     return put(idx.data(), idx.size(), moviEnd_) && patch(4, static_cast<uint32_t>(total - 8)) &&
            patch(kAvih + 4, static_cast<uint32_t>(std::min(perSecond, 4294967295.0))) && patch(kAvih + 16, frames) &&
            patch(kAvih + 28, largest_) && patch(kStrh + 32, frames) && patch(kStrh + 36, largest_) &&

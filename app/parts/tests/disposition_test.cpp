@@ -107,7 +107,9 @@ TEST_F(Disposition, AChangeIsWrittenOnlyWhenTheDispositionOrTheUserSaysSo)
         EXPECT_EQ(abGetDbSlotDb(1), 0);
         EXPECT_TRUE(std::filesystem::is_empty(dir.file("TMP")));
         EXPECT_EQ(hasClass(name.c_str()), c.written);
-        if (!c.written) EXPECT_EQ(bytesOf(file), before);
+        if (!c.written) {
+            EXPECT_EQ(bytesOf(file), before);
+        }
         EXPECT_TRUE(hasClass("家具"));
         lockClosed();
     }

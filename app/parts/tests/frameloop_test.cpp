@@ -313,7 +313,9 @@ TEST_F(FrameLoop, ABaseFrameStartsFromTheIdentityAndEndsOnAPlacementACancelOrAno
         int32_t window = 0, event = 0;
         double point[3] = {};
         EXPECT_EQ(abPickBaseFrame(frame, &window, &event, point), 0);
-        if (c.window != kAnyWindow) EXPECT_EQ(window, c.window);
+        if (c.window != kAnyWindow) {
+            EXPECT_EQ(window, c.window);
+        }
         EXPECT_EQ(event, c.event);
         EXPECT_TRUE(kvtest::ScriptedEvents::queue.empty());
         if (c.event != -1) continue;

@@ -222,7 +222,9 @@ TEST_F(OpeningLoop, AnEndedInputOrASubWindowsEventPlacesNothing)
         const Placed p = place({e});
         EXPECT_EQ(p.status, 0);
         EXPECT_EQ(p.length, 0) << e.source << " " << e.code;
-        if (e.source == 290) EXPECT_EQ(p.source, 290);
+        if (e.source == 290) {
+            EXPECT_EQ(p.source, 290);
+        }
     }
 }
 

@@ -63,8 +63,12 @@ TEST_F(Params, TheTypeTableBothWays)
         int32_t code = -1, offset = -1, kind = -1;
         abParamTypeInfo(c.type, &code, &offset, &kind);
         EXPECT_EQ(code, c.code) << c.type;
-        if (c.code != 0) EXPECT_EQ(offset, c.offset) << c.type;
-        if (c.code != 0) EXPECT_EQ(kind, c.kind) << c.type;
+        if (c.code != 0) {
+            EXPECT_EQ(offset, c.offset) << c.type;
+        }
+        if (c.code != 0) {
+            EXPECT_EQ(kind, c.kind) << c.type;
+        }
     }
     int32_t type = -1;
     abParamTypeOf(76, 8, &type);

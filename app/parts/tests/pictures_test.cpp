@@ -404,7 +404,9 @@ TEST(PartPictureElements, DamagedImagesAreRefusedBeforeAnyPixelIsRead)
         got.width = -1;
         EXPECT_EQ(kv::parts::decodeImage(c.e.data(), int32_t(c.e.size()), four.palette.data(), 128, &got), c.status)
             << c.what;
-        if (c.status != 0) EXPECT_TRUE(got.pixels.empty() && got.width == 0) << c.what;
+        if (c.status != 0) {
+            EXPECT_TRUE(got.pixels.empty() && got.width == 0) << c.what;
+        }
     }
     const Words palette = partstest::imageElement(w, h, 8, four.indexRows(), false);
     kv::parts::ImagePixels got;

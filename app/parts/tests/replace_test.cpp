@@ -75,7 +75,9 @@ TEST_F(PartKinds, EachKindByThePartAndTheMemberThatPlacesIt)
         const std::vector<int32_t> figures = related(c.element, 5);
         const int32_t last = figures.back();
         const int32_t member = m_a4gci2(last) % 10000 == 115 ? m_a4gd(last, 2) : last;
-        if (c.placed >= 0) EXPECT_EQ(abIsParametricPart(m_a4gd(member, 5)), c.parametric);
+        if (c.placed >= 0) {
+            EXPECT_EQ(abIsParametricPart(m_a4gd(member, 5)), c.parametric);
+        }
     }
     EXPECT_EQ(abIsParametricPart(plain), 0);
     EXPECT_EQ(abIsParametricPart(parametric), 1);

@@ -19,6 +19,7 @@
 #include "db/readsettings.h"
 #include "db/setcopy.h"
 #include "db/setstore.h"
+#include "db/stream.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
@@ -268,26 +269,13 @@ int32_t readFigure(int32_t record, std::vector<double>& buf, int32_t head)
     }
 }
 
-int32_t lowOf(const double* w)
-{
-    int32_t v[2];
-    std::memcpy(v, w, 8);
-    return v[0];
-}
-int32_t highOf(const double* w)
-{
-    int32_t v[2];
-    std::memcpy(v, w, 8);
-    return v[1];
-}
-
 // The internal file a texture's bitmap keeps its picture in (a bitmap
 // whose word 3.a is -5: word 6.a its bytes, 7.a the file number), written
 // before the texture so that the reader has it when the texture comes.
 int32_t emitInternalBitmap(const double* t, int32_t length, const std::string& name)
 {
-    if (length < 8 || lowOf(t) != 110 || lowOf(t + 3) != -5) return 0;
-    const int32_t bytes = lowOf(t + 6), number = lowOf(t + 7);
+    if (length < 8 || kv::db::lowInt(t) != 110 || kv::db::lowInt(t + 3) != -5) return 0;
+    const int32_t bytes = kv::db::lowInt(t + 6), number = kv::db::lowInt(t + 7);
     if (bytes < 0 || bytes > (1 << 28)) return kv::fail(7);
     const int32_t nameWords = static_cast<int32_t>(name.size() + 7) / 8;
     const int32_t dataWords = (bytes + 7) / 8;
@@ -312,7 +300,7 @@ int32_t emitInternalBitmap(const double* t, int32_t length, const std::string& n
 int32_t emitTextures(const double* s, int32_t n)
 {
     for (int32_t pos = 0; pos < n;) {
-        const int32_t raw = lowOf(s + pos), count = highOf(s + pos);
+        const int32_t raw = kv::db::lowInt(s + pos), count = kv::db::highInt(s + pos);
         if (count < 0 || count > n - pos - 1) break;
         const int32_t code = raw > 10000 ? raw - 10000 : raw;
         if (code == 35 || code == 38 || code == 39) {
@@ -320,7 +308,7 @@ int32_t emitTextures(const double* s, int32_t n)
             continue;
         }
         if (code == 82 && count == 1) {
-            int32_t texture = lowOf(s + pos + 1);
+            int32_t texture = kv::db::lowInt(s + pos + 1);
             for (int guard = 0; texture > 0 && guard < 100 && !inList(3, texture); ++guard) {
                 const int32_t figure = first(texture, 5);
                 if (figure == 0) return kv::fail(4);
@@ -337,7 +325,7 @@ int32_t emitTextures(const double* s, int32_t n)
                     m_cdotxz(texture, name.data(), static_cast<int32_t>(name.size()), rec.data() + words + 2) != 0)
                     return kv::fail(4);
                 note(3, texture);
-                texture = lowOf(t.data()) == 189 && length >= 2 ? lowOf(t.data() + 1) : 0;
+                texture = kv::db::lowInt(t.data()) == 189 && length >= 2 ? kv::db::lowInt(t.data() + 1) : 0;
             }
         }
         pos += count + 1;
@@ -367,7 +355,8 @@ void addPlacedParts(int32_t figure, std::vector<int32_t>* parts, std::set<int32_
         std::vector<double*> words;
         if (code != 134 && memberWords(e, code, count, &words) == 0)
             for (const double* w : words)
-                if (const int32_t part = lowOf(w); valid(part) && seen->insert(part).second) parts->push_back(part);
+                if (const int32_t part = kv::db::lowInt(w); valid(part) && seen->insert(part).second)
+                    parts->push_back(part);
         return 0;
     });
 }

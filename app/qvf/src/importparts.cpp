@@ -18,6 +18,7 @@
 #include "db/graphmove.h"
 #include "db/figureread.h"
 #include "db/readsettings.h"
+#include "db/stream.h"
 #include "forms/imageread.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
@@ -38,33 +39,6 @@ int32_t gPending = 0;
 constexpr int32_t kBitmapRef = 189;
 constexpr int32_t kMaxPrompts = 10;
 constexpr int64_t kMaxImageBytes = int64_t{256} << 20;
-
-int32_t lowOf(const double* w)
-{
-    int32_t v[2];
-    std::memcpy(v, w, 8);
-    return v[0];
-}
-int32_t highOf(const double* w)
-{
-    int32_t v[2];
-    std::memcpy(v, w, 8);
-    return v[1];
-}
-void setLow(double* w, int32_t value)
-{
-    int32_t v[2];
-    std::memcpy(v, w, 8);
-    v[0] = value;
-    std::memcpy(w, v, 8);
-}
-void setHigh(double* w, int32_t value)
-{
-    int32_t v[2];
-    std::memcpy(v, w, 8);
-    v[1] = value;
-    std::memcpy(w, v, 8);
-}
 
 bool valid(int32_t id) { return id > 0 && m_a4vc(id) != 0; }
 
@@ -405,7 +379,7 @@ int32_t ceitxz(const char* name, int32_t length, double* block, int32_t words, i
 {
     *texture = 0;
     if (!name || length <= 0 || !block || words < 1) return kv::fail(1);
-    const int32_t count = highOf(block);
+    const int32_t count = kv::db::highInt(block);
     if (count < 0 || count > words - 1) return kv::fail(1);
     const MaterialsApi& m = kv::materials::api();
     if (m.bcSelectTexDb() != 0) return kv::fail(1);
@@ -418,16 +392,16 @@ int32_t ceitxz(const char* name, int32_t length, double* block, int32_t words, i
     record = 0;
     if (m.bcTexRecordByName(name, length, 1, &record) != 0 || record <= 0) return kv::fail(1);
     *texture = record;
-    const bool reference = lowOf(block) == kBitmapRef && count >= 1;
+    const bool reference = kv::db::lowInt(block) == kBitmapRef && count >= 1;
     if (reference) {
-        const int32_t id = lowOf(block + 1);
+        const int32_t id = kv::db::lowInt(block + 1);
         int32_t value = 0;
         if (id > 0 && lookup(3, id, &value) && value != 0) {
             const int32_t found = value < 0 ? -value : value;
-            setLow(block + 1, found);
+            kv::db::setLowInt(block + 1, found);
             linkReferenced(found, record);
         } else {
-            setLow(block + 1, -id);
+            kv::db::setLowInt(block + 1, -id);
             if (gPending == 0) gPending = -record;
             else if (gPending < 0) gPending = 2;
             else ++gPending;
@@ -568,7 +542,7 @@ int32_t ceizkc0(int32_t object, int32_t streamRecord, int32_t attributeRecord)
     length = std::min(length, 5000);
     bool changed = false;
     for (int32_t pos = 0; pos < length;) {
-        const int32_t raw = lowOf(s.data() + pos), n = highOf(s.data() + pos);
+        const int32_t raw = kv::db::lowInt(s.data() + pos), n = kv::db::highInt(s.data() + pos);
         const int32_t code = raw > 10000 ? raw - 10000 : raw;
         if (n < 0 || n > length - pos - 1) break;
         if (code == 35) {
@@ -581,11 +555,11 @@ int32_t ceizkc0(int32_t object, int32_t streamRecord, int32_t attributeRecord)
         }
         if ((code == 50 || code == 51) && n >= 1) {
             double* last = s.data() + pos + n;
-            if (streamRecord == 0 || lowOf(last) == streamRecord) {
-                setLow(last, attributeRecord);
-                const int32_t item = highOf(last);
+            if (streamRecord == 0 || kv::db::lowInt(last) == streamRecord) {
+                kv::db::setLowInt(last, attributeRecord);
+                const int32_t item = kv::db::highInt(last);
                 int32_t mapped = 0;
-                if (item < 49001 && lookup(4, -item, &mapped) && mapped > 0) setHigh(last, mapped);
+                if (item < 49001 && lookup(4, -item, &mapped) && mapped > 0) kv::db::setHighInt(last, mapped);
                 changed = true;
             }
         }

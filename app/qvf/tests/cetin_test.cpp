@@ -251,8 +251,9 @@ TEST_F(Cetin, WriterTextComesBack)
             EXPECT_EQ(std::memcmp(back.data(), words.data(), 8), 0);
             // Packed words bit for bit; doubles printed with 16 digits within their rounding.
             for (size_t i = 1; i < words.size(); ++i)
-                if (std::memcmp(&back[i], &words[i], 8) != 0)
+                if (std::memcmp(&back[i], &words[i], 8) != 0) {
                     EXPECT_NEAR(back[i], words[i], 1e-15 * std::abs(words[i])) << i;
+                }
         }
     }
 }

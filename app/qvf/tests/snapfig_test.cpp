@@ -166,8 +166,9 @@ TEST_F(QvtRead, RandomFiguresComeBack)
         ASSERT_EQ(back.size(), words.size());
         for (size_t i = 0; i < words.size(); ++i) {
             double a = words[i], b = back[i];
-            if (std::isfinite(a) && std::fabs(a) > 1e-300 && std::fabs(a) < 1e300)
+            if (std::isfinite(a) && std::fabs(a) > 1e-300 && std::fabs(a) < 1e300) {
                 EXPECT_NEAR(b, a, std::fabs(a) * 1e-15);
+            }
         }
     }
 }

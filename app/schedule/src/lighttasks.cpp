@@ -212,7 +212,7 @@ std::string cellText(int32_t i, int32_t field)
     if (field == 1) {
         if (light == -1) return "環境";
         if (!isLight) return std::to_string(gWin.rows[size_t(i)]);
-        char number[8];
+        char number[16];
         std::snprintf(number, sizeof number, "%3d ", light + 1);
         return std::string(number) + kKinds[std::clamp(t.kinds[light], 0, 4)];
     }

@@ -253,7 +253,8 @@ void ckTimeTexts(int32_t t, char* date, char* time)
     const Reference r = reference();
     const AzDateTime d = toDate(r, t);
     const int32_t minutes = r.flag == 1 ? d.time / 60 : d.time;
-    std::snprintf(date, 11, "%04d/%02d/%02d", std::clamp<int>(d.year, 0, 9999), d.month, d.day);
+    std::snprintf(date, 11, "%04d/%02d/%02d", std::clamp<int>(d.year, 0, 9999), std::clamp<int>(d.month, 0, 99),
+                  std::clamp<int>(d.day, 0, 99));
     std::snprintf(time, 6, "%02d:%02d", std::clamp(minutes / 60, 0, 99), std::clamp(minutes % 60, 0, 59));
 }
 

@@ -62,7 +62,7 @@ void storeStep(ckViewState& v, ckRecordingState& rec, int64_t minutes)
     char count[16];
     if (v.playCount > 9999) std::snprintf(count, sizeof count, "****");
     else std::snprintf(count, sizeof count, "%4d", v.playCount);
-    std::snprintf(rec.stepText, sizeof rec.stepText, "%s%s", count, kUnits[v.playUnit]);
+    std::snprintf(rec.stepText, sizeof rec.stepText, "%.4s%s", count, kUnits[v.playUnit]);
     bxCellTextBoxed(kCkWindow, 4, 11, 1, 1, 0, rec.stepText, 8, 1, 4, 2, 1);
 }
 

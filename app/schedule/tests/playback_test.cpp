@@ -51,7 +51,9 @@ TEST(PlaybackArithmetic, SliderPressesCountWithinFivePixelsAndClampToTheRange)
     for (const Case& c : cases) {
         int32_t t = 0;
         EXPECT_EQ(ckSliderTime(c.x, 50, 100, 1000, 1920, &t), c.counts) << c.x;
-        if (c.counts) EXPECT_EQ(t, c.time) << c.x;
+        if (c.counts) {
+            EXPECT_EQ(t, c.time) << c.x;
+        }
     }
     // A schedule of many years on a wide slider stays in range (64-bit products).
     int32_t t = 0;

@@ -49,8 +49,9 @@ protected:
         kvui::showWindow(main_, kvui::SW_SHOWNORMAL);
         bxInstallToolkitServices();
         ajwSetPalette(1, "HYOCOL", &kvtest::kTableColours[0][0], 16);
-        if (!shippedWindows_)
+        if (!shippedWindows_) {
             for (const int32_t font : {3, 4, 7}) ASSERT_EQ(bxDefineFont(font, "12ＭＳ ゴシック", 15), 0);
+        }
     }
     void TearDown() override
     {

@@ -484,7 +484,7 @@ int32_t b1NewWorkName(char* buffer, int32_t capacity, int32_t* length)
     if (size > capacity) return kv::fail(2);
     for (;;) {
         for (int nn = 1; nn <= 99; ++nn) {
-            char name[12];
+            char name[24];  // room the sanitizers' build can see for any nn
             std::snprintf(name, sizeof name, "KLVW%02d.KLV3", nn);
             const std::string candidate = folder + name;
             const int64_t bytes = fileSize(candidate);

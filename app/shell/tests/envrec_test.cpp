@@ -474,7 +474,7 @@ TEST_F(EnvRecords, ViewRunsReopenWindowsOnlyInModeTwoWithNoneOpen)
             EXPECT_EQ(b1svl0(mode, b.data(), static_cast<int32_t>(b.size())), 0);
             const bool restored = std::count(seen().begin(), seen().end(), Seen{"views", 20036, 8}) == 1;
             EXPECT_EQ(restored, open == 0 && mode == 2) << open << " " << mode;
-            if (restored) EXPECT_EQ(seen()[seen().size() - 2], (Seen{"windows1", 20030, 2}));
+            if (restored) { EXPECT_EQ(seen()[seen().size() - 2], (Seen{"windows1", 20030, 2})); }
         }
     }
 }

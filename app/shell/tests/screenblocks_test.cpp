@@ -97,7 +97,7 @@ TEST_F(ScreenBlocks, ViewMemoryReadsEveryArrayAndTheFirstFortyPoints)
     for (int32_t n : {12, 3}) {
         st.memory = ViewMemoryTable{};
         const std::vector<int32_t> w = viewMemory(n);
-        if (n == 12) EXPECT_EQ(w.size(), 1529u);
+        if (n == 12) { EXPECT_EQ(w.size(), 1529u); }
         ASSERT_EQ(b1RestoreViewMemory(root(5, record10(w))), 0);
         const auto& slots = st.memory.slots;
         EXPECT_EQ(slots[1].frame[0], 1012.0) << n;
@@ -106,7 +106,7 @@ TEST_F(ScreenBlocks, ViewMemoryReadsEveryArrayAndTheFirstFortyPoints)
         EXPECT_EQ(slots[0].point[0], 2000.0);
         const int32_t lastPoint = std::min(4 * n, 40) - 1;
         EXPECT_EQ(slots[lastPoint].point[2], 2000.0 + 3 * lastPoint + 2) << n;
-        if (n == 3) EXPECT_EQ(slots[12].point[0], 0.0);
+        if (n == 3) { EXPECT_EQ(slots[12].point[0], 0.0); }
         EXPECT_EQ(slots[2].viewDouble, 3002.0);
         EXPECT_EQ(slots[2].depth[1], 4005.0);
         EXPECT_EQ(slots[2].matrix[15], 5047.0);

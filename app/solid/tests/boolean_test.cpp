@@ -134,8 +134,9 @@ TEST_F(FaceBoolean, ThreeDimensionalPairComesBackInItsPlane)
             pos += 1;
             continue;
         }
-        if (codeOf(h) == 5)
+        if (codeOf(h) == 5) {
             for (int k = 0; k < 2; ++k, ++points) EXPECT_NEAR(h[3 + 3 * k], 5, 1e-9);
+        }
         pos += countOf(h) + 1;
     }
     EXPECT_EQ(points, 16);

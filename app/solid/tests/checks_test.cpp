@@ -127,7 +127,7 @@ TEST_F(Checks, DistancesFromElements)
     for (const Case& c : kCases) {
         double d = -1;
         EXPECT_EQ(a8bd1(c.dim, c.point.data(), c.record.data(), &d), c.status) << c.what;
-        if (c.status == 0) EXPECT_NEAR(d, c.distance, 1e-9) << c.what;
+        if (c.status == 0) { EXPECT_NEAR(d, c.distance, 1e-9) << c.what; }
     }
 }
 

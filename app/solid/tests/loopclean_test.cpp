@@ -44,7 +44,7 @@ TEST_F(Antennas, DoubledBackEdgesGo)
     for (const Case& c : kCases) {
         const auto got = cleaned(c.in);
         ASSERT_EQ(got.size(), c.count) << c.what;
-        if (c.count) EXPECT_EQ(got[0].payload, c.first) << c.what;
+        if (c.count) { EXPECT_EQ(got[0].payload, c.first) << c.what; }
     }
     // Bezier spans: nothing, the caller keeps the record.
     EXPECT_TRUE(cleaned(StreamBuilder().bez(10017, {0, 0, 1, 1, 2, 1, 0, 0}).build()).empty());

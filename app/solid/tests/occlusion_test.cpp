@@ -106,7 +106,7 @@ TEST_F(Occlusion, FacesAgainstFaces)
         const Result r = occlude(c.f, kUp, g);
         EXPECT_EQ(r.status, 0) << c.what;
         EXPECT_EQ(r.changed, c.changed) << c.what;
-        if (c.changed) EXPECT_EQ(r.written, c.written) << c.what;
+        if (c.changed) { EXPECT_EQ(r.written, c.written) << c.what; }
         EXPECT_EQ(r.hidden, 0) << c.what;
     }
 }

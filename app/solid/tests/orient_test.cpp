@@ -130,8 +130,8 @@ TEST_F(Orient, Failures)
             Words out = inPlace ? *c.s : Words(c.s->size(), 0);
             const double* src = inPlace ? out.data() : c.s->data();
             EXPECT_EQ(a8mnrm(src, size32(*c.s), out.data()), c.status) << c.what;
-            if (c.status != 0) EXPECT_EQ(azerr, c.status) << c.what;
-            if (c.unchanged) EXPECT_EQ(out, *c.s) << c.what << (inPlace ? " in place" : "");
+            if (c.status != 0) { EXPECT_EQ(azerr, c.status) << c.what; }
+            if (c.unchanged) { EXPECT_EQ(out, *c.s) << c.what << (inPlace ? " in place" : ""); }
         }
     }
 }

@@ -61,7 +61,7 @@ TEST_F(SectionFaces, LoopsNestHolesAndIslands)
         ASSERT_EQ(status, 0) << c.what;
         ASSERT_EQ(faces.size(), c.areas.size()) << c.what;
         for (size_t i = 0; i < faces.size(); ++i)
-            if (c.areas[i] > 0) EXPECT_NEAR(faces[i].area, c.areas[i], 1e-9) << c.what;
+            if (c.areas[i] > 0) { EXPECT_NEAR(faces[i].area, c.areas[i], 1e-9) << c.what; }
     }
 }
 

@@ -85,7 +85,7 @@ bool attributeClass(int32_t* cls)
         }
         if (pk == kSet || pk == kLeader) {
             const int32_t w = t.words[p];
-            *cls = streamClass(st.stream + w, highOf(st.stream + w) + 1);
+            *cls = streamClass(st.stream + w, highInt(st.stream + w) + 1);
             return true;
         }
         return false;
@@ -108,7 +108,7 @@ int32_t matchingPull(const BqClassTable& t, int32_t p)
     int32_t depth = 0;
     for (int32_t j = p + 1; j < t.count; ++j) {
         const int32_t k = kindAt(t, j);
-        if (k == kPush && highOf(bqEditState.stream + t.words[j]) == 1) ++depth;
+        if (k == kPush && highInt(bqEditState.stream + t.words[j]) == 1) ++depth;
         if (k == kPull && depth-- == 0) return j;
     }
     return -1;
@@ -128,8 +128,8 @@ void growEnclosing(int32_t beforeRow, int32_t at, int32_t growth)
     double* s = bqEditState.stream;
     for (int32_t j = 0; j < beforeRow; ++j) {
         if (t.levels[j] < 0) continue;
-        const int32_t w = t.words[j], n = highOf(s + w);
-        if (w < at && w + n >= at) setHigh(s + w, n + growth);
+        const int32_t w = t.words[j], n = highInt(s + w);
+        if (w < at && w + n >= at) setHighInt(s + w, n + growth);
     }
 }
 
@@ -140,12 +140,12 @@ bool mergeRecords(const double* records, int32_t n, const double* old, int32_t m
 {
     out.assign(records, records + n);
     for (int32_t k = 0; k < m;) {
-        const int32_t code = lowOf(old + k), words = highOf(old + k) + 1;
+        const int32_t code = lowInt(old + k), words = highInt(old + k) + 1;
         if (words < 1 || k + words > m) break;
         bool replaced = false;
         for (int32_t j = 0; j < n && !replaced;) {
-            replaced = lowOf(records + j) == code;
-            j += std::max(highOf(records + j) + 1, 1);
+            replaced = lowInt(records + j) == code;
+            j += std::max(highInt(records + j) + 1, 1);
         }
         if (!replaced) out.insert(out.end(), old + k, old + k + words);
         k += words;
@@ -167,7 +167,7 @@ Outcome wrap(int32_t e, int32_t last, int32_t start, int32_t end, const double* 
     std::memmove(s + end + growth, s + end, sizeof(double) * static_cast<size_t>(st.streamLength - end));
     std::memmove(s + start + n + 2, s + start, sizeof(double) * static_cast<size_t>(end - start));
     std::memcpy(s + start, head, sizeof(double) * static_cast<size_t>(n + 2));
-    s[end + n + 2] = header(kPull, 1);
+    s[end + n + 2] = makeHeader(kPull, 1);
     s[end + n + 3] = 0;
     st.streamLength += growth;
 
@@ -194,8 +194,8 @@ Outcome merge(int32_t p, int32_t q, const double* records, int32_t n)
     BqClassTable& t = bqClassTable;
     BqEditState& st = bqEditState;
     double* s = st.stream;
-    const int32_t at = t.words[p], oldWords = lowOf(s + at + 1);
-    const int32_t pullAt = t.words[q], oldPull = highOf(s + pullAt) == 1 ? 2 + lowOf(s + pullAt + 1) : 1;
+    const int32_t at = t.words[p], oldWords = lowInt(s + at + 1);
+    const int32_t pullAt = t.words[q], oldPull = highInt(s + pullAt) == 1 ? 2 + lowInt(s + pullAt + 1) : 1;
     std::vector<double> content;
     if (!mergeRecords(records, n, s + at + 2, oldWords, content, st.streamCapacity)) return Outcome::NoRoom;
     const int32_t grown = static_cast<int32_t>(content.size()) - oldWords;
@@ -208,8 +208,8 @@ Outcome merge(int32_t p, int32_t q, const double* records, int32_t n)
                  sizeof(double) * static_cast<size_t>(st.streamLength - afterPull));
     std::memmove(s + innerFrom + grown, s + innerFrom, sizeof(double) * static_cast<size_t>(pullAt - innerFrom));
     std::memcpy(s + at + 2, content.data(), sizeof(double) * content.size());
-    setLow(s + at + 1, static_cast<int32_t>(content.size()));
-    s[pullAt + grown] = header(kPull, 1);
+    setLowInt(s + at + 1, static_cast<int32_t>(content.size()));
+    s[pullAt + grown] = makeHeader(kPull, 1);
     s[pullAt + grown + 1] = 0;
     st.streamLength += total;
     for (int32_t j = p + 1; j <= q; ++j) t.words[j] += grown;
@@ -222,7 +222,7 @@ Outcome merge(int32_t p, int32_t q, const double* records, int32_t n)
 void mapTexture(double* records, int32_t n, const double* element, int32_t words)
 {
     for (int32_t k = 0; k < n;) {
-        const int32_t code = lowOf(records + k), count = highOf(records + k);
+        const int32_t code = lowInt(records + k), count = highInt(records + k);
         if (count < 0 || k + count + 1 > n) return;
         if (code == kTexCoords && count == kTexCoordsWords) {
             kv::materials::api().bcTexMapCoordsB(reinterpret_cast<int32_t*>(records + k), count + 1, element, words);
@@ -248,15 +248,15 @@ Outcome applyToSelection(double* head, int32_t n, bool* inserted)
             if (push < 0) continue;
             pull = matchingPull(t, push);
             if (pull < 0) continue;
-            start = t.words[push] + 2 + lowOf(st.stream + t.words[push] + 1);
+            start = t.words[push] + 2 + lowInt(st.stream + t.words[push] + 1);
             end = t.words[pull];
         } else {
             e = elementOf(t, i);
             start = t.words[e];
-            end = start + highOf(st.stream + start) + 1;
+            end = start + highInt(st.stream + start) + 1;
             last = lastRowOf(t, e, end);
             if (e > 0 && kindAt(t, e - 1) == kPush && last + 1 < t.count && kindAt(t, last + 1) == kPull &&
-                highOf(st.stream + t.words[e - 1]) == 1)
+                highInt(st.stream + t.words[e - 1]) == 1)
                 push = e - 1, pull = last + 1;
         }
         mapTexture(head + 2, n, st.stream + start, end - start);
@@ -317,9 +317,9 @@ extern "C" int32_t bqbcchg(int32_t* source, int32_t* event)
     std::memcpy(st.undoCopy, st.stream, sizeof(double) * static_cast<size_t>(st.streamLength));
     st.undoLength = st.streamLength;
     ++st.undoCount;
-    work[0] = header(kPush, 1);
+    work[0] = makeHeader(kPush, 1);
     work[1] = 0;
-    setLow(work + 1, n);
+    setLowInt(work + 1, n);
 
     bool inserted = false;
     if (applyToSelection(work, n, &inserted) != Outcome::Done) {

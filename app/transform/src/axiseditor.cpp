@@ -23,10 +23,10 @@ public:
     explicit AxisEditor(const EditorCall& c) : HandleLoop(c) {}
 
 private:
-    int32_t words() const { return highOf(el()) + 1; }
+    int32_t words() const { return highInt(el()) + 1; }
     // The axis points' words, where the hit test finds them (2D too).
-    double* firstPoint() const { return el() + highOf(el()) - 2 * axes_ - 1; }
-    double* secondPoint() const { return el() + highOf(el()) - axes_ - 1; }
+    double* firstPoint() const { return el() + highInt(el()) - 2 * axes_ - 1; }
+    double* secondPoint() const { return el() + highInt(el()) - axes_ - 1; }
 
     bool setup() override;
     void keysRegistered() override { apParamPanelShow(ParamShownKeys.keys, ParamShownKeys.count, 1); }
@@ -43,7 +43,7 @@ private:
 
 bool AxisEditor::setup()
 {
-    if (highOf(el()) < 2 * axes_ + 2 || m_adgwbd(words() + 8, &preview_) != 0) {
+    if (highInt(el()) < 2 * axes_ + 2 || m_adgwbd(words() + 8, &preview_) != 0) {
         *c_.event = -1;
         *c_.source = 0;
         result_ = 2;
@@ -58,7 +58,7 @@ HandleLoop::Next AxisEditor::press()
     if (aeTestPointOnElement(c_.point, el(), &word, &kind) != 0) return Next::Wait;
     if (kind == 0) {
         // The profile and the other members are the next entries'.
-        if (lowOf(el()) == kMoveRotateLine) return Next::Wait;
+        if (lowInt(el()) == kMoveRotateLine) return Next::Wait;
         result_ = 3;
         return Next::Leave;
     }
@@ -100,12 +100,12 @@ HandleLoop::Next AxisEditor::update(bool release)
     int32_t n = words();
     copyWords(preview_, el(), n);
     if (d == 3) {
-        preview_[n] = header(5, 6);
+        preview_[n] = makeHeader(EC::Segment, 6);
         copyWords(preview_ + n + 1, first, 3);
         copyWords(preview_ + n + 4, second, 3);
         n += 7;
     } else {
-        preview_[n] = header(10005, 4);
+        preview_[n] = makeHeader(to2DCode(EC::Segment), 4);
         copyWords(preview_ + n + 1, first, 2);
         copyWords(preview_ + n + 3, second, 2);
         n += 5;

@@ -51,9 +51,9 @@ void growEnclosing(double* s, int32_t length, const BqClassTable& t, int32_t e, 
     auto grow = [&](int32_t row) {
         const int32_t w = t.words[row];
         if (w < 0 || w >= length) return;
-        if (static_cast<int64_t>(w) + highOf(s + w) >= word) setHigh(s + w, highOf(s + w) + delta);
+        if (static_cast<int64_t>(w) + highInt(s + w) >= word) setHighInt(s + w, highInt(s + w) + delta);
     };
-    if (self) setHigh(s + word, highOf(s + word) + delta);
+    if (self) setHighInt(s + word, highInt(s + word) + delta);
     for (int32_t i = 0; i < n; ++i) grow(up[i]);
 }
 
@@ -91,7 +91,7 @@ int32_t bqbchg(double* s, int32_t capacity, int32_t* length, int32_t index, cons
     if (s == nullptr || length == nullptr || newWords == nullptr || newCount < 1) return kv::fail(1);
     const int32_t len = *length;
     if (index < 0 || index >= len) return kv::fail(1);
-    const int32_t oldCode = lowOf(s + index), oldWords = highOf(s + index);
+    const int32_t oldCode = lowInt(s + index), oldWords = highInt(s + index);
     if (oldWords < 0 || static_cast<int64_t>(index) + oldWords >= len) return kv::fail(1);
     const int32_t oldLength = oldWords + 1;
     const int32_t first = rowAt(t, index);
@@ -103,8 +103,8 @@ int32_t bqbchg(double* s, int32_t capacity, int32_t* length, int32_t index, cons
 
     // The new element is walked before anything moves, so that a table that
     // would overflow refuses the change whole.
-    const int32_t newCode = lowOf(newWords);
-    const bool sameHeader = newCode == oldCode && highOf(newWords) == oldWords;
+    const int32_t newCode = lowInt(newWords);
+    const bool sameHeader = newCode == oldCode && highInt(newWords) == oldWords;
     const int32_t bare = bareCode(newCode);
     const bool rebuild = !sameHeader && newCode == oldCode && bare != 35 && bare != 38 && bare != 39;
     int32_t *levels = nullptr, *offsets = nullptr, *kinds = nullptr;
@@ -161,7 +161,7 @@ int32_t bqhpins(double* s, int32_t* length, int32_t elementWord, const double* p
     if (s == nullptr || length == nullptr || point == nullptr || elementWord < 0 || elementWord >= *length)
         return kv::fail(1);
     Layout l;
-    const int32_t code = lowOf(s + elementWord), count = highOf(s + elementWord);
+    const int32_t code = lowInt(s + elementWord), count = highInt(s + elementWord);
     if (!layoutOf(code, &l) || count < 2 * l.stride || count % l.stride != 0) return kv::fail(1);
     const int32_t w1 = elementWord + 1, end = w1 + count;
     if (at < w1 || at > end || (at - w1) % l.stride != 0 || end > *length) return kv::fail(1);
@@ -175,7 +175,7 @@ int32_t bqhpins(double* s, int32_t* length, int32_t elementWord, const double* p
     if (f - e - 1 != (twoPoints ? 2 : 3 * (points - 1))) return kv::fail(1);
 
     growEnclosing(s, *length, t, e, l.stride, true);
-    if (bareCode(code) == 5) setLow(s + elementWord, code + 1);
+    if (bareCode(code) == 5) setLowInt(s + elementWord, code + 1);
     std::memmove(s + at + l.stride, s + at, sizeof(double) * static_cast<size_t>(*length - at));
     *length += l.stride;
     s[at] = point[0], s[at + 1] = point[1];
@@ -208,7 +208,7 @@ void bqhpdel(double* s, int32_t* length, int32_t elementWord, int32_t at)
     BqClassTable& t = bqClassTable;
     if (s == nullptr || length == nullptr || elementWord < 0 || elementWord >= *length) return;
     Layout l;
-    const int32_t code = lowOf(s + elementWord), count = highOf(s + elementWord);
+    const int32_t code = lowInt(s + elementWord), count = highInt(s + elementWord);
     if (!layoutOf(code, &l) || count % l.stride != 0) return;
     const int32_t w1 = elementWord + 1, end = w1 + count, points = count / l.stride;
     // A point list keeps two points.
@@ -243,7 +243,7 @@ void bqhrnd(const double* s, int32_t, int32_t elementWord, int32_t vertexOffset,
     const BqClassTable& t = bqClassTable;
     *start = -1;
     if (s == nullptr || elementWord < 0) return;
-    const int32_t code = lowOf(s + elementWord), count = highOf(s + elementWord);
+    const int32_t code = lowInt(s + elementWord), count = highInt(s + elementWord);
     if (bareCode(code) == 8) {
         *start = elementWord, *offset = vertexOffset;
         return;

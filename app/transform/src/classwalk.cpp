@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "db/stream.h"
 #include "hlwaz/status.h"
 
 namespace {
@@ -57,13 +58,6 @@ constexpr std::array<int16_t, kCodes> makeTable()
 
 constexpr std::array<int16_t, kCodes> kWalkClass = makeTable();
 
-int32_t intAt(const double* w, int half)
-{
-    int32_t v;
-    std::memcpy(&v, reinterpret_cast<const unsigned char*>(w) + 4 * half, 4);
-    return v;
-}
-
 // The trailing words a container keeps out of the walk.
 int32_t trailing(int32_t walk)
 {
@@ -108,7 +102,7 @@ public:
                 else pos = o.resume + 1;
             }
             if (pos >= words_) break;
-            const int32_t stored = intAt(s_ + pos, 0), n = intAt(s_ + pos, 1);
+            const int32_t stored = kv::db::lowInt(s_ + pos), n = kv::db::highInt(s_ + pos);
             if (n < 0 || static_cast<int64_t>(pos) + n >= words_) return kv::fail(3);
             const bool flat = stored > 10000;
             const int32_t code = flat ? stored - 10000 : stored;
@@ -147,7 +141,7 @@ public:
             case 160: {
                 if (!add(shown, pos, code)) return kv::fail(1);
                 const int32_t size = flat ? 2 : 3;
-                const int32_t segments = n >= 2 ? intAt(s_ + pos + 2, 0) : 0;
+                const int32_t segments = n >= 2 ? kv::db::lowInt(s_ + pos + 2) : 0;
                 // Only the nodes that lie inside the element are listed.
                 for (int32_t j = 0; j < segments; ++j) {
                     const int64_t at = pos + 3 + static_cast<int64_t>(j) * 4 * size;
@@ -165,7 +159,7 @@ public:
             case 1380:
                 if (!add(L, pos, code)) return kv::fail(1);
                 if (n == 1) {
-                    const int32_t enclosed = intAt(s_ + pos + 1, 0);
+                    const int32_t enclosed = kv::db::lowInt(s_ + pos + 1);
                     if (enclosed < 0 || static_cast<int64_t>(pos) + 2 + enclosed > words_) return kv::fail(3);
                     pos += 2 + enclosed;
                 } else {
@@ -173,7 +167,7 @@ public:
                 }
                 break;
             case 1460: {
-                const int64_t embedded = n >= 1 ? intAt(s_ + pos + 1, 1) : 0;
+                const int64_t embedded = n >= 1 ? kv::db::highInt(s_ + pos + 1) : 0;
                 if (!push(limitWithin(pos + 1 + std::max<int64_t>(embedded, 0), last), last, walk)) return kv::fail(2);
                 if (!add(L, pos, code)) return kv::fail(1);
                 pos += 1;
@@ -189,8 +183,10 @@ public:
                 case 380: hidingContainer = true, negate = false; break;
                 case 1130: j = 1, negate = false; break;
                 case 1140:
-                case 1150: k = int64_t{n} - (n >= 1 ? intAt(s_ + pos + 1, 1) : 0) - 1, negate = false; break;
-                case 1300: j = 1, k = int64_t{n} - (n >= 2 ? intAt(s_ + pos + 2, 1) : 0) - 2, negate = false; break;
+                case 1150: k = int64_t{n} - (n >= 1 ? kv::db::highInt(s_ + pos + 1) : 0) - 1, negate = false; break;
+                case 1300:
+                    j = 1, k = int64_t{n} - (n >= 2 ? kv::db::highInt(s_ + pos + 2) : 0) - 2, negate = false;
+                    break;
                 case 1320:
                 case 1590: j = 1, k = 3, negate = false; break;
                 case 1340:

@@ -59,8 +59,8 @@ void turnRows(V3 p0, V3 n, double angle, double* rows)
     const V3 t = p0 - (p0.x * ex + p0.y * ey + p0.z * ez);
     rows[9] = t.x, rows[10] = t.y, rows[11] = t.z;
 }
-int32_t axesOf(const double* e) { return lowOf(e) > 10000 ? 2 : 3; }
-int32_t wordsOf(const double* e) { return highOf(e) + 1; }
+int32_t axesOf(const double* e) { return lowInt(e) > 10000 ? 2 : 3; }
+int32_t wordsOf(const double* e) { return highInt(e) + 1; }
 
 bool isSweep(int32_t code)
 {
@@ -94,12 +94,12 @@ private:
 // value; false when it is no face that fits its words.
 bool faceVertices(const double* f, int32_t* stride, int32_t* values)
 {
-    const int32_t n = highOf(f);
+    const int32_t n = highInt(f);
     if (n < 1) return false;
     int32_t dim = 0;
     *stride = 3;
-    if (a8StrideOf(lowOf(f + 1), &dim, stride) != 0) *stride = axesOf(f);
-    *values = highOf(f + 1);
+    if (a8StrideOf(lowInt(f + 1), &dim, stride) != 0) *stride = axesOf(f);
+    *values = highInt(f + 1);
     return *values >= 0 && *values + 1 <= n && *stride > 0;
 }
 
@@ -130,7 +130,7 @@ int32_t bqhctx(const double* stream, int32_t wordIndex, int32_t* entry, BqContex
     for (int32_t j = i - 1; j >= 0; --j) {
         const int32_t code = bareCode(t.kinds[j]);
         if (code != 130 && code != 136) continue;
-        if (static_cast<int64_t>(t.words[j]) + highOf(stream + t.words[j]) >= wordIndex)
+        if (static_cast<int64_t>(t.words[j]) + highInt(stream + t.words[j]) >= wordIndex)
             c->inHatch = 1, c->hatchEntry = j;
         break;
     }
@@ -146,7 +146,7 @@ int32_t bqhctx(const double* stream, int32_t wordIndex, int32_t* entry, BqContex
             continue;
         }
         if ((isSweep(code) && a + 1 != i) || (code == 107 && a + 1 == i)) c->inSweep = 1, c->sweepEntry = a;
-        const int32_t own = lowOf(stream + wordIndex);
+        const int32_t own = lowInt(stream + wordIndex);
         if ((code == 25 || code == 26 || code == 65) && own != 10 && own != 12 && own != 124)
             c->inFace = 1, c->faceEntry = a;
         break;
@@ -158,7 +158,7 @@ int32_t bqhctx(const double* stream, int32_t wordIndex, int32_t* entry, BqContex
 int32_t bqhbzkn(const double* e, int32_t words, double* knots, int32_t capacity, int32_t* count)
 {
     if (e == nullptr || words <= 0 || words < 3) return kv::fail(1);
-    const int32_t d = axesOf(e), s = lowOf(e + 2);
+    const int32_t d = axesOf(e), s = lowInt(e + 2);
     if (s < 1 || (int64_t{s} + 1) * d > capacity || 3 + int64_t{4} * s * d > words)
         return kv::fail(1);
     for (int32_t j = 0; j < s; ++j) std::memcpy(knots + j * d, e + 3 + 4 * j * d, sizeof(double) * size_t(d));
@@ -170,7 +170,7 @@ int32_t bqhbzkn(const double* e, int32_t words, double* knots, int32_t capacity,
 void bqhfkl2(double* e, int32_t which, const double* point)
 {
     kv::WorkLevel level("bqhfkl2");
-    const int32_t code = bareCode(lowOf(e)), n = highOf(e), d = axesOf(e);
+    const int32_t code = bareCode(lowInt(e)), n = highInt(e), d = axesOf(e);
     switch (code) {
     case 5:
     case 6:
@@ -209,7 +209,7 @@ void bqhfkl2(double* e, int32_t which, const double* point)
         // The first member for the start, the last for the end.
         double* member = e + 1;
         if (which == 2)
-            for (double* m = e + 1; m < e + n + 1 && highOf(m) >= 0; m += wordsOf(m)) member = m;
+            for (double* m = e + 1; m < e + n + 1 && highInt(m) >= 0; m += wordsOf(m)) member = m;
         if (n >= 1) bqhfkl2(member, which, point);
         return;
     }
@@ -219,14 +219,14 @@ void bqhfkl2(double* e, int32_t which, const double* point)
 
 int32_t bqhswp(const double* before, double* sweep)
 {
-    const int32_t code = bareCode(lowOf(sweep)), d = axesOf(sweep);
+    const int32_t code = bareCode(lowInt(sweep)), d = axesOf(sweep);
     const int32_t pathBefore = code == 107 ? 1 : wordsOf(before + 1) + 1;
     const int32_t pathAfter = code == 107 ? 1 : wordsOf(sweep + 1) + 1;
     // Profile, path (and the vector after it) must lie inside the sweep.
     auto inside = [&](const double* sw, int32_t path) {
-        const int64_t end = int64_t{highOf(sw)} + 1;
-        if (highOf(sw) < 1 || highOf(sw + 1) < 0 || wordsOf(sw + 1) + int64_t{1} > end) return false;
-        if (path >= end || highOf(sw + path) < 0) return false;
+        const int64_t end = int64_t{highInt(sw)} + 1;
+        if (highInt(sw) < 1 || highInt(sw + 1) < 0 || wordsOf(sw + 1) + int64_t{1} > end) return false;
+        if (path >= end || highInt(sw + path) < 0) return false;
         return path + int64_t{wordsOf(sw + path)} + (code == 107 ? d : 0) <= end;
     };
     if (!inside(before, pathBefore) || !inside(sweep, pathAfter)) return kv::fail(2);
@@ -247,7 +247,7 @@ int32_t bqhswp(const double* before, double* sweep)
             if (m_adgwbd(10000, &x) != 0 || agExpand(before, wordsOf(before), x, 10000, &len) != 0) return kv::fail(3);
             const double* f = nullptr;
             for (int32_t at = 0, k = 0; at < len && k < 2 && f == nullptr; at += wordsOf(x + at), ++k)
-                if (bareCode(lowOf(x + at)) == 25 || bareCode(lowOf(x + at)) == 26) f = x + at;
+                if (bareCode(lowInt(x + at)) == 25 || bareCode(lowInt(x + at)) == 26) f = x + at;
             if (f == nullptr || wordsOf(f) < 4) return kv::fail(3);
             N = read(f + wordsOf(f) - 3, 3);
             if (norm(N) < kTolerance) return kv::fail(3);
@@ -295,8 +295,8 @@ int32_t bqGetZVec(const double* e, double* origin, double* xAxis, double* normal
     azerr = saved;
     const double* f = nullptr;
     for (int32_t at = 0; at < len && f == nullptr;) {
-        const int32_t code = bareCode(lowOf(x + at));
-        if (highOf(x + at) < 0 || at + highOf(x + at) >= len) break;
+        const int32_t code = bareCode(lowInt(x + at));
+        if (highInt(x + at) < 0 || at + highInt(x + at) >= len) break;
         if (code == 25 || code == 26) f = x + at;
         else at += code == 38 ? 1 : wordsOf(x + at);
     }
@@ -309,8 +309,8 @@ int32_t bqGetZVec(const double* e, double* origin, double* xAxis, double* normal
     V3 n{0, 0, 1};
     if (d == 3) {
         // A face without a stored normal takes the normal of its vertices.
-        n = bareCode(lowOf(f)) == 25 ? read(f + wordsOf(f) - 3, 3) : areaVector(f, stride, values, 3);
-        if (bareCode(lowOf(f)) != 25 && norm(n) > 0) n = (1 / norm(n)) * n;
+        n = bareCode(lowInt(f)) == 25 ? read(f + wordsOf(f) - 3, 3) : areaVector(f, stride, values, 3);
+        if (bareCode(lowInt(f)) != 25 && norm(n) > 0) n = (1 / norm(n)) * n;
     }
     write(origin, o, 3), write(xAxis, dx, 3), write(normal, n, 3);
     return 0;
@@ -331,7 +331,7 @@ int32_t bqhmen(double* stream, int32_t capacity, int32_t* length, int32_t faceWo
     azerr = saved;
     if (check == 0 || check == 26) {
         int32_t stride = 0, values = 0;
-        if (lowOf(face) == 25 && highOf(face) >= 4 && lowOf(x) == 25 && faceVertices(x, &stride, &values)) {
+        if (lowInt(face) == 25 && highInt(face) >= 4 && lowInt(x) == 25 && faceVertices(x, &stride, &values)) {
             const V3 a = areaVector(x, stride, values, 3);
             if (norm(a) > 0) write(face + wordsOf(face) - 3, (1 / norm(a)) * a, 3);
         }
@@ -346,7 +346,7 @@ int32_t bqhmen(double* stream, int32_t capacity, int32_t* length, int32_t faceWo
         azerr = saved;
         return kv::fail(1);
     }
-    polyface[0] = header(lowOf(face) > 10000 ? 10038 : 38, faces);
+    polyface[0] = makeHeader(lowInt(face) > 10000 ? 10038 : 38, faces);
     bqbchg(stream, capacity, length, faceWord, polyface, faces + 1);
     return kv::fail(1);
 }
@@ -359,7 +359,7 @@ int32_t bqhhat(const double* before, double* stream, int32_t hatchWord)
     const int32_t d0 = axesOf(h0), d1 = axesOf(h1);
     // Boundary, origin and direction inside the hatching.
     auto inside = [](const double* h, int32_t d) {
-        return highOf(h) >= 2 && highOf(h + 2) >= 0 && 2 + int64_t{wordsOf(h + 2)} + 2 * d <= int64_t{highOf(h)} + 1;
+        return highInt(h) >= 2 && highInt(h + 2) >= 0 && 2 + int64_t{wordsOf(h + 2)} + 2 * d <= int64_t{highInt(h)} + 1;
     };
     if (!inside(h0, d0) || !inside(h1, d1)) return kv::fail(1);
     double o0[3], x0[3], n0[3], o1[3], x1[3], n1[3];
@@ -398,7 +398,7 @@ int32_t bqhcont(const double* before, double* stream, int32_t capacity, int32_t*
     if (c.inCurve) {
         const int32_t L = std::abs(t.levels[i]);
         const int32_t curveWord = t.words[c.curveEntry];
-        const int32_t curveEnd = curveWord + 1 + highOf(stream + curveWord);
+        const int32_t curveEnd = curveWord + 1 + highInt(stream + curveWord);
         const bool closed = c.inCurve == 2;
         auto member = [&](int32_t from, int32_t step) {
             for (int32_t j = from; j > c.curveEntry && j < t.count && t.words[j] < curveEnd; j += step)
@@ -413,7 +413,7 @@ int32_t bqhcont(const double* before, double* stream, int32_t capacity, int32_t*
             if (previous < 0 && closed) {
                 // The last member, found by walking the member headers.
                 int32_t w = curveWord + 1, last = -1;
-                while (w < curveEnd && highOf(stream + w) >= 0) last = w, w += wordsOf(stream + w);
+                while (w < curveEnd && highInt(stream + w) >= 0) last = w, w += wordsOf(stream + w);
                 if (last >= 0 && last != wordIndex) bqhfkl2(stream + last, 2, p);
             } else if (target >= 0) {
                 bqhfkl2(stream + t.words[target], 2, p);

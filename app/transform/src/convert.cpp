@@ -44,9 +44,9 @@ bool closedKind(int32_t code) { return code == 124 || (code >= 0 && code < 24 &&
 int64_t bracketWords(const double* s, int64_t room)
 {
     if (room < 1) return 0;
-    if (highOf(s) == 0) return 1;
+    if (highInt(s) == 0) return 1;
     if (room < 2) return 0;
-    const int64_t n = 2 + int64_t{std::max(lowOf(s + 1), 0)};
+    const int64_t n = 2 + int64_t{std::max(lowInt(s + 1), 0)};
     return n > room ? 0 : n;
 }
 
@@ -58,8 +58,8 @@ bool pointsOf(const double* x, int32_t words, int32_t d, std::vector<double>& po
     m_a6z7eg(&eps);
     points.clear();
     for (int64_t p = 0; p < words;) {
-        const int32_t code = bareCode(lowOf(x + p));
-        const int64_t count = highOf(x + p);
+        const int32_t code = bareCode(lowInt(x + p));
+        const int64_t count = highInt(x + p);
         if (count < 0 || p + 1 + count > words) return false;
         if (code == 5 || code == 6 || code == 8) {
             for (int64_t i = 0; i + d <= count; i += d) {
@@ -86,7 +86,7 @@ bool expandedPoints(const double* element, double* scratch, int32_t d, std::vect
     {
         CoarseChords coarse;
         const int32_t saved = azerr;
-        if (agExpand(element, highOf(element) + 1, scratch, kScratch, &n) != 0) return false;
+        if (agExpand(element, highInt(element) + 1, scratch, kScratch, &n) != 0) return false;
         azerr = saved;
     }
     return pointsOf(scratch, n, d, points);
@@ -107,7 +107,7 @@ void dropClosingPoint(std::vector<double>& p, int32_t d)
 double extraOf(const double* element)
 {
     double extra = 0;
-    if (bqcExtraWord(element, highOf(element), &extra) != 0) extra = apParamValuesD[41];
+    if (bqcExtraWord(element, highInt(element), &extra) != 0) extra = apParamValuesD[41];
     return extra;
 }
 
@@ -116,7 +116,7 @@ bool emit(double* out, int32_t capacity, int32_t code, const std::vector<double>
 {
     const int32_t n = static_cast<int32_t>(words.size());
     if (n + 1 > capacity) return false;
-    out[0] = header(code, n);
+    out[0] = makeHeader(code, n);
     std::memcpy(out + 1, words.data(), sizeof(double) * words.size());
     *written = n + 1;
     return true;
@@ -247,10 +247,10 @@ extern "C" {
 
 int32_t bqToPolyline(const double* element, double* out, int32_t capacity, int32_t* written)
 {
-    if (!isCurve(bareCode(lowOf(element))) || highOf(element) < 0 || highOf(element) == INT32_MAX) return kv::fail(1);
+    if (!isCurve(bareCode(lowInt(element))) || highInt(element) < 0 || highInt(element) == INT32_MAX) return kv::fail(1);
     CoarseChords coarse;
     int32_t n = 0;
-    if (agExpand(element, highOf(element) + 1, out, capacity, &n) != 0 || n < 1) return kv::fail(2);
+    if (agExpand(element, highInt(element) + 1, out, capacity, &n) != 0 || n < 1) return kv::fail(2);
     *written = n;
     return 0;
 }
@@ -261,8 +261,8 @@ int32_t bqagpg(const double* stream, int32_t words, int32_t index, double* out, 
     double* built = nullptr;
     double* expansion = nullptr;
     if (m_adgwbd(kWork, &built) != 0 || m_adgwbd(kWork, &expansion) != 0) return kv::fail(1);
-    if (index < 0 || index >= words || highOf(stream + index) < 0 ||
-        int64_t{index} + 1 + highOf(stream + index) > words)
+    if (index < 0 || index >= words || highInt(stream + index) < 0 ||
+        int64_t{index} + 1 + highInt(stream + index) > words)
         return kv::fail(3);
     std::vector<int32_t> savedStack(kA7AttrSavedWords, 0);
     int32_t savedWords = 0;
@@ -279,7 +279,7 @@ int32_t bqagpg(const double* stream, int32_t words, int32_t index, double* out, 
     } stackBack{savedStack, savedWords};
 
     for (int64_t p = 0; p < index;) {
-        const int32_t code = bareCode(lowOf(stream + p));
+        const int32_t code = bareCode(lowInt(stream + p));
         if (code == kPush || code == kPull) {
             const int64_t n = bracketWords(stream + p, index - p);
             if (n == 0) return kv::fail(3);
@@ -294,14 +294,14 @@ int32_t bqagpg(const double* stream, int32_t words, int32_t index, double* out, 
             p += n;
             continue;
         }
-        const int64_t count = highOf(stream + p);
+        const int64_t count = highInt(stream + p);
         if (count < 0) return kv::fail(3);
         p += 1 + count;
     }
 
     // The element, with the texture records in force bracketed around it.
     const double* element = stream + index;
-    const int32_t elementWords = highOf(element) + 1;
+    const int32_t elementWords = highInt(element) + 1;
     int32_t records[3][32] = {};
     int32_t recordInts[3] = {};
     for (int k = 0; k < 3; ++k)
@@ -312,8 +312,8 @@ int32_t bqagpg(const double* stream, int32_t words, int32_t index, double* out, 
     const int64_t enclosed = (recordInts[0] + recordInts[1] + recordInts[2]) / 2;
     if ((textured ? 2 + enclosed + elementWords + 5 : elementWords) > kWork) return kv::fail(1);
     if (textured) {
-        built[used++] = header(kPush, 1);
-        built[used++] = header(static_cast<int32_t>(enclosed), 0);
+        built[used++] = makeHeader(kPush, 1);
+        built[used++] = makeHeader(static_cast<int32_t>(enclosed), 0);
         for (int k = 0; k < 3; ++k) {
             std::memcpy(built + used, records[k], sizeof(int32_t) * static_cast<size_t>(recordInts[k]));
             used += recordInts[k] / 2;
@@ -322,9 +322,9 @@ int32_t bqagpg(const double* stream, int32_t words, int32_t index, double* out, 
     std::memcpy(built + used, element, sizeof(double) * static_cast<size_t>(elementWords));
     used += elementWords;
     if (textured) {
-        built[used++] = header(kPull, 1);
-        built[used++] = header(3, 0);
-        for (const int32_t kind : kTextureKinds) built[used++] = header(kind, 0);
+        built[used++] = makeHeader(kPull, 1);
+        built[used++] = makeHeader(EC::PointVec, 0);
+        for (const int32_t kind : kTextureKinds) built[used++] = makeHeader(kind, 0);
     }
 
     int32_t n = 0;
@@ -336,14 +336,14 @@ int32_t bqagpg(const double* stream, int32_t words, int32_t index, double* out, 
     }
     int64_t w = 0;
     for (int64_t p = 0; p < n;) {
-        const int32_t code = bareCode(lowOf(expansion + p));
+        const int32_t code = bareCode(lowInt(expansion + p));
         if (code == kPush || code == kPull) {
             const int64_t m = bracketWords(expansion + p, n - p);
             if (m == 0) return kv::fail(3);
             p += m;
             continue;
         }
-        const int64_t m = 1 + int64_t{highOf(expansion + p)};
+        const int64_t m = 1 + int64_t{highInt(expansion + p)};
         if (m < 1 || p + m > n) return kv::fail(3);
         if (w + m > capacity) return kv::fail(1);
         std::memcpy(out + w, expansion + p, sizeof(double) * static_cast<size_t>(m));
@@ -358,7 +358,7 @@ int32_t bqagpg(const double* stream, int32_t words, int32_t index, double* out, 
 int32_t bqcExtraWord(const double* element, int32_t count, double* extra)
 {
     *extra = 0;
-    const int32_t code = lowOf(element);
+    const int32_t code = lowInt(element);
     if (code < 0 || code >= static_cast<int32_t>(BqExtraWordKind.size()) || BqExtraWordKind[code] == 0 || count < 1)
         return 1;
     *extra = BqExtraWordKind[code] == 1 ? element[count] : element[1];
@@ -370,10 +370,10 @@ int32_t bqc010(const double* element, int32_t window, double* out, int32_t capac
     kv::WorkLevel level("bqc010");
     double* scratch = nullptr;
     if (m_adgwbd(kScratch, &scratch) != 0) return kv::fail(2);
-    const int32_t stored = lowOf(element);
+    const int32_t stored = lowInt(element);
     const int32_t code = bareCode(stored);
     const int32_t d = stored > 10000 ? 2 : 3;
-    if (!((code >= 4 && code <= 23) || code == 124) || code == 10 || code == 11 || highOf(element) < 0)
+    if (!((code >= 4 && code <= 23) || code == 124) || code == 10 || code == 11 || highInt(element) < 0)
         return kv::fail(1);
     const double extra = extraOf(element);
     std::vector<double> points;
@@ -388,16 +388,16 @@ int32_t bqc017(const double* element, double* out, int32_t capacity, int32_t* wr
     kv::WorkLevel level("bqc017");
     double* scratch = nullptr;
     if (m_adgwbd(kScratch, &scratch) != 0) return kv::fail(2);
-    const int32_t stored = lowOf(element);
+    const int32_t stored = lowInt(element);
     const int32_t code = bareCode(stored);
     const int32_t d = stored > 10000 ? 2 : 3;
-    if (!((code >= 4 && code <= 23) || code == 124) || code == 16 || code == 17 || highOf(element) < 0)
+    if (!((code >= 4 && code <= 23) || code == 124) || code == 16 || code == 17 || highInt(element) < 0)
         return kv::fail(1);
     const double extra = extraOf(element);
     int32_t n = 0;
     const int32_t saved = azerr;
     if (code == 10 || code == 11) {
-        if (amsCurvesToBezier(element, highOf(element) + 1, out, capacity, &n) != 0) return kv::fail(2);
+        if (amsCurvesToBezier(element, highInt(element) + 1, out, capacity, &n) != 0) return kv::fail(2);
     } else {
         std::vector<double> points;
         if (!expandedPoints(element, scratch, d, points)) return kv::fail(2);

@@ -51,6 +51,18 @@ namespace {
 
 constexpr const char* kEditError = "編集エラー";
 
+// The mode's next command word for an editor, *number the word: 0 a word
+// to act on, 1 the mode ends, 4 a failure (message 8); any other status
+// waits on (2, an unknown word dropped: message 7).
+int32_t nextCommandWord(int32_t* number)
+{
+    int32_t count = 0, positions[20] = {}, kinds[20] = {};
+    const int32_t status = bqModeServices()->nextCommand(number, &count, positions, kinds);
+    if (status == 2) m_aziout1(kEditError, 7);
+    if (status == 4) m_aziout1(kEditError, 8);
+    return status;
+}
+
 // The popup "変形" and one of its items, looked up once per name.
 struct MenuItem {
     int32_t menu = 0, item = 0;
@@ -108,11 +120,11 @@ private:
     enum class Step { Hit, Ask, Update, Leave, Cancel, Wait, Command };
 
     double* el() const { return c_.stream + c_.wordIndex; }
-    int32_t points() const { return highOf(el()) / stride_; }
+    int32_t points() const { return highInt(el()) / stride_; }
     double* at(int32_t i) const { return el() + 1 + i * stride_; }
     const double* before(int32_t i) const { return bqEditState.restoreCopy + c_.wordIndex + 1 + i * stride_; }
     int32_t wordOf(int32_t i) const { return c_.wordIndex + 1 + i * stride_; }
-    int32_t listLength() const { return highOf(el()) + 1; }
+    int32_t listLength() const { return highInt(el()) + 1; }
     void setPoint(int32_t i, const double* p) const
     {
         if (i < 0) return;
@@ -171,8 +183,8 @@ bool PolylineEditor::constrainHeight()
     }
     if (inside && ctx.inFace && ctx.faceEntry >= 0) {
         const double* face = c_.stream + bqClassTable.words[ctx.faceEntry];
-        if (bareCode(lowOf(face)) == 25) {
-            std::memcpy(record + 3, face + highOf(face) - 2, sizeof(double) * 3);
+        if (bareCode(lowInt(face)) == 25) {
+            std::memcpy(record + 3, face + highInt(face) - 2, sizeof(double) * 3);
         } else {
             double origin[3], xAxis[3];
             if (bqGetZVec(face, origin, xAxis, record + 3) != 0) return false;
@@ -195,7 +207,7 @@ bool PolylineEditor::constrainHeight()
 bool PolylineEditor::carryValues() const
 {
     const double* before = bqEditState.restoreCopy + c_.wordIndex;
-    const int32_t beforeWords = highOf(before) + 1;
+    const int32_t beforeWords = highInt(before) + 1;
     const int32_t faceCode = axes_ == 2 ? 10026 : 26;
     std::vector<double> scratch;
     const double* source = nullptr;
@@ -206,15 +218,15 @@ bool PolylineEditor::carryValues() const
         source = before - 1;
     } else {
         scratch.reserve(static_cast<size_t>(beforeWords) + 1);
-        scratch.push_back(header(faceCode, beforeWords));
+        scratch.push_back(makeHeader(faceCode, beforeWords));
         scratch.insert(scratch.end(), before, before + beforeWords);
         source = scratch.data();
     }
     const int32_t n = points();
     std::vector<double> piece;
     piece.reserve(static_cast<size_t>(2 + n * axes_));
-    piece.push_back(header(faceCode, 1 + n * axes_));
-    piece.push_back(header(axes_ == 2 ? 10008 : 8, n * axes_));
+    piece.push_back(makeHeader(faceCode, 1 + n * axes_));
+    piece.push_back(makeHeader(axes_ == 2 ? 10008 : 8, n * axes_));
     for (int32_t i = 0; i < n; ++i) piece.insert(piece.end(), at(i), at(i) + axes_);
     // Room for the list and a normal the face may be given.
     std::vector<double> out(static_cast<size_t>(2 + n * stride_ + 3 + 1), 0.0);
@@ -223,7 +235,7 @@ bool PolylineEditor::carryValues() const
                 &written) != 0)
         return false;
     // Only a list of the element's own kind and length is taken back.
-    if (written < 2 + n * stride_ || lowOf(out.data() + 1) != code_ || highOf(out.data() + 1) != n * stride_)
+    if (written < 2 + n * stride_ || lowInt(out.data() + 1) != code_ || highInt(out.data() + 1) != n * stride_)
         return false;
     copyWords(el() + 1, out.data() + 2, n * stride_);
     return true;
@@ -239,7 +251,7 @@ PolylineEditor::Step PolylineEditor::hit()
         const bool closed = bareCode(code_) != 3 && bareCode(code_) != 7;
         std::vector<double> plain;
         plain.reserve(static_cast<size_t>(1 + n * axes_));
-        plain.push_back(header((closed ? 8 : 6) + (axes_ == 2 ? 10000 : 0), n * axes_));
+        plain.push_back(makeHeader((closed ? 8 : 6) + (axes_ == 2 ? 10000 : 0), n * axes_));
         for (int32_t i = 0; i < n; ++i) plain.insert(plain.end(), at(i), at(i) + axes_);
         if (aeTestPointOnElement(c_.point, plain.data(), &word, &kind) != 0 || (kind != 1 && kind != 2))
             return Step::Wait;
@@ -303,7 +315,7 @@ PolylineEditor::Step PolylineEditor::round(int32_t vertex)
     const double radius = apParamValuesD[1];
     const int32_t key = 1;
     apParamRemove(&key, 1);
-    std::vector<double> out(static_cast<size_t>(highOf(c_.stream + start) + 21), 0.0);
+    std::vector<double> out(static_cast<size_t>(highInt(c_.stream + start) + 21), 0.0);
     int32_t written = 0;
     const int32_t r = a8aia(c_.stream + start, offset, radius, out.data(), static_cast<int32_t>(out.size()), &written);
     if (r != 0) {
@@ -432,18 +444,10 @@ PolylineEditor::Step PolylineEditor::cancel()
 
 PolylineEditor::Step PolylineEditor::command()
 {
-    int32_t number = 0, count = 0, positions[20] = {}, kinds[20] = {};
-    const int32_t status = bqModeServices()->nextCommand(&number, &count, positions, kinds);
-    switch (status) {
+    int32_t number = 0;
+    switch (nextCommandWord(&number)) {
     case 1: result_ = 0; return Step::Leave;
-    case 2:
-        // An unknown word was dropped: the editor keeps waiting.
-        m_aziout1(kEditError, 7);
-        return Step::Wait;
-    case 4:
-        m_aziout1(kEditError, 8);
-        result_ = 4;
-        return Step::Leave;
+    case 4: result_ = 4; return Step::Leave;
     case 0:
         if (number == 1) editorMode_ = 1;
         if (number == 2) {
@@ -471,7 +475,7 @@ private:
     enum class Step { Hit, Ask, Update, Finish, Cancel, Wait, Command, Leave };
 
     double* el() const { return c_.stream + c_.wordIndex; }
-    int32_t points() const { return highOf(el()) / n_; }
+    int32_t points() const { return highInt(el()) / n_; }
     double* at(int32_t i) const { return el() + 1 + i * n_; }
     const double* before(int32_t i) const { return bqEditState.restoreCopy + c_.wordIndex + 1 + i * n_; }
     // Corner k (0-3) after and before corner i.
@@ -524,8 +528,8 @@ bool listPlane(const EditorCall& c, double* record)
     BqContext ctx{};
     if (bqhctx(c.stream, c.wordIndex, &entry, &ctx) == 0 && ctx.inFace && ctx.faceEntry >= 0) {
         const double* face = c.stream + bqClassTable.words[ctx.faceEntry];
-        if (bareCode(lowOf(face)) == 25) {
-            std::memcpy(record + 3, face + highOf(face) - 2, sizeof(double) * 3);
+        if (bareCode(lowInt(face)) == 25) {
+            std::memcpy(record + 3, face + highInt(face) - 2, sizeof(double) * 3);
             return true;
         }
         double origin[3], xAxis[3];
@@ -653,18 +657,10 @@ RectEditor::Step RectEditor::cancel()
 
 RectEditor::Step RectEditor::command()
 {
-    int32_t number = 0, count = 0, positions[20] = {}, kinds[20] = {};
-    const int32_t status = bqModeServices()->nextCommand(&number, &count, positions, kinds);
-    switch (status) {
+    int32_t number = 0;
+    switch (nextCommandWord(&number)) {
     case 1: result_ = 0; return Step::Leave;
-    case 2:
-        // An unknown word was dropped: the editor keeps waiting.
-        m_aziout1(kEditError, 7);
-        return Step::Wait;
-    case 4:
-        m_aziout1(kEditError, 8);
-        result_ = 4;
-        return Step::Leave;
+    case 4: result_ = 4; return Step::Leave;
     case 0:
         if (number >= 1 && number <= 3) {
             // The polyline editor registers its own keys.
@@ -702,7 +698,7 @@ int32_t RectEditor::run()
     a7GetWorkFrame(&workFrame_);
     system_ = a7CurrentCoordSystem();
     ProgramScope program("BQH006A", gRectProgram);
-    n_ = lowOf(el()) > 10000 ? 2 : 3;
+    n_ = lowInt(el()) > 10000 ? 2 : 3;
     if (points() < 4) return 0;
     closedKind_ = points() > 4 && dist2(at(0), at(points() - 1), n_) <= tolerance2_ ? -1 : 1;
     double l1 = 0, l2 = 0;
@@ -743,7 +739,7 @@ int32_t RectEditor::run()
                 exit.restoreMotion();
                 step = finish();
             } else {
-                aoOverlayAdd(el(), highOf(el()) + 1, &band_);
+                aoOverlayAdd(el(), highInt(el()) + 1, &band_);
                 aosdmd(0);
                 step = Step::Ask;
             }
@@ -846,7 +842,7 @@ int32_t PolylineEditor::run()
     gSegmentItem.find("線分移動");
     a7GetWorkFrame(&workFrame_);
     system_ = a7CurrentCoordSystem();
-    code_ = lowOf(el());
+    code_ = lowInt(el());
     int32_t dim = 0;
     if (a8StrideOf(code_, &dim, &stride_) != 0 || stride_ <= 0) return 0;
     axes_ = code_ > 10000 ? 2 : 3;
@@ -1089,7 +1085,7 @@ private:
 
 void ArcEditor::showArcBand()
 {
-    const int32_t words = highOf(el()) + 1;
+    const int32_t words = highInt(el()) + 1;
     std::vector<double> band(el(), el() + words);
     double ends[2][3] = {};
     if (shape_ == 12) {
@@ -1104,7 +1100,7 @@ void ArcEditor::showArcBand()
         std::memcpy(ends[1], end(), sizeof(double) * static_cast<size_t>(axes_));
     }
     for (const double* p : ends) {
-        band.push_back(header(axes_ == 2 ? 10005 : 5, 2 * axes_));
+        band.push_back(makeHeader(axes_ == 2 ? 10005 : 5, 2 * axes_));
         band.insert(band.end(), centre(), centre() + axes_);
         band.insert(band.end(), p, p + axes_);
     }
@@ -1347,7 +1343,7 @@ bool ArcEditor::applyEllipticArc()
         if (!std::isfinite(angle)) return false;
         double rows[12] = {};
         m_a6bgrm(axis, angle, rows);
-        const int32_t words = highOf(el()) + 1;
+        const int32_t words = highInt(el()) + 1;
         std::vector<double> turned(static_cast<size_t>(words), 0.0);
         a7TransformRows(rows, el(), words, turned.data());
         copyWords(el(), turned.data(), words);
@@ -1390,7 +1386,7 @@ int32_t ArcEditor::movedEnds(double* displacement)
 
 bool ArcEditor::setup()
 {
-    shape_ = bareCode(lowOf(el()));
+    shape_ = bareCode(lowInt(el()));
     fixedOffset_ = 1 + 2 * axes_;
     if (shape_ == 12) majorEnd();
     if (axes_ == 3) std::memcpy(reference_, normal(), sizeof reference_);
@@ -1478,7 +1474,7 @@ int32_t BQH006(double* stream, int32_t capacity, int32_t* length, int32_t wordIn
     const kv::transform::EditorCall call{stream, capacity, length, wordIndex, pickId, source, event, point, pickedId};
     // A rectangle is kept one until its editor hands it over.
     int32_t handed = -1;
-    const int32_t code = static_cast<int32_t>(kv::transform::lowOf(stream + wordIndex));
+    const int32_t code = static_cast<int32_t>(kv::transform::lowInt(stream + wordIndex));
     int32_t axes = 0, stride = 0;
     if (a8StrideOf(code, &axes, &stride) == 0 && stride == (code > 10000 ? 2 : 3)) {
         int32_t rect = 1;

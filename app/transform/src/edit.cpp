@@ -57,12 +57,12 @@ void showAgain(int32_t record)
 int64_t firstNonAttribute(const double* s, int32_t words)
 {
     for (int64_t p = 0; p < words;) {
-        const int32_t code = bareCode(lowOf(s + p));
-        const int32_t count = highOf(s + p);
+        const int32_t code = bareCode(lowInt(s + p));
+        const int32_t count = highInt(s + p);
         if (count < 0) return -1;
         if ((code == kPush || code == kPull) && count == 1) {
             if (p + 1 >= words) return -1;
-            p += 2 + int64_t{std::max(lowOf(s + p + 1), 0)};
+            p += 2 + int64_t{std::max(lowInt(s + p + 1), 0)};
         } else if (code == kPush || code == kPull || (code >= 70 && code <= 99)) {
             p += 1 + int64_t{count};
         } else {
@@ -72,7 +72,7 @@ int64_t firstNonAttribute(const double* s, int32_t words)
     return -1;
 }
 
-bool isReference(const double* e) { return lowOf(e) == 146 || lowOf(e) == 10146; }
+bool isReference(const double* e) { return lowInt(e) == 146 || lowInt(e) == 10146; }
 
 // What every way out of the entry puts back.
 class EntrySwitches {
@@ -169,7 +169,7 @@ int32_t bqedit(int32_t record, int32_t* source, int32_t* event, double* point, i
         const int64_t newAt = firstNonAttribute(stream, length);
         int32_t moved = 1;
         if (newAt >= 0 && isReference(stream + newAt) &&
-            agRefDimMoved(before + oldAt + 1, highOf(before + oldAt), stream + newAt + 1, highOf(stream + newAt),
+            agRefDimMoved(before + oldAt + 1, highInt(before + oldAt), stream + newAt + 1, highInt(stream + newAt),
                           &moved) == 0 &&
             moved == 0)
             b0SetRefMaint(0);
@@ -213,7 +213,7 @@ int32_t bqIsTex038Stream(const double* stream, int32_t words)
     if (!stream || words < 1) return 0;
     const int32_t first = a7FirstElement(stream, words);
     if (first != 38 && first != 10038) return 0;
-    const int32_t entry = bareCode(lowOf(stream)) == kPush ? 1 : 0;
+    const int32_t entry = bareCode(lowInt(stream)) == kPush ? 1 : 0;
     BqClassTable& t = bqClassTable;
     int32_t count = 0;
     const int32_t saved = azerr;
@@ -224,27 +224,27 @@ int32_t bqIsTex038Stream(const double* stream, int32_t words)
     t.count = count;
     if (entry >= count) return 0;
     const int32_t at = t.words[entry];
-    if (at < 0 || at >= words || highOf(stream + at) < 0 || int64_t{at} + 1 + highOf(stream + at) > words) return 0;
+    if (at < 0 || at >= words || highInt(stream + at) < 0 || int64_t{at} + 1 + highInt(stream + at) > words) return 0;
     int32_t n = 0;
-    if (a8gtl(stream + at, highOf(stream + at) + 1, work, kWords, &n) != 0 || n < 1) {
+    if (a8gtl(stream + at, highInt(stream + at) + 1, work, kWords, &n) != 0 || n < 1) {
         azerr = saved;
         return 0;
     }
-    const int32_t code = lowOf(work);
+    const int32_t code = lowInt(work);
     const int32_t d = code == 8 ? 3 : code == 10008 ? 2 : 0;
-    const int32_t outlineCount = highOf(work);
+    const int32_t outlineCount = highInt(work);
     if (d == 0 || outlineCount < d || outlineCount + 1 > n) return 0;
     int32_t kept = 0;
     if (d == 3) m_a63lelns(work + 1, outlineCount / 3, work + 1, &kept);
     else m_a6lelns(work + 1, outlineCount / 2, work + 1, &kept);
-    setHigh(work, kept * d);
+    setHighInt(work, kept * d);
     int32_t rect = 1;
     a8IsRect(work, &rect);
     azerr = saved;
     if (rect != 0) return 0;
     for (int64_t p = 0; p < words;) {
-        if (lowOf(stream + p) == 84) return 1;
-        const int32_t c = highOf(stream + p);
+        if (lowInt(stream + p) == 84) return 1;
+        const int32_t c = highInt(stream + p);
         if (c < 0) return 0;
         p += 1 + int64_t{c};
     }

@@ -87,8 +87,8 @@ void HandleLoop::dragNormal(double* normal) const
         const double* face = c_.stream + bqClassTable.words[ctx.faceEntry];
         // Only a face of vertices stores its normal last; a face bounded by
         // curves ends in the curve's own words, so its plane is derived.
-        if (bareCode(lowOf(face)) == 25) {
-            std::memcpy(normal, face + highOf(face) - 2, sizeof(double) * 3);
+        if (bareCode(lowInt(face)) == 25) {
+            std::memcpy(normal, face + highInt(face) - 2, sizeof(double) * 3);
             return;
         }
         double origin[3], xAxis[3];
@@ -155,7 +155,7 @@ int32_t HandleLoop::run()
     freeHeight();
     a7GetWorkFrame(&workFrame_);
     system_ = a7CurrentCoordSystem();
-    axes_ = lowOf(el()) > 10000 ? 2 : 3;
+    axes_ = lowInt(el()) > 10000 ? 2 : 3;
     if (!setup()) return result_;
     if (hasParamKeys()) {
         apParamChangeAny(c_.stream, *c_.length, entry_, t.words, t.count, nullptr, t.levels, t.slots);

@@ -123,7 +123,7 @@ int32_t StandardEditor::run(const EditorCall& c)
     int32_t workFrame = 0;
     a7GetWorkFrame(&workFrame);
     const int32_t system = a7CurrentCoordSystem();
-    const int32_t axes = lowOf(c.stream + c.wordIndex) > 10000 ? 2 : 3;
+    const int32_t axes = lowInt(c.stream + c.wordIndex) > 10000 ? 2 : 3;
     double* handle = c.stream + c.wordIndex + handleOffset();
 
     apParamChangeAny(c.stream, *c.length, entry, t.words, t.count, nullptr, t.levels, t.slots);

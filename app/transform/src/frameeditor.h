@@ -46,13 +46,13 @@ protected:
         double w[12] = {};
         int32_t n = 0;
         if (colour != 0) {
-            w[n++] = header(74, 2);
-            setLow(w + n, 1), setHigh(w + n, colour), n += 2;
-            w[n++] = header(76, 1);
+            w[n++] = makeHeader(EC::Colour, 2);
+            setLowInt(w + n, 1), setHighInt(w + n, colour), n += 2;
+            w[n++] = makeHeader(EC::LineWidth, 1);
             const float width = 0.6f;
             std::memcpy(w + n, &width, 4), ++n;
         }
-        w[n++] = header(5, 6);
+        w[n++] = makeHeader(EC::Segment, 6);
         for (int k = 0; k < 3; ++k)
             w[n + k] = origin()[k] - kAxisReach * along[k], w[n + 3 + k] = origin()[k] + kAxisReach * along[k];
         n += 6;

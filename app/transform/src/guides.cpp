@@ -64,7 +64,7 @@ public:
     {
         const int32_t count = d_ * static_cast<int32_t>(points.size());
         if (!room(count + 1)) return false;
-        o_[n_++] = header(d_ == 2 ? code + 10000 : code, count);
+        o_[n_++] = makeHeader(d_ == 2 ? code + 10000 : code, count);
         for (const P& p : points) put(p, d_);
         return true;
     }
@@ -74,7 +74,7 @@ public:
     {
         const int32_t count = 4 * d - (d == 2 ? d : 0);
         if (!room(count + 1)) return false;
-        o_[n_++] = header(d == 2 ? EC::CoordSystem + 10000 : EC::CoordSystem, count);
+        o_[n_++] = makeHeader(d == 2 ? EC::CoordSystem + 10000 : EC::CoordSystem, count);
         std::memcpy(o_ + n_, f, sizeof(double) * static_cast<size_t>(count));
         n_ += count;
         return true;
@@ -82,14 +82,14 @@ public:
     bool words(int32_t code, std::initializer_list<double> w)
     {
         if (!room(static_cast<int32_t>(w.size()) + 1)) return false;
-        o_[n_++] = header(code, static_cast<int32_t>(w.size()));
+        o_[n_++] = makeHeader(code, static_cast<int32_t>(w.size()));
         for (const double x : w) o_[n_++] = x;
         return true;
     }
     bool raw(int32_t code, const double* w, int32_t count)
     {
         if (!room(count + 1)) return false;
-        o_[n_++] = header(code, count);
+        o_[n_++] = makeHeader(code, count);
         std::memcpy(o_ + n_, w, sizeof(double) * static_cast<size_t>(count));
         n_ += count;
         return true;
@@ -98,7 +98,7 @@ public:
     bool circle(P start, P centre, double r, P normal, double rough)
     {
         if (!room(12)) return false;
-        o_[n_++] = header(EC::Circle, 11);
+        o_[n_++] = makeHeader(EC::Circle, 11);
         put(start, 3), put(centre, 3);
         o_[n_++] = r;
         put(normal, 3);
@@ -120,7 +120,7 @@ private:
 
 class Guides {
 public:
-    Guides(const double* e, Out& out) : e_(e), m_(highOf(e)), d_(out.d()), out_(out) {}
+    Guides(const double* e, Out& out) : e_(e), m_(highInt(e)), d_(out.d()), out_(out) {}
 
     // 0, 1 no room or a failed text form.
     int32_t run(int32_t code, int32_t capacity)
@@ -206,7 +206,7 @@ public:
             const int32_t c = embeddedCount(1);
             const int32_t far = c + (d_ == 3 ? 18 : 12);
             if (c < 0 || !has(far + d_ - 1) || !has(2)) return 0;
-            if (highOf(e_ + m_ - 1) != 0 && !out_.point(at(c + 2))) return 1;
+            if (highInt(e_ + m_ - 1) != 0 && !out_.point(at(c + 2))) return 1;
             return ok(out_.point(at(far)));
         }
         case 142:
@@ -215,11 +215,11 @@ public:
             if (!has(1 + d_)) return 0;
             return ok(out_.point(at(2)));
         case 159: {
-            if (d_ != 3 || !has(3) || lowOf(e_ + 1) != EC::AxisSweepSolid) return 0;
-            const int32_t k = highOf(e_ + 2);
+            if (d_ != 3 || !has(3) || lowInt(e_ + 1) != EC::AxisSweepSolid) return 0;
+            const int32_t k = highInt(e_ + 2);
             if (k < 0 || !has(k + 3)) return 0;
             const double* member = e_ + k + 3;
-            if (highOf(member) < 0 || k + 3 + highOf(member) > m_) return 0;
+            if (highInt(member) < 0 || k + 3 + highInt(member) > m_) return 0;
             double mid[3] = {};
             if (aeMidPoint(member, mid) != 0) return 0;
             const P a{mid[0], mid[1], mid[2]}, b = a + kGuideLength * at(m_ - 2);
@@ -237,7 +237,7 @@ private:
     int32_t embeddedCount(int32_t i) const
     {
         if (!has(i)) return -1;
-        const int32_t c = highOf(e_ + i);
+        const int32_t c = highInt(e_ + i);
         return c >= 0 && i + static_cast<int64_t>(c) <= m_ ? c : -1;
     }
     bool startOf(int32_t i, P* s) const
@@ -268,7 +268,7 @@ private:
         double ellipse[16];
         int32_t n = 0;
         if (bqEllipseOfArc(e_, ellipse, 16, &n) != 0) return 0;
-        if (!out_.raw(lowOf(ellipse), ellipse + 1, n - 1)) return 1;
+        if (!out_.raw(lowInt(ellipse), ellipse + 1, n - 1)) return 1;
         const P c = d_ == 3 ? at(7) : at(5), u = d_ == 3 ? at(12) : at(9);
         const double a = d_ == 3 ? e_[10] : 2 * e_[7];
         return ok(out_.element(EC::OpenPolyline, {at(1), at(1 + 2 * d_), at(1 + d_)}) && out_.line(c + a * u, c));
@@ -306,7 +306,7 @@ private:
     }
     int32_t light()
     {
-        if (d_ != 3 || !has(24) || lowOf(e_ + 23) != 2) return 0;
+        if (d_ != 3 || !has(24) || lowInt(e_ + 23) != 2) return 0;
         const P p = at(1), side = at(4), dir = at(10);
         const double l = e_[13], angle = e_[24] * (M_PI / 180);
         const double k = l * std::cos(angle), s = l * std::sin(angle);
@@ -340,7 +340,7 @@ private:
         bool marked = false;
         auto isMarked = [&](int32_t j) {
             const double* flag = e_ + first + stride * j + d_ + 1;
-            return lowOf(flag) != 0 && highOf(flag) == 1;
+            return lowInt(flag) != 0 && highInt(flag) == 1;
         };
         for (int32_t j = 0; j < records; ++j) {
             if (!has(first + stride * j + stride - 1)) return 0;
@@ -372,12 +372,12 @@ private:
         const int32_t inner = embeddedCount(at0);
         if (inner < 0 || !has(2)) return 0;
         const double* curve = e_ + at0;
-        const int32_t code = bareCode(lowOf(curve));
+        const int32_t code = bareCode(lowInt(curve));
         const int32_t centreAt = code == EC::Arc ? 1 + 2 * d_ : 1 + d_;
         if (inner < centreAt + d_) return 0;
         const P centre{curve[centreAt], curve[centreAt + 1], d_ == 3 ? curve[centreAt + 2] : 0};
         const double r = std::fabs(curve[centreAt + d_]);
-        if (highOf(e_ + m_ - 1) != 0 && !out_.point(at(c + 2))) return 1;
+        if (highInt(e_ + m_ - 1) != 0 && !out_.point(at(c + 2))) return 1;
         return ok(out_.point(centre + r * at(dir)) && out_.point(centre));
     }
 
@@ -393,11 +393,11 @@ extern "C" {
 
 int32_t bqEllipseOfArc(const double* arc, double* out, int32_t capacity, int32_t* written)
 {
-    const bool flat = lowOf(arc) > 10000;
-    const int32_t d = flat ? 2 : 3, m = highOf(arc);
+    const bool flat = lowInt(arc) > 10000;
+    const int32_t d = flat ? 2 : 3, m = highInt(arc);
     const int32_t count = flat ? 9 : 15;
     if (capacity < count + 1 || m < count + d) return kv::fail(1);
-    out[0] = header(flat ? EC::Ellipse + 10000 : EC::Ellipse, count);
+    out[0] = makeHeader(flat ? EC::Ellipse + 10000 : EC::Ellipse, count);
     std::memcpy(out + 1, arc + 1, sizeof(double) * static_cast<size_t>(d));
     std::memcpy(out + 1 + d, arc + 1 + 2 * d, sizeof(double) * static_cast<size_t>(count - d));
     *written = count + 1;
@@ -411,15 +411,15 @@ int32_t bqaddz(const double* stream, int32_t length, int32_t index, double* out,
     kv::WorkLevel level("bqaddz");
     if (index < 0 || index >= length) return 0;
     const double* e = stream + index;
-    if (bareCode(lowOf(e)) == 149) {
+    if (bareCode(lowInt(e)) == 149) {
         if (index + 1 >= length) return 0;
         ++e, ++index;
     }
-    const int32_t m = highOf(e);
+    const int32_t m = highInt(e);
     if (m < 0 || static_cast<int64_t>(index) + m >= length) return 0;
-    Out o(out, capacity, lowOf(e) > 10000 ? 2 : 3);
+    Out o(out, capacity, lowInt(e) > 10000 ? 2 : 3);
     Guides g(e, o);
-    const int32_t st = g.run(bareCode(lowOf(e)), capacity);
+    const int32_t st = g.run(bareCode(lowInt(e)), capacity);
     *written = o.written();
     return st == 0 ? 0 : kv::fail(1);
 }

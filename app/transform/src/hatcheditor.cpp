@@ -43,8 +43,8 @@ public:
 
 private:
     enum class Drag { None, Base, Direction };
-    int32_t code() const { return lowOf(el()) % 10000; }
-    int32_t words() const { return highOf(el()) + 1; }
+    int32_t code() const { return lowInt(el()) % 10000; }
+    int32_t words() const { return highInt(el()) + 1; }
     double* base() const { return el() + boundary_ + 3; }
     double* direction() const { return base() + axes_; }
 
@@ -70,8 +70,8 @@ private:
 
 bool HatchEditor::setup()
 {
-    const int32_t d = axes_, n = highOf(el());
-    boundary_ = n >= 2 ? highOf(el() + 2) : -1;
+    const int32_t d = axes_, n = highInt(el());
+    boundary_ = n >= 2 ? highInt(el() + 2) : -1;
     const int32_t last = boundary_ + 2 + 2 * d + (code() == kUserHatching ? 1 : 0);
     if (boundary_ < 0 || last > n) {
         // Nothing to edit: the press is spent here.
@@ -105,11 +105,11 @@ void HatchEditor::preview(const double* from, const double* v, bool show)
 {
     const int32_t d = axes_;
     double* w = preview_;
-    w[0] = header(71, 1);
+    w[0] = makeHeader(EC::Marker, 1);
     w[1] = packed(0, 3.0f);
-    w[2] = header(d == 3 ? 2 : 10002, d);
+    w[2] = makeHeader(d == 3 ? 2 : 10002, d);
     copyWords(w + 3, from, d);
-    w[3 + d] = header(d == 3 ? 5 : 10005, 2 * d);
+    w[3 + d] = makeHeader(d == 3 ? 5 : 10005, 2 * d);
     copyWords(w + 4 + d, from, d);
     for (int k = 0; k < d; ++k) w[4 + 2 * d + k] = from[k] + reach_ * v[k];
     if (show) showBand(preview_, 3 * d + 4);
@@ -220,7 +220,7 @@ bool HatchEditor::ownEvent(Next* next)
     if (*c_.source == kHatchPanel || ev == kEvClose) {
         if (code() == kUserHatching) {
             const int32_t d = axes_;
-            int32_t id = lowOf(el() + 1), outcome = 0;
+            int32_t id = lowInt(el() + 1), outcome = 0;
             double scale = direction()[d];
             bqHatchPanel()->userInput(c_.source, c_.event, &id, &scale, &outcome);
             if (*c_.event == kEnd) {
@@ -229,7 +229,7 @@ bool HatchEditor::ownEvent(Next* next)
             }
             if (outcome == 2) {
                 startAction();
-                setLow(el() + 1, id);
+                setLowInt(el() + 1, id);
                 direction()[d] = scale;
                 bqCloseEntryPanel();
                 action_ = 2;

@@ -29,7 +29,7 @@ struct Layout {
 // False for a kind or form this editor leaves alone, or a damaged element.
 bool layoutOf(const double* e, int32_t axes, Layout* l)
 {
-    const int32_t code = lowOf(e) % 10000, m = highOf(e);
+    const int32_t code = lowInt(e) % 10000, m = highInt(e);
     if (axes == 2 && code != 107) return false;
     switch (code) {
     case 104:
@@ -40,7 +40,7 @@ bool layoutOf(const double* e, int32_t axes, Layout* l)
     case 40:
     case 41: {
         if (m < 1) return false;
-        const int32_t c = highOf(e + 1);
+        const int32_t c = highInt(e + 1);
         *l = {c + 2, 0, m - 2, 0};
         break;
     }
@@ -49,7 +49,7 @@ bool layoutOf(const double* e, int32_t axes, Layout* l)
     const int32_t lowest =
         std::min({l->height > 0 ? l->height : m, l->direction > 0 ? l->direction : m, l->width > 0 ? l->width : m});
     if (l->base < 1 || l->base > m || lowest <= l->base) return false;
-    return int64_t{l->base} + highOf(e + l->base) < lowest;
+    return int64_t{l->base} + highInt(e + l->base) < lowest;
 }
 
 class HeightEditor : public HandleLoop {
@@ -58,7 +58,7 @@ public:
 
 private:
     enum class Drag { None, Height, Direction };
-    int32_t words() const { return highOf(el()) + 1; }
+    int32_t words() const { return highInt(el()) + 1; }
     double* turned() const { return el() + (turnsWidth_ ? layout_.width : layout_.direction); }
 
     bool setup() override;
@@ -88,7 +88,7 @@ bool HeightEditor::setup()
         return false;
     }
     const double* base = el() + layout_.base;
-    if (aegstn(base, highOf(base) + 1, start_) != 0 || m_adgwbd(std::max(*c_.length, 8), &preview_) != 0) {
+    if (aegstn(base, highInt(base) + 1, start_) != 0 || m_adgwbd(std::max(*c_.length, 8), &preview_) != 0) {
         *c_.event = -1;
         *c_.source = 0;
         result_ = 2;
@@ -149,7 +149,7 @@ HandleLoop::Next HeightEditor::update(bool release)
         return Next::Ask;
     }
     bqCloseEntryPanel();
-    preview_[0] = header(d == 3 ? 5 : 10005, 2 * d);
+    preview_[0] = makeHeader(d == 3 ? 5 : 10005, 2 * d);
     copyWords(preview_ + 1, start_, d);
     copyWords(preview_ + 1 + d, c_.point, d);
     const double len = std::sqrt(dist2(c_.point, start_, d));

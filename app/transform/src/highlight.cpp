@@ -121,8 +121,8 @@ double floatWord(int32_t low, float high)
 double intWord(int32_t low, int32_t high)
 {
     double w = 0;
-    setLow(&w, low);
-    setHigh(&w, high);
+    setLowInt(&w, low);
+    setHighInt(&w, high);
     return w;
 }
 
@@ -140,22 +140,22 @@ public:
     // Push of a colour (and a marker) attribute.
     void pushColour(int32_t colour, bool marker, bool markerFirst = false)
     {
-        put(header(137, 1));
+        put(makeHeader(EC::AttrPush, 1));
         put(intWord(marker ? 5 : 3, 0));
         if (marker && markerFirst) putMarker();
-        put(header(74, 2));
+        put(makeHeader(EC::Colour, 2));
         put(intWord(1, colour));
         put(0.0);
         if (marker && !markerFirst) putMarker();
     }
     void putMarker()
     {
-        put(header(71, 1));
+        put(makeHeader(EC::Marker, 1));
         put(floatWord(1, 2.0f));
     }
     void pull()
     {
-        put(header(138, 1));
+        put(makeHeader(EC::AttrPull, 1));
         put(0.0);
     }
     double* at(int32_t i) { return w_ + i; }
@@ -173,7 +173,7 @@ private:
 int32_t elementWords(const double* s, int32_t length, int32_t at)
 {
     if (at < 0 || at >= length) return 0;
-    const int64_t n = std::abs(static_cast<int64_t>(highOf(s + at)));
+    const int64_t n = std::abs(static_cast<int64_t>(highInt(s + at)));
     return at + 1 + n > length ? 0 : static_cast<int32_t>(1 + n);
 }
 
@@ -259,7 +259,7 @@ int32_t bqHandlePoints(const double* words, int32_t count, int32_t* offsets, int
         return 0;
     };
     for (int32_t pos = 0; pos < count;) {
-        const int32_t stored = lowOf(words + pos), m = highOf(words + pos);
+        const int32_t stored = lowInt(words + pos), m = highInt(words + pos);
         const int32_t code = stored > 10000 ? stored - 10000 : stored;
         if (code < 0 || code > 217 || m < 0 || static_cast<int64_t>(pos) + m >= count) {
             *found = n;
@@ -285,7 +285,7 @@ int32_t bqHandlePoints(const double* words, int32_t count, int32_t* offsets, int
             break;
         }
         case 160: {
-            const int32_t segments = m >= 2 ? lowOf(words + pos + 2) : -1;
+            const int32_t segments = m >= 2 ? lowInt(words + pos + 2) : -1;
             if (segments < 0 || segments > m) {
                 *found = n;
                 return kv::fail(2);
@@ -295,7 +295,7 @@ int32_t bqHandlePoints(const double* words, int32_t count, int32_t* offsets, int
             break;
         }
         case 180: {
-            const int32_t points = m >= 2 ? highOf(words + pos + 2) / d : -1;
+            const int32_t points = m >= 2 ? highInt(words + pos + 2) / d : -1;
             if (points < 0 || points > m) {
                 *found = n;
                 return kv::fail(2);
@@ -326,7 +326,7 @@ int32_t bqPlainPoints(const double* words, int32_t count, double* out, int32_t c
 {
     int32_t used = 0;
     for (int32_t pos = 0; pos < count;) {
-        const int32_t stored = lowOf(words + pos), m = highOf(words + pos);
+        const int32_t stored = lowInt(words + pos), m = highInt(words + pos);
         if (m < 0 || static_cast<int64_t>(pos) + m >= count) return kv::fail(2);
         const bool flat = stored > 10000;
         const int32_t code = flat ? stored - 10000 : stored;
@@ -337,7 +337,7 @@ int32_t bqPlainPoints(const double* words, int32_t count, double* out, int32_t c
             const int32_t points = m / stride;
             if (used + 1 + int64_t{points} * dimension > capacity) return kv::fail(5);
             const int32_t plain = (code == 7 ? 6 : 8) + (flat ? 10000 : 0);
-            out[used] = header(plain, points * dimension);
+            out[used] = makeHeader(plain, points * dimension);
             for (int32_t i = 0; i < points; ++i)
                 std::memcpy(out + used + 1 + i * dimension, words + pos + 1 + int64_t{i} * stride,
                             sizeof(double) * static_cast<size_t>(dimension));
@@ -455,13 +455,13 @@ int32_t bqyodp(double* stream, int32_t length, int32_t mode)
             if (bqHandlePoints(stream + at, n, handles, kHandleCapacity, &found) != 0) return kv::fail(3);
             if (bqaddz(stream, length, at, guides, kGuideWords, &guideWords) != 0) return report(1, 10128);
             if (found > 0 || guideWords > 0) {
-                const bool flat = lowOf(stream + at) > 10000;
+                const bool flat = lowInt(stream + at) > 10000;
                 const int32_t dim = flat ? 2 : 3;
                 if (!fig.fits(7)) return report(1, 10128);
                 fig.pushColour(117, true);
                 for (int32_t h = 0; h < found; ++h) {
                     if (!fig.fits(4)) return report(1, 10128);
-                    fig.put(header(flat ? 10002 : 2, dim));
+                    fig.put(makeHeader(flat ? 10002 : 2, dim));
                     fig.putAll(stream + at + handles[h], dim);
                 }
                 if (!fig.fits(int64_t{guideWords} + 2)) return report(1, 10128);
@@ -561,7 +561,7 @@ int32_t bqyodp2(void)
             if (!fig.fits(int64_t{n} + 1)) return kv::fail(1);
             const int32_t from = fig.used();
             fig.putAll(s + at, n);
-            setHigh(fig.at(from), n - 1);
+            setHighInt(fig.at(from), n - 1);
             if (!dropAttributes(fig, from)) return kv::fail(1);
             continue;
         }
@@ -569,7 +569,7 @@ int32_t bqyodp2(void)
             const int32_t stride = pointStride(t, e), dim = stride >= 3 ? 3 : 2;
             if (at < 0 || at + dim > length) break;
             if (!fig.fits(4)) return kv::fail(1);
-            fig.put(header(dim == 3 ? 2 : 10002, dim));
+            fig.put(makeHeader(dim == 3 ? 2 : 10002, dim));
             fig.putAll(s + at, dim);
             break;
         }
@@ -578,7 +578,7 @@ int32_t bqyodp2(void)
             const int32_t second = stride == 2 ? 2 : stride;
             if (at < 0 || int64_t{at} + second + dim > length) break;
             if (!fig.fits(7)) return kv::fail(1);
-            fig.put(header(dim == 3 ? 5 : 10005, 2 * dim));
+            fig.put(makeHeader(dim == 3 ? 5 : 10005, 2 * dim));
             fig.putAll(s + at, dim);
             fig.putAll(s + at + second, dim);
             break;
@@ -624,9 +624,9 @@ std::vector<double> figureMaterial()
 // header, count word and the n words it holds; 0 when it runs past.
 int32_t pullWords(const double* s, int32_t length, int32_t at)
 {
-    if (highOf(s + at) == 0) return 1;
+    if (highInt(s + at) == 0) return 1;
     if (at + 1 >= length) return 0;
-    const int64_t n = 2 + int64_t{std::max(lowOf(s + at + 1), 0)};
+    const int64_t n = 2 + int64_t{std::max(lowInt(s + at + 1), 0)};
     return at + n > length ? 0 : static_cast<int32_t>(n);
 }
 
@@ -664,11 +664,11 @@ int32_t bqyodp3(void)
     const int32_t m = static_cast<int32_t>(material.size());
     std::vector<double> view;
     view.reserve(static_cast<size_t>(m + len + 4));
-    view.push_back(header(137, 1));
+    view.push_back(makeHeader(EC::AttrPush, 1));
     view.push_back(intWord(m, 0));
     view.insert(view.end(), material.begin(), material.end());
     view.insert(view.end(), s + from, s + from + len);
-    view.push_back(header(138, 1));
+    view.push_back(makeHeader(EC::AttrPull, 1));
     view.push_back(0.0);
     int32_t target = 0, attributes = 0;
     a7GetReadFrame(&target, &attributes);
@@ -700,15 +700,15 @@ int32_t bqyzdp(void)
         t.pickIds[e] = 0;
     }
     const int32_t w = t.words[e];
-    if (w < 0 || w + 1 >= length || highOf(s + w) == 0) return 0;
-    const int64_t end = std::min<int64_t>(int64_t{w} + 2 + std::max(lowOf(s + w + 1), 0), length);
+    if (w < 0 || w + 1 >= length || highInt(s + w) == 0) return 0;
+    const int64_t end = std::min<int64_t>(int64_t{w} + 2 + std::max(lowInt(s + w + 1), 0), length);
     int64_t a = w + 2;
-    while (a < end && lowOf(s + a) != 83) {
-        const int32_t n = highOf(s + a);
+    while (a < end && lowInt(s + a) != 83) {
+        const int32_t n = highInt(s + a);
         if (n < 0) return 0;
         a += 1 + n;
     }
-    if (a >= end || highOf(s + a) != 15 || a + 15 >= end) return 0;
+    if (a >= end || highInt(s + a) != 15 || a + 15 >= end) return 0;
     const double su = s[a + 2], sv = s[a + 3];
     const double* o = s + a + 4;
     const double* u = s + a + 7;
@@ -725,12 +725,12 @@ int32_t bqyzdp(void)
     along(pu, 6000, 0), along(pv, 0, 6000);
     along(tile[0], su, 0), along(tile[1], su, sv), along(tile[2], 0, sv);
     for (const double* p : {o, static_cast<const double*>(pu), static_cast<const double*>(pv)}) {
-        fig.put(header(2, 3));
+        fig.put(makeHeader(EC::Point, 3));
         fig.putAll(p, 3);
     }
-    fig.put(header(6, 9));
+    fig.put(makeHeader(EC::OpenPolyline, 9));
     fig.putAll(pu, 3), fig.putAll(o, 3), fig.putAll(pv, 3);
-    fig.put(header(6, 9));
+    fig.put(makeHeader(EC::OpenPolyline, 9));
     for (const double* p : tile) fig.putAll(p, 3);
 
     int32_t window = 0;
@@ -746,8 +746,8 @@ int32_t bqyzdp(void)
     double text[22 + 27] = {};
     const int32_t textWords = 6 + fontWords + 14;
     int32_t i = 0;
-    text[i++] = header(47, textWords - 1);
-    text[i++] = header(46, 4 + fontWords);
+    text[i++] = makeHeader(EC::Text, textWords - 1);
+    text[i++] = makeHeader(EC::TextAttribute, 4 + fontWords);
     text[i++] = floatWord(0x50001, static_cast<float>(h));
     float hw[2] = {static_cast<float>(h), 0.0f};
     std::memcpy(&text[i++], hw, 8);

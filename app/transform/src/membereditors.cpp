@@ -110,11 +110,11 @@ extern "C" int32_t bqh132(double* stream, int32_t capacity, int32_t* length, int
     const EditorCall c{stream, capacity, length, wordIndex, pickId, source, event, point, pickedId};
     kv::WorkLevel level("bqh132");
     double* e = stream + wordIndex;
-    const int32_t n = highOf(e);
+    const int32_t n = highInt(e);
     if (n < 5) return 0;
     MemberExit exit;
     double* lengths = e + n - 2;
-    apParamValuesI[kKindKey] = lowOf(e + 1);
+    apParamValuesI[kKindKey] = lowInt(e + 1);
     for (int k = 0; k < 3; ++k) {
         apParamValuesD[kFirstLength + k] = lengths[k];
         apParamValuesI[kFirstSwitch + k] = bytesOf(e + 1)[4 + k];
@@ -141,7 +141,7 @@ extern "C" int32_t bqh132(double* stream, int32_t capacity, int32_t* length, int
             bool changed = false;
             if (pitchEvent(c, &changed) != 0) return 0;
             if (!changed) continue;
-            setLow(e + 1, apParamValuesI[kKindKey]);
+            setLowInt(e + 1, apParamValuesI[kKindKey]);
             for (int k = 0; k < 3; ++k) {
                 lengths[k] = apParamValuesD[kFirstLength + k];
                 bytesOf(e + 1)[4 + k] = apParamValuesI[kFirstSwitch + k] != 0 ? 1 : 0;
@@ -168,7 +168,7 @@ public:
 private:
     enum class Step { Grab, Ask, Update, Finish, Cancel, Wait };
     double* el() const { return c_.stream + c_.wordIndex; }
-    double* direction() const { return el() + highOf(el()) - 2; }
+    double* direction() const { return el() + highInt(el()) - 2; }
     Step grab();
     Step ask();
     Step update();
@@ -193,10 +193,10 @@ private:
 int32_t LineMemberEditor::run()
 {
     const double* e = el();
-    const int32_t n = highOf(e);
+    const int32_t n = highInt(e);
     // The embedded element, the path after it and the direction last.
-    const int32_t k = n >= 3 ? highOf(e + 2) : -1;
-    if (k < 0 || int64_t{k} + 3 > n - 3 || int64_t{k} + 3 + highOf(e + k + 3) > n - 3) return 0;
+    const int32_t k = n >= 3 ? highInt(e + 2) : -1;
+    if (k < 0 || int64_t{k} + 3 > n - 3 || int64_t{k} + 3 + highInt(e + k + 3) > n - 3) return 0;
     MemberExit exit;
     exit_ = &exit;
     m_a6z7eg(&tolerance_);
@@ -204,7 +204,7 @@ int32_t LineMemberEditor::run()
     a7GetWorkFrame(&workFrame_);
     system_ = a7CurrentCoordSystem();
     if (aeMidPoint(e + k + 3, mid_) != 0) std::memset(mid_, 0, sizeof mid_);
-    apParamValuesI[kKindKey] = lowOf(e + 1);
+    apParamValuesI[kKindKey] = lowInt(e + 1);
     kv::parts::api().abPitchPanel(1);
     bqEditState.restoreLength = 0;
     azmGuideSet(kGuideEditing);
@@ -240,7 +240,7 @@ LineMemberEditor::Step LineMemberEditor::grab()
     keepRestore(c_);
     std::memcpy(grab_, c_.point, sizeof grab_);
     std::memcpy(current_, c_.point, sizeof current_);
-    segment_[0] = header(5, 6);
+    segment_[0] = makeHeader(EC::Segment, 6);
     std::memcpy(segment_ + 1, mid_, sizeof mid_);
     mySetMotionEvents(1);
     double plane[6] = {grab_[0], grab_[1], grab_[2], 0, 0, 1};
@@ -334,7 +334,7 @@ LineMemberEditor::Step LineMemberEditor::wait()
         bool changed = false;
         if (pitchEvent(c_, &changed) != 0) return result_ = -1, Step::Wait;
         if (!changed) return Step::Wait;
-        setLow(el() + 1, apParamValuesI[kKindKey]);
+        setLowInt(el() + 1, apParamValuesI[kKindKey]);
         action_ = 2;
         return Step::Finish;
     }

@@ -136,12 +136,12 @@ int32_t firstEntryToEdit(const double* s, int32_t words)
     if (!s || words < 1) return 0;
     int32_t entry = 0;
     int64_t p = 0;
-    if (bareCode(lowOf(s)) == kPush) {
+    if (bareCode(lowInt(s)) == kPush) {
         ++entry;
-        const int32_t count = highOf(s);
-        p = count == 0 ? 1 : 2 + int64_t{words > 1 ? std::max(lowOf(s + 1), 0) : 0};
+        const int32_t count = highInt(s);
+        p = count == 0 ? 1 : 2 + int64_t{words > 1 ? std::max(lowInt(s + 1), 0) : 0};
     }
-    if (p < words && opensOnPart(lowOf(s + p))) ++entry;
+    if (p < words && opensOnPart(lowInt(s + p))) ++entry;
     return entry;
 }
 
@@ -528,7 +528,7 @@ Step ModeLoop::take()
 {
     BqEditState& st = bqEditState;
     if (readFigureAs(record_, 1, st.restoreCopy, &st.restoreLength) != 0) return refuse(10101);
-    const int32_t first = bareCode(lowOf(st.restoreCopy));
+    const int32_t first = bareCode(lowInt(st.restoreCopy));
     if (first == 103) return refuse(10132);
     if (refusedKind(first)) return refuse(10101);
     if (first == 148) apInputMode = 2;
@@ -647,8 +647,8 @@ Step ModeLoop::dispatch()
     if (cls == 1000) return Step::Wait;
     const int32_t at = t.words[el];
     // A damaged element is chosen but not edited.
-    if (at < 0 || at >= st.streamLength || !bqHoldsLeastCount(lowOf(st.stream + at), highOf(st.stream + at)) ||
-        int64_t{at} + 1 + highOf(st.stream + at) > st.streamLength)
+    if (at < 0 || at >= st.streamLength || !bqHoldsLeastCount(lowInt(st.stream + at), highInt(st.stream + at)) ||
+        int64_t{at} + 1 + highInt(st.stream + at) > st.streamLength)
         return Step::Wait;
     const BqEditorFn editor = editorOfClass(cls);
     if (!editor) return Step::Wait;
@@ -786,7 +786,7 @@ Step ModeLoop::pickSearch()
         if (t.pickIds[j] != 0 || t.levels[j] < 0) continue;
         const int32_t at = t.words[j];
         if (at < 0 || at >= st.streamLength) continue;
-        const int32_t words = highOf(st.stream + at) + 1;
+        const int32_t words = highInt(st.stream + at) + 1;
         if (words < 1 || int64_t{at} + words > st.streamLength) continue;
         int32_t n = 0;
         const int32_t saved = azerr;
@@ -844,7 +844,7 @@ Step ModeLoop::decompose()
         azmShowError(kRoutine, 10117, 13);
         return error(13);
     }
-    if (n == highOf(st.stream + at) + 1) {
+    if (n == highInt(st.stream + at) + 1) {
         azmShowError(kRoutine, 10117, 1);
         return Step::Wait;
     }
@@ -871,11 +871,11 @@ Step ModeLoop::replace()
     std::memcpy(st.undoCopy, st.stream, sizeof(double) * static_cast<size_t>(st.streamLength));
     busy_.emplace();
     bqyodl();
-    if (int64_t{st.streamLength} - (highOf(st.stream + w) + 1) + n > kWords) return error(11);
+    if (int64_t{st.streamLength} - (highInt(st.stream + w) + 1) + n > kWords) return error(11);
     const int32_t changed = bqbchg(st.stream, kWords, &st.streamLength, w, st.restoreCopy, n);
     if (changed == 1) return error(11);
     azerr = saved;
-    const int32_t code = bareCode(lowOf(st.stream + w));
+    const int32_t code = bareCode(lowInt(st.stream + w));
     if (code != 38 && code != 39) {
         const double none[3] = {};
         if (bqhcont(st.undoCopy, st.stream, kWords, &st.streamLength, w, none, 0) != 0) {
@@ -946,7 +946,7 @@ Step ModeLoop::smooth()
     const int32_t current = currentEntry();
     if (current < 0) return Step::Wait;
     const int32_t at = t.words[elementEntry(current)];
-    const int32_t code = lowOf(st.stream + at);
+    const int32_t code = lowInt(st.stream + at);
     if (code != 38 && code != 39) return Step::Wait;
     if (bqSmoothAngle == 0) m_a6z7pg(&bqSmoothAngle);
     char shown[16] = {};
@@ -1108,9 +1108,9 @@ Step ModeLoop::chooseSetMember()
     const double* s = st.restoreCopy;
     const int32_t n = st.restoreLength;
     lead_.clear();
-    if (n > 1 && bareCode(lowOf(s)) == kPush && highOf(s) == 1) {
+    if (n > 1 && bareCode(lowInt(s)) == kPush && highInt(s) == 1) {
         // The bracket is kept whole, whatever its size.
-        const int64_t c = std::clamp<int64_t>(lowOf(s + 1), 0, n - 2);
+        const int64_t c = std::clamp<int64_t>(lowInt(s + 1), 0, n - 2);
         lead_.assign(s + 2, s + 2 + c);
     }
     set_.assign(static_cast<size_t>(kWords), 0.0);
@@ -1149,15 +1149,15 @@ bool ModeLoop::deliverSet()
     if (total > capacity_) return false;
     double* out = result_;
     if (c > 0) {
-        *out++ = header(kPush, 1);
-        *out++ = header(static_cast<int32_t>(c), 0);
+        *out++ = makeHeader(kPush, 1);
+        *out++ = makeHeader(static_cast<int32_t>(c), 0);
         std::copy(lead_.begin(), lead_.end(), out);
         out += c;
     }
     std::copy(set_.begin(), set_.begin() + setWords_, out);
     out += setWords_;
     if (c > 0) {
-        *out++ = header(kPush + 1, 1);
+        *out++ = makeHeader(kPush + 1, 1);
         *out++ = 0.0;
     }
     *resultLength_ = static_cast<int32_t>(total);

@@ -23,7 +23,7 @@ public:
 
 private:
     const char* routine() const { return closed_ ? "bqh019" : "bqh018"; }
-    int32_t words() const { return highOf(el()) + 1; }
+    int32_t words() const { return highInt(el()) + 1; }
     int32_t lastOffset() const { return 3 + (pointCount_ - 1) * axes_; }
 
     bool setup() override;
@@ -45,11 +45,11 @@ private:
 bool NurbsEditor::setup()
 {
     const double* e = el();
-    const int32_t m = highOf(e), d = axes_;
-    const int32_t listed = m >= 2 ? highOf(e + 2) : -1;
+    const int32_t m = highInt(e), d = axes_;
+    const int32_t listed = m >= 2 ? highInt(e + 2) : -1;
     pointCount_ = listed > 0 ? listed / d : 0;
     // A curve whose point list does not fit its element is not edited.
-    if (m < 2 || lowOf(e + 2) != 6 || listed % d != 0 || pointCount_ < 2 || 2 + listed > m ||
+    if (m < 2 || lowInt(e + 2) != 6 || listed % d != 0 || pointCount_ < 2 || 2 + listed > m ||
         m_adgwbd(c_.capacity, &elementCopy_) != 0 || m_adgwbd(m + 301, &pointCopy_) != 0) {
         *c_.event = -1;
         *c_.source = 0;
@@ -146,10 +146,10 @@ void NurbsEditor::cancelled()
     const BqEditState& st = bqEditState;
     if (*c_.length != st.restoreLength) {
         const double* was = st.restoreCopy + c_.wordIndex;
-        bqbchg(c_.stream, c_.capacity, c_.length, c_.wordIndex, was, highOf(was) + 1);
+        bqbchg(c_.stream, c_.capacity, c_.length, c_.wordIndex, was, highInt(was) + 1);
     }
     // The copy the coincidence test reads follows the curve as it is.
-    copyWords(pointCopy_, el() + 3, highOf(el()));
+    copyWords(pointCopy_, el() + 3, highInt(el()));
     if (rehighlight_) {
         bqyodp(c_.stream, *c_.length, 1);
         rehighlight_ = false;

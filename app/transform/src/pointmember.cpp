@@ -50,7 +50,7 @@ public:
 
 private:
     int32_t frameAt() const override { return 2; }
-    int32_t count() const { return highOf(el()); }
+    int32_t count() const { return highInt(el()); }
     int32_t plain() const { return axes_ == 3 ? kWords3D : kWords2D; }
     double* scales() const { return el() + (axes_ == 3 ? 14 : 8); }
     double* params() const { return el() + plain() + 1; }
@@ -119,7 +119,7 @@ bool PointMemberEditor::setup()
     p.ints[0] = p.ints[1] = p.ints[2] = 0;
     parts.abSlotForCurrentWindow();
     p.rotationLock = 0;
-    parts.abSetPartSize(lowOf(el() + 1));
+    parts.abSetPartSize(lowInt(el() + 1));
     loadState();
     bxOpenWindow(kScalePanel);
     parts.abScalePanelRefresh(0);
@@ -160,7 +160,7 @@ void PointMemberEditor::preview()
     if (words > kWords3D + 1 + kMaxParams) return;
     copyWords(preview_, el(), words);
     double* cs = preview_ + words;
-    cs[0] = header(1, 12);
+    cs[0] = makeHeader(EC::CoordSystem, 12);
     if (axes_ == 3) {
         copyWords(cs + 1, origin(), 12);
     } else {

@@ -30,8 +30,8 @@
 namespace {
 
 using kv::transform::bareCode;
-using kv::transform::highOf;
-using kv::transform::lowOf;
+using kv::transform::highInt;
+using kv::transform::lowInt;
 
 void* (*gTake)(size_t) = std::malloc;
 void (*gGive)(void*) = std::free;
@@ -61,9 +61,9 @@ bool isVertexCode(int32_t code) { return code == 2 || code == 3; }
 // header, a point list's its own.
 int32_t vertexCodeOf(const double* record)
 {
-    const int32_t code = bareCode(lowOf(record));
-    if (code == 25 || code == 26 || code == 65) return lowOf(record + 1);
-    return lowOf(record);
+    const int32_t code = bareCode(lowInt(record));
+    if (code == 25 || code == 26 || code == 65) return lowInt(record + 1);
+    return lowInt(record);
 }
 
 int32_t strideOfCode(int32_t vertexCode)
@@ -85,9 +85,9 @@ int32_t edgeEntries(const double* e, int32_t wordIndex, const int32_t* faces, in
         record[i] = -1;
         for (int32_t j = faceCount - 1; j >= 0; --j) {
             const int32_t f = faces[j];
-            const int32_t n = highOf(e + f);
+            const int32_t n = highInt(e + f);
             if (f > p || f + n < p) continue;
-            const int32_t code = bareCode(lowOf(e + f));
+            const int32_t code = bareCode(lowInt(e + f));
             const int32_t stride = strideOfCode(vertexCodeOf(e + f));
             // The closing point (and a face's normal) starts no edge of its own.
             const int32_t lastStart = f + n - stride - (code == 25 || code == 65 ? 3 : 0);
@@ -135,7 +135,7 @@ extern "C" int32_t bqt039(const double* point, int32_t mode, const double* strea
     kv::WorkLevel level("bqt039");
     *faceCount = *grabbedCount = *entryCount = 0;
     const double* e = stream + wordIndex;
-    const int32_t words = highOf(e) + 1;
+    const int32_t words = highInt(e) + 1;
     int32_t s = 0;
     switch (mode) {
     case 1:
@@ -189,7 +189,7 @@ public:
     }
 
 private:
-    int32_t words() const { return highOf(el()) + 1; }
+    int32_t words() const { return highInt(el()) + 1; }
     bool setup() override;
     Next press() override;
     Next update(bool release) override;
@@ -291,7 +291,7 @@ void PolyhedronEditor::showFaces()
     for (int32_t i = 0; i < lists_.faceCount && overlayCount_ < kBqGrabEntries; ++i) {
         const double* record = e + lists_.faceOffsets[i];
         int32_t id = 0;
-        aoOverlayAdd(record, highOf(record) + 1, &id);
+        aoOverlayAdd(record, highInt(record) + 1, &id);
         overlays_[overlayCount_++] = id;
     }
     aosdmd(0);
@@ -319,13 +319,13 @@ void PolyhedronEditor::renewTriangleNormals()
     for (int32_t i = 0; i < lists_.faceCount; ++i) {
         if (i > 0 && faces[i] == faces[i - 1]) continue;
         double* record = repair_ + faces[i];
-        const int32_t code = bareCode(lowOf(record));
+        const int32_t code = bareCode(lowInt(record));
         if (code != 25 && code != 65) continue;
         int32_t dim = 0, stride = 0;
-        if (a8StrideOf(lowOf(record + 1), &dim, &stride) != 0 || stride < 3 || highOf(record + 1) / stride != 4)
+        if (a8StrideOf(lowInt(record + 1), &dim, &stride) != 0 || stride < 3 || highInt(record + 1) / stride != 4)
             continue;
         const double* p = record + 2;
-        m_a6pnr3P3(p, p + stride, p + 2 * stride, record + highOf(record) - 2);
+        m_a6pnr3P3(p, p + stride, p + 2 * stride, record + highInt(record) - 2);
     }
 }
 

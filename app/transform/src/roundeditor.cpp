@@ -30,7 +30,7 @@ public:
     explicit RoundEditor(const EditorCall& c) : HandleLoop(c) {}
 
 private:
-    int32_t words() const { return highOf(el()) + 1; }
+    int32_t words() const { return highInt(el()) + 1; }
     double* P() const { return el() + 1; }
     double* C() const { return el() + 1 + axes_; }
     double* r() const { return el() + 1 + 2 * axes_; }
@@ -59,12 +59,12 @@ private:
 
 bool RoundEditor::setup()
 {
-    code_ = lowOf(el()) % 10000;
+    code_ = lowInt(el()) % 10000;
     const int32_t least = axes_ == 3 ? 10 : 5;
-    bool ok = highOf(el()) >= least && (code_ != kSphere || axes_ == 3);
+    bool ok = highInt(el()) >= least && (code_ != kSphere || axes_ == 3);
     if (ok && code_ == kPolygon) {
         const double sides = el()[axes_ == 3 ? 11 : 6];
-        ok = highOf(el()) >= least + 1 && sides >= 3 && sides <= 100000;
+        ok = highInt(el()) >= least + 1 && sides >= 3 && sides <= 100000;
         // Room for the outline with its closing corner and a spare point.
         outlineRoom_ = ok ? (static_cast<int32_t>(sides) + 2) * axes_ + 4 : 0;
         ok = ok && m_adgwbd(outlineRoom_, &outline_) == 0;
@@ -138,7 +138,7 @@ bool RoundEditor::scalePolygon()
     const double* c = C();
     double ray[6] = {c[0], c[1], c[2]};
     for (int k = 0; k < 3; ++k) ray[3 + k] = c[k] + (c_.point[k] - c[k]) * 10000;
-    const int32_t points = highOf(outline_) / 3;
+    const int32_t points = highInt(outline_) / 3;
     const double* first = outline_ + 1;
     auto crossing = [&](int32_t i, double* at) {
         const double* a = first + 3 * i;
@@ -228,7 +228,7 @@ HandleLoop::Next RoundEditor::update(bool release)
     copyWords(preview_, el(), n);
     const bool radiusLine = code_ != kSphere && (hitKind_ != 4 || code_ == kCircle);
     if (radiusLine) {
-        preview_[n] = header(d == 3 ? 5 : 10005, 2 * d);
+        preview_[n] = makeHeader(d == 3 ? 5 : 10005, 2 * d);
         copyWords(preview_ + n + 1, C(), d);
         copyWords(preview_ + n + 1 + d, P(), d);
         n += 2 * d + 1;

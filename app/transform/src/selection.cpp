@@ -58,9 +58,9 @@ bool selectable(int32_t e)
 int32_t bracketWords(const double* s, int32_t length, int32_t at)
 {
     if (at < 0 || at >= length) return 0;
-    if (highOf(s + at) == 0) return 1;
+    if (highInt(s + at) == 0) return 1;
     if (at + 1 >= length) return 0;
-    const int64_t n = 2 + int64_t{std::max(lowOf(s + at + 1), 0)};
+    const int64_t n = 2 + int64_t{std::max(lowInt(s + at + 1), 0)};
     return at + n > length ? 0 : static_cast<int32_t>(n);
 }
 
@@ -306,8 +306,8 @@ int32_t bqcdel(int32_t window)
         if (t.levels[j] < 0) continue;
         const int32_t w = t.words[j];
         if (w < 0 || w >= st.streamLength) continue;
-        const int32_t c = highOf(st.stream + w);
-        if (w + c > at) setHigh(st.stream + w, c - total);
+        const int32_t c = highInt(st.stream + w);
+        if (w + c > at) setHighInt(st.stream + w, c - total);
     }
     double* s = st.stream;
     std::memmove(s + at, s + at + p, sizeof(double) * static_cast<size_t>(pullAt - at - p));

@@ -20,7 +20,7 @@ extern "C" int32_t bqSetMemberPick(int32_t* source, int32_t* event, int32_t* pic
                                    const double* set, int32_t setWords, double* out, int32_t capacity,
                                    int32_t* outWords, int32_t* chosen)
 {
-    using kv::transform::lowOf;
+    using kv::transform::lowInt;
     const PartsApi& parts = kv::parts::api();
     *outWords = 0;
     *chosen = -1;
@@ -41,8 +41,8 @@ extern "C" int32_t bqSetMemberPick(int32_t* source, int32_t* event, int32_t* pic
     for (int32_t i = 0; i < count; ++i) {
         // The member's record is the first integer of its fourth word.
         const int64_t word = int64_t{at[i]} + 3;
-        const int32_t record = at[i] >= 0 && word < setWords ? lowOf(set + word) : 0;
-        const int32_t kind = at[i] >= 0 && at[i] < setWords ? lowOf(set + at[i]) : 0;
+        const int32_t record = at[i] >= 0 && word < setWords ? lowInt(set + word) : 0;
+        const int32_t kind = at[i] >= 0 && at[i] < setWords ? lowInt(set + at[i]) : 0;
         parts.abMemberListPut(record, kind);
     }
     parts.abMemberListDraw();

@@ -34,7 +34,7 @@ public:
 
 private:
     const char* routine() const { return closed_ ? "bqh017" : "bqh016"; }
-    int32_t words() const { return highOf(el()) + 1; }
+    int32_t words() const { return highInt(el()) + 1; }
     int32_t count() const { return static_cast<int32_t>(knotCount_); }
     double* knot(int32_t i) { return knots_ + i * axes_; }
 
@@ -81,7 +81,7 @@ void BezierEditor::readTangents()
 {
     if (closed_) return;
     const double* e = el();
-    const int32_t d = axes_, n = lowOf(e + 2);
+    const int32_t d = axes_, n = lowInt(e + 2);
     const double* p0 = e + 3;
     const double* p1 = p0 + d;
     const double* last = e + 3 + (4 * n - 1) * d;
@@ -160,9 +160,9 @@ HandleLoop::Next BezierEditor::press()
 void BezierEditor::completeScratch(int32_t written)
 {
     const int32_t d = axes_;
-    scratch_[0] = header(closed_ ? (d == 2 ? 10017 : 17) : (d == 2 ? 10016 : 16), written + 2);
+    scratch_[0] = makeHeader(closed_ ? (d == 2 ? 10017 : 17) : (d == 2 ? 10016 : 16), written + 2);
     scratch_[1] = roughness_;
-    scratch_[2] = header(written / (4 * d), 0);
+    scratch_[2] = makeHeader(written / (4 * d), 0);
     scratchWords_ = written + 3;
 }
 
@@ -194,7 +194,7 @@ HandleLoop::Next BezierEditor::update(bool release)
         knotIndex_ = -1;
         copyWords(scratch_, el(), words());
         scratchWords_ = words();
-        const int32_t n = lowOf(el() + 2);
+        const int32_t n = lowInt(el() + 2);
         double* first = scratch_ + 3;
         double* last = scratch_ + 3 + (4 * n - 1) * d;
         double* inner = tangentEnd_ == 0 ? first + d : last - d;
@@ -313,7 +313,7 @@ void BezierEditor::cancelled()
     if (n != st.restoreLength) {
         // The element had been replaced: its words as they were go back.
         const double* was = st.restoreCopy + c_.wordIndex;
-        bqbchg(c_.stream, c_.capacity, c_.length, c_.wordIndex, was, highOf(was) + 1);
+        bqbchg(c_.stream, c_.capacity, c_.length, c_.wordIndex, was, highInt(was) + 1);
         copyWords(c_.stream, st.restoreCopy, st.restoreLength);
         rehighlight_ = true;
     }

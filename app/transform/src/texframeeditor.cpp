@@ -79,12 +79,12 @@ bool TexFrameEditor::setup()
     const double* s = c_.stream;
     const int32_t at = c_.wordIndex, length = *c_.length;
     int64_t found = -1;
-    if (lowOf(el()) == kPush && highOf(el()) == 1 && at + 1 < length) {
-        const int64_t end = std::min<int64_t>(int64_t{at} + 2 + std::max(lowOf(s + at + 1), 0), length);
+    if (lowInt(el()) == kPush && highInt(el()) == 1 && at + 1 < length) {
+        const int64_t end = std::min<int64_t>(int64_t{at} + 2 + std::max(lowInt(s + at + 1), 0), length);
         for (int64_t a = at + 2; a < end;) {
-            const int32_t n = highOf(s + a);
+            const int32_t n = highInt(s + a);
             if (n < 0 || a + 1 + n > end) break;
-            if (lowOf(s + a) == kTexCoords) {
+            if (lowInt(s + a) == kTexCoords) {
                 // A shorter record has no frame to drag.
                 if (n >= kTexCoordsCount) found = a;
                 break;
@@ -257,7 +257,7 @@ void TexFrameEditor::preview()
     const double su = sizes()[0], sv = sizes()[1];
     double* p = band_;
     if (kind_ == kCorner || kind_ == kSide) {
-        p[0] = header(6, 9);
+        p[0] = makeHeader(EC::OpenPolyline, 9);
         for (int k = 0; k < 3; ++k) {
             p[1 + k] = o[k] + su * a[k];
             p[4 + k] = o[k] + su * a[k] + sv * b[k];
@@ -266,9 +266,9 @@ void TexFrameEditor::preview()
         showBand(band_, 10);
         return;
     }
-    p[0] = header(2, 3);
+    p[0] = makeHeader(EC::Point, 3);
     copyWords(p + 1, o, 3);
-    p[4] = header(6, 9);
+    p[4] = makeHeader(EC::OpenPolyline, 9);
     copyWords(p + 8, o, 3);
     if (m_a6bmdpv(3, o, a, kAxisReach, p + 5) != 0 || m_a6bmdpv(3, o, b, kAxisReach, p + 11) != 0) return;
     showBand(band_, 14);
@@ -286,13 +286,13 @@ void TexFrameEditor::remap() const
     const int32_t length = *c_.length;
     int32_t depth = 0;
     bool first = true;
-    for (int64_t a = int64_t{c_.wordIndex} + 2 + std::max(lowOf(el() + 1), 0); a < length;) {
-        const int32_t code = lowOf(s + a), n = highOf(s + a);
+    for (int64_t a = int64_t{c_.wordIndex} + 2 + std::max(lowInt(el() + 1), 0); a < length;) {
+        const int32_t code = lowInt(s + a), n = highInt(s + a);
         if (n < 0 || a + 1 + n > length) break;
         if (code == kPush || code == kPull) {
             if (code == kPull && depth-- == 0) break;
             if (code == kPush) ++depth;
-            const int64_t words = n == 0 ? 1 : 2 + int64_t{a + 1 < length ? std::max(lowOf(s + a + 1), 0) : 0};
+            const int64_t words = n == 0 ? 1 : 2 + int64_t{a + 1 < length ? std::max(lowInt(s + a + 1), 0) : 0};
             a += words;
             continue;
         }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "attributes/api.h"
+#include "db/stream.h"
 #include "frameeditor.h"
 #include "edit/selection.h"
 #include "figset/dialogs.h"
@@ -94,12 +95,6 @@ constexpr BoxChange boxChange(int32_t anchor, int32_t handle, double dx, double 
     return {width, height, (move & kAlongX) ? dx : 0.0, (move & kAlongY) ? dy : 0.0};
 }
 
-float floatAt(const double* w, int half)
-{
-    float v;
-    std::memcpy(&v, reinterpret_cast<const char*>(w) + 4 * half, 4);
-    return v;
-}
 const unsigned char* bytesOf(const double* w) { return reinterpret_cast<const unsigned char*>(w); }
 
 // The settings of the nested text-attribute element (at e + 1, count c).
@@ -110,13 +105,13 @@ void loadAttributes(const double* e, int32_t c, TextSettingsRecord& t)
     t.direction = b[1];
     t.anchor = b[2];
     t.italic = b[3];
-    t.charHeight = floatAt(e + 2, 1);
-    t.charWidth = floatAt(e + 3, 0);
-    t.charSpacing = floatAt(e + 3, 1);
-    t.lineGap = floatAt(e + 4, 0);
-    t.textAngle = floatAt(e + 4, 1);
-    t.weight = lowOf(e + 5);
-    const int32_t stored = highOf(e + 5);
+    t.charHeight = kv::db::highFloat(e + 2);
+    t.charWidth = kv::db::lowFloat(e + 3);
+    t.charSpacing = kv::db::highFloat(e + 3);
+    t.lineGap = kv::db::lowFloat(e + 4);
+    t.textAngle = kv::db::highFloat(e + 4);
+    t.weight = lowInt(e + 5);
+    const int32_t stored = highInt(e + 5);
     std::memset(t.fontName, 0, sizeof t.fontName);
     if (stored < 1) {
         std::memcpy(t.fontName, TextDefaultFace, sizeof t.fontName);
@@ -157,8 +152,8 @@ public:
     TextEditor& operator=(const TextEditor&) = delete;
 
 protected:
-    int32_t count() const { return highOf(el()); }
-    int32_t attrCount() const { return highOf(el() + 1); }
+    int32_t count() const { return highInt(el()); }
+    int32_t attrCount() const { return highInt(el() + 1); }
     int32_t frameAt() const override { return 2 + attrCount(); }
     bool hasParamKeys() const override { return false; }
     bool takesParamPanel() const override { return false; }
@@ -167,7 +162,7 @@ protected:
     {
         const int32_t c = attrCount();
         // frameAt() in 64 bits: the attributes' count is the input's.
-        return count() >= 5 && lowOf(el() + 1) % 10000 == kTextAttr && c >= 4 &&
+        return count() >= 5 && lowInt(el() + 1) % 10000 == kTextAttr && c >= 4 &&
                int64_t{2} + c + frameWords() + after <= int64_t{count()} + 1;
     }
     // The element replaced by a rebuilt one; Finish, Wait (10105, nothing
@@ -195,7 +190,7 @@ protected:
         const BqEditState& st = bqEditState;
         if (*c_.length != st.restoreLength) {
             const double* was = st.restoreCopy + c_.wordIndex;
-            bqbchg(c_.stream, c_.capacity, c_.length, c_.wordIndex, was, highOf(was) + 1);
+            bqbchg(c_.stream, c_.capacity, c_.length, c_.wordIndex, was, highInt(was) + 1);
         }
         if (rehighlight_) bqyodp(c_.stream, *c_.length, 1);
     }
@@ -330,7 +325,7 @@ bool BoxedTextEditor::load()
     t.alignH = f[0];
     t.alignV = f[1];
     t.autoBox = f[2];
-    const int32_t length = highOf(e + formatAt()), after = n - formatAt();
+    const int32_t length = highInt(e + formatAt()), after = n - formatAt();
     if (length >= 0) {
         t.attrText = 0;
         t.attrCount = 0;
@@ -355,8 +350,8 @@ bool BoxedTextEditor::compose(int32_t links, const double* pairs)
     const int32_t room = t.textCapacity > 0 ? std::min(t.textCapacity, 2048) : 1024;
     int32_t used = 0;
     for (int32_t i = 0; i < links; ++i) {
-        t.attrKeys[i] = linkRecord(lowOf(pairs + i));
-        t.attrItems[i] = highOf(pairs + i);
+        t.attrKeys[i] = linkRecord(lowInt(pairs + i));
+        t.attrItems[i] = highInt(pairs + i);
         t.attrKinds[i] = 1;
     }
     for (int32_t i = 0; i < links; ++i) {
@@ -630,8 +625,8 @@ HandleLoop::Next BoxedTextEditor::attributeEvent()
         return Next::Wait;
     }
     double pair = 0;
-    setLow(&pair, record);
-    setHigh(&pair, item);
+    setLowInt(&pair, record);
+    setHighInt(&pair, item);
     if (!compose(1, &pair)) {
         result_ = 1;
         return Next::Leave;
@@ -709,7 +704,7 @@ void PlainTextEditor::load()
 {
     TextSettingsRecord& t = TextSettings;
     loadAttributes(el(), attrCount(), t);
-    loadText(el() + lengthAt() + 1, highOf(el() + lengthAt()), count() - lengthAt(), t);
+    loadText(el() + lengthAt() + 1, highInt(el() + lengthAt()), count() - lengthAt(), t);
 }
 
 HandleLoop::Next PlainTextEditor::press()
@@ -816,7 +811,7 @@ extern "C" int32_t bqEnclosingEntry(const double* stream, int32_t wordIndex, int
     int32_t up = -1;
     for (int32_t i = e - 1; i >= 0 && up < 0; --i)
         if (std::abs(t.levels[i]) == level - 1) up = i;
-    if (level <= 1 || up < 0 || bareCode(lowOf(stream + t.words[up])) == kSet) return kv::fail(1);
+    if (level <= 1 || up < 0 || bareCode(lowInt(stream + t.words[up])) == kSet) return kv::fail(1);
     flags[0] = 1;
     entries[0] = up;
     return 0;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "db/stream.h"
 #include "transform/classwalk.h"
 
 namespace kv::transform {
@@ -15,27 +16,14 @@ void resetSelectionRecords();
 // The mode's records kept across calls back to their start.
 void resetModeRecords();
 
-inline int32_t lowOf(const double* w)
-{
-    int32_t v;
-    std::memcpy(&v, w, 4);
-    return v;
-}
-inline int32_t highOf(const double* w)
-{
-    int32_t v;
-    std::memcpy(&v, reinterpret_cast<const char*>(w) + 4, 4);
-    return v;
-}
-inline void setLow(double* w, int32_t v) { std::memcpy(w, &v, 4); }
-inline void setHigh(double* w, int32_t v) { std::memcpy(reinterpret_cast<char*>(w) + 4, &v, 4); }
-inline double header(int32_t code, int32_t count)
-{
-    double w;
-    const int32_t v[2] = {code, count};
-    std::memcpy(&w, v, 8);
-    return w;
-}
+using kv::db::EC;
+using kv::db::highInt;
+using kv::db::lowInt;
+using kv::db::makeHeader;
+using kv::db::setHighInt;
+using kv::db::setLowInt;
+using kv::db::to2DCode;
+
 // The code without the 2D form's 10000.
 inline int32_t bareCode(int32_t code)
 {

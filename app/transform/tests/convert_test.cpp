@@ -126,8 +126,12 @@ TEST_F(WholeElement, RefusedKinds)
     };
     for (const Case& c : cases) {
         const Words e = parse(c.text);
-        if (c.arc == 1) EXPECT_EQ(bqc010(e.data(), 0, out.data(), 20000, &written), 1) << c.text;
-        if (c.bezier == 1) EXPECT_EQ(bqc017(e.data(), out.data(), 20000, &written), 1) << c.text;
+        if (c.arc == 1) {
+            EXPECT_EQ(bqc010(e.data(), 0, out.data(), 20000, &written), 1) << c.text;
+        }
+        if (c.bezier == 1) {
+            EXPECT_EQ(bqc017(e.data(), out.data(), 20000, &written), 1) << c.text;
+        }
     }
 }
 

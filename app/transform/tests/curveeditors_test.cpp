@@ -45,7 +45,9 @@ protected:
         EXPECT_EQ(mode, 1);
         EXPECT_FALSE(isOpen(295));
         // After 5 the mode rebuilds the table itself.
-        if (r != 5) EXPECT_TRUE(tableMatchesStream());
+        if (r != 5) {
+            EXPECT_TRUE(tableMatchesStream());
+        }
         return r;
     }
     ::testing::AssertionResult tableMatchesStream() const
@@ -504,7 +506,9 @@ TEST_F(CurveEditors, AnEllipticArcEndSlidesAlongItsEllipse)
         EXPECT_NEAR(x * x / 25 + y * y / 9, 1, 1e-6);
         EXPECT_NEAR(x, 15 / std::sqrt(34.0), 1e-6);
         EXPECT_NEAR(y, -x, 1e-9);
-        if (a.axes == 3) EXPECT_NEAR(w[3], 10, 1e-9);
+        if (a.axes == 3) {
+            EXPECT_NEAR(w[3], 10, 1e-9);
+        }
     }
 
     editing(kEllipticArcs[0].text);

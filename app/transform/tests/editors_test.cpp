@@ -167,7 +167,9 @@ TEST_F(Editors, ADistanceTextKeepsEveryOtherWord)
     EXPECT_EQ(after[2], 7);
     EXPECT_EQ(after[3], 8);
     for (size_t i = 0; i < after.size(); ++i)
-        if (i < 2 || i > 4) EXPECT_EQ(std::memcmp(&after[i], &before[i], 8), 0) << "word " << i;
+        if (i < 2 || i > 4) {
+            EXPECT_EQ(std::memcmp(&after[i], &before[i], 8), 0) << "word " << i;
+        }
     EXPECT_EQ(bqEditState.undoCount, 2);
 }
 

@@ -312,7 +312,9 @@ TEST_F(Highlight, OptionsAndPreviewFlagComeBackOnEveryPath)
             EXPECT_EQ(v, 40 + n) << c.what << " option " << n;
         }
         EXPECT_EQ(aoGetPreviewFlag(), 0) << c.what;
-        if (c.failShowAt == 1) EXPECT_EQ(frameOverlayId, 0);
+        if (c.failShowAt == 1) {
+            EXPECT_EQ(frameOverlayId, 0);
+        }
     }
     // The frame is shown with the preview flag and option 17 on.
     load("( 22 ( 6 0 0 0 1 0 0 2 0 0 ) ( 5 2 0 0 3 0 0 ) )");

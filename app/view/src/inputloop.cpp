@@ -92,17 +92,6 @@ int32_t argInt(const Loop& l, int k)
     }
 }
 
-double argDouble(const Loop& l, int k)
-{
-    if (k >= l.count || !l.arguments[k]) return 0;
-    switch (l.kinds[k]) {
-    case 1: return *static_cast<const int32_t*>(l.arguments[k]);
-    case 2: return *static_cast<const float*>(l.arguments[k]);
-    case 3: return *static_cast<const double*>(l.arguments[k]);
-    default: return 0;
-    }
-}
-
 void setArg(const Loop& l, int k, int32_t value)
 {
     if (k >= l.count || !l.arguments[k]) return;

@@ -160,7 +160,7 @@ protected:
     static Event move(int32_t dx, int32_t dy, int32_t keys = kBoth) { return {401, 10, 200 + dx, 150 - dy, 0, 0, keys}; }
     static Event release(int32_t dx, int32_t dy, int32_t code = 6)
     {
-        return {401, code, 200 + dx, 150 - dy, 0, 0, code == 6 ? kvui::MK_LBUTTON : kvui::MK_RBUTTON};
+        return {401, code, 200 + dx, 150 - dy, 0, 0, int32_t(code == 6 ? kvui::MK_LBUTTON : kvui::MK_RBUTTON)};
     }
 };
 
@@ -183,7 +183,7 @@ TEST_F(Gesture, DirectionsAndTheirActions)
     for (const Case& c : cases) {
         spy.steps.clear();
         spy.redraws = spy.homes = spy.fits = 0;
-        const int32_t keys = kBoth | (c.shift ? kvui::MK_SHIFT : 0);
+        const int32_t keys = kBoth | (c.shift ? int32_t(kvui::MK_SHIFT) : 0);
         chord({move(c.dx, c.dy, keys), release(c.dx, c.dy)});
         EXPECT_EQ(awGestureLast, c.state) << c.dx << ", " << c.dy;
         EXPECT_EQ(spy.redraws, c.redraws) << c.dx << ", " << c.dy;

@@ -221,7 +221,7 @@ TEST_F(History, CameraChangeRedrawsIn2DAndRepaintsIn3D)
         awViewBack(1);
         EXPECT_EQ(spy.redraws, c.redraws) << c.display;
         EXPECT_EQ(spy.repaints, c.repaints) << c.display;
-        if (c.redraws) EXPECT_EQ(spy.redrawNoJournal, std::vector<int32_t>{1});
+        if (c.redraws) { EXPECT_EQ(spy.redrawNoJournal, std::vector<int32_t>{1}); }
         EXPECT_EQ(awGetNoJournal(), 0);
         EXPECT_EQ(table().viewSerial[0], serial + 1);
     }

@@ -255,7 +255,7 @@ TEST_F(Layouts, FixedLayoutsFillTheArea)
             EXPECT_EQ(table().func[wins[k] - 1], c.funcs[k]);
         }
         EXPECT_EQ(awLayoutCode, c.layoutCode);
-        if (c.current >= 0) EXPECT_EQ(awCurWin, wins[static_cast<size_t>(c.current)]);
+        if (c.current >= 0) { EXPECT_EQ(awCurWin, wins[static_cast<size_t>(c.current)]); }
         EXPECT_EQ(awLayoutLock, 1);
         EXPECT_EQ(seen().greys.back(), 1) << "the arrangement items are greyed";
     }

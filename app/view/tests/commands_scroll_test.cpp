@@ -129,7 +129,7 @@ TEST_F(Scroll, ClicksDragsAndZoomDrags)
             EXPECT_NEAR(panned()[1], c.pan[1], 1e-9) << c.name;
         }
         EXPECT_EQ(entries(), c.entries) << c.name;
-        if (c.refreshed) EXPECT_GT(repaints, 0) << c.name;
+        if (c.refreshed) { EXPECT_GT(repaints, 0) << c.name; }
     }
     // Esc cancels with event -1.
     EXPECT_EQ(run({{0, 3}}), -1);

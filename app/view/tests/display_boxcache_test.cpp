@@ -268,7 +268,7 @@ TEST_F(BoxCache, WritersKeepTheCacheExactOrDropIt)
     ASSERT_EQ(alect2(1, again, sets, 1), 0);
     ASSERT_EQ(BoxCacheWindow, 1);
     for (int32_t p = aoBoxCtl[1]; p < aoBoxCtl[1] + aoBoxCtl[2]; p += 5)
-        if (aoBoxBuf[p - 1] == 700) EXPECT_EQ(aoBoxBuf[p + 1], 7);
+        if (aoBoxBuf[p - 1] == 700) { EXPECT_EQ(aoBoxBuf[p + 1], 7); }
 
     // Entry -1 holds at most 36 records: the 37th drops the cache.
     for (int32_t i = 0; i < 36; ++i) {
@@ -702,7 +702,7 @@ TEST(PairPositions, AgreesWithAMapThroughPutsErasesAndGrowth)
         const int32_t* got = t.find(pair);
         const auto it = oracle.find(pair);
         ASSERT_EQ(got != nullptr, it != oracle.end()) << pair;
-        if (got) EXPECT_EQ(*got, it->second) << pair;
+        if (got) { EXPECT_EQ(*got, it->second) << pair; }
     };
     for (const size_t pairs : {200u, 3000u}) {
         // (entry key, record key) pairs of a few entries.

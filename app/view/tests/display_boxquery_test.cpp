@@ -426,11 +426,11 @@ TEST_F(PolygonInput, TheCasesOfTheFile)
             std::istringstream in(l);
             std::string word;
             in >> word;
-            if (word == "status") EXPECT_EQ(st, rest<int32_t>(in).at(0));
-            if (word == "event") EXPECT_EQ(event, rest<int32_t>(in).at(0));
-            if (word == "guides") EXPECT_EQ(script().guides, rest<int32_t>(in));
-            if (word == "messages") EXPECT_EQ(script().messages, rest<int32_t>(in));
-            if (word == "bands") EXPECT_EQ(script().bands, rest<int32_t>(in).at(0));
+            if (word == "status") { EXPECT_EQ(st, rest<int32_t>(in).at(0)); }
+            if (word == "event") { EXPECT_EQ(event, rest<int32_t>(in).at(0)); }
+            if (word == "guides") { EXPECT_EQ(script().guides, rest<int32_t>(in)); }
+            if (word == "messages") { EXPECT_EQ(script().messages, rest<int32_t>(in)); }
+            if (word == "bands") { EXPECT_EQ(script().bands, rest<int32_t>(in).at(0)); }
             if (word == "points") {
                 const std::vector<double> want = rest<double>(in);
                 std::vector<double> got;
@@ -439,8 +439,9 @@ TEST_F(PolygonInput, TheCasesOfTheFile)
                     got.push_back(points[size_t(i) * 3 + 1]);
                 }
                 EXPECT_EQ(got, want);
-                if (!want.empty() && want.size() >= 6 && event == kEvLeftDown)
+                if (!want.empty() && want.size() >= 6 && event == kEvLeftDown) {
                     EXPECT_EQ(window, -1) << "the view of the input";
+                }
             }
         }
         // Everything the input changed is back.

@@ -248,7 +248,7 @@ TEST_F(Build, AFailedOwnerIsSkippedInLaterWindowsRemovedEverywhereAndLeftOutOfTh
     EXPECT_EQ(failed, std::vector<int32_t>{50});
     // Owner 50 is built only up to its failure, in the first window.
     for (const Built& b : log().built)
-        if (b.window != firstWin) EXPECT_NE(b.owner, 50) << b.key;
+        if (b.window != firstWin) { EXPECT_NE(b.owner, 50) << b.key; }
     const KeySetNo first = firstWin == 1 ? s1 : s2, second = firstWin == 1 ? s2 : s1;
     EXPECT_TRUE(held(first, 801));
     EXPECT_FALSE(held(first, 802));

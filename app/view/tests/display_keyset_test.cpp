@@ -304,7 +304,7 @@ TEST_F(KeySets, ASetLacksOnlyKeysAboveEveryKeyItWasGiven)
     } cases[] = {{41, true}, {40, false}, {35, false}, {30, false}, {-5, false}, {INT32_MAX, true}};
     for (const auto& c : cases) {
         EXPECT_EQ(kvview::keySetLacks(ks, c.key), c.lacks) << c.key;
-        if (c.lacks) EXPECT_NE(aoIdxGet(ks, c.key, r), 0) << c.key;
+        if (c.lacks) { EXPECT_NE(aoIdxGet(ks, c.key, r), 0) << c.key; }
     }
     ASSERT_EQ(alkput(ks - 1, 50, recs, "TO"), 0);
     EXPECT_FALSE(kvview::keySetLacks(ks, 50));

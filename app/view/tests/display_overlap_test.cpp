@@ -201,7 +201,7 @@ TEST_F(Overlap, OutlineBoxesHoldEveryCandidateTheCheckFinds)
     for (size_t e = 0; e < 6; ++e) {
         const std::vector<int32_t> found = check(all[e], {1, 2, 3, 4, 5, 6});
         for (size_t c = 0; c < 6; ++c)
-            if (found[c] > 0) EXPECT_TRUE(meet(e, c)) << all[e] << " finds " << all[c];
+            if (found[c] > 0) { EXPECT_TRUE(meet(e, c)) << all[e] << " finds " << all[c]; }
     }
     EXPECT_EQ(check(1, {2, 3, 4}), (std::vector<int32_t>{1, 3, 0}));
     EXPECT_EQ(bgOutlineBoxes(0, nullptr, 0, nullptr, nullptr), 0);

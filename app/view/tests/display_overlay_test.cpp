@@ -336,7 +336,7 @@ TEST_F(DisplayOverlays, ScreenBackEndRebuildsPerspectiveDrags)
     // After a presentation the XOR items are off the screen: 0x8.
     aorclr(2);
     for (const auto& it : itemsOf(x))
-        if (it.window == 2) EXPECT_TRUE(it.flags & 0x8);
+        if (it.window == 2) { EXPECT_TRUE(it.flags & 0x8); }
     aoOverlayErase(x);
     EXPECT_TRUE(itemsOf(x).empty());
     EXPECT_EQ(kvview::overlayBlocks(), 0);

@@ -99,7 +99,7 @@ TEST_F(Partial, MarkingMakesAMissingRecordOnceAndJournalsEachChange)
     EXPECT_EQ(rec[0], 71);
     EXPECT_EQ(rec[7], 0x80);
     for (int k = 1; k < 11; ++k)
-        if (k != 7) EXPECT_EQ(rec[k], 0) << k;
+        if (k != 7) { EXPECT_EQ(rec[k], 0) << k; }
     ASSERT_EQ(log().journal.size(), 1u);
     EXPECT_EQ(log().journal[0], (std::vector<int32_t>{24, 4, 70, 71, 0}));
     // Already marked: nothing.

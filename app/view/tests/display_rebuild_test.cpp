@@ -106,7 +106,7 @@ protected:
         };
         elements.aoClassShown = [](int32_t, int32_t) -> int32_t { return 1; };
         // The edit commands' registration: each entry's element key built again.
-        s.registerCells = [](const int32_t* windows, int32_t, const int32_t* entries, int32_t n) -> int32_t {
+        s.registerCells = [](const int32_t*, int32_t, const int32_t* entries, int32_t n) -> int32_t {
             for (int32_t i = 0; i < n; ++i) log().registered.push_back(entries[5 * i]);
             return 0;
         };

@@ -125,7 +125,7 @@ TEST_F(Subst, LookupsRemovalAndGrowth)
     for (int32_t i = 0; i < 101; ++i) {
         const std::string name = "N" + std::to_string(i);
         ASSERT_EQ(alSubstSet(name.data(), int32_t(name.size()), "v", 1), 0);
-        if (i == 99) EXPECT_EQ(kvview::substCapacity(), 100);
+        if (i == 99) { EXPECT_EQ(kvview::substCapacity(), 100); }
     }
     EXPECT_EQ(kvview::substCapacity(), 200);
 }

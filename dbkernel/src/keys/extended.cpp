@@ -93,7 +93,6 @@ void shrink(std::vector<Handle>& t)
 // The name of a record, at most 404 bytes.
 bool recordName(int32_t record, std::string& name)
 {
-    if (m_a5gnam2 == nullptr) return false;
     char buffer[404];
     int32_t length = 0;
     if (m_a5gnam2(record, buffer, 404, &length) != 0) return false;

@@ -551,8 +551,9 @@ Status encodePng(const uint8_t* dib, size_t size, const PngOptions& o, Bytes* fi
     w.info = png_create_info_struct(w.png);
     if (!w.info) return Status::failed;
     const bool palette = l.bits == 8 && l.compression == 0;
-    const bool rgba = !palette && l.bits == 32 && o.keepAlpha;
-    const int channels = palette ? 1 : rgba ? 4 : 3;
+    // Read again after libpng's error handler jumps back to the setjmp below.
+    const volatile bool rgba = !palette && l.bits == 32 && o.keepAlpha;
+    const volatile int channels = palette ? 1 : rgba ? 4 : 3;
     std::vector<png_byte> row(static_cast<size_t>(l.width) * channels);
     std::vector<png_color> colours;
     std::vector<png_byte> alphas;

@@ -790,7 +790,7 @@ int32_t Engine::holeCheck()
 // the faces lie a fraction of eps apart and nothing crossing A's face ran
 // along B's outline, A's face was not divided there, and B's piece would
 // leave a hole: it then takes the side of A's face that it lies on.
-void regroupUncarried(Figure& A, const avPieceList& la, const double* const* tableA, Figure& B, avPieceList& lb,
+void regroupUncarried(Figure& A, const avPieceList& la, const double* const* tableA, Figure&, avPieceList& lb,
                       const double** tableB)
 {
     const double e = eps();

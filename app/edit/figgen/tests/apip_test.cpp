@@ -280,7 +280,7 @@ TEST_F(Apip, TheTextureMappingSeesTheAttributesAndTheGeneratedFigure)
         EXPECT_EQ(gMapping.attrWords, 2) << "counted in 8-byte words";
         EXPECT_EQ(gMapping.figureCode, 5);
         EXPECT_EQ(gMapping.figureWords, 7);
-        if (result == 0) EXPECT_EQ(words_, 2 + 7 + 4);
+        if (result == 0) { EXPECT_EQ(words_, 2 + 7 + 4); }
     }
     kv::lateTable<MaterialsApi>().install(nullptr);
 }

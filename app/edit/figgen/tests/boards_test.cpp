@@ -194,7 +194,7 @@ TEST_F(Boards, PickedElementsGiveOneBoardACallLastPickedFirst)
     ASSERT_EQ(picked(100, {at(1, 0, 0, 0, {1, 2, 3, 4, 5}), at(4, 0, 0)}), 0);
     for (int32_t k = 5; k >= 1; --k) {
         SCOPED_TRACE(k);
-        if (k < 5) ASSERT_EQ(picked(100, {}), 0);
+        if (k < 5) { ASSERT_EQ(picked(100, {}), 0); }
         ASSERT_EQ(words_, 7 + 7);
         EXPECT_DOUBLE_EQ(buffer_[3], k);
         ASSERT_GE(SourceElementList.count, 1);

@@ -413,7 +413,7 @@ TEST_F(Band, EndingThePathBuildsOnlyWithKeyFifteenFixed)
 
     // A cancel or another window's event ends without a band; a band that
     // does not fit gives the builder's status.
-    for (const auto e : {std::pair<int32_t, int32_t>{-1, 3}, {52, 1}}) {
+    for (const auto& e : {std::pair<int32_t, int32_t>{-1, 3}, {52, 1}}) {
         gPathEvents = {e};
         gBand.calls = 0;
         ASSERT_EQ(run(apcdo2, 100, {}), 0);

@@ -762,7 +762,7 @@ TEST_F(Sweeps, TheChoiceNamesTheKind)
         const int32_t ng = headerCount(&buffer_[1 + np]) + 1;
         EXPECT_EQ(headerCode32(&buffer_[1 + np]), 5) << "the guide behind the parent";
         EXPECT_EQ(headerCount(&buffer_[0]), np + ng + c.extra);
-        if (c.extra) EXPECT_EQ(buffer_[np + ng + 3], 1) << "the work plane's Z";
+        if (c.extra) { EXPECT_EQ(buffer_[np + ng + 3], 1) << "the work plane's Z"; }
         EXPECT_EQ(SweepGuideChoice, -1);
         EXPECT_EQ(CancelPopupName[0], '\0');
         EXPECT_EQ(gDepth, 0);

@@ -176,8 +176,8 @@ TEST(ClipStream, OnlySoundStreamsPass)
     for (const Case& c : cases) {
         const int32_t n = static_cast<int32_t>(c.words.size());
         EXPECT_EQ(b0ClipStreamCheck(c.words.data(), n), c.check);
-        if (c.check == 0) EXPECT_EQ(ceStreamKind(c.words.data(), n), c.kind);
-        if (c.check == 0) EXPECT_EQ(ceBlockKind(c.words.data(), n), c.kind);
+        if (c.check == 0) { EXPECT_EQ(ceStreamKind(c.words.data(), n), c.kind); }
+        if (c.check == 0) { EXPECT_EQ(ceBlockKind(c.words.data(), n), c.kind); }
     }
 }
 

@@ -197,7 +197,7 @@ TEST_F(Slope, PanelLimitsAndGradient)
         EXPECT_EQ(b0menpnt(&window, &event, &angle, &direction), c.result) << c.field << " " << c.text;
         EXPECT_NEAR(AnglePanelValues.angle, c.angle, 1e-9) << c.field << " " << c.text;
         EXPECT_EQ(!edittest::messages().empty(), c.message) << c.field << " " << c.text;
-        if (c.message) EXPECT_EQ(edittest::messages()[0].number, 4001);
+        if (c.message) { EXPECT_EQ(edittest::messages()[0].number, 4001); }
     }
     EXPECT_EQ(AnglePanelValues.mode, 1);
     EXPECT_NEAR(AnglePanelValues.rise, -200, 1e-9);
@@ -353,7 +353,7 @@ TEST_F(Slope, TheFoldDialogueSwitchesTheArrowAndRefusesALineMissingTheFace)
         const Words p = facePoints(read(g));
         for (size_t i = 0; i < p.size(); i += 3)
             if (p[i] < 10 - kTol) EXPECT_NEAR(p[i + 2], 0, kTol);
-            else if (p[i] > 10 + kTol) EXPECT_GT(std::fabs(p[i + 2]), 1);
+            else if (p[i] > 10 + kTol) { EXPECT_GT(std::fabs(p[i + 2]), 1); }
     }
     // One step: the first fold was undone when the arrow changed.
     undo_back(1);

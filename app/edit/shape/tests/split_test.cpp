@@ -130,7 +130,7 @@ TEST_F(Splitting, PolylinesBecomeOneFigurePerSegment)
         std::vector<Words> all;
         for (int32_t f : now) all.push_back(points(f));
         EXPECT_NE(std::find(all.begin(), all.end(), Words{10, 0, 0, 10, 10, 0}), all.end());
-        if (c.parts == 4) EXPECT_NE(std::find(all.begin(), all.end(), Words{0, 10, 0, 0, 0, 0}), all.end());
+        if (c.parts == 4) { EXPECT_NE(std::find(all.begin(), all.end(), Words{0, 10, 0, 0, 0, 0}), all.end()); }
     }
 }
 

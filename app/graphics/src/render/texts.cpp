@@ -117,12 +117,6 @@ int32_t textKind(const void* record) {
     return *static_cast<const unsigned char*>(wordAt(record, 2));
 }
 
-double pixelX() {
-    double x = 0, y = 0;
-    myPixelSize(&x, &y);
-    return x;
-}
-
 }  // namespace
 
 extern "C" {

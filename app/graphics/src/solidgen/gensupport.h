@@ -4,10 +4,12 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "graphics/agoptions.h"
 #include "graphics/paths.h"
 #include "graphics/render.h"
+#include "graphics/sweepcore.h"
 #include "solidgen.h"
 
 namespace kv::solidgen {
@@ -90,6 +92,33 @@ inline void unit3(double* v)
 {
     const double l = std::sqrt(dot3(v, v));
     if (l > 0) v[0] /= l, v[1] /= l, v[2] /= l;
+}
+
+// Points (and tangents) of a stream with their piece table.
+struct PointList {
+    WorkArray points, tangents;
+    std::vector<int32_t> sizes, kinds;
+    int32_t used = 0, pieces = 0;
+};
+
+// The profile's points, tangents when wanted; the arrays grow on 1. 0; 6
+// no points; 10 no room; failed when the points cannot be made.
+inline int32_t profilePoints(const double* profile, int32_t words, bool tangents, PointList& p, int32_t failed)
+{
+    const int32_t n = recordCount(profile, words) + 100;
+    p.sizes.assign(size_t(n), 0);
+    p.kinds.assign(size_t(n), 0);
+    size_t size = words > kPathStep ? size_t(words) + kPathStep : size_t(kPathStep);
+    for (;;) {
+        if (p.points.take(size) || (tangents && p.tangents.take(size))) return 10;
+        const int32_t s =
+            agPathToPoints(profile, words, p.points.data(), tangents ? p.tangents.data() : nullptr,
+                           static_cast<int32_t>(size), &p.used, p.sizes.data(), p.kinds.data(), n, &p.pieces);
+        if (s == 0) return p.used > 0 ? 0 : 6;
+        if (s != 1) return failed;
+        size += tangents ? kPathStep / 2 : kPathStep;
+        if (int64_t(size) > kStackDoubles) return 10;
+    }
 }
 
 // Reverses a point list with its tangents (negated) and its piece table.

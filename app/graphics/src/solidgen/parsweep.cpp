@@ -25,13 +25,6 @@
 namespace kv::solidgen {
 namespace {
 
-// Points (and tangents) of a stream with their piece table.
-struct PointList {
-    WorkArray points, tangents;
-    std::vector<int32_t> sizes, kinds;
-    int32_t used = 0, pieces = 0;
-};
-
 // The path's points with tangents, without retry: 5 on any failure.
 int32_t pathPoints(const double* path, int32_t words, PointList& p)
 {
@@ -43,25 +36,6 @@ int32_t pathPoints(const double* path, int32_t words, PointList& p)
                        p.kinds.data(), n + 1, &p.pieces) != 0)
         return 5;
     return p.used >= 6 ? 0 : 5;
-}
-
-// The profile's points, tangents when wanted; the arrays grow on 1.
-int32_t profilePoints(const double* profile, int32_t words, bool tangents, PointList& p)
-{
-    const int32_t n = recordCount(profile, words) + 100;
-    p.sizes.assign(size_t(n), 0);
-    p.kinds.assign(size_t(n), 0);
-    size_t size = words > kPathStep ? size_t(words) + kPathStep : size_t(kPathStep);
-    for (;;) {
-        if (p.points.take(size) || (tangents && p.tangents.take(size))) return 10;
-        const int32_t s = agPathToPoints(profile, words, p.points.data(), tangents ? p.tangents.data() : nullptr,
-                                         static_cast<int32_t>(size), &p.used, p.sizes.data(), p.kinds.data(), n,
-                                         &p.pieces);
-        if (s == 0) return p.used > 0 ? 0 : 6;
-        if (s != 1) return 5;
-        size += tangents ? kPathStep / 2 : kPathStep;
-        if (int64_t(size) > kStackDoubles) return 10;
-    }
 }
 
 // Code 32 refuses a path that turns back against its first step.
@@ -111,7 +85,7 @@ public:
 
         const bool tangents = outlineMode() == 0 && boxMode() != 2 && PickWindowNumber == 0;
         PointList prof;
-        if (const int32_t s = profilePoints(profileText_.data(), profileStream, tangents, prof)) return s;
+        if (const int32_t s = profilePoints(profileText_.data(), profileStream, tangents, prof, 5)) return s;
 
         // The start direction is taken whatever happens below: the caps of a
         // text profile need it too.

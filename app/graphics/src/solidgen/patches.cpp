@@ -228,7 +228,7 @@ private:
     int64_t used_ = 0;
 };
 
-int32_t patchMeshes(const double* points, const double* tex, int32_t a, int32_t R, const std::vector<Band>& loops,
+int32_t patchMeshes(const double* points, const double* tex, int32_t a, int32_t, const std::vector<Band>& loops,
                     const std::vector<Band>& pieces, double* out, int32_t capacity, int32_t* written)
 {
     const int64_t M = 3 * int64_t{a};

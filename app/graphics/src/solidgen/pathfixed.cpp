@@ -52,16 +52,6 @@ void axisFrame(const double* o, const double* t, const double* z, double* f)
     cross3(f + 6, f + 9, f + 3);
 }
 
-Run makeRun(int32_t closing, double* profile, double* tangents, int32_t a, double* points, double* normals,
-            int32_t capacity, int32_t* written, int32_t* sizes, int32_t* kinds, int32_t pieceCapacity,
-            int32_t* pieces, double* prevDir, double* prevEnd)
-{
-    Run r{closing, profile, tangents, a, points, normals, capacity, written, sizes, kinds, pieceCapacity,
-          pieces, prevDir, prevEnd};
-    r.begin();
-    return r;
-}
-
 }  // namespace
 
 // The point-and-tangent list of a curve piece in buf (header word first),
@@ -167,13 +157,7 @@ extern "C" KV_EXPORT int32_t agsmnbvPoly(int32_t closing, double* profile, doubl
     }
     if (tangents && normals) std::copy_n(r.nr(r.w - a), a, tangents);
     std::copy_n(prevDir, 3, prevEnd);
-    if (closing) {
-        r.w -= a;
-        *written = static_cast<int32_t>(r.w);
-        return -1;
-    }
-    r.piece(0);
-    return 0;
+    return r.finish(0);
 }
 
 extern "C" KV_EXPORT int32_t agsmnbvTan(int32_t closing, double* profile, double* tangents, int32_t a,
@@ -324,13 +308,6 @@ FixedPiece fixedPieceOf(int32_t code)
         default: return nullptr;
     }
 }
-
-// Restores the closing pass's start when the pass ends.
-struct CloseScope {
-    int64_t saved = closeStart;
-    explicit CloseScope(int64_t start) { closeStart = start; }
-    ~CloseScope() { closeStart = saved; }
-};
 
 }  // namespace
 

@@ -34,31 +34,6 @@
 namespace kv::solidgen {
 namespace {
 
-struct PointList {
-    WorkArray points, tangents;
-    std::vector<int32_t> sizes, kinds;
-    int32_t used = 0, pieces = 0;
-};
-
-// The profile's points, tangents when wanted; the arrays grow on 1.
-int32_t profilePoints(const double* profile, int32_t words, bool tangents, PointList& p)
-{
-    const int32_t n = recordCount(profile, words) + 100;
-    p.sizes.assign(size_t(n), 0);
-    p.kinds.assign(size_t(n), 0);
-    size_t size = words > kPathStep ? size_t(words) + kPathStep : size_t(kPathStep);
-    for (;;) {
-        if (p.points.take(size) || (tangents && p.tangents.take(size))) return 10;
-        const int32_t s = agPathToPoints(profile, words, p.points.data(), tangents ? p.tangents.data() : nullptr,
-                                         static_cast<int32_t>(size), &p.used, p.sizes.data(), p.kinds.data(), n,
-                                         &p.pieces);
-        if (s == 0) return p.used > 0 ? 0 : 6;
-        if (s != 1) return 9;
-        size += tangents ? kPathStep / 2 : kPathStep;
-        if (int64_t(size) > kStackDoubles) return 10;
-    }
-}
-
 // The system whose world-to-local map carries frame A onto frame B.
 void carry(const double* A, const double* B, double* C)
 {
@@ -134,7 +109,7 @@ public:
 
         const bool tangents = outlineMode() == 0 && boxMode() != 2 && PickWindowNumber == 0;
         PointList prof;
-        if (const int32_t s = profilePoints(profileText_.data(), profileStream, tangents, prof)) return s;
+        if (const int32_t s = profilePoints(profileText_.data(), profileStream, tangents, prof, 9)) return s;
 
         double S[3] = {0, 0, 0}, D[3] = {0, 0, 0}, E[3] = {0, 0, 0}, ED[3] = {0, 0, 0};
         int32_t closed = 0;

@@ -33,16 +33,6 @@ using namespace kv::solidgen::sweep;
 
 namespace {
 
-Run makeRun(int32_t closing, double* profile, double* tangents, int32_t a, double* points, double* normals,
-            int32_t capacity, int32_t* written, int32_t* sizes, int32_t* kinds, int32_t pieceCapacity,
-            int32_t* pieces, double* prevDir, double* prevEnd)
-{
-    Run r{closing, profile, tangents, a, points, normals, capacity, written, sizes, kinds, pieceCapacity,
-          pieces, prevDir, prevEnd};
-    r.begin();
-    return r;
-}
-
 double eps2() { return lengthTolerance() * lengthTolerance(); }
 
 // The turn taking from into to about their common normal: false when they
@@ -131,13 +121,7 @@ extern "C" KV_EXPORT int32_t agsmnavPoly(int32_t closing, double* profile, doubl
     }
     if (tangents && normals) std::copy_n(r.nr(r.w - a), a, tangents);
     std::copy_n(prevDir, 3, prevEnd);
-    if (closing) {
-        r.w -= a;
-        *written = static_cast<int32_t>(r.w);
-        return -1;
-    }
-    r.piece(0);
-    return 0;
+    return r.finish(0);
 }
 
 extern "C" KV_EXPORT int32_t agsmnavTan(int32_t closing, double* profile, double* tangents, int32_t a,
@@ -215,13 +199,7 @@ extern "C" KV_EXPORT int32_t agsmnavTan(int32_t closing, double* profile, double
     std::copy_n(r.st(r.w - a), a, profile);
     if (tangents && normals) std::copy_n(r.nr(r.w - a), a, tangents);
     std::copy_n(R + 6 * (n - 1) + 3, 3, prevEnd);
-    if (closing) {
-        r.w -= a;
-        *written = static_cast<int32_t>(r.w);
-        return -1;
-    }
-    r.piece(1);
-    return 0;
+    return r.finish(1);
 }
 
 extern "C" KV_EXPORT int32_t agsmnavArc(int32_t closing, double* profile, double* tangents, int32_t a,
@@ -311,13 +289,7 @@ extern "C" KV_EXPORT int32_t agsmnavArc(int32_t closing, double* profile, double
     const double* end = e + 3;
     for (int c = 0; c < 3; ++c) rel[c] = (end[c] - centre[c]) / radius;
     cross3(N, rel, prevEnd);
-    if (closing) {
-        r.w -= a;
-        *written = static_cast<int32_t>(r.w);
-        return -1;
-    }
-    r.piece(1);
-    return 0;
+    return r.finish(1);
 }
 
 namespace {
@@ -373,12 +345,6 @@ TurnPiece turnPieceOf(int32_t code)
         default: return nullptr;
     }
 }
-
-struct CloseScope {
-    int64_t saved = closeStart;
-    explicit CloseScope(int64_t start) { closeStart = start; }
-    ~CloseScope() { closeStart = saved; }
-};
 
 }  // namespace
 

@@ -104,6 +104,18 @@ struct Run {
         kinds[*pieces] = kind;
         ++*pieces;
     }
+    // The end of a piece routine: a closing pass takes back its last
+    // station (-1), a main pass notes the piece of the kind (0).
+    int32_t finish(int32_t kind)
+    {
+        if (closing) {
+            w -= a;
+            *writtenOut = static_cast<int32_t>(w);
+            return -1;
+        }
+        piece(kind);
+        return 0;
+    }
     int64_t closeBase() const { return closeStart >= 0 ? closeStart : entry; }
     // The closing pass has met the main pass: the station just written
     // equals the one as far from the output's start.
@@ -167,6 +179,24 @@ struct Run {
         for (int64_t s = from; s <= m; s += a) std::copy_n(X, 3, st(s) + 3 * k);
         return 0;
     }
+};
+
+// The run of a piece routine's arguments, begun at *written.
+inline Run makeRun(int32_t closing, double* profile, double* tangents, int32_t a, double* points, double* normals,
+                   int32_t capacity, int32_t* written, int32_t* sizes, int32_t* kinds, int32_t pieceCapacity,
+                   int32_t* pieces, double* prevDir, double* prevEnd)
+{
+    Run r{closing, profile, tangents,      a,      points,  normals, capacity, written,
+          sizes,   kinds,   pieceCapacity, pieces, prevDir, prevEnd};
+    r.begin();
+    return r;
+}
+
+// Restores the closing pass's start when the pass ends.
+struct CloseScope {
+    int64_t saved = closeStart;
+    explicit CloseScope(int64_t start) { closeStart = start; }
+    ~CloseScope() { closeStart = saved; }
 };
 
 // A rotation of angle about the line through p along unit u, applied to

@@ -116,20 +116,6 @@ bool fullWidth(const unsigned char* t, int32_t n, bool wide, int32_t* i, int32_t
     return false;
 }
 
-int32_t floatBits(float f)
-{
-    int32_t i = 0;
-    std::memcpy(&i, &f, 4);
-    return i;
-}
-
-float floatOf(const double* w, int half)
-{
-    float f = 0;
-    std::memcpy(&f, reinterpret_cast<const char*>(w) + 4 * half, 4);
-    return f;
-}
-
 struct Attribute {
     double first[3] = {}, second[3] = {};
     double height = 0, width = 1, rotation = 0;
@@ -172,33 +158,10 @@ int32_t convertAttribute(FILE* file, double* stream, int32_t capacity, int32_t* 
 
     RawValues raw(utf8);
     Entity e;
-    for (;;) {
-        const int32_t at = m_aiftel(file);
-        int32_t code = 0;
-        if (kv::dxf::nextGroup(file, &code, value.data(), kv::dxf::kValueSize) != 0) return kv::fail(10);
-        if (code == 0) {
-            m_aifsek(file, at, SEEK_SET);
-            break;
-        }
-        if (code == 8 && utf8) {
-            const auto n = static_cast<int32_t>(std::strlen(value.data()));
-            int32_t count = 0;
-            if (m_aaConvUTF8toSJIS(value.data(), n, value.data(), kv::dxf::kValueSize - 1, &count) == 0 && count >= 0 &&
-                count < kv::dxf::kValueSize)
-                value[static_cast<size_t>(count)] = '\0';
-        }
-        const int32_t r = bdCommonGroup(code, value.data(), attrs, attrCapacity, attrCount, layer, e.extrusion);
-        if (r == 10) {
-            e.visible = false;
-            continue;
-        }
-        if (r != -1) {
-            if (r != 0) return kv::fail(r);
-            continue;
-        }
-        const double v = number(value.data());
+    const auto take = [&](int32_t code, const char* value) {
+        const double v = number(value);
         if (code == form.textGroup) {
-            a.text.assign(value.data(), std::min<size_t>(std::strlen(value.data()), kTextBytes));
+            a.text.assign(value, std::min<size_t>(std::strlen(value), kTextBytes));
         } else if (code == 10 || code == 20 || code == 30) {
             a.first[code / 10 - 1] = v * unit;
         } else if (code == 11 || code == 21 || code == 31) {
@@ -216,7 +179,11 @@ int32_t convertAttribute(FILE* file, double* stream, int32_t capacity, int32_t* 
         } else if (code == form.verticalGroup) {
             a.v = static_cast<int32_t>(v);
         }
-    }
+    };
+    if (const int32_t r = kv::dxf::convert::readGroups(file, attrs, attrCapacity, attrCount, layer, e.extrusion,
+                                                       &e.visible, take, utf8);
+        r != 0)
+        return r;
     if (!std::isfinite(a.width) || a.width < 0.01) a.width = 1;
 
     // The text, Shift-JIS or UTF-16, its codes converted.
@@ -331,8 +298,8 @@ KV_EXPORT int32_t agmojnRTwin(int32_t boxKind, double width, const double* eleme
     const auto* head = reinterpret_cast<const unsigned char*>(element + 2);
     const bool wide = (head[0] & 8) != 0, vertical = head[1] == 3;
     const int32_t placement = head[2];
-    const double H = std::fabs(floatOf(element + 2, 1)), W = std::fabs(floatOf(element + 3, 0));
-    const double S = floatOf(element + 3, 1), G = floatOf(element + 4, 0);
+    const double H = std::fabs(kv::db::highFloat(element + 2)), W = std::fabs(kv::db::lowFloat(element + 3));
+    const double S = kv::db::highFloat(element + 3), G = kv::db::lowFloat(element + 4);
     const int32_t frameAt = 2 + attrCount, frameWords = flat ? 6 : 12;
     const bool boxed = kind == EC::BoxedText;
     const int32_t lengthAt = frameAt + frameWords + (boxed ? 2 : 0);
@@ -453,34 +420,11 @@ KV_EXPORT int32_t bdiMTEXT(FILE* file, double* stream, int32_t capacity, int32_t
 
     RawValues raw(utf8);
     Entity e;
-    for (;;) {
-        const int32_t at = m_aiftel(file);
-        int32_t code = 0;
-        if (kv::dxf::nextGroup(file, &code, value.data(), kv::dxf::kValueSize) != 0) return kv::fail(10);
-        if (code == 0) {
-            m_aifsek(file, at, SEEK_SET);
-            break;
-        }
-        if (code == 8 && utf8) {
-            const auto n = static_cast<int32_t>(std::strlen(value.data()));
-            int32_t count = 0;
-            if (m_aaConvUTF8toSJIS(value.data(), n, value.data(), kv::dxf::kValueSize - 1, &count) == 0 && count >= 0 &&
-                count < kv::dxf::kValueSize)
-                value[static_cast<size_t>(count)] = '\0';
-        }
-        const int32_t r = bdCommonGroup(code, value.data(), attrs, attrCapacity, attrCount, layer, e.extrusion);
-        if (r == 10) {
-            e.visible = false;
-            continue;
-        }
-        if (r != -1) {
-            if (r != 0) return kv::fail(r);
-            continue;
-        }
-        const double v = number(value.data());
+    const auto take = [&](int32_t code, const char* value) {
+        const double v = number(value);
         if (code == 1 || code == 3) {
             const size_t room = kTextBytes - std::min<size_t>(chunks.size(), kTextBytes);
-            chunks.append(value.data(), std::min(std::strlen(value.data()), room));
+            chunks.append(value, std::min(std::strlen(value), room));
         } else if (code == 10 || code == 20 || code == 30) {
             insertion[code / 10 - 1] = v * unit;
         } else if (code == 11 || code == 21 || code == 31) {
@@ -501,7 +445,11 @@ KV_EXPORT int32_t bdiMTEXT(FILE* file, double* stream, int32_t capacity, int32_t
             const auto d = static_cast<int32_t>(v);
             vertical = d == 3 || (d == 5 && (entry->flags & 4) != 0);
         }
-    }
+    };
+    if (const int32_t r = kv::dxf::convert::readGroups(file, attrs, attrCapacity, attrCount, layer, e.extrusion,
+                                                       &e.visible, take, utf8);
+        r != 0)
+        return r;
     if (!std::isfinite(factor) || factor < 0.01) factor = 1;
     if (!std::isfinite(height) || !std::isfinite(referenceWidth)) return kv::fail(29);
 

@@ -6,22 +6,25 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "dxf/attributes.h"
 #include "dxf/groups.h"
 #include "dxf/state.h"
 #include "hlwa4/fileutil.h"
+#include "hlwaz/codepage.h"
 #include "hlwaz/status.h"
 #include "internal.h"
 
 namespace kv::dxf::convert {
 
 // One entity's group loop: the common groups handled, the rest offered to
-// take(code, value). At the next group 0 the file is set back onto it.
-// 0 at that group 0; 10 the file ended; other codes of bdCommonGroup.
+// take(code, value). At the next group 0 the file is set back onto it; with
+// utf8Layer the layer's name (group 8) is read from UTF-8 first. 0 at that
+// group 0; 10 the file ended; other codes of bdCommonGroup.
 template <class Take>
 int32_t readGroups(FILE* file, int32_t* attrs, int32_t attrCapacity, int32_t* attrCount, int32_t* layer,
-                   double* extrusion, bool* visible, Take take)
+                   double* extrusion, bool* visible, Take take, bool utf8Layer = false)
 {
     char value[kValueSize];
     for (;;) {
@@ -31,6 +34,12 @@ int32_t readGroups(FILE* file, int32_t* attrs, int32_t attrCapacity, int32_t* at
         if (code == 0) {
             m_aifsek(file, at, SEEK_SET);
             return 0;
+        }
+        if (code == 8 && utf8Layer) {
+            const auto n = static_cast<int32_t>(std::strlen(value));
+            int32_t count = 0;
+            if (m_aaConvUTF8toSJIS(value, n, value, kValueSize - 1, &count) == 0 && count >= 0 && count < kValueSize)
+                value[count] = '\0';
         }
         const int32_t r = bdCommonGroup(code, value, attrs, attrCapacity, attrCount, layer, extrusion);
         if (r == 10) {

@@ -14,46 +14,28 @@
 
 #include "dxf/state.h"
 #include "forms/events.h"
-#include "forms/lists.h"
 #include "forms/messages.h"
-#include "forms/opening.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/numtext.h"
 #include "hlwaz/status.h"
-#include "input/driver.h"
-#include "forms/keyin.h"
 #include "kvsys/debugout.h"
-#include "menus/scripts.h"
+#include "layers/importdialog.h"
 #include "shell/script.h"
 #include "window/controls.h"
 #include "window/events.h"
-#include "window/gditext.h"
 #include "window/modal.h"
 
 namespace kv::dxf {
 namespace {
 
 constexpr int32_t kWindow = kDxfOptionsWindow;
-constexpr int32_t kEnd = 999;
 constexpr int32_t kOffsetPane = 10;
 constexpr int32_t kNotANumber = 4001;
 
 DxfDialogIo defaults()
 {
     DxfDialogIo io;
-    io.wait = [](int32_t* source, int32_t* code) {
-        double point[3] = {};
-        if (aqPoint(source, code, point) != 0) *code = kEvNone;
-    };
-    io.cell = [](int32_t* n, int32_t* p, int32_t* f, int32_t* row, int32_t* column) {
-        bxEventCell(n, p, f, row, column);
-    };
-    io.control = [](kvui::Hwnd* handle) { myEventControl(handle); };
-    io.keyIn = [](int32_t n, int32_t p, int32_t f, int32_t row, int32_t column, const char* initial,
-                  int32_t initialLength, char* buffer, int32_t capacity, int32_t* length) {
-        int32_t outN = 0, outCode = 0;
-        return bxKeyInCell(n, p, f, row, column, initial, initialLength, buffer, capacity, length, &outN, &outCode);
-    };
+    static_cast<kv::layers::ImportDialogIo&>(io) = kv::layers::importDialogDefaults();
     io.box = [](const char* text) {
         if (b1Trace()) kvsys::debugOutput(std::string("box ") + text + "\n");
         int32_t answer = 0;
@@ -101,20 +83,13 @@ const OptionPane* paneOf(int32_t p)
     return nullptr;
 }
 
-kvui::Hwnd control(int32_t p, int32_t f)
-{
-    kvui::Hwnd h = nullptr;
-    bxControlHandle(kWindow, p, f, &h);
-    return h;
-}
+kvui::Hwnd control(int32_t p, int32_t f) { return kv::layers::importControl(kWindow, p, f); }
 
 DxfImportOptions& options() { return bdImportState()->options; }
 
 void showPane(const OptionPane& o)
 {
-    const int32_t on = options().*o.value - o.first + 2;
-    for (int32_t f = 2; f <= 4; ++f)
-        if (kvui::Hwnd h = control(o.pane, f)) myButtonSetCheck(h, f == on ? 1 : 0);
+    kv::layers::importCheckRadio(kWindow, o.pane, 2, 4, options().*o.value - o.first + 2);
 }
 
 void showOffset(int32_t f)
@@ -127,10 +102,7 @@ void showOffset(int32_t f)
 
 void fill()
 {
-    if (kvui::Hwnd heading = control(1, 1)) {
-        mySetWindowText(heading, "ＤＸＦ入力オプション");
-        ajwSetTextAlign(heading, 1);
-    }
+    kv::layers::importHeading(kWindow, "ＤＸＦ入力オプション");
     for (const OptionPane& o : kPanes) {
         if (kvui::Hwnd label = control(o.pane, 1)) mySetWindowText(label, o.label);
         for (int32_t f = 2; f <= 4; ++f) {
@@ -202,39 +174,17 @@ using namespace kv::dxf;
 int32_t bdopsi(int32_t* window, int32_t* event)
 {
     kv::WorkLevel level("bdopsi");
-    if (bxOpenWindow(kWindow) != 0) {
-        bxCloseWindow(kWindow);
+    const kv::layers::ImportOptionWindow w{kWindow, fill,
+                                           [](int32_t code) {
+                                               if (code == kEvButton) clicked();
+                                               else if (code == kEvEnter || code == kEvFocusLeft) entered();
+                                           },
+                                           nullptr};
+    const int32_t r = kv::layers::importRunOptions(gIo, w, window, event);
+    if (r > 0) {
         *event = kEvNone;
-        azerr = 1;
+        azerr = r;
         return 0;
     }
-    fill();
-    if (bxhdsp(kWindow) != 0) {
-        bxCloseWindow(kWindow);
-        *event = kEvNone;
-        azerr = 2;
-        return 0;
-    }
-    int32_t result = 0, source = 0, code = kEvNone;
-    for (;;) {
-        source = 0, code = kEvNone;
-        gIo.wait(&source, &code);
-        bnNoOpHook(code, nullptr);
-        if (code == kEvNone) continue;
-        if (code == kEnd) {
-            result = -1;
-            break;
-        }
-        if (code == kEvRightDown || code == kEvClose) {
-            code = kEvNone;
-            break;
-        }
-        if (source != kWindow) break;
-        if (code == kEvButton) clicked();
-        else if (code == kEvEnter || code == kEvFocusLeft) entered();
-    }
-    *window = source;
-    *event = code;
-    bxCloseWindow(kWindow);
-    return result;
+    return r;
 }

@@ -537,7 +537,9 @@ TEST_F(DxfCommand, AFigureThatCannotBeMergedCostsTheWarningAndLeavesThePartAsItW
         const std::vector<double> w = storedStream(part);
         ASSERT_EQ(w.size(), row.result == 0 ? (row.targetKind == 1 ? 6u : 8u) : 1u);
         EXPECT_EQ(kv::db::headerCode16(&w[0]), row.targetKind == 1 ? 10035 : 35);
-        if (row.result == 0) EXPECT_EQ(kv::db::headerCode16(&w[1]), row.targetKind == 1 ? 10005 : 5);
+        if (row.result == 0) {
+            EXPECT_EQ(kv::db::headerCode16(&w[1]), row.targetKind == 1 ? 10005 : 5);
+        }
     }
 }
 

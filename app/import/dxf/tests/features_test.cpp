@@ -232,8 +232,9 @@ TEST_F(FeatureTable, EachFileReadsAsEzdxfReadsIt)
         // Exactly: the numbers are the file's, read once.
         EXPECT_EQ(lines, x.lines);
         EXPECT_EQ(texts, x.texts);
-        if (x.hasBox)
+        if (x.hasBox) {
             for (int32_t k = 0; k < 6; ++k) EXPECT_NEAR(box[1 + k], x.box[k], 1e-9 * (1 + std::fabs(x.box[k]))) << k;
+        }
         std::vector<std::string> pictures;
         for (const std::string& image : x.images) pictures.push_back(folder + "/" + image);
         EXPECT_EQ(gPictures, pictures);

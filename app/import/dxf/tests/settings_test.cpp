@@ -108,7 +108,9 @@ TEST(DxfSettingsFile, CaseFile)
                 EXPECT_DOUBLE_EQ(w->rows[i].width, widths[i].second) << "case " << k << " row " << i;
             }
         }
-        if (fonts >= 0) EXPECT_EQ(f->count, fonts) << "case " << k;
+        if (fonts >= 0) {
+            EXPECT_EQ(f->count, fonts) << "case " << k;
+        }
         for (const auto& [i, want] : fontRows)
             EXPECT_EQ(std::string(f->rows[i].font) + "|" + f->rows[i].replacement, want) << "case " << k;
         for (const auto& [i, n] : fontLengths) EXPECT_EQ(std::strlen(f->rows[i].font), n) << "case " << k;

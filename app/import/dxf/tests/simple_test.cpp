@@ -131,7 +131,9 @@ void runCaseFile(const char* name, size_t atLeast)
         const int32_t r = converters.at(name)(file, stream.data(), capacity, &written, attrs, 64, &attrCount, &layer);
         EXPECT_EQ(r, result);
         EXPECT_EQ(written, words);
-        if (warns >= 0) EXPECT_EQ(bdGetWarning(), warns);
+        if (warns >= 0) {
+            EXPECT_EQ(bdGetWarning(), warns);
+        }
         if (r == 0 && !want.empty()) {
             ASSERT_EQ(static_cast<int32_t>(want.size()), words);
             for (int32_t i = 0; i < words; ++i) {

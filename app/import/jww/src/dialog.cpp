@@ -10,68 +10,25 @@
 #include <cstdio>
 #include <cstring>
 
-#include "forms/cells.h"
 #include "forms/events.h"
-#include "forms/guidance.h"
-#include "forms/keyin.h"
-#include "forms/lists.h"
-#include "forms/opening.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
-#include "input/driver.h"
 #include "jww/frame.h"
 #include "jww/options.h"
-#include "menus/scripts.h"
+#include "layers/importdialog.h"
 #include "window/controls.h"
 #include "window/events.h"
-#include "window/gditext.h"
 
 namespace kv::jww {
 namespace {
 
 constexpr int32_t kDialog = 178, kOptions = 179;
-constexpr int32_t kGuidance = 2702;
-// The end event (999) of another command.
-constexpr int32_t kEnd = 999;
-constexpr int32_t kNone = kEvNone, kLeft = kEvLeftDown, kCancel = kEvRightDown, kIgnored = kEvLeftDouble,
-                  kClosed = kEvClose, kClicked = kEvButton;
+constexpr int32_t kNone = kEvNone, kClicked = kEvButton;
 constexpr int32_t kSheet = 1;
 
-JwwDialogIo defaults()
-{
-    JwwDialogIo io;
-    io.wait = [](int32_t* source, int32_t* code) {
-        double point[3] = {};
-        if (aqPoint(source, code, point) != 0) *code = kNone;
-    };
-    io.cell = [](int32_t* n, int32_t* p, int32_t* f, int32_t* row, int32_t* column) {
-        bxEventCell(n, p, f, row, column);
-    };
-    io.control = [](kvui::Hwnd* handle) { myEventControl(handle); };
-    io.keyIn = [](int32_t n, int32_t p, int32_t f, int32_t row, int32_t column, const char* initial,
-                  int32_t initialLength, char* buffer, int32_t capacity, int32_t* length) {
-        int32_t outN = 0, outCode = 0;
-        return bxKeyInCell(n, p, f, row, column, initial, initialLength, buffer, capacity, length, &outN, &outCode);
-    };
-    return io;
-}
+JwwDialogIo gIo = kv::layers::importDialogDefaults();
 
-JwwDialogIo gIo = defaults();
-
-void next(int32_t* source, int32_t* code)
-{
-    *source = 0;
-    *code = kNone;
-    gIo.wait(source, code);
-    bnNoOpHook(*code, nullptr);
-}
-
-kvui::Hwnd control(int32_t p, int32_t f)
-{
-    kvui::Hwnd h = nullptr;
-    bxControlHandle(kOptions, p, f, &h);
-    return h;
-}
+kvui::Hwnd control(int32_t p, int32_t f) { return kv::layers::importControl(kOptions, p, f); }
 
 // One pane of the option window: its option, its captions and whether the
 // target of the import lets it be set.
@@ -131,17 +88,12 @@ bool valueOf(int32_t pane, int32_t f, int32_t* value)
 
 void showPane(const OptionPane& o)
 {
-    const int32_t on = fieldOf(o.pane, bjwOptionValues()->*o.value);
-    for (int32_t f = 2; f <= 4; ++f)
-        if (kvui::Hwnd h = control(o.pane, f)) myButtonSetCheck(h, f == on ? 1 : 0);
+    kv::layers::importCheckRadio(kOptions, o.pane, 2, 4, fieldOf(o.pane, bjwOptionValues()->*o.value));
 }
 
 void fillOptions(int32_t target)
 {
-    if (kvui::Hwnd heading = control(1, 1)) {
-        mySetWindowText(heading, "ＪＷＷ入力オプション");
-        ajwSetTextAlign(heading, 1);
-    }
+    kv::layers::importHeading(kOptions, "ＪＷＷ入力オプション");
     for (const OptionPane& o : kPanes) {
         const bool enabled = o.enabledFor == 0 || o.enabledFor == target;
         mySetWindowText(control(o.pane, 1), o.label);
@@ -183,21 +135,10 @@ bool namesDiffer(const char* table, int32_t entrySize, int32_t count)
     return true;
 }
 
-void writeDialog()
-{
-    static const char* const buttons[] = {"CANCEL", " O  K ", "OPTION"};
-    for (int32_t column = 1; column <= 3; ++column) {
-        const char* b = buttons[column - 1];
-        bxCellTextBoxed(kDialog, 1, 7, 1, column, 0, b, static_cast<int32_t>(std::strlen(b)), 1, 3, 4, 1);
-    }
-    const char* title = "ＪＷＷ入力";
-    bxCellText(kDialog, 1, 13, 1, 1, 0, title, static_cast<int32_t>(std::strlen(title)), 1);
-}
-
 }  // namespace
 
 JwwDialogIo& jwwDialogIo() { return gIo; }
-void resetJwwDialogIo() { gIo = defaults(); }
+void resetJwwDialogIo() { gIo = kv::layers::importDialogDefaults(); }
 
 }  // namespace kv::jww
 
@@ -206,38 +147,18 @@ using namespace kv::jww;
 int32_t bjwOption(int32_t* window, int32_t* event)
 {
     kv::WorkLevel level("bjwOption");
-    if (bxOpenWindow(kOptions) != 0) {
-        bxCloseWindow(kOptions);
+    const kv::layers::ImportOptionWindow w{kOptions, [] { fillOptions(bjImportTarget(kBjJww) == kSheet ? kSheet : 3); },
+                                           [](int32_t code) {
+                                               if (code == kClicked) clicked();
+                                           },
+                                           nullptr};
+    const int32_t r = kv::layers::importRunOptions(gIo, w, window, event);
+    if (r > 0) {
         *event = kNone;
-        azerr = 1;
+        azerr = r;
         return 0;
     }
-    fillOptions(bjImportTarget(kBjJww) == kSheet ? kSheet : 3);
-    if (bxhdsp(kOptions) != 0) {
-        bxCloseWindow(kOptions);
-        *event = kNone;
-        azerr = 2;
-        return 0;
-    }
-    int32_t result = 0, source = 0, code = kNone;
-    for (;;) {
-        next(&source, &code);
-        if (code == kNone) continue;
-        if (code == kEnd) {
-            result = -1;
-            break;
-        }
-        if (code == kCancel || code == kClosed) {
-            code = kNone;
-            break;
-        }
-        if (source != kOptions) break;
-        if (code == kClicked) clicked();
-    }
-    *window = source;
-    *event = code;
-    bxCloseWindow(kOptions);
-    return result;
+    return r;
 }
 
 int32_t bjwthin(const char* /*name*/, int32_t /*length*/, const char* sourceNames, int32_t sourceStride,
@@ -252,41 +173,13 @@ int32_t bjwthin(const char* /*name*/, int32_t /*length*/, const char* sourceName
         std::memset(to, 0, static_cast<size_t>(entrySize));
         std::memcpy(to, from, n);
     }
-    azmGuideSetShow(kGuidance);
-    if (bxOpenWindow(kDialog) != 0) {
-        bxCloseWindow(kDialog);
-        azerr = 1;
-        return 1;
-    }
-    writeDialog();
-    if (bxhdsp(kDialog) != 0) {
-        bxCloseWindow(kDialog);
-        azerr = 1;
-        return 1;
-    }
-    int32_t result = -1, source = 0, code = kNone;
-    bool pending = false;
-    for (;;) {
-        if (!pending) next(&source, &code);
-        pending = false;
-        bxEscapeAsCancel(source, &code);
-        if (code == kNone || code == kIgnored) continue;
-        if (code == kEnd || code == kCancel || code == kClosed) break;
-        if (source != kDialog || code != kLeft) continue;
-        int32_t n = 0, p = 0, f = 0, row = 0, column = 0;
-        gIo.cell(&n, &p, &f, &row, &column);
-        if (n != kDialog || f != 7) continue;
-        if (column == 1) break;
-        if (column == 2) {
-            if (!namesDiffer(nameTable, entrySize, count)) continue;
-            result = 0;
-            break;
-        }
-        if (column == 3) {
-            bjwOption(&source, &code);
-            pending = true;
-        }
-    }
-    bxCloseWindow(kDialog);
-    return result;
+    const kv::layers::ImportConfirm confirm{
+        .window = kDialog,
+        .title = "ＪＷＷ入力",
+        .fills = nullptr,
+        .accept = [nameTable, entrySize, count] { return namesDiffer(nameTable, entrySize, count); },
+        .option = [](int32_t* source, int32_t* code) { bjwOption(source, code); }};
+    const int32_t r = kv::layers::importRunConfirm(gIo, confirm);
+    if (r == 1) azerr = 1;
+    return r;
 }

@@ -6,46 +6,22 @@
 //  - Every way out closes the window that was opened.
 //  - An option changes at the click on its radio button; the buttons of a
 //    pane always show the option's value.
-#include <cstring>
-
-#include "forms/cells.h"
 #include "forms/events.h"
-#include "forms/guidance.h"
-#include "forms/lists.h"
-#include "forms/opening.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
-#include "input/driver.h"
 #include "jww/frame.h"
 #include "jww/jwclayers.h"
 #include "jww/options.h"
-#include "menus/scripts.h"
+#include "layers/importdialog.h"
 #include "window/controls.h"
 #include "window/events.h"
-#include "window/gditext.h"
 
 namespace {
 
 constexpr int32_t kDialog = 181, kOptions = 176;
-constexpr int32_t kGuidance = 2702;
-constexpr int32_t kEnd = 999;
-constexpr int32_t kNone = kEvNone, kLeft = kEvLeftDown, kCancel = kEvRightDown, kIgnored = kEvLeftDouble,
-                  kClosed = kEvClose, kClicked = kEvButton;
+constexpr int32_t kNone = kEvNone, kClicked = kEvButton;
 
-void next(int32_t* source, int32_t* code)
-{
-    *source = 0;
-    *code = kNone;
-    kv::jww::jwwDialogIo().wait(source, code);
-    bnNoOpHook(*code, nullptr);
-}
-
-kvui::Hwnd control(int32_t p, int32_t f)
-{
-    kvui::Hwnd h = nullptr;
-    bxControlHandle(kOptions, p, f, &h);
-    return h;
-}
+kvui::Hwnd control(int32_t p, int32_t f) { return kv::layers::importControl(kOptions, p, f); }
 
 // A pane of the option window: its option, captions, and the value of
 // each of its two buttons.
@@ -66,17 +42,13 @@ const OptionPane kPanes[] = {
 
 void showPane(const OptionPane& o)
 {
-    const int32_t v = bjcOptionValues()->*o.value;
-    for (int32_t k = 0; k < 2; ++k)
-        if (kvui::Hwnd h = control(o.pane, k + 2)) myButtonSetCheck(h, (v != 0) == (o.values[k] != 0) ? 1 : 0);
+    const bool first = (bjcOptionValues()->*o.value != 0) == (o.values[0] != 0);
+    kv::layers::importCheckRadio(kOptions, o.pane, 2, 3, first ? 2 : 3);
 }
 
 void fillOptions(bool sheet)
 {
-    if (kvui::Hwnd heading = control(1, 1)) {
-        mySetWindowText(heading, "ＪＷＣ入力オプション");
-        ajwSetTextAlign(heading, 1);
-    }
+    kv::layers::importHeading(kOptions, "ＪＷＣ入力オプション");
     for (const OptionPane& o : kPanes) {
         mySetWindowText(control(o.pane, 1), o.label);
         for (int32_t k = 0; k < 2; ++k) {
@@ -103,17 +75,6 @@ void clicked()
         }
 }
 
-void writeDialog()
-{
-    static const char* const buttons[] = {"CANCEL", " O  K ", "OPTION"};
-    for (int32_t column = 1; column <= 3; ++column) {
-        const char* b = buttons[column - 1];
-        bxCellTextBoxed(kDialog, 1, 7, 1, column, 0, b, static_cast<int32_t>(std::strlen(b)), 1, 3, 4, 1);
-    }
-    const char* title = "ＪＷＣ入力";
-    bxCellText(kDialog, 1, 13, 1, 1, 0, title, static_cast<int32_t>(std::strlen(title)), 1);
-}
-
 }  // namespace
 
 extern "C" {
@@ -123,76 +84,35 @@ int32_t bjcOptionWindow(int32_t* window, int32_t* event)
     kv::WorkLevel level("bjcOptWn");
     *window = 0;
     *event = kNone;
-    if (bxOpenWindow(kOptions) != 0) {
-        bxCloseWindow(kOptions);
-        azerr = 1;
+    const kv::layers::ImportOptionWindow w{kOptions, [] { fillOptions(bjImportTarget(kBjJwc) == 1); },
+                                           [](int32_t code) {
+                                               if (code == kClicked) clicked();
+                                           },
+                                           nullptr};
+    const int32_t r = kv::layers::importRunOptions(kv::jww::jwwDialogIo(), w, window, event);
+    if (r > 0) {
+        azerr = r;
         return kNone;
     }
-    fillOptions(bjImportTarget(kBjJwc) == 1);
-    if (bxhdsp(kOptions) != 0) {
-        bxCloseWindow(kOptions);
-        azerr = 2;
-        return kNone;
-    }
-    int32_t source = 0, code = kNone;
-    for (;;) {
-        next(&source, &code);
-        if (code == kNone) continue;
-        if (code == kCancel || code == kClosed) {
-            source = 0;
-            code = kNone;
-            break;
-        }
-        // The end of another command, or an event of another window, is
-        // handed back.
-        if (code == kEnd || source != kOptions) break;
-        if (code == kClicked) clicked();
-    }
-    *window = source;
-    *event = code;
-    bxCloseWindow(kOptions);
-    return code;
+    // The right button or the close box hands back no window; the end of
+    // another command, or an event of another window, is handed back.
+    if (*event == kNone) *window = 0;
+    return *event;
 }
 
 int32_t bjthin(const char* /*name*/, int32_t /*length*/)
 {
     kv::WorkLevel level("bjthin");
-    azmGuideSetShow(kGuidance);
-    if (bxOpenWindow(kDialog) != 0) {
-        bxCloseWindow(kDialog);
-        azerr = 1;
-        return 1;
-    }
-    writeDialog();
-    if (bxhdsp(kDialog) != 0) {
-        bxCloseWindow(kDialog);
-        azerr = 1;
-        return 1;
-    }
-    int32_t result = -1, source = 0, code = kNone;
-    bool pending = false;
-    for (;;) {
-        if (!pending) next(&source, &code);
-        pending = false;
-        bxEscapeAsCancel(source, &code);
-        if (code == kNone || code == kIgnored) continue;
-        if (code == kEnd || code == kCancel || code == kClosed) break;
-        if (source != kDialog || code != kLeft) continue;
-        int32_t n = 0, p = 0, f = 0, row = 0, column = 0;
-        kv::jww::jwwDialogIo().cell(&n, &p, &f, &row, &column);
-        if (n != kDialog || f != 7) continue;
-        if (column == 1) break;
-        if (column == 2) {
-            result = 0;
-            break;
-        }
-        if (column == 3) {
-            bjcOptionWindow(&source, &code);
-            pending = true;
-        }
-    }
-    bxCloseWindow(kDialog);
-    return result;
+    const kv::layers::ImportConfirm confirm{
+        .window = kDialog,
+        .title = "ＪＷＣ入力",
+        .fills = nullptr,
+        .accept = nullptr,
+        .option = [](int32_t* source, int32_t* code) { bjcOptionWindow(source, code); },
+    };
+    const int32_t r = kv::layers::importRunConfirm(kv::jww::jwwDialogIo(), confirm);
+    if (r == 1) azerr = 1;
+    return r;
 }
 
 }  // extern "C"

@@ -60,7 +60,7 @@ std::string limited(int32_t kind, const std::string& name)
     if (!layerExists(kind, first)) return first;
     const std::string stem = cut(name, 34) + "_";
     for (int32_t i = 1; i <= 999; ++i) {
-        char digits[8];
+        char digits[12];
         std::snprintf(digits, sizeof digits, "%03d", i);
         if (!layerExists(kind, stem + digits)) return stem + digits;
     }

@@ -84,7 +84,9 @@ TEST_F(JwcLayers, ModelGroupsAndLayersTakeTheFilesNamesAndLevels)
         ASSERT_EQ(bjcLayerCell(c.mode, c.layer, &cell), 0);
         const auto [named, group] = owners(3, cell, c.layerName, c.groupName);
         EXPECT_EQ(named, 1);
-        if (c.mode == 0) EXPECT_EQ(bjcLayerHeight(c.layer & 0xFF), c.height);
+        if (c.mode == 0) {
+            EXPECT_EQ(bjcLayerHeight(c.layer & 0xFF), c.height);
+        }
         // Asked again: the same cell.
         int32_t again = 0;
         ASSERT_EQ(bjcLayerCell(c.mode, c.layer, &again), 0);

@@ -59,7 +59,9 @@ protected:
     int32_t map(int32_t kind, std::vector<MpxLayerEntry>& entries)
     {
         bjSetImportTarget(kBjMpx, kind);
-        if (kind == 1) EXPECT_EQ(b0SetCurrent(1, 1, 1), 0);
+        if (kind == 1) {
+            EXPECT_EQ(b0SetCurrent(1, 1, 1), 0);
+        }
         ids_.assign(entries.size(), -99);
         return bjmMapLayers(entries.data(), int32_t(entries.size()), ids_.data());
     }

@@ -139,7 +139,9 @@ TEST_F(MpxHatch, LineTypesWidthsAndRegisteredPatterns)
             EXPECT_EQ(floatOf(stream_[47], 0), c.wantWidth) << c.what;
             EXPECT_EQ(low32(stream_[48]), 73) << c.what;
             EXPECT_EQ(high32(stream_[48]), 1) << c.what;
-            if (c.lineType == 2) EXPECT_EQ(low32(stream_[49]), 1) << "the solid line type";
+            if (c.lineType == 2) {
+                EXPECT_EQ(low32(stream_[49]), 1) << "the solid line type";
+            }
         }
     }
     // A lookup that fails ends the import.

@@ -235,8 +235,12 @@ TEST_F(MpxImport, EntitiesAreStoredInBatchesAndFiledInTheirLayers)
         int32_t count = 0;
         ASSERT_EQ(bjmtxfrx(file, ids.data(), 1000, &count, layers.data(), &more), 0);
         counts.push_back(count);
-        if (count > 0) EXPECT_EQ(layers[0], 0);
-        if (count > 1) EXPECT_EQ(layers[1], 1);
+        if (count > 0) {
+            EXPECT_EQ(layers[0], 0);
+        }
+        if (count > 1) {
+            EXPECT_EQ(layers[1], 1);
+        }
     }
     bjmUseTables(nullptr);
     EXPECT_EQ(counts, (std::vector<int32_t>{1000, 1000, 500}));

@@ -173,7 +173,9 @@ TEST_F(MpxTexts, FontNamesComeFromTheTextOrTheFontMap)
         EXPECT_EQ(byteOf(stream_[2], 0), c.want.empty() ? 2 : 1) << c.what;
         EXPECT_EQ(high32(stream_[5]), int32_t(c.want.size())) << c.what;
         EXPECT_EQ(bytesOf(&stream_[6], int32_t(c.want.size())), c.want) << c.what;
-        if (f > 0) EXPECT_EQ(reinterpret_cast<const char*>(&stream_[size_t(5 + f)])[7], ' ') << c.what;
+        if (f > 0) {
+            EXPECT_EQ(reinterpret_cast<const char*>(&stream_[size_t(5 + f)])[7], ' ') << c.what;
+        }
     }
 }
 

@@ -249,7 +249,9 @@ protected:
         if (withCount) b.count(0);
         const int32_t f = open(b.data);
         const int32_t r = bjwReadHeader(f, h);
-        if (r == 0) EXPECT_EQ(static_cast<size_t>(m_aicqcur(f)), end);
+        if (r == 0) {
+            EXPECT_EQ(static_cast<size_t>(m_aicqcur(f)), end);
+        }
         return r;
     }
 };

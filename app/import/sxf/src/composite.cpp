@@ -120,11 +120,7 @@ int32_t storeCurve(int32_t number, const ::SxfCurveRecord& a, double* stream)
     while (!end) {
         char kind[SXF_TEXT_FIELD] = {};
         void* feature = nullptr;
-        const int32_t f = SXFread_next_feature(kind, &feature, &end);
-        if (f < 0 || (f == 0 && feature)) {
-            s.codes.FeatureFailureCode = 44;
-            SXF_Error();
-        }
+        bkiNextFeature(kind, &feature, &end);
         if (!feature) continue;
         int32_t cell = 0, n = 0;
         const int32_t c = result == 0 ? bkiFeature(kind, feature, &cell, stream, kStreamWords, &n) : 1;

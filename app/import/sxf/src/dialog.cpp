@@ -6,9 +6,6 @@
 //  - Every way out closes the option window and window 181.
 //  - Cancelling puts back the six switches as they were when the dialog
 //    opened, whatever the radio buttons changed meanwhile.
-#include <cstring>
-
-#include "forms/cells.h"
 #include "forms/events.h"
 #include "forms/guidance.h"
 #include "forms/lists.h"
@@ -16,6 +13,7 @@
 #include "hlwaz/status.h"
 #include "input/driver.h"
 #include "jww/frame.h"
+#include "layers/importdialog.h"
 #include "sxf/options.h"
 #include "window/controls.h"
 #include "window/events.h"
@@ -109,13 +107,6 @@ Form formOf(int32_t kind)
     return {kExportOptions, kExportGroups, 4};
 }
 
-kvui::Hwnd control(int32_t n, int32_t p, int32_t f)
-{
-    kvui::Hwnd h = nullptr;
-    bxControlHandle(n, p, f, &h);
-    return h;
-}
-
 bool shown(int32_t n)
 {
     int32_t state = 0;
@@ -129,9 +120,7 @@ void checkButtons(const Form& form)
 {
     for (int32_t g = 0; g < form.count; ++g) {
         const Group& group = form.groups[g];
-        const int32_t chosen = switchOf(group.type) + 2;
-        for (int32_t b = 2; b < 2 + group.buttons; ++b)
-            if (kvui::Hwnd h = control(form.window, group.pane, b)) myButtonSetCheck(h, b == chosen ? 1 : 0);
+        kv::layers::importCheckRadio(form.window, group.pane, 2, 1 + group.buttons, switchOf(group.type) + 2);
     }
 }
 
@@ -139,9 +128,10 @@ void labelButtons(const Form& form)
 {
     for (int32_t g = 0; g < form.count; ++g) {
         const Group& group = form.groups[g];
-        if (kvui::Hwnd h = control(form.window, group.pane, 1)) mySetWindowText(h, group.caption);
+        if (kvui::Hwnd h = kv::layers::importControl(form.window, group.pane, 1)) mySetWindowText(h, group.caption);
         for (int32_t b = 0; b < group.buttons; ++b)
-            if (kvui::Hwnd h = control(form.window, group.pane, b + 2)) mySetWindowText(h, group.labels[b]);
+            if (kvui::Hwnd h = kv::layers::importControl(form.window, group.pane, b + 2))
+                mySetWindowText(h, group.labels[b]);
     }
 }
 
@@ -174,12 +164,8 @@ void buttonClicked(const Form& form, int32_t pane, int32_t button)
 
 void drawConfirm(int32_t kind)
 {
-    static constexpr const char* kCells[3] = {"CANCEL", " O  K ", "OPTION"};
-    for (int32_t c = 0; c < 3; ++c)
-        bxCellTextBoxed(kConfirm, 1, 7, 1, c + 1, 0, kCells[c], static_cast<int32_t>(std::strlen(kCells[c])), 1, 3, 4,
-                        0);
-    const char* title = kind == 1 ? "ＳＸＦ入力" : "ＳＸＦ出力";
-    bxCellText(kConfirm, 1, 13, 1, 1, 0, title, static_cast<int32_t>(std::strlen(title)), 1);
+    kv::layers::importDrawButtons(kConfirm, 3, nullptr, 0);
+    kv::layers::importDrawTitle(kConfirm, kind == 1 ? "ＳＸＦ入力" : "ＳＸＦ出力");
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "input/driver.h"
 #include "jww/frame.h"
 #include "kvsys/debugout.h"
+#include "layers/importdialog.h"
 #include "layers/table.h"
 #include "parts/api.h"
 #include "shell/progress.h"
@@ -65,8 +66,7 @@ constexpr char kRoutine[] = "bltxfi";
 
 // The chooser's window and its fields.
 constexpr int32_t kChooser = 180;
-constexpr int32_t kRows = 1, kScrollPane = 2, kScrollBar = 3, kButtons = 7, kFileField = 8, kNameHeading = 10,
-                  kMarkHeading = 11, kTitle = 13;
+constexpr int32_t kRows = 1, kScrollPane = 2, kScrollBar = 3, kButtons = 7, kNameHeading = 10, kMarkHeading = 11;
 constexpr int32_t kEnd = 999;
 
 kv::sxf::GdsMessageSink g_sink = nullptr;
@@ -277,19 +277,12 @@ int32_t blicel(const char* name, int32_t nameLength, const unsigned char* image,
         closed(1);
         return kv::fail(1);
     }
-    // The file's name after its last separator.
-    const int32_t n = std::max(0, nameLength < 0 ? m_aalen(name, kLongestName) : nameLength);
-    int32_t cut = n;
-    while (cut > 0 && name[cut - 1] != '/' && name[cut - 1] != '\\') --cut;
-    const std::string file = "GDS : " + std::string(name + cut, static_cast<size_t>(n - cut));
-    bxCellText(kChooser, 1, kFileField, 1, 1, 0, file.data(), static_cast<int32_t>(file.size()), 1);
+    kv::layers::importDrawFileName(kChooser, "GDS : ", name,
+                                   std::max(0, nameLength < 0 ? m_aalen(name, kLongestName) : nameLength));
     text(kNameHeading, 1, "ＣＥＬＬ名");
     text(kMarkHeading, 1, "選択");
-    text(kTitle, 1, "ＧＤＳ入力");
-    static constexpr const char* kCells[2] = {"CANCEL", " O  K "};
-    for (int32_t c = 0; c < 2; ++c)
-        bxCellTextBoxed(kChooser, 1, kButtons, 1, c + 1, 0, kCells[c], static_cast<int32_t>(std::strlen(kCells[c])), 1,
-                        3, 4, 0);
+    kv::layers::importDrawTitle(kChooser, "ＧＤＳ入力");
+    kv::layers::importDrawButtons(kChooser, 2, nullptr, 0);
     int32_t visible = 0;
     bxFieldGeometry(kChooser, 1, kRows, nullptr, nullptr, nullptr, nullptr, &visible, nullptr, nullptr, nullptr,
                     nullptr, nullptr, nullptr);

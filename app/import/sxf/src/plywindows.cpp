@@ -6,68 +6,26 @@
 //    event puts the options back as they were when it opened.
 #include "sxf/plywindows.h"
 
-#include <cstring>
-
-#include "forms/cells.h"
 #include "forms/events.h"
-#include "forms/guidance.h"
-#include "forms/lists.h"
 #include "forms/opening.h"
 #include "hlwad/worklevel.h"
-#include "input/driver.h"
-#include "menus/scripts.h"
+#include "layers/importdialog.h"
 #include "sxf/plyimport.h"
 #include "window/controls.h"
 #include "window/events.h"
-#include "window/gditext.h"
 
 namespace kv::sxf {
 namespace {
 
 constexpr int32_t kImport = 178, kOptions = 187;
-constexpr int32_t kGuidance = 2702;
-constexpr int32_t kEnd = 999;
-constexpr int32_t kNone = kEvNone, kLeft = kEvLeftDown, kCancel = kEvRightDown, kIgnored = kEvLeftDouble,
-                  kClosed = kEvClose, kClicked = kEvButton;
+constexpr int32_t kNone = kEvNone, kClicked = kEvButton;
 constexpr int32_t kUnitPane = 2, kSwitchPane = 3, kNormalsField = 2, kColoursField = 3;
 
-PlyWindowIo defaults()
-{
-    PlyWindowIo io;
-    io.wait = [](int32_t* source, int32_t* code) {
-        double point[3] = {};
-        if (aqPoint(source, code, point) != 0) *code = kNone;
-    };
-    io.cell = [](int32_t* n, int32_t* p, int32_t* f, int32_t* row, int32_t* column) {
-        bxEventCell(n, p, f, row, column);
-    };
-    io.control = [](kvui::Hwnd* handle) { myEventControl(handle); };
-    return io;
-}
+PlyWindowIo gIo = kv::layers::importDialogDefaults();
 
-PlyWindowIo gIo = defaults();
+kvui::Hwnd control(int32_t p, int32_t f) { return kv::layers::importControl(kOptions, p, f); }
 
-void next(int32_t* source, int32_t* code)
-{
-    *source = 0;
-    *code = kNone;
-    gIo.wait(source, code);
-    bnNoOpHook(*code, nullptr);
-}
-
-kvui::Hwnd control(int32_t p, int32_t f)
-{
-    kvui::Hwnd h = nullptr;
-    bxControlHandle(kOptions, p, f, &h);
-    return h;
-}
-
-void showUnit()
-{
-    const int32_t chosen = blpOptions().unitChoice + 2;
-    for (int32_t f = 2; f <= 7; ++f)
-        if (kvui::Hwnd h = control(kUnitPane, f)) myButtonSetCheck(h, f == chosen ? 1 : 0);
-}
+void showUnit() { kv::layers::importCheckRadio(kOptions, kUnitPane, 2, 7, blpOptions().unitChoice + 2); }
 
 bool checked(int32_t f)
 {
@@ -78,7 +36,7 @@ bool checked(int32_t f)
 
 void fillOptions()
 {
-    if (kvui::Hwnd heading = control(1, 1)) ajwSetTextAlign(heading, 1);
+    kv::layers::importHeading(kOptions, nullptr);
     showUnit();
     const PlyImportOptions& o = blpOptions();
     if (kvui::Hwnd h = control(kSwitchPane, kNormalsField)) myButtonSetCheck(h, o.useNormals ? 1 : 0);
@@ -98,23 +56,10 @@ void clicked()
     showUnit();
 }
 
-void writeImportWindow()
-{
-    static const char* const buttons[] = {"CANCEL", " O  K ", "OPTION"};
-    static constexpr int32_t fills[] = {4, 5, 4};
-    for (int32_t column = 1; column <= 3; ++column) {
-        const char* b = buttons[column - 1];
-        bxCellTextBoxed(kImport, 1, 7, 1, column, fills[column - 1], b, static_cast<int32_t>(std::strlen(b)), 1, 3, 4,
-                        1);
-    }
-    const char* title = "ＰＬＹ入力";
-    bxCellText(kImport, 1, 13, 1, 1, 0, title, static_cast<int32_t>(std::strlen(title)), 1);
-}
-
 }  // namespace
 
 PlyWindowIo& plyWindowIo() { return gIo; }
-void resetPlyWindowIo() { gIo = defaults(); }
+void resetPlyWindowIo() { gIo = kv::layers::importDialogDefaults(); }
 
 }  // namespace kv::sxf
 
@@ -130,78 +75,32 @@ int32_t blpOptionWindow(int32_t* window, int32_t* event)
     int32_t x = 0, y = 0, w = 0, h = 0;
     bxWindowRect(kImport, &x, &y, &w, &h);
     if (w > 0 && h > 0) bxMoveWindow(kOptions, x + w + 16, y);
-    if (bxOpenWindow(kOptions) != 0) {
-        bxCloseWindow(kOptions);
-        return 1;
-    }
-    fillOptions();
-    if (bxhdsp(kOptions) != 0) {
-        bxCloseWindow(kOptions);
-        return 2;
-    }
-    int32_t result = 0, source = 0, code = kNone;
-    for (;;) {
-        next(&source, &code);
-        if (code == kNone) continue;
-        if (code == kEnd) {
-            result = -1;
-            break;
-        }
-        if (code == kCancel || code == kClosed) {
-            code = kNone;
-            break;
-        }
-        if (source != kOptions) break;
-        if (code == kClicked) clicked();
-    }
-    PlyImportOptions& o = blpOptions();
-    if (result == -1) {
-        o = saved;
-    } else {
-        o.useNormals = checked(kNormalsField) ? 1 : 0;
-        o.useColours = checked(kColoursField) ? 1 : 0;
-    }
-    *window = source;
-    *event = code;
-    bxCloseWindow(kOptions);
-    return result;
+    const kv::layers::ImportOptionWindow options{kOptions, fillOptions,
+                                                 [](int32_t code) {
+                                                     if (code == kClicked) clicked();
+                                                 },
+                                                 [&saved](int32_t result) {
+                                                     PlyImportOptions& o = blpOptions();
+                                                     if (result == -1) {
+                                                         o = saved;
+                                                     } else {
+                                                         o.useNormals = checked(kNormalsField) ? 1 : 0;
+                                                         o.useColours = checked(kColoursField) ? 1 : 0;
+                                                     }
+                                                 }};
+    return kv::layers::importRunOptions(gIo, options, window, event);
 }
 
 int32_t blpImportWindow(const char* /*name*/, int32_t /*length*/)
 {
     kv::WorkLevel level("blpImpWn");
-    azmGuideSetShow(kGuidance);
-    if (bxOpenWindow(kImport) != 0) {
-        bxCloseWindow(kImport);
-        return 1;
-    }
-    writeImportWindow();
-    if (bxhdsp(kImport) != 0) {
-        bxCloseWindow(kImport);
-        return 1;
-    }
-    int32_t result = -1, source = 0, code = kNone;
-    bool pending = false;
-    for (;;) {
-        if (!pending) next(&source, &code);
-        pending = false;
-        bxEscapeAsCancel(source, &code);
-        if (code == kNone || code == kIgnored) continue;
-        if (code == kEnd || code == kCancel || code == kClosed) break;
-        if (source != kImport || code != kLeft) continue;
-        int32_t n = 0, p = 0, f = 0, row = 0, column = 0;
-        gIo.cell(&n, &p, &f, &row, &column);
-        if (n != kImport || f != 7) continue;
-        if (column == 1) break;
-        if (column == 2) {
-            result = 0;
-            break;
-        }
-        if (column == 3) {
-            blpOptionWindow(&source, &code);
-            pending = true;
-        }
-    }
-    bxCloseWindow(kImport);
-    return result;
+    static constexpr int32_t kFills[] = {4, 5, 4};
+    const kv::layers::ImportConfirm confirm{
+        .window = kImport,
+        .title = "ＰＬＹ入力",
+        .fills = kFills,
+        .accept = nullptr,
+        .option = [](int32_t* source, int32_t* code) { blpOptionWindow(source, code); },
+    };
+    return kv::layers::importRunConfirm(gIo, confirm);
 }

@@ -244,11 +244,7 @@ int32_t bkiSheetPass(const char* path, char* name, int32_t* length, int32_t* rec
         while (!featureEnd) {
             char kind[SXF_TEXT_FIELD] = {};
             void* feature = nullptr;
-            const int32_t f = SXFread_next_feature(kind, &feature, &featureEnd);
-            if (f < 0 || (f == 0 && feature)) {
-                s.codes.FeatureFailureCode = 44;
-                SXF_Error();
-            }
+            bkiNextFeature(kind, &feature, &featureEnd);
             if (feature && examine) {
                 if (std::strcmp(kind, "SFIG_LOCATE") == 0) {
                     const SxfLocateRecord& locate = *static_cast<const SxfLocateRecord*>(feature);
@@ -299,11 +295,7 @@ int32_t bkiSheetFigures(void)
         while (!featureEnd) {
             char kind[SXF_TEXT_FIELD] = {};
             void* feature = nullptr;
-            const int32_t f = SXFread_next_feature(kind, &feature, &featureEnd);
-            if (f < 0 || (f == 0 && feature)) {
-                s.codes.FeatureFailureCode = 44;
-                SXF_Error();
-            }
+            bkiNextFeature(kind, &feature, &featureEnd);
             if (!feature) continue;
             bool skip = std::strcmp(kind, "ATTRIBUTE") == 0;
             if (!skip && std::strcmp(kind, "SFIG_LOCATE") == 0) {

@@ -51,6 +51,16 @@ void SXF_Error()
     m_azLogOut(text);
 }
 
+int32_t bkiNextFeature(char* kind, void** feature, int32_t* end)
+{
+    const int32_t f = SXFread_next_feature(kind, feature, end);
+    if (f < 0 || (f == 0 && *feature)) {
+        bkiState().codes.FeatureFailureCode = 44;
+        SXF_Error();
+    }
+    return f;
+}
+
 }  // namespace kv::sxf
 
 KV_LIBRARY_RESET(kvsxf, 2, kv::sxf::resetState)

@@ -378,11 +378,7 @@ int32_t bkiSubFigures(void)
         while (!featureEnd) {
             char kindName[SXF_TEXT_FIELD] = {};
             void* feature = nullptr;
-            const int32_t f = SXFread_next_feature(kindName, &feature, &featureEnd);
-            if (f < 0 || (f == 0 && feature)) {
-                s.codes.FeatureFailureCode = 44;
-                SXF_Error();
-            }
+            bkiNextFeature(kindName, &feature, &featureEnd);
             if (!feature) continue;
             int32_t layerCell = 0, words = 0;
             const int32_t c = bkiFeature(kindName, feature, &layerCell, stream, kStreamWords, &words);

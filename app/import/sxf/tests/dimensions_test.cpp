@@ -218,7 +218,9 @@ TEST_F(SxfDimensions, LinearArrowKindsFollowThePointAgainstTheFeet)
         SxfLinearDimRecord r = linear(c.place, c.x);
         r.arrow1Type = c.type;
         ASSERT_EQ(build(bkiDimLinFig, r), c.result);
-        if (c.result == 0) EXPECT_EQ(halves(el(16)).a & 0xFFFF, c.kind);
+        if (c.result == 0) {
+            EXPECT_EQ(halves(el(16)).a & 0xFFFF, c.kind);
+        }
     }
 }
 

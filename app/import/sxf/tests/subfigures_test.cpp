@@ -423,8 +423,9 @@ TEST_F(SxfSubFigures, TheBackgroundColourIsTakenWhenItParses)
         ASSERT_EQ(bkiSubFigures(), 0);
         const auto& bg = bkiBackground();
         EXPECT_EQ(bg.found, c.found);
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ((std::vector<int32_t>{bg.red, bg.green, bg.blue}), (std::vector<int32_t>{c.r, c.g, c.b}));
+        }
         EXPECT_TRUE(g_parts.keys.empty());
         EXPECT_TRUE(figuresOf(cellOf("ST0")).empty());
     }
@@ -530,7 +531,9 @@ TEST_F(SxfSubFigures, RegisteringAPartSaysWhichStepFailed)
         kv::lateTable<PartsApi>().install(&p);
         int32_t key = -1;
         EXPECT_EQ(bkiRegisterPart(2, "a", 1, &key), c.expected);
-        if (c.expected == 0) EXPECT_EQ(key, g_parts.keys["a"]);
+        if (c.expected == 0) {
+            EXPECT_EQ(key, g_parts.keys["a"]);
+        }
     }
 }
 

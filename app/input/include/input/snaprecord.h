@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "db/stream.h"
 #include "graphics/services.h"
 #include "hlwaz/export.h"
 
@@ -29,25 +30,9 @@ struct SnapRecordView {
 };
 
 // The two 32-bit halves of a word.
-inline int32_t snapLow(const double& w)
-{
-    int32_t h[2];
-    __builtin_memcpy(h, &w, 8);
-    return h[0];
-}
-inline int32_t snapHigh(const double& w)
-{
-    int32_t h[2];
-    __builtin_memcpy(h, &w, 8);
-    return h[1];
-}
-inline double snapWord(int32_t low, int32_t high)
-{
-    int32_t h[2] = {low, high};
-    double w;
-    __builtin_memcpy(&w, h, 8);
-    return w;
-}
+inline int32_t snapLow(const double& w) { return kv::db::lowInt(&w); }
+inline int32_t snapHigh(const double& w) { return kv::db::highInt(&w); }
+inline double snapWord(int32_t low, int32_t high) { return kv::db::intPair(low, high); }
 inline float snapHighFloat(const double& w)
 {
     float f[2];

@@ -19,6 +19,7 @@
 
 #include "db/figureread.h"
 #include "db/figurewrite.h"
+#include "db/stream.h"
 #include "edit/api.h"
 #include "hlwaz/status.h"
 #include "internal.h"
@@ -54,26 +55,6 @@ constexpr int32_t kBoxedText2d = 44 + 10000;
 constexpr int32_t kTextAttr2d = 46 + 10000;
 constexpr int32_t kFrameHead = 26 + 10000;
 constexpr int32_t kFrameWords = 1000;
-
-int32_t headCode(double word)
-{
-    int32_t v[2];
-    std::memcpy(v, &word, 8);
-    return v[0];
-}
-int32_t headCount(double word)
-{
-    int32_t v[2];
-    std::memcpy(v, &word, 8);
-    return v[1];
-}
-double head(int32_t code, int32_t count)
-{
-    const int32_t v[2] = {code, count};
-    double d;
-    std::memcpy(&d, v, 8);
-    return d;
-}
 
 std::array<double, 4> sorted(const double* r)
 {
@@ -208,7 +189,7 @@ int32_t cwcslyr(int32_t sheet, const double* rect, int32_t flag, int32_t* view)
     *view = 0;
     if (flag == 0 || !rect) return kv::fail(1);
     double stream[9];
-    stream[0] = head(kPolyline2d, 8);
+    stream[0] = kv::db::makeHeader(kPolyline2d, 8);
     corners(sorted(rect), stream + 1);
     bool existed = false;
     const int32_t cell = systemCell(kRangeLayer, sheet, &existed);
@@ -356,16 +337,16 @@ int32_t cwUpdateViewFrame(int32_t view)
     }
     p = sorted(p.data());
     for (int32_t at = 0; at < length;) {
-        const int32_t code = headCode(stream[static_cast<size_t>(at)]);
-        const int32_t count = headCount(stream[static_cast<size_t>(at)]);
+        const int32_t code = kv::db::lowInt(&stream[static_cast<size_t>(at)]);
+        const int32_t count = kv::db::highInt(&stream[static_cast<size_t>(at)]);
         if (code == 0 || count < 0 || count > length - at - 1) break;
         double* payload = &stream[static_cast<size_t>(at) + 1];
         if (code == kPolyline2d && count >= 8) {
             corners(p, payload);
         } else if (code == kBoxedText2d) {
             // The text's height is the second half of its attribute's first word.
-            const int32_t attr = count >= 1 ? headCode(payload[0]) : 0;
-            const int32_t attrCount = count >= 1 ? headCount(payload[0]) : -1;
+            const int32_t attr = count >= 1 ? kv::db::lowInt(&payload[0]) : 0;
+            const int32_t attrCount = count >= 1 ? kv::db::highInt(&payload[0]) : -1;
             if (attr != kTextAttr2d || attrCount < 1 || attrCount + 9 > count) break;
             float h = 0;
             std::memcpy(&h, reinterpret_cast<const char*>(&payload[1]) + 4, 4);
@@ -393,7 +374,7 @@ int32_t cwReadViewFrame(int32_t view, double* out, int32_t capacity, int32_t* wo
     int32_t length = 0, cursor = 0;
     if (a7ReadFigure(figure, out + 1, capacity - 1, &length, &cursor) != 0) return kv::fail(2);
     length = std::clamp(length, 0, capacity - 1);
-    out[0] = head(kFrameHead, length);
+    out[0] = kv::db::makeHeader(kFrameHead, length);
     *words = length + 1;
     return 0;
 }

@@ -65,12 +65,6 @@ int32_t hi(int64_t w)
     std::memcpy(v, &w, 8);
     return v[1];
 }
-float floatHi(int64_t w)
-{
-    float v[2];
-    std::memcpy(v, &w, 8);
-    return v[1];
-}
 double asDouble(int64_t w)
 {
     double d = 0;

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "db/stream.h"
 #include "forms/cells.h"
 #include "graphics/expand.h"
 #include "hlwa6/pointlist.h"
@@ -29,26 +30,6 @@ namespace {
 constexpr double kSampleW = 1800.0, kSampleH = 1500.0, kHatchFit = 1.1;
 constexpr int32_t kWork = 300000, kLineTypeCode = 73;
 
-int32_t lo(double w)
-{
-    int32_t v[2];
-    std::memcpy(v, &w, 8);
-    return v[0];
-}
-int32_t hi(double w)
-{
-    int32_t v[2];
-    std::memcpy(v, &w, 8);
-    return v[1];
-}
-double ints(int32_t a, int32_t b)
-{
-    const int32_t v[2] = {a, b};
-    double w = 0;
-    std::memcpy(&w, v, 8);
-    return w;
-}
-
 // The largest and the smallest non-zero spacing of a block's line records;
 // false when they do not fill it.
 bool spacings(const double* block, int32_t words, double* largest, double* smallest)
@@ -59,8 +40,8 @@ bool spacings(const double* block, int32_t words, double* largest, double* small
     bool any = false;
     while (at < words) {
         if (words - at < 8) return false;
-        const int32_t k = hi(block[at + 6]);
-        if (lo(block[at + 6]) != kLineTypeCode || k < 1 || k > words - at - 7) return false;
+        const int32_t k = kv::db::highInt(&block[at + 6]);
+        if (kv::db::lowInt(&block[at + 6]) != kLineTypeCode || k < 1 || k > words - at - 7) return false;
         for (int32_t i : {3, 4}) {
             const double v = std::fabs(block[at + i]);
             if (!std::isfinite(v)) return false;
@@ -99,20 +80,20 @@ void buildShapes()
         std::copy(frame + 3, frame + 12, gAxes);
     const double* second = gAxes + 3;
     const double* third = gAxes + 6;
-    gSphere.push_back(ints(128, 11));
+    gSphere.push_back(kv::db::intPair(128, 11));
     for (int k = 0; k < 3; ++k) gSphere.push_back(second[k] * 5000.0);
     for (int k = 0; k < 3; ++k) gSphere.push_back(0.0);
     gSphere.push_back(5000.0);
     for (int k = 0; k < 3; ++k) gSphere.push_back(third[k]);
     gSphere.push_back(3.0);
-    gCube.push_back(ints(125, 24));
-    gCube.push_back(ints(25, 16));
-    gCube.push_back(ints(8, 12));
+    gCube.push_back(kv::db::intPair(125, 24));
+    gCube.push_back(kv::db::intPair(25, 16));
+    gCube.push_back(kv::db::intPair(8, 12));
     for (double v :
          {-3300.0, -3300.0, -3300.0, 3300.0, -3300.0, -3300.0, 3300.0, 3300.0, -3300.0, -3300.0, 3300.0, -3300.0})
         gCube.push_back(v);
     for (double v : {0.0, 0.0, 1.0}) gCube.push_back(v);
-    gCube.push_back(ints(6, 6));
+    gCube.push_back(kv::db::intPair(6, 6));
     for (double v : {0.0, 0.0, -3300.0, 0.0, 0.0, 3300.0}) gCube.push_back(v);
 }
 
@@ -174,13 +155,6 @@ bool clip(const double* p, const double* u, double w, double h, double* t0, doub
     return *t0 < *t1;
 }
 
-float floatAt(double w, int half)
-{
-    float v[2];
-    std::memcpy(v, &w, 8);
-    return v[half];
-}
-
 // Each line family of the block over the rectangle: its lines a spacing
 // apart, each shifted along itself, drawn solid or in its dashes.
 void drawPattern(Canvas& c, const Place& place, const double* block, int32_t words, double unit, double w, double h)
@@ -188,7 +162,7 @@ void drawPattern(Canvas& c, const Place& place, const double* block, int32_t wor
     constexpr int32_t kMaxLines = 4000, kMaxDashes = 20000;
     for (int32_t at = 1; at + 7 < words;) {
         const double* r = block + at;
-        const int32_t k = hi(r[6]), n = std::max(hi(r[7]), 0);
+        const int32_t k = kv::db::highInt(&r[6]), n = std::max(kv::db::highInt(&r[7]), 0);
         at += 7 + k;
         const double a = r[0], ox = r[1] * unit, oy = r[2] * unit, shift = r[3] * unit, spacing = r[4] * unit;
         if (!std::isfinite(a) || !std::isfinite(ox) || !std::isfinite(oy) || !std::isfinite(shift) ||
@@ -196,7 +170,7 @@ void drawPattern(Canvas& c, const Place& place, const double* block, int32_t wor
             continue;
         std::vector<double> dashes;
         for (int32_t i = 0; i < n && i < 2 * (k - 1); ++i) {
-            const double d = floatAt(r[8 + i / 2], i % 2) * unit;
+            const double d = kv::db::halfOf<float>(&r[8 + i / 2], 4 * (i % 2)) * unit;
             if (std::isfinite(d)) dashes.push_back(d);
         }
         double cycle = 0;
@@ -243,7 +217,7 @@ bool hatchSampleRect(const double* block, int32_t words, double* width, double* 
     *height = kSampleH;
     double largest = 0, smallest = 0;
     if (!block || words < 2 || !spacings(block, words, &largest, &smallest)) return false;
-    if (hi(block[0]) == 1) {
+    if (kv::db::highInt(&block[0]) == 1) {
         if (largest <= 100) {
             *width /= 4;
             *height /= 4;
@@ -315,14 +289,14 @@ int32_t bchtimg(const double* block, int32_t words, int32_t width, int32_t heigh
     const double f = std::min(width / (w * kHatchFit), height / (h * kHatchFit));
     const Place place{f, (width - w * f) / 2, (height + h * f) / 2};
     // Sizes on paper (kinds other than 1) are in millimetres at 1:100.
-    const double unit = hi(block[0]) == 1 ? 1.0 : 100.0;
+    const double unit = kv::db::highInt(&block[0]) == 1 ? 1.0 : 100.0;
     drawPattern(c, place, block, words, unit, w, h);
     const double corners[5][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}, {0, 0}};
     for (int i = 0; i < 4; ++i)
         c.line(place.x(corners[i][0]), place.y(corners[i][1]), place.x(corners[i + 1][0]), place.y(corners[i + 1][1]));
     const int32_t total = static_cast<int32_t>(1 + (dib.size() + 7) / 8);
     std::fill(out, out + total, 0.0);
-    out[0] = ints(110, total - 1);
+    out[0] = kv::db::intPair(110, total - 1);
     std::memcpy(out + 1, dib.data(), dib.size());
     *size = total;
     return 0;
@@ -336,7 +310,7 @@ int32_t bcMaterialSample(int32_t shape, int32_t style, const double* stream, int
     std::vector<double> attrs;
     // The attributes without line type, width and arrows, each kept whole.
     for (int32_t at = 0; at < words;) {
-        const int32_t code = lo(stream[at]), n = hi(stream[at]);
+        const int32_t code = kv::db::lowInt(&stream[at]), n = kv::db::highInt(&stream[at]);
         if (n < 0 || n > words - at - 1) break;
         if (code != 73 && code != 76 && code != 87) attrs.insert(attrs.end(), stream + at, stream + at + 1 + n);
         at += 1 + n;

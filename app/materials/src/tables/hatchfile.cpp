@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "db/stream.h"
 #include "figset/hatching.h"
 #include "hlwaz/status.h"
 #include "kvsys/filefault.h"
@@ -31,26 +32,6 @@ constexpr int32_t kArea = 2000;
 constexpr int32_t kBlockWord = 9, kPatternWord = 10;
 constexpr int32_t kGrowth = 20, kLineTypeCode = 73;
 
-int32_t lo(double w)
-{
-    int32_t v[2];
-    std::memcpy(v, &w, 8);
-    return v[0];
-}
-int32_t hi(double w)
-{
-    int32_t v[2];
-    std::memcpy(v, &w, 8);
-    return v[1];
-}
-double ints(int32_t a, int32_t b)
-{
-    const int32_t v[2] = {a, b};
-    double w = 0;
-    std::memcpy(&w, v, 8);
-    return w;
-}
-
 // The line records of a pattern's block (from word 1): six words, a
 // line-type record (73 | k) and its k words; -1 when they do not fill it.
 int32_t lineCount(const std::vector<double>& block)
@@ -60,8 +41,9 @@ int32_t lineCount(const std::vector<double>& block)
     while (at < block.size()) {
         if (block.size() - at < 8) return -1;
         const double head = block[at + 6];
-        const int32_t k = hi(head);
-        if (lo(head) != kLineTypeCode || k < 1 || static_cast<size_t>(k) > block.size() - at - 7) return -1;
+        const int32_t k = kv::db::highInt(&head);
+        if (kv::db::lowInt(&head) != kLineTypeCode || k < 1 || static_cast<size_t>(k) > block.size() - at - 7)
+            return -1;
         at += 7 + static_cast<size_t>(k);
         ++lines;
     }
@@ -160,8 +142,8 @@ int32_t apifilh(const char* path)
         }
         HatchPattern p;
         p.words.assign(area.begin() + kBlockWord, area.begin() + words);
-        const int32_t kind = hi(area[1]);
-        p.words[0] = ints(static_cast<int32_t>(table.patterns.size()) + 1, kind == 0 ? 2 : kind);
+        const int32_t kind = kv::db::highInt(&area[1]);
+        p.words[0] = kv::db::intPair(static_cast<int32_t>(table.patterns.size()) + 1, kind == 0 ? 2 : kind);
         p.lines = lineCount(p.words);
         if (p.lines < 0) {
             status = 3;

@@ -249,7 +249,7 @@ int32_t nearestByDivision(const Curve& cv, const double* cursor, double& best, d
         }
         int chord = -1;
         double roundBest = best;
-        double point[3];
+        double point[3] = {};
         for (int i = 0; i < kDivisions; ++i) {
             double q[3], b2 = roundBest;
             const int32_t st = a8SnapOnSegment(cv.dim == 3 ? 3 : 2, cursor, roundBest, pts[i], pts[i + 1], q, &b2);

@@ -25,8 +25,6 @@ constexpr int64_t kGrowth = 10000;
 constexpr double kAreaChordLimit = 10.0;
 constexpr double kCareChordTolerance = 20.0;
 
-bool isFaceKind(int32_t kind) { return kind == EC::Face || kind == EC::FaceNoNormal || kind == EC::ConvexFace; }
-
 // The vertex block of a face record, checked to lie inside it.
 const double* vertexBlock(const double* face)
 {

@@ -33,8 +33,6 @@ void forEdges(const double* loop, Visit visit)
     }
 }
 
-void arcOfRecord(const double* h, double* arc) { std::memcpy(arc, h + 1, 7 * sizeof(double)); }
-
 // The leftmost point of a hole edge; false when it gives none.
 // *failed is set when an arc's circle misses the line through its box's
 // left side.

@@ -253,7 +253,7 @@ TEST_F(Events, AnEditLineUpToItsLimitComesWhole) {
         EXPECT_EQ(std::string(buffer.data(), static_cast<size_t>(std::max(length, 0))), c.got);
         EXPECT_EQ(length, static_cast<int32_t>(c.got.size()));
         EXPECT_EQ(buffer[static_cast<size_t>(c.limit)], 'x') << "nothing past the limit";
-        if (length < c.limit) EXPECT_EQ(buffer[static_cast<size_t>(length)], '\0');
+        if (length < c.limit) { EXPECT_EQ(buffer[static_cast<size_t>(length)], '\0'); }
     }
 
     // Set longer than the limit: Enter takes nothing, the wait goes on.

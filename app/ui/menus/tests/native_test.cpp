@@ -194,7 +194,7 @@ TEST_F(NativeMenus, CheckMarksAndCommandEventsOfNativeEntries)
         bnMenuEvent(&window, &event);
         EXPECT_EQ(event, c.wantEvent);
         EXPECT_EQ(window, c.wantWindow);
-        if (c.id == a) EXPECT_EQ(bnClassWord1(a), c.wantState);
+        if (c.id == a) { EXPECT_EQ(bnClassWord1(a), c.wantState); }
     }
 }
 

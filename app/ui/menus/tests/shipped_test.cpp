@@ -172,7 +172,7 @@ TEST_F(Shipped, SnapSwitchItemsHandTheirCommandsToThePointInput)
         ASSERT_EQ(args, c.count) << c.item;
         ASSERT_EQ(kinds[0], 1) << c.item;
         EXPECT_EQ(*static_cast<int32_t*>(at[0]), c.first) << c.item;
-        if (c.count > 1) EXPECT_EQ(*static_cast<int32_t*>(at[1]), c.second) << c.item;
+        if (c.count > 1) { EXPECT_EQ(*static_cast<int32_t*>(at[1]), c.second) << c.item; }
         pullProgram();
     }
     bnReadOnList(menu, on, 20, &count, &cursor);

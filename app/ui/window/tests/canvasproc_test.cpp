@@ -82,7 +82,7 @@ TEST_F(ControlEvents, RegisteredMessagesAndTheAppMessage) {
     const Case cases[] = {{0x500, 1280, 1280}, {0xC123, 0xC123, 0xC123}, {WM_APP, -1, WM_APP}, {0x4FF, -1, -1}};
     for (const Case& k : cases) {
         EXPECT_EQ(raised(p, k.message, 1, 2), k.onPanel) << std::hex << k.message;
-        if (k.onPanel != -1) EXPECT_EQ(myEventState().window, p);
+        if (k.onPanel != -1) { EXPECT_EQ(myEventState().window, p); }
         EXPECT_EQ(raised(c, k.message, 1, 2), k.onCanvas) << std::hex << k.message;
     }
     EXPECT_EQ(raised(p, WM_RBUTTONDOWN, MK_RBUTTON, makeLParam(3, 4)), kEvRightDown);
@@ -108,7 +108,7 @@ TEST_F(ControlEvents, NotificationsOfCalendarsPickersAndExtendedCombos) {
             n.why = k.why;
             EXPECT_EQ(raised(parent, WM_NOTIFY, 0, reinterpret_cast<LParam>(&n)), k.raised)
                 << "kind " << k.kind << " code " << k.code;
-            if (k.raised != -1) EXPECT_EQ(myEventState().control, n.hdr.hwndFrom);
+            if (k.raised != -1) { EXPECT_EQ(myEventState().control, n.hdr.hwndFrom); }
         }
     }
 }

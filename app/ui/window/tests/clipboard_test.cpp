@@ -58,7 +58,7 @@ TEST_F(PrivateClip, GetCopiesOnlyIntoABufferThatHoldsTheBlock) {
         int32_t size = -5;
         EXPECT_EQ(ajwClipboardGet(format, buffer.data(), c.capacity, &size), c.result) << c.capacity;
         EXPECT_EQ(size, c.size) << c.capacity;
-        if (c.result == 0) EXPECT_EQ(std::memcmp(buffer.data(), block, 8), 0);
+        if (c.result == 0) { EXPECT_EQ(std::memcmp(buffer.data(), block, 8), 0); }
         EXPECT_EQ(buffer[c.result == 0 ? 8 : 0], 0xEE) << "written past the block or when refused";
     }
     EXPECT_EQ(ajwClipboardGet(format, nullptr, 100, nullptr), 2);  // no buffer at all

@@ -536,9 +536,9 @@ TEST_F(Controls, AnExtendedComboShowsTheImageOfItsSelectedEntry) {
         ajwImageListCreate(&list, 8, 8, 0);
         const std::vector<uint32_t> red(64, 0x00FF0000);
         HBITMAP image = CreateBitmap(8, 8, 1, 32, red.data());
-        if (filledFirst) ASSERT_EQ(ajwImageListAdd(list, image), 0);
+        if (filledFirst) { ASSERT_EQ(ajwImageListAdd(list, image), 0); }
         sendMessage(ex, CBEM_SETIMAGELIST, 0, static_cast<LParam>(list));
-        if (!filledFirst) ASSERT_EQ(ajwImageListAdd(list, image), 0);
+        if (!filledFirst) { ASSERT_EQ(ajwImageListAdd(list, image), 0); }
         char text[] = "red";
         kvui::ComboBoxExItemA item;
         item.mask = CBEIF_TEXT | CBEIF_IMAGE;

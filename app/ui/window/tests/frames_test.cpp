@@ -167,7 +167,7 @@ TEST_F(FrameTest, FrameStylesFollowKindStyleAndDockSide)
         EXPECT_EQ(className(f), c.cls);
         // MDI children are children by nature; a top-level window without
         // WS_POPUP is an overlapped one, which always has a caption.
-        uint32_t extra = c.mdiChild ? WS_CHILD : (c.wantStyle & (WS_POPUP | WS_CHILD)) ? 0 : WS_CAPTION;
+        uint32_t extra = c.mdiChild ? uint32_t(WS_CHILD) : (c.wantStyle & (WS_POPUP | WS_CHILD)) ? 0 : uint32_t(WS_CAPTION);
         EXPECT_EQ(windowStyle(f) & ~(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE), c.wantStyle | extra);
         int32_t i = myFrameIndex(f);
         ASSERT_GE(i, 0);

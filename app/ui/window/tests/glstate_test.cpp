@@ -980,7 +980,7 @@ TEST_F(Overlay, LinesOverlayReadsBackOnlyWhereItsLinesCanReach) {
                         drawn += all[static_cast<size_t>(32 * y + x)] != 0xFFFFFFFFu;
                     }
                 EXPECT_EQ(differ, 0);
-                if (!c.whole) EXPECT_GT(drawn, 0);
+                if (!c.whole) { EXPECT_GT(drawn, 0); }
                 continue;
             }
             // Painted all over: the corners are read back only with the whole window.

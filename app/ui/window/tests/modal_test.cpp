@@ -276,7 +276,7 @@ class ToolTips : public LayerTest {
 protected:
     void SetUp() override {
         LayerTest::SetUp();
-        tip = createWindowEx(WS_EX_TOPMOST, kToolTipClassName, "", WS_POPUP | TTS_ALWAYSTIP | TTS_BALLOON, 0, 0, 0, 0,
+        tip = createWindowEx(WS_EX_TOPMOST, kToolTipClassName, "", WS_POPUP | uint32_t(TTS_ALWAYSTIP) | uint32_t(TTS_BALLOON), 0, 0, 0, 0,
                              top, 0, 0, nullptr);
         ASSERT_NE(tip, nullptr);
         myMainRefs().toolTip = tip;

@@ -383,7 +383,7 @@ TEST_F(PumpTest, DroppedFilesAreListedInDropOrder)
 TEST_F(PumpTest, CloseRequestsLeaveTheFrameOpen)
 {
     for (uint32_t message : {static_cast<uint32_t>(WM_CLOSE), static_cast<uint32_t>(WM_SYSCOMMAND)}) {
-        postMessage(frame, message, message == WM_SYSCOMMAND ? SC_CLOSE : 0, 0);
+        postMessage(frame, message, message == WM_SYSCOMMAND ? uint32_t(SC_CLOSE) : 0, 0);
         auto events = drain();
         ASSERT_EQ(codes(events), std::vector<int32_t>{15});
         EXPECT_EQ(events[0].window, frame);

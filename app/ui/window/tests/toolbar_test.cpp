@@ -106,7 +106,7 @@ TEST_F(ToolBars, ButtonsSeparatorsAndDropDownsStandInARowWithTheirTips) {
     for (const Case& c : cases) {
         int32_t x = -7, y = -7, w = -7, h = -7;
         EXPECT_EQ(ajwToolBarItemRect(tb, c.index, &x, &y, &w, &h), c.result) << c.index;
-        if (c.result == 0) EXPECT_EQ((Rect{x, y, x + w, y + h}), c.rect) << c.index;
+        if (c.result == 0) { EXPECT_EQ((Rect{x, y, x + w, y + h}), c.rect) << c.index; }
     }
     EXPECT_EQ(ajwToolBarItemRect(nullptr, 0, nullptr, nullptr, nullptr, nullptr), 1);
     EXPECT_EQ(sendMessage(tb, TB_BUTTONCOUNT, 0, 0), 3);

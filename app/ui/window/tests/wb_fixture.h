@@ -76,7 +76,7 @@ protected:
         std::strncpy(p.name, name, 8);
     }
     static void nameCanvasPalette(Hwnd c, const char* name) {
-        std::strncpy(myWindowTables().canvases[static_cast<size_t>(myCanvasIndex(c))].palette, name, 8);
+        std::memcpy(myWindowTables().canvases[static_cast<size_t>(myCanvasIndex(c))].palette, name, std::min<size_t>(std::strlen(name) + 1, 8));
     }
     // The back buffer's pixels (0x00RRGGBB).
     static Surface& backOf(Hwnd c) {

@@ -426,7 +426,7 @@ private:
         return 0;
     }
 
-    int32_t userHatching(const double* e, int32_t raw, int32_t code, int32_t count)
+    int32_t userHatching(const double* e, int32_t, int32_t code, int32_t count)
     {
         const int32_t hatch = sw(aoGetHatchConv);
         if (count < 1) return kv::fail(kDamaged);

@@ -97,8 +97,6 @@ bool readMotion(int32_t motion, const int32_t* range, const Scope& sc, std::vect
     return place(kvview::ints(element.data() + 1)[1], element.data(), s, g);
 }
 
-bool isPointMember(int32_t code) { return code == 100; }
-
 // The low 8 bits of the integer part of v, as an int32 conversion would give
 // them; 0 for a value without one.
 uint32_t lowByte(double v)
@@ -200,7 +198,7 @@ int32_t aoPlaceByScope(int32_t rec, double* elem, double* out, int32_t cap, int3
     if (f.attrCode() == 75) gMark = int32_t(0x4002u | (lowByte(f.attr[1] * 100.0) << 24));
     // Word 3 (the motion kind and parameter level) is absent from a short element.
     const std::array<int32_t, 2> w3 = count >= 3 ? kvview::ints(elem + 3) : std::array<int32_t, 2>{};
-    const int32_t motionKind = w3[0], level = w3[1];
+    const int32_t motionKind = w3[0];
     const int32_t frameNo = kv::schedule::api().scheduleFrame();
     auto off = [&](const double* word) {
         const auto b = kvview::ints(word);

@@ -920,7 +920,7 @@ void boxCacheReset()
     gRefuseGrowth = false;
     gIndexOff = false;
     layoutChanged();
-    bufferIndex() = BufferIndex{};
+    bufferIndex() = BufferIndex();
     appendedEntries() = AppendedEntries{};
     pickCopy() = PickCopy{};
 }

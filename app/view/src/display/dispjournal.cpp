@@ -85,7 +85,7 @@ bool listShape(const Rec& r, const int32_t* d)
     }
 }
 
-int32_t listWindow(const Rec& r, const int32_t* d) { return d[2 * d[0] + 1]; }
+int32_t listWindow(const Rec&, const int32_t* d) { return d[2 * d[0] + 1]; }
 
 // Sorts a record's keys ascending with their owners, once.
 void sortPairs(Journal& j, Rec& r)

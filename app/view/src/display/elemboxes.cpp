@@ -295,7 +295,6 @@ int32_t aqStoredBoxWrite(int32_t figure, const double* box)
 int32_t aqPartsBox(int32_t figure, double* box)
 {
     if (figure <= 0 || m_a4sf1(figure, kCoordSystem) != 0) return kv::fail(1);
-    const ViewServices& s = awViewServices();
     double united[6] = {DBL_MAX, DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX};
     std::vector<int32_t> keys(1000);
     // The cursor goes back in: from 0 again the listing would restart.

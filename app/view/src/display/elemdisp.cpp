@@ -215,13 +215,6 @@ private:
     double r105_ = 1.0, r112_ = 0.0;
 };
 
-int32_t firstRelated(int32_t rec, int32_t rel)
-{
-    int32_t id = 0, n = 0, cursor = 0;
-    m_a4sf(rec, rel, &id, 1, &n, &cursor);
-    return n > 0 && m_a4vc(id) == 1 ? id : 0;
-}
-
 std::vector<int32_t> related(int32_t rec, int32_t rel)
 {
     // Asked for every element displayed: the batch is not zeroed (only the

@@ -512,7 +512,6 @@ bool partsOwnedIn(int32_t figure, const int32_t* records, int32_t n, int32_t dep
         kv::fail(2);
         return false;
     }
-    const ViewServices& s = awViewServices();
     int32_t cursor = 0;
     do {
         int32_t count = 0;

@@ -121,7 +121,8 @@ TEST_F(ManagedDesktop, ACaptionedWindowTheProgramMovesOrResizesMovesOnTheScreen)
         for (const Rect& to : moves) {
             const bool sized = (c.style & WS_THICKFRAME) != 0;
             const Rect want = sized ? to : Rect{to.left, to.top, to.left + 320, to.top + 200};
-            setWindowPos(h, nullptr, to.left, to.top, to.width(), to.height(), SWP_NOZORDER | SWP_NOACTIVATE | (sized ? 0 : SWP_NOSIZE));
+            setWindowPos(h, nullptr, to.left, to.top, to.width(), to.height(),
+                         SWP_NOZORDER | SWP_NOACTIVATE | (sized ? 0u : uint32_t(SWP_NOSIZE)));
             getWindowRect(h, &r);
             ASSERT_EQ(r, want);
             EXPECT_TRUE(shownAt(native, inside(want), &seen))

@@ -279,7 +279,7 @@ TEST_F(Modal, LongTextsWrapAndTheBoxGrowsToShowThemWhole) {
         messageBox(owner, c.text.c_str(), "Kelvane", c.type);
         ASSERT_GT(textW, 0);
         EXPECT_LE(whole.right, textW) << "a line runs past the box";
-        if (c.fitsTheScreen) EXPECT_LE(whole.bottom, textH) << "the text is cut";
+        if (c.fitsTheScreen) { EXPECT_LE(whole.bottom, textH) << "the text is cut"; }
         EXPECT_GT(lastLineDark, 10) << "the last line shown is not painted";
         EXPECT_GE(boxRect.left, screen.left);
         EXPECT_GE(boxRect.top, screen.top);

@@ -67,7 +67,7 @@ TEST(SoundWav, HeadersAreCheckedBeforeAnythingIsPlayed) {
         const std::vector<uint8_t> f = make(c.wav);
         kvui::WavInfo info;
         EXPECT_EQ(kvui::soundWavInfo(f.data(), f.size(), &info), c.ok);
-        if (c.ok) EXPECT_EQ(info.milliseconds, c.ms);
+        if (c.ok) { EXPECT_EQ(info.milliseconds, c.ms); }
     }
     // A format chunk running past the end, no data chunk, not a RIFF.
     std::vector<uint8_t> f = make(Wav{});

@@ -7,7 +7,7 @@
 #include <stdint.h>
 
 #include "hlwaz/export.h"
-#include "kvui/window.h"
+#include "layers/importdialog.h"
 
 #ifdef __cplusplus
 inline constexpr int32_t kDxfOptionsWindow = 174;
@@ -26,17 +26,7 @@ KV_END_C
 namespace kv::dxf {
 // Where the options window and the layer dialog get their input and show
 // their boxes; the defaults go through the point input and the toolkit.
-struct DxfDialogIo {
-    // The next event: its sub-window (or view window) and code.
-    void (*wait)(int32_t* source, int32_t* code) = nullptr;
-    // The cell the last mouse event hit.
-    void (*cell)(int32_t* n, int32_t* p, int32_t* f, int32_t* row, int32_t* column) = nullptr;
-    // The control the last control event came from.
-    void (*control)(kvui::Hwnd* handle) = nullptr;
-    // A key-in in a cell: 0 accepted, else cancelled; the text into buffer
-    // (capacity bytes), *length.
-    int32_t (*keyIn)(int32_t n, int32_t p, int32_t f, int32_t row, int32_t column, const char* initial,
-                     int32_t initialLength, char* buffer, int32_t capacity, int32_t* length) = nullptr;
+struct DxfDialogIo : kv::layers::ImportDialogIo {
     // A warning box of the given text.
     void (*box)(const char* text) = nullptr;
     // A catalogue message for a routine with its value.

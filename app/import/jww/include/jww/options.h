@@ -4,7 +4,7 @@
 #include <stdint.h>
 
 #include "hlwaz/export.h"
-#include "kvui/window.h"
+#include "layers/importdialog.h"
 
 // The nine int32 values in record order; the first six are the import's
 // switches, the last three are kept for the record.
@@ -46,19 +46,8 @@ KV_EXPORT int32_t bjwOption(int32_t* window, int32_t* event);
 KV_END_C
 
 namespace kv::jww {
-// Where the two windows get their input; tests script it.
-struct JwwDialogIo {
-    // The next event: its sub-window (or view window) and code.
-    void (*wait)(int32_t* source, int32_t* code) = nullptr;
-    // The cell the last mouse event hit.
-    void (*cell)(int32_t* n, int32_t* p, int32_t* f, int32_t* row, int32_t* column) = nullptr;
-    // The control the last control event came from.
-    void (*control)(kvui::Hwnd* handle) = nullptr;
-    // A key-in in a cell (the MPX layer dialog's names): 0 accepted, else
-    // cancelled; the text into buffer (capacity bytes), *length.
-    int32_t (*keyIn)(int32_t n, int32_t p, int32_t f, int32_t row, int32_t column, const char* initial,
-                     int32_t initialLength, char* buffer, int32_t capacity, int32_t* length) = nullptr;
-};
+// Where the JWW, JWC and MPX windows get their input; tests script it.
+using JwwDialogIo = kv::layers::ImportDialogIo;
 JwwDialogIo& jwwDialogIo();
 void resetJwwDialogIo();
 }  // namespace kv::jww

@@ -4,7 +4,7 @@
 #include <stdint.h>
 
 #include "hlwaz/export.h"
-#include "kvui/window.h"
+#include "layers/importdialog.h"
 
 KV_BEGIN_C
 
@@ -21,14 +21,7 @@ KV_END_C
 
 namespace kv::sxf {
 // Where the two windows take their events from; tests replace them.
-struct PlyWindowIo {
-    // The next event: its sub-window (or view window) and code.
-    void (*wait)(int32_t* source, int32_t* code) = nullptr;
-    // The cell the last mouse event hit.
-    void (*cell)(int32_t* n, int32_t* p, int32_t* f, int32_t* row, int32_t* column) = nullptr;
-    // The control the last control event came from.
-    void (*control)(kvui::Hwnd* handle) = nullptr;
-};
+using PlyWindowIo = kv::layers::ImportDialogIo;
 PlyWindowIo& plyWindowIo();
 void resetPlyWindowIo();
 }  // namespace kv::sxf

@@ -41,4 +41,8 @@ int32_t bkiStateReset(const char* path, double lengthTolerance, int32_t workData
 // name-and-value line, then its text.
 void SXF_Error();
 
+// The assembly's next feature (SXFread_next_feature's status); a failed
+// read is noted as feature failure 44 and its message logged.
+int32_t bkiNextFeature(char* kind, void** feature, int32_t* end);
+
 }  // namespace kv::sxf
