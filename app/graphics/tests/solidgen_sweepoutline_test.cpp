@@ -86,9 +86,9 @@ TEST_F(SweepOutline, PolygonsAlongOpenPolylinesCoverTheMinkowskiSum)
         zigzag.insert(zigzag.end(), {5.0 * k, k % 2 == 0 ? 0.0 : 5.0});
     }
     const Words paths[] = {
-        rec(10006, {0, 0, 10, 0, 10, 10}),                        // an L
-        rec(10006, {0, 0, 10, 5, 20, 0, 30, 5, 40, 0}),           // a wide zig-zag
-        rec(10006, {0, 0, 10, 0, 10, 10, 3, 14, -5, 6, -2, 3}),   // turning left, then right
+        rec(10006, {0, 0, 10, 0, 10, 10}),                       // an L
+        rec(10006, {0, 0, 10, 5, 20, 0, 30, 5, 40, 0}),          // a wide zig-zag
+        rec(10006, {0, 0, 10, 0, 10, 10, 3, 14, -5, 6, -2, 3}),  // turning left, then right
         rec(10006, back),
         rec(10006, zigzag),
     };

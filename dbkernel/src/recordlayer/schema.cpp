@@ -92,10 +92,8 @@ void load(int32_t mode) {
         int32_t open = 0;
         m_k4qkid(db, value[0], &open);
         if (open != 0) {
-            if (schemaShaped(open))
-                s.schemaKeyFile = open;
-            else
-                kv::store::damaged("a4rint", 1);
+            if (schemaShaped(open)) s.schemaKeyFile = open;
+            else kv::store::damaged("a4rint", 1);
             return;
         }
     } else {

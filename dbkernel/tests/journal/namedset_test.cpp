@@ -200,7 +200,8 @@ TEST_F(NamedSets, DatabaseWithoutSchemaAnswersWithoutCreatingOne) {
 
 // A damaged schema variable may name the key file of another index, open or
 // not: the named sets keep entries of their own shape and must refuse it.
-TEST_F(NamedSets, SchemaNamingAKeyFileOfAnotherShapeIsRefused) {
+TEST_F(NamedSets, SchemaNamingAKeyFileOfAnotherShapeIsRefused)
+{
     for (const bool keepOpen : {true, false}) {
         SCOPED_TRACE(keepOpen ? "open" : "closed");
         int32_t record = 0;

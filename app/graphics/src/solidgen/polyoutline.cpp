@@ -80,8 +80,7 @@ private:
 
 // The union of a and b (faces, na and nb words; b may be a itself) as faces
 // in result (*words of them). 0, or the Boolean's status.
-int32_t unionOf(const double* a, int32_t na, const double* b, int32_t nb, std::vector<double>& result,
-                int32_t* words)
+int32_t unionOf(const double* a, int32_t na, const double* b, int32_t nb, std::vector<double>& result, int32_t* words)
 {
     const int64_t n = int64_t{na} + nb;
     int64_t room = 2 * n + 1000;

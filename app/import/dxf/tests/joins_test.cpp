@@ -161,8 +161,8 @@ TEST_F(DxfJoins, TheLayerPassJoinsALongChainOfShuffledSegmentsIntoOne)
     constexpr int kSides = 300;
     std::vector<int> order(kSides);
     for (int i = 0; i < kSides; ++i) order[size_t(i)] = (i * 7919) % kSides;
-    std::string body = line(500, 500, 510, 500) + line(510, 500, 510, 510) + line(510, 510, 500, 510) +
-                       line(500, 510, 500, 500);
+    std::string body =
+        line(500, 500, 510, 500) + line(510, 500, 510, 510) + line(510, 510, 500, 510) + line(500, 510, 500, 500);
     for (const int i : order) {
         const double x0 = -150 + (i + 1) / 2, y0 = -150 + i / 2;
         const double x1 = -150 + (i + 2) / 2, y1 = -150 + (i + 1) / 2;
