@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 || size > (1u << 22)) return 0;
     const size_t n = size - 1;
     std::vector<uint8_t> area(data + 1, data + size);
-    const size_t at = size_t{data[0] >> 1} * 8;
+    const size_t at = static_cast<size_t>(data[0] >> 1) * 8;
     if (!(data[0] & 1)) {
         kvimage::ik::FileInfo info{};
         if (kv::imgsrv::answerInfo(area.data(), n, at, &info)) {
