@@ -2,8 +2,9 @@
 // sets, attributes, brackets, texts and surface elements) through the
 // dispatchers agpln3 and agpln2, and path words through the sweep core.
 // The first byte chooses the dispatcher and the engine's modes, the second
-// the output capacity; the rest is the list. Generators not built yet are
-// fakes that write one point; stored meshes (53, 54, 64) and sections go
+// the output capacity; the rest is the list. The generators that start
+// routines outside the solid generators bind (ruled outlines, the sweep and
+// text surfaces) are fakes that write one point; stored meshes (53, 54, 64) and sections go
 // through their own generators, bit 0x80 asking for 64 records with normals. A list that is one whole sweep,
 // revolution, sphere, move-rotate, vertex-list, ruled, width-solid, height-face or
 // vertex-polyface element goes straight to its generator. Output buffers are

@@ -3,10 +3,14 @@
 // arbitrary packed DIBs loaded into the video writer's frame. The first
 // byte chooses: even the frame words, odd the DIB. For the words, bytes 1-4
 // give the first word (modulo the words given + 2: before their start or
-// past their end) and the end word (never past them, as callers give), the rest are the
-// words, copied into an exact-size block so a read past them is caught.
+// past their end) and the end word (never past them), the rest are the
+// words, copied into an exact-size block so a read past them is caught. As
+// the callers' words (read by awmvReadWalk) hold every record whose header
+// lies in the range whole, the range ends before a record that runs past
+// the block.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -78,7 +82,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(&b, data + 3, 2);
     // The caller's words hold at least `end` of them; first is free.
     const int32_t span = static_cast<int32_t>(words) + 2;
-    const int32_t first = a % span, end = b % (static_cast<int32_t>(words) + 1);
+    const int32_t first = a % span;
+    int32_t end = b % (static_cast<int32_t>(words) + 1);
+    for (int64_t at = std::max(first, 0); at < end;) {
+        int32_t count = 0;
+        std::memcpy(&count, reinterpret_cast<const char*>(&w[static_cast<size_t>(at)]) + 4, 4);
+        if (count < 0) break;
+        if (at + int64_t{count} + 1 > static_cast<int64_t>(words)) {
+            end = static_cast<int32_t>(at);
+            break;
+        }
+        at += int64_t{count} + 1;
+    }
     awShowWalkFrame(-1, first, end, w.empty() ? nullptr : w.data());
     return 0;
 }

@@ -95,8 +95,8 @@ void start()
     kv::layers::start();
     bindDisplayPicks();
     kv::shape::start();
-    // The subsystems still to come, by number: each installs what it has
-    // built into its own table (nothing yet).
+    // Subsystems 32-47, by number: each binds its provider-owned table and
+    // what it provides into the tables of its callers.
     kv::transform::start();
     kv::parts::start();
     bindUndoBlocks();

@@ -1,5 +1,5 @@
-// The late-bound entries that klv fills at start-up with the subsystems
-// built so far.
+// The late-bound entries that klv fills at start-up: the start routines of
+// the subsystems and the binders of the library pairs that link neither way.
 #pragma once
 #include <string>
 #include <vector>
@@ -14,8 +14,8 @@ namespace klvstart {
 void start();
 
 // Every entry of every late-bound table still on its neutral default, one a
-// line as "Table.entry owner" (the subsystem that will fill it, by number
-// and name), tables by subsystem and entries in their order.
+// line as "Table.entry owner" (the subsystem that fills it, by number and
+// name) or "Table.entry none: reason", tables by subsystem and entries in their order.
 std::vector<std::string> unboundEntries();
 
 // Every binding the last start() made, one a line as "Table.entry routine

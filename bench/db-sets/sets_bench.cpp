@@ -174,6 +174,11 @@ void BM_SetLoadVsSqlite(benchmark::State& state)
     sqlite3_finalize(scan);
     sqlite3_finalize(indexed);
     sqlite3_close(db);
+    // Given back, or the runs of --benchmark_repetitions use up the
+    // kernel's 25 databases.
+    kv::db::setFigureServices(nullptr);
+    kvbench::closeDb(drawing);
+    kvbench::closeDb(scratch);
     const double ours = median(ms[0]), first = median(ms[1]), sc = median(ms[2]), ix = median(ms[3]);
     state.counters["ours_ms"] = ours;
     state.counters["first_ms"] = first;

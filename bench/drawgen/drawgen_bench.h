@@ -20,6 +20,7 @@
 #include "hlwa4/record.h"
 #include "hlwa6/tolerance.h"
 #include "hlwaz/lateentry.h"
+#include "kvbench/drawingdb.h"
 #include "kvui/gdi_window.h"
 #include "kvui/headless.h"
 #include "solid/services.h"
@@ -39,24 +40,10 @@ namespace drawgenbench {
 inline int32_t openDb(const std::string& stem)
 {
     m_a2sdbver(1);
-    int32_t master = 0, work = 0, id = 0, previous = 0, first = 0;
-    if (m_aicopn0((stem + ".mst").c_str(), "OI", "INTO", &master) != 0) return 0;
-    if (m_aicopn0((stem + ".wrk").c_str(), "OI", "INTO", &work) != 0) return 0;
-    if (m_a2init(&id, master, work) != 0 || m_a2open(id, "M", 0) != 0) return 0;
-    m_a2xvcb(id, &previous);
-    if (m_a4cwk(&first) != 0) return 0;
-    b4DbInit();
-    return id;
+    return kvbench::tryOpenDb(stem);
 }
 
-inline void closeDb(int32_t id)
-{
-    int32_t previous = 0;
-    m_a2xvcb(id, &previous);
-    m_a4rtrm();
-    m_a2clos(id, "CANCEL", nullptr, 0, nullptr);
-    m_a2term(id);
-}
+using kvbench::closeDb;
 
 inline void bindSolidServices()
 {

@@ -3,6 +3,10 @@
 // new drawing shown in a plan and an axonometric window (the program's own
 // bindings, headless), and beside each item the peer on the same segments
 // in the same run:
+//  - a user's click of the edit command's select, its pick and highlight,
+//    in the plan, the axonometric and a front elevation window;
+// Each user command ends with what the user sees of the windows taken as
+// the window system takes it (GridDrawing::look), swaps kept back made.
 //  - one pick (a click of the edit command's pick, aqgpik with event 1) at
 //    the middle of a segment (and the first one after a change, which
 //    fills the window's box buffer and its index again), and one cursor move (aqgpik with event 10,
@@ -11,12 +15,17 @@
 //    point for the move) on the segments' boxes;
 //  - the area pick by box (b0bgetBox, a box over 1/64 of the grid) beside
 //    the R-tree query of the same box with the figures it returns;
-//  - the box split (b0cut2) of every segment, N/8 crossings, beside CGAL's
+//  - the box split (b0cut2) of every segment, N/8 crossings (checked: the
+//    figures after it are N + N/4, or N + 10,000 where the split's 20,000
+//    new figures run out), beside CGAL's
 //    compute_subcurves of the same segments, both after the split and
 //    before any drawing is made (BoxSplitCgalPeerAlone: the peer is slower
 //    in a process whose heap the drawing and the split have churned);
 //  - filing the N segments one by one, and select all, move all and undo
-//    (with the time of each of the four as counters).
+//    (with the time of each of the four as counters), also late in a long
+//    session of such edits beside the drawing as first filed;
+//  - the PDF of the plan window (ファイル|PDF出力), beside cairo writing the
+//    same segments as a vector PDF and as a 300 dpi picture in a PDF.
 // Items whose old form takes minutes are run once (Iterations(1)).
 #include <benchmark/benchmark.h>
 
@@ -27,12 +36,19 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#ifdef KV_BENCH_CAIRO
+#include <cairo-pdf.h>
+#include <cairo.h>
+#endif
 #ifdef KV_BENCH_CGAL
 #include <CGAL/Arr_segment_traits_2.h>
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
@@ -49,12 +65,15 @@
 #include "input/snaprecord.h"
 #include "input/snapsearch.h"
 #include "kvbench/griddrawing.h"
+#include "output/printjob.h"
+#include "output/printsettings.h"
 #include "shape/edits.h"
 #include "shell/undo.h"
 #include "view/boxcache.h"
 #include "view/create.h"
 #include "view/fitzoom.h"
 #include "view/keyset.h"
+#include "view/table.h"
 #include "view/transform.h"
 
 namespace {
@@ -81,6 +100,29 @@ int32_t windowOf(const benchmark::State& state)
 {
     return state.range(1) == 0 ? kvbench::GridDrawing::kPlan : kvbench::GridDrawing::kAxonometric;
 }
+
+// A front elevation over the drawing beside the two windows for as long as
+// it lives, fitted; closed again so that the other items draw in two.
+class Elevation {
+public:
+    static constexpr int32_t kWindow = 3;
+    Elevation()
+    {
+        const int32_t rect[4] = {0, 600, 800, 0};
+        open_ = awCreateWinDefault(kWindow, 2, rect, 100) == 0 && B0SKHJ(kWindow) == 0;
+        if (open_) awFitView(kWindow);
+    }
+    ~Elevation()
+    {
+        if (open_) awDeleteWin(kWindow);
+    }
+    Elevation(const Elevation&) = delete;
+    Elevation& operator=(const Elevation&) = delete;
+    bool open() const { return open_; }
+
+private:
+    bool open_ = false;
+};
 
 // The middle of segment i of the grid in window w's view.
 std::array<double, 3> viewMiddle(const kvtest::SegmentGrid& g, size_t i, int32_t w)
@@ -281,6 +323,40 @@ void BM_PickRtreePeer(benchmark::State& state)
     state.counters["found"] = static_cast<double>(out.size());
 }
 
+// A user's click of the edit command's select (編集|選択) on one figure
+// after another: the pick, the last selection's highlight taken off (its
+// damage repainted in every window) and the new one's drawn, presented
+// as the command presents them. Range 1: 0 the plan, 1 the axonometric,
+// 2 a front elevation window opened for the item.
+void BM_Click(benchmark::State& state)
+{
+    kvbench::GridDrawing* d = drawing(state, static_cast<int32_t>(state.range(0)));
+    if (!d) return;
+    std::optional<Elevation> elevation;
+    if (state.range(1) == 2) {
+        elevation.emplace();
+        if (!elevation->open()) return state.SkipWithError("no elevation window");
+    }
+    const int32_t w = state.range(1) == 2 ? Elevation::kWindow : windowOf(state);
+    int32_t keys[100], found = 0, k = 0, missed = 0;
+    const auto click = [&] {
+        const auto p = viewMiddle(d->grid(), spread(d->grid(), k++ % kPoints), w);
+        aqSnapBuffer()->length = 0;
+        aqgpik(w, p.data(), 1, 100, keys, &found);
+        if (found < 1) ++missed;
+        b0SelClear();
+        b0SelAddKeys(keys, std::min(found, 1));
+        kvbench::GridDrawing::look();
+    };
+    // The first click after the filing fills the buffers and indexes the
+    // later ones read (PickAfterChange times that fill); untimed.
+    click();
+    missed = 0;
+    for (auto _ : state) click();
+    b0SelClear();
+    state.counters["missed"] = missed;
+}
+
 // The cursor moves along the grid's diagonal in small steps.
 void BM_CursorMove(benchmark::State& state)
 {
@@ -377,19 +453,32 @@ void BM_BoxSplit(benchmark::State& state)
     const double box[6] = {std::min(view[0], view[3]), std::min(view[1], view[4]), std::min(view[2], view[5]),
                            std::max(view[0], view[3]), std::max(view[1], view[4]), std::max(view[2], view[5])};
     std::vector<int32_t> figures = d->figures();
+    // Each crossing splits its two segments in two; one split makes at most
+    // 20,000 figures, so it stops after 10,000 segments (at 64k).
+    const size_t expected = figures.size() + std::min<size_t>(2 * d->grid().crossings.size(), 10000);
+    std::vector<int32_t> after(2 * expected);
+    int32_t made = 0;
     for (auto _ : state) {
         undo_begin("split");
         const int32_t r = b0cut2(w, box, figures.data(), static_cast<int32_t>(figures.size()));
         undo_end_plain();
+        kvbench::GridDrawing::look();
         state.PauseTiming();
+        b0bgetBox(2, w, corners, after.data(), static_cast<int32_t>(after.size()), &made);
         undo_back(1);
         state.ResumeTiming();
         if (r != 0) {
             state.SkipWithError("the split failed");
             break;
         }
+        if (static_cast<size_t>(made) != expected) {
+            state.SkipWithError(
+                ("the split made " + std::to_string(made) + " figures, not " + std::to_string(expected)).c_str());
+            break;
+        }
     }
     state.counters["crossings"] = static_cast<double>(d->grid().crossings.size());
+    state.counters["figures"] = made;
 }
 
 #ifdef KV_BENCH_CGAL
@@ -411,6 +500,85 @@ void BM_BoxSplitCgalPeer(benchmark::State& state)
 }
 #endif
 
+// The PDF of the whole plan window as ファイル|PDF出力 writes it at the print
+// panel's defaults (A3 landscape, 300 dpi: twelve JPEG bands), into the
+// drawing's folder.
+void BM_PdfOfView(benchmark::State& state)
+{
+    kvbench::GridDrawing* d = drawing(state, static_cast<int32_t>(state.range(0)));
+    if (!d) return;
+    const int32_t w = kvbench::GridDrawing::kPlan;
+    brReloadPrintSettings();
+    const std::string path = d->folder() + "/view.pdf";
+    brSetPdfPath(path.c_str());
+    const int32_t rect[4] = {0, 0, kv::view::clientWidth(w), kv::view::clientHeight(w)};
+    for (auto _ : state) {
+        if (brPrintArea(w, nullptr, rect) != 0) {
+            state.SkipWithError("the PDF job failed");
+            break;
+        }
+    }
+    brSetPdfPath("");
+    std::error_code e;
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path, e));
+}
+
+#ifdef KV_BENCH_CAIRO
+// The same segments on an A3 landscape page as cairo writes them into a PDF
+// file: range 1 0 as vector strokes, 1 drawn into a 300 dpi picture placed
+// on the page (as the bands are). The grid is fitted to the page as the
+// window fits it.
+void BM_PdfCairoPeer(benchmark::State& state)
+{
+    const kvtest::SegmentGrid g = kvtest::segmentGrid(static_cast<int32_t>(state.range(0)));
+    const bool raster = state.range(1) == 1;
+    constexpr double kPageW = 420 / 25.4 * 72, kPageH = 297 / 25.4 * 72;  // points
+    const double scale =
+        std::min(kPageW / (kvtest::SegmentGrid::kWidth * 1.1), kPageH / (kvtest::SegmentGrid::kHeight * 1.1));
+    const std::string path = kvbench::GridDrawing::of(static_cast<int32_t>(state.range(0))).folder() + "/cairo.pdf";
+    auto strokes = [&](cairo_t* cr, double unit) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_set_line_width(cr, 0.25 / 25.4 * 72 * unit);
+        for (const kvtest::GridSegment& sg : g.segments) {
+            cairo_move_to(cr, (kPageW / 2 + sg.a[0] * scale) * unit, (kPageH / 2 - sg.a[1] * scale) * unit);
+            cairo_line_to(cr, (kPageW / 2 + sg.b[0] * scale) * unit, (kPageH / 2 - sg.b[1] * scale) * unit);
+            cairo_stroke(cr);
+        }
+    };
+    for (auto _ : state) {
+        cairo_surface_t* pdf = cairo_pdf_surface_create(path.c_str(), kPageW, kPageH);
+        cairo_t* cr = cairo_create(pdf);
+        if (raster) {
+            const double unit = 300.0 / 72;
+            cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(kPageW * unit),
+                                                                static_cast<int>(kPageH * unit));
+            cairo_t* ci = cairo_create(image);
+            cairo_set_source_rgb(ci, 1, 1, 1);
+            cairo_paint(ci);
+            strokes(ci, unit);
+            cairo_destroy(ci);
+            cairo_scale(cr, 1 / unit, 1 / unit);
+            cairo_set_source_surface(cr, image, 0, 0);
+            cairo_paint(cr);
+            cairo_surface_destroy(image);
+        } else {
+            strokes(cr, 1);
+        }
+        cairo_show_page(cr);
+        cairo_destroy(cr);
+        cairo_surface_finish(pdf);
+        const bool ok = cairo_surface_status(pdf) == CAIRO_STATUS_SUCCESS;
+        cairo_surface_destroy(pdf);
+        if (!ok) {
+            state.SkipWithError("cairo failed");
+            break;
+        }
+    }
+    std::error_code e;
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path, e));
+}
+#endif
+
 void BM_FileOneByOne(benchmark::State& state)
 {
     kvbench::GridDrawing* d = drawing(state, static_cast<int32_t>(state.range(0)));
@@ -423,6 +591,7 @@ void BM_FileOneByOne(benchmark::State& state)
             state.SkipWithError("a segment was refused");
             break;
         }
+        kvbench::GridDrawing::look();
     }
     // The time of one filing (s): about the same on every row while each
     // filing costs O(log n); four times as much a row up is a filing that
@@ -430,6 +599,59 @@ void BM_FileOneByOne(benchmark::State& state)
     state.counters["per_figure"] =
         benchmark::Counter(static_cast<double>(d->figures().size()),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// A long session's costs beside a fresh one's: select all, move all and
+// undo, and the area pick, timed on the thread's CPU clock in the drawing
+// as filed, then again after range 1 rounds of deleting every figure and
+// filing them again, each round with a move of everything undone (as a
+// session of edits leaves the drawing's files). Counters: the first and
+// the last round's times.
+void BM_LongSession(benchmark::State& state)
+{
+    kvbench::GridDrawing* d = drawing(state, static_cast<int32_t>(state.range(0)));
+    if (!d) return;
+    const auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return 1e3 * double(t.tv_sec) + 1e-6 * double(t.tv_nsec);
+    };
+    const double step[3] = {10, 0, 0};
+    // Select all, move all, clear, undo: its time (ms); the area pick's (us).
+    const auto selectMoveUndo = [&] {
+        std::vector<int32_t> figures = d->figures();
+        const double t = cpuMs();
+        b0SelAddKeys(figures.data(), static_cast<int32_t>(figures.size()));
+        undo_begin("move");
+        B0CEE4(figures.data(), static_cast<int32_t>(figures.size()), 1, step);
+        undo_end_plain();
+        b0SelClear();
+        undo_back(1);
+        kvbench::GridDrawing::look();
+        return cpuMs() - t;
+    };
+    const auto areaPick = [&] {
+        std::vector<int32_t> numbers(d->figures().size());
+        int32_t count = 0;
+        const double t = cpuMs();
+        for (int k = 0; k < 1000; ++k)
+            b0bgetBox(2, kvbench::GridDrawing::kPlan, kAreaBox, numbers.data(), static_cast<int32_t>(numbers.size()),
+                      &count);
+        return cpuMs() - t;  // 1000 picks: us a pick
+    };
+    for (auto _ : state) {
+        state.counters["fresh_smu_ms"] = selectMoveUndo();
+        state.counters["fresh_area_us"] = areaPick();
+        double smu = 0, area = 0;
+        for (int64_t round = 0; round < state.range(1); ++round) {
+            d->deleteAll();
+            if (!d->fileAll()) return state.SkipWithError("a segment was refused");
+            smu = selectMoveUndo();
+            area = areaPick();
+        }
+        state.counters["late_smu_ms"] = smu;
+        state.counters["late_area_us"] = area;
+    }
 }
 
 void BM_SelectMoveUndo(benchmark::State& state)
@@ -447,17 +669,21 @@ void BM_SelectMoveUndo(benchmark::State& state)
     for (auto _ : state) {
         Clock::time_point t = Clock::now();
         b0SelAddKeys(figures.data(), static_cast<int32_t>(figures.size()));
+        kvbench::GridDrawing::look();
         parts[0] += since(t);
         t = Clock::now();
         undo_begin("move");
         const int32_t r = B0CEE4(figures.data(), static_cast<int32_t>(figures.size()), 1, step);
         undo_end_plain();
+        kvbench::GridDrawing::look();
         parts[1] += since(t);
         t = Clock::now();
         b0SelClear();
+        kvbench::GridDrawing::look();
         parts[2] += since(t);
         t = Clock::now();
         undo_back(1);
+        kvbench::GridDrawing::look();
         parts[3] += since(t);
         if (r != 0) {
             state.SkipWithError("the move failed");
@@ -493,13 +719,17 @@ int main(int argc, char** argv)
                 ->Args({n, w})
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(0.2);
+            RegisterBenchmark(("Click" + sw).c_str(), BM_Click)
+                ->Args({n, w})
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.2);
             RegisterBenchmark(("CursorMove" + sw).c_str(), BM_CursorMove)
                 ->Args({n, w})
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(0.2);
             RegisterBenchmark(("AreaPick" + sw).c_str(), BM_AreaPick)
                 ->Args({n, w})
-                ->Unit(benchmark::kMillisecond)
+                ->Unit(benchmark::kMicrosecond)
                 ->MinTime(0.2);
             RegisterBenchmark(("PickAfterChange" + sw).c_str(), BM_PickAfterChange)
                 ->Args({n, w})
@@ -528,6 +758,10 @@ int main(int argc, char** argv)
                     ->Unit(benchmark::kMicrosecond)
                     ->MinTime(0.2);
         }
+        RegisterBenchmark(("Click" + s + "/elevation").c_str(), BM_Click)
+            ->Args({n, 2})
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.2);
         RegisterBenchmark(("PickRtreePeer" + s).c_str(), BM_PickRtreePeer)->Arg(n)->Unit(benchmark::kMicrosecond);
         RegisterBenchmark(("CursorMoveRtreePeer" + s).c_str(), BM_CursorMoveRtreePeer)
             ->Arg(n)
@@ -543,11 +777,24 @@ int main(int argc, char** argv)
             ->Arg(n)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
+        RegisterBenchmark(("LongSession" + s).c_str(), BM_LongSession)
+            ->Args({n, 6})
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
         RegisterBenchmark(("SelectMoveUndo" + s).c_str(), BM_SelectMoveUndo)
             ->Arg(n)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
         RegisterBenchmark(("BoxSplit" + s).c_str(), BM_BoxSplit)->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(1);
+        RegisterBenchmark(("PdfOfView" + s).c_str(), BM_PdfOfView)->Arg(n)->Unit(benchmark::kMillisecond);
+#ifdef KV_BENCH_CAIRO
+        RegisterBenchmark(("PdfCairoVectorPeer" + s).c_str(), BM_PdfCairoPeer)
+            ->Args({n, 0})
+            ->Unit(benchmark::kMillisecond);
+        RegisterBenchmark(("PdfCairoRasterPeer" + s).c_str(), BM_PdfCairoPeer)
+            ->Args({n, 1})
+            ->Unit(benchmark::kMillisecond);
+#endif
 #ifdef KV_BENCH_CGAL
         RegisterBenchmark(("BoxSplitCgalPeer" + s).c_str(), BM_BoxSplitCgalPeer)->Arg(n)->Unit(benchmark::kMillisecond);
 #endif

@@ -178,4 +178,24 @@ void BM_ZlibUncompress(benchmark::State& state)
 }
 BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond);
 
+// The same, each picture into a buffer of its own kept to the end of the
+// run, as the reader keeps every picture: the new memory's pages are part
+// of the cost.
+void BM_ZlibUncompressKept(benchmark::State& state)
+{
+    const PictureSection& s = pictureSection();
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<unsigned char[]>> kept;
+        for (int i = 0; i < kPictures; ++i) {
+            kept.emplace_back(new unsigned char[s.expanded]);
+            uLongf n = s.expanded;
+            if (uncompress(kept.back().get(), &n, s.stream.data(), s.stream.size()) != Z_OK)
+                return state.SkipWithError("uncompress");
+            benchmark::DoNotOptimize(kept.back().get());
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(s.expanded) * kPictures);
+}
+BENCHMARK(BM_ZlibUncompressKept)->Unit(benchmark::kMillisecond);
+
 }  // namespace

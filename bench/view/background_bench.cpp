@@ -30,6 +30,7 @@
 #include "view/create.h"
 #include "view/fitzoom.h"
 #include "view/glbind.h"
+#include "view/hooks.h"
 #include "view/services.h"
 #include "view/sessionrec.h"
 #include "view/table.h"
@@ -101,6 +102,9 @@ bool start()
     };
     awSetViewServices(&s);
     kv::view::setImageHooks(&images);
+    // The window layer's own frames: the shell's screen toolkit, which the
+    // program's frames go through, is not set up here.
+    kv::view::setFrameHooks(&kv::view::windowLayerFrames());
     const int32_t rect[4] = {10, 10 + 540 + 18, 10 + 960, 10};
     if (awCreateWinDefault(1, 1, rect, 100) != 0) return false;
     return awSetBackImage(1, 1, "big.bmp", 7) == 0;

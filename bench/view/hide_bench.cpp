@@ -1,7 +1,8 @@
 // The hide regions of a view on a sheet prepared for output: awHide merging
-// 200 overlapping rectangles (a staircase of squares each overlapping the
-// one before by half, so all become one region) and carrying them into the
-// view's coordinates, beside Clipper's union of the same rectangles.
+// 200 to 3,200 overlapping rectangles (a staircase of squares each
+// overlapping the one before by half, so all become one region) and
+// carrying them into the view's coordinates, beside Clipper's union of the
+// same rectangles.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr int32_t kRegions = 200;
-
 double head(int32_t code, int32_t count)
 {
     const int32_t h[2] = {code, count};
@@ -30,11 +29,11 @@ double head(int32_t code, int32_t count)
     return w;
 }
 
-// Square k: (10k, 10k) to (10k + 20, 10k + 20).
-std::vector<double> regions()
+// Square k of n: (10k, 10k) to (10k + 20, 10k + 20).
+std::vector<double> regions(int32_t n)
 {
     std::vector<double> s;
-    for (int32_t k = 0; k < kRegions; ++k) {
+    for (int32_t k = 0; k < n; ++k) {
         const double x0 = 10.0 * k, y0 = 10.0 * k, x1 = x0 + 20, y1 = y0 + 20;
         const double face[] = {head(10026, 11), head(10008, 10), x0, y0, x1, y0, x1, y1, x0, y1, x0, y0};
         s.insert(s.end(), std::begin(face), std::end(face));
@@ -75,7 +74,7 @@ void BM_awHide(benchmark::State& state)
         state.SkipWithError("no kind tables");
         return;
     }
-    const std::vector<double> input = regions();
+    const std::vector<double> input = regions(static_cast<int32_t>(state.range(0)));
     auto& buffer = kv::view::table().hideRegion[1];
     for (auto _ : state) {
         buffer = input;
@@ -90,26 +89,29 @@ void BM_awHide(benchmark::State& state)
     }
     state.counters["regions out"] = faces;
 }
-BENCHMARK(BM_awHide)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_awHide)->Arg(200)->Arg(800)->Arg(3200)->Unit(benchmark::kMillisecond);
 
 #ifdef KV_HAVE_CLIPPER
 void BM_ClipperUnion(benchmark::State& state)
 {
     ClipperLib::Paths paths;
     const auto at = [](double v) { return ClipperLib::cInt(v * 1e6); };
-    for (int32_t k = 0; k < kRegions; ++k) {
+    for (int32_t k = 0; k < state.range(0); ++k) {
         const double x0 = 10.0 * k, y0 = 10.0 * k, x1 = x0 + 20, y1 = y0 + 20;
         paths.push_back({{at(x0), at(y0)}, {at(x1), at(y0)}, {at(x1), at(y1)}, {at(x0), at(y1)}});
     }
+    size_t out = 0;
     for (auto _ : state) {
         ClipperLib::Clipper clip;
         clip.AddPaths(paths, ClipperLib::ptSubject, true);
         ClipperLib::Paths result;
         clip.Execute(ClipperLib::ctUnion, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
         benchmark::DoNotOptimize(result.data());
+        out = result.size();
     }
+    state.counters["regions out"] = static_cast<double>(out);
 }
-BENCHMARK(BM_ClipperUnion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClipperUnion)->Arg(200)->Arg(800)->Arg(3200)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

@@ -98,6 +98,16 @@ VOCABULARY = [
     ("app/view/src/planted43.cpp", "kv::view::resetAll();", None),  # not a test
     ("app/input/src/planted50.cpp", "if (ev == 10) return;  // check-sources: the recorder's own numbering", None),
     ("app/input/src/planted51.cpp", '// ev == 10 in a comment\nputs("ev == 10");\n/* key == 13\n * ev == 1 */', None),
+    # Wording of a house still being built, in sources, READMEs and build files; not in other files, and not
+    # where "not built" says what a result is.
+    ("app/input/src/planted60.cpp", "// What the input takes from subsystems that are not built yet", "stale"),
+    ("app/view/include/view/planted61.h", "/* 0 While Not Built */ int32_t n = 0;", "stale"),
+    ("app/input/planted62.md", "The shape edits. Built so far: the crossings.", "stale"),
+    ("cmake/planted63.cmake", "# The subsystems still to come, each with its start routine.", "stale"),
+    ("app/input/CMakeLists.txt", "# Until the subsystem lands every entry keeps its default.", "stale"),
+    ("app/parts/include/parts/planted66.h", "// Installs what it provides: nothing is built yet.", "stale"),
+    ("app/input/planted64.md", "- The text was not built: the dialog waits for input.", None),
+    ("tests/data/planted65.txt", "Nothing of it is built yet.", None),
 ]
 
 

@@ -34,9 +34,9 @@ std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(tex
 // (200, 150), 25 units a pixel; the panel's cells from w097.txt).
 std::string makeScript(const fs::path& drawing)
 {
-    return utf8(u8"choose 作図|柱体\nclick 290:1 150 10\ntext 290 3000\nkey 290 13\n"
+    return utf8(u8"choose 作図|柱体\nclick 290:1 110 7\ntext 290 3000\nkey 290 13\n"
                 u8"click 401 200 150\nclick 401 360 142\nclick 401 10 10 right\n"
-                u8"choose 作図|柱体\nclick 290:1 150 10\ntext 290 2000\nkey 290 13\n"
+                u8"choose 作図|柱体\nclick 290:1 110 7\ntext 290 2000\nkey 290 13\n"
                 u8"click 152:1 1660 10\ntext 152 1600\nkey 152 13\nclick 152:1 1755 10\ntext 152 -100\n"
                 u8"key 152 13\nclick 401 264 154\n"
                 u8"click 152:1 1660 10\ntext 152 2400\nkey 152 13\nclick 152:1 1755 10\ntext 152 300\n"

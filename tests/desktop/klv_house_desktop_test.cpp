@@ -244,10 +244,10 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
         << house.out().all();
     const Box rows = shown[kTable].panes[1];
     ASSERT_TRUE(screen.awaitShown(rows));
-    // The value of 高さ: row 3 of the table's field.
-    const Box cell{rows.x + 104, rows.y + 40, 94, 14};
+    // The value cell of 高さ: row 3 (y 31-44, 15 a row) of the values at x 81-141.
+    const Box cell{rows.x + 81, rows.y + 31, 60, 13};
     const kvui::Surface offered = settled(screen, cell);
-    ASSERT_TRUE(house.click(cell.x + 47, cell.y + 7));
+    ASSERT_TRUE(house.click(cell.x + 30, cell.y + 6));
     ASSERT_TRUE(house.type("2700"));
     ASSERT_TRUE(house.key("Return"));
     EXPECT_GT(kvtest::differingPixels(settled(screen, cell), offered, 0), 0) << "the cell does not show 2700";

@@ -279,10 +279,9 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheG
     EXPECT_TRUE(out.until("closed " + std::to_string(table), &line, 20000)) << "確定 left the table open\n" << out.all();
 
     // "ツール": "基本補正", "ウィンドウ", "補助線", "読み込み...", then
-    // "図形変更", "光源", "画像貼り付け...", "干渉チェック" and "POV-Rayで描画"
-    // greyed without a drawing, then "環境設定..." and "色の設定" in the rows
-    // read; none checked.
-    ASSERT_TRUE(openMenu(5, 6, 8)) << "the tools drop-down does not show six entries but " << entries.size();
+    // "図形変更", "光源" and "画像貼り付け..." greyed without a drawing, then
+    // "測定", "作業平面", "設定" and "オプション" in the rows read; none checked.
+    ASSERT_TRUE(openMenu(5, 8, 8)) << "the tools drop-down does not show eight entries but " << entries.size();
     ASSERT_TRUE(screen.grab(0, 0, 1280, 1024, &whole));
     EXPECT_TRUE(kvui::headless::savePng(whole, "native-menu-tools.png"));
     for (const Entry& e : entries) EXPECT_FALSE(e.ticked);

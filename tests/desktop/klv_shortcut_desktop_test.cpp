@@ -89,10 +89,16 @@ TEST(KlvShortcutDesktop, TheDialogGivesCtrlQToTheEndItemAndCtrlQThenEndsTheSessi
         previous = empty;
         return steady >= 8;
     })) << "the dialog's list does not hold still";
-    // Opens "ファイル": NEW, 開く, SAVE, SAVEAS, PRINTOUT, PDFOUT, QVFIN, QVFOUT, DXFIN,
-    // JWWIN, JWCIN, MPXIN, SXFIN, GDSIN, PLYIN, CLOSE, 終了.
+    // Opens "ファイル": NEW, 開く, OPENRO, SAVE, SAVEAS, COMPACT, SAVEOLD, PRINTOUT,
+    // PDFOUT, QVFIN, QVFOUT, DXFIN, JWWIN, JWCIN, MPXIN, SXFIN, GDSIN, PLYIN, CLOSE, 終了.
+    // 終了 lies below the tree's last row: a click on the bottom row selects
+    // it and scrolls the tree by one row, so the fourth such click after
+    // opening the menu selects 終了, the menu's last entry.
     ASSERT_TRUE(treeCell(1, 1));
-    ASSERT_TRUE(treeCell(18, 3));                                          // 終了
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(treeCell(tree.height / 19, 3));
+        klvtest::within(500, [] { return false; });
+    }
     ASSERT_TRUE(click(buttons.x + 47, buttons.y + tree.height / 2 + 12));  // "追加"
     ASSERT_TRUE(changes(empty)) << "no row was added";
     const auto added = grabCell();

@@ -14,6 +14,12 @@
 // turning; the menu bar still drops 表示 down while it turns; a right click
 // stops it and a second one ends the display and takes the table away.
 //
+// The tables of three figure commands in a row, chosen from the menu bar
+// with the keyboard while the one before waits: 作図|壁, 作図|板|厚さ付き板
+// (two rows, laid out by the parts' table with fields of its own) and
+// 作図|柱体, whose table is laid out again from its stored definition: its
+// three rows show their values, and a value typed into 高さ is taken.
+//
 // Grabs are kept in the test's folder as "tables-*.png", the program's
 // output as "tables-*-output.txt".
 #include <gtest/gtest.h>
@@ -35,6 +41,9 @@ using klvtest::takeReport;
 using klvtest::within;
 
 constexpr int kMain = 151, kTable = 290, kPad = 60, kRotateTable = 188;
+
+// The menu data is UTF-8; the sources' plain literals are not.
+std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
 // Reads what reports have come, without waiting.
 void readWaiting(klvtest::LineReader& out, std::map<int, Shown>& shown)
@@ -93,9 +102,9 @@ TEST(KlvTablesDesktop, TheParameterTableTakesTheFocusKeepsWhatIsTypedAndClosesLi
     const std::vector<unsigned long> named = screen.windowsNamed(reinterpret_cast<const char*>(u8"パラメーター"));
     ASSERT_EQ(named.size(), 1u) << "the table is a window of its own with its caption\n" << out.all();
 
-    // The value cell of 高さ: column 2 (x 102-200), row 3 (y 38-56) of the field at (2, 2).
-    const Box cell{rows.x + 104, rows.y + 40, 94, 14};
-    ASSERT_TRUE(click(klv, cell.x + 47, cell.y + 7));
+    // The value cell of 高さ: row 3 (y 31-44, 15 a row) of the values at x 81-141.
+    const Box cell{rows.x + 81, rows.y + 31, 60, 13};
+    ASSERT_TRUE(click(klv, cell.x + 30, cell.y + 6));
     ASSERT_TRUE(readUntil(out, shown, 15000, [&] { return shown.count(kPad) != 0; })) << out.all();
     ASSERT_TRUE(screen.awaitShown(shown[kPad].frame)) << out.all();
     const kvui::Surface starting = settled(screen, cell);
@@ -199,6 +208,72 @@ TEST(KlvTablesDesktop, TheRotationShowsItsTableKeepsTheMenusLiveAndARightClickSt
     EXPECT_TRUE(readUntil(out, shown, 15000, [&] { return shown.count(kRotateTable) == 0; }))
         << "the display ends and its table goes\n"
         << out.all();
+    EXPECT_TRUE(klv.running()) << out.all();
+}
+
+TEST(KlvTablesDesktop, TheTablesOfTheBoardAndThePrismAfterTheWallShowTheirValuesAndTakeTypedOnes)
+{
+    klvtest::KlvOnDisplay klv(true);
+    if (!klv.unavailable().empty()) GTEST_SKIP() << klv.unavailable();
+    const auto program = klvtest::installProgram(
+        klv.folder(), "INT R; NEW R; B1TOOL; AWMAIN; AWOPEN 10000; END; CREATE; WALLHB; PLINE;\n");
+    ASSERT_TRUE(klv.start(program, "tables-three-output.txt"));
+    klvtest::LineReader& out = klv.out();
+    std::map<int, Shown> shown;
+    const bool started = readUntil(
+        out, shown, 30000, [&] { return shown.count(kMain) && shown.count(kTable) && shown[kTable].panes.count(1); });
+    if (!started && klv.builtWithoutDesktop()) GTEST_SKIP() << "klv was built without the desktop backend";
+    ASSERT_TRUE(started) << out.all();
+    klvtest::XClient screen(klv.display());
+    ASSERT_TRUE(screen.connected());
+    ASSERT_TRUE(screen.awaitShown(shown[kTable].panes[1])) << out.all();
+    const int wallHeight = shown[kTable].frame.height;
+
+    // The board's table: laid out for its two rows, each with its value.
+    ASSERT_TRUE(klvtest::chooseFromBar(klv.env(), screen, "d",
+                                       {{utf8(u8"作図"), utf8(u8"板")}, {utf8(u8"板の作図"), utf8(u8"厚さ付き板")}}));
+    ASSERT_TRUE(readUntil(
+        out, shown, 15000,
+        [&] { return shown.count(kTable) && shown[kTable].panes.count(1) && shown[kTable].frame.height < wallHeight; }))
+        << "the board's table is laid out for its rows\n"
+        << out.all();
+    const Box board = shown[kTable].panes[1];
+    ASSERT_TRUE(screen.awaitShown(board)) << out.all();
+    for (int row = 0; row < 2; ++row) {
+        const kvui::Surface value = settled(screen, {board.x + 82, board.y + 15 * row + 1, 58, 13});
+        kvui::headless::savePng(value, "tables-three-board-" + std::to_string(row + 1) + ".png");
+        EXPECT_TRUE(holdsText(value)) << "the board's row " << row + 1 << " shows its value\n" << out.all();
+    }
+
+    // The prism's table: its three rows with their values, in the stored
+    // layout again (the value column at x 102-200, rows 18 high).
+    ASSERT_TRUE(klvtest::chooseFromBar(klv.env(), screen, "d", {{utf8(u8"作図"), utf8(u8"柱体")}}));
+    ASSERT_TRUE(readUntil(out, shown, 15000,
+                          [&] {
+                              return shown.count(kTable) && shown[kTable].panes.count(1) &&
+                                     shown[kTable].frame.height >= wallHeight;
+                          }))
+        << "the prism's table is laid out again\n"
+        << out.all();
+    const Box rows = shown[kTable].panes[1];
+    ASSERT_TRUE(screen.awaitShown(rows)) << out.all();
+    const auto valueCell = [&](int row) { return Box{rows.x + 104, rows.y + 4 + 18 * row, 94, 14}; };
+    for (int row = 0; row < 3; ++row) {
+        const kvui::Surface value = settled(screen, valueCell(row));
+        kvui::headless::savePng(value, "tables-three-prism-" + std::to_string(row + 1) + ".png");
+        EXPECT_TRUE(holdsText(value)) << "the prism's row " << row + 1 << " shows its value\n" << out.all();
+    }
+    const kvui::Surface starting = settled(screen, valueCell(0));
+    ASSERT_TRUE(click(klv, valueCell(0).x + 47, valueCell(0).y + 7));
+    ASSERT_TRUE(readUntil(out, shown, 15000, [&] { return shown.count(kPad) != 0; })) << out.all();
+    ASSERT_TRUE(screen.awaitShown(shown[kPad].frame)) << out.all();
+    ASSERT_TRUE(klvtest::xdotool(klv.env(), {"type", "--delay", "60", "200"}));
+    ASSERT_TRUE(klvtest::xdotool(klv.env(), {"key", "Return"}));
+    ASSERT_TRUE(readUntil(out, shown, 15000, [&] { return shown.count(kPad) == 0; })) << out.all();
+    const kvui::Surface taken = settled(screen, valueCell(0));
+    kvui::headless::savePng(taken, "tables-three-prism-taken.png");
+    EXPECT_TRUE(holdsText(taken)) << "the cell shows the value taken\n" << out.all();
+    EXPECT_NE(kvtest::differingPixels(taken, starting, 0), 0) << "200.00 stands where 5000.00 stood";
     EXPECT_TRUE(klv.running()) << out.all();
 }
 

@@ -31,7 +31,7 @@ namespace {
 constexpr int32_t W = 40, kRows = 10, kEnd = 999;
 constexpr char kNew[] = "新　　規";
 
-// Until the table view is built a table opens as a view the user left at once.
+// Unbound, a table opens as a view the user left at once.
 int32_t leftAtOnce(int32_t, int32_t, int32_t*, int32_t* event)
 {
     *event = kEvNone;

@@ -55,6 +55,8 @@ constexpr int32_t kTextWindow = 8;
 constexpr int32_t kTextBytes = 79760;
 constexpr int32_t kSheetKind = 1, kModelKind = 3;
 constexpr int32_t kEventEnd = 999;
+// The guidance of the memo tools: the text typed, the place picked, the file chosen.
+constexpr int32_t kGuideText = 3505, kGuidePlace = 3506, kGuideFile = 3507;
 // A point typed in the key-in table.
 constexpr int32_t kKeyinPoint = 31;
 // Room for a link picture: 488 words in 2D, 481 in 3D.
@@ -155,7 +157,7 @@ bool isView(int32_t source)
 // and 9); 2 ended; else the failure code.
 int32_t place(Memo& m, const char* caption)
 {
-    azmGuideSet(3);
+    azmGuideSet(kGuidePlace);
     int32_t overlay = 0;
     double anchor[3] = {};
     const double none[3] = {};
@@ -308,7 +310,7 @@ int32_t arMemoText(int32_t* window, int32_t* event)
 {
     std::vector<char> text(kTextBytes + 1);
     for (;;) {
-        azmGuideSet(2);
+        azmGuideSet(kGuideText);
         int32_t length = 0, keys[1] = {}, n = 0;
         double point[3] = {};
         const int32_t r =
@@ -338,7 +340,7 @@ int32_t arMemoFile(int32_t* window, int32_t* event)
         int32_t folderLength = 0, length = 0;
         arFileFolder(folder, 261, &folderLength);
         folder[folderLength] = '\0';
-        azmGuideSet(325);
+        azmGuideSet(kGuideFile);
         const int32_t r = openFileDialogDefault(0, 0, folder, chosen, 259, &length);
         azmGuideClear();
         if (r != 0) return 0;

@@ -1,5 +1,5 @@
 // AttributesApi: every entry answers its neutral value until the start routine
-// installs the built routines over it.
+// installs the subsystem's routines over it.
 #include <gtest/gtest.h>
 
 #include "attributes/api.h"

@@ -1,5 +1,5 @@
-// The start of solid Boolean operations: installs the routines the subsystem
-// has built into BooleansApi (include/booleans/api.h).
+// The start of solid Boolean operations: installs the subsystem's routines
+// into BooleansApi (include/booleans/api.h).
 #include "booleans/start.h"
 
 #include "booleans/api.h"

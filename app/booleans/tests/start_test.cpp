@@ -51,7 +51,7 @@ TEST_F(BooleansStart, TheResetPutsTheKeptChoicesBack)
     EXPECT_EQ(avCurrentOp, 0);
 }
 
-TEST_F(BooleansStart, TheDefaultsAnswerNotBuilt)
+TEST_F(BooleansStart, TheDefaultsAnswerTheirNeutralStatus)
 {
     kv::lateTable<BooleansApi>().install(nullptr);
     const BooleansApi& api = kv::booleans::api();

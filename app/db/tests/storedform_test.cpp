@@ -106,7 +106,7 @@ TEST_F(FigureServicesEntries, EveryEntryStartsOnItsDefault)
 {
     kv::db::setFigureServices(nullptr);
     const FigureServices& s = kv::db::figureServices();
-    // Every entry is still on its default until its owner lands.
+    // Every entry starts on its default; its owner binds it at start-up.
     const void* entries[] = {
         reinterpret_cast<const void*>(s.textCorners),        reinterpret_cast<const void*>(s.intOption),
         reinterpret_cast<const void*>(s.currentDrawingSlot), reinterpret_cast<const void*>(s.viewFrame),

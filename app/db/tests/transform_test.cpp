@@ -85,6 +85,34 @@ TEST_F(Transform, PointsDirectionsAndSizesByOperation)
     }
 }
 
+TEST_F(Transform, SweepsAlongAPathMoveTheirPathWithTheirProfile)
+{
+    // A display stream holds a sweep's path between its profile and its
+    // axis or scale; the stored form has none. Into the local coordinates
+    // of a system at (10, 0, 0) turned a quarter about z, profile and path
+    // move together and the axis turns.
+    const std::vector<double> turn = {10, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0, 1};
+    struct Case {
+        const char* what;
+        const char* in;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"fixed axis with its path", "( 41 ( 26 ( 8 0 0 0 1 0 0 1 1 0 ) ) ( 4 0 0 0 2 0 3 ) 1 0 0 )",
+         "( 41 ( 26 ( 8 0 10 0 0 9 0 1 9 0 ) ) ( 4 0 10 0 0 8 3 ) 0 -1 0 )"},
+        {"fixed axis as stored", "( 41 ( 26 ( 8 0 0 0 1 0 0 1 1 0 ) ) 1 0 0 )",
+         "( 41 ( 26 ( 8 0 10 0 0 9 0 1 9 0 ) ) 0 -1 0 )"},
+        {"scaled sweep with its path", "( 123 ( 26 ( 8 0 0 0 1 0 0 1 1 0 ) ) ( 4 0 0 0 2 0 3 ) 0.5 )",
+         "( 123 ( 26 ( 8 0 10 0 0 9 0 1 9 0 ) ) ( 4 0 10 0 0 8 3 ) 0.5 )"},
+    };
+    for (const Case& c : cases) {
+        const Words in = parse(c.in);
+        Words out(in.size());
+        a7TransformMatrix(turn.data(), in.data(), static_cast<int32_t>(in.size()), out.data());
+        EXPECT_TRUE(nearlyEqual(out, parse(c.expect))) << c.what << "\n" << dump(out);
+    }
+}
+
 TEST_F(Transform, MirroringIsRepairedForMirrorsAndLeftHandedSystemsOnly)
 {
     // A face whose boundary runs (0, 0, 0), (1, 0, 0), (1, 1, 0): a repaired

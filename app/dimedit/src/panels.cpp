@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "dimedit/panels.h"
 #include "dimedit/values.h"
@@ -30,6 +31,8 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// Palette colour 0 is the panel's ground: texts in it would not show.
+constexpr int32_t kInk = 1;
 
 // The places of one panel.
 struct Panel {
@@ -150,7 +153,7 @@ std::string rowText(const Panel& p, int32_t row)
 void drawText(const Panel& p, int32_t row, const std::string& text, bool sunken = false)
 {
     const int32_t length = static_cast<int32_t>(text.size());
-    bxCellTextBoxed(p.n, 1, 1, row, 2, 0, length ? text.data() : " ", length ? length : 1, 0, sunken ? 4 : 3,
+    bxCellTextBoxed(p.n, 1, 1, row, 2, 0, length ? text.data() : " ", length ? length : 1, kInk, sunken ? 4 : 3,
                     sunken ? 3 : 4, 0);
 }
 
@@ -161,7 +164,7 @@ void drawLabels(const Panel& p)
     for (int32_t r = 1; r <= 2; ++r) {
         const char* label = sizeLabel(DimSettings.markerKind, r);
         const auto length = static_cast<int32_t>(std::strlen(label));
-        bxCellTextFill(p.n, 1, 1, r == 1 ? p.size1Row : p.size2Row, 1, length ? label : " ", length ? length : 1, 0);
+        bxCellTextFill(p.n, 1, 1, r == 1 ? p.size1Row : p.size2Row, 1, length ? label : " ", length ? length : 1, kInk);
     }
 }
 
@@ -177,7 +180,7 @@ void drawAffixes(const Panel& p, int32_t kind)
         if (utf16 && length >= 2) {
             std::u16string w(static_cast<size_t>(length / 2), u'\0');
             std::memcpy(w.data(), text, w.size() * 2);
-            bxCellTextBoxedW(p.n, 1, 1, row, 2, 0, w.data(), static_cast<int32_t>(w.size() * 2), 0, 3, 4, 0);
+            bxCellTextBoxedW(p.n, 1, 1, row, 2, 0, w.data(), static_cast<int32_t>(w.size() * 2), kInk, 3, 4, 0);
         } else {
             drawText(p, row, std::string(text, static_cast<size_t>(utf16 ? 0 : length)));
         }
@@ -342,6 +345,10 @@ int32_t open(const Panel& p, int32_t kind)
     bxWindowRect(p.n, &x, &y, &w, &h);
     if (bxDefineWindow(p.n, x, y, w, kind == 0 ? p.heightLinear : p.heightOther) != 0 || bxOpenWindow(p.n) != 0)
         return kv::fail(2);
+    // The definitions give the font boxes no captions of their own.
+    for (const auto& [f, caption] :
+         {std::pair{1, "ベクトル文字"}, std::pair{3, "斜体"}, std::pair{4, "太字"}, std::pair{5, "UNICODE"}})
+        mySetWindowText(control(p, 2, f), caption);
     fill(p, kind);
     if (bxhdsp(p.n) != 0) {
         bxCloseWindow(p.n);

@@ -1,6 +1,7 @@
 // The property panels 177 and 182 on their shipped definitions: what they
 // show of the settings and the value table, and what the user's clicks,
 // choices and typed numbers write back.
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "../../figset/tests/dialog_fixture.h"
 #include "dimedit/panels.h"
+#include "forms/cells.h"
 #include "dimedit/values.h"
 #include "forms/lists.h"
 #include "forms/opening.h"
@@ -15,6 +17,7 @@
 #include "view/movewin.h"
 #include "view/table.h"
 #include "window/controls.h"
+#include "window/gditext.h"
 
 namespace {
 
@@ -283,6 +286,49 @@ TEST_F(Panels, VectorFontFillConvertsUtf16TextsFirst)
     EXPECT_EQ(DimSettings.flags & 8, 0);
     ASSERT_EQ(DimSettings.linearPrefixLength, 2);
     EXPECT_EQ(std::memcmp(DimSettings.linearPrefix, "約", 2), 0);
+}
+
+// Pixels of a cell of the table, inside its bevel, unlike its corner's.
+int32_t inkedPixels(int32_t n, int32_t row, int32_t column)
+{
+    Hwnd canvas = nullptr;
+    int32_t field = 0, l = 0, t = 0, r = 0, b = 0;
+    bxFieldRecord(n, 1, 1, &canvas, &field);
+    if (!canvas || bxCellRect(field, row, column, &l, &t, &r, &b, nullptr) != 0) return -1;
+    std::array<int32_t, 3> ground{-1, -1, -1};
+    int32_t inked = 0;
+    ajwGetPixel(canvas, l + 3, t + 3, ground.data());
+    for (int32_t y = t + 3; y < b - 3; ++y)
+        for (int32_t x = l + 3; x < r - 3; ++x) {
+            std::array<int32_t, 3> c{-1, -1, -1};
+            ajwGetPixel(canvas, x, y, c.data());
+            inked += c != ground;
+        }
+    return inked;
+}
+
+TEST_F(Panels, ValuesAndMarkerLabelsShowInTheirCells)
+{
+    DimSettings.charHeight = 2.5f;
+    DimSettings.markerKind = 1;
+    DimSettings.markerSize1 = 3.0f;
+    for (const int32_t n : {177, 182}) {
+        ASSERT_EQ(n == 177 ? bqsnOpenPanel(0) : bqsnOpenPanelExt(0), 0);
+        const int32_t size1 = n == 177 ? 10 : 14;
+        for (const auto& [row, column] : {std::pair{1, 2}, std::pair{4, 2}, std::pair{size1, 1}, std::pair{size1, 2}})
+            EXPECT_GT(inkedPixels(n, row, column), 0) << n << " row " << row << " column " << column;
+        // The two columns lie side by side within the table.
+        int32_t field = 0, l1 = 0, r1 = 0, l2 = 0, r2 = 0, t = 0, b = 0, x = 0, y = 0, w = 0, h = 0;
+        Hwnd canvas = nullptr;
+        bxFieldRecord(n, 1, 1, &canvas, &field);
+        ASSERT_EQ(bxCellRect(field, 1, 1, &l1, &t, &r1, &b, nullptr), 0);
+        ASSERT_EQ(bxCellRect(field, 1, 2, &l2, &t, &r2, &b, nullptr), 0);
+        bxPaneFlags(n, 1, nullptr, &x, &y, &w, &h);
+        EXPECT_LE(r1, l2) << n;
+        EXPECT_LE(r2, w) << n;
+        EXPECT_EQ(text(control(n, 2, 3)), "斜体") << n;
+        bxCloseWindow(n);
+    }
 }
 
 TEST_F(Panels, CloseEventClosesThePanel)

@@ -259,16 +259,16 @@ int32_t Command::copyRow(int32_t row)
             length = std::clamp(length, 0, static_cast<int32_t>(stream_.size()));
             const bool wholeSet = length > 0 && kv::db::headerCode16(stream_.data()) == 10035;
             if (set || wholeSet) {
-                // A 2D set becomes one figure an element.
-                for (int32_t p = wholeSet ? 1 : 0; p < length;) {
-                    const int32_t words = kv::db::headerCount(stream_.data() + p) + 1;
-                    if (words < 1 || p + words > length) break;
-                    int32_t piece = 0, piecePosition = 0;
-                    if (const int32_t s = writePiece(row, stream_.data() + p, words, &piece, &piecePosition, true))
-                        return s;
-                    ++written;
-                    p += words;
-                }
+                // A 2D set becomes one figure an element, each in the
+                // attributes in force where it stands.
+                const int32_t s = kv::drawgen::setElementPieces(
+                    stream_.data() + (wholeSet ? 1 : 0), length - (wholeSet ? 1 : 0), [&](double* piece, int32_t n) {
+                        int32_t figure = 0, piecePosition = 0;
+                        const int32_t w = writePiece(row, piece, n, &figure, &piecePosition, true);
+                        if (w == 0) ++written;
+                        return w;
+                    });
+                if (s != 0) return s;
             } else {
                 if (const int32_t s = writePiece(row, stream_.data(), length, &out, &position, at == 0)) return s;
                 if (at == 0) ++written;

@@ -6,6 +6,7 @@
 
 #include "db/figureread.h"
 #include "db/relations.h"
+#include "db/stream.h"
 #include "graphics/agoptions.h"
 #include "hlwa4/database.h"
 #include "hlwa6/tolerance.h"
@@ -144,6 +145,48 @@ inline int32_t readWhole(int32_t figure, std::vector<double>& buf, int32_t* word
     } catch (const std::bad_alloc&) {
         return -3;
     }
+}
+
+// The drawable elements of a 2D set's content (n words), in order, each
+// handed to write(piece, words) as a figure of its own: the attribute levels
+// and records in force where it stands, the element, and a pull for each
+// level opened. The first non-zero result of write ends the walk and is
+// returned; an element running past the content ends it with 0.
+template <class Write>
+int32_t setElementPieces(const double* s, int32_t n, Write write)
+{
+    using kv::db::EC;
+    std::vector<std::vector<double>> levels(1);  // levels[0]: the records outside any level
+    std::vector<double> piece;
+    for (int64_t p = 0; p < n;) {
+        const double* h = s + p;
+        const int32_t code = kv::db::headerCode16(h);
+        if (code == EC::AttrPush) {
+            const int64_t span = kv::db::bracketSpan(h, n - p);
+            if (span < 1 || span > n - p) return 0;
+            levels.emplace_back(h, h + span);
+            p += span;
+            continue;
+        }
+        if (!kv::db::elementFits(s, n, p)) return 0;
+        const int64_t words = kv::db::elementWords(h);
+        if (code == EC::AttrPull) {
+            if (levels.size() > 1) levels.pop_back();
+        } else if (kv::db::isAttributeCode(code)) {
+            levels.back().insert(levels.back().end(), h, h + words);
+        } else {
+            piece.clear();
+            for (const std::vector<double>& level : levels) piece.insert(piece.end(), level.begin(), level.end());
+            piece.insert(piece.end(), h, h + words);
+            for (size_t k = 1; k < levels.size(); ++k) {
+                piece.push_back(kv::db::makeHeader(EC::AttrPull, 1));
+                piece.push_back(0.0);
+            }
+            if (const int32_t r = write(piece.data(), static_cast<int32_t>(piece.size()))) return r;
+        }
+        p += words;
+    }
+    return 0;
 }
 
 // Frozen measured values recomputed, so that a copy shows what the model shows.

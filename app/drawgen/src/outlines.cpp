@@ -12,6 +12,7 @@
 #include "db/delete.h"
 #include "db/figureread.h"
 #include "db/figurewrite.h"
+#include "db/locate.h"
 #include "db/stream.h"
 #include "drawgen/pass.h"
 #include "drawgen/project2d.h"
@@ -148,6 +149,111 @@ bool boxesMeet3(const double* a, const double* b)
 
 int32_t deleteRecord(int32_t id) { return b4DeleteTree(&id, 1); }
 
+// Whether the first element past attributes of a stream is in the 2D form.
+bool leads2D(const double* s, int32_t n)
+{
+    const int32_t c = a7FirstElement(s, n);
+    return c > 0 && kv::db::is2DCode(c);
+}
+
+// An opening's figure in the form of the stream it is tested with and cut
+// out of: a 3D opening body against the 2D figure the first stage left is
+// projected onto the view plane, as that figure was. 0; else the
+// projection's status.
+int32_t openingLike(const double* stream, int32_t words, Words& opening, int32_t* ow)
+{
+    if (*ow <= 0 || !leads2D(stream, words) || leads2D(opening.data(), *ow)) return 0;
+    Words flat;
+    try {
+        flat.resize(static_cast<size_t>(2 * *ow + 64));
+        for (;;) {
+            int32_t pw = 0;
+            const int32_t r = bhProject2D(opening.data(), *ow, flat.data(), static_cast<int32_t>(flat.size()), &pw);
+            if (r == 0) {
+                flat.resize(static_cast<size_t>(pw));
+                break;
+            }
+            if (r != 1 || flat.size() > (1u << 26)) return r;
+            flat.resize(2 * flat.size());
+        }
+    } catch (const std::bad_alloc&) {
+        return 3;
+    }
+    opening.swap(flat);
+    *ow = static_cast<int32_t>(opening.size());
+    return 0;
+}
+
+// The plain elements of a 2D stream, sets entered and levels left out: its
+// faces, or its other drawable elements. False when an element runs past it.
+bool plainPart(const double* s, int32_t n, bool faces, Words& part)
+{
+    part.clear();
+    for (int64_t p = 0; p < n;) {
+        const int32_t c = headerCode16(s + p);
+        if (c == 10035) {
+            ++p;
+            continue;
+        }
+        if (kv::db::isBracketCode(c) || kv::db::isAttributeCode(c)) {
+            if (!kv::db::stepElement(s, n, p, kv::db::StepRule::SkipBrackets)) return false;
+            continue;
+        }
+        if (!elementFits(s, n, p)) return false;
+        const int64_t words = kv::db::elementWords(s + p);
+        const bool face = c == 10025 || c == 10026 || c == 10065;
+        if (face == faces) part.insert(part.end(), s + p, s + p + words);
+        p += words;
+    }
+    return true;
+}
+
+// The 2D difference of a figure minus an opening. The Boolean service takes
+// faces and curves apart: a figure holding both (a wall's top face and its
+// edges) is cut part by part by the opening's faces, the attributes of a
+// level-free figure kept in front. Statuses as avBooleanOp's.
+int32_t difference(const double* stream, int32_t words, const double* opening, int32_t ow, double* out,
+                   int32_t capacity, int32_t* written)
+{
+    const auto boolean = kv::booleans::api().avBooleanOp;
+    Words faces, curves, cutter, attrs;
+    bool levels = false;
+    for (int64_t p = 0; p < words && !levels;) {
+        const int32_t c = headerCode16(stream + p);
+        levels = kv::db::isBracketCode(c) || c == 10035;
+        if (kv::db::isAttributeCode(c))
+            attrs.insert(attrs.end(), stream + p, stream + p + kv::db::elementWords(stream + p));
+        if (!kv::db::stepElement(stream, words, p)) break;
+    }
+    if (levels || !plainPart(stream, words, true, faces) || !plainPart(stream, words, false, curves) ||
+        !plainPart(opening, ow, true, cutter) || faces.empty() || curves.empty() || cutter.empty())
+        return boolean(2, stream, words, opening, ow, out, capacity, written);
+    *written = 0;
+    if (static_cast<int64_t>(attrs.size()) > capacity) return kv::fail(1);
+    std::copy(attrs.begin(), attrs.end(), out);
+    int64_t at = static_cast<int64_t>(attrs.size());
+    bool cut = false;
+    for (const Words* part : {&faces, &curves}) {
+        int32_t got = 0;
+        const int32_t r =
+            boolean(2, part->data(), static_cast<int32_t>(part->size()), cutter.data(),
+                    static_cast<int32_t>(cutter.size()), out + at, static_cast<int32_t>(capacity - at), &got);
+        if (r > 0) return r;
+        if (r == 0 && got >= 0 && got <= capacity - at) {
+            at += got;
+            cut = true;
+            continue;
+        }
+        // Untouched: the part as it was.
+        if (static_cast<int64_t>(part->size()) > capacity - at) return kv::fail(1);
+        std::copy(part->begin(), part->end(), out + at);
+        at += static_cast<int64_t>(part->size());
+    }
+    if (!cut) return -10;
+    *written = static_cast<int32_t>(at);
+    return 0;
+}
+
 void unlinkAttachments(int32_t owner)
 {
     for (int32_t c : partners(owner, kAttachmentChild)) m_a4d(owner, kAttachmentChild, c, kAttachmentParent);
@@ -171,10 +277,10 @@ public:
         int32_t failure = 0;
         forEachElement([&](const int32_t* group, int32_t* rec) {
             const bool keep3D = group[3] != 0;
-            const bool wall = bzRowTable().wall(group[0]);
-            if ((!keep3D && !wall) || rec[0] == 0) return true;
+            if (rec[0] == 0) return true;
             const int32_t owner = m_a4gokk(rec[0]);
-            if (owner <= 0) return true;
+            const bool wall = bzRowTable().wall(group[0]) || bzRowTable().wallElement(owner);
+            if ((!keep3D && !wall) || owner <= 0) return true;
             if (keep3D) done_.push_back(owner);
             int32_t n = 0;
             int32_t r = 0;
@@ -401,6 +507,15 @@ void BzRowTable::mark(int32_t row, bool wall)
     if (!wall && present) walls.erase(at);
 }
 bool BzRowTable::wall(int32_t row) const { return std::binary_search(walls.begin(), walls.end(), row); }
+void BzRowTable::markWallElement(int32_t record)
+{
+    const auto at = std::lower_bound(wallElements.begin(), wallElements.end(), record);
+    if (at == wallElements.end() || *at != record) wallElements.insert(at, record);
+}
+bool BzRowTable::wallElement(int32_t record) const
+{
+    return std::binary_search(wallElements.begin(), wallElements.end(), record);
+}
 BzRowTable& bzRowTable() { return rowTable; }
 
 KV_BEGIN_C
@@ -463,10 +578,10 @@ int32_t bhmhh(int32_t owner, double* stream, int32_t capacity, int32_t* words)
         if (figure <= 0) continue;
         int32_t ow = 0;
         if (const int32_t r = readWhole(figure, opening, &ow)) return kv::fail(r * 1000 + 3);
+        if (const int32_t r = openingLike(stream, *words, opening, &ow)) return kv::fail(r * 1000 + 3);
         if (ow == 0) continue;
         int32_t written = 0;
-        const int32_t r =
-            kv::booleans::api().avBooleanOp(2, stream, *words, opening.data(), ow, out.data(), capacity, &written);
+        const int32_t r = difference(stream, *words, opening.data(), ow, out.data(), capacity, &written);
         if (r > 0) return kv::fail(r * 1000 + 4);
         if (r < 0 || written < 0 || written > capacity) continue;
         std::copy(out.begin(), out.begin() + written, stream);
@@ -489,6 +604,10 @@ int32_t bhpchk(int32_t owner, int32_t figure, const double* stream, int32_t word
         if (open <= 0 || !overlapXY(reinterpret_cast<const float*>(rec + 1), box)) return true;
         int32_t ow = 0;
         if (const int32_t r = readWhole(open, opening, &ow)) {
+            failure = r * 1000 + 6;
+            return false;
+        }
+        if (const int32_t r = openingLike(stream, words, opening, &ow)) {
             failure = r * 1000 + 6;
             return false;
         }

@@ -28,6 +28,7 @@
 #include "hlwaz/libreset.h"
 #include "hlwaz/status.h"
 #include "shell/progress.h"
+#include "solid/contact.h"
 #include "view/boxcache.h"
 
 int32_t bzProgressOn = 0;
@@ -46,6 +47,7 @@ constexpr int32_t kFigureStart = 150000;
 constexpr int32_t kFigureGrowth = 50000;
 constexpr int32_t kFigureChild = 5;
 constexpr int32_t kBoxChild = 13;
+constexpr int32_t kOpeningElement = 14;
 constexpr int32_t kOption16 = 16;
 constexpr int32_t kInterrupted = 9999;
 constexpr int32_t kElementsRemoved = 9990;
@@ -336,6 +338,7 @@ private:
                 const int32_t cr = readWhole(c[0], candidate_, &cw);
                 if (cr == -3) return 3;
                 if (cr != 0) continue;
+                if (standInEachOther(rec, stream, n, c, candidate_.data(), cw)) continue;
                 int32_t state = 0, behind = 0;
                 const int32_t r = candidateClip(++clips_, eps2, &list, &area, candidate_.data(), cw,
                                                 reinterpret_cast<const float*>(c + 1), &state, &behind);
@@ -415,6 +418,52 @@ private:
         return false;
     }
 
+    // Whether the element record holds a wall: of a wall row, or of a figure
+    // the wall commands made.
+    bool isWall(const int32_t* rec) const
+    {
+        return bzRowTable().wall(groupOf(rec)[0]) || bzRowTable().wallElement(m_a4gokk(rec[0]));
+    }
+
+    // The opening figure of an owner (relation 14), read once; null without.
+    const Words* openingOf(int32_t owner)
+    {
+        if (owner <= 0) return nullptr;
+        auto [at, fresh] = openings_.try_emplace(owner);
+        if (fresh) {
+            const int32_t open = m_a4sf1(owner, kOpeningElement);
+            int32_t words = 0;
+            if (open > 0 && readWhole(open, at->second, &words, 10000) == 0 && words > 0) {
+                at->second.resize(static_cast<size_t>(words));
+                at->second.shrink_to_fit();
+            } else {
+                Words().swap(at->second);
+            }
+        }
+        return at->second.empty() ? nullptr : &at->second;
+    }
+
+    // A door or window and the wall its opening touches do not hide each
+    // other: the second stage cuts the opening out of the wall, and the
+    // fitting shows in the gap, as the views show it.
+    bool standInEachOther(const int32_t* a, const double* aStream, int32_t aWords, const int32_t* b,
+                          const double* bStream, int32_t bWords)
+    {
+        const auto opensInto = [&](const int32_t* fitting, const int32_t* wall, const double* wallStream,
+                                   int32_t wallWords) {
+            if (!isWall(wall)) return false;
+            const Words* opening = openingOf(m_a4gokk(fitting[0]));
+            if (!opening) return false;
+            int32_t touch = 0;
+            const int32_t saved = azerr;
+            const int32_t r =
+                a8ElemTouch(opening->data(), static_cast<int32_t>(opening->size()), wallStream, wallWords, &touch);
+            azerr = saved;
+            return r == 0 && touch != 0;
+        };
+        return opensInto(a, b, bStream, bWords) || opensInto(b, a, aStream, aWords);
+    }
+
     bool isCandidate(const int32_t* rec, const int32_t* c, const float* box) const
     {
         if (c == rec || c[0] == 0 || groupOf(c)[2] == 0 || c[8] <= 1) return false;
@@ -463,6 +512,7 @@ private:
     std::vector<int32_t*> active_;
     std::vector<Made> made_;
     Words figure_, candidate_, projected_;
+    std::unordered_map<int32_t, Words> openings_;  // by owner, empty without one
 };
 
 }  // namespace

@@ -27,8 +27,10 @@
 #include "db/delete.h"
 #include "db/figureread.h"
 #include "db/figurewrite.h"
+#include "db/locate.h"
 #include "db/readsettings.h"
 #include "db/stream.h"
+#include "db/walls.h"
 #include "drawgen/clipping.h"
 #include "drawgen/driver.h"
 #include "drawgen/pass.h"
@@ -401,6 +403,7 @@ private:
                 skip();
                 return 0;
             }
+            wall_ = kv::db::isWallKind(a7FirstElement(stream_.data(), std::min(length, kStreamWords)));
         }
         const bool perElement = bzGetOutputMode() < 0;
         Made m;
@@ -534,6 +537,7 @@ private:
                 return kv::fail(2);
             }
         }
+        if (wall_) bzRowTable().markWallElement(record);
         if (owner > 0) opening(db, record, owner);
         return 0;
     }
@@ -588,6 +592,7 @@ private:
 
     int32_t cell_, window_, boxSet_, workDb_, row_;
     bool perspective_ = false;
+    bool wall_ = false;  // the figure in hand is one the wall commands made
     std::vector<int32_t> attrs_;
     int32_t attrCount_ = 0;
     Words stream_, copy_;

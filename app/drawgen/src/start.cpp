@@ -1,4 +1,4 @@
-// The start of drawing generation, hidden surfaces and shadows: installs the routines the subsystem has built.
+// The start of drawing generation, hidden surfaces and shadows: installs the subsystem's routines.
 #include "drawgen/start.h"
 
 #include "drawgen/api.h"

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "../src/driver_internal.h"
 #include "drawgen_fixture.h"
+#include "kvtest/elementtext.h"
 
 namespace drawgentest {
 namespace {
@@ -160,4 +162,42 @@ TEST_F(DriverTest, PerspectiveScaleFromTheViewFrame)
 }
 
 }  // namespace
+// A 2D set written one figure an element: each element with the levels and
+// attribute records in force where it stands, and a pull for each level.
+TEST(SetPieces, EachElementKeepsTheAttributesInForceWhereItStands)
+{
+    using kvtest::ElementText;
+    const Words set =
+        ElementText::parse("( 137 i:4:0 ) ( 74 i:1:3 ) ( 75 i:2:0 ) ( 10026 0 0 1 0 1 1 ) ( 138 i:0:0 ) "
+                           "( 72 i:5:0 ) ( 10005 0 0 1 1 ) ( 137 i:2:0 ) ( 74 i:1:4 ) ( 10005 2 2 3 3 ) ( 138 i:0:0 )");
+    std::vector<Words> pieces;
+    EXPECT_EQ(kv::drawgen::setElementPieces(set.data(), int32_t(set.size()),
+                                            [&](double* w, int32_t n) {
+                                                pieces.emplace_back(w, w + n);
+                                                return 0;
+                                            }),
+              0);
+    const std::vector<Words> wanted = {
+        ElementText::parse("( 137 i:4:0 ) ( 74 i:1:3 ) ( 75 i:2:0 ) ( 10026 0 0 1 0 1 1 ) ( 138 i:0:0 )"),
+        ElementText::parse("( 72 i:5:0 ) ( 10005 0 0 1 1 )"),
+        ElementText::parse("( 72 i:5:0 ) ( 137 i:2:0 ) ( 74 i:1:4 ) ( 10005 2 2 3 3 ) ( 138 i:0:0 )"),
+    };
+    ASSERT_EQ(pieces.size(), wanted.size());
+    for (size_t i = 0; i < wanted.size(); ++i) EXPECT_EQ(pieces[i], wanted[i]) << i;
+    // A writer's failure ends the walk with its status; an element running
+    // past the content ends it quietly.
+    int32_t calls = 0;
+    EXPECT_EQ(kv::drawgen::setElementPieces(set.data(), int32_t(set.size()),
+                                            [&](double*, int32_t) { return ++calls == 2 ? 7 : 0; }),
+              7);
+    EXPECT_EQ(calls, 2);
+    Words cut = set;
+    cut.resize(cut.size() - 4);
+    calls = 0;
+    EXPECT_EQ(
+        kv::drawgen::setElementPieces(cut.data(), int32_t(cut.size()), [&](double*, int32_t) { return ++calls, 0; }),
+        0);
+    EXPECT_EQ(calls, 2);
+}
+
 }  // namespace drawgentest

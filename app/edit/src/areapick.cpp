@@ -71,8 +71,9 @@ void walkIndex(int32_t window, const Rect& r, F&& visit)
             const int32_t* recs = kvview::keySetCandidates(sub, kvview::SetBoxForm::ThreeD, rect, &ordinals);
             if (!recs) continue;
             // A copy: the visits may write to the set.
-            near.clear();
-            for (const int32_t i : ordinals) near.insert(near.end(), recs + 11 * i, recs + 11 * i + 11);
+            near.resize(11 * ordinals.size());
+            for (size_t k = 0; k < ordinals.size(); ++k)
+                std::copy_n(recs + 11 * ordinals[k], 11, near.begin() + static_cast<std::ptrdiff_t>(11 * k));
             for (size_t i = 0; i + 11 <= near.size(); i += 11)
                 if (!visit(&near[i])) return;
         }
@@ -82,7 +83,7 @@ void walkIndex(int32_t window, const Rect& r, F&& visit)
 bool figureRecord(int32_t number)
 {
     if (number < 0) return true;  // temporary elements are always taken
-    return m_a4vc(number) == 1 && m_a4gcc(number) == kFigureType;
+    return m_a4vct(number) == kFigureType;
 }
 
 // The test point of a primitive (first point of its first point-bearing

@@ -23,8 +23,7 @@ namespace kv::edit {
 namespace {
 
 // The text dialog of the figure information window: the shell's one-line
-// input at the place asked for, standing in for the materials' own text
-// dialog until that lands. 1 when cancelled or closed without a text.
+// input at the place asked for. 1 when cancelled or closed without a text.
 int32_t textDialog(int32_t, int32_t x, int32_t y, const char* caption, int32_t*, int32_t*, char* text, int32_t capacity,
                    int32_t* length)
 {

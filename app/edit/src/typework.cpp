@@ -27,6 +27,7 @@
 #include "db/readsettings.h"
 #include "db/relations.h"
 #include "db/sharedmembers.h"
+#include "db/walls.h"
 #include "edit/notice.h"
 #include "edit/refmaint.h"
 #include "edit/services.h"
@@ -248,13 +249,12 @@ bool wallCell(int32_t cell)
     int32_t shared = 0;
     b4SharedRecord(cell, &shared);  // answers the set, not a status
     if (shared <= 0) return false;
-    static constexpr char kWall[] = "壁";
     char name[13] = {};
     int32_t length = 0;
     const int32_t saved = azerr;
     m_a5iqsn(shared, name, 12, &length);
     azerr = saved;
-    return length >= int32_t(sizeof kWall - 1) && std::memcmp(name, kWall, sizeof kWall - 1) == 0;
+    return kv::db::isWallSetName(name, length);
 }
 
 // The group of the element's sole cell; 0 without exactly one.
@@ -265,17 +265,23 @@ int32_t elementGroup(int32_t element)
     return groups.size() == 1 ? groups[0] : 0;
 }
 
-// The wall elements of a group: the entries of its wall cells.
+// The wall elements of a group: the entries of its wall cells, and those of
+// its other cells that the wall commands made.
 std::vector<int32_t> groupWalls(int32_t group)
 {
     std::vector<int32_t> out;
     std::vector<int32_t> ids(4096);
     for (int32_t c : partners(group, 8)) {
-        if (!m_a4vc(c) || m_a4gcc(c) != 2 || m_a4gsop(c) <= 0 || !wallCell(c)) continue;
+        if (!m_a4vc(c) || m_a4gcc(c) != 2 || m_a4gsop(c) <= 0) continue;
+        const bool all = wallCell(c);
         int32_t got = 0, cursor = 0;
         do {
             m_a4sfh(c, 4, ids.data(), 4096, 1, &got, &cursor);
-            out.insert(out.end(), ids.begin(), ids.begin() + std::clamp(got, 0, 4096));
+            for (int32_t i = 0; i < std::clamp(got, 0, 4096); ++i) {
+                int32_t figure = 0;
+                if (!all) b4FirstRelated(ids[size_t(i)], 5, &figure);
+                if (all || kv::db::isWallFigure(figure)) out.push_back(ids[size_t(i)]);
+            }
             if (got <= 0) break;
         } while (cursor != 0);
     }

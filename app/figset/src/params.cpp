@@ -18,10 +18,14 @@
 #include "forms/cells.h"
 #include "forms/painting.h"
 #include "hlwaz/numtext.h"
+#include "hlwaz/status.h"
+#include "materials/api.h"
 #include "view/table.h"
 #include "words.h"
 
 KV_EXPORT ParamShownKeysRecord ParamShownKeys;
+KV_EXPORT int32_t ParamPanelRefresh = 0;
+KV_EXPORT int32_t ParamWindowLayout = 0;
 
 namespace {
 
@@ -345,12 +349,6 @@ double tableValue(const Slot& s)
     return t.values ? t.values[s.key] : 0.0;
 }
 
-double drawScale()
-{
-    const double s = awGetDrawScale();
-    return s > 0 && std::isfinite(s) ? s : 1.0;
-}
-
 // b moved to a + u L and c by the same displacement, with u from a to b.
 void moveSide(Element& e, int32_t ia, int32_t ib, int32_t ic, double length)
 {
@@ -638,36 +636,15 @@ extern "C" KV_EXPORT void apRectSideSigns(const double* polyline, double* second
 
 extern "C" KV_EXPORT void apParamKeyText(int32_t key)
 {
-    const ParamShownKeysRecord& shown = ParamShownKeys;
-    int32_t row = 0;
-    for (int32_t i = 0; i < shown.count; ++i)
-        if (shown.keys[i] == key) row = i + 1;
     const ParamTableRecord t = table();
-    if (row == 0 || key < 0 || key >= t.count) return;
-    const int32_t type = t.types ? t.types[key] : 0;
-    const int32_t state = t.states ? t.states[key] : 0;
-    char field[32] = {};
-    int32_t length = 0;
-    if (type == 1) {
-        const std::string text = std::to_string(t.ints ? t.ints[key] : 0);
-        const std::string padded = std::string(text.size() < 10 ? 10 - text.size() : 0, ' ') + text;
-        length = static_cast<int32_t>(std::min<size_t>(padded.size(), 31));
-        std::memcpy(field, padded.data(), static_cast<size_t>(length));
-    } else {
-        const double v = (t.values ? t.values[key] : 0.0) * (type == 7 ? drawScale() : 1.0);
-        m_aaftoa2(v, 10, 2, field, &length);
-        length = std::clamp(length, 0, 10);
-    }
-    if (state == 0) bxCellText(kTableWindow, 1, 1, row, 3, 1, field, length, 0);
-    else bxCellTextBoxed(kTableWindow, 1, 1, row, 3, 1, field, length, 0, 3, 4, 0);
-    if (state == 2 || state == 3) {
-        int32_t x = 0, y = 0, w = 0, h = 0;
-        bxFieldRect(kTableWindow, 1, 62, &x, &y, &w, &h);
-        const char* name = state == 2 ? "PARAKEY1" : "PARAKEY0";
-        bxdspc(kTableWindow, 1, x, y + 15 * (row - 1), name, 8);
-    }
+    if (key < 0 || key >= t.count) return;
+    // The table draws the value in the row that shows the key now, with its
+    // key picture; a row scrolled away is drawn when it comes back.
+    const int32_t saved = azerr;
+    ParamPanelRefresh = 2;
+    kv::materials::api().apParamPanel();
+    azerr = saved;
 }
-
 
 extern "C" KV_EXPORT int32_t apParamCollect(int32_t mode, const double* stream, int32_t words, int32_t index,
                                             const int32_t* starts, int32_t count, const int32_t* levels,

@@ -1,4 +1,4 @@
-// The start of parametric fittings: installs the routines the subsystem has built into
+// The start of parametric fittings: installs the subsystem's routines into
 // FittingsApi (include/fittings/api.h); the entries still waiting keep their neutral
 // defaults and klv --list-unbound lists them.
 #include "fittings/start.h"

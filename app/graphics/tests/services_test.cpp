@@ -20,8 +20,8 @@ protected:
     void TearDown() override { setGraphicsServices(nullptr); }
 };
 
-// The entries whose owners have not landed yet, so that a reader of the test
-// log sees what still runs on a stand-in.
+// The entries this library's tests leave unbound (they start no subsystem
+// above it), so that a reader of the test log sees what runs on a default.
 TEST_F(GraphicsEntries, ListsTheEntriesStillOnTheirDefaults) {
     const auto names = kv::lateNames(kv::unboundEntries(graphicsServices()));
     std::string list;
@@ -73,8 +73,8 @@ TEST_F(GraphicsEntries, DefaultsAreNeutral) {
     EXPECT_EQ(g.arrayDisplayWords()->ArrayListNo, 0);
 }
 
-// The figure settings and the point input answer as their callers' neutral
-// values until their owners land.
+// Unbound, the figure settings' and the point input's entries answer their
+// callers' neutral values.
 TEST_F(GraphicsEntries, SettingsAndTheSnapStreamAnswerNeutrally)
 {
     const GraphicsServices& g = graphicsServices();

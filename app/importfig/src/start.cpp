@@ -1,4 +1,4 @@
-// The start of dimension and pipe figures: installs the routines the subsystem has built.
+// The start of dimension and pipe figures: installs the subsystem's routines.
 // Its builders are called directly by the readers, so it binds nothing.
 #include "importfig/api.h"
 

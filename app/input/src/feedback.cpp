@@ -278,6 +278,18 @@ void aqProjGuideErase(void)
     }
 }
 
+void aqProjGuideClear(void)
+{
+    if (std::none_of(std::begin(gGuides.ids), std::end(gGuides.ids), [](int32_t id) { return id != 0; })) return;
+    // Erased inside a batch, the guides leave the views when it ends; outside
+    // the driver's batch one is opened for them.
+    int32_t mode = 0;
+    aoGetOverlayMode(&mode);
+    if (mode == 0) aosdmd(1);
+    aqProjGuideErase();
+    if (mode == 0) aosdmd(0);
+}
+
 const double* aqProjGuideStream(void) { return gGuides.stream; }
 
 void aqSetGuideCode(int32_t code) { gF.guideCode = code; }

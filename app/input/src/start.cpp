@@ -80,6 +80,10 @@ void start()
     InputApi answers = kv::input::api();
     KV_BIND(answers, aqPoint, aqPoint);
     KV_BIND(answers, aqWorkPlanePoint, aqWorkPlanePoint);
+    KV_BIND(answers, aqBetweenCommands, [] {
+        aqProjGuideClear();
+        kv::input::releaseCoordLocks();
+    });
     kv::lateTable<InputApi>().install(&answers);
 
     ViewServices view = awViewServices();

@@ -23,12 +23,15 @@
 #include "drawingwindows.h"
 #include "hlwaz/status.h"
 #include "kvsys/path.h"
+#include "kvimage/codec.h"
+#include "kvimage/pixels.h"
 #include "kvtest/reference.h"
 #include "kvui/surface.h"
 #include "materials/colours.h"
 #include "materials/lights.h"
 #include "materials/pov.h"
 #include "materials/povset.h"
+#include "materials/texlib.h"
 #include "view/table.h"
 #include "view/transform.h"
 
@@ -224,6 +227,92 @@ TEST_F(PovScene, TheBoxTheLightAndTheCameraOfTheWindowAreWritten)
     ASSERT_EQ(open(2, 3, 1, 64, 48), 2);
     EXPECT_EQ(cvWritePovScene(2, dir.file("TMP/plan.pov").c_str(), -1), 2);
     EXPECT_FALSE(std::filesystem::exists(dir.file("TMP/plan.pov")));
+}
+
+// A texture of the drawing whose picture is w x h pixels, its left half
+// red and its right half green.
+int32_t halvesTexture(const char* name, int32_t w, int32_t h)
+{
+    kvimage::Bytes dib = kvimage::newDib(w, h, 24);
+    kvimage::DibLayout l;
+    kvimage::dibLayout(dib.data(), dib.size(), &l);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            uint8_t* p = dib.data() + l.pixelsAt + size_t(y) * l.stride + size_t(x) * 3;
+            p[0] = 0;
+            p[1] = x < w / 2 ? 0 : 255;
+            p[2] = x < w / 2 ? 255 : 0;
+        }
+    std::vector<double> e(1 + (dib.size() + 7) / 8, 0.0);
+    e[0] = ints(110, int32_t(e.size() - 1));
+    std::memcpy(e.data() + 1, dib.data(), dib.size());
+    int32_t id = 0;
+    EXPECT_EQ(bcAddTexName(1, name, int32_t(std::strlen(name)), &id), 0);
+    EXPECT_EQ(bcPutTexImage(1, id, e.data(), int32_t(e.size())), 0);
+    return id;
+}
+
+// The box with texture n in force, its coordinates in a fixed frame: U
+// along +X from x0 repeating every su, V up +Z repeating every sv.
+std::vector<double> texturedBox(const double* lo, const double* hi, int32_t n, double x0, double su, double sv)
+{
+    std::vector<double> s = {ints(82, 1), ints(n, 0), ints(83, 15), ints(1, 1), su, sv};
+    const double frame[12] = {x0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -1, 0};  // origin, U, V, normal
+    s.insert(s.end(), std::begin(frame), std::end(frame));
+    const std::vector<double> f = boxFaces(lo, hi);
+    s.insert(s.end(), f.begin(), f.end());
+    return s;
+}
+
+TEST_F(PovScene, ATexturedBoxTakesItsPictureByItsCoordinates)
+{
+    ASSERT_EQ(b1NewDrawing(), 0);
+    perspective(160, 120, eye_, target_);
+    const int32_t n = halvesTexture("halves", 16, 16);
+    ASSERT_GT(n, 0);
+    const double lo[3] = {-1000, -1000, 0}, hi[3] = {1000, 1000, 1000};
+    show(texturedBox(lo, hi, n, -1000, 2000, 1000));
+    const std::string s = scene();
+    const std::string picture = "texture" + std::to_string(n) + ".png";
+    EXPECT_EQ(occurrences(s, "mesh2 {"), 1u) << s;
+    EXPECT_NE(s.find("uv_mapping image_map { png \"" + picture + "\""), std::string::npos) << s;
+    EXPECT_NE(s.find("uv_vectors { "), std::string::npos) << s;
+    // The corner (1000, y, 1000) lies one repeat along U and V from the origin.
+    EXPECT_NE(s.find("<1, 1>"), std::string::npos) << s;
+    EXPECT_NE(s.find("<0, 0>"), std::string::npos) << s;
+    const std::string png = readAll(dir.file("TMP/" + picture));
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png.compare(1, 3, "PNG"), 0);
+
+    // A texture without a picture leaves the faces in their colour.
+    int32_t bare = 0;
+    ASSERT_EQ(bcAddTexName(1, "bare", 4, &bare), 0);
+    const double lo2[3] = {3000, -200, 0}, hi2[3] = {3400, 200, 400};
+    show(texturedBox(lo2, hi2, bare, 0, 1000, 1000));
+    const std::string s2 = scene();
+    EXPECT_EQ(occurrences(s2, "mesh2 {"), 2u) << s2;
+    EXPECT_EQ(occurrences(s2, "image_map"), 1u) << s2;
+    EXPECT_EQ(occurrences(s2, "uv_vectors"), 1u) << s2;
+
+    char renderer[4096];
+    int32_t length = 0;
+    if (bcFindPovRay(renderer, sizeof renderer, &length) != 0)
+        GTEST_SKIP() << "POV-Ray is not installed (scripts/install-deps installs povray)";
+    std::vector<double> buffer(20000);
+    int32_t size = 0;
+    ASSERT_EQ(bcPovRender(1, 160, 120, buffer.data(), static_cast<int32_t>(buffer.size()), &size), 0)
+        << readAll(dir.file("TMP/povray.log"));
+    // The box shows both halves of its picture: red toward -X, green toward +X.
+    const auto* rows = reinterpret_cast<const uint8_t*>(buffer.data()) + 40;
+    int red = 0, green = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const uint8_t* p = rows + static_cast<size_t>(y) * 480 + static_cast<size_t>(x) * 3;
+            if (p[2] > 60 && p[2] > 2 * p[1] && p[2] > 2 * p[0]) ++red;
+            if (p[1] > 60 && p[1] > 2 * p[2] && p[1] > 2 * p[0]) ++green;
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_GT(green, 100);
 }
 
 TEST_F(PovScene, ThePackagedRendererDrawsTheRedBoxOnTheBackground)

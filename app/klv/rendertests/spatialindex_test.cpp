@@ -5,7 +5,9 @@
 // the same order, the same snap buffer word for word and the same snap
 // point; 150 random boxes give the same area picks in their three tests,
 // the same rectangle query from the box buffer and from the index, and the
-// same figures for the box split; and 8 box splits leave the same figures.
+// same figures for the box split; and 8 box splits leave the same figures;
+// the rectangle query in an axonometric and an elevation window is the plain
+// scan's too.
 // On 10,000 segments, 1,000 clicks and 1,000 boxes give the same picks,
 // snaps, area picks and split figures. A split over a grid is shown as a
 // redraw shows it and leaves its pieces to the next click. After figures
@@ -268,6 +270,51 @@ TEST_F(SpatialIndex, AreaPicksRectangleQueriesAndSplitFiguresAreThoseOfThePlainS
         ASSERT_EQ(indexed, plain) << "split box " << k;
     }
     EXPECT_GT(found, 1000);
+}
+
+// The rectangle query from the index in windows that are not plans: an
+// axonometric and a front elevation window over the same figures ask the
+// set's tree of 3D boxes, and find what the plain scan of every record,
+// each projected and culled, finds; a view panned far off finds nothing.
+TEST_F(SpatialIndex, RectangleQueriesInAxonometricAndElevationWindowsAreThoseOfThePlainScan)
+{
+    for (const auto& [n, func] : {std::pair{2, 6}, std::pair{3, 2}}) {
+        ASSERT_EQ(open(n, 3, func, 400, 300), n);
+        ASSERT_EQ(B0SKHJ(n), 0);
+        awFitView(n);
+    }
+    std::mt19937 rng(1308);
+    std::uniform_real_distribution<double> size(50, 1500);
+    int64_t found = 0;
+    for (int32_t k = 0; k < 120; ++k) {
+        const auto corner = anywhere(rng);
+        const double model[6] = {corner[0], corner[1], 0, corner[0] + size(rng), corner[1] + size(rng), 300};
+        for (const int32_t w : {2, 3}) {
+            double view[6];
+            awModelToView(a7CurrentCoordSystem(), model, 2, w, view);
+            const float rect[4] = {
+                static_cast<float>(std::min(view[0], view[3])), static_cast<float>(std::min(view[1], view[4])),
+                static_cast<float>(std::max(view[0], view[3])), static_cast<float>(std::max(view[1], view[4]))};
+            const auto [indexed, plain] = both([&] {
+                aoBoxCacheDrop(0);
+                std::vector<int32_t> recs(11 * kSegments), owners(kSegments), flags(kSegments);
+                int32_t n = 0;
+                aoqdpr(w, rect, 4, nullptr, 0, recs.data(), owners.data(), flags.data(), kSegments, &n);
+                recs.resize(static_cast<size_t>(11 * n));
+                owners.resize(static_cast<size_t>(n));
+                recs.insert(recs.end(), owners.begin(), owners.end());
+                return recs;
+            });
+            ASSERT_EQ(indexed, plain) << "box " << k << " window " << w;
+            found += static_cast<int64_t>(indexed.size() / 12);
+        }
+    }
+    EXPECT_GT(found, 1000);
+    const float far[4] = {1e7f, 1e7f, 1e7f + 100, 1e7f + 100};
+    std::vector<int32_t> recs(11 * kSegments), owners(kSegments), flags(kSegments);
+    int32_t n = -1;
+    aoqdpr(2, far, 4, nullptr, 0, recs.data(), owners.data(), flags.data(), kSegments, &n);
+    EXPECT_EQ(n, 0);
 }
 
 // What clicks, cursor moves and boxes find: picked keys, snap buffers and

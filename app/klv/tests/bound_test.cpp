@@ -40,8 +40,7 @@
 namespace klvbound {
 
 // The facing and silhouette areas go through the expansion engine and the
-// element evaluator's projection. (Faces expand through the plane
-// generator, which comes later; a segment has neither area.)
+// element evaluator's projection (a segment has neither area).
 TEST(SolidMeasures, FacingAndSilhouetteAreasProjectThroughTheEvaluator)
 {
     klvtest::loadShippedPrograms();

@@ -111,10 +111,11 @@ TEST_F(NativeMenuBar, EveryEntryOfTheBarOpensItsFilledDropDown)
               (Texts{"ファイル(&F)", "編集(&E)", "作図(&D)", "部品(&P)", "表示(&V)", "ツール(&T)", "シート(&S)"}));
     const std::map<std::string, Texts> wanted = {
         {"ファイル",
-         {"新規作成", "開く...", "上書き保存", "名前を付けて保存...", "印刷...", "PDF出力...", "QVF読み込み...",
+         {"新規作成", "開く...", "読み取り専用で開く...", "上書き保存", "名前を付けて保存...", "圧縮して保存",
+          "旧形式で保存", "印刷...", "PDF出力...", "QVF読み込み...",
           "QVF書き出し...", "DXF読み込み...", "JWW読み込み...", "JWC読み込み...", "MPX読み込み...", "SXF読み込み...",
           "GDS読み込み...", "PLY読み込み...", "閉じる", "終了"}},
-        {"編集", {"元に戻す",     "やり直し",      "",           "選択",     "移動",     "複写",         "回転",
+        {"編集", {"元に戻す",     "やり直し",      "取り消しを止める", "取り消しを再開", "",           "選択",     "移動",     "複写",         "回転",
                   "鏡像",         "拡大縮小",      "基準点移動", "回転複写", "鏡像複写", "拡大縮小複写", "移動回転複写",
                   "選択して削除", "削除",          "",           "切り取り", "コピー",   "貼り付け",     "",
                   "図形詳細",     "図形編集",      "変形",       "",         "集合演算", "開口",         "トリミング",
@@ -217,14 +218,21 @@ TEST_F(NativeMenuBar, EveryEntryOfTheBarOpensItsFilledDropDown)
           "新しいビューウィンドウ",
           "登録ビュー",
           "背景...",
+          "ビュー操作",
+          "ウォークスルー動画",
+          "レンダリング",
+          "作図縮尺...",
+          "キー入力表",
+          "レイヤーツールバー",
           "重ねて表示",
           "上下に並べて表示",
           "左右に並べて表示",
           "アイコンの整列"}},
         {"ツール",
-         {"基本補正", "ウィンドウ", "補助線", "読み込み...", "図形変更", "光源", "画像貼り付け...", "干渉チェック",
-          "POV-Rayで描画", "環境設定...", "色の設定", "メモ（テキスト）", "メモ（ファイル）", "属性設定", "メモ生成",
-          "属性一覧表", "座標値入力"}},
+         {"基本補正", "ウィンドウ", "補助線", "読み込み...", "図形変更", "光源", "画像貼り付け...", "測定",
+          "作業平面", "設定", "オプション", "環境", "ヘルプ", "部品構成表示", "コメント削除", "レイヤー表の並べ替え",
+          "干渉チェック", "POV-Rayで描画", "環境設定...", "色の設定", "メモ（テキスト）", "メモ（ファイル）",
+          "属性設定", "メモ生成", "属性一覧表", "座標値入力"}},
         {"シート",
          {"平面", "立面", "断面", "シート生成", "ビュー貼付", "ビュー編集", "ビュー削除", "マスク生成", "マスク削除",
           "マスク編集", "シート削除", "シート編集", "シートを開く"}},
@@ -297,10 +305,12 @@ TEST_F(NativeMenuBar, ExternalCommandsHangFromTheToolsMenu)
     const kvui::Hmenu tools = native(find("ツール"));
     ASSERT_EQ(b1AddExternalMenuItem("ABC", 3, "ABC", 3), 0);
     ASSERT_EQ(texts(tools),
-              (Texts{"基本補正", "ウィンドウ", "補助線", "読み込み...", "図形変更", "光源", "画像貼り付け...",
+              (Texts{"基本補正", "ウィンドウ", "補助線", "読み込み...", "図形変更", "光源", "画像貼り付け...", "測定",
+                     "作業平面", "設定", "オプション", "環境", "ヘルプ", "部品構成表示", "コメント削除",
+                     "レイヤー表の並べ替え",
                      "干渉チェック", "POV-Rayで描画", "環境設定...", "色の設定", "メモ（テキスト）", "メモ（ファイル）",
                      "属性設定", "メモ生成", "属性一覧表", "座標値入力", "外部コマンド"}));
-    const kvui::Hmenu external = kvui::getSubMenu(tools, 17);
+    const kvui::Hmenu external = kvui::getSubMenu(tools, 26);
     ASSERT_NE(external, 0u) << "the entry opens the commands";
     EXPECT_EQ(native(find("外部コマンド")), external);
     ASSERT_EQ(bnRefreshCycle(), 0);
@@ -310,8 +320,8 @@ TEST_F(NativeMenuBar, ExternalCommandsHangFromTheToolsMenu)
     ASSERT_EQ(b1AddExternalMenuItem("GHI", 3, "GHI", 3), 0);
     ASSERT_EQ(bnRefreshCycle(), 0);
     EXPECT_EQ(texts(external), (Texts{"ABC", "DEF", "GHI"}));
-    EXPECT_EQ(texts(tools).size(), 18u);
-    EXPECT_EQ(kvui::getSubMenu(tools, 17), external);
+    EXPECT_EQ(texts(tools).size(), 27u);
+    EXPECT_EQ(kvui::getSubMenu(tools, 26), external);
 }
 
 }  // namespace klv_native_menubar_test

@@ -1,5 +1,5 @@
-// The built routines klv binds into entries that waited for them, through
-// the entries their callers use.
+// The routines klv binds into the tables of libraries that link neither
+// way, through the entries their callers use.
 #include <gtest/gtest.h>
 
 #include <algorithm>

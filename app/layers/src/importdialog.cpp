@@ -343,6 +343,8 @@ int32_t importRunConfirm(const ImportDialogIo& io, const ImportConfirm& c)
     const auto draw = [&] {
         importDrawButtons(n, 3, c.fills, 1);
         importDrawTitle(n, c.title);
+        // Imports share the window: its caption names this one.
+        bxSetWindowTitle(n, c.title);
     };
     if (openShown(n, draw) != 0) return 1;
     int32_t result = -1, source = 0, code = kEvNone;

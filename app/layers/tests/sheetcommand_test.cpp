@@ -177,7 +177,7 @@ TEST_F(SheetCommand, CommandsWithoutASheetOrOutsideTheTableEnd)
         {"OPEN 4 0;", 0}, {"DELETE 2 0;", 0}, {"EDITS 3 0;", 0},
         // The end of the queued text arrives as command 0.
         {"", 10025},
-        // The mask and view routines are not built: they end at once.
+        // The mask and view routines are unbound in this fixture: they end at once.
         {"PASTE; VEDIT; VDEL; MNEW; MDEL; MEDIT;", 10025},
     };
     for (const Case& c : cases) EXPECT_EQ(run(c.text), c.result) << c.text;

@@ -251,6 +251,7 @@ void bcInitTables(void)
     gLineWidths = {{0.3f, 0.6f, 0.9f, 1.2f, 1.5f}, {1, 2, 3, 4, 5}, 5};
     startColourLists();
     startPatternLists();
+    bcMakePanelImageLists();
 }
 
 void bcPushPalettes(void)

@@ -57,6 +57,8 @@ struct Resources {
     // Objects and lists to delete when their context is current again.
     std::map<Context, std::vector<uint32_t>> deadObjects;
     std::map<Context, std::set<int32_t>> fresh;  // lists holding their texture's current image
+    // Each context's own object for the images loaded without lists.
+    std::map<Context, uint32_t> loose;
 };
 Resources& res()
 {
@@ -250,6 +252,12 @@ void bcPrepareContextLists(void)
     for (auto it = r.objects.begin(); it != r.objects.end();)
         it = it->first.first == c ? r.objects.erase(it) : std::next(it);
     r.deadObjects.erase(c);
+    // The dead context's object is no one's any more (names live in the
+    // share group).
+    if (auto it = r.loose.find(c); it != r.loose.end()) {
+        glDeleteTextures(1, &it->second);
+        r.loose.erase(it);
+    }
     const bool was = r.compiling;
     r.compiling = true;
     for (size_t i = r.markers.size(); i-- > 0;)
@@ -298,9 +306,27 @@ int32_t bcTexImageForUpload(int32_t texture, void* block)
     if (words <= 0 || !block) return kv::fail(1);
     const int32_t status = bcGetTexImage(1, texture, static_cast<double*>(block), words, &got);
     // The caller uploads into the bound texture: never into another
-    // texture's object that a list call left bound.
-    if (status == 0 && current()) glBindTexture(GL_TEXTURE_2D, 0);
+    // texture's object that a list call left bound, nor into the default
+    // texture, which the contexts of the share group have in common: a
+    // load into it waits for every context's drawing that used it, and the
+    // rasterizer, working in each context's own flush, never finishes that.
+    const Context c = current();
+    if (status == 0 && c) {
+        uint32_t& object = res().loose[c];
+        if (object == 0) glGenTextures(1, &object);
+        glBindTexture(GL_TEXTURE_2D, object);
+    }
     return status;
+}
+
+void bcTexReleaseUpload(void)
+{
+    Resources& r = res();
+    const auto it = r.loose.find(current());
+    if (it == r.loose.end()) return;
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &it->second);
+    r.loose.erase(it);
 }
 
 void bcTexDropObjects(int32_t texture)

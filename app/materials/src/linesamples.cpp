@@ -20,6 +20,7 @@
 #include "kvui/controls.h"
 #include "materials/colours.h"
 #include "materials/linesamples.h"
+#include "materials/panelsvc.h"
 #include "view/capture.h"
 #include "view/clones.h"
 #include "view/glbind.h"
@@ -129,23 +130,13 @@ Pictures& pictures()
     return p;
 }
 
-// The images of the combo boxes of all line types, and of the others.
-ImageListHandle gLineImages[2] = {};
-
 }  // namespace
 
 namespace kv::materials {
 
 const std::vector<std::string>& lineTypePictureNames() { return pictures().names; }
 const std::vector<int32_t>& lineTypePictureIds() { return pictures().ids; }
-void resetLineTypePictures()
-{
-    pictures() = Pictures{};
-    for (ImageListHandle& l : gLineImages) {
-        if (l) bxImageListDestroy(l);
-        l = ImageListHandle{};
-    }
-}
+void resetLineTypePictures() { pictures() = Pictures{}; }
 
 }  // namespace kv::materials
 
@@ -203,12 +194,11 @@ int32_t bcdspline(kvui::Hwnd pane, kvui::Hwnd combo, int32_t type)
     azerr = saved;
     if (r == 3) return 1;
     got = std::clamp(got, 0, kComboLimit);
-    // Made again each time: an entry's picture is at its own position.
-    ImageListHandle& list = gLineImages[type == 0 ? 0 : 1];
-    const ImageListHandle old = list;
-    bxImageListCreate(&list, kPictureWidth, kPictureHeight, 0);
+    // Filled again each time: an entry's picture is at its own position.
+    const ImageListHandle list = kv::materials::panelImageList(type == 0 ? kv::materials::PanelImages::AllLineTypes
+                                                                         : kv::materials::PanelImages::LineTypes);
+    ajwImageListRemoveAll(list);
     kvui::sendMessage(combo, kvui::CBEM_SETIMAGELIST, 0, static_cast<kvui::LParam>(list));
-    if (old) bxImageListDestroy(old);
     const Pictures& p = pictures();
     for (size_t i = 0; i < p.ids.size(); ++i)
         for (int32_t at = 0; at < got; ++at)

@@ -17,6 +17,7 @@
 
 #include "forms/cells.h"
 #include "forms/events.h"
+#include "forms/images.h"
 #include "forms/keyin.h"
 #include "forms/lists.h"
 #include "forms/messages.h"
@@ -31,8 +32,10 @@
 #include "materials/lights.h"
 #include "materials/texwin.h"
 #include "materials/panels.h"
+#include "materials/panelsvc.h"
 #include "materials/patterns.h"
 #include "materials/povset.h"
+#include "materials/samples.h"
 #include "materials/texlib.h"
 #include "materials/texmap.h"
 #include "schedule/api.h"
@@ -43,12 +46,17 @@
 #include "window/backbuffer.h"
 #include "window/controls.h"
 #include "window/events.h"
+#include "window/gditext.h"
+#include "window/modal.h"
 #include "window/process_colour.h"
+#include "window/winops.h"
 
 namespace kv::materials {
 namespace {
 
 constexpr int32_t kPage = 54, kFillWin = 287, kLight = 55, kTexParams = 246;
+// The preview: its side in pixels, the words of the set's stream drawn on it.
+constexpr int32_t kPreviewSide = 69, kPreviewStream = 200, kWaitCursor = 1;
 constexpr int32_t kMaxFiles = 1000;
 // The check boxes of the texture and of the material lighting colours.
 constexpr int32_t kTexCheck = 32, kExtCheck = 33;
@@ -965,27 +973,40 @@ int32_t bcCopySetForFile2(int32_t* buffer, int32_t capacity, int32_t* count)
     return bcCopySetForFile(2, buffer, capacity, count);
 }
 
-void BCZZIMG(int32_t shape)
+int32_t BCZZIMG(int32_t shape)
 {
-    if (!shown(kPage)) return;
+    if (!shown(kPage)) return 0;
     kvui::Hwnd canvas{};
     kvui::HFONT font{};
     int32_t l = 0, t = 0, r = 0, b = 0;
-    if (bxCellRectChecked(kPage, 1, 8, 1, 1, &canvas, &l, &t, &r, &b, &font) != 0) return;
-    const int32_t white[3] = {255, 255, 255};
-    myFillRectRgb(canvas, l, t, 69, 69, white);
-    int32_t rgb[3] = {}, number = 0, numbered = 0;
-    bcCurrentColorRgb(rgb, &number, &numbered);
-    // The sample: a square (1) or a disc (2) of the colour.
-    for (int32_t y = 0; y < 57; ++y) {
-        if (shape == 1) {
-            myFillRectRgb(canvas, l + 6, t + 6 + y, 57, 1, rgb);
-            continue;
-        }
-        const double dy = y - 28.0;
-        const auto half = static_cast<int32_t>(std::sqrt(std::max(0.0, 28.5 * 28.5 - dy * dy)));
-        if (half > 0) myFillRectRgb(canvas, l + 34 - half, t + 6 + y, 2 * half + 1, 1, rgb);
+    if (bxCellRectChecked(kPage, 1, 8, 1, 1, &canvas, &l, &t, &r, &b, &font) != 0) return 0;
+    int32_t cursor = 0;
+    myGetCursorShape(&cursor);
+    mySetCursorShape(kWaitCursor);
+    int32_t ground[3] = {255, 255, 255};
+    bcGetPaletteColors("NORIXCOL", 125, 1, ground);
+    myFillRectRgb(canvas, l, t, kPreviewSide, kPreviewSide, ground);
+    // The panel's set as a stream, drawn on the sample shape.
+    std::vector<int64_t> stream(kPreviewStream);
+    int32_t words = 0;
+    const int32_t saved = azerr;
+    if (bcPanelMode() == 1) bcAttrSetOut1(stream.data(), kPreviewStream, &words);
+    else bcAttrSetOut2(stream.data(), kPreviewStream, &words);
+    int32_t dibWords = 0;
+    bxDibWords(24, kPreviewSide, kPreviewSide, &dibWords);
+    std::vector<double> image(static_cast<size_t>(dibWords + 16));
+    int32_t got = 0;
+    const int32_t st =
+        bcMaterialSample(shape == 1 ? 1 : 2, 2, reinterpret_cast<const double*>(stream.data()), words, kPreviewSide,
+                         kPreviewSide, image.data(), static_cast<int32_t>(image.size()), &got);
+    mySetCursorShape(cursor);
+    if (st != 0 || got < 2) {
+        azerr = 1;
+        return 1;
     }
+    azerr = saved;
+    ajwDrawDib(canvas, l, t, 0, 0, image.data() + 1, 0);
+    return 0;
 }
 
 void bcDrawMaterialColours(void)
@@ -1014,35 +1035,70 @@ void bcDrawMaterialColours(void)
     gP.fileChoice = -1;
 }
 
-// The kind combos list their kinds by number (their pictures are not
-// shipped): the marker kinds 0-14, the arrow kinds 0-13 ("なし" for none)
-// and the line types of the list.
+// A picture combo box of the page filled anew: entry k shows picture k of
+// the names in its image list, and its text (the closed box shows the text).
+void fillPictureCombo(int32_t p, int32_t f, kv::materials::PanelImages which,
+                      const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    kvui::Hwnd h = combo(p, f);
+    if (!h) return;
+    kvui::Hwnd pane = nullptr;
+    bxPaneHandle(kPage, p, &pane);
+    const ImageListHandle list = kv::materials::panelImageList(which);
+    ajwImageListRemoveAll(list);
+    kvui::sendMessage(h, kvui::CB_RESETCONTENT, 0, 0);
+    kvui::sendMessage(h, kvui::CBEM_SETIMAGELIST, 0, static_cast<kvui::LParam>(list));
+    const int32_t saved = azerr;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        const std::string& picture = entries[k].first;
+        BXIMAGELISTADD(list, pane, h, picture.data(), static_cast<int32_t>(picture.size()), static_cast<int32_t>(k));
+        kvui::ComboBoxExItemA item;
+        item.mask = kvui::CBEIF_TEXT;
+        item.item = static_cast<intptr_t>(k);
+        std::string text = entries[k].second;
+        item.text = text.data();
+        kvui::sendMessage(h, kvui::CBEM_SETITEMA, 0, reinterpret_cast<kvui::LParam>(&item));
+    }
+    azerr = saved;
+}
+
+// The marker kinds 0-14 with their pictures (kind 14 shows kind 1's).
 void bcFillMarkerList(void)
 {
-    kvui::Hwnd h = combo(3, 1);
-    if (!h) return;
-    myComboClear(h);
-    int32_t index = 0;
-    char t[16];
+    std::vector<std::pair<std::string, std::string>> entries;
+    char picture[8], t[16];
     for (int32_t k = 0; k <= 14; ++k) {
-        std::snprintf(t, sizeof t, k == 0 ? "なし" : "記号 %d", k);
-        myComboAdd(h, t, &index);
+        std::snprintf(picture, sizeof picture, "MRK%02d", k == 14 ? 1 : k);
+        std::snprintf(t, sizeof t, "記号 %d", k);
+        entries.emplace_back(picture, t);
+    }
+    fillPictureCombo(3, 1, kv::materials::PanelImages::Markers, entries);
+}
+
+// The arrow kinds 0-13 of the start and the end with their pictures.
+void bcFillArrowLists(void)
+{
+    for (const int32_t f : {1, 2}) {
+        std::vector<std::pair<std::string, std::string>> entries;
+        char picture[8], t[16];
+        for (int32_t k = 0; k <= 13; ++k) {
+            if (k == 0) std::snprintf(picture, sizeof picture, "ARM0NS");
+            else std::snprintf(picture, sizeof picture, f == 1 ? "ARWS%02d" : "ARWE%02d", k);
+            std::snprintf(t, sizeof t, k == 0 ? "なし" : "矢印 %d", k);
+            entries.emplace_back(picture, t);
+        }
+        fillPictureCombo(
+            11, f, f == 1 ? kv::materials::PanelImages::StartArrows : kv::materials::PanelImages::EndArrows, entries);
     }
 }
 
-void bcFillArrowLists(void)
+void bcAttachLineImages(void)
 {
-    int32_t index = 0;
-    char t[16];
-    for (int32_t f : {1, 2}) {
-        kvui::Hwnd h = combo(11, f);
-        if (!h) continue;
-        myComboClear(h);
-        for (int32_t k = 0; k <= 13; ++k) {
-            std::snprintf(t, sizeof t, k == 0 ? "なし" : "矢印 %d", k);
-            myComboAdd(h, t, &index);
-        }
-    }
+    kvui::Hwnd h = combo(8, 1);
+    if (!h) return;
+    kvui::Hwnd pane = nullptr;
+    bxPaneHandle(kPage, 8, &pane);
+    bcdspline(pane, h, 6);
 }
 
 void bcFillLineTypeList(void)
@@ -1056,10 +1112,12 @@ void bcFillLineTypeList(void)
     gP.lineIds.assign(ids, ids + std::clamp(n, 0, 100));
     kvui::Hwnd h = combo(8, 1);
     if (!h) return;
-    kvui::Hwnd pane = nullptr;
-    bxPaneHandle(kPage, 8, &pane);
     // Their sample pictures, made once a run; without them their numbers.
-    if (total > 100 || (m_bczcrtlineimg() == 0 && bcdspline(pane, h, 6) == 0)) return;
+    if (total <= 100 && m_bczcrtlineimg() == 0) {
+        azerr = saved;
+        bcAttachLineImages();
+        return;
+    }
     azerr = saved;
     kvui::sendMessage(h, kvui::CB_RESETCONTENT, 0, 0);
     char t[16];

@@ -4,9 +4,6 @@
 // them; the list scrolls so that the row being typed into is shown.
 //
 // Invariants
-//  - The window is touched only while the figure commands' own table does
-//    not hold it; whenever this layout takes the definition, that table is
-//    told, so that it lays the window out again on its next show.
 //  - first + shown never passes the list's count.
 #include "materials/paramtable.h"
 
@@ -33,8 +30,6 @@
 #include "view/table.h"
 #include "window/controls.h"
 #include "window/events.h"
-
-int32_t ParamPanelRefresh = 0;
 
 namespace kv::materials::paramtable {
 namespace {
@@ -75,6 +70,9 @@ bool open()
     bxWindowOpenState(kWindow, &state);
     return state > 0;
 }
+
+// The window open in this layout (a part's table may have taken it since).
+bool mine() { return gL.mine && ParamWindowLayout == 1 && open(); }
 
 int32_t picture()
 {
@@ -199,7 +197,7 @@ bool define(int32_t rows)
         // The grid's frame, open where its caption stands.
         const int32_t lines[5][4] = {
             {144, 10, 154, 10}, {144, 10, 144, 70}, {144, 70, 204, 70}, {204, 70, 204, 10}, {204, 10, 194, 10}};
-        for (const auto& l : lines) bxAddPaneLine(kWindow, kTable, l[0], l[1], l[2], l[3], 1, 0, 0, 0, 0, 1);
+        for (const auto& l : lines) bxAddPaneLine(kWindow, kTable, l[0], l[1], l[2], l[3], 1, 0, 1, 0, 0, 1);
         bxAddPaneText(kWindow, kTable, 157, 4, 3, "配置点", 6, 1);
     }
     return true;
@@ -281,20 +279,15 @@ extern "C" {
 
 int32_t apParamTablePanel(void)
 {
-    // The figure commands' table keeps the window while it holds it.
-    if (apParamPanelHeld() != 0) {
-        gL.mine = false;
-        return 0;
-    }
     const List l = list();
     if (l.count == 0) {
-        if (gL.mine && open()) bxCloseWindow(kWindow);
+        if (mine()) bxCloseWindow(kWindow);
         gL.count = -1;
         return 0;
     }
-    const bool same = gL.mine && open() && sameList(l);
+    const bool same = mine() && sameList(l);
     const int32_t p = picture(), v = -apParamGrid();
-    const bool rebuild = !gL.mine || !open() || (!same && ParamPanelRefresh != 2) || p != gL.picture || v != gL.variant;
+    const bool rebuild = !mine() || (!same && ParamPanelRefresh != 2) || p != gL.picture || v != gL.variant;
     if (!rebuild) {
         if (ParamPanelRefresh == 2) {
             ParamPanelRefresh = 0;
@@ -318,12 +311,12 @@ int32_t apParamTablePanel(void)
     gL.count = l.count;
     std::copy(l.keys, l.keys + l.count, gL.keys);
     gL.first = 0;
-    apParamPanelLayoutLost();
     gL.mine = true;
     if (!define(gL.shown) || bxOpenWindow(kWindow) != 0) {
         gL.mine = false;
         return failed();
     }
+    ParamWindowLayout = 1;
     drawPictureAndGrid();
     drawRows(l);
     return bxhdsp(kWindow) != 0 ? failed() : 0;
@@ -331,7 +324,7 @@ int32_t apParamTablePanel(void)
 
 int32_t apParamTableEvent(int32_t window, int32_t* event, int32_t* changed, int32_t* pending)
 {
-    if (!gL.mine || !open()) return 1;
+    if (!mine()) return 1;
     *changed = 0;
     const List l = list();
     // The callers' loops hand the row back, or only call again.

@@ -19,8 +19,11 @@
 #include "hlwaz/status.h"
 #include "input/driver.h"
 #include "materials/povset.h"
+#include "output/offscreen.h"
+#include "view/checks.h"
 #include "window/backbuffer.h"
 #include "window/events.h"
+#include "window/gditext.h"
 #include "window/process_colour.h"
 
 namespace kv::materials {
@@ -29,6 +32,8 @@ namespace {
 constexpr int32_t kDialog = 32;
 constexpr int32_t kQuit = 999;
 constexpr int32_t kBadValue = 4001;
+// The swatch picture's room, as the settings dialog asks for it.
+constexpr int32_t kSwatchWords = 1000;
 
 PovDialogIo defaults()
 {
@@ -95,7 +100,18 @@ struct Dialog {
         int32_t l = 0, t = 0, r = 0, b = 0;
         kvui::HFONT font{};
         if (bxCellRectChecked(kDialog, 1, 8 + k, 1, 1, &canvas, &l, &t, &r, &b, &font) != 0) return;
-        myFillRectRgb(canvas, l + 3, t + 3, r - l - 6, b - t - 6, rgb[k]);
+        const int32_t w = r - l - 6, h = b - t - 6;
+        if (w <= 0 || h <= 0) return;
+        // The swatch is a picture of the colour drawn as the views draw it;
+        // without a view to draw it from, the colour itself.
+        double picture[kSwatchWords] = {};
+        int32_t words = 0;
+        const int32_t saved = azerr;
+        const bool drawn = awCheckWin(1) == 0 && bigimg(rgb[k], 0, w, h, picture, kSwatchWords, &words) == 0 &&
+                           words > 1 && words <= kSwatchWords;
+        azerr = saved;
+        if (drawn) ajwDrawDib(canvas, l + 3, t + 3, 0, 0, picture + 1, 0);
+        else myFillRectRgb(canvas, l + 3, t + 3, w, h, rgb[k]);
     }
     void include()
     {

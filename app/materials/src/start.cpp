@@ -370,7 +370,7 @@ void start()
     KV_BIND(api, TexBrowserListSel, TexBrowserListSel);
     KV_BIND(api, apRecUHat, apRecUHat);
     KV_BIND(api, apDelUHat, apDelUHat);
-    KV_BIND(api, apParamPanel, [] { apParamTablePanel(); });
+    KV_BIND(api, apParamPanel, apParamTablePanel);
     KV_BIND(api, apParamTableEvent, apParamTableEvent);
     ::kv::lateTable<MaterialsApi>().install(&api);
 

@@ -15,6 +15,7 @@
 #include "forms/messages.h"
 #include "forms/opening.h"
 #include "forms/images.h"
+#include "framearea.h"
 #include "hlwaz/status.h"
 #include "window/backbuffer.h"
 #include "window/events.h"
@@ -337,6 +338,7 @@ int32_t BCZIOP(int32_t mode, double* image, int32_t capacity, int32_t* count)
         if (n != kDialog) continue;
         if (code == kEvResized) {
             eraseBand(s);
+            takeFrameArea(kDialog);
             int32_t x = 0, y = 0, w = 0, h = 0;
             bxWindowRect(kDialog, &x, &y, &w, &h);
             const int32_t oldW = s.previewW, oldH = s.previewH;

@@ -16,6 +16,7 @@
 #include "forms/imageread.h"
 #include "forms/messages.h"
 #include "hlwa4/namedset.h"
+#include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/codepage.h"
 #include "hlwaz/status.h"
@@ -46,10 +47,12 @@ struct LibState {
     int32_t database = 0;
     int32_t cls = 0;
 };
-LibState& lib()
+// The library's class at level 1 (the drawing's) and at level 2 (the file
+// open in slot 3).
+LibState& lib(int32_t level = 1)
 {
-    static LibState s;
-    return s;
+    static LibState s[2];
+    return s[level == 2 ? 1 : 0];
 }
 
 void defaultSink(const char* routine, int32_t number, int32_t value) { azmShowError(routine, number, value); }
@@ -71,33 +74,51 @@ private:
     int32_t saved_;
 };
 
-// The class made the open item of slot 3 (inside a TexScope).
-bool openClass()
+// The class made the open item of slot 3 at its level (inside a TexScope).
+bool openClass(int32_t level = 1)
 {
-    if (lib().cls <= 0) return false;
+    if (lib(level).cls <= 0) return false;
     if (kv::parts::api().abSelectDbSlot(kSlot) != 0) return false;
-    return kv::parts::api().abOpenDrawingItemInSlot(lib().cls, kSlot) == 0;
+    return level == 2 ? kv::parts::api().abOpenLibraryItemInSlot(lib(level).cls, kSlot) == 0
+                      : kv::parts::api().abOpenDrawingItemInSlot(lib(level).cls, kSlot) == 0;
 }
 
-// The library lives at level 1 of the slot; no texture class is made at
-// level 2, so nothing is listed, found or stored there.
-bool ownLevel(int32_t level) { return level == 1; }
+bool ownLevel(int32_t level) { return level == 1 || level == 2; }
 
-bool ensureLibrary()
+// The class of level 2, found or made in the file open in slot 3; false
+// without one.
+bool selectLevel2()
 {
+    SlotScope slot;
+    if (kv::parts::api().abSelectDbSlot(kSlot) != 0) return false;
+    const int32_t db = kv::parts::api().abGetDbSlotDb(kSlot);
+    if (db == 0) return false;
+    if (lib(2).database == db && lib(2).cls > 0) return true;
+    int32_t id = 0;
+    const int32_t r =
+        kv::parts::api().abFindOrAddEntry(1, 2, kClassName, static_cast<int32_t>(std::strlen(kClassName)), kSlot, &id);
+    if (r != 0 || id <= 0) return false;
+    lib(2) = {db, id};
+    return true;
+}
+
+bool ensureLibrary(int32_t level = 1)
+{
+    if (level == 2) return selectLevel2();
     if (lib().cls > 0 && lib().database != 0) return true;
     return bcSelectTexDb() == 0;
 }
 
-std::vector<int32_t> members()
+std::vector<int32_t> members(int32_t level = 1)
 {
     std::vector<int32_t> out;
-    if (lib().cls <= 0) return out;
-    const int32_t n = m_a4sfn(lib().cls, kMembers);
+    const int32_t cls = lib(level).cls;
+    if (cls <= 0) return out;
+    const int32_t n = m_a4sfn(cls, kMembers);
     if (n <= 0) return out;
     out.resize(static_cast<size_t>(n));
     int32_t got = 0, cursor = 0;
-    m_a4sf(lib().cls, kMembers, out.data(), n, &got, &cursor);
+    m_a4sf(cls, kMembers, out.data(), n, &got, &cursor);
     out.resize(static_cast<size_t>(std::clamp(got, 0, n)));
     return out;
 }
@@ -112,11 +133,11 @@ std::string nameOf(int32_t record)
     return std::string(buffer, static_cast<size_t>(length));
 }
 
-int32_t findIn(const char* name, int32_t length)
+int32_t findIn(const char* name, int32_t length, int32_t level = 1)
 {
     if (!name || length <= 0 || length > kTexNameBytes) return 0;
     const std::string wanted(name, static_cast<size_t>(length));
-    for (int32_t r : members())
+    for (int32_t r : members(level))
         if (nameOf(r) == wanted) return r;
     return 0;
 }
@@ -240,40 +261,40 @@ int32_t bcSelectTexDb(void)
 void bcTexCount(int32_t level, int32_t* count)
 {
     *count = 0;
-    if (!ownLevel(level) || !ensureLibrary()) return;
-    TexScope scope(lib().database);
-    *count = static_cast<int32_t>(members().size());
+    if (!ownLevel(level) || !ensureLibrary(level)) return;
+    TexScope scope(lib(level).database);
+    *count = static_cast<int32_t>(members(level).size());
 }
 
 void bcTexCountTop(int32_t level, int32_t* count)
 {
     *count = 0;
-    if (!ownLevel(level) || !ensureLibrary()) return;
-    TexScope scope(lib().database);
-    for (int32_t r : members())
+    if (!ownLevel(level) || !ensureLibrary(level)) return;
+    TexScope scope(lib(level).database);
+    for (int32_t r : members(level))
         if (!isTile(r)) ++*count;
 }
 
 void bcTexList(int32_t level, int32_t* ids, int32_t capacity, int32_t* count, int32_t* cursor)
 {
     *count = 0;
-    if (!ownLevel(level) || !ensureLibrary() || capacity <= 0) {
+    if (!ownLevel(level) || !ensureLibrary(level) || capacity <= 0) {
         *cursor = 0;
         return;
     }
-    TexScope scope(lib().database);
-    m_a4sf(lib().cls, kMembers, ids, capacity, count, cursor);
+    TexScope scope(lib(level).database);
+    m_a4sf(lib(level).cls, kMembers, ids, capacity, count, cursor);
 }
 
 void bcTexListTop(int32_t level, int32_t* ids, int32_t capacity, int32_t* count, int32_t* skip)
 {
     *count = 0;
-    if (!ownLevel(level) || !ensureLibrary()) {
+    if (!ownLevel(level) || !ensureLibrary(level)) {
         *skip = 0;
         return;
     }
-    TexScope scope(lib().database);
-    const std::vector<int32_t> all = members();
+    TexScope scope(lib(level).database);
+    const std::vector<int32_t> all = members(level);
     int32_t seen = 0;
     size_t i = 0;
     for (; i < all.size() && *count < capacity; ++i) {
@@ -288,8 +309,8 @@ void bcTexName(int32_t level, int32_t texture, char* buffer, int32_t size, int32
 {
     *length = 0;
     if (size > 0) std::memset(buffer, ' ', static_cast<size_t>(size));
-    if (!ownLevel(level) || !ensureLibrary() || texture <= 0) return;
-    TexScope scope(lib().database);
+    if (!ownLevel(level) || !ensureLibrary(level) || texture <= 0) return;
+    TexScope scope(lib(level).database);
     const std::string name = nameOf(texture);
     *length = std::min(static_cast<int32_t>(name.size()), size);
     if (*length > 0) std::memcpy(buffer, name.data(), static_cast<size_t>(*length));
@@ -298,27 +319,31 @@ void bcTexName(int32_t level, int32_t texture, char* buffer, int32_t size, int32
 void bcFindTexName(int32_t level, const char* name, int32_t length, int32_t* id)
 {
     *id = 0;
-    if (!ownLevel(level) || !ensureLibrary()) return;
-    TexScope scope(lib().database);
-    *id = findIn(name, length);
+    if (!ownLevel(level) || !ensureLibrary(level)) return;
+    TexScope scope(lib(level).database);
+    *id = findIn(name, length, level);
 }
 
 int32_t bcAddTexName(int32_t level, const char* name, int32_t length, int32_t* id)
 {
     *id = 0;
-    if (!ownLevel(level) || !name || length <= 0 || length > kTexNameBytes || !ensureLibrary()) return kv::fail(1);
+    if (!ownLevel(level) || !name || length <= 0 || length > kTexNameBytes || !ensureLibrary(level)) return kv::fail(1);
     SlotScope slot;
-    TexScope scope(lib().database);
-    if (findIn(name, length) != 0 || !openClass()) return kv::fail(1);
+    TexScope scope(lib(level).database);
+    if (findIn(name, length, level) != 0 || !openClass(level)) return kv::fail(1);
     int32_t record = 0;
-    if (kv::parts::api().abRegisterName(name, length, &record) != 0 || record <= 0) return kv::fail(1);
+    const PartsApi& parts = kv::parts::api();
+    if ((level == 2 ? parts.abRegisterLibraryName(name, length, &record)
+                    : parts.abRegisterName(name, length, &record)) != 0 ||
+        record <= 0)
+        return kv::fail(1);
     *id = record;
     return 0;
 }
 
 int32_t bcPutTexImage(int32_t level, int32_t texture, const double* stream, int32_t words)
 {
-    if (!ownLevel(level) || texture <= 0 || !stream || words < 1 || !ensureLibrary()) return kv::fail(1);
+    if (!ownLevel(level) || texture <= 0 || !stream || words < 1 || !ensureLibrary(level)) return kv::fail(1);
     int32_t code = 0, count = 0;
     texHalves(stream[0], &code, &count);
     if (count < 0 || count + 1 > words) return kv::fail(1);
@@ -344,7 +369,8 @@ int32_t bcPutTexImage(int32_t level, int32_t texture, const double* stream, int3
         }
     }
     {
-        TexScope scope(lib().database);
+        TexScope scope(lib(level).database);
+        if (m_a4vc(texture) != 1 || !bcIsTexRecord(texture)) return kv::fail(1);
         int32_t figure = m_a4sfn(texture, kFigureChild) > 0 ? m_a4sf1(texture, kFigureChild) : 0;
         const bool made = figure == 0;
         int32_t position = 0;
@@ -616,19 +642,23 @@ int32_t bcStoreTexture(const char* name, const double* element, int32_t words)
 
 int32_t bcRenameTex(int32_t level, int32_t texture, const char* name, int32_t length)
 {
-    if (!ownLevel(level) || texture <= 0 || !name || length <= 0 || length > kTexNameBytes || !ensureLibrary())
+    if (!ownLevel(level) || texture <= 0 || !name || length <= 0 || length > kTexNameBytes || !ensureLibrary(level))
         return kv::fail(1);
     SlotScope slot;
-    TexScope scope(lib().database);
+    TexScope scope(lib(level).database);
     const std::string old = nameOf(texture);
-    if (old.empty() || !bcIsTexRecord(texture) || findIn(name, length) != 0 || !openClass()) return kv::fail(1);
+    if (old.empty() || !bcIsTexRecord(texture) || findIn(name, length, level) != 0 || !openClass(level))
+        return kv::fail(1);
+    const PartsApi& parts = kv::parts::api();
+    const auto remove = level == 2 ? parts.abRemoveLibraryName : parts.abRemoveCurrentName;
+    const auto add = level == 2 ? parts.abRegisterLibraryName : parts.abRegisterName;
     const auto oldLength = static_cast<int32_t>(old.size());
-    if (kv::parts::api().abRemoveCurrentName(old.data(), oldLength) != 0) return kv::fail(1);
+    if (remove(old.data(), oldLength) != 0) return kv::fail(1);
     int32_t id = texture;
-    if (kv::parts::api().abRegisterName(name, length, &id) != 0) {
+    if (add(name, length, &id) != 0) {
         // The old name goes back into the index, so that the texture stays found.
         id = texture;
-        kv::parts::api().abRegisterName(old.data(), oldLength, &id);
+        add(old.data(), oldLength, &id);
         return kv::fail(1);
     }
     m_a5dnam(texture);

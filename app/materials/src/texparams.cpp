@@ -569,6 +569,21 @@ void bcDrawTexParamPanel(void)
     if (kvui::Hwnd h = control(4, 2)) myComboSetSel(h, gS.axis);
 }
 
+void bcShowFitSizes(void)
+{
+    texParamsIo();
+    // Fit mode: the sizes follow the figures, shown as fixed.
+    if (shown(kPage)) bxDrawButtonCellPressed(kPage, 1, 10, 1, 1, 0, "ﾌｨｯﾄ", 4, 0, 0, 3);
+    if (!shown(kParams)) return;
+    const Coords c = readCoords();
+    for (int32_t v = 1; v <= 2; ++v) drawValue(v, c);
+}
+
+void bcClearTexPreview(void)
+{
+    if (shown(kParams)) bxFillCell(kParams, 1, 1, 1, 1, kFill);
+}
+
 int32_t TexBrowserListSel(void) { return gS.axis; }
 
 int32_t BCZTPT(int32_t* window, int32_t* event, int32_t* buffer, int32_t capacity, int32_t* count)

@@ -21,6 +21,7 @@
 #include "forms/scrolling.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/sjis.h"
+#include "framearea.h"
 #include "hlwaz/status.h"
 #include "layers/lists.h"
 #include "layers/model.h"
@@ -606,6 +607,7 @@ int32_t BCZBPT(int32_t mode, int32_t*, int32_t* event, int32_t* buffer, int32_t 
         return 0;
     }
     if (e == kEvResized) {
+        takeFrameArea(kBrowser);
         int32_t x = 0, y = 0, w = 0, h = 0;
         bxWindowRect(kBrowser, &x, &y, &w, &h);
         bxCloseWindow(kBrowser);
@@ -676,6 +678,7 @@ int32_t BCZAPT(int32_t* window, int32_t* event, int32_t* buffer, int32_t capacit
         return 0;
     }
     if (e == kEvResized) {
+        takeFrameArea(kRegister);
         int32_t x = 0, y = 0, w = 0, h = 0;
         bxWindowRect(kRegister, &x, &y, &w, &h);
         bxCloseWindow(kRegister);

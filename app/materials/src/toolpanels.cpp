@@ -26,6 +26,7 @@
 #include "forms/painting.h"
 #include "forms/scrolling.h"
 #include "hlwa4/relation.h"
+#include "framearea.h"
 #include "hlwaz/status.h"
 #include "input/driver.h"
 #include "materials/attrsets.h"
@@ -35,10 +36,14 @@
 #include "materials/matpage.h"
 #include "materials/linesamples.h"
 #include "materials/panels.h"
+#include "materials/panelsvc.h"
 #include "materials/patterns.h"
 #include "materials/texlib.h"
+#include "materials/texmap.h"
 #include "materials/texwin.h"
 #include "menus/menudb.h"
+#include "menus/menuwin.h"
+#include "menus/paint.h"
 #include "menus/scripts.h"
 #include "window/backbuffer.h"
 #include "window/events.h"
@@ -204,13 +209,26 @@ int32_t menuId(const char* name)
     return id;
 }
 
-void pressItems(const char* menu, const char* item, bool on)
+// The toggles of menu m bound to item set on or off as a panel is shown,
+// and drawn so: a tool bar's button sunk, a drop-down's entry checked.
+// Only the state: their scripts open and close the very panels whose state
+// they show, and a toggle whose state strayed from its panel would close the
+// panel at the next pick while it shows on.
+void followPanel(int32_t m, const char* item, bool on)
 {
-    const int32_t m = menuId(menu);
     if (m == 0) return;
-    on ? bnPressByName(m, item, static_cast<int32_t>(std::strlen(item)))
-       : bnReleaseByName(m, item, static_cast<int32_t>(std::strlen(item)));
+    const auto length = static_cast<int32_t>(std::strlen(item));
+    on ? bnSwitchOnByName(m, item, length) : bnReleaseByName(m, item, length);
+    // The repaint queue leaves out menus without a menu window, as the
+    // native ones are: their items are drawn here.
+    std::array<int32_t, 8> ids{};
+    int32_t found = 0, more = 0;
+    bnFindItemsByName(m, item, length, ids.data(), static_cast<int32_t>(ids.size()), &found, &more);
+    for (int32_t i = 0; i < std::clamp(found, 0, static_cast<int32_t>(ids.size())); ++i)
+        bnDrawItem(2, m, ids[static_cast<size_t>(i)]);
 }
+
+void pressItems(const char* menu, const char* item, bool on) { followPanel(menuId(menu), item, on); }
 
 }  // namespace
 
@@ -500,6 +518,7 @@ int32_t bcFillPaletteEvent(int32_t* window, int32_t* event, int32_t* buffer, int
         return 0;
     }
     if (*event == kEvResized) {
+        takeFrameArea(kFill);
         int32_t x = 0, y = 0, w = 0, h = 0;
         bxWindowRect(kFill, &x, &y, &w, &h);
         bxCloseWindow(kFill);
@@ -865,7 +884,12 @@ void bcSetPanelMode(int32_t mode)
 void bcRefreshPanels(void)
 {
     const std::vector<int32_t> listed = changedSlotsA();
-    if (listed.empty()) return;
+    if (listed.empty()) {
+        // Nothing changed: fit mode still shows the texture's sizes as fixed.
+        const int32_t* fit = bcTexFitMode();
+        if (gS.mode == 1 && fit && *fit == 1) bcShowFitSizes();
+        return;
+    }
     int32_t flags = 0;
     for (int32_t slot : listed) {
         const int32_t kind = slot + 70;
@@ -890,6 +914,11 @@ void bcRefreshPanels(void)
         } else {
             gS.marked = n;
         }
+        if (gS.mode == 1) bcPaintTexToolButtons();
+    }
+    if ((flags & (4 | 8 | 16)) != 0 && shown(kTexParams)) {
+        bcClearTexPreview();
+        if (flags & 16) bcDrawTexParamPanel();
     }
     if (shown(kPage)) {
         bcDrawMaterialColours();
@@ -910,11 +939,7 @@ void bcSyncToolbars(void)
     if (length <= 0) return;
     bnFindCommand(caption, length, &menu);
     if (menu == 0) return;
-    auto check = [menu](const char* name, bool on) {
-        int32_t ids[2] = {}, found = 0, more = 0;
-        bnFindItemsByName(menu, name, static_cast<int32_t>(std::strlen(name)), ids, 2, &found, &more);
-        if (found == 1) bnCheckItem(menu, ids[0], on ? 1 : 0);
-    };
+    auto check = [menu](const char* name, bool on) { followPanel(menu, name, on); };
     check("材質表", page);
     check("カラーパレット", open(kFill));
     check("線種線幅", open(kLine));
@@ -977,7 +1002,31 @@ int32_t bcRefreshToolImages(void)
 
 void bcPaintTexToolButtons(void)
 {
-    // The tool bar's texture items are not shipped yet: nothing to paint.
+    const int32_t menu = menuId("TOOLJ");
+    if (menu == 0) return;
+    constexpr const char* kItems[3] = {"テクスチャ", "テクスチャ２", "テクスチャ３"};
+    int32_t items[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        int32_t ids[1] = {}, found = 0, more = 0;
+        bnFindItemsByName(menu, kItems[i], static_cast<int32_t>(std::strlen(kItems[i])), ids, 1, &found, &more);
+        if (found < 1) return;
+        items[i] = ids[0];
+    }
+    // The colour of set 1 as the item's every colour: the buttons show it.
+    float rgb[3] = {};
+    const int32_t saved = azerr;
+    if (bcGetElemColor(rgb) != 0) {
+        azerr = saved;
+        return;
+    }
+    int32_t packed = 0;
+    for (int k = 0; k < 3; ++k)
+        packed |= static_cast<int32_t>(std::clamp(static_cast<int32_t>(rgb[k] * 255.0f), 0, 255)) << (8 * k);
+    for (const int32_t item : items) bnSetItemColors(item, packed, packed, packed, packed);
+    int32_t index = 0;
+    bnWindowIndex(menu, &index);
+    if (index > 0)
+        for (const int32_t item : items) bnPaintItemState(menu, item);
 }
 
 int32_t bcAttrCodeOfSlot(int32_t position)

@@ -6,7 +6,11 @@
 //
 // Invariants
 //  - The collected pattern lives in memory only: whatever way the
-//    registration ends, nothing of it is left in a database.
+//    registration ends, nothing of it is left in a database; its preview
+//    temporaries are taken down before the question's answer is acted on.
+//  - Each clipped figure carries its element's attributes under its own
+//    inside a bracket, so that none carries over to the next figure; the
+//    pattern is then regrouped so that a context is bracketed once.
 //  - While the class was created by this registration and is not yet
 //    confirmed, the journal is paused inside an open operation; every way
 //    out resumes it and aborts that operation, so the class goes again.
@@ -17,6 +21,8 @@
 #include <vector>
 
 #include "db/coordsys.h"
+#include "db/drawingunits.h"
+#include "db/attrfilter.h"
 #include "db/figureread.h"
 #include "db/readsettings.h"
 #include "db/stream.h"
@@ -35,7 +41,9 @@
 #include "hlwa6/transform.h"
 #include "hlwaz/status.h"
 #include "input/driver.h"
+#include "importfig/dxfhelpers.h"
 #include "materials/api.h"
+#include "materials/attrsets.h"
 #include "materials/userhatch.h"
 #include "parts/api.h"
 #include "shell/inputbox.h"
@@ -46,6 +54,9 @@
 #include "view/drawmode.h"
 #include "view/grid.h"
 #include "view/redraw.h"
+#include "view/removal.h"
+#include "view/table.h"
+#include "view/tempdisp.h"
 #include "view/transform.h"
 #include "window/events.h"
 #include "window/modal.h"
@@ -68,6 +79,7 @@ constexpr int32_t kInformation = 2, kQuestion = 3, kOk = 1, kOkCancel = 2;
 constexpr int32_t kGuideRecord = 5410, kGuideDelete = 5411, kInGroup = 21018;
 constexpr int32_t kNameBytes = 32, kBatch = 10000, kRectWords = 64;
 constexpr int32_t kMaxFigureWords = 2000000;
+constexpr int32_t kAttrWords = 400, kMaxPreviews = 10000;
 // The point input's wake-up without input.
 constexpr int32_t kIdle = 31;
 
@@ -114,10 +126,13 @@ bool geometric(const double* stream, int32_t words)
 }
 
 // The figures shown in window n whose boxes in view coordinates meet the
-// rectangle's (xy of view), each once.
-std::vector<int32_t> shownFigures(int32_t n, const double* low, const double* high)
+// rectangle's (xy of view), each once with its element.
+struct Shown {
+    int32_t element, figure;
+};
+std::vector<Shown> shownFigures(int32_t n, const double* low, const double* high)
 {
-    std::vector<int32_t> out;
+    std::vector<Shown> out;
     int32_t size = 0;
     aoSelStateGet(nullptr, 0, &size);
     std::vector<int32_t> state(static_cast<size_t>(size < 0 ? -size : 0));
@@ -143,7 +158,8 @@ std::vector<int32_t> shownFigures(int32_t n, const double* low, const double* hi
                 const double ux = single(at(r + 4)), uy = single(at(r + 5));
                 if (lx > high[0] || ly > high[1] || low[0] > ux || low[1] > uy) continue;
                 const int32_t figure = key < 0 ? -key : key;
-                if (std::find(out.begin(), out.end(), figure) == out.end()) out.push_back(figure);
+                if (std::none_of(out.begin(), out.end(), [figure](const Shown& s) { return s.figure == figure; }))
+                    out.push_back({element, figure});
             }
         }
     }
@@ -200,12 +216,91 @@ bool regionOf(int32_t n, const double* rect, int32_t words, Region* r)
     return true;
 }
 
+// The leading attribute records of a stream and where its geometry starts.
+int32_t leadingAttributes(const double* stream, int32_t words)
+{
+    int32_t at = 0;
+    while (at < words) {
+        const int32_t c = code(stream + at) % 10000, n = kv::db::headerCount(stream + at);
+        if (n < 0 || n > words - at - 1 || c < 70 || c > 99) break;
+        at += n + 1;
+    }
+    return at;
+}
+
+// An opaque transparency (75 of 0) left out of an attribute list: it says
+// nothing a line needs, and inside a hatching it would give the tile the
+// colour kept last instead of the hatching's own.
+void dropOpaqueTransparency(std::vector<double>* attrs)
+{
+    std::vector<double> kept;
+    kept.reserve(attrs->size());
+    for (size_t at = 0; at < attrs->size();) {
+        const int32_t n = kv::db::headerCount(attrs->data() + at);
+        if (n < 0 || at + size_t(n) + 1 > attrs->size()) return;
+        const bool opaque = code(attrs->data() + at) % 10000 == 75 && n >= 1 && (*attrs)[at + 1] == 0.0;
+        if (!opaque)
+            kept.insert(kept.end(), attrs->begin() + std::ptrdiff_t(at),
+                        attrs->begin() + std::ptrdiff_t(at + size_t(n) + 1));
+        at += size_t(n) + 1;
+    }
+    attrs->swap(kept);
+}
+
+// A clipped figure with the attributes of its element under its own (its
+// own win), in a push and pull bracket so that they end with it.
+std::vector<double> withElementAttributes(const std::vector<double>& element, const double* figure, int32_t words)
+{
+    const int32_t lead = leadingAttributes(figure, words);
+    std::vector<double> merged(element.size() + size_t(lead) + 64);
+    int32_t m = 0;
+    if (element.empty() || a7z0add(0, element.data(), int32_t(element.size()), figure, lead, merged.data(),
+                                   int32_t(merged.size()), &m) != 0) {
+        std::copy(figure, figure + lead, merged.begin());
+        m = lead;
+    }
+    merged.resize(size_t(m));
+    dropOpaqueTransparency(&merged);
+    std::vector<double> out;
+    if (merged.empty()) {
+        out.assign(figure + lead, figure + words);
+        return out;
+    }
+    out.reserve(merged.size() + size_t(words - lead) + 4);
+    out.push_back(kv::db::makeHeader(kv::db::EC::AttrPush, 1));
+    out.push_back(kv::db::intPair(int32_t(merged.size()), 0));
+    out.insert(out.end(), merged.begin(), merged.end());
+    out.insert(out.end(), figure + lead, figure + words);
+    out.push_back(kv::db::makeHeader(kv::db::EC::AttrPull, 1));
+    out.push_back(kv::db::intPair(0, 0));
+    return out;
+}
+
+// The element's own attribute list (its data list), empty without one.
+std::vector<double> elementAttributes(int32_t element)
+{
+    std::vector<int64_t> words(kAttrWords);
+    int32_t count = 0;
+    const int32_t saved = azerr;
+    const bool read = element > 0 && bcGetRecordAttrs(element, words.data(), kAttrWords, &count) == 0 && count > 0;
+    azerr = saved;
+    std::vector<double> out;
+    if (!read) return out;
+    out.resize(size_t(std::min(count, kAttrWords)));
+    std::memcpy(out.data(), words.data(), out.size() * sizeof(double));
+    return out;
+}
+
 // The line figures of window n inside the region, clipped to it in the
-// pattern frame and appended to pattern. A status of the failure table.
-int32_t collect(int32_t n, const Region& r, std::vector<double>* pattern)
+// pattern frame, each under its element's attributes, appended to pattern
+// (where each piece starts into starts). A status of the failure table.
+int32_t collect(int32_t n, const Region& r, std::vector<double>* pattern, std::vector<size_t>* starts)
 {
     std::vector<double> figure(4096), clipped;
-    for (const int32_t f : shownFigures(n, r.low, r.high)) {
+    int32_t lastElement = -1;
+    std::vector<double> attrs;
+    for (const auto& [element, f] : shownFigures(n, r.low, r.high)) {
+        if (element != lastElement) attrs = elementAttributes(element), lastElement = element;
         int32_t length = 0, cursor = 0;
         int32_t st = a7ReadFigure(f, figure.data(), int32_t(figure.size()), &length, &cursor);
         while ((st == 1 || cursor != 0) && figure.size() < size_t(kMaxFigureWords)) {
@@ -228,9 +323,74 @@ int32_t collect(int32_t n, const Region& r, std::vector<double>* pattern)
         }
         if (st != 0) return -1;
         if (written <= 0 || !geometric(clipped.data(), written)) continue;
-        pattern->insert(pattern->end(), clipped.begin(), clipped.begin() + written);
+        const std::vector<double> piece = withElementAttributes(attrs, clipped.data(), written);
+        starts->push_back(pattern->size());
+        pattern->insert(pattern->end(), piece.begin(), piece.end());
     }
     return 0;
+}
+
+// The collected pieces shown as preview temporaries in the model (at most
+// kMaxPreviews), without their colours: the preview's own shows them.
+std::vector<int32_t> showPreviews(const Region& r, const std::vector<double>& pattern,
+                                  const std::vector<size_t>& starts)
+{
+    std::vector<int32_t> ids;
+    static const int32_t kColours[] = {74, 77, 78, 79, 80};
+    std::vector<double> world(pattern.size()), bare(pattern.size() + 64);
+    if (r.flat) {
+        const double back[3] = {r.frame[0], r.frame[1], 0};
+        a7Translate(back, pattern.data(), int32_t(pattern.size()), world.data());
+    } else {
+        a7TransformMatrix(r.frame, pattern.data(), int32_t(pattern.size()), world.data());
+    }
+    const int32_t saved = azerr;
+    for (size_t i = 0; i < starts.size() && ids.size() < size_t(kMaxPreviews); ++i) {
+        const size_t from = starts[i], to = i + 1 < starts.size() ? starts[i + 1] : world.size();
+        int32_t m = 0, id = 0;
+        if (a7StripAttrKinds(world.data() + from, int32_t(to - from), bare.data(), int32_t(bare.size()), &m, kColours,
+                             5) == 0 &&
+            m > 0 && aoTempShowPreviewNew(bare.data(), m, &id) == 0 && id != 0)
+            ids.push_back(id);
+    }
+    azerr = saved;
+    return ids;
+}
+
+// The pattern's pieces of one attribute context gathered under one bracket;
+// left bracketed piece by piece when that cannot be done.
+void regroup(std::vector<double>* pattern)
+{
+    std::vector<double> grouped(pattern->size());
+    int32_t written = 0;
+    const int32_t saved = azerr;
+    if (a8zord(pattern->data(), int32_t(pattern->size()), grouped.data(), &written) == 0 && written > 0 &&
+        size_t(written) <= grouped.size()) {
+        grouped.resize(size_t(written));
+        pattern->swap(grouped);
+    }
+    azerr = saved;
+}
+
+// The previews taken down.
+void dropPreviews(std::vector<int32_t>& ids)
+{
+    if (!ids.empty()) aodelt(ids.data(), int32_t(ids.size()));
+    ids.clear();
+}
+
+// A 2D window's pattern and box in drawing units: paper millimetres times the
+// window's scale denominator, unless the drawing-units switch says they are
+// drawing units already.
+void toDrawingUnits(int32_t n, const Region& r, std::vector<double>* pattern, double* box)
+{
+    if (!r.flat || dbDrawingUnitsFlag != 0) return;
+    const int s = kv::view::slotOf(n);
+    const int32_t den = s < 0 ? 1 : kv::view::table().awWinScaleDen[size_t(s)];
+    if (den <= 1) return;
+    const double centreFactor[4] = {0, 0, 0, double(den)};
+    a7Scale(centreFactor, pattern->data(), int32_t(pattern->size()), pattern->data());
+    for (int k = 4; k <= 6; ++k) box[k] *= den;
 }
 
 // The pattern box: a segment from the origin to (width, height, depth).
@@ -405,9 +565,10 @@ int32_t apRecUHat(int32_t* window, int32_t* event)
         Region r;
         if (!regionOf(n, rect.data(), words, &r)) return kv::fail(2);
         std::vector<double> pattern;
+        std::vector<size_t> starts;
         int32_t target = 0, attrs = 0;
         a7GetReadFrame(&target, &attrs);
-        const int32_t st = collect(n, r, &pattern);
+        const int32_t st = collect(n, r, &pattern, &starts);
         a7SetReadFrame(target, attrs);
         if (st > 0) return kv::fail(st);
         if (st < 0) continue;
@@ -415,8 +576,13 @@ int32_t apRecUHat(int32_t* window, int32_t* event)
             tell(kNoLines);
             continue;
         }
+        struct Previews {
+            std::vector<int32_t> ids;
+            ~Previews() { dropPreviews(ids); }
+        } previews{showPreviews(r, pattern, starts)};
         const bool confirmed = ask(kConfirm);
-        // The rectangle's rubber band goes.
+        // The previews and the rectangle's rubber band go.
+        dropPreviews(previews.ids);
         awRedrawAllA();
         if (!confirmed) {
             pending.drop();
@@ -439,6 +605,8 @@ int32_t apRecUHat(int32_t* window, int32_t* event)
         }
         double box[7];
         boxElement(r, box);
+        regroup(&pattern);
+        toDrawingUnits(n, r, &pattern, box);
         int32_t flag = 0;
         if (apUserHatchStore(entry, pattern.data(), int32_t(pattern.size()), box, &flag) != 0) {
             undo_abort();

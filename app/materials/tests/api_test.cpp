@@ -1,5 +1,5 @@
-// The materials table while nothing of the subsystem is built: every entry
-// is the subsystem's, listed until it is bound, and answers its neutral value.
+// The materials table before its start: every entry is the subsystem's,
+// listed until it is bound, and answers its neutral value.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -157,7 +157,7 @@ TEST_F(MaterialsDefaults, TheSettingsRecordsWriteNothing)
     EXPECT_EQ(api().cvsprm(nullptr, nullptr), 0);
 }
 
-// Their callers answer these themselves while the subsystem is not built.
+// Their callers answer these themselves where the table leaves them unbound.
 TEST_F(MaterialsDefaults, TheEntriesTheCallersAnswerStayNull)
 {
     EXPECT_EQ(api().bcGetFrameColour, nullptr);

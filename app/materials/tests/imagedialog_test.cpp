@@ -116,6 +116,43 @@ TEST_F(ImageDialog, OkInTextureModeStoresThePreviewSize)
     EXPECT_EQ(i32(reinterpret_cast<const uint8_t*>(image.data()) + 4), count - 1);
 }
 
+// A resized dialog sizes the preview keeping the picture's shape (the side
+// that moved more leads); the stored size of a texture follows the preview
+// and the size fields show it, a plain image keeps its own.
+TEST_F(ImageDialog, AResizedDialogStoresTheNewPreviewSizeForATexture)
+{
+    for (const int32_t mode : {1, 0}) {
+        Words image = picture(2000, 1000, 24);
+        int32_t previewW = 0, previewH = 0;
+        steps.push_back([&] {
+            kvui::Hwnd f = nullptr;
+            bxWindowHandle(kDialog, &f);
+            ASSERT_NE(f, nullptr);
+            kvui::Rect outer, inner;
+            kvui::getWindowRect(f, &outer);
+            kvui::getClientRect(f, &inner);
+            // The client 300 wide and 210 high: a preview of 300 x 150.
+            const int32_t dx = (outer.right - outer.left) - (inner.right - inner.left);
+            const int32_t dy = (outer.bottom - outer.top) - (inner.bottom - inner.top);
+            kvui::setWindowPos(f, nullptr, 0, 0, 300 + dx, 210 + dy, kvui::SWP_NOMOVE | kvui::SWP_NOZORDER);
+            kvui::headless::sendFromOutside(f, kvui::WM_SIZE, 0, 0);
+            kvui::postMessage(f, kvui::WM_NULL, 0, 0);
+        });
+        steps.push_back([&] {
+            int32_t x = 0, y = 0;
+            bxItemRect(kDialog, 1, 1, &x, &y, &previewW, &previewH);
+        });
+        clickButton(kDialog, 5, 1);
+        int32_t count = -1;
+        ASSERT_EQ(BCZIOP(mode, image.data(), int32_t(image.size()), &count), 0) << mode;
+        EXPECT_EQ(previewW, 300) << mode;
+        EXPECT_EQ(previewH, 150) << mode;
+        EXPECT_EQ(i32(dibOf(image) + 4), mode == 1 ? 300 : 2000) << mode;
+        EXPECT_EQ(i32(dibOf(image) + 8), mode == 1 ? 150 : 1000) << mode;
+        EXPECT_GT(count, 0) << "a resize alone changes no plain image" << mode;
+    }
+}
+
 TEST_F(ImageDialog, OkInPlainModeKeepsTheImageAndCancelGivesNothing)
 {
     // A 100 x 80 picture is shown unscaled in a window widened to 172 pixels.
@@ -200,6 +237,25 @@ TEST_F(ImageDialog, ARubberBandCropsAndOneBelowTenPixelsIsRefused)
     const kvimage::Bgra corner = kvimage::pixelAt(dibOf(image), l, 0, 0);
     EXPECT_EQ(corner.b, 10) << "the band's top-left is the picture's";
     EXPECT_EQ(corner.g, 20);
+}
+
+// 戻す goes back to the whole bitmap as it now is: a crop is undone, a turn
+// stays (and plain mode still tells of it).
+TEST_F(ImageDialog, ResetUndoesACropButKeepsATurn)
+{
+    for (const bool turned : {false, true}) {
+        Words image = picture(100, 80, 24);
+        if (turned) clickButton(kDialog, 4, 3);
+        band(10, 20, 60, 50);
+        clickButton(kDialog, 4, 1);
+        clickButton(kDialog, 5, 1);
+        int32_t count = 0;
+        ASSERT_EQ(BCZIOP(0, image.data(), int32_t(image.size()), &count), 0) << turned;
+        EXPECT_EQ(i32(dibOf(image) + 4), turned ? 80 : 100) << turned;
+        EXPECT_EQ(i32(dibOf(image) + 8), turned ? 100 : 80) << turned;
+        if (turned) EXPECT_LT(count, 0) << "the turn is a change";
+        else EXPECT_GT(count, 0) << "a crop taken back is no change";
+    }
 }
 
 TEST_F(ImageDialog, TheTransparencyBoxAndAPickedPixelKeyTheColourWithinFive)

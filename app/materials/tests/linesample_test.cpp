@@ -29,6 +29,9 @@
 #include "window/winops.h"
 #include "materials/api.h"
 #include "materials/linesamples.h"
+#include "materials/panels.h"
+#include "materials/matpage.h"
+#include "materials/attrsets.h"
 #include "materials/patterns.h"
 #include "materials/tablesets.h"
 #include "db/kindtables.h"
@@ -255,6 +258,36 @@ TEST_F(LineSample, TheToolMenusLineTypeItemsGetTheCurrentLineTypesPicture)
     ASSERT_TRUE(layout(big, &l));
     EXPECT_EQ(l.width, 160);
     EXPECT_EQ(l.height, 20);
+    bnCloseMenuDb();
+}
+
+// The three texture items of "TOOLJ" take the current colour of set 1 as
+// each of their four colours: the buttons show it.
+TEST_F(LineSample, TheToolMenusTextureItemsTakeTheCurrentColour)
+{
+    kvtest::ScratchDatabase menus(dir_.file("menu"));
+    ASSERT_EQ(bnOpenMenuDb(menus.id()), 0);
+    bcAttrSetsInit();
+    const float orange[3] = {1.0f, 0.5f, 0.0f};
+    bcSetAttrColour(0, 74, orange);
+    bcAttrSwitch(74, 1);
+    int32_t menu = 0, page = 0;
+    ASSERT_EQ(bnRegisterName("TOOLJ", 5, &menu), 0);
+    ASSERT_EQ(bnAddPage(menu, 1, &page), 0);
+    const char* names[3] = {"テクスチャ", "テクスチャ２", "テクスチャ３"};
+    int32_t items[3] = {};
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(bnAddNamedItem(page, names[i], int32_t(std::strlen(names[i])), &items[i]), 0);
+    const auto colours = [](int32_t item) {
+        std::vector<int32_t> c(4);
+        bnItemColours(item, &c[0], &c[1], &c[2], &c[3]);
+        return c;
+    };
+    bcPaintTexToolButtons();
+    EXPECT_EQ(colours(items[0]), (std::vector<int32_t>(4, -1))) << "an item missing: nothing painted";
+    ASSERT_EQ(bnAddNamedItem(page, names[2], int32_t(std::strlen(names[2])), &items[2]), 0);
+    bcPaintTexToolButtons();
+    // Red 255, green 127 (truncated), blue 0, packed red first.
+    for (const int32_t item : items) EXPECT_EQ(colours(item), (std::vector<int32_t>(4, 0x007FFF))) << item;
     bnCloseMenuDb();
 }
 

@@ -17,11 +17,15 @@
 #include "materials/colours.h"
 #include "materials/matpage.h"
 #include "materials/panels.h"
+#include "materials/panelsvc.h"
 #include "materials/texlib.h"
 #include "materials/texmap.h"
 #include "shell/config.h"
 #include "forms/lists.h"
+#include "kvui/controls.h"
+#include "kvui/gdi.h"
 #include "window/controls.h"
+#include "window/winops.h"
 
 namespace {
 
@@ -362,6 +366,98 @@ TEST_F(MaterialPage, ADamagedFileIsRefusedAndTheSetKept)
     EXPECT_EQ(script.messages, std::vector<int32_t>{13004});
     EXPECT_DOUBLE_EQ(value(75), 0.5);
     EXPECT_EQ(materialFileChoice(), -1);
+}
+
+// The kind boxes show the pictures of their kinds: entry k shows image k
+// of its list, made from the window database's pictures at the list's size.
+// 拡 張 (field 12) and ﾃｸｽﾁｬ (field 19) open their windows and close them
+// again; in the deferred mode they do nothing.
+TEST_F(MaterialPage, TheLightAndTextureButtonsOpenAndCloseTheirWindows)
+{
+    for (const auto& [f, n] : {std::pair{12, 55}, {19, 246}}) {
+        ASSERT_FALSE(isOpen(n)) << n;
+        press(f);
+        EXPECT_TRUE(isOpen(n)) << n;
+        press(f);
+        EXPECT_FALSE(isOpen(n)) << n;
+    }
+    bcSetDeferredApply(1);
+    for (const auto& [f, n] : {std::pair{12, 55}, {19, 246}}) {
+        press(f);
+        EXPECT_FALSE(isOpen(n)) << "deferred " << n;
+    }
+    bcSetDeferredApply(0);
+}
+
+TEST_F(MaterialPage, TheKindBoxesShowTheirPicturesEntryByEntry)
+{
+    struct Box {
+        int32_t pane, field, entries;
+        PanelImages list;
+        int32_t width, height;
+    };
+    for (const Box& b : {Box{3, 1, 15, PanelImages::Markers, 13, 12}, Box{11, 1, 14, PanelImages::StartArrows, 50, 15},
+                         Box{11, 2, 14, PanelImages::EndArrows, 50, 15}}) {
+        kvui::Hwnd h = nullptr;
+        bxControlHandle(54, b.pane, b.field, &h);
+        ASSERT_NE(h, nullptr) << b.pane << " " << b.field;
+        const ImageListHandle list = panelImageList(b.list);
+        EXPECT_EQ(static_cast<ImageListHandle>(kvui::sendMessage(h, kvui::CBEM_GETIMAGELIST, 0, 0)), list);
+        ASSERT_EQ(kvui::sendMessage(h, kvui::CB_GETCOUNT, 0, 0), b.entries);
+        EXPECT_EQ(myImageListCount(list), b.entries) << "a picture for every kind";
+        for (int32_t k = 0; k < b.entries; ++k) {
+            char text[32] = {};
+            kvui::ComboBoxExItemA item;
+            item.mask = kvui::CBEIF_IMAGE | kvui::CBEIF_TEXT;
+            item.item = k;
+            item.text = text;
+            item.textMax = sizeof text;
+            ASSERT_NE(kvui::sendMessage(h, kvui::CBEM_GETITEMA, 0, reinterpret_cast<kvui::LParam>(&item)), 0);
+            EXPECT_EQ(item.image, k);
+            EXPECT_NE(text[0], '\0') << "the closed box shows the entry's text";
+        }
+        kvui::BITMAP info{};
+        ASSERT_NE(kvui::GetObject(myImageListImage(list, 1), sizeof info, &info), 0);
+        EXPECT_EQ(info.bmWidth, b.width);
+        EXPECT_EQ(info.bmHeight, b.height);
+    }
+    // An arrow at the start has its head at the left, one at the end at the
+    // right; marker kind 14 shows kind 1's picture.
+    const auto dark = [](ImageListHandle list, int32_t image, int32_t x, int32_t y) {
+        kvui::HDC dc = kvui::CreateCompatibleDC(nullptr);
+        kvui::HGDIOBJ old = kvui::SelectObject(dc, myImageListImage(list, image));
+        const uint32_t c = kvui::GetPixel(dc, x, y);
+        kvui::SelectObject(dc, old);
+        kvui::DeleteDC(dc);
+        return (c & 0xFFFFFF) == 0;
+    };
+    EXPECT_TRUE(dark(panelImageList(PanelImages::StartArrows), 1, 12, 4));
+    EXPECT_FALSE(dark(panelImageList(PanelImages::StartArrows), 1, 37, 4));
+    EXPECT_TRUE(dark(panelImageList(PanelImages::EndArrows), 1, 37, 4));
+    EXPECT_FALSE(dark(panelImageList(PanelImages::EndArrows), 1, 12, 4));
+    const ImageListHandle markers = panelImageList(PanelImages::Markers);
+    for (int32_t y = 0; y < 12; ++y)
+        for (int32_t x = 0; x < 13; ++x) EXPECT_EQ(dark(markers, 14, x, y), dark(markers, 1, x, y)) << x << " " << y;
+    // Filling again keeps one picture an entry.
+    bcFillMarkerList();
+    EXPECT_EQ(myImageListCount(markers), 15);
+}
+
+// The tables' set-up makes the five image lists of the panels; the
+// shutdown destroys all five.
+TEST_F(MaterialPage, TheTablesMakeFiveImageListsAndTheShutdownDestroysThemAll)
+{
+    std::vector<ImageListHandle> made;
+    for (const PanelImages l : {PanelImages::Markers, PanelImages::AllLineTypes, PanelImages::LineTypes,
+                                PanelImages::StartArrows, PanelImages::EndArrows})
+        made.push_back(panelImageList(l));
+    for (ImageListHandle h : made) EXPECT_GE(myImageListCount(h), 0);
+    bcFreePanelImageLists();
+    for (ImageListHandle h : made) EXPECT_EQ(myImageListCount(h), -1) << "destroyed";
+    bcInitTables();
+    for (const PanelImages l : {PanelImages::Markers, PanelImages::AllLineTypes, PanelImages::LineTypes,
+                                PanelImages::StartArrows, PanelImages::EndArrows})
+        EXPECT_EQ(myImageListCount(panelImageList(l)), 0);
 }
 
 }  // namespace

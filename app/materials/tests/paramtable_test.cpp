@@ -10,6 +10,7 @@
 
 #include "dialog_fixture.h"
 #include "figgen/params.h"
+#include "figset/params.h"
 #include "forms/defining.h"
 #include "forms/keyin.h"
 #include "forms/opening.h"
@@ -174,34 +175,41 @@ TEST_F(ParamTable, TypingStoresByTheTablesRulesAndDownScrollsToTheNinthRow)
     EXPECT_EQ(changed, 10);
 }
 
-TEST_F(ParamTable, AnotherLayoutsWindowIsNotTouchedAndItsEventsAreNotTaken)
+// The keys a figure edit dialog or a transform editor shows go into this
+// layout, and a value redrawn by its key (as the editors redraw a value
+// that follows the pointer) lands in its row as a fresh build draws it.
+TEST_F(ParamTable, ShownKeysAreLaidOutAsTheTableAndARedrawnValueLandsInItsRow)
 {
-    // The figure commands' own table shows the keys first.
+    MaterialsApi api{};
+    api.apParamPanel = apParamTablePanel;
+    api.apParamTableEvent = apParamTableEvent;
+    kv::lateTable<MaterialsApi>().install(&api);
     const int32_t keys[] = {1, 3};
     ASSERT_EQ(apParamPanelShow(keys, 2, 1), 0);
-    ASSERT_EQ(apParamPanelHeld(), 1);
-    int32_t w0 = 0, h0 = 0;
-    rect(&w0, &h0);
-    EXPECT_EQ(apParamTablePanel(), 0);
+    EXPECT_TRUE(isOpen(kWindow));
+    EXPECT_EQ(ParamPanelRefresh, 0);
     int32_t w = 0, h = 0;
     rect(&w, &h);
-    EXPECT_EQ(w, w0);
-    EXPECT_EQ(h, h0);
-    int32_t event = 1, changed = 5, pending = 0;
-    EXPECT_EQ(apParamTableEvent(kWindow, &event, &changed, &pending), 1);
-    EXPECT_EQ(changed, 5);
-    // Closed with its keys gone, the window is this layout's at the next
-    // wait, and the commands' table lays it out again afterwards.
+    EXPECT_EQ(w, 142);
+    EXPECT_EQ(h, 30);
+    EXPECT_EQ(apParamTableShown(), 2);
+    kvui::Hwnd window = nullptr;
+    bxWindowHandle(kWindow, &window);
+    ASSERT_NE(window, nullptr);
+    const kvui::Surface before = kvui::headless::composeWindow(window);
+    apParamValuesD[3] = 250.0;
+    apParamKeyText(3);
+    const kvui::Surface redrawn = kvui::headless::composeWindow(window);
+    EXPECT_GT(kvtest::differingPixels(before, redrawn, 0), 0);
+    apParamTableReset();
+    ASSERT_EQ(apParamTablePanel(), 0);
+    bxWindowHandle(kWindow, &window);
+    const kvui::Surface built = kvui::headless::composeWindow(window);
+    EXPECT_EQ(kvtest::differingPixels(redrawn, built, 0), 0);
+    // No keys close it.
     ASSERT_EQ(apParamPanelShow(keys, 0, 1), 0);
-    add({1});
-    EXPECT_EQ(apParamTablePanel(), 0);
-    EXPECT_EQ(apParamPanelHeld(), 0);
-    rect(&w, &h);
-    EXPECT_EQ(h, 15);
-    ASSERT_EQ(apParamPanelShow(keys, 2, 1), 0);
-    rect(&w, &h);
-    EXPECT_EQ(w, w0);
-    EXPECT_EQ(h, h0);
+    EXPECT_FALSE(isOpen(kWindow));
+    kv::lateTable<MaterialsApi>().install(nullptr);
 }
 
 TEST_F(ParamTable, TheFigureCommandsHandlerPassesThisLayoutsEventsOn)

@@ -228,6 +228,21 @@ TEST_F(TexGl, AnImageReadForTheUploadWithoutListsLeavesTheListedTexturesImage)
     EXPECT_PRED2(near, drawn(t, 16, 16), 0x000000u);
     EXPECT_PRED2(near, drawn(t, 48, 16), 0xFFFFFFu);
     EXPECT_EQ(bcTexImageForUpload(add("bare"), block.data()), 1);
+    // The load went into the context's own object, never the default
+    // texture the share group's contexts have in common; it is the same
+    // object the next time, and gone once released.
+    ASSERT_EQ(bcTexImageForUpload(white, block.data()), 0);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_NE(bound, 0);
+    EXPECT_NE(GLuint(bound), bcTexObject(t));
+    kvui::gl::callList(uint32_t(t));
+    ASSERT_EQ(bcTexImageForUpload(white, block.data()), 0);
+    GLint again = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &again);
+    EXPECT_EQ(again, bound);
+    bcTexReleaseUpload();
+    EXPECT_FALSE(glIsTexture(GLuint(bound)));
 }
 
 TEST_F(TexGl, ADeletedTexturesListBindsNothing)

@@ -18,6 +18,7 @@
 #include "materials/attrsets.h"
 #include "materials/teximage.h"
 #include "materials/texmap.h"
+#include "parts/slots.h"
 #include "texlib_fixture.h"
 
 namespace {
@@ -144,7 +145,7 @@ TEST_F(TexLib, TheLevelsAreToldApart)
         bcTexHasAlpha(c.level, wood, &flag);
         EXPECT_EQ(flag, 0) << c.level;
     }
-    // The library is level 1's: level 2 lists, finds and stores nothing.
+    // Without a file in slot 3 level 2 lists, finds and stores nothing.
     int32_t id = -1, n = -1;
     bcFindTexName(2, "wood", 4, &id);
     EXPECT_EQ(id, 0);
@@ -155,6 +156,55 @@ TEST_F(TexLib, TheLevelsAreToldApart)
     EXPECT_EQ(bcPutTexImage(2, wood, img.data(), int32_t(img.size())), 1);
     bcTexCount(1, &n);
     EXPECT_EQ(n, 1);
+}
+
+// Level 2 is the texture class of the parts file open in slot 3: its
+// textures are named, listed, renamed and given images there, apart from
+// the drawing's.
+TEST_F(TexLib, LevelTwoIsTheLibraryOfTheFileInSlotThree)
+{
+    const int32_t wood = add("wood");
+    const std::string file = dir_.file("LIB.klv3");
+    ASSERT_EQ(abOpenDbSlot(3, file.data(), static_cast<int32_t>(file.size()), 3), 0);
+    const int32_t fileDb = abGetDbSlotDb(3);
+    ASSERT_NE(fileDb, 0);
+    int32_t oak = 0, n = -1, id = -1;
+    ASSERT_EQ(bcAddTexName(2, "oak", 3, &oak), 0);
+    ASSERT_GT(oak, 0);
+    EXPECT_EQ(bcAddTexName(2, "oak", 3, &id), 1) << "a name once a level";
+    bcFindTexName(2, "oak", 3, &id);
+    EXPECT_EQ(id, oak);
+    bcFindTexName(2, "wood", 4, &id);
+    EXPECT_EQ(id, 0) << "the drawing's texture is not the file's";
+    EXPECT_EQ(find("oak"), 0);
+    EXPECT_EQ(find("wood"), wood);
+    bcTexCount(2, &n);
+    EXPECT_EQ(n, 1);
+    bcTexCount(1, &n);
+    EXPECT_EQ(n, 1);
+    int32_t ids[4] = {}, count = 0, skip = 0;
+    bcTexListTop(2, ids, 4, &count, &skip);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(ids[0], oak);
+    // Its image lives in the file, read back through level 2.
+    const std::vector<double> img = picture(4, 4);
+    ASSERT_EQ(bcPutTexImage(2, oak, img.data(), int32_t(img.size())), 0);
+    int32_t words = 0, got = 0;
+    bcTexImageSize(2, oak, &words);
+    ASSERT_GT(words, 0);
+    std::vector<double> out(static_cast<size_t>(words));
+    ASSERT_EQ(bcGetTexImage(2, oak, out.data(), words, &got), 0);
+    EXPECT_EQ(pixel(out, 3, 1), (std::array<int, 3>{3, 1, 7}));
+    EXPECT_EQ(bcRenameTex(2, oak, "ash", 3), 0);
+    bcFindTexName(2, "ash", 3, &id);
+    EXPECT_EQ(id, oak);
+    char name[24];
+    int32_t length = 0;
+    bcTexName(2, oak, name, 24, &length);
+    EXPECT_EQ(std::string(name, size_t(length)), "ash");
+    // A record of the file that is no texture takes no image.
+    EXPECT_EQ(bcPutTexImage(2, wood, img.data(), int32_t(img.size())), 1);
+    abCloseDbSlot(3, "CANCEL");
 }
 
 TEST_F(TexLib, APlainImageIsStoredUnpackedWithoutTheCoderAndAsJpegWithIt)

@@ -3,6 +3,7 @@
 // fill-mode picture, the groups of the tool bar's commands and the hide.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -10,10 +11,13 @@
 #include "dialog_fixture.h"
 #include "forms/defining.h"
 #include "hlwaz/status.h"
+#include "kvtest/scratchdb.h"
 #include "materials/attrsets.h"
 #include "materials/colours.h"
 #include "materials/matpage.h"
 #include "materials/panels.h"
+#include "menus/menudb.h"
+#include "menus/scripts.h"
 
 namespace {
 
@@ -258,6 +262,49 @@ TEST_F(ToolPanels, TheToolBarCommandsOpenAndCloseTheirGroups)
         bcPanelGroup(c.command);
         EXPECT_EQ(openPanels(), c.after) << "row " << row << ", command " << c.command;
     }
+}
+
+// The tool bar's 材質表, カラーパレット and テクスチャ (toggles of a menu
+// database of their own) follow the panels: on while they are open, off
+// when closed, set without their scripts, which open and close the panels.
+TEST_F(ToolPanels, TheToolBarsPanelButtonsFollowThePanelsTheyOpen)
+{
+    kvtest::ScratchDatabases dbs;
+    const kvtest::ScratchDatabases::Db menus = dbs.open("menus");
+    ASSERT_EQ(bnOpenMenuDb(menus.id), 0);
+    int32_t menu = 0, page = 0;
+    ASSERT_EQ(bnRegisterName("TOOLBAR", 7, &menu), 0);
+    bnSetKind(menu, -4);  // the native tool bar: its items by their groups
+    ASSERT_EQ(bnAddPage(menu, 1, &page), 0);
+    const char* names[3] = {"材質表", "カラーパレット", "テクスチャ"};
+    int32_t items[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(bnAddNamedItem(page, names[i], int32_t(std::strlen(names[i])), &items[i]), 0);
+        bnSetItemGroup(items[i], -1);
+    }
+    const auto on = [&] {
+        std::vector<int32_t> buffer(16);
+        int32_t count = 0, cursor = 0;
+        bnReadOnList(menu, buffer.data(), 16, &count, &cursor);
+        std::set<int32_t> s;
+        for (int32_t i = 0; i < std::clamp(count, 0, 16); ++i)
+            for (int k = 0; k < 3; ++k)
+                if (buffer[size_t(i)] == items[k]) s.insert(k);
+        return s;
+    };
+    using S = std::set<int32_t>;
+    ASSERT_EQ(bcOpenMaterialWindow(), 0);
+    bcSyncToolbars();
+    EXPECT_EQ(on(), (S{0, 2}));
+    bcSyncToolbars();
+    EXPECT_EQ(on(), (S{0, 2})) << "pressed again, they stay on";
+    ASSERT_EQ(bcOpenColorBar(), 0);
+    bcSyncToolbars();
+    EXPECT_EQ(on(), (S{0, 1, 2}));
+    for (int32_t n : {286, 287, 288, 54}) bxCloseWindow(n);
+    bcSyncToolbars();
+    EXPECT_EQ(on(), S{});
+    bnCloseMenuDb();
 }
 
 TEST_F(ToolPanels, HidingTwiceBringsBackThePanelsThatWereOpen)

@@ -127,7 +127,8 @@ void resetPrintCommandHooks() { printCommandHooks() = defaultHooks(); }
 bool brPrintPanel(bool print, PrintChoice* choice)
 {
     BrPrintSettings& s = *brPrintSettings();
-    if (bxLoadWindowDef(kPanel) != 0 || bxOpenWindow(kPanel) != 0) {
+    // The panel opens over the middle of the screen, not over the menu bar.
+    if (bxLoadWindowDef(kPanel) != 0 || bxCentreWindow(kPanel) != 0 || bxOpenWindow(kPanel) != 0) {
         bxCloseWindow(kPanel);
         return false;
     }
@@ -244,7 +245,10 @@ int32_t brPrintWindow(int32_t window, const int32_t* rect, const std::string& de
     }
     const int32_t r = brPrintArea(window, dc, rect);
     kvui::DeleteDC(dc);
-    if (r != 0 || !page) return r == 10 ? 0 : 1;
+    // A cancel, or a job that found no window slot (message 10035 shown),
+    // leaves no page and nothing more to report.
+    if (r == 10 || (r == 0 && !page)) return 0;
+    if (r != 0) return 1;
     if (printCommandHooks().pageSeen) printCommandHooks().pageSeen(*page);
     // The page goes to the spooler from a job folder of its own.
     std::string tmp = printConfigValue("TEMPORARY");

@@ -455,9 +455,22 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
     if (materials.bcGetPaletteColors("NORIXCOL", 121, 1, paper) == 0) awSetPaperColour(paper);
     const bool haveBackground = materials.bcGetPaletteColors("NORIXCOL", 0, 1, j.background) == 0;
     const bool whiteBack = set.brWhitePaper != 0 || set.brColourMode != 0;
+    // Colours too close to the background are drawn in their second colour:
+    // the marks follow colour 0 whenever it changes.
+    const auto backgroundMarks = [&materials] {
+        materials.bcPaletteMarks(1);
+        materials.bcPaletteMarks(0);
+    };
+    const auto restoreBackground = [&] {
+        if (!j.backgroundChanged) return;
+        materials.bcPutPaletteColors("NORIXCOL", 0, 1, j.background);
+        j.backgroundChanged = false;
+        backgroundMarks();
+    };
     if (whiteBack && haveBackground) {
         const int32_t white[3] = {255, 255, 255};
         j.backgroundChanged = materials.bcPutPaletteColors("NORIXCOL", 0, 1, white) == 0;
+        if (j.backgroundChanged) backgroundMarks();
     }
     const bool backgroundWhite = j.background[0] == 255 && j.background[1] == 255 && j.background[2] == 255;
     if (set.brWhitePaper != 0 && !backgroundWhite && set.brColourMode == 0) ajOutputState[0] = 3;
@@ -506,22 +519,24 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
 
     PrintServices& sv = printServices();
     int32_t result = 0;
-    bool noWindow = false;
+    bool noWindow = false, slotMessageShown = false;
     {
         // The clone of the tile's size (plus margins), then the job's GL window on it.
         int32_t slot = 0;
         const int32_t saved = azerr;
         if (!folder.ok()) {
             j.st = 9;
-        } else if (awgwid2(&slot) != 0 || slot == 0 ||
-                   awCloneSheetForPrint(window, slot, tw + 2 * m, th + 2 * m) != 0) {
+        } else if (awgwid2(&slot) != 0 || slot == 0) {
+            // The slot search has told the user itself.
+            noWindow = slotMessageShown = true;
+        } else if (awCloneSheetForPrint(window, slot, tw + 2 * m, th + 2 * m) != 0) {
             noWindow = true;
         } else {
             j.clone = slot;
             if (method == 0 || method == 3) {
                 int32_t g = 0;
-                if (awgwid2(&g) != 0 || g == 0 || awLinkOffscreenWin(window, g, slot, tw + 2 * m, th + 2 * m) != 0)
-                    noWindow = true;
+                if (awgwid2(&g) != 0 || g == 0) noWindow = slotMessageShown = true;
+                else if (awLinkOffscreenWin(window, g, slot, tw + 2 * m, th + 2 * m) != 0) noWindow = true;
                 else j.gl = g;
             }
         }
@@ -716,8 +731,7 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
         }
 
         // Finishing: the background colour, the windows, the playback.
-        if (j.backgroundChanged)
-            materials.bcPutPaletteColors("NORIXCOL", 0, 1, j.background), j.backgroundChanged = false;
+        restoreBackground();
         kvui::wglMakeCurrent(nullptr, nullptr);
         if (j.gl != 0) awReleaseClone(j.gl), j.gl = 0;
         awCloneWinForPrint(window, j.clone);
@@ -744,16 +758,22 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
         if (j.progressOpen) sv.progressEnd(), j.progressOpen = false;
     } else if (noWindow) {
         if (j.clone != 0) awCloneWinForPrint(window, j.clone), j.clone = 0;
-        if (b1Trace()) kvsys::debugOutput("message awgwid2 10035 0\n");
-        azmShowError("awgwid2", 10035, 0);
+        if (!slotMessageShown) {
+            if (b1Trace()) kvsys::debugOutput("message awgwid2 10035 0\n");
+            azmShowError("awgwid2", 10035, 0);
+        }
         j.st = -1;
     }
-    if (j.backgroundChanged) materials.bcPutPaletteColors("NORIXCOL", 0, 1, j.background);
+    restoreBackground();
 
     // The job's report, then the state put back.
     gReport.status = j.st;
     gReport.lastError = j.lastError;
-    if (j.st == 0) {
+    if (noWindow) {
+        // Message 10035 has told the user: the job ends as after success,
+        // without a message of its own.
+        result = 0;
+    } else if (j.st == 0) {
         result = 0;
         if (j.pdf) {
             if (b1Trace()) kvsys::debugOutput("message brpout 5602 0\n");

@@ -30,6 +30,7 @@
 #include "shell/progress.h"
 #include "shell/sessionparts.h"
 #include "hlwa4/namedset.h"
+#include "hlwa6/tolerance.h"
 #include "hlwa4/record.h"
 #include "view/boxcache.h"
 #include "view/convert.h"
@@ -59,6 +60,44 @@ constexpr int32_t kWireWords = 250000;
 constexpr int32_t kScaleOption = 101;  // the expansion scale
 constexpr int32_t kUserHatchCode = 134;
 constexpr char kPrepCaption[] = "印刷の準備をしています...";
+
+// The three areas of a wire conversion (kWireWords each): the conversion,
+// its expansion and its projection. Each callee writes every word it
+// reports and is read no further, so they are kept from call to call
+// instead of being zeroed (three 2 MB areas a figure were most of a
+// print's time). A nested call gets its own.
+class WireBuffers {
+public:
+    WireBuffers()
+    {
+        static std::vector<double> kept[3];
+        static bool busy = false;
+        if (busy) {
+            for (auto& v : own_) v.assign(kWireWords, 0.0);
+            areas_ = own_;
+            return;
+        }
+        busy_ = &busy;
+        busy = true;
+        for (auto& v : kept)
+            if (v.size() < size_t(kWireWords)) v.assign(kWireWords, 0.0);
+        areas_ = kept;
+    }
+    ~WireBuffers()
+    {
+        if (busy_) *busy_ = false;
+    }
+    WireBuffers(const WireBuffers&) = delete;
+    WireBuffers& operator=(const WireBuffers&) = delete;
+    std::vector<double>& a() { return areas_[0]; }
+    std::vector<double>& b() { return areas_[1]; }
+    std::vector<double>& c() { return areas_[2]; }
+
+private:
+    std::vector<double> own_[3];
+    std::vector<double>* areas_ = nullptr;
+    bool* busy_ = nullptr;
+};
 
 int32_t translucentCount = 0;
 int32_t skippedRecords = 0;
@@ -197,9 +236,9 @@ void enterPrintConfig(PrintConfig& g)
             if (kept.count > 0) ajwSetMaterial(l.attrs, l.attrCount);
         });
     }
-    for (PrintWord w :
-         {PrintWord::OutputStage, PrintWord::PaintingFlag, PrintWord::RebuildFlag, PrintWord::PaintWindow,
-          PrintWord::BaseGroupMode, PrintWord::DisplaySource, PrintWord::DrawStyleFlags, PrintWord::HlrState})
+    for (PrintWord w : {PrintWord::OutputStage, PrintWord::PaintingFlag, PrintWord::RebuildFlag, PrintWord::PaintWindow,
+                        PrintWord::BaseGroupMode, PrintWord::DisplaySource, PrintWord::DrawStyleFlags,
+                        PrintWord::HlrState, PrintWord::ProjectionMode})
         g.word(w);
     const int32_t paintLevel = aoGetPaintLevel();
     g.keep([paintLevel] { aoSetPaintLevel(paintLevel); });
@@ -237,6 +276,9 @@ void enterPrintConfig(PrintConfig& g)
     }
 
     aoSetOutputStage(3);
+    // The views show a sheet's records of a projected view projected: so
+    // does the print.
+    aoSetProjectionMode(3);
     aoSetPaintingFlag(1);
     aoSetRebuildFlag(1);
     aoSetPaintLevel(1);
@@ -770,6 +812,8 @@ int32_t aoDirectOrderSplit(int32_t window, const PrintStore& store, const std::v
 {
     const kvview::DispSwitchGuard stage(kvview::DispSwitch::ConvertMode, 2);
     PrintServices& sv = printServices();
+    double tolerance = 0;
+    m_a6z7eg(&tolerance);
     int32_t status = 0;
     std::vector<OrderRow> rows;
     int32_t lastIndex = 0;
@@ -791,6 +835,19 @@ int32_t aoDirectOrderSplit(int32_t window, const PrintStore& store, const std::v
                 } else {
                     lastStored = true;
                     if (figure != 0) rows.push_back({-figure, row.index, row.depth});
+                    continue;
+                }
+            } else if (std::abs(asFloat(store.words[row.position - 1 + 6]) -
+                                asFloat(store.words[row.position - 1 + 3])) >= tolerance) {
+                // A record deep enough to lie in front of some and behind
+                // others: its pieces take their own places in the order.
+                std::vector<std::pair<int32_t, float>> pieces;
+                const int32_t st = sv.depthPieces(window, key, workDb, &pieces);
+                if (st != 0) {
+                    if (status == 0) status = st * 1000 + 3;
+                } else if (!pieces.empty()) {
+                    lastStored = true;
+                    for (const auto& [figure, depth] : pieces) rows.push_back({-figure, row.index, depth});
                     continue;
                 }
             }
@@ -1004,7 +1061,8 @@ int32_t aoPrintDraw(int32_t source, int32_t clone)
 int32_t aowire(int32_t window, const int32_t* record)
 {
     PrintServices& sv = printServices();
-    std::vector<double> a(kWireWords), b(kWireWords), c(kWireWords);
+    WireBuffers buffers;
+    std::vector<double>&a = buffers.a(), &b = buffers.b(), &c = buffers.c();
     int32_t status = 0;
     {
         PrintConfig keep;

@@ -40,11 +40,24 @@
 #include "view/subview.h"
 #include "view/table.h"
 #include "view/targets.h"
+#include "view/transform.h"
 #include "view/winindex.h"
 #include "window/glstate.h"
 
 namespace kv::output {
 namespace {
+
+// The opening cut of the element the print converts now: its cut group (0
+// none) and whether its window projects it flat.
+struct PrintCut {
+    int32_t group = 0;
+    bool flat = false;
+};
+PrintCut& printCut()
+{
+    static PrintCut cut;
+    return cut;
+}
 
 constexpr int32_t kMemberWords = 200000;
 
@@ -83,11 +96,12 @@ bool geometric(const double* s, int32_t n)
     return false;
 }
 
-// A member element expanded again and stored in the work drawing.
-int32_t storeMember(int32_t window, int32_t key, int32_t db, int32_t* figure)
+// An element converted and expanded again for window under its own colour
+// attributes (at paper scale too, as aowire does). 0, else the failing
+// stage's status.
+int32_t expandElement(int32_t window, int32_t key, std::vector<double>& all)
 {
-    *figure = 0;
-    std::vector<double> raw(kMemberWords), expanded(kMemberWords), all;
+    std::vector<double> raw(kMemberWords), expanded(kMemberWords);
     int32_t attrRec = 0, words = 0;
     std::array<int32_t, 230> attrs{};
     bool pushed = false;
@@ -125,7 +139,14 @@ int32_t storeMember(int32_t window, int32_t key, int32_t db, int32_t* figure)
         }
         all.insert(all.end(), expanded.begin(), expanded.begin() + std::clamp(m, 0, kMemberWords));
     }
-    if (all.empty() || !geometric(all.data(), static_cast<int32_t>(all.size()))) return 0;
+    return 0;
+}
+
+// A stream stored as a new figure of the work drawing db with its box (a
+// 2D segment) linked as relation 13. 0 with *figure, else the store's status.
+int32_t storeWorkFigure(int32_t db, std::vector<double>& stream, int32_t* figure)
+{
+    *figure = 0;
     int32_t current = 0;
     m_a4qvcb(&current);
     if (db != 0) m_a4svcb(db);
@@ -136,16 +157,44 @@ int32_t storeMember(int32_t window, int32_t key, int32_t db, int32_t* figure)
             if (db != 0) m_a4svcb(db);
         }
     } back{current};
-    int32_t id = 0, position = 0;
-    if ((status = a7WriteFigure(&id, all.data(), static_cast<int32_t>(all.size()), &position)) != 0) return status;
+    int32_t id = 0, position = 0, status = 0;
+    if ((status = a7WriteFigure(&id, stream.data(), static_cast<int32_t>(stream.size()), &position)) != 0)
+        return status;
     double record[8] = {};
-    if (aggboxInit(all.data(), static_cast<int32_t>(all.size()), record) == 0 && record[1] <= record[4]) {
+    if (aggboxInit(stream.data(), static_cast<int32_t>(stream.size()), record) == 0 && record[1] <= record[4]) {
         double seg[5] = {kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::Segment), 4), record[1], record[2], record[4],
                          record[5]};
         int32_t boxId = 0, boxPosition = 0;
         if (a7WriteFigure(&boxId, seg, 5, &boxPosition) == 0) m_a4l(id, 13, boxId, 0);
     }
     *figure = id;
+    return 0;
+}
+
+// A member element expanded again and stored in the work drawing.
+int32_t storeMember(int32_t window, int32_t key, int32_t db, int32_t* figure)
+{
+    *figure = 0;
+    std::vector<double> all;
+    if (const int32_t status = expandElement(window, key, all); status != 0) return status;
+    if (all.empty() || !geometric(all.data(), static_cast<int32_t>(all.size()))) return 0;
+    return storeWorkFigure(db, all, figure);
+}
+
+// An element expanded again and stored in the work drawing as one figure a
+// piece (pieceStream), each piece at its own depth.
+int32_t storePieces(int32_t window, int32_t key, int32_t db, std::vector<std::pair<int32_t, float>>* pieces)
+{
+    pieces->clear();
+    std::vector<double> all;
+    if (const int32_t status = expandElement(window, key, all); status != 0) return status;
+    std::vector<DepthPiece> parts = splitDepthPieces(all.data(), static_cast<int32_t>(all.size()));
+    if (parts.size() < 2) return 0;
+    for (DepthPiece& p : parts) {
+        int32_t figure = 0;
+        if (const int32_t status = storeWorkFigure(db, p.stream, &figure); status != 0) return status;
+        pieces->emplace_back(figure, p.depth);
+    }
     return 0;
 }
 
@@ -230,6 +279,10 @@ PrintServices defaults()
     s.convert = [](int32_t key, int32_t owner, int32_t window, double* out, int32_t capacity, int32_t* words,
                    int32_t* flags) {
         int32_t keyOut = 0, recOut = 0, func = 0, place = 0;
+        // A wall prints with the openings hung in it cut out, as the
+        // display cuts them: in a 3D window as it expands, in a 2D one as it
+        // projects.
+        printCut() = {aoOpeningCutGroup(key > 0 ? key : owner), awGetDimension(window) == 2};
         // The conversion's state between the calls of one element: a call
         // without the more bit starts the element again.
         static int32_t state = 0;
@@ -254,7 +307,8 @@ PrintServices defaults()
         return st;
     };
     s.expand = [](const double* in, int32_t words, double* out, int32_t capacity, int32_t* written) {
-        return aogp2b(0, in, words, out, capacity, written);
+        const PrintCut& cut = printCut();
+        return aogp2b(cut.flat ? 0 : cut.group, in, words, out, capacity, written);
     };
     s.project = [](int32_t window, bool flat, const double* in, int32_t words, double* out, int32_t capacity,
                    int32_t* written) {
@@ -267,10 +321,15 @@ PrintServices defaults()
         o.depthMode = t.viewOptions[slot][2];
         o.cullMode = t.viewOptions[slot][5] == 0 ? 0 : t.viewOptions[slot][3];
         const double* frame = t.viewFrame[slot].data();
-        return flat ? aegp(frame, t.perspDistance[slot], &range, &o, t.viewScale[slot], in, words, out, capacity,
-                           written)
-                    : ae3gmm(frame, t.perspDistance[slot], &range, &o, t.viewScale[slot], in, words, out, capacity,
-                             written);
+        if (!flat)
+            return ae3gmm(frame, t.perspDistance[slot], &range, &o, t.viewScale[slot], in, words, out, capacity,
+                          written);
+        const int32_t r =
+            aegp(frame, t.perspDistance[slot], &range, &o, t.viewScale[slot], in, words, out, capacity, written);
+        const PrintCut& cut = printCut();
+        if (r != 0 || cut.group == 0 || !cut.flat) return r;
+        return aoCutOpenings2D(cut.group, frame, t.perspDistance[slot], &range, &o, t.viewScale[slot], out, capacity,
+                               written);
     };
     s.cut = [](int32_t, double* records, int32_t capacity, int32_t* words) {
         double frame[12];
@@ -356,6 +415,9 @@ PrintServices defaults()
     };
     s.memberFigure = [](int32_t window, int32_t key, int32_t db, int32_t* figure) {
         return storeMember(window, key, db, figure);
+    };
+    s.depthPieces = [](int32_t window, int32_t key, int32_t db, std::vector<std::pair<int32_t, float>>* pieces) {
+        return storePieces(window, key, db, pieces);
     };
     return s;
 }

@@ -1,4 +1,4 @@
-// The start of print, PDF, video and image output: installs the routines the subsystem has built.
+// The start of print, PDF, video and image output: installs the subsystem's routines.
 #include "output/start.h"
 
 #include "output/api.h"

@@ -119,9 +119,11 @@ KV_EXPORT void awShowWalkFrame(int32_t n, int32_t first, int32_t end, const doub
     awGetDrawMode(w, &mode);
     if (mode != kDeferred) awSetDrawMode(w, kDeferred);
 
+    // The range names the records' headers: a record whose header lies in
+    // it is read whole (a single record is first, first + 1).
     for (int64_t at = std::max(first, 0); words && at < end;) {
         const int32_t code = low32(words[at]), count = high32(words[at]);
-        if (count < 0 || count >= end - at) break;  // a record past the range
+        if (count < 0) break;
         const double* rec = words + at;
         if (code == kCamera && count == 6) camera(w, work, rec + 1, frame, target);
         else if (code == kLight && count == 29) light(rec);

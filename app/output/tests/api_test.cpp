@@ -1,5 +1,5 @@
-// OutputApi before print, PDF, video and image output lands: every entry
-// answers its neutral value, and the start routine installs only what is built.
+// OutputApi: before the start every entry answers its neutral value, and the
+// start routine binds every entry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +14,7 @@ namespace {
 
 TEST(OutputApi, EveryEntryIsNeutralAndListedAsUnbound) { KVTEST_EXPECT_NEUTRAL(OutputApi, 41, KV_OUTPUT_API); }
 
-TEST(OutputApi, TheStartBindsWhatIsBuiltAndLeavesTheRestOnTheirDefaults)
+TEST(OutputApi, TheStartBindsEveryEntry)
 {
     kv::lateTable<OutputApi>().install(nullptr);
     kv::output::start();

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/messages.h"
 #include "graphics/render.h"
 #include "kvtest/database.h"
 #include "kvtest/tempdir.h"
@@ -437,6 +439,64 @@ TEST_F(Job, EveryMethodPutsTheSceneAtItsPlaceOnThePageDevice)
         kvui::DeleteDC(dc);
     }
     EXPECT_EQ(folders(), 0);
+}
+
+// The colour marks of the background (second colours) are taken again each
+// time colour 0 changes: white for the job, its own colour after it.
+TEST_F(Job, TheBackgroundMarksFollowColourZeroIntoTheJobAndBack)
+{
+    ASSERT_EQ(planWindow(), 1);
+    static std::vector<std::pair<int32_t, int32_t>> marks;  // (mark, blue of colour 0)
+    marks.clear();
+    MaterialsApi m = kv::materials::api();
+    m.bcPaletteMarks = [](int32_t mark) { marks.push_back({mark, gColours[0][2]}); };
+    kv::lateTable<MaterialsApi>().install(&m);
+    brPrintSettings()->brPdfDpi = 36;
+    brPrintSettings()->brWhitePaper = 1;
+    brSetPdfPath(dir.file("marks.pdf").c_str());
+    const double area[4] = {-1000, -707, 1000, 707};
+    brPrintScale = 0.21;
+    EXPECT_EQ(brpout(1, nullptr, area), 0);
+    EXPECT_EQ(marks, (std::vector<std::pair<int32_t, int32_t>>{{1, 255}, {0, 255}, {1, 64}, {0, 64}}));
+    // Paper of the background's own colour: colour 0 stays, no marks.
+    marks.clear();
+    brPrintSettings()->brWhitePaper = 0;
+    EXPECT_EQ(brpout(1, nullptr, area), 0);
+    EXPECT_TRUE(marks.empty());
+}
+
+// Without a free window slot the user has the slot search's message; the
+// job then ends as after success, with no message of its own, and puts
+// everything back.
+TEST_F(Job, NoFreeWindowSlotEndsTheJobAsAfterSuccessWithoutItsOwnMessage)
+{
+    ASSERT_EQ(planWindow(), 1);
+    static std::vector<int32_t> shown;
+    shown.clear();
+    azmSetErrorSink([](const char*, int32_t number, int32_t) { shown.push_back(number); });
+    static ViewServices full;
+    full = awViewServices();
+    full.windowReserved = [](int32_t) { return int32_t{1}; };
+    awSetViewServices(&full);
+    brPrintSettings()->brPdfDpi = 36;
+    brPrintSettings()->brWhitePaper = 1;
+    const std::string pdf = dir.file("none.pdf");
+    brSetPdfPath(pdf.c_str());
+    const double area[4] = {-1000, -707, 1000, 707};
+    brPrintScale = 0.21;
+    EXPECT_EQ(brpout(1, nullptr, area), 0);
+    EXPECT_EQ(shown, (std::vector<int32_t>{10034}));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    EXPECT_EQ(gColours[0][2], 64);
+    EXPECT_EQ(brOutputMode, 0);
+    EXPECT_EQ(folders(), 0);
+    // Printing through a page device the same: the command has nothing to report.
+    shown.clear();
+    EXPECT_EQ(kv::output::brPrintWindow(1, std::array<int32_t, 4>{50, 50, 300, 300}.data(), "lp"), 0);
+    EXPECT_EQ(shown, (std::vector<int32_t>{10034}));
+    EXPECT_TRUE(messages.empty());
+    azmSetErrorSink(nullptr);
 }
 
 TEST_F(Job, CompactBandsArePrintedAsTheScene)

@@ -1,5 +1,7 @@
 // The print preparation and drawing against recording doubles of the lists,
 // the record drawing and the vector renderer, over a hand-made display store.
+#include "db/stream.h"
+#include "hlwad/stacks.h"
 #include "output/printprep.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +157,11 @@ protected:
             return 0;
         };
         s.store = [this] { return current->view; };
+        // Deep records are not split unless a test says how.
+        s.depthPieces = [](int32_t, int32_t, int32_t, std::vector<std::pair<int32_t, float>>* pieces) {
+            pieces->clear();
+            return 0;
+        };
         s.subViews = [this](int32_t) { return views; };
         s.newList = [this](int32_t l) {
             log.push_back("new " + std::to_string(l));
@@ -457,6 +464,28 @@ TEST_F(PrintPrep, EveryWordBackAfterSuccessInterruptionAndFailure)
     EXPECT_EQ(snapshot(), before);
     agSetIntOption(8, 0);
     agSetSolidOutputMode(0);
+}
+
+// The preparation draws a sheet's records of projected views projected, as
+// the views show them: projection mode 3 while it runs, the old mode after.
+TEST_F(PrintPrep, ThePreparationProjectsTheRecordsOfProjectedViews)
+{
+    Store sheet({{40, 2, 0.0f, {{1, 2.0f}}}});
+    stores = {{7, &sheet}};
+    window(7, 1, 1, 2);
+    window(5, 1, 1, 2);
+    views = {5};
+    std::vector<int32_t> modes;
+    printServices().wire = [&modes](int32_t, const int32_t*) {
+        modes.push_back(aoGetProjectionMode());
+        return 0;
+    };
+    kv::output::PrintJobValues values(job(0, 5));
+    aoSetProjectionMode(0);
+    ASSERT_EQ(aoPrintPrepare(7, 9), 0);
+    ASSERT_FALSE(modes.empty());
+    for (const int32_t m : modes) EXPECT_EQ(m, 3);
+    EXPECT_EQ(aoGetProjectionMode(), 0);
 }
 
 TEST_F(PrintPrep, SheetListByDepthWithKeysAndGrowth)
@@ -780,6 +809,66 @@ TEST_F(PrintPrep, SplitOrderStoresEachMemberOnceInTheWorkDrawing)
     EXPECT_EQ(positions[1], -500);
     EXPECT_EQ(positions[2], store.view.recStart + 3 * 11);
     EXPECT_EQ(entries, (std::vector<int32_t>{2, 1, 3}));
+}
+
+// A record deep in the view (its box from 0 to its depth) is split: its
+// pieces go into the order at their own depths, between the other records;
+// a flat record and one whose split fails stay whole.
+TEST_F(PrintPrep, SplitOrderPutsTheDeepRecordsPiecesAtTheirOwnDepths)
+{
+    // 94 deep, split into pieces at depths 1.5 and 3.5; 95 deep, split fails;
+    // 96 at 2.0 and 97 at 0.0 (no depth: not split).
+    Store store({{94, 2, 0.0f, {{1, 4.0f}}},
+                 {95, 2, 0.0f, {{2, 3.0f}}},
+                 {96, 2, 0.0f, {{3, 2.0f}}},
+                 {97, 2, 0.0f, {{4, 0.0f}}}});
+    auto& s = printServices();
+    s.elementCode = [](int32_t) { return 3; };
+    std::vector<int32_t> asked;
+    s.depthPieces = [&](int32_t window, int32_t key, int32_t db, std::vector<std::pair<int32_t, float>>* pieces) {
+        EXPECT_EQ(window, 7);
+        EXPECT_EQ(db, 44);
+        asked.push_back(key);
+        *pieces = key == 94 ? std::vector<std::pair<int32_t, float>>{{700, 3.5f}, {701, 1.5f}}
+                            : std::vector<std::pair<int32_t, float>>{};
+        return key == 95 ? 4 : 0;
+    };
+    DirectOrder d;
+    EXPECT_EQ(kv::output::aoDirectOrderSplit(7, store.view, {1, 2, 3, 4}, 44, d), 4003);
+    EXPECT_EQ(asked, (std::vector<int32_t>{94, 95, 96}));
+    std::vector<int32_t> positions;
+    for (int32_t i = 0; i < d.count; ++i) positions.push_back(d.positions[d.drawOrder[i] - 1]);
+    const int32_t rec = store.view.recStart;
+    EXPECT_EQ(positions, (std::vector<int32_t>{rec + 3 * 11, -701, rec + 2 * 11, rec + 11, -700}));
+}
+
+// The pieces of an expanded stream: each element behind the attributes in
+// force at it, a set's members each on its own, a bracket's attributes
+// ending with it; each piece as deep as its highest point.
+TEST_F(PrintPrep, DepthPiecesAreEachElementWithItsAttributes)
+{
+    m_adinit();  // the boxes are measured on the work stacks
+    const auto h = [](int32_t code, int32_t count) { return kv::db::makeHeader(code, count); };
+    const std::vector<double> stream = {h(74, 2),  1,       2,                         // colour
+                                        h(5, 6),   0,       0,        1, 10, 0, 4,     // a segment up to z 4
+                                        h(137, 1), 0,       h(74, 2), 3, 4,            // a bracket with another colour
+                                        h(35, 14), h(5, 6), 0,        0, 0,  1, 1, 2,  // a set of two segments
+                                        h(5, 6),   0,       0,        7, 1,  1, 0, h(138, 1), 0,  // the bracket's end
+                                        h(2, 3),   5,       5,        -1};                        // a point at z -1
+    const std::vector<kv::output::DepthPiece> pieces =
+        kv::output::splitDepthPieces(stream.data(), static_cast<int32_t>(stream.size()));
+    ASSERT_EQ(pieces.size(), 4u);
+    EXPECT_EQ(pieces[0].stream, (std::vector<double>{h(74, 2), 1, 2, h(5, 6), 0, 0, 1, 10, 0, 4}));
+    EXPECT_EQ(pieces[0].depth, 4.0f);
+    EXPECT_EQ(pieces[1].stream, (std::vector<double>{h(74, 2), 3, 4, h(5, 6), 0, 0, 0, 1, 1, 2}));
+    EXPECT_EQ(pieces[1].depth, 2.0f);
+    EXPECT_EQ(pieces[2].depth, 7.0f);
+    EXPECT_EQ(pieces[3].stream, (std::vector<double>{h(74, 2), 1, 2, h(2, 3), 5, 5, -1}));
+    EXPECT_EQ(pieces[3].depth, -1.0f);
+    // A damaged record ends the walk with what came before it.
+    std::vector<double> cut(stream.begin(), stream.begin() + 12);
+    cut.push_back(h(5, 60));
+    EXPECT_EQ(kv::output::splitDepthPieces(cut.data(), static_cast<int32_t>(cut.size())).size(), 1u);
 }
 
 TEST_F(PrintPrep, DirectDrawingReadsTheSplitFiguresFromTheOpenWorkDrawing)

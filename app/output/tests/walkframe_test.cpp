@@ -186,13 +186,31 @@ TEST_F(WalkFrame, ADrawingWindowIsRedrawnFromItsIndex)
     EXPECT_EQ(drawMode(1), 0);
 }
 
-TEST_F(WalkFrame, RecordsPastTheRangeAreNotRead)
+TEST_F(WalkFrame, ASingleRecordIsTheRecordAtFirstAppliedWhole)
+{
+    ASSERT_EQ(open(1, 3, 6, 64, 64), 1);
+    // A frame of a camera record, a time record and a second camera record.
+    const std::vector<double> words = {header(52, 6),           1000,          0, 0,    0, 0, 0, header(115, 1),
+                                       dateWord(2020, 1, 1, 0), header(52, 6), 0, 2000, 0, 0, 0, 0};
+    // One record: the player's call for the camera of a frame.
+    awShowWalkFrame(-1, 0, 1, words.data());
+    const auto& t = kv::view::table();
+    EXPECT_EQ(t.viewFrame[0][0], 1000);
+    EXPECT_TRUE(times.empty());
+    awShowWalkFrame(-1, 9, 10, words.data());
+    EXPECT_EQ(t.viewFrame[0][0], 0);
+    EXPECT_EQ(t.viewFrame[0][1], 2000);
+    // The time record alone.
+    awShowWalkFrame(-1, 7, 8, words.data());
+    EXPECT_EQ(times.size(), 1u);
+}
+
+TEST_F(WalkFrame, HeadersOutsideTheRangeAreNotRead)
 {
     ASSERT_EQ(open(1, 3, 6, 64, 64), 1);
     const auto before = kv::view::table().viewFrame[0];
-    // The camera record claims more words than lie before the end.
     const std::vector<double> words = {header(52, 6), 1, 2, 3, 4, 5, 6};
-    awShowWalkFrame(-1, 0, 5, words.data());
+    awShowWalkFrame(-1, 0, 0, words.data());
     awShowWalkFrame(-1, 0, -3, words.data());
     awShowWalkFrame(-1, 6, 2, words.data());
     const std::vector<double> negative = {header(52, -4)};

@@ -19,7 +19,9 @@
 
 #include "cmdlang/varstore.h"
 #include "db/altsets.h"
+#include "db/locate.h"
 #include "db/readsettings.h"
+#include "db/walls.h"
 #include "figgen/loops.h"
 #include "graphics/expand.h"
 #include "graphics/outlines.h"
@@ -285,14 +287,20 @@ int32_t boardFrame(const double* point, const double* stream, int32_t words, dou
     return 0;
 }
 
-// Whether the record is a wall of the current model group: its owner and
-// the name of its shared record.
-bool wallRecord(int32_t record)
+// Whether the record belongs to the current model group.
+bool ofModelGroup(int32_t record)
 {
     if (record <= 0 || m_a4vc(record) != 1) return false;
     int32_t group = 0;
     b0CurModelGroupId(&group);
-    if (group == 0 || m_a4sf1(record, 7) != group) return false;
+    return group != 0 && m_a4sf1(record, 7) == group;
+}
+
+// Whether the record is a wall of the current model group by the name of
+// its shared record (a wall layer).
+bool wallRecord(int32_t record)
+{
+    if (!ofModelGroup(record)) return false;
     int32_t shared = 0;
     // The call answers the set's id, not a status.
     b4SharedRecord(record, &shared);
@@ -300,42 +308,73 @@ bool wallRecord(int32_t record)
     char name[13] = {};
     int32_t length = 0;
     m_a5iqsn(shared, name, 12, &length);
-    static constexpr char kWall[] = "壁";
-    return length >= int32_t(sizeof kWall - 1) && std::memcmp(name, kWall, sizeof kWall - 1) == 0;
+    return kv::db::isWallSetName(name, length);
 }
 
-// The picked element's wall: its object's first pair on relation 1.
+// The picked element's wall: its object's first pair on relation 1, on a
+// wall layer or a figure the wall commands made on any layer.
 bool pickedWall(int32_t key)
 {
     const int32_t object = m_a4gokk(key);
     if (object <= 0) return false;
     int32_t pair[2] = {}, n = 0, cursor = 0;
     m_a4sfp(object, 1, pair, 2, &n, &cursor);
-    return n > 0 && wallRecord(pair[0]);
+    if (n <= 0) return false;
+    if (wallRecord(pair[0])) return true;
+    int32_t figure = 0;
+    b4FirstRelated(object, 5, &figure);
+    return ofModelGroup(pair[0]) && kv::db::isWallFigure(figure);
 }
 
-// The wall nearest the point among those the window shows. 0 with *element;
-// 1 none; 2 the test failed.
+// Whether the display record shows a figure the wall commands make: the
+// first element of its display geometry (a large figure is none).
+bool wallKindShown(int32_t window, int32_t record)
+{
+    constexpr int32_t kHeadWords = 4096;
+    std::vector<double> head(kHeadWords);
+    int32_t viewFunc = 0, key = 0, written = 0, state = 0;
+    const int32_t saved = azerr;
+    const int32_t r = aoElemGeom(record, window + 10000, &viewFunc, &key, head.data(), kHeadWords, &written, &state);
+    azerr = saved;
+    return r == 0 && written > 0 && kv::db::isWallKind(a7FirstElement(head.data(), std::min(written, kHeadWords)));
+}
+
+// The wall nearest the point among those the window shows: those on wall
+// layers first, then the figures of the wall commands on the other layers.
+// 0 with *element; 1 none; 2 the test failed.
 int32_t nearestWall(int32_t window, const double* point, int32_t* element)
 {
     std::vector<int32_t> keys(kMaxKeys);
     int32_t n = 0, cursor = 0;
     aoBufEntryKeys(1, keys.data(), kMaxKeys, &n, &cursor);
     keys.resize(size_t(std::clamp(n, 0, kMaxKeys)));
-    keys.erase(std::remove_if(keys.begin(), keys.end(), [](int32_t k) { return k <= 0 || !wallRecord(k); }),
-               keys.end());
-    if (keys.empty()) return 1;
+    std::vector<int32_t> named, others;
+    for (const int32_t k : keys) {
+        if (k <= 0 || !ofModelGroup(k)) continue;
+        (wallRecord(k) ? named : others).push_back(k);
+    }
+    if (named.empty() && others.empty()) return 1;
     const double scale = awGetViewScale(window);
     const double half = bwPickAperture / (scale > 0 ? scale : 1.0);
-    std::array<int32_t, 10> found{};
-    int32_t hits = 0;
-    if (bglchk(point, half, keys.data(), int32_t(keys.size()), found.data(), 10, &hits) == 2) return 2;
-    if (hits <= 0) return 1;
-    int32_t figure = 0;
-    b4FirstRelated(found[0], 5, &figure);
-    if (figure <= 0) return 1;
-    *element = found[0];
-    return 0;
+    // A wall found among the keys: the first touched (of at most room) that
+    // takes, with a figure. 0 found; 1 none; 2 the test failed.
+    const auto search = [&](std::vector<int32_t>& among, int32_t room, auto takes) {
+        if (among.empty()) return 1;
+        std::vector<int32_t> found(static_cast<size_t>(room));
+        int32_t hits = 0;
+        if (bglchk(point, half, among.data(), int32_t(among.size()), found.data(), room, &hits) == 2) return 2;
+        for (int32_t i = 0; i < std::min(hits, room); ++i) {
+            if (!takes(found[size_t(i)])) continue;
+            int32_t figure = 0;
+            b4FirstRelated(found[size_t(i)], 5, &figure);
+            if (figure <= 0) return 1;
+            *element = found[size_t(i)];
+            return 0;
+        }
+        return 1;
+    };
+    if (const int32_t r = search(named, 10, [](int32_t) { return true; }); r != 1) return r;
+    return search(others, 64, [&](int32_t k) { return wallKindShown(window, k); });
 }
 
 // A numeric variable of the current part set in its own kind (an integer

@@ -19,6 +19,7 @@
 #include "forms/painting.h"
 #include "forms/varcells.h"
 #include "figgen/params.h"
+#include "figset/params.h"
 #include "hlwaz/numtext.h"
 #include "hlwaz/status.h"
 #include "internal.h"
@@ -37,6 +38,10 @@ constexpr int32_t kPress = kEvLeftDown, kClose = kEvClose, kControl = kEvButton,
                   kDown = kKeyDown, kTab = 9;
 
 bool shown() { return kv::parts::windowOpen(kTable); }
+
+// The window open in the part's layout (the command's table may have laid
+// it out since).
+bool held() { return shown() && abParamTableState.owner == 2 && ParamWindowLayout == 2; }
 
 // Scalar kind of a descriptor: 1 integer, 2 single, 3 double, 4 text; 0 unknown.
 int32_t kindOf(int32_t descriptor)
@@ -182,13 +187,13 @@ int32_t storeTypedParam(const int32_t* table, const char* names, int32_t nameLen
 
 void redrawKeyRow(int32_t key)
 {
-    if (!shown() || abParamTableState.owner != 2) return;
+    if (!held()) return;
     if (const int32_t row = keyRow(key); row > 0) drawKeyRow(row, key);
 }
 
 void redrawParamRow(int32_t row)
 {
-    if (!shown() || abParamTableState.owner != 2) return;
+    if (!held()) return;
     const CurrentParams& p = currentParams();
     const int32_t table[10] = {10, p.count, 0, 0, p.count, 1, 1, 1, 1, 0};
     char text[24] = {};
@@ -199,7 +204,7 @@ void redrawParamRow(int32_t row)
 
 void abCloseParamTable(void)
 {
-    if (shown()) bxCloseWindow(kTable);
+    if (held()) bxCloseWindow(kTable);
     abParamTableState.rows = 0;
     abParamTableState.owner = 0;
 }
@@ -225,7 +230,7 @@ void abBuildParamTable(int32_t flag, int32_t* status)
         return;
     }
     if (shown()) {
-        if (t.capacity == rows && t.owner == 2) {
+        if (t.capacity == rows && held()) {
             setRows();
             return;
         }
@@ -266,6 +271,7 @@ void abBuildParamTable(int32_t flag, int32_t* status)
         *status = 1;
         return;
     }
+    ParamWindowLayout = 2;
     if (flag == 1 && (DoorWindowKind == 1 || DoorWindowKind == 2)) {
         const int32_t point = DoorWindowKeys[DoorWindowKind - 1];
         kvui::Hwnd h = nullptr;
@@ -307,7 +313,7 @@ void abFillParamTable(int32_t window, const int32_t* table, const char* names, i
         if (key == 3) bxdspa(kTable, 1, 2, j, 1, "PARAKEY0");
         else if (key == 2) bxdspa(kTable, 1, 2, j, 1, "PARAKEY1");
     }
-    if (window != kTable || abParamTableState.owner != 2) return;
+    if (window != kTable || !held()) return;
     for (int32_t r = 0; r < std::min(abParamTableState.rows, kPartTableRows); ++r)
         if (abParamTableState.refs[r] > 0) drawKeyRow(r + 1, abParamTableState.refs[r]);
 }

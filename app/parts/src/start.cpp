@@ -99,6 +99,7 @@ void start()
     KV_BIND(api, abResetDbCaches, abResetDbCaches);
     KV_BIND(api, abFindName, abFindName);
     KV_BIND(api, abRegisterName, abRegisterName);
+    KV_BIND(api, abRegisterLibraryName, abRegisterLibraryName);
     KV_BIND(api, abFindOrAddEntry, abFindOrAddEntry);
     KV_BIND(api, abFindOrAddClass, abFindOrAddClass);
     KV_BIND(api, abFindClassInSlot, abFindSlotClass);
@@ -111,6 +112,8 @@ void start()
     KV_BIND(api, abSlotForCurrentWindow, abSlotForCurrentWindow);
     KV_BIND(api, abRemoveCurrentName, abRemoveCurrentName);
     KV_BIND(api, abOpenDrawingItemInSlot, abOpenDrawingItemInSlot);
+    KV_BIND(api, abOpenLibraryItemInSlot, abOpenLibraryItemInSlot);
+    KV_BIND(api, abRemoveLibraryName, abRemoveLibraryName);
     KV_BIND(api, abListInstances, abListInstances);
     KV_BIND(api, abGetDbSlotDb, abGetDbSlotDb);
     KV_BIND(api, abgetk, abgetk);

@@ -1,5 +1,5 @@
 // The parts command loop over a program double: the checks before a
-// command, the commands still to come, the options a command lends its
+// command, what a command reports when it cannot go on, the options a command lends its
 // handler, the menu-mode switches and the ways the loop ends.
 #include <gtest/gtest.h>
 

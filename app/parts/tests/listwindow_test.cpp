@@ -374,7 +374,7 @@ TEST_F(PartsList, TheReplacementsPointCheckRefusesAPartThatFailsIt)
     EXPECT_EQ(PartsListState.list.partRow, 1) << "the refused cell is not highlighted";
     EXPECT_EQ(click(2, 1, 2), parts_[1]);
     EXPECT_EQ(faceChecks(), (std::vector<std::pair<int32_t, int32_t>>{{parts_[2], 1}, {parts_[1], 1}}));
-    // Until the check is built nothing is refused.
+    // With the check unbound (the table's defaults) nothing is refused.
     kv::lateTable<MaterialsApi>().install(&saved);
     EXPECT_EQ(click(2, 2, 1), parts_[2]);
 }

@@ -1,8 +1,8 @@
 // The wall under a picked point in a drawing of the layer model: a wall of
-// the wall command filed in a layer whose name begins with 壁, in the
-// current model group, is the wall an opening goes into; the same figure
-// in another layer or group is none. (Its frame from the display records
-// is measured in the e2e case of a window placed into a wall.)
+// the wall command in the current model group is the wall an opening goes
+// into, on any layer; another figure is one only on a layer whose name
+// begins with 壁; in another group none is. (Its frame from the display
+// records is measured in the e2e case of a window placed into a wall.)
 #include <gtest/gtest.h>
 
 #include <array>
@@ -36,6 +36,9 @@ std::vector<double> wall()
     return s;
 }
 
+// A segment along the same line: no wall by its kind.
+std::vector<double> line() { return {head(3, 6), 0, 0, 0, 5000, 0, 0}; }
+
 class WallPick : public kvtest::LayerDrawing {
 protected:
     void SetUp() override
@@ -53,19 +56,19 @@ protected:
         ASSERT_EQ(awRegisterWin(1, &desc), 0);
     }
     // The wall filed in the cell of model layer and group numbers: its entry.
-    static int32_t fileWall(int32_t layer, int32_t group)
+    static int32_t fileWall(int32_t layer, int32_t group, bool ofTheWallCommand = true)
     {
         int32_t cell = 0;
         const int32_t r = b0FindOrNewCell(3, 2, b0GetLayerId(3, layer), b0GetGroupId(3, group), &cell);
         EXPECT_TRUE(r == 0 || r == 10) << r;
-        std::vector<double> s = wall();
+        std::vector<double> s = ofTheWallCommand ? wall() : line();
         int32_t entry = 0;
         EXPECT_EQ(b0cokl(cell, s.data(), int32_t(s.size()), &entry), 0);
         return entry;
     }
 };
 
-TEST_F(WallPick, OnlyAWallOfAWallLayerInTheCurrentGroupIsTaken)
+TEST_F(WallPick, AWallOfTheWallCommandOrOfAWallLayerInTheCurrentGroupIsTaken)
 {
     int32_t id = 0;
     ASSERT_EQ(b0NewLayer(3, 0, "壁1", -1, &id), 0);
@@ -76,17 +79,20 @@ TEST_F(WallPick, OnlyAWallOfAWallLayerInTheCurrentGroupIsTaken)
     struct Case {
         const char* what;
         int32_t layer, group;
-        bool found;
+        bool ofTheWallCommand, found;
     };
     const Case cases[] = {
-        {"a wall layer in the current group", number, 1, true},
-        {"another layer", 2, 1, false},
-        {"a wall layer of another group", number, 2, false},
+        {"a wall layer in the current group", number, 1, true, true},
+        {"another layer", 2, 1, true, true},
+        {"a segment on a wall layer", number, 1, false, true},
+        {"a segment on another layer", 2, 1, false, false},
+        {"a wall layer of another group", number, 2, true, false},
+        {"another layer of another group", 2, 2, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(b0SetCurrent(3, 1, 1), 0);
-        const int32_t entry = fileWall(c.layer, c.group);
+        const int32_t entry = fileWall(c.layer, c.group, c.ofTheWallCommand);
         std::array<double, 12> frame{};
         double widths[2] = {};
         int32_t noWall = -1;

@@ -1,5 +1,5 @@
-// The start of exchange format import and export: installs the routines
-// the subsystem has built into QvfApi (include/qvf/api.h).
+// The start of exchange format import and export: installs the
+// subsystem's routines into QvfApi (include/qvf/api.h).
 #include "qvf/start.h"
 
 #include "hlwaz/latebound.h"

@@ -1,5 +1,5 @@
-// QvfApi: the entries the subsystem has built are bound by its start; the
-// others keep answering what their callers take for "not built".
+// QvfApi: the start binds the entries the subsystem provides; the others
+// keep answering what their callers take for absent.
 #include <gtest/gtest.h>
 
 #include <cstdint>

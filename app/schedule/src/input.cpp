@@ -18,6 +18,7 @@
 #include "input/driver.h"
 #include "inputcore.h"
 #include "menus/menuwin.h"
+#include "menus/scripts.h"
 #include "schedule/ckcomd.h"
 #include "schedule/dialogs.h"
 #include "schedule/paint.h"
@@ -491,7 +492,10 @@ bool windowEvent(Outcome& out, bool* ended)
     endDrag();
     switch (code) {
     case 19:
+        // The item's text starts with the menu program's MNEND: the menu
+        // program takes it and hands the rest down to the command loop.
         bnPopupItemAtCursor();
+        BNACMD();
         bnRefreshCycle();
         out.pass(999);
         return false;

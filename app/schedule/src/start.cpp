@@ -1,5 +1,5 @@
 // The start of the construction schedule and animation: installs the
-// routines the subsystem has built into ScheduleApi (include/schedule/api.h).
+// subsystem's routines into ScheduleApi (include/schedule/api.h).
 #include "schedule/start.h"
 
 #include <algorithm>

@@ -36,6 +36,7 @@
 #include "hlwaz/textfield.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
+#include "menus/scripts.h"
 #include "reftime.h"
 #include "taskpickers.h"
 #include "schedule/cellchoice.h"
@@ -453,7 +454,7 @@ void labelPress(Dialog& d, int32_t i, bool right)
         if (d.selected[k] == 0) selectOnly(d, i);
         paintGrid(d);
         d.anchor = -1;
-        if (d.popup != 0) bnPopupMenu(d.popup, 0);
+        if (d.popup != 0) bnPopupMenu(d.popup, W);  // its pick comes back as event 19
         return;
     }
     int32_t modifiers = 0;
@@ -754,7 +755,11 @@ int32_t cktopn(int32_t task, int32_t figure, int32_t* window, int32_t* event)
                 return finish();
             }
             if (code == 19) {
+                // MNEND of the item's text goes to the menu program, the
+                // rest to CKCOMD pushed above.
                 bnPopupItemAtCursor();
+                BNACMD();
+                bnRefreshCycle();
                 int32_t number = 0, n = 0, kinds[50] = {};
                 void* addresses[50] = {};
                 const int32_t status = nextCommand(&number, &n, addresses, kinds);

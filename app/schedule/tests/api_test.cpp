@@ -1,5 +1,5 @@
-// ScheduleApi: the entries not built yet answer their neutral value, and
-// the start routine installs the ones the subsystem has built.
+// ScheduleApi: an unbound entry answers its neutral value, and the start
+// routine binds the entries the subsystem provides.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +13,7 @@ namespace {
 
 TEST(ScheduleApi, EveryEntryIsNeutralAndListedAsUnbound) { KVTEST_EXPECT_NEUTRAL(ScheduleApi, 36, KV_SCHEDULE_API); }
 
-TEST(ScheduleApi, TheStartBindsTheBuiltEntries)
+TEST(ScheduleApi, TheStartBindsItsOwnEntries)
 {
     kv::lateTable<ScheduleApi>().install(nullptr);
     kv::schedule::start();

@@ -1354,7 +1354,7 @@ int32_t mainDriver(void)
             if (b1MenuMode() == 1) {
                 if (gMenuShown != 1 && openIdleMenus(version)) break;
                 const ScriptBetweenCommands between;
-                if (b1PointWait(&event, &pick) != 0) continue;
+                if (b1MenuPointWait(&event, &pick) != 0) continue;
                 b1MenuWaitPress(event, pick);
                 arrived = pick == 999 || event > 0;
                 continue;

@@ -53,7 +53,7 @@ std::string nameOf(const char* variable, const char* fallback)
 }
 
 // Runs an import with the import's option prompt off for its length (an
-// importer not built leaves the switch read as off).
+// unbound importer leaves the switch read as off).
 template <typename Import>
 int32_t withPromptOff(void (*prompt)(int32_t*), void (*setPrompt)(int32_t), Import import)
 {

@@ -136,8 +136,8 @@ void b1StatusCoordinates(void)
 {
     const int32_t mode = shellServices().b1CoordMode();
     if (mode == 1) return;
-    // The point, its lamps and the relative origin belong to the point input
-    // (not built): the read-out shows its labels and a zero point.
+    // The point, its lamps and the relative origin are the point input's,
+    // which writes them as the cursor moves: here the labels and a zero point.
     if (mode == 2) {
         ajwStatusText(6, 0, "x", 1);
         ajwStatusText(8, 0, "y", 1);

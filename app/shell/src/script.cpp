@@ -587,6 +587,8 @@ void takePicture(const Barrier& b)
     // cell) is on the screen by the time a user looks: its pending paints go
     // first, as the wait on a display would run them.
     for (kvui::Hwnd h : panels) kvui::redrawWindow(h, nullptr, kvui::RDW_UPDATENOW | kvui::RDW_ALLCHILDREN);
+    // So do the main window's bars (a tool button set on by a panel's opening).
+    if (main) kvui::redrawWindow(main, nullptr, kvui::RDW_UPDATENOW | kvui::RDW_ALLCHILDREN);
     if (!main || !kvui::headless::snapshotWindowWith(main, b.kind == Barrier::Panels ? panels : over, b.text))
         b1Report("SNAPSHOT", 0, 0);
 }
@@ -817,11 +819,46 @@ bool chooseEntry(const std::string& path)
 }
 
 // The entries of a drop-down of the main window's menu bar, as one line.
+// The entries of the page an open menu window of menu record name shows (a
+// popup the program opened), as menuLine writes a drop-down's; empty when
+// no such window is open.
+std::string menuWindowLine(const std::string& name)
+{
+    int32_t id = 0;
+    bnFindCommand(name.data(), static_cast<int32_t>(name.size()), &id);
+    const MenuWindowEntry* shown = nullptr;
+    for (int32_t i = 1; i <= 50 && id != 0 && !shown; ++i) {
+        const MenuWindowEntry* e = bnMenuWindowEntry(i);
+        if (e && e->menu == id && (e->flags & kMenuShown) != 0) shown = e;
+    }
+    if (!shown) return "";
+    std::string line = "menu " + name + ":";
+    int32_t ids[64] = {}, count = 0, cursor = 0, k = 0;
+    do {
+        bnSearchItems(shown->page, ids, 64, &count, &cursor);
+        for (int32_t i = 0; i < count; ++i, ++k) {
+            // The item's name, by which choose finds it.
+            char text[64] = {};
+            int32_t length = 0;
+            bnRecordName(ids[i], text, sizeof text, &length);
+            length = std::clamp(length, 0, static_cast<int32_t>(sizeof text));
+            while (length > 0 && text[length - 1] == ' ') --length;
+            line += k == 0 ? " " : "|";
+            if (bnItemIsDisabled(ids[i]) != 0) line += "~";
+            line += std::string(text, static_cast<size_t>(length));
+        }
+    } while (cursor != 0 && count > 0);
+    return line;
+}
+
 void listMenu(const std::string& start)
 {
     kvui::Hwnd main = nullptr;
     bxWindowHandle(151, &main);
-    kvsys::debugOutput(menuLine(main ? kvui::getMenu(main) : 0, start) + "\n");
+    std::string line = menuLine(main ? kvui::getMenu(main) : 0, start);
+    if (line == "menu " + start + ": none")
+        if (std::string popup = menuWindowLine(start); !popup.empty()) line = popup;
+    kvsys::debugOutput(line + "\n");
 }
 
 // The main window's caption as the window system holds it.

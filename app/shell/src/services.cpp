@@ -57,3 +57,11 @@ int32_t b1PointWait(int32_t* source, int32_t* code)
     if (ended) b1RequestEnd();
     return r;
 }
+
+int32_t b1MenuPointWait(int32_t* source, int32_t* code)
+{
+    kv::input::api().aqBetweenCommands();
+    const int32_t r = b1PointWait(source, code);
+    kv::input::api().aqBetweenCommands();
+    return r;
+}

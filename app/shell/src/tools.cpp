@@ -269,7 +269,7 @@ int32_t B1TOOL(int32_t* event, int32_t* spare, int32_t* pick)
             if (b1MenuMode() == 1) {
                 const ScriptBetweenCommands between;
                 do {
-                    if (b1PointWait(event, pick) == 0) b1MenuWaitPress(*event, *pick);
+                    if (b1MenuPointWait(event, pick) == 0) b1MenuWaitPress(*event, *pick);
                 } while (*pick != 999 && !b1InputEnded());
                 continue;
             }

@@ -24,8 +24,8 @@ struct Registry {
 };
 Registry gBlocks;
 
-// Placeholders of the per-step state whose owners are not built yet, in
-// the sizes their owners keep: parts-database slots (4 x 4 + 4 x 4 bytes),
+// Stand-ins of the per-step state blocks where `undoStateBlock` names no
+// owner (the shell alone, as in its tests), in the sizes their owners keep: parts-database slots (4 x 4 + 4 x 4 bytes),
 // light counts (8) and ids (512), the current user hatch and its index.
 struct Placeholders {
     int32_t cacheSlots[4];

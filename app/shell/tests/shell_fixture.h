@@ -59,8 +59,8 @@ private:
     std::filesystem::path saved_;
 };
 
-// The tables of the subsystems the shell calls that are not built yet, back
-// on their neutral defaults.
+// The provider tables the shell calls (imports, parts, materials, ...), back
+// on their neutral defaults: the shell's tests bind no subsystem above it.
 inline void resetProviderTables()
 {
     kv::lateTable<DxfApi>().install(nullptr);

@@ -292,7 +292,36 @@ TEST_F(PlanarFaceBoolean, RandomPairsAgreeWithClipper)
     EXPECT_EQ(falseFull, 0);
     EXPECT_LT(apart, 300);  // most pairs overlap
 }
+
 #endif
+
+TEST_F(PlanarFaceBoolean, AStaircaseOfSquaresIsOneFaceAndDamageIsRefused)
+{
+    // 200 squares, each over half the one before: one face of 4 corners a
+    // square, closed.
+    Words faces;
+    for (int k = 0; k < 200; ++k) {
+        const double x = 10.0 * k;
+        const Words f = face2({{x, x}, {x + 20, x}, {x + 20, x + 20}, {x, x + 20}});
+        faces.insert(faces.end(), f.begin(), f.end());
+    }
+    Words out(100000);
+    int32_t written = -1;
+    ASSERT_EQ(a8llopcAll(faces.data(), size32(faces), out.data(), size32(out), &written), 0);
+    out.resize(size_t(written));
+    const ResultFaces r = facesOf(out);
+    EXPECT_EQ(r.faces, 1);
+    EXPECT_EQ(r.vertices, std::vector<int32_t>{800});
+    EXPECT_NEAR(std::fabs(r.area), 200 * 400 - 199 * 100, 1e-6);
+    // A face of another form, a stream cut short, a full output.
+    Words open{kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::FaceNoNormal), 3),
+               kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::OpenPolyline), 2), 0, 0};
+    EXPECT_EQ(a8llopcAll(open.data(), size32(open), out.data(), size32(out), &written), 2);
+    EXPECT_EQ(a8llopcAll(faces.data(), size32(faces) - 3, out.data(), size32(out), &written), 2);
+    EXPECT_EQ(a8llopcAll(faces.data(), size32(faces), out.data(), 10, &written), 1);
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(openLevels(), 0);
+}
 
 struct Division {
     int32_t status;

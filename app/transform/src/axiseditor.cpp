@@ -29,7 +29,6 @@ private:
     double* secondPoint() const { return el() + highInt(el()) - axes_ - 1; }
 
     bool setup() override;
-    void keysRegistered() override { apParamPanelShow(ParamShownKeys.keys, ParamShownKeys.count, 1); }
     Next press() override;
     Next update(bool release) override;
     Next finish() override;

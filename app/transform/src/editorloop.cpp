@@ -2,6 +2,7 @@
 #include "editorloop.h"
 
 #include "db/coordsys.h"
+#include "figgen/params.h"
 #include "figset/params.h"
 #include "hlwa6/tolerance.h"
 #include "db/transform.h"
@@ -10,6 +11,29 @@
 #include "transform/highlight.h"
 
 namespace kv::transform {
+
+namespace {
+
+// The editor classes that have the parameter table rebuilt once their
+// element's keys are registered: circles and arcs, curves, the rotation
+// axis, heights and the round figures.
+bool rebuildsParamPanel(int32_t code)
+{
+    switch (bqEditorClassOf(code % 10000)) {
+    case 3011:
+    case 3012:
+    case 3013:
+    case 3016:
+    case 3017:
+    case 3029:
+    case 3100:
+    case 3105:
+    case 3124: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
 
 Judged judge(const BqInput& in, int32_t source, int32_t ev)
 {
@@ -159,7 +183,12 @@ int32_t HandleLoop::run()
     if (!setup()) return result_;
     if (hasParamKeys()) {
         apParamChangeAny(c_.stream, *c_.length, entry_, t.words, t.count, nullptr, t.levels, t.slots);
-        keysRegistered();
+        if (rebuildsParamPanel(lowInt(el()))) {
+            // The table shows the keys as registered now, even when they are
+            // the ones it shows already: their values are this element's.
+            ParamPanelRefresh = 1;
+            apParamPanelShow(ParamShownKeys.keys, ParamShownKeys.count, 0);
+        }
     }
     azmGuideSet(kGuideEditing);
 

@@ -145,8 +145,6 @@ protected:
     // The parameter panel's events when the loop does not take them: true
     // when taken, *next where the loop goes.
     virtual bool paramEvent(Next* /*next*/) { return false; }
-    // Right after the keys were registered.
-    virtual void keysRegistered() {}
     // The sub-windows whose keys (Enter and Esc too) go to ownEvent: a panel
     // the user types into.
     virtual bool takesKeysOf(int32_t /*source*/) const { return false; }

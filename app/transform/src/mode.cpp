@@ -498,7 +498,11 @@ int32_t ModeLoop::run()
     if (pushed_) pullProgram();
     st.editedRecord = 0;
     st.inputState = 0;
-    if (*next_ == 0) bxCloseWindow(kTable);
+    if (*next_ == 0) {
+        bxCloseWindow(kTable);
+        // The popup belongs to the mode: it goes with it.
+        if (gMenu != 0) artgid(gMenu);
+    }
     emptyParamKeys();
     snapshot.restore();
     if (*next_ == 0 || (resultCode_ == 0 && *event_ == kQueued)) {

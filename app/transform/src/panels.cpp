@@ -12,6 +12,7 @@
 #include "hlwaz/status.h"
 #include "view/table.h"
 #include "window/events.h"
+#include "window/tables.h"
 
 struct EntryPanelValues entryPanelValues = {{0, 0, 0}, {0, 0, 0}, 3};
 int32_t entryRelative = 1;
@@ -120,6 +121,10 @@ int32_t bqOpenEntryPanel(int32_t axisCount)
 {
     if (shown()) return 0;
     entryPanelValues.axisCount = axisCount == 2 ? 2 : 3;
+    // Beside the cursor, where the point is dragged, not over the menu bar.
+    kvui::Point at{};
+    myGetCursorPos(&at);
+    bxMoveWindowNear(kPanel, at.x, at.y);
     if (bxOpenWindow(kPanel) != 0) return kv::fail(1);
     drawButton();
     drawLabels();

@@ -38,7 +38,6 @@ private:
     double length(const double* a, const double* b) const { return std::sqrt(dist2(a, b, axes_)); }
 
     bool setup() override;
-    void keysRegistered() override { apParamPanelShow(ParamShownKeys.keys, ParamShownKeys.count, 1); }
     Next press() override;
     Next update(bool release) override;
     Next finish() override;

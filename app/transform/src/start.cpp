@@ -1,5 +1,5 @@
-// The start of the element transform editor: installs the routines the
-// subsystem has built into TransformApi (include/transform/api.h).
+// The start of the element transform editor: installs the subsystem's
+// routines into TransformApi (include/transform/api.h).
 #include "transform/start.h"
 
 #include "transform/api.h"

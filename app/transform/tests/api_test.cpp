@@ -32,7 +32,7 @@ TEST(TransformApi, TheStartInstallsTheWalkAndTheView)
     kv::lateTable<TransformApi>().install(nullptr);
 }
 
-// Until dimension editing lands its editors leave the entry chosen and the
+// With dimension editing unbound its editors leave the entry chosen and the
 // mode waiting: event -1, source 0, result 0.
 TEST(DimEditApi, EveryEntryIsNeutralAndLeavesTheModeWaiting)
 {

@@ -3,12 +3,15 @@
 // handles; the class table is checked against a fresh walk after each run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "db/stream.h"
 #include "figgen/params.h"
+#include "figset/params.h"
+#include "materials/api.h"
 #include "mode_fixture.h"
 #include "transform/curveeditors.h"
 #include "transform/editors.h"
@@ -294,6 +297,30 @@ TEST_F(CurveEditors, AnArcEndDragIsASimilarityAboutTheOtherEnd)
     EXPECT_NEAR(std::hypot(w[5] - w[3], w[6] - w[4]), r, 1e-4);
     EXPECT_NEAR(w[7], r, 1e-4);
     EXPECT_EQ(bqEditState.undoCount, 1);
+}
+
+// An arc's editor has the parameter table rebuilt once its keys are
+// registered, though the key list may be the one shown already: the values
+// are this arc's. A polyline's editor leaves the table to its list.
+TEST_F(CurveEditors, AnArcsEditorHasTheParameterTableRebuiltAndAPolylinesNot)
+{
+    static std::vector<int32_t> refreshes;
+    MaterialsApi materials{};
+    materials.apParamPanel = [] {
+        refreshes.push_back(ParamPanelRefresh);
+        ParamPanelRefresh = 0;
+        return int32_t{0};
+    };
+    kv::lateTable<MaterialsApi>().install(&materials);
+    for (const bool arc : {true, false}) {
+        refreshes.clear();
+        ParamPanelRefresh = 0;
+        editing(arc ? kArc2D : "( 6 0 0 0 10 0 0 10 10 0 )");
+        s.events = {key(13)};
+        EXPECT_EQ(run(arc ? bqh011 : BQH006, 10, 0, -1), 0) << arc;
+        EXPECT_EQ(std::count(refreshes.begin(), refreshes.end(), 1), arc ? 1 : 0) << arc;
+    }
+    kv::lateTable<MaterialsApi>().install(nullptr);
 }
 
 TEST_F(CurveEditors, AnArcCentreMovesOnlyAlongItsMidpointLine)

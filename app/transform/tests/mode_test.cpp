@@ -233,8 +233,8 @@ TEST_F(Mode, AStreamPastTheResultsRoomIsError20)
     EXPECT_EQ(debug.text().find("編集エラー"), std::string::npos) << debug.text();
 }
 
-// A dimension's editor while dimension editing is not built: the entry is
-// chosen and the mode waits.
+// A dimension's editor where the dimension editing's table is unbound: the
+// entry is chosen and the mode waits.
 TEST_F(Mode, ADimensionWithoutItsEditorWaits)
 {
     figure(7,

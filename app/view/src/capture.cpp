@@ -56,7 +56,20 @@ int32_t awReadPixelsDib(int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, v
     *words = static_cast<int32_t>(need);
     if (capacity < need) return kv::fail(1);
     auto* bytes = static_cast<uint8_t*>(out);
-    std::memset(bytes, 0, static_cast<size_t>(need) * 8);
+    // What the read does not write reads as zero: the whole area when the
+    // rectangle may reach past the window, else only the rows' padding and
+    // the last word's tail (zeroing a page-sized picture first cost as much
+    // as reading it).
+    const int32_t W = exists(n) ? clientWidth(n) : 0, H = exists(n) ? clientHeight(n) : 0;
+    const bool inside = x >= 0 && y >= 0 && int64_t{x} + w <= W && int64_t{y} + h <= H;
+    if (!inside || w == 0 || h == 0) {
+        std::memset(bytes, 0, static_cast<size_t>(need) * 8);
+    } else {
+        std::memset(bytes, 0, 40);
+        const int64_t pad = stride - 3 * int64_t{w};
+        for (int32_t row = 0; pad > 0 && row < h; ++row) std::memset(bytes + 40 + row * stride + 3 * w, 0, size_t(pad));
+        std::memset(bytes + size, 0, static_cast<size_t>(need * 8 - size));
+    }
     put32(bytes, 40);
     put32(bytes + 4, w);
     put32(bytes + 8, h);
@@ -69,21 +82,18 @@ int32_t awReadPixelsDib(int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, v
     if (w == 0 || h == 0 || !exists(n)) return 0;
     awSelectGL(n, 0);
     uint8_t* bits = bytes + 40;
-    const int32_t H = clientHeight(n);
     kvui::gl::readBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    kvui::gl::readPixels(x, H - y - h, w, h, GL_RGB, GL_UNSIGNED_BYTE, bits);
+    // A DIB's rows are blue, green, red: read so, unless they become grey.
     const bool grey = kv::output::api().outputMode() == 3;
-    for (int32_t row = 0; row < h; ++row)
-        for (int32_t col = 0; col < w; ++col) {
-            uint8_t* p = bits + row * stride + 3 * col;
-            if (grey) {
+    kvui::gl::readPixels(x, H - y - h, w, h, grey ? GL_RGB : GL_BGR, GL_UNSIGNED_BYTE, bits);
+    if (grey)
+        for (int32_t row = 0; row < h; ++row)
+            for (int32_t col = 0; col < w; ++col) {
+                uint8_t* p = bits + row * stride + 3 * col;
                 const auto g = static_cast<uint8_t>(0.30 * p[0] + 0.59 * p[1] + 0.11 * p[2]);
                 p[0] = p[1] = p[2] = g;
-            } else {
-                std::swap(p[0], p[2]);
             }
-        }
     return 0;
 }
 

@@ -217,7 +217,7 @@ bool buildLabel(const Frame& f, const ViewCursorSettings& cs, Vec2 at, double si
     }
     int32_t written = 0;
     const auto& in = r.words();
-    // Until the text generators are bound the text record goes as it is:
+    // Where the text generators are unbound the text record goes as it is:
     // the renderer draws text records through the same generators.
     if (agExpand(in.data(), static_cast<int32_t>(in.size()), expanded.data(), kLabelWords, &written) != 0 ||
         written <= 0 || written > kLabelWords) {

@@ -183,7 +183,9 @@ void awSwapRect(int32_t n, int32_t x, int32_t y, int32_t w, int32_t h)
         const int32_t gw = std::min(w, W - gx), gh = std::min(h, H - gy);
         gHint(gx, gy, gw, gh);
     }
-    kvui::SwapBuffers(dc);
+    // Kept back until the window is looked at: a run of figures filed,
+    // erased or highlighted, each swapped, is presented once.
+    kvui::gl::swapLater(dc);
 }
 
 void awSwapBox(int32_t n, const float* box)

@@ -29,7 +29,7 @@ inline const ViewServices& S() { return awViewServices(); }
 inline WindowTable& T() { return table(); }
 
 // count points of window n brought onto its work plane in place; they stay
-// as they are while the point input is not built.
+// as they are where the point input's table is unbound.
 inline void toWorkPlane(int32_t n, double* points, int32_t count)
 {
     if (count <= 0) return;

@@ -25,7 +25,7 @@ int32_t one(int32_t) { return 1; }
 ViewServices defaults()
 {
     ViewServices d{};
-    // Until the light sources are bound, windows are lit as a new drawing is.
+    // Unbound, windows are lit as a new drawing is.
     d.reapplyLights = awApplyDefaultLights;
     d.switchDrawingSlot = d.slotRootWindow = zeroOf;
 

@@ -4,7 +4,10 @@
 // coordinates, and damaged or unreadable stored figures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "convert_fixture.h"
@@ -176,6 +179,90 @@ TEST_F(HideRegions, OverlappingRegionsMergeAndPointsReachTheViewsCoordinates)
     buffer(1) = face(loop(0, 0, 1, 1));
     EXPECT_EQ(awHide(1), 0);
     EXPECT_EQ(buffer(1), face(loop(0, 0, 1, 1)));
+}
+
+// Seeded sets of up to 40 rectangles and star-shaped outlines on the sheet,
+// in chains, nests, rings and apart: the regions awHide leaves cover the
+// points the outlines cover and no other, none overlaps another, and a
+// chain of squares each meeting the next is one region.
+TEST_F(HideRegions, ManyOverlappingRegionsCoverWhatTheyCoveredBefore)
+{
+    auto& t = table();
+    t.viewScale[0] = 0.01;
+    t.viewScale[1] = 0.01;
+    t.subViewPlacement[1] = {0, 0, 200, 100};
+    t.subViewArea[1] = {0, 0, 200, 100};
+    std::mt19937_64 random(20270102);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    // Even-odd over a closed loop of n points: a merged region's loop may
+    // run out to a hole and back.
+    auto inside = [](const std::vector<double>& xy, double x, double y) {
+        bool in = false;
+        const size_t n = xy.size() / 2;
+        for (size_t i = 0, j = n - 1; i < n; j = i++) {
+            const double xi = xy[2 * i], yi = xy[2 * i + 1], xj = xy[2 * j], yj = xy[2 * j + 1];
+            if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
+        }
+        return in;
+    };
+    for (int set = 0; set < 60; ++set) {
+        SCOPED_TRACE(set);
+        std::vector<std::vector<double>> outlines;
+        const int n = 2 + static_cast<int>(random() % 39);
+        buffer(2).clear();
+        for (int k = 0; k < n; ++k) {
+            const double cx = uniform(10, 190), cy = uniform(10, 90);
+            std::vector<double> xy;
+            if (random() % 2) {
+                const double w = uniform(1, 20), h = uniform(1, 20);
+                xy = {cx, cy, cx + w, cy, cx + w, cy + h, cx, cy + h};
+            } else {
+                const int corners = 3 + static_cast<int>(random() % 12);
+                for (int i = 0; i < corners; ++i) {
+                    const double a = 2 * M_PI * (i + uniform(0, 0.8)) / corners, r = uniform(2, 12);
+                    xy.insert(xy.end(), {cx + r * std::cos(a), cy + r * std::sin(a)});
+                }
+            }
+            if (random() % 2)
+                for (size_t i = 0, j = xy.size() - 2; i < j; i += 2, j -= 2) {
+                    std::swap(xy[i], xy[j]);
+                    std::swap(xy[i + 1], xy[j + 1]);
+                }
+            Words l{ints(10008, static_cast<int32_t>(xy.size() + 2))};
+            l.insert(l.end(), xy.begin(), xy.end());
+            l.insert(l.end(), {xy[0], xy[1]});
+            const Words f = face(l);
+            buffer(2).insert(buffer(2).end(), f.begin(), f.end());
+            outlines.push_back(xy);
+        }
+        ASSERT_EQ(awHide(2), 0) << azerr;
+        std::vector<std::vector<double>> loops;
+        const auto& b = buffer(2);
+        for (size_t at = 0; at < b.size(); at += 1 + static_cast<size_t>(count(b[at]))) {
+            ASSERT_EQ(code(b[at + 1]), 10008);
+            loops.emplace_back(b.begin() + static_cast<std::ptrdiff_t>(at + 2),
+                               b.begin() + static_cast<std::ptrdiff_t>(at + 2 + static_cast<size_t>(count(b[at + 1]))));
+        }
+        ASSERT_LE(loops.size(), outlines.size());
+        int32_t wrong = 0, twice = 0;
+        for (double y = 0.37; y < 100; y += 0.71)
+            for (double x = 0.29; x < 200; x += 0.73) {
+                auto in = [&](const std::vector<double>& l) { return inside(l, x, y); };
+                wrong += std::any_of(outlines.begin(), outlines.end(), in) != std::any_of(loops.begin(), loops.end(), in);
+                twice += std::count_if(loops.begin(), loops.end(), in) > 1;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(twice, 0);  // overlapping regions are merged
+    }
+    // A staircase of 60 squares, each over half the one before: one region.
+    buffer(2).clear();
+    for (int k = 0; k < 60; ++k) {
+        const Words f = face(loop(1.5 * k, 0.5 * k, 1.5 * k + 3, 0.5 * k + 3));
+        buffer(2).insert(buffer(2).end(), f.begin(), f.end());
+    }
+    ASSERT_EQ(awHide(2), 0) << azerr;
+    EXPECT_EQ(code(buffer(2)[0]), 10026);
+    EXPECT_EQ(buffer(2).size(), 1 + static_cast<size_t>(count(buffer(2)[0])));
 }
 
 TEST_F(HideRegions, TheSheetLoadsOrPreparesEveryAttachedView)

@@ -149,7 +149,11 @@ protected:
         kv::view::setPanelHooks(&panels);
         OutputApi o = kv::output::api();
         o.awmvShowRecords = [](int32_t, int32_t first, int32_t end, const double* words) {
-            EXPECT_GE(end - first, 7);
+            // The camera record of the frame alone.
+            int32_t code = 0;
+            std::memcpy(&code, &words[first], 4);
+            EXPECT_EQ(end - first, 1);
+            EXPECT_EQ(code, 52);
             spy.shown.push_back(words[first + 1]);
         };
         o.awmvavi = [](int32_t, int32_t frames, int32_t first, int32_t last, const int32_t*, const double*,

@@ -381,7 +381,7 @@ TEST(TexAngle, OtherFiguresTakeTheFrameTheTextureMappingComputes)
         EXPECT_NEAR(aoGetTexAngle(), c.angle, 1e-9) << "kind " << c.kind << " result " << c.result;
     }
     kv::lateTable<MaterialsApi>().install(nullptr);
-    // While the mapping is not built the angle stays.
+    // With the materials' table unbound (no mapping) the angle stays.
     aoSetTexAngle(11.0);
     Words map(16, 0.0);
     map[0] = ints(83, 15);

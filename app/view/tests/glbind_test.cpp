@@ -401,6 +401,48 @@ TEST_F(GlBinding, SwapBoxPresentsTheBoxWithAMargin)
         EXPECT_EQ(p.at(c.x, c.y) & 0xFFFFFF, c.rgb) << c.x << "," << c.y;
 }
 
+// A run of swaps is kept back until the window is looked at (the copies of
+// all their rectangles made then), or until its front is drawn on: what
+// the front shows comes in the order it was drawn, and only the rectangles
+// swapped show.
+TEST_F(GlBinding, SwapsKeptBackShowWhenTheWindowIsLookedAtOrItsFrontIsDrawnOn)
+{
+    ASSERT_EQ(open(1, 3, 1, 64, 48, 0, true), 1);
+    clearTo(1, 1, 0, 0);
+    present(1);
+    clearTo(1, 0, 1, 0);
+    awSwapRect(1, 0, 0, 10, 10);    // top left
+    awSwapRect(1, 50, 30, 10, 10);  // bottom right
+    kvui::Surface p = picture(1);
+    EXPECT_EQ(p.at(5, 5), 0x00FF00u);
+    EXPECT_EQ(p.at(55, 35), 0x00FF00u);
+    EXPECT_EQ(p.at(30, 20), 0xFF0000u) << "only the rectangles swapped";
+
+    // Kept, then the front drawn on: the kept swap lands first, the front's
+    // drawing stays on top of it.
+    clearTo(1, 0, 0, 1);
+    awSwapRect(1, 20, 10, 20, 20);
+    awSelectGL(1, 0);
+    kvui::gl::drawBuffer(GL_FRONT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(28, 18, 4, 4);  // GL coordinates: inside the kept rectangle
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    kvui::gl::flush();
+    kvui::gl::drawBuffer(GL_BACK);
+    p = picture(1);
+    EXPECT_EQ(p.at(22, 12), 0x0000FFu) << "the kept swap";
+    EXPECT_EQ(p.at(29, 28), 0xFFFFFFu) << "the front's drawing after it";
+    EXPECT_EQ(p.at(5, 5), 0x00FF00u);
+
+    // Many small swaps: the picture shows each of them.
+    clearTo(1, 1, 1, 0);
+    for (int32_t k = 0; k < 40; ++k) awSwapRect(1, k, 0, 1, 1);
+    p = picture(1);
+    for (int32_t k = 0; k < 40; ++k) EXPECT_EQ(p.at(k, 0), 0xFFFF00u) << k;
+}
+
 int32_t rootIsTwo(int32_t which) { return which == 0 ? 2 : 0; }
 
 TEST_F(GlBinding, BackColourReachesEveryContext)

@@ -1,6 +1,6 @@
-// Late-bound tables: a library's calls into a subsystem above it or not
-// built yet go through one struct of function pointers that the start-up
-// fills. Every table has this one form:
+// Late-bound tables: a library's calls into a subsystem above it, or beside
+// it with neither linking the other, go through one struct of function
+// pointers that the start-up fills. Every table has this one form:
 //
 //   - The library lists its entries once, in order, each with its owner:
 //       #define KV_FOO_ENTRIES(X) X(first, 20) X(second, "none: why") X(third, "") ...

@@ -1,11 +1,11 @@
 // Provider-owned tables: what a subsystem offers its callers, listed once
 // by the subsystem itself in its <name>/api.h, so that every caller reaches
-// one routine through one entry with one signature, whether the provider
-// is built yet or not.
+// one routine through one entry with one signature, whether the provider's
+// start has bound it or not.
 //
 //   #define KV_BOOLEANS_API(X)
 //       X(int32_t, avBooleanOp, (int32_t op, const int32_t* a, int32_t* out),
-//         1, "the Boolean op of a and b into out; 0, or 1 when not built")
+//         1, "the Boolean op of a and b into out; 0, or 1 when unbound")
 //       X(void, avReset, (void), 0, "forgets the session's work; nothing")
 // (each line of the list ending in a backslash). A pointer result's absent
 // value is nullptr.
@@ -25,7 +25,7 @@
 //
 // (which also registers a reset that puts the defaults back, hlwaz/libreset.h,
 // so a test's kvtest::resetAll leaves no fake of a provider behind) and its
-// start routine installs what it has built:
+// start routine binds its routines:
 //
 //   BooleansApi api = kv::booleans::api();
 //   KV_BIND(api, avBooleanOp, avBooleanOp);

@@ -16,11 +16,11 @@ int32_t built(int32_t a, int32_t b) { return gSeen = a + b; }
 
 }  // namespace
 
-#define KV_TOY_PROVIDER_API(X)                                                             \
-    X(int32_t, toyAdd, (int32_t a, int32_t b), 1, "a + b; 1 while not built")              \
-    X(double, toyScale, (double f), -1.5, "the scale; -1.5 while not built")               \
-    X(const char*, toyName, (int32_t id), nullptr, "the name of id; null while not built") \
-    X(void, toyForget, (void), 0, "forgets the session's work; nothing while not built")   \
+#define KV_TOY_PROVIDER_API(X)                                                          \
+    X(int32_t, toyAdd, (int32_t a, int32_t b), 1, "a + b; 1 when unbound")              \
+    X(double, toyScale, (double f), -1.5, "the scale; -1.5 when unbound")               \
+    X(const char*, toyName, (int32_t id), nullptr, "the name of id; null when unbound") \
+    X(void, toyForget, (void), 0, "forgets the session's work; nothing when unbound")   \
     X(int32_t, toyAsked, (const int32_t* words, int32_t n), KV_PROVIDER_NULL, "the caller asks")
 KV_PROVIDER_API(ToyProviderApi, KV_TOY_PROVIDER_API);
 KV_PROVIDER_API_DEFINE(ToyProviderApi, 7, KV_TOY_PROVIDER_API);

@@ -24,6 +24,7 @@
 #include "kvtest/segmentgrid.h"
 #include "kvui/gdi_window.h"
 #include "kvui/headless.h"
+#include "kvui/window.h"
 #include "layers/lists.h"
 #include "services.h"
 #include "shell/config.h"
@@ -52,6 +53,8 @@ public:
 
     bool ready() const { return ready_; }
     int32_t size() const { return n_; }
+    // The process's scratch folder, removed at the end.
+    const std::string& folder() const { return root_; }
     const kvtest::SegmentGrid& grid() const { return grid_; }
     // The figures in filing order (the grid's order).
     const std::vector<int32_t>& figures() const { return figures_; }
@@ -89,6 +92,15 @@ public:
     {
         if (!figures_.empty()) B0CEE2(figures_.data(), static_cast<int32_t>(figures_.size()));
         figures_.clear();
+    }
+
+    // What the user sees of every view window, as the window system takes
+    // it when it paints: the swaps the view keeps back are made now.
+    static void look()
+    {
+        for (int32_t w = 1; w <= kv::view::kWindows; ++w)
+            if (kvui::Hwnd canvas = kv::view::table().canvasWnd[static_cast<size_t>(w - 1)])
+                kvui::windowSurface(canvas);
     }
 
     // Both windows fitted to what they show.

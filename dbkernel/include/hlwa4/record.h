@@ -45,6 +45,9 @@ KV_EXPORT int32_t m_a4gcc(int32_t record);
 // 1 when record is the first cell of an allocated chain with a positive
 // type word, else 0. azerr is left as it was.
 KV_EXPORT int32_t m_a4vc(int32_t record);
+// The type code of a record m_a4vc finds valid (one look-up for both), else
+// 0. azerr is left as it was.
+KV_EXPORT int32_t m_a4vct(int32_t record);
 
 // ---- typed prefix fields (readers return the word) ----
 KV_EXPORT int32_t m_a4gsop(int32_t record);   // owner of the member chain or set

@@ -314,7 +314,9 @@ int32_t m_a4gcc(int32_t record) {
     return t;
 }
 
-int32_t m_a4vc(int32_t record) {
+int32_t m_a4vc(int32_t record) { return m_a4vct(record) > 0 ? 1 : 0; }
+
+int32_t m_a4vct(int32_t record) {
     if (record <= 0 || currentDb() == 0) return 0;
     // A cell on the memo page is found as m_a1vc would find it.
     int32_t pos = kv::store::memoPagePos(record);
@@ -329,7 +331,8 @@ int32_t m_a4vc(int32_t record) {
     // The type word of a chain's first cell is the word the cell routines
     // would read at the position just found.
     const bool chained = kv::store::pool(1, 5) == 2 && kv::store::cur().cellSize >= 3;
-    return (chained ? w[2] : get(record, 1)) > 0 ? 1 : 0;
+    const int32_t type = chained ? w[2] : get(record, 1);
+    return type > 0 ? type : 0;
 }
 
 int32_t m_a4gsop(int32_t r) { return readField(r, kOwner, "a4gsop"); }

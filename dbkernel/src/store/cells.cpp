@@ -5,7 +5,9 @@
 //    cell, the previous cell's id in every later cell; word 1 links to the
 //    next cell, a value < 1 ending the chain.
 //  - A free cell has words 2 to S cleared and word 1 = minus the next free
-//    cell; pool block 1 word 7 holds minus the most recently freed cell.
+//    cell; pool block 1 word 7 holds minus the list's first cell: the most
+//    recently freed, but after many frees the list is put in cell order
+//    (orderFreeList), so that long sessions fill the file as fresh ones do.
 //  - Positions from the page cache are used only until the next lookup of
 //    another cell; every routine looks a cell up again after such a call.
 //  - Cell ids, links and marks come from the file as often as from callers:
@@ -26,6 +28,15 @@
 #include "store/kernel.h"
 
 namespace kv::store {
+
+int32_t& freedSinceOrder(int32_t dbSlot) {
+    // Memory only: the list itself is the file's.
+    static std::array<int32_t, kTableWords / kBlockWords + 1> freed{};
+    const auto at = static_cast<size_t>(dbIndex(dbSlot));
+    static int32_t spare = 0;
+    return at < freed.size() ? freed[at] : spare;
+}
+
 namespace {
 
 int32_t cellSize() { return cur().cellSize; }
@@ -61,9 +72,42 @@ void checkChained(const char* name) {
     if (pool(1, 5) != 2) stop(name, 2);
 }
 
+int32_t& freedHere() { return freedSinceOrder(cur().slot); }
+
+// The free list relinked in ascending cell order. Freed cells are taken
+// back last freed first: after a long session of deletions and filings the
+// cells of records made one after another lay all over the file, and every
+// read of them found another page (a long session's area pick took twice a
+// fresh one's). Taken in order, they fill the file as a fresh drawing does.
+// A list that does not read as one (damage) is left as it is.
+void orderFreeList() {
+    freedHere() = 0;
+    const int32_t count = pool(1, 3);
+    if (count < 2) return;
+    std::vector<int32_t> cells;
+    cells.reserve(static_cast<size_t>(count));
+    for (int32_t link = pool(1, 7); link != 0;) {
+        const int32_t cell = -link;
+        if (cell < 1 || cell >= pool(1, 6) || static_cast<int32_t>(cells.size()) >= count) return;
+        const int32_t* w = cellAt(a1vp(cell));
+        if (w[1] != 0) return;
+        cells.push_back(cell);
+        link = w[0];
+    }
+    if (static_cast<int32_t>(cells.size()) != count) return;
+    if (std::is_sorted(cells.begin(), cells.end())) return;
+    std::sort(cells.begin(), cells.end());
+    if (std::adjacent_find(cells.begin(), cells.end()) != cells.end()) return;
+    for (size_t i = 0; i < cells.size(); ++i) cellAt(a1vw(cells[i]))[0] = i + 1 < cells.size() ? -cells[i + 1] : 0;
+    pool(1, 7) = -cells.front();
+}
+
 // Takes one cell without journaling; 0 when no page can be added.
 int32_t allocate() {
     int32_t cell;
+    // Put in order once as many cells were freed as half the list holds:
+    // a walk of the list costs a step for every cell freed since.
+    if (pool(1, 7) != 0 && freedHere() >= std::max(4096, pool(1, 3) / 2)) orderFreeList();
     if (pool(1, 7) != 0) {
         cell = -pool(1, 7);
         const int32_t pos = a1vw(cell);
@@ -98,6 +142,7 @@ void release(int32_t cell) {
     std::fill_n(w + 1, cellSize() - 1, 0);
     pool(1, 7) = -cell;
     ++pool(1, 3);
+    ++freedHere();
 }
 
 // Frees cell and the rest of its chain; the previous cell's chain ends. A

@@ -202,6 +202,7 @@ int32_t m_a2init(int32_t* id, int32_t master, int32_t work) {
     workSaveMark(slot) = 0;
     workSessionMark(slot) = 0;
     damageOf(slot) = 0;
+    freedSinceOrder(slot) = 0;
     a2uinit(dbIndex(slot));
     *id = newId;
     return 0;

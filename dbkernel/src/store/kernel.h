@@ -164,6 +164,8 @@ inline void requireOpen(const char* name) { if (!currentOpen()) stop(name, 6); }
 // The code of the first damage found in a database slot since it was
 // opened; 0 when none.
 int32_t& damageOf(int32_t dbSlot);
+// Cells freed since the database's free list was last put in cell order.
+int32_t& freedSinceOrder(int32_t dbSlot);
 // Reports words of the current database's pages that do not fit: stores code
 // in azerr, keeps it as the database's damage when it is the first (and only
 // then writes it to the debug channel) and returns it. Never ends the process.

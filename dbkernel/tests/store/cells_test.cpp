@@ -1,6 +1,10 @@
 // Cells and chains: positions over a chain, allocation order, freeing,
 // moving and truncating, block access and the fatal stops.
+#include <algorithm>
 #include <functional>
+#include <random>
+#include <set>
+#include <vector>
 
 #include "store_fixture.h"
 
@@ -121,6 +125,38 @@ TEST_F(CellTest, FreedCellsAreReusedLastFreedFirst) {
     ASSERT_EQ(m_a2ga(&c), 0);
     EXPECT_EQ(c, 3);
     EXPECT_EQ(a2qdsz(), 3 * 32 * 4);
+}
+
+// Many cells freed in no order come back in cell order, as a fresh file
+// hands them out; the list stays sound. Fewer stay last freed first.
+TEST_F(CellTest, ManyCellsFreedOutOfOrderAreTakenBackInCellOrder)
+{
+    constexpr int32_t kCells = 6000;
+    std::vector<int32_t> cells(kCells);
+    for (int32_t& c : cells) ASSERT_EQ(m_a2ga(&c), 0);
+    std::vector<int32_t> shuffled = cells;
+    std::mt19937 rng(241);
+    std::shuffle(shuffled.begin(), shuffled.end(), rng);
+    for (const int32_t c : shuffled) m_a2fa(c);
+    EXPECT_EQ(pool(1, 3), kCells);
+    std::vector<int32_t> again(kCells);
+    for (int32_t& c : again) ASSERT_EQ(m_a2ga(&c), 0);
+    std::vector<int32_t> sorted = cells;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(again, sorted);
+    EXPECT_EQ(pool(1, 3), 0);
+    EXPECT_EQ(pool(1, 7), 0);
+    // Freed again out of order, then half taken and freed: the list still
+    // reads as one, and nothing is handed out twice.
+    for (const int32_t c : shuffled) m_a2fa(c);
+    std::set<int32_t> taken;
+    for (int32_t k = 0; k < kCells / 2; ++k) {
+        int32_t c = 0;
+        ASSERT_EQ(m_a2ga(&c), 0);
+        EXPECT_TRUE(taken.insert(c).second);
+    }
+    EXPECT_EQ(a2FreeListCheck(), 0);
+    EXPECT_EQ(pool(1, 3), kCells - kCells / 2);
 }
 
 TEST_F(CellTest, FreeingAChainTailEndsTheRemainingChain) {

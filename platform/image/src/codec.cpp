@@ -682,34 +682,90 @@ Status inflate(const uint8_t* data, size_t size, size_t bound, Bytes* out)
 {
     z_stream z{};
     if (inflateInit2(&z, 47) != Z_OK) return Status::failed;
-    Bytes result;
-    uint8_t chunk[4096];
+    // Inflated straight into the result, which grows by doubling (capped
+    // one past the bound, to tell a stream too large): a small bounce
+    // buffer kept zlib off its fast path and copied every byte twice more.
+    Bytes result(std::min<size_t>(std::max<size_t>(size * 4, 64 * 1024), bound + 1));
     z.next_in = const_cast<Bytef*>(data);
     z.avail_in = static_cast<uInt>(std::min<size_t>(size, UINT32_MAX));
+    size_t made = 0;
     int rc = Z_OK;
     Status status = Status::ok;
     while (rc != Z_STREAM_END) {
-        z.next_out = chunk;
-        z.avail_out = sizeof chunk;
+        if (made == result.size()) {
+            if (result.size() > bound) {
+                status = Status::tooLarge;
+                break;
+            }
+            result.resize(std::min<size_t>(2 * result.size(), bound + 1));
+        }
+        const size_t room = std::min<size_t>(result.size() - made, UINT32_MAX);
+        z.next_out = result.data() + made;
+        z.avail_out = static_cast<uInt>(room);
         rc = ::inflate(&z, Z_NO_FLUSH);
         if (rc != Z_OK && rc != Z_STREAM_END) {
             status = Status::damaged;
             break;
         }
-        const size_t made = sizeof chunk - z.avail_out;
-        if (result.size() + made > bound) {
+        const size_t now = room - z.avail_out;
+        made += now;
+        if (made > bound) {
             status = Status::tooLarge;
             break;
         }
-        result.insert(result.end(), chunk, chunk + made);
-        if (rc == Z_OK && made == 0 && z.avail_in == 0) {
+        if (rc == Z_OK && now == 0 && z.avail_in == 0) {
             status = Status::damaged;  // truncated
             break;
         }
     }
     inflateEnd(&z);
-    if (status == Status::ok) *out = std::move(result);
+    if (status == Status::ok) {
+        result.resize(made);
+        *out = std::move(result);
+    }
     return status;
+}
+
+struct Inflater::State {
+    z_stream z{};
+};
+
+Inflater::Inflater(const uint8_t* data, size_t size) : state_(new State)
+{
+    if (inflateInit2(&state_->z, 47) != Z_OK) {
+        delete state_;
+        state_ = nullptr;
+        broken_ = Status::failed;
+        return;
+    }
+    state_->z.next_in = const_cast<Bytef*>(data);
+    state_->z.avail_in = static_cast<uInt>(std::min<size_t>(size, UINT32_MAX));
+}
+
+Inflater::~Inflater()
+{
+    if (!state_) return;
+    inflateEnd(&state_->z);
+    delete state_;
+}
+
+Status Inflater::read(uint8_t* dst, size_t size, size_t* made)
+{
+    *made = 0;
+    if (broken_ != Status::ok) return broken_;
+    z_stream& z = state_->z;
+    while (*made < size && !ended_) {
+        const size_t room = std::min<size_t>(size - *made, UINT32_MAX);
+        z.next_out = dst + *made;
+        z.avail_out = static_cast<uInt>(room);
+        const int rc = ::inflate(&z, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END) return broken_ = Status::damaged;
+        const size_t now = room - z.avail_out;
+        *made += now;
+        ended_ = rc == Z_STREAM_END;
+        if (rc == Z_OK && now == 0 && z.avail_in == 0) return broken_ = Status::damaged;  // truncated
+    }
+    return Status::ok;
 }
 
 }  // namespace kvimage

@@ -72,6 +72,18 @@ bool releaseAddressSpace(void* address, std::size_t bytes) {
     return ::munmap(address, roundUp(bytes, pageSize())) == 0;
 }
 
+void prefaultPages(void* address, std::size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    const std::uintptr_t page = pageSize(), at = reinterpret_cast<std::uintptr_t>(address);
+    const std::uintptr_t from = (at + page - 1) / page * page, to = (at + bytes) / page * page;
+    if (address && to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)address;
+    (void)bytes;
+#endif
+}
+
 void* globalAlloc(std::size_t bytes) {
     void* block = std::malloc(bytes == 0 ? 1 : bytes);
     if (block == nullptr) return nullptr;

@@ -3,7 +3,7 @@
 // entry answers the absent value its row gives (a KV_PROVIDER_NULL row stays
 // null), and the table lists every entry as unbound, owned by the provider.
 //
-//   TEST(PartsApi, EveryEntryIsNeutralUntilThePartsLibraryLands)
+//   TEST(PartsApi, EveryEntryIsNeutralBeforeTheStart)
 //   {
 //       KVTEST_EXPECT_NEUTRAL(PartsApi, 33, KV_PARTS_API);
 //   }

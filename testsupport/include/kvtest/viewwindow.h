@@ -67,7 +67,10 @@ protected:
     // Window n: a top-level window in an MDI child of its own with a GL canvas
     // of width x height, or (parent > 0) a sheet sub-view drawn on the
     // parent's canvas with a context of its own. 0 when it cannot be made.
-    int32_t open(int32_t n, int32_t kind, int32_t func, int32_t width, int32_t height, int32_t parent = 0)
+    // The canvas takes the second chooser's format (single-buffered), or with
+    // doubleBuffered the first chooser's, as the program's newer frames do.
+    int32_t open(int32_t n, int32_t kind, int32_t func, int32_t width, int32_t height, int32_t parent = 0,
+                 bool doubleBuffered = false)
     {
         ViewWinDesc desc = descOf(kind, func, width, height, parent);
         if (parent > 0) {
@@ -93,7 +96,7 @@ protected:
         kvui::showWindow(canvas, kvui::SW_SHOWNORMAL);
         kvui::HDC dc = kvui::GetDC(canvas);
         dcs_.push_back({canvas, dc});
-        if (!dc || ajwPixelFormatNew(dc) != 0) return 0;
+        if (!dc || (doubleBuffered ? ajwsin(dc) : ajwPixelFormatNew(dc)) != 0) return 0;
         ajwCreateContext(dc, &desc.context);
         if (!desc.context) return 0;
         contexts_.push_back(desc.context);

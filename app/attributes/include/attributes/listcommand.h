@@ -37,8 +37,8 @@ KV_EXPORT int32_t ARVIL3(int32_t type, int32_t* width, int32_t* decimals, int32_
 // itself); 1 the user asks to edit the definition; other values end the
 // command with them.
 typedef int32_t (*ArListTableView)(int32_t link, int32_t table, int32_t* window, int32_t* event);
-// Binds the view; null puts back the stand-in, a view left at once (0,
-// event -1), until the table view is built.
+// Binds the view (the start binds the table view arvohh); null puts back
+// the stand-in, a view left at once (0, event -1).
 KV_EXPORT void arListTableSetView(ArListTableView view);
 
 KV_END_C

@@ -3,7 +3,7 @@
 
 namespace kv::attributes {
 
-// Installs what the subsystem provides into AttributesApi: nothing is built yet.
+// Installs the subsystem's routines into AttributesApi.
 void start();
 
 }  // namespace kv::attributes

@@ -3,7 +3,7 @@
 
 namespace kv::booleans {
 
-// Installs what the subsystem has built into BooleansApi.
+// Installs the subsystem's routines into BooleansApi.
 void start();
 
 }  // namespace kv::booleans

@@ -15,6 +15,7 @@
 #include "db/figureread.h"
 #include "db/readsettings.h"
 #include "db/stream.h"
+#include "db/walls.h"
 #include "edit/notice.h"
 #include "edit/selection.h"
 #include "forms/events.h"
@@ -44,6 +45,7 @@ constexpr int32_t kKeyRoom = 100000;
 constexpr int32_t kStackWords = 2000;
 // Candidates of one pick: the figures under the aperture.
 constexpr int32_t kPickRoom = 20;
+constexpr int32_t kPointMember = 100;  // a placed part
 constexpr int32_t kPreviewDoubles = 600000;
 // The figure buffer starts small and doubles while a figure or a result
 // does not fit, up to this bound.
@@ -288,6 +290,55 @@ void showError()
 
 }  // namespace
 
+namespace {
+
+// Whether element a's owner hangs in element b's (a window or door linked
+// into its wall, relation 7 to its attachment parents).
+bool hangsIn(int32_t a, int32_t b)
+{
+    const int32_t owner = m_a4gokk(a), host = m_a4gokk(b);
+    if (owner <= 0 || host <= 0 || owner == host) return false;
+    int32_t parents[64] = {}, got = 0, cursor = 0;
+    do {
+        m_a4sf(owner, 7, parents, 64, &got, &cursor);
+        for (int32_t i = 0; i < std::clamp(got, 0, 64); ++i)
+            if (parents[i] == host) return true;
+        if (got <= 0) break;
+    } while (cursor != 0);
+    return false;
+}
+
+// Of the elements one click picks, the part a user means as the cutter: the
+// one that hangs in each of the others (a window placed into its wall, both
+// under the cursor at every click), else the only placed part (a point
+// member) among them. 0 when there is none or it is not plain.
+int32_t standingIn(const int32_t* keys, int32_t n)
+{
+    std::vector<int32_t> distinct;
+    for (int32_t i = 0; i < n; ++i)
+        if (keys[i] > 0 && std::find(distinct.begin(), distinct.end(), keys[i]) == distinct.end())
+            distinct.push_back(keys[i]);
+    if (distinct.size() < 2) return distinct.size() == 1 ? distinct[0] : 0;
+    int32_t found = 0;
+    for (const int32_t a : distinct) {
+        const bool inAll =
+            std::all_of(distinct.begin(), distinct.end(), [&](int32_t b) { return b == a || hangsIn(a, b); });
+        if (!inAll) continue;
+        if (found != 0) return 0;
+        found = a;
+    }
+    if (found != 0) return found;
+    for (const int32_t a : distinct) {
+        const int32_t kind = kv::db::figureHeadKind(a);
+        if (kind != kPointMember && kind != kPointMember + 10000) continue;
+        if (found != 0) return 0;
+        found = a;
+    }
+    return found;
+}
+
+}  // namespace
+
 extern "C" KV_EXPORT void avSetCutInput(const avCutInput* routines) { input = routines ? *routines : kOwnInput; }
 
 extern "C" KV_EXPORT int32_t AV1CUT(int32_t* window, int32_t* event, int32_t* selection, int32_t capacity,
@@ -318,6 +369,10 @@ extern "C" KV_EXPORT int32_t AV1CUT(int32_t* window, int32_t* event, int32_t* se
             if (*event == 999 || *event == kEvRightDown || *window > 0 || st != 0) return leave();
             if (n == 1 && picked[0] > 0) {
                 c.cutter = picked[0];
+                break;
+            }
+            if (const int32_t part = standingIn(picked, std::min(n, kPickRoom)); part > 0) {
+                c.cutter = part;
                 break;
             }
         }

@@ -1,5 +1,5 @@
-// Services the figure store and database access take from subsystems that
-// are built later (annotation and text geometry, the expansion engine, the
+// Services the figure store and database access take through their table
+// from the subsystems above them (annotation and text geometry, the expansion engine, the
 // loop kernels, the view windows, the figure settings, attributes and memos,
 // the exchange import, the shell's drawing slots, the
 // application shell and its undo steps, the edit commands, layers and

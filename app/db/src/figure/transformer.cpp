@@ -356,9 +356,30 @@ private:
     // Words of the element left from p.
     static int64_t left(const Level& l, int64_t p) { return l.end - p; }
 
+    // A sweep along a path carries, in a display stream, its path element
+    // between the profile and the item after it (the axis, the scale or the
+    // cut), which the stored record's layout does not list.
+    static bool sweptAlongPath(int32_t code)
+    {
+        switch (kindOf(code)) {
+        case 40:
+        case 41:
+        case 116:
+        case 123:
+        case 127: return true;
+        default: return false;
+        }
+    }
+
     bool item(Level& l, int32_t type, int64_t& p)
     {
         const int32_t dim = l.dim;
+        if (sweptAlongPath(l.code) && (type == 5 || type == 7 || type == 18) && l.item > l.first &&
+            t_.layoutType[l.item - 2] == 3) {
+            const int64_t own = type == 5 ? dim : 1;
+            if (left(l, p) > own && elementFits(src_, l.end, p) && elementWords(src_ + p) <= left(l, p) - own)
+                return begin(p, l.end);
+        }
         auto words = [&](int64_t n) {
             if (left(l, p) < n) {  // an item cut short: the rest goes as it is
                 copy(p, l.end);

@@ -79,13 +79,22 @@ KV_END_C
 
 #ifdef __cplusplus
 // The wall mark of each layer row the driver put in the box buffer (a row
-// whose layer name begins with "壁" in a plan view): the second stage cuts
-// openings out of the wall rows' figures.
+// whose layer name begins with "壁" in a plan view), and of each element
+// record whose figure the wall commands made (in any view): the second stage
+// cuts openings out of the walls' figures, and the first leaves an opening
+// and the wall it stands in unhidden by each other.
 struct BzRowTable {
-    void clear() { walls.clear(); }
+    void clear()
+    {
+        walls.clear();
+        wallElements.clear();
+    }
     void mark(int32_t row, bool wall);
     bool wall(int32_t row) const;
-    std::vector<int32_t> walls;  // sorted
+    void markWallElement(int32_t record);
+    bool wallElement(int32_t record) const;
+    std::vector<int32_t> walls;         // sorted
+    std::vector<int32_t> wallElements;  // sorted
 };
 // The table of the current pass.
 BzRowTable& bzRowTable();

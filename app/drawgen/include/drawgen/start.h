@@ -3,7 +3,7 @@
 
 namespace kv::drawgen {
 
-// Installs what the subsystem has built into DrawGenApi.
+// Installs the subsystem's routines into DrawGenApi.
 void start();
 
 }  // namespace kv::drawgen

@@ -12,20 +12,11 @@ void gridPlaneReset();
 void inputProgramsReset();
 // The distance texts' template back to "【%.2f】".
 void distanceTemplateReset();
-// Window 290's layout forgotten (built anew when next shown).
-void paramPanelLayoutReset();
-// The key's value as its row shows it (integers whole, reals with two
-// decimals), at most capacity - 1 bytes and terminated; its length.
-int32_t paramValueText(int32_t key, char* text, int32_t capacity);
 // The drawing scale of the current window that lengths are shown and typed at.
 double paramDrawingScale();
-// Row r of window 290 drawn again from its key's label, state and value.
-void paramRowShow(int32_t row);
-// The same while window 290 is open.
-void paramRowRefresh(int32_t row);
-// The user closed window 290: it stays closed until the list empties.
-void paramPanelClosedByUser();
-// Window 290, when shown, brought to the current list (closed when empty).
+// The values of window 290's rows drawn again.
+void paramValuesShow();
+// Window 290 brought to the current list (closed when empty).
 void paramPanelFollowList();
 // Keys taken off the list without touching the window.
 int32_t paramListRemove(const int32_t* keys, int32_t count);

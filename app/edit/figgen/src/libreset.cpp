@@ -21,7 +21,6 @@ void resetFigGen()
     kv::figgen::gridPlaneReset();
     kv::figgen::inputProgramsReset();
     kv::figgen::distanceTemplateReset();
-    kv::figgen::paramPanelLayoutReset();
     apBeamAnchor = 2;
     apInputMode = 0;
 }

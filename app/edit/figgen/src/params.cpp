@@ -253,78 +253,22 @@ void apParamFollowValue(double previous, double next)
     double tolerance = 0;
     m_a6z7eg(&tolerance);
     if (next * next < tolerance * tolerance) return;
+    bool shown = false;
     for (int32_t k : {15, 16, 47}) {
         // Only a value the layer gave: one typed beside it stays.
         if (apParamValuesD[k] != previous) continue;
         apParamValuesD[k] = next;
-        const int32_t* at = std::find(gList.keys, gList.keys + gList.count, k);
-        if (at != gList.keys + gList.count) kv::figgen::paramRowRefresh(static_cast<int32_t>(at - gList.keys) + 1);
+        if (std::find(gList.keys, gList.keys + gList.count, k) != gList.keys + gList.count) shown = true;
     }
+    if (shown) kv::figgen::paramValuesShow();
 }
 
 void APPMNT(int32_t source, int32_t* event, int32_t* key, int32_t* more)
 {
-    // The table laid out for the rows of the running command answers in its
-    // own cells.
-    if (apParamPanelHeld() == 0 && kv::materials::api().apParamTableEvent(source, event, key, more) == 0) return;
+    // The table answers in its own cells; without it shown nothing changes.
+    if (kv::materials::api().apParamTableEvent(source, event, key, more) == 0) return;
     *key = 0;
     *more = 0;
-    if (*event == 999 || *event == 3 || *event == 9) return;
-    if (*event == 301) {
-        int32_t n = 0, p = 0, f = 0, row = 0, column = 0;
-        bxEventTarget(290, 301, &n, &p, &f, &row, &column);
-        if (n == 290 && p == 21) *key = apParamGridPick(f);
-        return;
-    }
-    if (*event == 15) {
-        kv::figgen::paramPanelClosedByUser();
-        return;
-    }
-    // Row r of the window shows the r-th key of the command; column 1 is the
-    // key's state cell, column 2 its value.
-    int32_t n = 0, p = 0, f = 0, row = 0, column = 0;
-    bxEventCell(&n, &p, &f, &row, &column);
-    if (n != 290 || p != 1 || row < 1 || row > gList.count) return;
-    const int32_t k = gList.keys[row - 1];
-    if (*event == 1 && column == 1) {
-        int32_t changed = 0;
-        apParamPanel(k, kApPanelClick, nullptr, 0, &changed);
-        kv::figgen::paramRowShow(row);
-        return;
-    }
-    if (*event != 1 || column != 2) return;
-    // The typing starts from the value the row shows; whatever ends it, the
-    // row shows the key's value again (the new one, or the old after Esc).
-    char shown[32];
-    const int32_t shownLength = kv::figgen::paramValueText(k, shown, sizeof shown);
-    const int32_t mode = kInitial[k].kind == kInt ? 1 : 3;
-    for (;;) {
-        char buffer[64] = {};
-        int32_t length = 0, outN = 0, outCode = 0;
-        const int32_t st =
-            bxKeyNumberInCell(mode, n, p, f, row, column, shown, shownLength, buffer, 23, &length, &outN, &outCode);
-        if (st != 0) break;
-        if (outCode == 999) {
-            *event = 999;
-            break;
-        }
-        if (length <= 0) break;
-        if (apParamPanel(k, kApPanelTyped, buffer, std::min(length, 63), key) != 0) {
-            // Not a number of the key's kind, or 0 where the key refuses it:
-            // said, and typed again.
-            azmShowError("APPMNT", 32, 1);
-            continue;
-        }
-        // A press on another cell of the table ended the typing: the caller
-        // hands it back for that cell.
-        if (outCode == 1 && outN == 290) {
-            int32_t n2 = 0, p2 = 0, f2 = 0, row2 = 0, column2 = 0;
-            bxEventCell(&n2, &p2, &f2, &row2, &column2);
-            *more = n2 == 290 && (row2 != row || column2 != column) ? 1 : 0;
-        }
-        break;
-    }
-    kv::figgen::paramRowShow(row);
 }
 
 namespace {

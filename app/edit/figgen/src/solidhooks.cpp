@@ -1,8 +1,8 @@
 // The real calls behind solids.h's hooks.
 #include "figgen/solidhooks.h"
 
-#include <cstring>
-
+#include "db/altsets.h"
+#include "db/walls.h"
 #include "edit/edithooks.h"
 #include "edit/selection.h"
 #include "figset/dialogs.h"
@@ -20,10 +20,8 @@ namespace {
 int32_t firstRelated(int32_t record, int32_t rel, bool parent)
 {
     int32_t id = 0, n = 0, cursor = 0;
-    if (parent)
-        m_a4sfp(record, rel, &id, 1, &n, &cursor);
-    else
-        m_a4sf(record, rel, &id, 1, &n, &cursor);
+    if (parent) m_a4sfp(record, rel, &id, 1, &n, &cursor);
+    else m_a4sf(record, rel, &id, 1, &n, &cursor);
     return n > 0 ? id : 0;
 }
 
@@ -58,16 +56,17 @@ SolidHooks realSolidHooks()
         const int32_t list = firstRelated(figure, 1, true);
         if (list <= 0) return int32_t{0};
         int32_t group = 0;
-        if (b0CurModelGroupId(&group) != 0 || group <= 0 || firstRelated(list, 7, false) != group)
-            return int32_t{0};
+        if (b0CurModelGroupId(&group) != 0 || group <= 0 || firstRelated(list, 7, false) != group) return int32_t{0};
+        // A figure the wall commands made is a wall on any layer.
+        int32_t shape = 0;
+        b4FirstRelated(figure, 5, &shape);
+        if (kv::db::isWallFigure(shape)) return int32_t{1};
         const int32_t owner = m_a4gsop(list);
         if (owner <= 0) return int32_t{0};
         char name[25] = {};
         int32_t length = 0;
         if (m_a5inqs(owner, name, 24, &length) != 0 || length < 2) return int32_t{0};
-        static const char wall[] = "壁";
-        const size_t w = sizeof wall - 1;
-        return int32_t(size_t(length) >= w && std::memcmp(name, wall, w) == 0 ? 1 : 0);
+        return int32_t(kv::db::isWallSetName(name, length) ? 1 : 0);
     };
     h.alignSwitch = ::apOnOffSwitch;
     return h;

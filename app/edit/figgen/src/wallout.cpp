@@ -1,6 +1,7 @@
 // Command 58: the outlines of walls picked one by one or inside a box, one
-// wall a call. Walls are the figures of the current model group in sets
-// whose names begin with "壁"; the one under the cursor is previewed.
+// wall a call. Walls are the figures of the current model group the wall
+// commands made, or those in sets whose names begin with "壁"; the one
+// under the cursor is previewed.
 #include <algorithm>
 #include <cstring>
 #include <vector>

@@ -338,7 +338,7 @@ TEST_F(Apip, UnknownNumbersAreRefusedAndTheFallbackTakes1001)
 
 TEST_F(Apip, AnUnboundGeneratorIsRefusedLikeAnUnknownNumber)
 {
-    command(11);  // the three-point arc, not built here
+    command(11);  // the three-point arc, unbound in this fixture
     s_.events = {{1, 3}};
     ASSERT_EQ(run(), 0);
     EXPECT_EQ(s_.messages, std::vector<int32_t>{10025});

@@ -198,11 +198,11 @@ TEST_F(ParamTable, TheServicesStartOnTheirNeutralDefaults)
     EXPECT_EQ(s.bwGetGuideTrack(), 0);
     int32_t source = -1, code = 1, words = -1;
     double path[8];
-    EXPECT_EQ(s.apipl(&source, &code, path, 8, &words), 2) << "no path input yet";
+    EXPECT_EQ(s.apipl(&source, &code, path, 8, &words), 2) << "unbound: no path input";
     EXPECT_EQ(words, 0);
     const double up[3] = {0, 0, 1};
     words = -1;
-    EXPECT_EQ(s.agblbv(100, 200, up, path, path, 8, &words), 1) << "no band builder yet";
+    EXPECT_EQ(s.agblbv(100, 200, up, path, path, 8, &words), 1) << "unbound: no band builder";
     EXPECT_EQ(words, 0);
 }
 

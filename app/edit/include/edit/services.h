@@ -1,4 +1,4 @@
-// What the edit commands take from subsystems built later or higher up: the
+// What the edit commands take through their table from the subsystems above: the
 // figure command line, the edit command's tools, the material panel and the
 // parameter panel. One
 // late-bound table; each entry starts on the neutral default its comment

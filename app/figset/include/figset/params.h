@@ -21,6 +21,15 @@ struct ParamShownKeysRecord {
     int32_t count;
 };
 KV_EXPORT extern struct ParamShownKeysRecord ParamShownKeys;
+// What the parameter table's next refresh redraws while its rows stay: 2
+// the values, 1 the picture and the grid's choice with them, 0 nothing.
+// Taken back to 0 by it. The transform editors set 1 once they have
+// registered their element's keys.
+KV_EXPORT extern int32_t ParamPanelRefresh;
+// Which table laid window 290 out last: 1 the running command's rows, 2 a
+// part's parameters (0 none yet). A table draws into the window only while
+// it is its own.
+KV_EXPORT extern int32_t ParamWindowLayout;
 
 // The keys of element `index` and their values: mode 0 refreshes the
 // values (table and texts), mode 1 also appends its keys to the shown list
@@ -40,7 +49,8 @@ KV_EXPORT int32_t apParamChangeAny(const double* stream, int32_t words, int32_t 
 // Drops element's keys and all later ones when it is found in the
 // selection at another position than the first and has keys.
 KV_EXPORT void apParamDropFrom(int32_t element, int32_t count, int32_t* firstKey);
-// Writes key's value into its row of the parameter table window (290).
+// Redraws key's value in its row of the parameter table window (290), as
+// the table lays the window out.
 KV_EXPORT void apParamKeyText(int32_t key);
 // The signed lengths of the first side (vertex 1 to 2) and the second side
 // (vertex 2 to 3) of a closed polyline (code 8, or 10008).

@@ -1,4 +1,4 @@
-// What the figure settings take from subsystems built elsewhere or later:
+// What the figure settings take through their table from the subsystems above:
 // the text measure and the default face of the text display, the point
 // input, the parameter table and the renderer's mode. The colours, hatch patterns, line types and material
 // panels come from the materials table (materials/api.h).

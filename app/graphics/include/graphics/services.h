@@ -1,8 +1,8 @@
-// What the graphics subsystems take from subsystems that are not built yet
-// (the view core, the colour tables and attribute list cache, the hatching
-// and part-group display, the shell, the text geometry, the figure settings,
-// the point input, the transform editor) and from drawers of the renderer
-// that land later.
+// What the graphics subsystems take through their tables from the
+// subsystems above them (the view core, the colour tables and attribute list
+// cache, the hatching and part-group display, the shell, the text geometry,
+// the figure settings, the point input, the transform editor) and from the
+// renderer's drawers.
 //
 // Each entry is a function pointer with a neutral default: the absent value
 // the caller expects, else a failure status and no effect (stated per entry).

@@ -1,4 +1,4 @@
-// The start of DXF import: installs the routines the subsystem has built into DxfApi (include/dxf/api.h).
+// The start of DXF import: installs the subsystem's routines into DxfApi (include/dxf/api.h).
 #include "dxf/start.h"
 
 #include "dxf/api.h"

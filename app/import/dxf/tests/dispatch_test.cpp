@@ -60,7 +60,7 @@ TEST_F(DxfDispatch, NamesAndWarnings)
         {"0\nACAD_TABLE\n2\n*T1\n", 0},
         {"0\nVIEWPORT\n10\n1\n", 0},
         {"999\na comment\n5\n1F\n", 0},
-        {"0\nSHAPE\n2\nS\n", 1},  // a name the reader has no converter for yet
+        {"0\nSHAPE\n2\nS\n", 1},  // a name the reader has no converter for
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.entity);

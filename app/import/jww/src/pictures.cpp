@@ -72,6 +72,42 @@ int32_t makeImage(const uint8_t* bytes, size_t size, JwwPicture* row)
     return 0;
 }
 
+// A compressed BMP file inflated straight into its image element, sized
+// from the file header's length: 0, 1 no memory, 2 as makeImage; -1 when
+// the stream does not hold exactly the file its header tells of, for the
+// whole inflate and makeImage to take as they always did.
+int32_t inflateImage(const uint8_t* data, size_t size, JwwPicture* row)
+{
+    kvimage::Inflater z(data, size);
+    uint8_t head[kFileHeader];
+    size_t got = 0;
+    if (z.read(head, kFileHeader, &got) != kvimage::Status::ok || got != kFileHeader) return -1;
+    const uint32_t fileBytes = static_cast<uint32_t>(head[2]) | static_cast<uint32_t>(head[3]) << 8 |
+                               static_cast<uint32_t>(head[4]) << 16 | static_cast<uint32_t>(head[5]) << 24;
+    if (fileBytes < kSmallestPicture || fileBytes > kExpandBound) return -1;
+    const size_t dibBytes = fileBytes - kFileHeader;
+    const size_t words = (dibBytes + 7) / 8;
+    auto* image = static_cast<double*>(kvsys::globalAlloc((words + 1) * 8));
+    if (!image) return -1;
+    kvsys::prefaultPages(image, (words + 1) * 8);
+    image[words] = 0.0;
+    uint8_t past = 0;
+    size_t beyond = 0;
+    if (z.read(reinterpret_cast<uint8_t*>(image + 1), dibBytes, &got) != kvimage::Status::ok || got != dibBytes ||
+        z.read(&past, 1, &beyond) != kvimage::Status::ok || beyond != 0 || !z.ended()) {
+        kvsys::globalFree(image);
+        return -1;
+    }
+    if (bxPackedDibSize(reinterpret_cast<const uint8_t*>(image + 1), dibBytes) == 0) {
+        kvsys::globalFree(image);
+        return 2;
+    }
+    image[0] = kv::db::makeHeader(kv::db::EC::Bitmap, static_cast<int32_t>(words));
+    row->image = image;
+    row->imageWords = static_cast<int32_t>(words + 1);
+    return 0;
+}
+
 }  // namespace
 
 int32_t kv::jww::pictureExtension(uint32_t size, int64_t capacityBytes)
@@ -139,11 +175,11 @@ int32_t bjwrimg(int32_t file, uint32_t count)
         if (!readExact(file, data, size)) return kv::fail(2);
 
         int32_t made = 0;
-        if (compressed) {
+        if (compressed && (made = inflateImage(data, size, &row)) < 0) {
             kvimage::Bytes expanded;
             if (kvimage::inflate(data, size, kExpandBound, &expanded) != kvimage::Status::ok) return kv::fail(1);
             made = makeImage(expanded.data(), expanded.size(), &row);
-        } else {
+        } else if (!compressed) {
             made = makeImage(data, size, &row);
         }
         if (made != 0) return kv::fail(made);

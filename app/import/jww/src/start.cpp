@@ -1,5 +1,5 @@
-// The start of JWC, JWW and MPX import: installs the routines the subsystem
-// has built into JwwApi (include/jww/api.h).
+// The start of JWC, JWW and MPX import: installs the subsystem's routines
+// into JwwApi (include/jww/api.h).
 #include "jww/start.h"
 
 #include "jww/api.h"

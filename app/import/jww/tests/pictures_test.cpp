@@ -130,6 +130,42 @@ TEST_F(JwwPictures, CompressedAndPlainPicturesBecomeBitmapElements)
     }
 }
 
+// A compressed picture goes straight into its element when its stream
+// holds exactly the file its header tells of; a header telling another
+// length, or a stream running on past it, is read as the whole stream
+// expanded, as always: the element holds every byte after the file header.
+TEST_F(JwwPictures, CompressedPicturesHoldTheirWholeStreamWhateverTheirHeaderSays)
+{
+    const Data photo = jwwtest::bmp(4, 4, 24);
+    auto withSize = [&](Data d, uint32_t size) {
+        std::memcpy(d.data() + 2, &size, 4);
+        return d;
+    };
+    Data longer = photo;
+    longer.insert(longer.end(), 64, 0);
+    const struct {
+        const char* what;
+        Data file;
+    } cases[] = {
+        {"as told", photo},
+        {"told longer", withSize(photo, 202)},
+        {"told shorter", withSize(photo, 92)},
+        {"running on past it", longer},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(read({{"a.bmp.gz", deflated(c.file, 31)}}, 1), 0);
+        const int32_t words = static_cast<int32_t>((c.file.size() - 14 + 7) / 8);
+        ASSERT_EQ(bjwPictureTable()->count, 1);
+        EXPECT_EQ(count(row(0).image), words);
+        EXPECT_EQ(row(0).imageWords, words + 1);
+        EXPECT_EQ(std::memcmp(row(0).image + 1, c.file.data() + 14, c.file.size() - 14), 0);
+        const auto* tail = reinterpret_cast<const uint8_t*>(row(0).image + 1);
+        for (size_t k = c.file.size() - 14; k < size_t(words) * 8; ++k) EXPECT_EQ(tail[k], 0) << k;
+        bjwFreeImages();
+    }
+}
+
 TEST_F(JwwPictures, ALargePictureGrowsTheBufferBehindIt)
 {
     // 10000 words hold 80000 bytes: the picture and the 2 bytes before it.

@@ -1,5 +1,6 @@
-// The JWC, JWW and MPX import table: until the start every entry answers
-// "not built" in the form its callers read, and the start binds them all.
+// The JWC, JWW and MPX import table: before the start every entry answers
+// its neutral default in the form its callers read, and the start binds
+// them all.
 #include <gtest/gtest.h>
 
 #include <cstdint>

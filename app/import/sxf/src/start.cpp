@@ -1,4 +1,4 @@
-// The start of SXF, GDSII and PLY import: installs the routines the subsystem has built into SxfApi
+// The start of SXF, GDSII and PLY import: installs the subsystem's routines into SxfApi
 // (include/sxf/api.h); klv --list-unbound lists the entries still on their neutral default.
 #include "sxf/start.h"
 

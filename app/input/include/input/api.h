@@ -13,11 +13,14 @@
     X(int32_t, aqPoint, (int32_t * source, int32_t * code, double* point),                                     \
       (point ? point[0] = point[1] = point[2] = 0.0 : 0.0, *code = 999, 2),                                    \
       "the driver's next event (source, code) and its point, without picking or snapping; 0, or the driver's " \
-      "status (2 no input, 4 its program cannot be pushed); 2 with the end code 999 and no point while not "   \
-      "built")                                                                                                 \
+      "status (2 no input, 4 its program cannot be pushed); 2 with the end code 999 and no point when "        \
+      "unbound")                                                                                               \
     X(int32_t, aqWorkPlanePoint, (int32_t window, const double* points, int32_t n, double* out), 2,            \
       "n points of the window's view (3 doubles each) brought onto its work plane into out; 0, or 1 where a "  \
-      "view ray misses the plane (that point copied); 2 with nothing written while not built")
+      "view ray misses the plane (that point copied); 2 with nothing written when unbound")                    \
+    X(void, aqBetweenCommands, (void), 0,                                                                      \
+      "what the last command's points left taken off: the projection guide lines of its last point and its "   \
+      "axis locks (lamps off); nothing when unbound")
 
 KV_PROVIDER_API(InputApi, KV_INPUT_API);
 

@@ -22,6 +22,8 @@ KV_EXPORT void aqBandRectPlane(int32_t window, const double* anchor, const doubl
 KV_EXPORT extern int32_t ProjGuideOption;
 KV_EXPORT int32_t aqProjGuideDraw(const double* point);
 KV_EXPORT void aqProjGuideErase(void);
+// The guides erased and, outside the driver's batch, the views shown without them.
+KV_EXPORT void aqProjGuideClear(void);
 KV_EXPORT const double* aqProjGuideStream(void);
 // Beeps sound while the view settings' bwSnapSound ("補正音の制御") is 1.
 KV_EXPORT void aqSnapFeedback(int32_t window, int32_t kind, const double* point);

@@ -1,4 +1,4 @@
-// What the point input takes from subsystems that are not built yet: the
+// What the point input takes through its table from the subsystems above it: the
 // material, layer-pick and schedule handlers, the view commands' input
 // settings, the edit commands' moving elements, the parts library's face
 // frame, the offset keypad, coordinate key-in and auxiliary lines, model

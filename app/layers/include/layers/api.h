@@ -11,7 +11,7 @@
 #define KV_LAYERS_API(X)                                                                                       \
     X(int32_t, cwReadSheetView, (int32_t sheet, int32_t * record), 1,                                          \
       "the view record of sheet view sheet (SheetViewRecord's 7 ints) into record; 0; 1 no such view; 1 (not " \
-      "read) while not built")
+      "read) when unbound")
 
 KV_PROVIDER_API(LayersApi, KV_LAYERS_API);
 

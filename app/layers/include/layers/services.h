@@ -1,7 +1,8 @@
-// What the layers, groups and sheets take from subsystems built later or
-// higher up: the edit commands' redraw switch and change notices, the
-// materials' current attributes and samples, the attribute items, model
-// display, and the later layer-table routines. One
+// What the layers, groups and sheets take through their table from the
+// subsystems above or beside them: the edit commands' redraw switch and
+// change notices, the materials' current attributes and samples, the
+// attribute items, model display, and the layer table's own routines, which
+// tests replace. One
 // late-bound table; each entry starts on the neutral default its comment
 // names, the owner fills it at start-up, tests put doubles in.
 #pragma once
@@ -54,12 +55,12 @@ struct LayerServices {
     // occurrence, value, bytes); 0. Missing: 1 (not written).
     int32_t (*arpvlp)(int32_t record, int32_t start, int32_t item, int32_t occurrence, const void* value,
                       int32_t bytes);
-    // ---- later layer-table routines ----
+    // ---- the layer table's own routines ----
     // Shows the current cell's attributes in the material panels. Default:
-    // the built routine.
+    // the layers' own routine.
     void (*cwShowCurCellAttrs)(void);
     // The display state of a cell in a window, -1 when it has none. The
-    // built routines (layers/table.h) are the defaults; tests put doubles in.
+    // layers' routines (layers/table.h) are the defaults; tests put doubles in.
     int32_t (*b0LayerStateOfFig)(int32_t window, int32_t cell);
     int32_t (*b0ElemStateInWin)(int32_t window, int32_t cell);
     // ---- the layer table's neighbours ----

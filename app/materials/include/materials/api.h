@@ -1,14 +1,12 @@
-// What the materials subsystem offers the rest of the program: colour
-// tables and their display lists, line types, fill patterns and hatch
-// patterns, the material panels and the current attribute sets, textures,
-// light sources, and the POV-Ray settings. One entry a routine, whichever
-// library calls it; until the subsystem binds an entry its neutral default
-// answers (the absent value of its row).
-//
-// Conventions of the rows: colours are three int32 0-255 unless said
-// otherwise; "words" count 8-byte words; an attribute stream held as int32
-// is counted in 8-byte words too. A default that fails with a status stores
-// it in azerr only where the row says "azerr".
+// What the materials subsystem offers the rest of the program: colour tables
+// and their display lists, line types, fill patterns and hatch patterns, the
+// material panels and the current attribute sets, textures, light sources, and
+// the POV-Ray settings. One entry a routine, whichever library calls it; an
+// entry not bound answers with its neutral default (the absent value of its
+// row).  Conventions of the rows: colours are three int32 0-255 unless said
+// otherwise; "words" count 8-byte words; an attribute stream held as int32 is
+// counted in 8-byte words too. A default that fails with a status stores it in
+// azerr only where the row says "azerr".
 #pragma once
 
 #include <cstdint>
@@ -26,12 +24,12 @@ struct LineTypeStipple;
     X(int32_t, bcGetPaletteColors, (const char* table, int32_t first, int32_t count, int32_t* rgb), kv::fail(1),       \
       "count colours of a named table (NORIXCOL 128, HYOCOL 16, RTBLCOL 50) from first; 0, 1 (azerr) outside")         \
     X(int32_t, bcPutPaletteColors, (const char* table, int32_t first, int32_t count, const int32_t* rgb), kv::fail(1), \
-      "writes count colours of a named table from first; 0, 1 (azerr) outside or not built")                           \
+      "writes count colours of a named table from first; 0, 1 (azerr) outside or unbound")                             \
     X(int32_t, bcNearestColor, (const float* rgb, int32_t* number), 1,                                                 \
-      "*number the NORIXCOL user colour nearest to rgb (three floats 0-1); 0, 1 while not built")                      \
+      "*number the NORIXCOL user colour nearest to rgb (three floats 0-1); 0, 1 when unbound")                         \
     X(int32_t, bcForegroundColourNo, (void), 103, "the NORIXCOL number of the default foreground; 103")                \
     X(int32_t, ViewBackColour, (void), -1,                                                                             \
-      "the NORIXCOL number of the view background; -1 while not built (no entry: the callers take white)")             \
+      "the NORIXCOL number of the view background; -1 when unbound (no entry: the callers take white)")                \
     X(void, bcInitTables, (void), 0, "sets the colour and material tables up at start-up")                             \
     X(void, bcResetWorkTables, (void), 0, "resets the three colour work tables")                                       \
     X(void, bcLoadColourTables, (void), 0, "fills the colour tables of 128, 16 and 50 entries")                        \
@@ -42,13 +40,13 @@ struct LineTypeStipple;
       "the palettes' per-colour marks: -1 cleared, 1 recomputed from the colours' brightness")                         \
     X(void, bcSetFrameColour, (int32_t red, int32_t green, int32_t blue), 0, "stores the dock bars' colour")           \
     X(void, bcGetFrameColour, (int32_t * red, int32_t * green, int32_t * blue), KV_PROVIDER_NULL,                      \
-      "the dock bars' colour; null while not built: the window layer takes the inactive-border system colour")         \
+      "the dock bars' colour; null when unbound: the window layer takes the inactive-border system colour")            \
     X(int32_t, bcAttrTableRoot, (int32_t * root), 0,                                                                   \
-      "*root the root of the drawing's attribute tables (made when missing); 0, root untouched while not built")       \
+      "*root the root of the drawing's attribute tables (made when missing); 0, root untouched when unbound")          \
     X(int32_t, bcFindTableSet, (const char* name, int32_t* set), (*set = 0, 0),                                        \
-      "*set the named table set under the root; 0 found, 1 none; 0 with set 0 while not built")                        \
+      "*set the named table set under the root; 0 found, 1 none; 0 with set 0 when unbound")                           \
     X(int32_t, bcEnsureTableSet, (const char* name, int32_t* set), (*set = 0, 1),                                      \
-      "*set the named table set, made and linked to the root when missing; 1 with set 0 while not built")              \
+      "*set the named table set, made and linked to the root when missing; 1 with set 0 when unbound")                 \
     /* ---- colour, width, line-type, pattern and mark display lists ---- */                                           \
     X(int32_t, bcColorList, (int32_t number), 0, "the display list of colour number 0-127; 0 none")                    \
     X(int32_t, bcRgbColorList, (const float* rgb), 0, "the display list of an RGB colour (three floats 0-1); 0 none")  \
@@ -65,14 +63,14 @@ struct LineTypeStipple;
       kv::materials::absent::solidLineType(cells, capacity),                                                           \
       "a line type's kind, count, pattern length and values into cells; 0, 1 (azerr) unknown: the solid one, 2 room")  \
     X(LineTypeStipple*, bcLineTypeTable, (int32_t * count), (count && (*count = 0), nullptr),                          \
-      "the line-type table of the list cache, *count entries; empty while not built")                                  \
+      "the line-type table of the list cache, *count entries; empty when unbound")                                     \
     X(CachedWidth*, bcWidthTable, (int32_t * count), (count && (*count = 0), nullptr),                                 \
-      "the width table of the list cache, *count entries; empty while not built")                                      \
+      "the width table of the list cache, *count entries; empty when unbound")                                         \
     /* ---- line types and hatch patterns ---- */                                                                      \
     X(const LineTypeListsRecord*, LineTypeLists, (void), nullptr,                                                      \
-      "the line-type lists; null while not built: the figure settings take empty lists")                               \
+      "the line-type lists; null when unbound: the figure settings take empty lists")                                  \
     X(const struct HatchPatternTable*, HatchPatternTable, (void), KV_PROVIDER_NULL,                                    \
-      "the hatch pattern table; null while not built: the figure settings' table read at start-up")                    \
+      "the hatch pattern table; null when unbound: the figure settings' table read at start-up")                       \
     X(int32_t, bcHatchPatternLines, (int32_t number, double* out, int32_t capacity, int32_t* count), KV_PROVIDER_NULL, \
       "pattern number's words (from 1) without header into out, *count; 0, 2 outside, 1 room; null as the table")      \
     X(int32_t, bcHatchListIndex, (const double* element, int32_t* index), (*index = 0, 0),                             \
@@ -101,7 +99,7 @@ struct LineTypeStipple;
     X(int32_t, bcCurSettingsGet,                                                                                       \
       (const int32_t* codes, int32_t count, int32_t* out, int32_t capacity, int32_t* words), (*words = 0, 1),          \
       "the panels' current records (set 1) of the listed codes as stored, on or off, into out (capacity int32 "        \
-      "words, *words written); 0, 1 out too small or not built")                                                       \
+      "words, *words written); 0, 1 out too small or unbound")                                                         \
     X(void, bcSetCurSettings1, (const int32_t* records, int32_t words), 0,                                             \
       "records (int32 words, as bcCurSettingsGet gives them: a colour, code 74, a fill, code 72) become the "          \
       "panels' current settings (set 1), the panels refreshed")                                                        \
@@ -125,13 +123,13 @@ struct LineTypeStipple;
     X(void, materialCommand, (int32_t number, int32_t window, int32_t event), 0,                                       \
       "the material panels' and toolbar's point-input commands 2-12")                                                  \
     X(int32_t, bcMaterialTarget, (int32_t value), 1,                                                                   \
-      "the material-target switch: 0 or 1 sets it; the previous value, 1 while not built")                             \
+      "the material-target switch: 0 or 1 sets it; the previous value, 1 when unbound")                                \
     X(void, bcMaterialChanged, (int32_t flag), 0, "tells the material panel that a change was made")                   \
     X(void, bcSetPanelMaterial, (const int32_t* record, int32_t length), 0,                                            \
       "the panel's current material becomes the record and its texture")                                               \
     X(int32_t, bcGetColorMode, (void), 2, "the colour mode of display attributes: 0 RGB, 1 palette, 2 as stored")      \
     X(void, bcGetElemColor, (float* rgb), (rgb[0] = rgb[1] = rgb[2] = 0.0f, 0),                                        \
-      "the current element colour, three floats 0-1; black while not built")                                           \
+      "the current element colour, three floats 0-1; black when unbound")                                              \
     X(int32_t, bcCurAttrStream, (double* buffer, int32_t max, int32_t* words), (words && (*words = 0), 0),             \
       "the current drawing attributes as a stream of at most max words; 0, 1 they do not fit")                         \
     X(int32_t, bcAttrListBase, (double* buffer, int32_t capacity, int32_t* words), (*words = 0, 0),                    \
@@ -140,15 +138,16 @@ struct LineTypeStipple;
       "the records of attribute set 1, colours in the panel's colour form; 0, 1 too small (words unset)")              \
     X(int32_t, bcAttrPresent, (int32_t code), 0, "1 when the panel mode's set holds a record of the code with data")   \
     X(void, bcTexParamSel, (int32_t * first, int32_t * second), (*first = *second = -1, 0),                            \
-      "ints 6 and 7 of the texture-parameter record of the panel mode's set; -1s while not built")                     \
+      "ints 6 and 7 of the texture-parameter record of the panel mode's set; -1s when unbound")                        \
     X(int32_t, MaterialPanelFileSel, (void), -1, "the material panel's selected material file; -1 none")               \
     X(int32_t, TexBrowserListSel, (void), -1, "the texture browser's selected list entry; -1 none")                    \
     X(void, bcFollowFloorHeight, (double previous, double next), 0,                                                    \
       "the figure-input heights equal to the previous floor height take the next one")                                 \
-    X(void, apParamPanel, (void), 0, "builds or refreshes the parameter panel of the current command")                 \
+    X(int32_t, apParamPanel, (void), 0,                                                                                \
+      "builds or refreshes the parameter panel of the current command; -1 it cannot be shown")                         \
     X(int32_t, apParamTableEvent, (int32_t window, int32_t * event, int32_t * changed, int32_t * pending), 1,          \
       "one event of window 290 while apParamPanel laid it out (*changed the key, -1 or -2 the grid; *pending the "     \
-      "row typing goes on at, 0 none); 0 taken; 1 not that layout's, nothing written, while not built")                \
+      "row typing goes on at, 0 none); 0 taken; 1 not that layout's, nothing written, when unbound")                   \
     X(void, apRefreshPreviews, (int32_t window), 0, "the running command's preview overlays registered again")         \
     /* ---- material files and the material change of figures ---- */                                                  \
     X(int32_t, bcmget, (const char* path, int32_t* record, int32_t capacity, int32_t* length),                         \
@@ -169,7 +168,7 @@ struct LineTypeStipple;
     X(void, bcMarkTextureUsed, (int32_t texture), 0, "marks a texture as used by the current window")                  \
     X(int32_t, bcTextureHasAlpha, (int32_t texture), 0, "1 when a texture's image has 32 bits per pixel, else 0")      \
     X(void, bcLoadTexture, (int32_t slot, int32_t number, uint32_t * object), 0,                                       \
-      "the texture object of a texture record (slot 0 the current drawing); object left 0 while not built")            \
+      "the texture object of a texture record (slot 0 the current drawing); object left 0 when unbound")               \
     X(int32_t, bcTexMapCoords, (int32_t * attrs, int32_t attrWords, const double* figure, int32_t figureWords), 3,     \
       "writes the texture mapping of a figure into the attributes' first texture-coordinate record; 0, 3 kept")        \
     X(int32_t, bcTexMapCoordsB, (int32_t * attrs, int32_t attrWords, const double* figure, int32_t figureWords), 0,    \
@@ -185,7 +184,7 @@ struct LineTypeStipple;
     X(int32_t, bcReadImage, (double* stream, int32_t room, int32_t* length, int32_t width, int32_t height),            \
       KV_PROVIDER_NULL,                                                                                                \
       "the bitmap element at the head of stream re-sampled in place to 24 bits (room words, *length); 0. Null "        \
-      "while not built: the screen toolkit converts a picture itself, the others fail with 1")                         \
+      "when unbound: the screen toolkit converts a picture itself, the others fail with 1")                            \
     X(int32_t, bcDibFirstClearPixel, (const void* dib, int32_t bytes, int32_t* colour), -1,                            \
       "the colour of a 32-bit DIB's first clear pixel: 0 found, 1 none, -1 not 32-bit")                                \
     X(void, bcDibMarkTransparent, (void* dib, int32_t bytes, int32_t colour, int32_t tolerance), 0,                    \
@@ -214,11 +213,11 @@ struct LineTypeStipple;
     X(void, configureGlLight, (int32_t number, const double* words, int32_t n), 0,                                     \
       "OpenGL light number (from 0) set up from a light record")                                                       \
     X(void, cjRegisterLight, (int32_t number, const double* record, int32_t words), 0,                                 \
-      "light `number` set from a light-source element (header and 28 words) and the views lit by it; nothing while "   \
-      "not built")                                                                                                     \
+      "light `number` set from a light-source element (header and 28 words) and the views lit by it; nothing when "    \
+      "unbound")                                                                                                       \
     X(int32_t, cjeditTwin, (int32_t * window, int32_t * event), 0,                                                     \
       "the light command (tool 111) on the event and pick of the point input; 0, 1 the light list cannot be shown; "   \
-      "0 while not built, nothing done")                                                                               \
+      "0 when unbound, nothing done")                                                                                  \
     /* ---- POV-Ray output and the settings records ---- */                                                            \
     X(int32_t, cvsprm, (int32_t * window, int32_t * event), 0, "the POV-Ray output settings dialog; its status")       \
     X(void, cvPovRenderCommand, (void), 0, "the current window rendered by POV-Ray and shown; a message on failure")   \
@@ -249,20 +248,20 @@ struct LineTypeStipple;
     X(int32_t, bcPutPartAttrs, (int32_t record, const int32_t* words, int32_t n), 0,                                   \
       "a record's display attributes replaced (n 0 removed); 0, 2 (azerr) not stored")                                 \
     X(float, bcColorDifference, (const int32_t* a, const int32_t* b), 1.0f,                                            \
-      "CIE 1976 difference of two colours 0-255, divided by 100; 1 while not built")                                   \
+      "CIE 1976 difference of two colours 0-255, divided by 100; 1 when unbound")                                      \
     X(void, bcSecondColor, (int32_t threshold, const int32_t* in, int32_t* out),                                       \
       (out[0] = 255 - in[0], out[1] = 255 - in[1], out[2] = 255 - in[2], threshold),                                   \
-      "the colour drawn instead of one that matches the background; the inverse while not built")                      \
+      "the colour drawn instead of one that matches the background; the inverse when unbound")                         \
     X(void, bcContrastSettings, (float* match, int32_t* threshold, int32_t* mode),                                     \
       (*match = 0.01f, *threshold = 30, *mode = 0),                                                                    \
-      "the background-match difference, the second colour's threshold and the colour mode; mode 0 while not built")    \
+      "the background-match difference, the second colour's threshold and the colour mode; mode 0 when unbound")       \
     X(int32_t, bcSetSysColor, (int32_t n, const float* rgb), kv::fail(1),                                              \
-      "system colour n (1-15) from three floats 0-1, its displays redrawn; 0, 1 (azerr) outside or not built")         \
+      "system colour n (1-15) from three floats 0-1, its displays redrawn; 0, 1 (azerr) outside or unbound")           \
     X(int32_t, bcNearestColorRgb, (const int32_t* rgb, int32_t* number), 1,                                            \
-      "*number the user colour nearest to three int32 0-255; 0, 1 while not built")                                    \
+      "*number the user colour nearest to three int32 0-255; 0, 1 when unbound")                                       \
     X(void, bcPushPalettes, (void), 0, "the colour tables handed to the window layer's palettes 0-2")                  \
     X(int32_t, bcStoreUserColors, (int32_t start, int32_t n, const int32_t* rgb), kv::fail(1),                         \
-      "n user colours from start (1-96) written and their lists refreshed; 0, 1 (azerr) outside or not built")         \
+      "n user colours from start (1-96) written and their lists refreshed; 0, 1 (azerr) outside or unbound")           \
     X(void, bcSetCurrentColorEntry, (int32_t n), 0, "the current attributes' colour becomes NORIXCOL entry n")         \
     X(void, bcColorSettings, (void), 0, "the colour settings panel of the sixteen system colours (sub-window 293)")    \
     /* ---- line types, continued ---- */                                                                              \
@@ -273,7 +272,7 @@ struct LineTypeStipple;
       "built")                                                                                                         \
     X(int32_t, apcpts, (int32_t figure, int32_t flag), 0,                                                              \
       "the face check of a figure's display geometry in view function 5 (flag 1 the negative-key reader): 0 only "     \
-      "faces and surfaces, 1 another element kind, 2 no figure or unreadable; 0 (nothing refused) while not built")    \
+      "faces and surfaces, 1 another element kind, 2 no figure or unreadable; 0 (nothing refused) when unbound")       \
     /* ---- textures, continued ---- */                                                                                \
     X(int32_t, bctkch,                                                                                                 \
       (const int32_t* figures, int32_t count, const int32_t* oldIds, const int32_t* newIds, int32_t table), 1,         \

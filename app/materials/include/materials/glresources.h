@@ -21,9 +21,14 @@ KV_EXPORT void bcFlushGlLists(void);
 // on first use; 0 when there is no context or the image does not decode.
 KV_EXPORT uint32_t bcTexObject(int32_t texture);
 // A texture's decoded image into block (bcTexImageSize words) for the
-// renderer's upload without lists; the default texture bound for it, so that
-// no texture's object is overwritten. 0; 1-6 as bcGetTexImage.
+// renderer's upload without lists; the current context's own object for such
+// images bound for it, so that no texture's object, nor the default texture
+// the share group's contexts have in common, is overwritten. 0; 1-6 as
+// bcGetTexImage.
 KV_EXPORT int32_t bcTexImageForUpload(int32_t texture, void* block);
+// The current context's object of bcTexImageForUpload deleted (a context
+// about to go).
+KV_EXPORT void bcTexReleaseUpload(void);
 // The objects and lists of a texture (0: of every texture) forgotten; they
 // are deleted in their context when it is next current.
 KV_EXPORT void bcTexDropObjects(int32_t texture);

@@ -23,12 +23,17 @@ KV_EXPORT int32_t bczinp(int32_t* window, int32_t* event, int32_t* buffer, int32
 KV_EXPORT void bcDrawMaterialPage(void);
 KV_EXPORT void bcDrawMaterialColours(void);
 KV_EXPORT void bcFillMaterialList(void);
-// The marker, arrow and line-type combo boxes filled.
+// The marker, arrow and line-type combo boxes filled, each entry with its
+// picture (MRKnn; ARM0NS, ARWSnn, ARWEnn; the line-type samples) and text.
 KV_EXPORT void bcFillMarkerList(void);
 KV_EXPORT void bcFillArrowLists(void);
 KV_EXPORT void bcFillLineTypeList(void);
-// The 69 x 69 preview of the current set in its sample shape (1 or 2).
-KV_EXPORT void BCZZIMG(int32_t shape);
+// The line-type samples attached to the page's line-type box (bcdspline).
+KV_EXPORT void bcAttachLineImages(void);
+// The 69 x 69 preview of the panel's set drawn as a sphere (1) or a cube (2)
+// by the material sample renderer. 0 (also while the page is not shown); 1
+// (azerr 1) the sample could not be made: the cell shows its ground only.
+KV_EXPORT int32_t BCZZIMG(int32_t shape);
 KV_EXPORT void bcSetDeferredApply(int32_t flag);
 KV_EXPORT int32_t bcMaterialDeferred(void);
 KV_EXPORT void bcHandOutChanges(int32_t* buffer, int32_t capacity, int32_t* count);

@@ -10,11 +10,23 @@
 #include <cstdint>
 
 #include "hlwaz/export.h"
+#include "window/winops.h"
+
+namespace kv::materials {
+// The image lists of the panels' picture combo boxes, 24-bit: the marker
+// kinds (13 x 12), the line types of list type 0 and of the other list
+// types, the start and the end arrows (50 x 15 each).
+enum class PanelImages { Markers, AllLineTypes, LineTypes, StartArrows, EndArrows };
+// The list, made when it is not there (the tables' set-up makes all five).
+ImageListHandle panelImageList(PanelImages which);
+}  // namespace kv::materials
 
 extern "C" {
 
-// Destroys the panels' image lists: the line-type combo boxes' two, made
-// again when a box is next filled. Called by the tables' shutdown.
+// Makes the five image lists of the panels (those there are kept).
+KV_EXPORT void bcMakePanelImageLists(void);
+// Destroys the five image lists of the panels, and forgets the line-type
+// pictures they were made of. Called by the tables' shutdown.
 KV_EXPORT void bcFreePanelImageLists(void);
 
 // The attributes of list 1, 2 or 3 (the current attribute sets) whose codes

@@ -5,17 +5,14 @@
 #pragma once
 #include <cstdint>
 
+#include "figset/params.h"
 #include "hlwaz/export.h"
 
 extern "C" {
 
-// What the next refresh redraws while the rows stay: 2 the values, 1 the
-// picture and the grid's choice, 0 nothing. Taken back to 0 by it.
-KV_EXPORT extern int32_t ParamPanelRefresh;
-
-// Builds, refreshes or closes window 290 for the command's row list. The
-// window is left to the figure commands' own table while they hold it. 0;
-// -1 (azerr -1) the window cannot be opened or shown.
+// Builds, refreshes or closes window 290 for the command's row list (the
+// refresh as ParamPanelRefresh asks). 0; -1 (azerr -1) the window cannot be
+// opened or shown.
 KV_EXPORT int32_t apParamTablePanel(void);
 // One event of the window as laid out here: a key picture toggles free and
 // fixed; a value is typed, stored by the table's rules and redrawn; *changed

@@ -30,7 +30,8 @@ KV_EXPORT int32_t cvSavePovSettings(int64_t* at, int32_t room, int32_t* written)
 KV_EXPORT void cvLoadPovSettings(const int64_t* record, int32_t units);
 // The settings dialog on sub-window 32 with the event words of its caller:
 // 0 O K (*event -1); 1 input ended (999); 2 cancelled (*event -1). 1 and 2
-// also in azerr.
+// also in azerr. O K stores the working colours (0-255, truncated), so an
+// untouched colour comes back as that value over 255.
 KV_EXPORT int32_t cvsprm(int32_t* window, int32_t* event);
 // The text dialog on sub-window 241 at (x, y) with its title: an edit of
 // the buffer's first *length bytes (at most maximum; the buffer holds
@@ -63,7 +64,8 @@ void resetPovDialogIo();
 
 // The texture browser of the text dialog's 選択>>: 0 a texture's text put
 // into the buffer (*length); otherwise the event it ended on (-1 none).
-// Until the browser lands it chooses nothing.
+// The start installs the texture browser (BCPOVT); the default, left after a
+// reset, chooses nothing.
 using TextBrowser = int32_t (*)(int32_t* window, int32_t* event, char* text, int32_t maximum, int32_t* length);
 TextBrowser& textDialogBrowser();
 void resetTextDialog();

@@ -100,6 +100,11 @@ extern "C" {
 KV_EXPORT int32_t bcOpenTexParams(void);
 // Redraws 246 from the current set: preview, list button, the five values, combos.
 KV_EXPORT void bcDrawTexParamPanel(void);
+// Fit mode without a change: the page's ﾌｨｯﾄ pressed and the panel's two
+// sizes grey.
+KV_EXPORT void bcShowFitSizes(void);
+// The panel's preview cell filled with its ground (when the panel is shown).
+KV_EXPORT void bcClearTexPreview(void);
 // An event of 246: buttons, combos, spins on the repeat timer, key-in.
 KV_EXPORT int32_t BCZTPT(int32_t* window, int32_t* event, int32_t* buffer, int32_t capacity, int32_t* count);
 // The mapping-axis combo's entry: the axis state, -1 free (no entry).

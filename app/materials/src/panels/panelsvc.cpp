@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -154,16 +155,43 @@ bool sjisLead(const char* c) { return m_aaachk(c) == 3; }
 // A full-width unit is never part of the number; nothing is skipped in pairs.
 bool noLead(const char16_t*) { return false; }
 
+constexpr int kPanelImageLists = 5;
+ImageListHandle gPanelImages[kPanelImageLists] = {};
+
 }  // namespace
+
+ImageListHandle panelImageList(PanelImages which)
+{
+    const auto k = static_cast<size_t>(which);
+    if (k >= std::size(gPanelImages)) return 0;
+    if (gPanelImages[k] == 0) {
+        const bool markers = which == PanelImages::Markers;
+        ajwImageListCreate(&gPanelImages[k], markers ? 13 : 50, markers ? 12 : 15, 0);
+    }
+    return gPanelImages[k];
+}
+
 }  // namespace kv::materials
 
 using namespace kv::materials;
 
 extern "C" {
 
+void bcMakePanelImageLists(void)
+{
+    for (int k = 0; k < kPanelImageLists; ++k) panelImageList(static_cast<PanelImages>(k));
+}
+
 // The pictures the lists were made of go with them: a later run's set-up
 // makes them again rather than meeting lists that are gone.
-void bcFreePanelImageLists(void) { resetLineTypePictures(); }
+void bcFreePanelImageLists(void)
+{
+    for (ImageListHandle& l : gPanelImages) {
+        if (l) ajwImageListDestroy(l);
+        l = 0;
+    }
+    resetLineTypePictures();
+}
 
 void bcSetPanelColourMode(int32_t mode) { gColourMode = mode >= 0 && mode <= 2 ? mode : 2; }
 

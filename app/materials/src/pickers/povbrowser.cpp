@@ -21,6 +21,7 @@
 #include "forms/opening.h"
 #include "forms/scrolling.h"
 #include "hlwaz/sjis.h"
+#include "../framearea.h"
 #include "hlwaz/status.h"
 #include "kvimage/pixels.h"
 #include "materials/pickers.h"
@@ -326,6 +327,7 @@ int32_t BCPOVT(int32_t* window, int32_t* code, char* text, int32_t capacity, int
             if (e == kEvRightDown || e == kEvClose || e == 999) return leave(1, code);
             if (n != kBrowser) continue;
             if (e == kEvResized) {
+                takeFrameArea(kBrowser);
                 bxCloseWindow(kBrowser);
                 again = true;
                 continue;

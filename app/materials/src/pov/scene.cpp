@@ -26,15 +26,20 @@
 #include "db/readsettings.h"
 #include "db/stream.h"
 #include "graphics/expand.h"
+#include "graphics/agoptions.h"
 #include "graphics/faces.h"
+#include "graphics/outlines.h"
+#include "graphics/text.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
+#include "kvimage/codec.h"
 #include "kvsys/path.h"
 #include "materials/attrsets.h"
 #include "materials/colours.h"
 #include "materials/lights.h"
 #include "materials/povset.h"
+#include "materials/teximage.h"
 #include "view/checks.h"
 #include "view/keyset.h"
 #include "view/table.h"
@@ -53,6 +58,7 @@ constexpr int32_t kHiddenRecord = 0x80;
 constexpr int32_t kBatch = 500;
 constexpr int32_t kMaxDepth = 100;
 constexpr int32_t kRecordWords = 11;
+constexpr double kDefaultLineWidth = 0.3;  // paper millimetres
 
 Vec add(const Vec& a, const Vec& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
 Vec sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
@@ -63,6 +69,45 @@ Vec unit(const Vec& a)
 {
     const double l = norm(a);
     return l > 0 ? mul(a, 1 / l) : Vec{0, 0, 0};
+}
+Vec cross(const Vec& a, const Vec& b)
+{
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+// u and v of a texture frame of normal w turned as w turns onto a face's
+// normal n; a face facing the other way mirrors u.
+void turnOnto(const Vec& w, const Vec& n, Vec& u, Vec& v)
+{
+    const Vec a = unit(w), b = unit(n);
+    if (norm(a) == 0 || norm(b) == 0) return;
+    const Vec axis = cross(a, b);
+    const double s = norm(axis), c = dot(a, b);
+    if (s < 1e-12) {
+        if (c < 0) u = mul(u, -1);
+        return;
+    }
+    const Vec k = mul(axis, 1 / s);
+    // Rodrigues: x cos + (k x x) sin + k (k . x)(1 - cos).
+    const auto turn = [&](const Vec& x) {
+        return add(add(mul(x, c), mul(cross(k, x), s)), mul(k, dot(k, x) * (1 - c)));
+    };
+    u = turn(u);
+    v = turn(v);
+}
+
+// A face's normal from its points (Newell's sum).
+Vec faceNormal(const double* p, int32_t n)
+{
+    Vec s{0, 0, 0};
+    for (int32_t i = 0; i < n; ++i) {
+        const double* a = p + 3 * i;
+        const double* b = p + 3 * ((i + 1) % n);
+        s[0] += (a[1] - b[1]) * (a[2] + b[2]);
+        s[1] += (a[2] - b[2]) * (a[0] + b[0]);
+        s[2] += (a[0] - b[0]) * (a[1] + b[1]);
+    }
+    return unit(s);
 }
 
 std::string num(double v)
@@ -109,7 +154,13 @@ struct Look {
     bool colourSet = false, diffuseSet = false, ambientSet = false, specularSet = false, shininessSet = false;
     Vec colour{1, 1, 1}, diffuse{1, 1, 1}, ambient{0.2, 0.2, 0.2}, specular{0, 0, 0};
     double transparency = 0, shininess = 0;
-    std::string pov;  // the POV-Ray attribute's own texture text
+    std::string pov;                       // the POV-Ray attribute's own texture text
+    double lineWidth = kDefaultLineWidth;  // paper millimetres
+    // The texture (82) and its mapping (83: mode, mapping per face or fixed,
+    // sizes, the frame's origin and axes) and wrap (84).
+    int32_t textureId = 0, texMode = 1, texFixed = 0;
+    double texSize[2] = {0, 0}, texFrame[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    bool texClamp = false;
 
     void take(const double* e)
     {
@@ -127,6 +178,21 @@ struct Look {
             shininessSet = count >= 1;
             if (shininessSet) shininess = w[0];
             break;
+        case 76:
+            if (count >= 1 && at<float>(w, 0) > 0 && std::isfinite(at<float>(w, 0))) lineWidth = at<float>(w, 0);
+            break;
+        case 82: textureId = count >= 1 ? std::max(at<int32_t>(w, 0), 0) : 0; break;
+        case 83:
+            if (count >= 15) {
+                texMode = at<int32_t>(w, 0);
+                texFixed = at<int32_t>(w, 4);
+                texSize[0] = w[1], texSize[1] = w[2];
+                std::copy(w + 3, w + 15, texFrame);
+            }
+            break;
+        case 84:
+            if (count >= 2) texClamp = at<int32_t>(w + 1, 0) != 0 && at<int32_t>(w + 1, 4) != 0;
+            break;
         case 86: {
             pov.clear();
             if (count < 1) break;
@@ -138,14 +204,20 @@ struct Look {
         }
     }
 
-    std::string texture() const
+    // The face's texture; image the picture file of its texture (empty: the
+    // colour), normal the face's (per-face mapping turns the frame onto it).
+    std::string texture(const std::string& image = {}, const Vec& normal = {0, 0, 0}) const
     {
         if (!pov.empty()) return "texture { " + pov + " }";
         const Vec& c = colourSet ? colour : diffuse;
         std::string t = "texture { pigment { ";
-        t += transparency > 0
-                 ? "rgbf <" + num(c[0]) + ", " + num(c[1]) + ", " + num(c[2]) + ", " + num(transparency) + ">"
-                 : "rgb " + vec(c);
+        if (!image.empty()) {
+            t += imageMap(image, normal);
+        } else {
+            t += transparency > 0
+                     ? "rgbf <" + num(c[0]) + ", " + num(c[1]) + ", " + num(c[2]) + ", " + num(transparency) + ">"
+                     : "rgb " + vec(c);
+        }
         t += " } finish { ambient ";
         // As the views light a face: the ambient light on its colour, unless
         // an ambient colour is given, and the lights' diffuse in full.
@@ -155,6 +227,40 @@ struct Look {
         if (shininessSet && shininess > 0) t += " phong 0.5 phong_size " + num(shininess);
         t += " } }";
         return t;
+    }
+
+    // Whether the faces are drawn with the texture's picture: its planes
+    // need both sizes.
+    bool textured() const
+    {
+        return textureId > 0 && pov.empty() && (texMode == 2 || (texSize[0] != 0 && texSize[1] != 0));
+    }
+
+    // The picture laid as the views lay it: s = (p - origin) . u / size X,
+    // t = (p - origin) . v / size Y, the picture's bottom row at t = 0.
+    std::string imageMap(const std::string& image, const Vec& normal) const
+    {
+        std::string t = "image_map { png \"" + image + "\" interpolate 2";
+        if (texClamp) t += " once";
+        if (texMode == 2) return t + " map_type 1 }";
+        t += " }";
+        Vec u{texFrame[3], texFrame[4], texFrame[5]}, v{texFrame[6], texFrame[7], texFrame[8]};
+        const Vec w0{texFrame[9], texFrame[10], texFrame[11]};
+        if (texFixed != 1) turnOnto(w0, normal, u, v);
+        const Vec w = unit(cross(u, v));
+        const Vec a = mul(u, texSize[0]), b = mul(v, texSize[1]);
+        const Vec o{texFrame[0], texFrame[1], texFrame[2]};
+        if (norm(cross(a, b)) == 0) return t;
+        return t + " matrix <" + num(a[0]) + ", " + num(a[1]) + ", " + num(a[2]) + ", " + num(b[0]) + ", " + num(b[1]) +
+               ", " + num(b[2]) + ", " + num(w[0]) + ", " + num(w[1]) + ", " + num(w[2]) + ", " + num(o[0]) + ", " +
+               num(o[1]) + ", " + num(o[2]) + ">";
+    }
+
+    // The texture of lines and points: their colour, unlit.
+    std::string lineTexture() const
+    {
+        const Vec& c = colourSet ? colour : diffuse;
+        return "texture { pigment { rgb " + vec(c) + " } finish { ambient 1 diffuse 0 } }";
     }
 };
 
@@ -243,11 +349,67 @@ private:
     bool failed_ = false;
 };
 
-// The faces of a plain stream, each into the mesh of the look it is drawn with.
+// A line piece or a point drawn as a rod or a ball of the line's width.
+struct Rod {
+    Vec a, b;
+    double radius;
+};
+
+// The texture pictures of the scene, each written once as a PNG file beside
+// it; an empty name for a texture without a picture.
+class TexturePictures {
+public:
+    explicit TexturePictures(std::string folder) : folder_(std::move(folder)) {}
+    const std::string& file(int32_t texture)
+    {
+        auto [it, made] = names_.try_emplace(texture);
+        if (made) it->second = write(texture);
+        return it->second;
+    }
+
+private:
+    std::string write(int32_t texture) const
+    {
+        // The renderer reads the name inside quotes: a folder it cannot
+        // spell there gets no pictures.
+        if (folder_.find_first_of("\"\\") != std::string::npos) return {};
+        int32_t words = 0;
+        const int32_t saved = azerr;
+        bcTexImageSize(1, texture, &words);
+        std::vector<double> image(static_cast<size_t>(std::max(words, 0)));
+        int32_t got = 0;
+        const bool read = words > 1 && bcGetTexImage(1, texture, image.data(), words, &got) == 0 && got > 1;
+        azerr = saved;
+        if (!read || kv::db::headerCode16(image.data()) != 110) return {};
+        const size_t bytes = size_t(std::min(kv::db::headerCount(image.data()), got - 1)) * 8;
+        kvimage::PngOptions options;
+        options.keepAlpha = true;
+        kvimage::Bytes png;
+        if (kvimage::encodePng(reinterpret_cast<const uint8_t*>(image.data() + 1), bytes, options, &png) !=
+            kvimage::Status::ok)
+            return {};
+        const std::string name = folder_ + "/work_tex" + std::to_string(texture) + ".png";
+        std::FILE* f = std::fopen(name.c_str(), "wb");
+        if (!f) return {};
+        const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+        if (std::fclose(f) != 0 || !ok) return {};
+        return name;
+    }
+
+    std::string folder_;
+    std::map<int32_t, std::string> names_;
+};
+
+// The faces of a plain stream, each into the mesh of the look it is drawn
+// with; lines, points and the strokes of texts as rods and balls.
 class FaceCollector {
 public:
+    FaceCollector(TexturePictures& pictures, double lineScale) : pictures_(pictures), lineScale_(lineScale) {}
+
     std::map<std::string, Mesh> meshes;
     std::vector<std::string> order;  // textures in order of first use
+    std::map<std::string, std::vector<Rod>> rods, balls;
+    std::vector<std::string> rodOrder;
     Vec low{DBL_MAX, DBL_MAX, DBL_MAX}, high{-DBL_MAX, -DBL_MAX, -DBL_MAX};
 
     bool walk(const double* s, int64_t words, Look look, int depth = 0)
@@ -264,8 +426,15 @@ public:
             } else if (code == 35 || code == 38 || code == 39) {
                 // A container's attributes end with it.
                 if (!walk(e + 1, count, look, depth + 1)) return false;
+            } else if (code == 154 && count >= 6) {
+                // A text's group: its normal and direction, then its strokes and faces.
+                if (!walk(e + 7, count - 6, look, depth + 1)) return false;
+            } else if (code == 68 && count >= 1) {
+                if (!walk(e + 2, count - 1, look, depth + 1)) return false;
             } else if (code >= 71 && code <= 87) {
                 look.take(e);
+            } else if (!line(e, code, count, look, depth)) {
+                return false;
             }
             pos += int64_t{count} + 1;
         }
@@ -275,19 +444,130 @@ public:
 private:
     bool addFace(const double* points, int32_t n, const Look& look)
     {
-        const std::string texture = look.texture();
+        std::string picture;
+        if (look.textured()) picture = pictures_.file(look.textureId);
+        const std::string texture = look.texture(picture, faceNormal(points, n));
         auto [it, made] = meshes.try_emplace(texture);
         if (made) order.push_back(texture);
         const size_t before = it->second.vertices.size();
         if (!tess_.face(points, n, it->second)) return false;
-        for (size_t i = before; i < it->second.vertices.size(); ++i)
-            for (size_t k = 0; k < 3; ++k) {
-                low[k] = std::min(low[k], it->second.vertices[i][k]);
-                high[k] = std::max(high[k], it->second.vertices[i][k]);
-            }
+        for (size_t i = before; i < it->second.vertices.size(); ++i) widen(it->second.vertices[i]);
         return true;
     }
 
+    void widen(const Vec& p)
+    {
+        for (size_t k = 0; k < 3; ++k) low[k] = std::min(low[k], p[k]), high[k] = std::max(high[k], p[k]);
+    }
+
+    std::vector<Rod>& list(std::map<std::string, std::vector<Rod>>& in, const Look& look)
+    {
+        const std::string t = look.lineTexture();
+        auto [it, made] = in.try_emplace(t);
+        if (made && std::find(rodOrder.begin(), rodOrder.end(), t) == rodOrder.end()) rodOrder.push_back(t);
+        return it->second;
+    }
+
+    void rod(const Vec& a, const Vec& b, const Look& look)
+    {
+        for (double c : {a[0], a[1], a[2], b[0], b[1], b[2]})
+            if (!std::isfinite(c)) return;
+        const double r = look.lineWidth * lineScale_ / 2;
+        // A piece without length is a point: the renderer refuses a rod of it.
+        if (norm(sub(b, a)) <= r * 1e-6) {
+            list(balls, look).push_back({a, a, r});
+        } else {
+            list(rods, look).push_back({a, b, r});
+        }
+        widen(a);
+        widen(b);
+    }
+
+    // Lines, points, curves and texts; anything else is left out.
+    bool line(const double* e, int32_t code, int32_t count, const Look& look, int depth)
+    {
+        const double* p = e + 1;
+        switch (code) {
+        case 2:
+        case 3:
+            if (count >= 3) {
+                const Vec a{p[0], p[1], p[2]};
+                for (double c : a)
+                    if (!std::isfinite(c)) return true;
+                list(balls, look).push_back({a, a, look.lineWidth * lineScale_ / 2});
+                widen(a);
+            }
+            return true;
+        case 5:
+            if (count >= 6) rod({p[0], p[1], p[2]}, {p[3], p[4], p[5]}, look);
+            return true;
+        case 6:
+        case 7:
+        case 8:
+        case 9: {
+            const int32_t stride = code == 7 || code == 9 ? 6 : 3, n = count / stride;
+            for (int32_t i = 0; i + 1 < n; ++i) {
+                const double* a = p + stride * i;
+                const double* b = a + stride;
+                rod({a[0], a[1], a[2]}, {b[0], b[1], b[2]}, look);
+            }
+            if ((code == 8 || code == 9) && n > 2) {
+                const double* a = p + stride * (n - 1);
+                rod({a[0], a[1], a[2]}, {p[0], p[1], p[2]}, look);
+            }
+            return true;
+        }
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+        case 16:
+        case 17: {
+            // A curve the expansion kept: its points.
+            std::vector<double> points(4096);
+            int32_t written = 0;
+            const int32_t saved = azerr;
+            const int32_t r = agOutlineToPointElement(e, count + 1, points.data(), int32_t(points.size()), &written);
+            azerr = saved;
+            if (r != 0 || written <= 0) return true;
+            return walk(points.data(), written, look, depth + 1);
+        }
+        case 44:
+        case 47: {
+            // A text kept whole for the views' own drawing: its strokes.
+            std::vector<double> strokes(size_t(count) * 64 + 65536);
+            int32_t written = 0;
+            int32_t option16 = 0, option28 = 0;
+            agGetIntOption(16, &option16);
+            agGetIntOption(28, &option28);
+            agSetIntOption(16, 0);
+            agSetIntOption(28, 0);
+            const int32_t saved = azerr;
+            const int32_t r = agmojn(e, strokes.data(), int32_t(strokes.size()), &written);
+            azerr = saved;
+            agSetIntOption(16, option16);
+            agSetIntOption(28, option28);
+            if (r != 0 || written <= 0) return true;
+            std::vector<double> plain(size_t(written) + 1024);
+            int32_t plainWords = 0;
+            if (agPlainFaces(strokes.data(), written, plain.data(), int32_t(plain.size()), &plainWords) != 0)
+                return true;
+            return walk(plain.data(), plainWords, look, depth + 1);
+        }
+        case 25:
+        case 65: {
+            // A face inside a text's group, which the plain rewrite passed by.
+            std::vector<double> plain(size_t(count) + 64);
+            int32_t written = 0;
+            if (agPlainFaces(e, count + 1, plain.data(), int32_t(plain.size()), &written) != 0) return true;
+            return walk(plain.data(), written, look, depth + 1);
+        }
+        default: return true;
+        }
+    }
+
+    TexturePictures& pictures_;
+    double lineScale_;
     Tessellator tess_;
 };
 
@@ -553,14 +833,17 @@ extern "C" int32_t cvWritePovScene(int32_t n, const char* path, int32_t length)
 {
     if (path == nullptr || awViewClass(n) != kViewClass3d || kv::view::slotOf(n) < 0) return fail(2);
     const PovOutputSettings& s = povSettings();
-    FaceCollector faces;
+    const std::string file = kvsys::resolve(length < 0 ? std::string(path) : std::string(path, size_t(length)));
+    TexturePictures pictures(std::filesystem::path(file).parent_path().string());
+    // Line widths are paper millimetres: at the window's drawing scale.
+    const int32_t denominator = kv::view::table().awWinScaleDen[size_t(n - 1)];
+    FaceCollector faces(pictures, denominator > 0 ? denominator : 1.0);
     {
         ReadInWorkFrame frame;
         ReadingScope scope(n);
         for (const auto& [figure, owner] : shownFigures(n))
             if (!collectFigure(figure, owner, faces)) return fail(3);
     }
-    const std::string file = kvsys::resolve(length < 0 ? std::string(path) : std::string(path, size_t(length)));
     std::string t = "#version 3.7;\nglobal_settings { assumed_gamma 2.2 }\n";
     if (s.includeLength > 0) {
         const std::string include(s.include,
@@ -595,8 +878,7 @@ extern "C" int32_t cvWritePovScene(int32_t n, const char* path, int32_t length)
             continue;
         t += lightText(e, words, centre, reach);
     }
-    std::FILE* f =
-        std::fopen(kvsys::resolve(length < 0 ? std::string(path) : std::string(path, size_t(length))).c_str(), "wb");
+    std::FILE* f = std::fopen(file.c_str(), "wb");
     if (f == nullptr) return fail(1);
     bool ok = std::fwrite(t.data(), 1, t.size(), f) == t.size();
     std::string line;
@@ -613,6 +895,23 @@ extern "C" int32_t cvWritePovScene(int32_t n, const char* path, int32_t length)
             ok = ok && std::fprintf(f, ",\n    <%d, %d, %d>", tri[0], tri[1], tri[2]) > 0;
         line = "\n  }\n  " + texture + "\n}\n";
         ok = ok && std::fwrite(line.data(), 1, line.size(), f) == line.size();
+    }
+    // Lines and points as rods and balls of their width, lit by nothing
+    // and casting no shadow, as the views draw them.
+    for (size_t k = 0; k < faces.rodOrder.size(); ++k) {
+        const std::string& texture = faces.rodOrder[k];
+        const std::string name = "KvLine" + std::to_string(k);
+        line = "#declare " + name + " = " + texture + "\n";
+        ok = ok && std::fwrite(line.data(), 1, line.size(), f) == line.size();
+        for (const Rod& r : faces.rods[texture]) {
+            line = "cylinder { " + vec(r.a) + ", " + vec(r.b) + ", " + num(r.radius) + " texture { " + name +
+                   " } no_shadow }\n";
+            ok = ok && std::fwrite(line.data(), 1, line.size(), f) == line.size();
+        }
+        for (const Rod& r : faces.balls[texture]) {
+            line = "sphere { " + vec(r.a) + ", " + num(r.radius) + " texture { " + name + " } no_shadow }\n";
+            ok = ok && std::fwrite(line.data(), 1, line.size(), f) == line.size();
+        }
     }
     if (std::fclose(f) != 0 || !ok) return fail(1);
     azerr = 0;

@@ -14,6 +14,7 @@
 #include "hlwa6/pointlist.h"
 #include "hlwaz/status.h"
 #include "materials/colours.h"
+#include "materials/glresources.h"
 #include "kvimage/pixels.h"
 #include "materials/texmap.h"
 #include "output/offscreen.h"
@@ -355,7 +356,10 @@ int32_t bcMaterialSample(int32_t shape, int32_t style, const double* stream, int
     awSetWinDrawStyle(off.n, style);
     const float white[3] = {1.0f, 1.0f, 1.0f};
     biOffscreenClear(off.n, white);
-    if (bibdsp(off.n, drawn.data(), static_cast<int32_t>(drawn.size()), 1.0) != 0) return kv::fail(4);
+    const int32_t drew = bibdsp(off.n, drawn.data(), static_cast<int32_t>(drawn.size()), 1.0);
+    // The view's context goes with it: so does its texture image.
+    bcTexReleaseUpload();
+    if (drew != 0) return kv::fail(4);
     int32_t got = 0;
     if (awCaptureWinBitmap(off.n, out, capacity, &got) != 0 || got < 2 || got > capacity) return kv::fail(1);
     *size = got;

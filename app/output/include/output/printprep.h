@@ -195,7 +195,24 @@ struct PrintServices {
     // relation 13. 0 with *figure, 0 when nothing geometric came out; else
     // the failing stage's status.
     std::function<int32_t(int32_t window, int32_t key, int32_t db, int32_t* figure)> memberFigure;
+    // An element deep enough to be split: converted and expanded again for
+    // window and stored as one figure of the work drawing db a piece
+    // (splitDepthPieces), each with its box, *pieces (figure, depth) in
+    // stream order; none when it gives fewer than two. 0, else the failing
+    // stage's status.
+    std::function<int32_t(int32_t window, int32_t key, int32_t db, std::vector<std::pair<int32_t, float>>* pieces)>
+        depthPieces;
 };
+
+// A piece of an expanded stream: one element (a face, a line, a point; the
+// members of sets, polyfaces and polyhedra each on their own) behind the
+// attribute records in force at it, and its depth, the largest z of its
+// points, as a display record's box has it.
+struct DepthPiece {
+    std::vector<double> stream;
+    float depth = 0;
+};
+std::vector<DepthPiece> splitDepthPieces(const double* stream, int32_t words);
 
 PrintServices& printServices();
 // The program's own services back.

@@ -12,9 +12,10 @@
 //
 // Invariants
 //  - The caller's words are never written: a light goes on as a copy.
-//  - Nothing is read at or past `end` nor past a record that claims more
-//    words than remain before it; a negative or reversed range applies
-//    nothing.
+//  - A record is applied when its header lies in [first, end), and then
+//    read whole: the caller's words hold every record they name (a whole
+//    frame, or one record with end = first + 1). A negative count ends the
+//    walk; a negative or reversed range applies nothing.
 //  - With a window number n <= 0 window |n| is left in deferred draw mode
 //    (3) and not redrawn; with n > 0 its draw mode is restored after the
 //    redraw.

@@ -25,7 +25,7 @@ KV_EXPORT int32_t abClearPart(int32_t part);
 // moved with a7SetMemberRef, option banks are b4OptBank/b4OptBankLoad/
 // b4OptBankTerm. Not done: a colour map from the source, the record-copy
 // check and the set bracket of the file (no routine of this program holds
-// them yet).
+// them).
 //
 // Copies one part of the current slot from one kind to the other (1 the
 // drawing, 2 the file) with its figures, what they own, its nested parts

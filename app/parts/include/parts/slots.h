@@ -70,6 +70,12 @@ KV_EXPORT int32_t abGetDbSlotName(int32_t slot, char* buffer, int32_t size, int3
 // The stored name, open or not (at most capacity bytes, *length); 1 when a file is open.
 KV_EXPORT int32_t abSlotFileName(int32_t slot, char* buffer, int32_t capacity, int32_t* length);
 KV_EXPORT int32_t abGetDbSlotDb(int32_t slot);
+// A slot's file opens through a work copy in TEMPORARY and is written back
+// (the kernel close) only for "OVER", "TO", a changed write session, or
+// question 814 answered yes with the lock open; a slot changed outside a
+// write session asks 815 before its change is dropped, and writes only
+// where the lock allows. A failed write-back leaves the file whole and the
+// slot open.
 KV_EXPORT int32_t abOpenDbSlot(int32_t slot, const char* file, int32_t length, int32_t access);
 KV_EXPORT int32_t abCloseDbSlot(int32_t slot, const char* disposition);
 KV_EXPORT void abLibraryWriteBracket(int32_t begin);

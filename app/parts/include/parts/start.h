@@ -3,7 +3,7 @@
 
 namespace kv::parts {
 
-// Installs what the subsystem provides into PartsApi: nothing is built yet.
+// Installs the subsystem's routines into PartsApi.
 void start();
 
 }  // namespace kv::parts

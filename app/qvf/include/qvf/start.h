@@ -3,7 +3,7 @@
 
 namespace kv::qvf {
 
-// Installs what the subsystem provides: nothing is built yet.
+// Installs the subsystem's routines into QvfApi.
 void start();
 
 }  // namespace kv::qvf

@@ -3,7 +3,7 @@
 
 namespace kv::schedule {
 
-// Installs what the subsystem provides: nothing is built yet.
+// Installs the subsystem's routines into ScheduleApi.
 void start();
 
 }  // namespace kv::schedule

@@ -87,7 +87,7 @@ KV_EXPORT void messageBoxByNumber(int32_t number, int32_t icon, int32_t buttons,
 KV_EXPORT int32_t B1TOOL(int32_t* event, int32_t* spare, int32_t* pick);
 // Command 612: the program B1AUEX as a nested command loop.
 KV_EXPORT void B1AUEX(int32_t* event, int32_t* pick);
-// Command 633: STL import is not built.
+// Command 633: the program has no STL import; a box says so.
 KV_EXPORT int32_t b1StubImportStl(const char* name, int32_t length);
 // Handed a figure buffer just drawn (display lists, palettes, layouts, the
 // material panel) and its size in bytes; keeps nothing.

@@ -1,5 +1,5 @@
-// What the shell calls of subsystems that are not built yet (drawing files,
-// edit commands, views, imports, settings, undo, parts, rendering) and of
+// What the shell calls through its table of the subsystems above it (drawing
+// files, edit commands, views, imports, settings, undo, parts, rendering) and of
 // the waits that tests and the headless test script answer. One late-bound
 // table: each entry keeps the signature its caller relies on and starts on a
 // neutral default (the absent value where one is defined, else 0 and no
@@ -131,7 +131,7 @@ struct WinContents;
     /* the start-up windows: coordinate read-out, highlight lists */                                                  \
     X(void, bwOpenCoordPanel, (void), void(), 29)                                                                     \
     X(void, aoSetHlSwitch, (int32_t on), void(), 21)                                                                  \
-    /* settings writers of subsystems not built (absent: nothing written) */                                          \
+    /* the settings writers of the view commands, the figure settings and model display (absent: nothing written) */  \
     X(int32_t, awInputSettingsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 29)           \
     X(int32_t, awViewTableSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 29)               \
     X(int32_t, awWindowsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 29)                 \
@@ -307,9 +307,14 @@ void setShellServices(const ShellServices* services);
 // The table with every entry on its default.
 ShellServices defaultShellServices();
 // The next event of the point input (InputApi.aqPoint) for the shell's
-// waits, without its point; where the input cannot go on (not built, no
+// waits, without its point; where the input cannot go on (unbound, no
 // input, no program) the run ends: the end code 999 and a request to end.
 int32_t b1PointWait(int32_t* source, int32_t* code);
+// The wait between commands: b1PointWait with the projection guide lines of
+// the last command's point and of a click in a view off the views and the
+// axis locks typed for its points released, as no command takes a point
+// there.
+int32_t b1MenuPointWait(int32_t* source, int32_t* code);
 // The edit commands' pick loop (EditApi.b0PickLoop); until they start, the
 // shell's point input answers with nothing picked.
 int32_t shellPickLoop(int32_t* window, int32_t* event, int32_t* keys, int32_t room, int32_t* n);

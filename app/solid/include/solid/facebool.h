@@ -21,6 +21,15 @@ KV_BEGIN_C
 // work memory; or the kernel's other statuses.
 KV_EXPORT int32_t a8llopc(int32_t operation, const double* face1, const double* face2, double* out,
                           int32_t capacity, int32_t* written, int32_t* kernelState);
+// The 2D faces of a stream (words long; each a 10026 whose first member is a
+// 10008 loop, the only one that counts) as the first face united with all
+// the others in one pass of the kernel: the faces that overlap the first,
+// directly or through others, come back as one; where the first meets none
+// of them, the others come back as they were, overlapping or not, so a
+// caller merges what is left two at a time. 1 only when out (capacity words)
+// cannot hold the result; 2 a face of another form; 10 no work memory; or
+// the kernel's other statuses.
+KV_EXPORT int32_t a8llopcAll(const double* faces, int32_t words, double* out, int32_t capacity, int32_t* written);
 // One planar 3D face against the 3D faces of a stream (words long) lying in
 // its plane; result faces are code 25, vertex format 8, carrying the first
 // face's normal. An empty second operand gives the first face (union,

@@ -1,5 +1,5 @@
-// What the loop, plane and region kernels take from subsystems that are built
-// elsewhere or later: the graphics expansion engine, the curve tessellation,
+// What the loop, plane and region kernels take through their table from the
+// subsystems above them: the graphics expansion engine, the curve tessellation,
 // the element evaluator, the loop kernel's face clip, two flags of the
 // figure commands and the material settings, and the projection of drawing
 // generation. The solid Booleans are reached through their own table

@@ -254,6 +254,56 @@ extern "C" KV_EXPORT int32_t a8llopc(int32_t operation, const double* face1, con
     return 0;
 }
 
+extern "C" KV_EXPORT int32_t a8llopcAll(const double* faces, int32_t words, double* out, int32_t capacity,
+                                        int32_t* written)
+{
+    *written = 0;
+    kv::WorkLevel level("a8llopcAll");
+    std::vector<const double*> loops;
+    std::vector<int32_t> counts;
+    for (int64_t pos = 0; pos < words; pos += recordWords(faces + pos)) {
+        if (!fits(faces, words, pos)) return kv::fail(2);
+        const double* points = nullptr;
+        int32_t n = 0;
+        if (!loopOf2DFace(faces + pos, &points, &n) || !saneCoordinates(points, 2 * int64_t(n))) return kv::fail(2);
+        double area = 0;
+        quiet([&] { return m_a6par(points, n, &area); });
+        if (area < 0) {
+            double* copy = nullptr;
+            if (takeDoubles(2 * int64_t(n), &copy)) return kv::fail(10);
+            m_a6rvrs(points, 2 * n, 2, copy);
+            points = copy;
+        }
+        loops.push_back(points);
+        counts.push_back(n);
+    }
+    if (loops.empty()) return 0;
+    int64_t points = 0;
+    for (const int32_t n : counts) points += n;
+    double* result = nullptr;
+    int32_t resultWords = 0;
+    // The first loop against all the others: the kernel unites a set of
+    // loops that overlap one another as one.
+    const LoopSets sets{{loops.data(), loops.data() + 1},
+                        {counts.data(), counts.data() + 1},
+                        {1, static_cast<int32_t>(loops.size()) - 1}};
+    // The arrangement of many overlapping loops keeps several times their
+    // words before it is chained: room for that from the start, as every
+    // retry runs the whole Boolean again.
+    if (const int32_t st = runLoopBoolean(1, sets, 16 * points + 1024, &result, &resultWords, nullptr); st != 0)
+        return kv::fail(st);
+    int64_t w = 0;
+    for (int64_t pos = 0; pos < resultWords; pos += recordWords(result + pos)) {
+        const int32_t c = countAt(result + pos);
+        if (w + c + 2 > capacity) return kv::fail(1);
+        out[w] = header(kFace2, c + 1);
+        std::memcpy(out + w + 1, result + pos, (size_t(c) + 1) * sizeof(double));
+        w += c + 2;
+    }
+    *written = static_cast<int32_t>(w);
+    return 0;
+}
+
 extern "C" KV_EXPORT int32_t a8llop(int32_t operation, const double* face, const double* faces, int32_t words,
                                     double* out, int32_t capacity, int32_t* written)
 {

@@ -494,6 +494,26 @@ KV_EXPORT int32_t bxMoveWindow(BxWindowNo n, int32_t x, int32_t y) {
     return 0;
 }
 
+KV_EXPORT int32_t bxCentreWindow(BxWindowNo n) {
+    int32_t v[6] = {};
+    if (getN(window(n), 1, 6, v) < 6) return 1;
+    int32_t sw = 0, sh = 0;
+    myScreenPixels(&sw, &sh);
+    return bxMoveWindow(n, std::max((sw - v[4]) / 2, 0), std::max((sh - v[5]) / 2, 0));
+}
+
+KV_EXPORT int32_t bxMoveWindowNear(BxWindowNo n, int32_t x, int32_t y) {
+    int32_t v[6] = {};
+    if (getN(window(n), 1, 6, v) < 6) return 1;
+    int32_t sw = 0, sh = 0;
+    myScreenPixels(&sw, &sh);
+    // Beside the point, turned to its other side where the screen ends.
+    int32_t left = x + 16, top = y + 16;
+    if (left + v[4] > sw) left = x - 16 - v[4];
+    if (top + v[5] > sh) top = y - 16 - v[5];
+    return bxMoveWindow(n, std::max(left, 0), std::max(top, 0));
+}
+
 KV_EXPORT void bxWindowRect(BxWindowNo n, int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
     int32_t v[4] = {};
     if (getN(window(n), 3, 4, v) < 4) std::fill(v, v + 4, 0);

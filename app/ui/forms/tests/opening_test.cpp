@@ -215,6 +215,27 @@ TEST_F(Opening, MovesAndResolvedPlaces) {
     EXPECT_EQ(main, 151);
 }
 
+// A dialog without a place of its own goes to the middle of the screen; a
+// value panel beside the cursor, turned to the cursor's other side at the
+// screen's edges.
+TEST_F(Opening, CentredAndBesideAPoint) {
+    defineWindow(40, 0, 0, 300, 200);
+    int32_t sw = 0, sh = 0;
+    myScreenPixels(&sw, &sh);
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(bxCentreWindow(40), 0);
+    bxWindowRect(40, &x, &y, &w, &h);
+    EXPECT_EQ(std::vector<int32_t>({x, y}), std::vector<int32_t>({(sw - 300) / 2, (sh - 200) / 2}));
+    ASSERT_EQ(bxMoveWindowNear(40, 100, 100), 0);
+    bxWindowRect(40, &x, &y, &w, &h);
+    EXPECT_EQ(std::vector<int32_t>({x, y}), std::vector<int32_t>({116, 116}));
+    ASSERT_EQ(bxMoveWindowNear(40, sw - 20, sh - 20), 0);
+    bxWindowRect(40, &x, &y, &w, &h);
+    EXPECT_EQ(std::vector<int32_t>({x, y}), std::vector<int32_t>({sw - 20 - 16 - 300, sh - 20 - 16 - 200}));
+    EXPECT_EQ(bxCentreWindow(41), 1) << "no definition";
+    EXPECT_EQ(bxMoveWindowNear(41, 0, 0), 1);
+}
+
 TEST_F(Opening, ClosingDeletesAttachedScrollBarPanes) {
     defineWindow(40, 10, 40, 200, 100);
     definePane(40, 1, 1, 0, 0, 180, 100);

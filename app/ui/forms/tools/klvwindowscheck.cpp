@@ -9,7 +9,7 @@
 // of guidance 316, grabs the screen once they have been up for the settle
 // time, prints where the windows lie ("window N X Y W H", screen coordinates
 // of their contents) and ends. The colour table "HYOCOL" is the test one
-// until the colour tables are built; the pictures are read as plain records.
+// (the check starts no materials); the pictures are read as plain records.
 // With --pad it also shows a table dialog (sub-window 45) whose number cell
 // is keyed in through the numeric pad: once the pad is up it prints where its
 // pane lies ("pad X Y") and "ready", waits for the clicks, writes the result into the cell,

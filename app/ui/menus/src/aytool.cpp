@@ -286,7 +286,7 @@ Outcome input(int32_t* window, int32_t* event)
                 menusState().aytool.tool.cursorTable = ayCurrentTable();
                 continue;
             }
-            // Nothing picks figures in views yet: any other window ends.
+            // Nothing picks figures in views: any other window ends.
             return Outcome::End;
         }
         menusState().aytool.tool.cursorTable = n;

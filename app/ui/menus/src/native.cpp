@@ -714,7 +714,9 @@ KV_EXPORT int32_t bndtri(int32_t a, int32_t b, int32_t t)
     const int32_t state = m_a4gci1(b);
     if (t >= 1 && t <= 4 && state == -2) return 0;
     const int32_t off = first(b, kRelOffFace), on = first(b, kRelOnFace);
-    if (t == 2 && (off == 0 || on == 0)) {
+    // A button of one face for both states shows its state sunk or raised.
+    const bool oneFace = off == 0 || on == 0 || off == on;
+    if (t == 2 && oneFace) {
         ajwToolBarCheck(menusState().native.toolBar, b, state == 1 ? 1 : 0);
         return 0;
     }
@@ -722,11 +724,8 @@ KV_EXPORT int32_t bndtri(int32_t a, int32_t b, int32_t t)
     // -1 its off face, -2 its on face.
     const bool wantOn = state == 1 || state == -2;
     int32_t face = wantOn ? on : off;
-    bool fallback = false;
-    if (face == 0) {
-        face = wantOn ? off : on;
-        fallback = true;
-    }
+    const bool fallback = oneFace;
+    if (face == 0) face = wantOn ? off : on;
     if (face == 0) return 0;
     int32_t image = 0;
     if (const int32_t r = faceImage(face, &image); r != 0) return kv::fail(r);

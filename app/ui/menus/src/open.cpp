@@ -191,9 +191,13 @@ KV_EXPORT int32_t bnPopupMenuMode(int32_t mode, int32_t b, int32_t c)
         y = menusState().open.nextY;
         menusState().open.useNext = 0;
     } else {
-        bnLastMousePos(&x, &y);
-        x -= 5;
-        y += 10;
+        // At the cursor: the last event may be another window's (a view's
+        // pane, whose frame lies elsewhere on the screen than the event's
+        // window reads), and the cursor is where the user looks.
+        kvui::Point at{};
+        myGetCursorPos(&at);
+        x = at.x - 5;
+        y = at.y + 10;
     }
     int32_t ox = 0, oy = 0, w = 0, h = 0;
     bnMenuExtent(b, &ox, &oy, &w, &h);

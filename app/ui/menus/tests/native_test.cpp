@@ -357,6 +357,36 @@ TEST_F(NativeMenus, TheToolBarSharesStretchedFacesAndRefusesASecondBar)
     EXPECT_EQ(bndtri(bar, e, -5), 3);
 }
 
+// A button whose one picture is both its faces (a strip item's picture)
+// shows its state sunk or raised, whoever sets it; one with faces of its
+// own shows the face of its state and is never checked.
+TEST_F(NativeMenus, AOneFaceButtonShowsItsStateSunkAndATwoFaceOneItsFace)
+{
+    const int32_t bar = menu("TOOLS", -4);
+    ASSERT_EQ(bnSetWindowRect(bar, 0, 0, 24, 24), 0);
+    const int32_t p = page(bar, 1);
+    const int32_t offFace = figure(bitmap(24, 24, 0x204080)), onFace = figure(bitmap(24, 24, 0xff0000));
+    const int32_t one = item(p, "ONE"), two = item(p, "TWO");
+    bnLinkItem(one, 0, offFace);
+    bnLinkItem(one, 1, offFace);
+    bnLinkItem(two, 0, offFace);
+    bnLinkItem(two, 1, onFace);
+    ASSERT_EQ(bndwti(bar), 0);
+    const Hwnd tb = bnToolBarWindow();
+    ASSERT_NE(tb, nullptr);
+    for (const int32_t type : {1, 2}) {
+        for (const int32_t it : {one, two}) ASSERT_EQ(bnsuat(bar, it), 0);
+        for (const int32_t it : {one, two}) ASSERT_EQ(bndtri(bar, it, type), 0);
+        EXPECT_TRUE(button(tb, 0).state & TBSTATE_CHECKED) << type;
+        EXPECT_FALSE(button(tb, 1).state & TBSTATE_CHECKED) << type;
+        EXPECT_NE(button(tb, 1).bitmap, button(tb, 0).bitmap) << "the on face " << type;
+        for (const int32_t it : {one, two}) bnReleaseItem(bar, it);
+        for (const int32_t it : {one, two}) ASSERT_EQ(bndtri(bar, it, type), 0);
+        EXPECT_FALSE(button(tb, 0).state & TBSTATE_CHECKED) << type;
+        EXPECT_EQ(button(tb, 1).bitmap, button(tb, 0).bitmap) << "the off face " << type;
+    }
+}
+
 // Inserting before an entry: the new entry stands before it; a face text of
 // 7984 bytes (a full 1000-word face) is refused with 3.
 TEST_F(NativeMenus, InsertingBeforeAnEntryAndTooLongATextRefused)

@@ -1,11 +1,14 @@
 // Every command a user can start has an item: each word of the figure
 // command line and each mode of the edit command is named by the script of
-// some item of the shipped menus (menu bar, strips or popups), and each item
-// of the figure menus hands its commands, in order, to the programs that
-// take them.
+// some item of the shipped menus (menu bar, strips or popups), every command
+// of the main program, the tool command and the view input has an item a
+// user reaches from the bar, a strip or a popup (those that are not for
+// users named with the reason), and each item of the figure menus hands its
+// commands, in order, to the programs that take them.
 #if defined(KV_MENUS_SHIPPED) && defined(KV_KIND_TABLES_SHIPPED) && defined(KV_MENU_SOURCE) && \
     defined(KV_PROGRAM_SOURCE_SHIPPED)
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -83,6 +86,72 @@ std::vector<ItemScript> itemScripts()
     return out;
 }
 
+// The menus of the sources: each item's name, scripts and submenu.
+struct MenuItem {
+    std::string name, submenu;
+    std::vector<std::string> scripts;
+};
+struct MenuSource {
+    std::map<std::string, std::vector<MenuItem>> menus;
+    std::map<std::string, std::string> fileOf;
+};
+
+MenuSource menuSource()
+{
+    MenuSource out;
+    for (const auto& entry : fs::directory_iterator(KV_MENU_SOURCE)) {
+        if (entry.path().extension() != ".txt") continue;
+        std::ifstream in(entry.path());
+        std::string line, menu;
+        while (std::getline(in, line)) {
+            if (line.rfind("menu ", 0) == 0) {
+                menu = line.substr(5);
+                out.menus[menu];
+                out.fileOf[menu] = entry.path().filename().string();
+            } else if (line.rfind("item ", 0) == 0) {
+                out.menus[menu].push_back({line.substr(5), "", {}});
+            } else if (!out.menus[menu].empty() && line.rfind("submenu ", 0) == 0) {
+                out.menus[menu].back().submenu = line.substr(8);
+            } else if (!out.menus[menu].empty() && line.rfind("script", 0) == 0 && line.size() > 8) {
+                out.menus[menu].back().scripts.push_back(line.substr(8));
+            }
+        }
+    }
+    return out;
+}
+
+// The scripts of the items a user reaches: from the menu bar, every strip
+// and popup the program opens, and the input menus the sweep commands open
+// by name, through submenus and the menus an item's script opens (MNOPEN).
+std::vector<std::string> reachedScripts(const MenuSource& source)
+{
+    // The sources are UTF-8; the literals here are compiled to Shift-JIS.
+    const auto utf8 = [](const char8_t* text) { return std::string(reinterpret_cast<const char*>(text)); };
+    std::vector<std::string> todo = {utf8(u8"ウィンMENU"), utf8(u8"回転生成面"), utf8(u8"回転生成立体"),
+                                     utf8(u8"移動生成面"), utf8(u8"移動生成立体")};
+    for (const auto& [menu, file] : source.fileOf)
+        if (file == "popups.txt" || file == "strips.txt") todo.push_back(menu);
+    std::set<std::string> seen;
+    std::vector<std::string> scripts;
+    while (!todo.empty()) {
+        const std::string menu = todo.back();
+        todo.pop_back();
+        const auto it = source.menus.find(menu);
+        if (it == source.menus.end() || !seen.insert(menu).second) continue;
+        for (const MenuItem& item : it->second) {
+            if (!item.submenu.empty()) todo.push_back(item.submenu);
+            for (const std::string& script : item.scripts) {
+                scripts.push_back(script);
+                for (size_t at = script.find("MNOPEN '"); at != std::string::npos; at = script.find("MNOPEN '", at + 1)) {
+                    const size_t from = at + 8, to = script.find('\'', from);
+                    if (to != std::string::npos) todo.push_back(script.substr(from, to - from));
+                }
+            }
+        }
+    }
+    return scripts;
+}
+
 // The command words of a program of the program source.
 std::map<std::string, int> programWords(const std::string& program)
 {
@@ -140,6 +209,133 @@ TEST(ShippedCommands, EveryFigureWordAndEditModeHasAnItem)
     for (const auto& m : wanted)
         if (!modes.count(m)) unreached += " " + std::to_string(m.first) + "," + std::to_string(m.second);
     EXPECT_EQ(unreached, "") << "edit modes without an item";
+}
+
+// The commands of the main program (any statement), of the tool command
+// (a statement after B1TOOL), of the view input (any statement: the view
+// windows' strips and popups and the view menu name them directly) and of
+// the figure command line (after CREATE) that no reached item names, each
+// with the reason why a user does not start it from an item.
+const std::map<std::string, std::string> kNotForUsers = {
+    {"KLVMAIN FDROP", "the files dropped on the main window"},
+    {"KLVMAIN ENDBEFOR", "the extension's question before the program ends"},
+    {"KLVMAIN B1SDBN", "the name of a dropped file"},
+    {"KLVMAIN B0SUB", "the keyword sub-commands, typed on the key-in line"},
+    {"KLVMAIN AWXWIDX", "the window-state refresh the view windows queue"},
+    {"KLVMAIN WINFUNC", "the window function the function panel queues with its arguments"},
+    {"KLVMAIN AWCFID", "the window function the function panel queues with its arguments"},
+    {"KLVMAIN WHEEL", "the mouse wheel"},
+    {"KLVMAIN B1AUEX", "the extension program B1AUEX of a user's program store"},
+    {"KLVMAIN CKMAIN", "the schedule's changes, which its window queues"},
+    {"KLVMAIN IGNORE", "a command file's value to pass over"},
+    {"KLVMAIN EXTDEF", "a start file's external commands, named with their definitions file"},
+    {"KLVMAIN EXTMENU", "a start file's external commands' menu entries"},
+    {"KLVMAIN USERCOM", "a start file's user commands, named with their file"},
+    {"KLVMAIN STLIN", "STL is not read yet: the command reports it"},
+    {"KLVMAIN MENUOPEN", "menu control of the menu programs"},
+    {"KLVMAIN MENUCLOS", "menu control of the menu programs"},
+    {"KLVMAIN MENUACT", "menu control of the menu programs"},
+    {"KLVMAIN MENUSEL", "menu control of the menu programs"},
+    {"KLVMAIN MENURELX", "menu control of the menu programs"},
+    {"KLVMAIN MENUVAL", "menu control of the menu programs"},
+    {"KLVMAIN MENUOPN2", "menu control of the menu programs"},
+    {"KLVMAIN MENURELP", "menu control of the menu programs"},
+    {"KLVMAIN MENUPOS", "menu control of the menu programs"},
+    {"KLVMAIN MENUMOVE", "menu control of the menu programs"},
+    {"KLVMAIN MENUSHOW", "menu control of the menu programs"},
+    {"KLVMAIN MENUPNT", "menu control of the menu programs"},
+    {"KLVMAIN MENULINK", "menu control of the menu programs"},
+    {"KLVMAIN MENUATT", "menu control of the menu programs"},
+    {"KLVMAIN MENUPNTA", "menu control of the menu programs"},
+    {"KLVMAIN MENURUN", "menu control of the menu programs"},
+    {"KLVMAIN MENUREL", "menu control of the menu programs"},
+    {"KLVMAIN BNMAV3", "menu control of the menu programs"},
+    {"KLVMAIN MENUIDX", "menu control of the menu programs"},
+    {"KLVMAIN MENUREF", "menu control of the menu programs"},
+    {"KLVMAIN RECENT", "the recent drawings of the file menu, which builds them itself"},
+    {"KLVMAIN MESSAGE", "a command file's message box"},
+    {"KLVMAIN NOP", "does nothing"},
+    {"KLVMAIN JWBCZ", "does nothing"},
+    {"B1TOOL HYOCOL", "the table-definition window, which no subsystem carries out yet"},
+    {"B1TOOL LAYOUTW", "the window layout pass, which no subsystem carries out yet"},
+    {"B1TOOL AYHYO", "the relation table, which no subsystem carries out as a tool yet"},
+    {"B1TOOL BSMAIN", "the menu program of the shortcut keys"},
+    {"B1TOOL SETDB", "a program's current database, by its id"},
+    {"B1TOOL CURDB", "a program's query of the current database"},
+    {"B1TOOL SETTING", "a program's query of a setting word"},
+    {"B1TOOL SHELLOPN", "the document a memo or an attribute names, opened with its program"},
+    {"B1TOOL CKOPEN", "the schedule's own open and refresh (表示|工程表 toggles the window)"},
+    {"B1TOOL ELEMINFO", "the element information, an absent feature"},
+    {"B1TOOL T131", "an absent feature"},
+    {"B1TOOL T203", "reports that it names nothing"},
+    {"B1TOOL MENUMODE", "the switch of KLVMAIN's MENUMODE (ツール|設定|メニューの設定), typed on its key-in line"},
+    {"AWINPX AWRHOP", "the registered-views panel, which 表示|登録ビュー (AWVIEWS) opens"},
+    {"AWINPX AWSCRP", "the pan by pixels of the mouse gesture"},
+    {"AWINPX AWSETOPT", "a program's copy of view options"},
+    {"AWINPX AWWALKF", "a program's walk flags"},
+    {"AWINPX AWSHEETT", "the drawing scale of a sheet window, which the view input queues"},
+    {"AWINPX AWPICKW", "a program's pick of a view window"},
+    {"AWINPX AWCURWIN", "a program's query of the current window"},
+    {"AWINPX AWXWIN", "a program's switch to a window by number (the view menu lists the windows)"},
+    {"AWINPX AWMARKB", "a program's mark of a strip button"},
+    {"AWINPX AWPOPUP", "the view window's popup, which a right click opens"},
+    {"AWINPX AWDPOP", "the view window's popup, which a right click opens"},
+    {"AWINPX AWPRSZ", "a program's fit of the main panel"},
+    {"AWINPX AWGRIDSP", "a program's grid span"},
+    {"AWINPX AWTARGET", "a program's target window"},
+    {"AWINPX AWDRAGZ", "the zoom panel's drag"},
+    {"AWINPX AWMOUSEW", "a program's query of the window under the mouse"},
+    {"AWINPX AWSTDSET", "a program's standard-view preset"},
+    {"AWINPX AWEVENT", "a program's event for the view input"},
+    {"AWINPX AWWHEEL", "the mouse wheel"},
+};
+
+// A program's numbers that do nothing: kept free in the program store.
+bool reservedWord(const std::string& program, const std::string& word)
+{
+    const auto numbered = [&](const char* prefix) {
+        return word.rfind(prefix, 0) == 0 && word.size() > std::strlen(prefix) &&
+               std::all_of(word.begin() + static_cast<std::ptrdiff_t>(std::strlen(prefix)), word.end(),
+                           [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (program == "B1TOOL") return numbered("T") && word != "T131" && word != "T203";
+    if (program == "AWINPX") return numbered("AWNOP");
+    if (program == "APIP") return kNotFigures.count(word) != 0;
+    return false;
+}
+
+TEST(ShippedCommands, EveryCommandOfTheProgramStoreAUserCanRunHasAReachedItem)
+{
+    std::set<std::string> anywhere, afterTool, created;
+    for (const std::string& script : reachedScripts(menuSource())) {
+        const std::vector<Statement> st = statements(script);
+        bool tool = false;
+        for (size_t i = 0; i < st.size(); ++i) {
+            anywhere.insert(st[i].word);
+            if (tool) afterTool.insert(st[i].word);
+            if (st[i].word == "B1TOOL") tool = true;
+            if (i > 0 && st[i - 1].word == "CREATE") created.insert(st[i].word);
+        }
+    }
+    const std::vector<std::pair<std::string, const std::set<std::string>*>> programs = {
+        {"KLVMAIN", &anywhere}, {"B1TOOL", &afterTool}, {"AWINPX", &anywhere}, {"APIP", &created}};
+    std::string missing, stale;
+    for (const auto& [program, reached] : programs) {
+        const std::map<std::string, int> words = programWords(program);
+        ASSERT_GT(words.size(), 50u) << program << "'s words are read";
+        for (const auto& [word, number] : words) {
+            const bool listed = kNotForUsers.count(program + " " + word) != 0 || reservedWord(program, word);
+            if (!listed && !reached->count(word))
+                missing += " " + program + " " + word + "(" + std::to_string(number) + ")";
+            if (listed && reached->count(word)) stale += " " + program + " " + word;
+        }
+    }
+    EXPECT_EQ(missing, "") << "commands without an item a user reaches";
+    EXPECT_EQ(stale, "") << "commands named not for users that an item names";
+    for (const auto& [key, reason] : kNotForUsers) {
+        const std::string program = key.substr(0, key.find(' ')), word = key.substr(key.find(' ') + 1);
+        EXPECT_TRUE(programWords(program).count(word)) << key << " is no command of the program store";
+    }
 }
 
 TEST(ShippedCommands, TheRelationTablePopupAndTheInterferenceCheckHaveScripts)

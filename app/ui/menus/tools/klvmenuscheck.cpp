@@ -12,7 +12,7 @@
 // events of the menu windows to the menus for the run time, a refresh cycle
 // after each. Then it grabs the screen again (after.png) and prints both
 // items' states and rectangles ("state N S X Y W H"). The colour table
-// "HYOCOL" is the test one until the colour tables are built.
+// "HYOCOL" is the test one (the check starts no materials).
 // Status: 0; 2 usage; 3 a file does not open; 4 a window does not open; 5 no
 // display; 6 the screen cannot be grabbed.
 #include <unistd.h>

@@ -43,6 +43,16 @@ int32_t spawnDetached(const std::vector<std::string>& argv) {
     args.push_back(nullptr);
     pid_t pid = 0;
     if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return 1;
+    // An opener that finds no program for the document (xdg-open without a
+    // browser) gives up at once with a failing status: a short look tells
+    // the caller so. One still running has handed the document over.
+    for (int waited = 0; waited < 1000; waited += 20) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+        if (done < 0) return 0;
+        usleep(20000);
+    }
     // Reap the child when it ends, without holding up the caller.
     std::thread([pid] {
         int status = 0;
@@ -381,11 +391,16 @@ KV_EXPORT int32_t myEnableFrames(int32_t flag) {
 KV_EXPORT void myShowHelp(void) {
     std::error_code ec;
     const std::filesystem::path index = std::filesystem::absolute(kHelpIndex, ec);
-    bool shown = !ec && std::filesystem::is_regular_file(index, ec) &&
-                 myStartDocument({"xdg-open", index.string()}) == 0;
-    if (!shown) {
-        int32_t answer = 0;
+    int32_t answer = 0;
+    if (ec || !std::filesystem::is_regular_file(index, ec)) {
         myMessageBox("ヘルプファイルがありません。右メニューHPよりダウンロードして下さい。", -1, 1, 1, 1, &answer);
+        return;
+    }
+    // Without a program to show it the user is told where the file is.
+    if (myStartDocument({"xdg-open", index.string()}) != 0) {
+        const std::string text =
+            "ヘルプを表示するブラウザーが見つかりません。ブラウザーで次のファイルを開いて下さい。\n" + index.string();
+        myMessageBox(text.c_str(), -1, 1, 1, 1, &answer);
     }
 }
 

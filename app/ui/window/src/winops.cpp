@@ -149,6 +149,14 @@ KV_EXPORT int32_t ajwImageListDestroy(ImageListHandle list) {
     return imageLists().lists.erase(list) ? 1 : 0;
 }
 
+KV_EXPORT int32_t ajwImageListRemoveAll(ImageListHandle list) {
+    ImageList* l = imageList(list);
+    if (!l) return 0;
+    for (HBITMAP b : l->images) DeleteObject(b);
+    l->images.clear();
+    return 1;
+}
+
 KV_EXPORT void ajwActivateFrame(Hwnd window) {
     const FrameSlot* slot = frameSlotOf(window);
     if (!slot) return;

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -228,6 +229,36 @@ TEST_F(ModalTest, HelpOpensTheIndexWithTheBrowserOrSaysItIsMissing) {
     myShowHelp();
     EXPECT_EQ(pendingModalAnswers(), 0);
     clearModalAnswers();
+}
+
+// The real opener: xdg-open that finds no browser fails at once, and the
+// user is told where the help file is; one that hands the file over shows
+// no box. Stand-ins on the search path play xdg-open.
+TEST_F(ModalTest, HelpWithoutABrowserSaysSoAndAnOpenerThatWorksShowsNoBox) {
+    kvtest::TempDir dir;
+    kvtest::ScopedCwd cwd(dir.path());
+    mySetDocumentStarter(nullptr);
+    std::filesystem::create_directories(dir.path() / "help");
+    std::filesystem::create_directories(dir.path() / "bin");
+    kvtest::writeFile(dir.file("help/index.html"), "<html></html>");
+    const char* path = std::getenv("PATH");
+    const std::string saved = path ? path : "";
+    setenv("PATH", (dir.file("bin") + ":" + saved).c_str(), 1);
+    const auto opener = [&](int status) {
+        kvtest::writeFile(dir.file("bin/xdg-open"), "#!/bin/sh\nexit " + std::to_string(status) + "\n");
+        std::filesystem::permissions(dir.path() / "bin/xdg-open", std::filesystem::perms::owner_all);
+    };
+    opener(3);  // xdg-open's status for "no program found"
+    clearModalAnswers();
+    headless::answerNextModal(IDOK);
+    myShowHelp();
+    EXPECT_EQ(pendingModalAnswers(), 0) << "the box says no browser was found";
+    opener(0);
+    headless::answerNextModal(IDOK);
+    myShowHelp();
+    EXPECT_EQ(pendingModalAnswers(), 1) << "no box";
+    clearModalAnswers();
+    setenv("PATH", saved.c_str(), 1);
 }
 
 TEST_F(ModalTest, AboutBoxShowsTheTitleAndClosesOnOkOrEnter) {

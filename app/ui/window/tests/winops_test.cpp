@@ -383,7 +383,12 @@ TEST_F(WindowOps, ImageListsCutBitmapsIntoImagesOfTheirSize) {
     HBITMAP narrow = CreateBitmap(3, 3, 1, 32, nullptr);
     EXPECT_EQ(ajwImageListAdd(list, narrow), -1);  // narrower than one image
     EXPECT_EQ(ajwImageListAdd(list, nullptr), -1);
+    // Emptied, the list takes images from index 0 again.
+    EXPECT_EQ(ajwImageListRemoveAll(list), 1);
+    EXPECT_EQ(myImageListCount(list), 0);
+    EXPECT_EQ(ajwImageListAdd(list, strip), 0);
     EXPECT_EQ(ajwImageListDestroy(list), 1);
+    EXPECT_EQ(ajwImageListRemoveAll(list), 0);
     EXPECT_EQ(ajwImageListDestroy(list), 0);
     EXPECT_EQ(ajwImageListAdd(list, strip), -1);
     DeleteDC(dc);

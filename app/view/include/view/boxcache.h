@@ -16,6 +16,7 @@
 //    mode-0 fill) or -w (it holds it, but the culling must be redone).
 //  - A cache that cannot be kept exact is dropped, never overrun.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -105,6 +106,18 @@ void boxCacheCandidates(const double* rect, std::vector<int32_t>* positions);
 // entries from word 0); made again only when the buffer changed. 0; 1 when
 // the fill fails or does not hold w.
 int32_t boxCachePickCopy(int32_t w, const int32_t** words, int32_t* length, int32_t* topWords);
+// The sorted directory entries that hold records, in directory order: the
+// position of each one's first record, the position after its last, and
+// its own position. False (and no ranges) when their records do not lie in
+// the directory's order, each entry's apart; a reader then walks every
+// entry. Valid until the buffer next changes.
+struct SortedEntryRanges {
+    const int32_t* first = nullptr;
+    const int32_t* end = nullptr;
+    const int32_t* entry = nullptr;
+    std::size_t count = 0;
+};
+bool boxCacheSortedRanges(SortedEntryRanges* out);
 // The directory entries appended since the fill (past the sorted ones,
 // one per record filed) that hold any of positions: their positions,
 // ascending. A reader that walks the sorted entries whole and of the

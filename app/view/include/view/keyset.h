@@ -191,6 +191,15 @@ enum class SetBoxForm { ThreeD, TwoD };
 // next written; null when ks is not a set. Answered by the set's spatial
 // index, read again after each write to the set.
 const int32_t* keySetCandidates(KeySetNo ks, SetBoxForm form, const double* rect, std::vector<int32_t>* ordinals);
+// The records of display set ks as keySetCandidates hands them, and in
+// ordinals, ascending, the places of those whose view box in window w (the
+// element box hook's) may meet one of the rectangles (nRect floats, four a
+// rectangle: x0, y0, x1, y1 in w's view coordinates, edges included):
+// every record the plain test keeps is among them. Null when the set cannot
+// be asked so: no set, a view that is not parallel, a box hook other than
+// aqElemViewBox, a rectangle that is not a number, or the indexes off.
+const int32_t* keySetViewCandidates(KeySetNo ks, int32_t w, const float* rects, int32_t nRect,
+                                    std::vector<int32_t>* ordinals);
 // Forgets the index of ks (0: of every set) when the set is made again,
 // released or emptied without its generation moving.
 void keySetIndexForget(KeySetNo ks);

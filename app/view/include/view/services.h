@@ -1,5 +1,5 @@
-// What the view window core takes from subsystems that are not built yet or
-// that sit above it (the renderer's state words, model display, the window
+// What the view window core takes through its table from the subsystems
+// that sit above it or beside it (the renderer's state words, model display, the window
 // creation share, the view commands' settings, the output, the shell's
 // drawing slots). Each entry is a function pointer installed by its owner at
 // start-up; while one is missing the core does what the entry says.

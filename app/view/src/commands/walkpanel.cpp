@@ -160,9 +160,11 @@ void drawSlider(const Panel& p)
     kv::view::walkPanelHooks().walkSlider(record);
 }
 
+// The player shows a frame by its camera record alone: the records behind
+// it (lights, times) are the video's.
 void showFrame(const Panel& p, int32_t i)
 {
-    kv::output::api().awmvShowRecords(p.window, p.index[i], p.index[i + 1], p.words);
+    kv::output::api().awmvShowRecords(p.window, p.index[i], p.index[i] + 1, p.words);
 }
 
 void secondsFields(const Panel& p)

@@ -121,6 +121,22 @@ AppendedEntries& appendedEntries()
     return a;
 }
 
+// The sorted directory entries that hold records, by the position of
+// their first record, taken again whenever the buffer's words changed.
+// ordered: their records lie in the directory's order, each entry's apart.
+struct SortedEntries {
+    uint64_t content = 0;
+    int32_t ctl[6] = {};
+    std::vector<int32_t> first, end, entry;
+    bool ordered = false;
+};
+
+SortedEntries& sortedEntries()
+{
+    static SortedEntries s;
+    return s;
+}
+
 struct PickCopy {
     uint64_t content = 0;
     int32_t window = 0, top = 0;
@@ -922,6 +938,7 @@ void boxCacheReset()
     layoutChanged();
     bufferIndex() = BufferIndex();
     appendedEntries() = AppendedEntries{};
+    sortedEntries() = SortedEntries{};
     pickCopy() = PickCopy{};
 }
 
@@ -944,6 +961,33 @@ void boxCacheCandidates(const double* rect, std::vector<int32_t>* positions)
     for (const int32_t number : x.odd) positions->push_back(at(number));
     std::sort(positions->begin(), positions->end());
     positions->erase(std::unique(positions->begin(), positions->end()), positions->end());
+}
+
+bool boxCacheSortedRanges(SortedEntryRanges* out)
+{
+    *out = SortedEntryRanges{};
+    if (!aoBoxBuf) return false;
+    SortedEntries& x = sortedEntries();
+    if (x.content != gContent || !std::equal(aoBoxCtl, aoBoxCtl + 6, x.ctl)) {
+        x.content = gContent;
+        std::copy(aoBoxCtl, aoBoxCtl + 6, x.ctl);
+        x.first.clear();
+        x.end.clear();
+        x.entry.clear();
+        x.ordered = true;
+        const int32_t start = aoBoxCtl[1], sorted = std::min(aoBoxCtl[2], aoBoxCtl[3]), cap = aoBoxCtl[0];
+        for (int32_t d = start; d > 0 && d + 4 < start + sorted && d + 4 <= cap && x.ordered; d += 5) {
+            const int32_t pos = word(d + 1), n = word(d + 4);
+            if (pos < 1 || n <= 0) continue;
+            x.ordered = x.end.empty() || pos >= x.end.back();
+            x.first.push_back(pos);
+            x.end.push_back(static_cast<int32_t>(std::min<int64_t>(int64_t{pos} + n, INT32_MAX)));
+            x.entry.push_back(d);
+        }
+    }
+    if (!x.ordered) return false;
+    *out = {x.first.data(), x.end.data(), x.entry.data(), x.first.size()};
+    return true;
 }
 
 void boxCacheAppendedHolding(const std::vector<int32_t>& positions, std::vector<int32_t>* entries)

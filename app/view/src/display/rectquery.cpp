@@ -74,20 +74,69 @@ bool is2d(int32_t w)
     return opts[1] == 2;
 }
 
-// The candidates of the rectangles from the index (their union), ascending.
+// The candidates of the rectangles from the index (their union),
+// ascending, into all; a query answers one rectangle, ascending.
 template <class Query>
-std::vector<int32_t> unionOf(const float* rects, int32_t nRect, Query query)
+void unionOf(const float* rects, int32_t nRect, Query query, std::vector<int32_t>* all)
 {
-    std::vector<int32_t> all, some;
+    all->clear();
+    if (nRect >= 4 && nRect < 8) {
+        const double r[4] = {rects[0], rects[1], rects[2], rects[3]};
+        query(r, all);
+        return;
+    }
+    std::vector<int32_t> some;
     for (int32_t i = 0; i + 4 <= nRect; i += 4) {
         const double r[4] = {rects[i], rects[i + 1], rects[i + 2], rects[i + 3]};
         query(r, &some);
-        all.insert(all.end(), some.begin(), some.end());
+        all->insert(all->end(), some.begin(), some.end());
     }
-    std::sort(all.begin(), all.end());
-    all.erase(std::unique(all.begin(), all.end()), all.end());
+    std::sort(all->begin(), all->end());
+    all->erase(std::unique(all->begin(), all->end()), all->end());
+}
+
+template <class Query>
+std::vector<int32_t> unionOf(const float* rects, int32_t nRect, Query query)
+{
+    std::vector<int32_t> all;
+    unionOf(rects, nRect, query, &all);
     return all;
 }
+
+// The lists a query from the box buffer works in, kept from query to query
+// (a query of a small rectangle finds a few records; four allocations cost
+// as much as finding them). A query made while one runs gets its own.
+struct CacheLists {
+    std::vector<int32_t> near, appended;
+};
+
+class Scratch {
+public:
+    Scratch()
+    {
+        static CacheLists kept;
+        static bool busy = false;
+        if (!busy) {
+            busy = true;
+            busy_ = &busy;
+            lists_ = &kept;
+        } else {
+            lists_ = &own_;
+        }
+    }
+    ~Scratch()
+    {
+        if (busy_) *busy_ = false;
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    CacheLists& operator*() { return *lists_; }
+
+private:
+    CacheLists own_;
+    CacheLists* lists_ = nullptr;
+    bool* busy_ = nullptr;
+};
 
 // Returns false when the output filled.
 bool cachePath(int32_t w, const float* rects, int32_t nRect, const std::vector<int32_t>& excl, Output& out)
@@ -95,36 +144,74 @@ bool cachePath(int32_t w, const float* rects, int32_t nRect, const std::vector<i
     if (!aoBoxBuf) return true;
     const int32_t start = aoBoxCtl[1], words = aoBoxCtl[3], end = aoBoxCtl[5], cap = aoBoxCtl[0];
     const bool threeD = is3d(w);
+    Scratch scratch;
+    CacheLists& lists = *scratch;
     // The buffer's index gives the records near any rectangle; each entry
     // takes its own, in order.
-    const std::vector<int32_t> near =
-        unionOf(rects, nRect, [](const double* r, std::vector<int32_t>* c) { kvview::boxCacheCandidates(r, c); });
+    unionOf(
+        rects, nRect, [](const double* r, std::vector<int32_t>* c) { kvview::boxCacheCandidates(r, c); }, &lists.near);
+    const std::vector<int32_t>& near = lists.near;
+    // An entry's own tests; false when none of its records can come out.
+    const int32_t bound = std::min(end, cap);
+    auto entryShows = [&](const int32_t* e) {
+        const int32_t key = e[0], pos = e[1], flag = e[2], n = e[4];
+        if (key == -1 || key == -2 || key == -6 || (flag & 2) == 0) return false;
+        return !(pos < 1 || n <= 0 || int64_t{pos} + n - 1 > bound);
+    };
+    auto ownerOf = [&](int32_t key) { return threeD && aoClassShown(w, key) == 0 ? aoMasterFor(w, key) : w; };
+    // False when the output filled.
+    auto take = [&](int32_t c, int32_t owner, int32_t flag) {
+        const int32_t* rec = aoBoxBuf + (c - 1);
+        if ((rec[7] & 0x80) != 0) return true;
+        if (std::binary_search(excl.begin(), excl.end(), rec[0])) return true;
+        if (!meets(rects, nRect, asFloat(rec[1]), asFloat(rec[2]), asFloat(rec[4]), asFloat(rec[5]))) return true;
+        return out.put(rec, owner, flag);
+    };
     auto visit = [&](int32_t d) {
         const int32_t* e = aoBoxBuf + (d - 1);
-        const int32_t key = e[0], pos = e[1], flag = e[2], n = e[4];
-        if (key == -1 || key == -2 || key == -6 || (flag & 2) == 0) return true;
-        if (pos < 1 || n <= 0 || int64_t{pos} + n - 1 > std::min(end, cap)) return true;
+        if (!entryShows(e)) return true;
+        const int32_t pos = e[1], n = e[4];
         auto c = std::lower_bound(near.begin(), near.end(), pos);
         if (c == near.end() || *c + kRec > pos + n) return true;
-        const int32_t owner = threeD && aoClassShown(w, key) == 0 ? aoMasterFor(w, key) : w;
+        const int32_t owner = ownerOf(e[0]);
         for (; c != near.end() && *c + kRec <= pos + n; ++c) {
             if ((*c - pos) % kRec != 0) continue;
-            const int32_t* rec = aoBoxBuf + (*c - 1);
-            if ((rec[7] & 0x80) != 0) continue;
-            if (std::binary_search(excl.begin(), excl.end(), rec[0])) continue;
-            if (!meets(rects, nRect, asFloat(rec[1]), asFloat(rec[2]), asFloat(rec[4]), asFloat(rec[5]))) continue;
-            if (!out.put(rec, owner, flag)) return false;
+            if (!take(*c, owner, e[2])) return false;
         }
         return true;
     };
     const int32_t sorted = std::min(aoBoxCtl[2], words);
-    for (int32_t d = start; d > 0 && d + 4 < start + sorted && d + 4 <= cap; d += 5)
-        if (!visit(d)) return false;
+    kvview::SortedEntryRanges ranges;
+    if (kvview::boxCacheSortedRanges(&ranges)) {
+        // The candidates ascend, and so do the entries holding them: each is
+        // found once, by halving, for the run of candidates it holds.
+        size_t held = SIZE_MAX;
+        const int32_t* e = nullptr;
+        bool shows = false;
+        int32_t owner = 0;
+        for (const int32_t c : near) {
+            if (held == SIZE_MAX || c >= ranges.end[held]) {
+                const int32_t* at =
+                    std::upper_bound(ranges.first + (held == SIZE_MAX ? 0 : held), ranges.first + ranges.count, c);
+                if (at == ranges.first) continue;
+                const size_t i = static_cast<size_t>(at - ranges.first) - 1;
+                if (c >= ranges.end[i]) continue;
+                held = i;
+                e = aoBoxBuf + (ranges.entry[i] - 1);
+                shows = entryShows(e);
+                if (shows) owner = ownerOf(e[0]);
+            }
+            if (!shows || c + kRec > e[1] + e[4] || (c - e[1]) % kRec != 0) continue;
+            if (!take(c, owner, e[2])) return false;
+        }
+    } else {
+        for (int32_t d = start; d > 0 && d + 4 < start + sorted && d + 4 <= cap; d += 5)
+            if (!visit(d)) return false;
+    }
     // The entries filed since the fill (one a record) are visited only when
     // they hold a candidate.
-    std::vector<int32_t> appended;
-    kvview::boxCacheAppendedHolding(near, &appended);
-    for (const int32_t d : appended)
+    kvview::boxCacheAppendedHolding(near, &lists.appended);
+    for (const int32_t d : lists.appended)
         if (d > 0 && d + 4 < start + words && d + 4 <= cap && !visit(d)) return false;
     return true;
 }
@@ -155,6 +242,11 @@ bool indexPath(int32_t w, const float* rects, int32_t nRect, const std::vector<i
             if (!all && nRect >= 4) continue;
             if (all)
                 for (const int32_t k : near) recs.insert(recs.end(), all + kRec * k, all + kRec * k + kRec);
+        } else if (std::vector<int32_t> near;
+                   const int32_t* all = kvview::keySetViewCandidates(e[4], w, rects, nRect, &near)) {
+            // The set's 3D boxes as the view projects them give the records
+            // that may show in the rectangles; each is culled as below.
+            for (const int32_t k : near) recs.insert(recs.end(), all + kRec * k, all + kRec * k + kRec);
         } else if (!kvview::keySetRecords(e[4], &recs)) {
             continue;
         }

@@ -1,6 +1,7 @@
 // The spatial index of a display set: its records, read once in the set's
 // order, with a Boost.Geometry R-tree over their stored boxes in each of the
-// two forms the readers take them in.
+// two forms the readers take them in, and a tree of their 3D boxes that
+// finds what a parallel view shows inside a rectangle.
 //
 // Invariants
 //  - An index answers for the set's listing generation it was read at; a
@@ -8,20 +9,29 @@
 //    set again. Making, releasing or emptying a set forgets its index.
 //  - The candidates hold every record whose box the plain test keeps;
 //    boxes the tree cannot hold (inverted or not finite) are always among
-//    them.
+//    them, and so, in a view, are the records whose view box is not the
+//    projection of their 3D box (screen-sized, scaled about their anchor).
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
 #include <boost/iterator/function_output_iterator.hpp>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "view/boxcache.h"
+#include "view/displayhooks.h"
+#include "view/elembox.h"
 #include "view/keyset.h"
+#include "view/outline.h"
+#include "view/transform.h"
+#include "view/viewkind.h"
 #include "recwords.h"
 
 namespace kvview {
@@ -42,10 +52,27 @@ struct Form {
     std::vector<int32_t> odd;  // ordinals of the boxes the tree cannot hold
 };
 
+// A bounding-box tree over the records' 3D boxes (words 1-6), split at the
+// median of the longest side down to leaves of a few records. A node's box
+// holds its records' boxes, so a linear map of it holds their images.
+struct Space {
+    struct Node {
+        std::array<float, 6> box{};    // x0, y0, z0, x1, y1, z1
+        int32_t first = 0, count = 0;  // leaf: order[first, first + count)
+        int32_t second = 0;            // inner: the second child (the first follows the node)
+    };
+    bool built = false;
+    std::vector<Node> nodes;
+    std::vector<int32_t> order;  // ordinals of the boxed records, leaf by leaf
+    std::vector<int32_t> odd;    // ordinals always handed out
+    int32_t margin = 0;          // the widest margin the records' flags give their view boxes
+};
+
 struct SetIndex {
     int32_t generation = 0;
     std::vector<int32_t> records;
     Form forms[2];
+    Space space;
 };
 
 std::map<KeySetNo, std::unique_ptr<SetIndex>>& indexes()
@@ -70,7 +97,213 @@ bool boxOf(const int32_t* r, SetBoxForm form, Box* box)
 using kvview::floatAbove;
 using kvview::floatBelow;
 
+// Ordinals below n, each once, put in ascending order: by a sort when they
+// are few, else by marking them in a bitmap of n and reading it back (many
+// candidates, as an area pick finds, sort slower than n / 64 words read).
+void inOrder(std::vector<int32_t>& ordinals, int32_t n)
+{
+    const size_t k = ordinals.size();
+    if (k < 64 || k * 16 < size_t(std::max(n, 0)) / 64) {
+        std::sort(ordinals.begin(), ordinals.end());
+        return;
+    }
+    static std::vector<uint64_t> bits;
+    bits.assign((size_t(n) + 63) / 64, 0);
+    for (const int32_t o : ordinals) bits[size_t(o) / 64] |= uint64_t{1} << (size_t(o) % 64);
+    ordinals.clear();
+    for (size_t w = 0; w < bits.size(); ++w)
+        for (uint64_t b = bits[w]; b != 0; b &= b - 1)
+            ordinals.push_back(static_cast<int32_t>(w * 64 + size_t(std::countr_zero(b))));
+}
+
+constexpr int32_t kLeafRecords = 8;
+constexpr int32_t kScreenSized = 0x10, kScaledAboutAnchor = 4;
+
+// A boxed record while the tree is made: its box's centre and its ordinal.
+struct Item {
+    std::array<float, 3> centre;
+    int32_t ordinal;
+};
+
+std::array<float, 6> unite(const std::array<float, 6>& a, const std::array<float, 6>& b)
+{
+    return {std::min(a[0], b[0]), std::min(a[1], b[1]), std::min(a[2], b[2]),
+            std::max(a[3], b[3]), std::max(a[4], b[4]), std::max(a[5], b[5])};
+}
+
+// The node over items[first, last), its children made below it, split at
+// the median centre along the side over which the centres spread most.
+int32_t buildNode(Space& sp, std::vector<Item>& items, const std::vector<std::array<float, 6>>& boxes, int32_t first,
+                  int32_t last)
+{
+    const int32_t at = static_cast<int32_t>(sp.nodes.size());
+    sp.nodes.emplace_back();
+    if (last - first <= kLeafRecords) {
+        std::array<float, 6> box = boxes[size_t(items[size_t(first)].ordinal)];
+        for (int32_t i = first; i < last; ++i) {
+            sp.order.push_back(items[size_t(i)].ordinal);
+            box = unite(box, boxes[size_t(items[size_t(i)].ordinal)]);
+        }
+        Space::Node& leaf = sp.nodes[size_t(at)];
+        leaf.box = box;
+        leaf.first = static_cast<int32_t>(sp.order.size()) - (last - first);
+        leaf.count = last - first;
+        return at;
+    }
+    std::array<float, 3> lo = items[size_t(first)].centre, hi = lo;
+    for (int32_t i = first + 1; i < last; ++i)
+        for (int k = 0; k < 3; ++k) {
+            lo[size_t(k)] = std::min(lo[size_t(k)], items[size_t(i)].centre[size_t(k)]);
+            hi[size_t(k)] = std::max(hi[size_t(k)], items[size_t(i)].centre[size_t(k)]);
+        }
+    size_t axis = 0;
+    for (size_t k = 1; k < 3; ++k)
+        if (hi[k] - lo[k] > hi[axis] - lo[axis]) axis = k;
+    const int32_t mid = first + (last - first) / 2;
+    std::nth_element(
+        items.begin() + first, items.begin() + mid, items.begin() + last, [axis](const Item& a, const Item& b) {
+            return a.centre[axis] < b.centre[axis] || (a.centre[axis] == b.centre[axis] && a.ordinal < b.ordinal);
+        });
+    buildNode(sp, items, boxes, first, mid);
+    const int32_t second = buildNode(sp, items, boxes, mid, last);
+    Space::Node& node = sp.nodes[size_t(at)];
+    node.second = second;
+    node.box = unite(sp.nodes[size_t(at) + 1].box, sp.nodes[size_t(second)].box);
+    return at;
+}
+
+void buildSpace(const std::vector<int32_t>& records, Space& sp)
+{
+    sp.built = true;
+    const int32_t n = static_cast<int32_t>(records.size() / kRec);
+    std::vector<std::array<float, 6>> boxes(size_t(std::max(n, 0)));
+    std::vector<Item> items;
+    items.reserve(boxes.size());
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t* r = &records[size_t(i) * kRec];
+        sp.margin = std::max(sp.margin, (r[7] >> 16) & 0xF);
+        std::array<float, 6>& b = boxes[size_t(i)];
+        bool plain = (r[7] & (kScreenSized | kScaledAboutAnchor)) == 0;
+        for (int k = 0; k < 6 && plain; ++k) {
+            b[size_t(k)] = asFloat(r[1 + k]);
+            plain = std::isfinite(b[size_t(k)]);
+        }
+        for (int k = 0; k < 3 && plain; ++k) plain = b[size_t(k)] <= b[size_t(k) + 3];
+        if (plain) items.push_back({{(b[0] + b[3]) / 2, (b[1] + b[4]) / 2, (b[2] + b[5]) / 2}, i});
+        else sp.odd.push_back(i);
+    }
+    sp.order.reserve(items.size());
+    sp.nodes.reserve(items.size() / 4 + 1);
+    if (!items.empty()) buildNode(sp, items, boxes, 0, static_cast<int32_t>(items.size()));
+}
+
+// Window w's view as a linear map of its coordinate system's points (x and
+// y rows: three factors and a constant each); false for a view that is no
+// such map (a perspective, or points that do not project).
+bool parallelView(int32_t w, std::array<double, 8>* map)
+{
+    int32_t options[9] = {};
+    awGetViewOptions(w, options);
+    int32_t cs = 0;
+    if (options[0] == 2 || awGetViewFrame(w, &cs, nullptr) != 0) return false;
+    constexpr double kStep = 1024;
+    const double model[15] = {0, 0, 0, kStep, 0, 0, 0, kStep, 0, 0, 0, kStep, kStep, -kStep, kStep};
+    double view[15];
+    const int32_t saved = azerr;
+    const bool projected = awModelToView(cs, model, 5, w, view) == 0;
+    azerr = saved;
+    if (!projected) return false;
+    for (int row = 0; row < 2; ++row) {
+        double* m = map->data() + 4 * row;
+        for (int k = 0; k < 3; ++k) m[k] = (view[3 * (k + 1) + row] - view[row]) / kStep;
+        m[3] = view[row];
+        // A fifth point off the axes lands where the map puts it.
+        const double there = m[0] * model[12] + m[1] * model[13] + m[2] * model[14] + m[3];
+        if (!std::isfinite(there) || std::fabs(there - view[12 + row]) > 1e-6 * (1 + std::fabs(there))) return false;
+    }
+    return true;
+}
+
+// The interval the map's row takes over a box.
+std::pair<double, double> imageOf(const double* m, const std::array<float, 6>& b)
+{
+    double lo = m[3], hi = m[3];
+    for (int k = 0; k < 3; ++k) {
+        const double a = m[k] * b[size_t(k)], z = m[k] * b[size_t(k) + 3];
+        lo += std::min(a, z);
+        hi += std::max(a, z);
+    }
+    return {lo, hi};
+}
+
 }  // namespace
+
+const int32_t* keySetViewCandidates(KeySetNo ks, int32_t w, const float* rects, int32_t nRect,
+                                    std::vector<int32_t>* ordinals)
+{
+    ordinals->clear();
+    std::array<double, 8> map{};
+    if (spatialIndexIsOff() || kv::view::elementHooks().elemViewBox != aqElemViewBox || !parallelView(w, &map))
+        return nullptr;
+    for (int32_t i = 0; i + 4 <= nRect; i += 4)
+        if (std::isnan(rects[i]) || std::isnan(rects[i + 1]) || std::isnan(rects[i + 2]) || std::isnan(rects[i + 3]))
+            return nullptr;
+    const int32_t* block = keySetBlock(ks);
+    if (!block) return nullptr;
+    auto& slot = indexes()[ks];
+    if (!slot || slot->generation != block[kGenWord - 1]) {
+        slot = std::make_unique<SetIndex>();
+        if (!keySetRecords(ks, &slot->records)) {
+            indexes().erase(ks);
+            return nullptr;
+        }
+        slot->generation = block[kGenWord - 1];
+    }
+    Space& sp = slot->space;
+    if (!sp.built) buildSpace(slot->records, sp);
+    // The rectangles widened for rounding and for the widest margin of the
+    // records' view boxes (margin / scale, as the box hook widens them).
+    double scale = awGetViewScale(w);
+    if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
+    std::vector<std::array<double, 4>> wide;
+    for (int32_t i = 0; i + 4 <= nRect; i += 4) {
+        const float* r = rects + i;
+        double reach = 1;
+        for (int k = 0; k < 4; ++k) reach = std::max(reach, std::fabs(double{r[k]}));
+        const double pad = sp.margin / scale + 1e-5 * reach;
+        wide.push_back({r[0] - pad, r[1] - pad, r[2] + pad, r[3] + pad});
+    }
+    const auto meets = [&](const std::array<float, 6>& b) {
+        const auto [x0, x1] = imageOf(map.data(), b);
+        const auto [y0, y1] = imageOf(map.data() + 4, b);
+        for (const auto& r : wide)
+            if (!(x0 > r[2] || y0 > r[3] || r[0] > x1 || r[1] > y1)) return true;
+        return false;
+    };
+    if (!sp.nodes.empty()) {
+        std::vector<int32_t> stack{0};
+        while (!stack.empty()) {
+            const Space::Node& node = sp.nodes[size_t(stack.back())];
+            const int32_t at = stack.back();
+            stack.pop_back();
+            if (!meets(node.box)) continue;
+            if (node.count > 0) {
+                for (int32_t i = node.first; i < node.first + node.count; ++i) {
+                    const int32_t o = sp.order[size_t(i)];
+                    std::array<float, 6> b;
+                    for (int k = 0; k < 6; ++k) b[size_t(k)] = asFloat(slot->records[size_t(o) * kRec + 1 + size_t(k)]);
+                    if (meets(b)) ordinals->push_back(o);
+                }
+                continue;
+            }
+            stack.push_back(node.second);
+            stack.push_back(at + 1);
+        }
+    }
+    ordinals->insert(ordinals->end(), sp.odd.begin(), sp.odd.end());
+    inOrder(*ordinals, static_cast<int32_t>(slot->records.size() / kRec));
+    return slot->records.data();
+}
 
 const int32_t* keySetCandidates(KeySetNo ks, SetBoxForm form, const double* rect, std::vector<int32_t>* ordinals)
 {
@@ -108,7 +341,7 @@ const int32_t* keySetCandidates(KeySetNo ks, SetBoxForm form, const double* rect
     f.tree->query(bgi::intersects(q),
                   boost::make_function_output_iterator([&](const Value& v) { ordinals->push_back(v.second); }));
     ordinals->insert(ordinals->end(), f.odd.begin(), f.odd.end());
-    std::sort(ordinals->begin(), ordinals->end());
+    inOrder(*ordinals, n);
     return x.records.data();
 }
 

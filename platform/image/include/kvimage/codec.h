@@ -56,4 +56,26 @@ Status encodeTiff(const uint8_t* dib, size_t size, Bytes* file);
 // broken or truncated stream.
 Status inflate(const uint8_t* data, size_t size, size_t bound, Bytes* out);
 
+// The same stream expanded a piece at a time into the caller's memory, so
+// that a picture can go straight to where it is kept.
+class Inflater {
+public:
+    Inflater(const uint8_t* data, size_t size);
+    ~Inflater();
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+    // At most size bytes into dst, *made of them: fewer only at the stream's
+    // end. ok, or damaged for a broken or truncated stream (failed when it
+    // could not be started).
+    Status read(uint8_t* dst, size_t size, size_t* made);
+    // True once the stream's end was read.
+    bool ended() const { return ended_; }
+
+private:
+    struct State;
+    State* state_ = nullptr;
+    bool ended_ = false;
+    Status broken_ = Status::ok;
+};
+
 }  // namespace kvimage

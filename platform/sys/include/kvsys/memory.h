@@ -37,6 +37,12 @@ KVSYS_API bool decommitPages(void* address, std::size_t bytes);
 // Ends a reservation made by reserveAddressSpace with the same size.
 KVSYS_API bool releaseAddressSpace(void* address, std::size_t bytes);
 
+// Makes the pages of [address, address + bytes) resident now, in one call of
+// the system, for a block about to be written whole (a fault a page costs
+// more than the writing). Only a hint: nothing happens where the system
+// cannot.
+KVSYS_API void prefaultPages(void* address, std::size_t bytes);
+
 // A fixed global-heap block of bytes (0 gives a distinct, empty block);
 // nullptr when memory is exhausted.
 KVSYS_API void* globalAlloc(std::size_t bytes);

@@ -128,6 +128,15 @@ void flush();
 void finish();
 // glReadPixels from the read buffer of the current window.
 void readPixels(int x, int y, int width, int height, uint32_t format, uint32_t type, void* pixels);
+// SwapBuffers of the current window's hinted rectangles (or its whole
+// client area), the copy to the front kept back until the front is next
+// wanted: the window's picture taken, its front drawn on or read, its
+// attachments changed, a flush, or a swap made now. A drawer that swaps
+// each of a run of small drawings, drawing nothing it does not swap, has
+// the run presented once (each copy waits for the driver to finish the
+// drawing before it). The back must hold from the swap on what the swap
+// is to show. False for a window without GL.
+bool swapLater(HDC dc);
 // Follows a change of the current window's client size (the attachments are
 // re-made, contents lost). Resizing a window does this at once, so a caller
 // need not; swaps and make-current check it too.

@@ -20,9 +20,11 @@
 //  - Whatever GL state a composite touches (framebuffer bindings, read and
 //    draw buffers, scissor, pack state) is what the program had afterwards.
 //  - A window is in GlState::unshown exactly while its drawable has unshown
-//    rectangles; the front there holds what the surface is owed. Every
+//    or owed rectangles: the front holds what the surface is owed in the
+//    unshown ones, the back what the front is owed in the owed ones. Every
 //    reader or writer of a window surface's client area calls
-//    core::glSurfaceWanted first.
+//    core::glSurfaceWanted first, and whatever reads or draws the front
+//    first copies what the front is owed.
 #define GL_GLEXT_PROTOTYPES 1
 #define EGL_EGLEXT_PROTOTYPES 1
 #include <EGL/egl.h>
@@ -35,6 +37,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -167,6 +170,11 @@ struct Drawable {
     // to: a frame nobody looks at is never read back.
     std::vector<Rect> unshown;
     Point unshownAt{};
+    // Rectangles swapped (GL coordinates) whose copy from the back to the
+    // front waits until the front is looked at, read or drawn on: a run of
+    // small drawings, each swapped, is copied and presented once, not once
+    // a drawing (each copy waits for the driver to finish drawing).
+    std::vector<Rect> owed;
 };
 
 struct GlState {
@@ -181,9 +189,16 @@ struct GlState {
     std::map<const void*, Drawable> drawables;
     std::vector<PIXELFORMATDESCRIPTOR> table;  // test override
     std::function<bool(int)> refuse;
-    std::set<Hwnd> unshown;  // windows whose drawable holds unshown rectangles
+    std::set<Hwnd> unshown;  // windows whose drawable holds unshown or owed rectangles
     int smallLists = 0;      // entries of all spaces marked small
     std::vector<GLuint> spareNames;  // made by the driver for lists, not yet handed out
+    // Contexts are released without a flush where the driver allows it
+    // (unflushedRelease): switching between windows' contexts then no longer
+    // hands each one's drawing to the rasterizer. What a context drew stays
+    // queued in it, so the context last bound on each drawable is kept, and
+    // flushed before another context binds the drawable.
+    bool unflushedRelease = false;
+    std::unordered_map<const void*, GlContext*> drawer;
 };
 
 GlState& st() {
@@ -231,7 +246,9 @@ const std::vector<PIXELFORMATDESCRIPTOR>& formats() { return st().table.empty() 
 // ---- EGL ---------------------------------------------------------------------
 
 EGLContext makeEglContext(EGLContext share) {
-    const EGLint attrs[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
+    const EGLint attrs[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+                            st().unflushedRelease ? EGL_CONTEXT_RELEASE_BEHAVIOR_KHR : EGL_NONE,
+                            EGL_CONTEXT_RELEASE_BEHAVIOR_NONE_KHR, EGL_NONE};
     EGLContext c = eglCreateContext(st().display, EGL_NO_CONFIG_KHR, share, attrs);
     gl::retained::contextMade(c);
     return c;
@@ -265,6 +282,8 @@ bool startEgl() {
     EGLint major = 0, minor = 0;
     if (s.display == EGL_NO_DISPLAY || !eglInitialize(s.display, &major, &minor)) return false;
     if (!eglBindAPI(EGL_OPENGL_API)) return false;
+    const char* extensions = eglQueryString(s.display, EGL_EXTENSIONS);
+    s.unflushedRelease = extensions && std::strstr(extensions, "EGL_KHR_context_flush_control") != nullptr;
     auto root = std::make_unique<GlContext>();
     root->egl = makeEglContext(EGL_NO_CONTEXT);
     if (root->egl == EGL_NO_CONTEXT) return false;
@@ -276,6 +295,20 @@ bool startEgl() {
 bool eglCurrent(GlContext* c) {
     EGLContext e = c ? c->egl : EGL_NO_CONTEXT;
     return eglMakeCurrent(st().display, EGL_NO_SURFACE, EGL_NO_SURFACE, e) == EGL_TRUE;
+}
+
+// Context c, current, takes the drawable of key: what another context drew
+// there and still holds queued goes to the rasterizer first, so that the
+// drawable sees both in the order they were drawn.
+void takeDrawable(GlContext* c, const void* key) {
+    GlState& s = st();
+    if (!s.unflushedRelease) return;
+    GlContext*& last = s.drawer[key];
+    if (last && last != c && eglCurrent(last)) {
+        glFlush();
+        eglCurrent(c);
+    }
+    last = c;
 }
 
 // ---- drawables ----------------------------------------------------------------
@@ -325,6 +358,7 @@ void sweepDestroyed() {
         };
         park(s.root.get());
         for (GlContext* c : s.contexts) park(c);
+        s.drawer.erase(it->first);
         if (it->second.hwnd) s.unshown.erase(it->second.hwnd);
         it = s.drawables.erase(it);
     }
@@ -366,7 +400,7 @@ Drawable* syncTarget(const GlTarget& t, GlContext* c) {
         d.height = height;
         storeRenderbuffers(d);
     } else if (d.width != width || d.height != height) {
-        if (!d.unshown.empty()) showWith(c, d);  // the attachments' contents go
+        if (!d.unshown.empty() || !d.owed.empty()) showWith(c, d);  // the attachments' contents go
         d.width = width;
         d.height = height;
         d.hints.clear();
@@ -409,6 +443,7 @@ void applyBuffers(const Drawable& d, const Fbo& f) {
 // Binds the context's framebuffer object on the window, making or
 // re-attaching it as needed. The context must be current.
 Fbo* bindFbo(GlContext* c, const void* key, Drawable& d) {
+    takeDrawable(c, key);
     Fbo& f = c->fbos[key];
     if (!f.name) {
         glGenFramebuffers(1, &f.name);
@@ -578,18 +613,42 @@ bool frontDrawnDirectly(const void* key, const Drawable& d) {
     return std::any_of(s.contexts.begin(), s.contexts.end(), drawsFront);
 }
 
-// Reads the unshown rectangles into the window's surface; c is current.
-// The program's framebuffer bindings stay as they were.
-void showWith(GlContext* c, Drawable& d) {
-    if (d.hwnd) st().unshown.erase(d.hwnd);
-    if (d.unshown.empty()) return;
+// Keeps the window in GlState::unshown while its drawable is owed anything.
+void noteOwing(const Drawable& d) {
+    if (!d.hwnd) return;
+    if (d.unshown.empty() && d.owed.empty()) st().unshown.erase(d.hwnd);
+    else st().unshown.insert(d.hwnd);
+}
+
+void present(const void* key, Drawable& d, Fbo& f, const std::vector<Rect>& rects);
+
+// The owed rectangles copied to the front and presented; the context is
+// current with the drawable's framebuffer object f bound.
+void payOwed(Drawable& d, Fbo& f) {
+    if (d.owed.empty()) return;
     std::vector<Rect> rects;
-    rects.swap(d.unshown);
+    rects.swap(d.owed);
+    copyBackToFront(d, f, rects);
+    present(d.hwnd, d, f, rects);
+    noteOwing(d);
+}
+
+// Reads the owed and unshown rectangles into the window's surface; c is
+// current. The program's framebuffer bindings stay as they were.
+void showWith(GlContext* c, Drawable& d) {
+    if (d.unshown.empty() && d.owed.empty()) {
+        noteOwing(d);
+        return;
+    }
     GLint drawFb = 0, readFb = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFb);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFb);
     Fbo* f = bindFbo(c, d.hwnd, d);
-    composite(d, *f, rects, &d.unshownAt, false);
+    payOwed(d, *f);
+    std::vector<Rect> rects;
+    rects.swap(d.unshown);
+    noteOwing(d);
+    if (!rects.empty()) composite(d, *f, rects, &d.unshownAt, false);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFb));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFb));
 }
@@ -599,9 +658,10 @@ void showWith(GlContext* c, Drawable& d) {
 // else the root for the moment.
 void showUnshown(Drawable& d) {
     GlState& s = st();
-    if (d.unshown.empty() || !s.root || !d.hwnd || !isWindow(d.hwnd)) {
+    if ((d.unshown.empty() && d.owed.empty()) || !s.root || !d.hwnd || !isWindow(d.hwnd)) {
         d.unshown.clear();
-        if (d.hwnd) s.unshown.erase(d.hwnd);
+        d.owed.clear();
+        noteOwing(d);
         return;
     }
     GlContext* c = s.current && s.current->target.key == d.hwnd && !s.current->compiling ? s.current : s.root.get();
@@ -618,6 +678,23 @@ void showUnshown(Drawable& d) {
     }
 }
 
+// r, not empty, added to a list of rectangles: the last kNearest of them
+// that r takes in go; with skipHeld, r itself is dropped (false) when one of
+// them takes it in. Only the last ones are looked at, so that a run of
+// thousands of small rectangles costs each the same.
+bool addNear(std::vector<Rect>& list, const Rect& r, bool skipHeld) {
+    constexpr size_t kNearest = 16;
+    auto within = [](const Rect& inner, const Rect& outer) {
+        return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+               inner.bottom <= outer.bottom;
+    };
+    const auto nearest = list.end() - static_cast<std::ptrdiff_t>(std::min(list.size(), kNearest));
+    if (skipHeld && std::any_of(nearest, list.end(), [&](const Rect& o) { return within(r, o); })) return false;
+    list.erase(std::remove_if(nearest, list.end(), [&](const Rect& o) { return within(o, r); }), list.end());
+    list.push_back(r);
+    return true;
+}
+
 // After a swap or present of rects: a window's surface takes them when it
 // is next looked at, unless drawing may reach the front meanwhile (then at
 // once, as a bitmap's pixels always do). The backend hears of the change now.
@@ -628,7 +705,7 @@ void present(const void* key, Drawable& d, Fbo& f, const std::vector<Rect>& rect
     if (!d.unshown.empty() && (now || at != d.unshownAt || d.unshown.size() >= kMostUnshown)) {
         std::vector<Rect> older;
         older.swap(d.unshown);
-        st().unshown.erase(d.hwnd);
+        noteOwing(d);
         composite(d, f, older, &d.unshownAt, false);
     }
     if (now) {
@@ -640,14 +717,34 @@ void present(const void* key, Drawable& d, Fbo& f, const std::vector<Rect>& rect
         r = intersect(r, Rect{0, 0, d.width, d.height});
         if (r.empty()) continue;
         // A rectangle taking in an older one reads it again in any case.
-        std::erase_if(d.unshown, [&](const Rect& u) { return intersect(u, r) == u; });
-        d.unshown.push_back(r);
+        addNear(d.unshown, r, false);
         drawn = unite(drawn, Rect{r.left, d.height - r.bottom, r.right, d.height - r.top});
     }
     if (d.unshown.empty()) return;
     d.unshownAt = at;
-    st().unshown.insert(d.hwnd);
+    noteOwing(d);
     noteSurfaceDrawn(d.hwnd, drawn);
+}
+
+// A swap of rects kept back (gl::swapLater): a window's, double-buffered,
+// whose front nothing draws on directly. The backend hears of the change
+// now; the copy is made when the front is next wanted. A rectangle taken
+// in by one of the last owed is dropped, and takes in those it holds (a
+// drawing swapped again in place: addNear). Past kMostOwed they are copied
+// now (never the box round them: that would show what no swap showed).
+bool owe(const void* key, Drawable& d, const std::vector<Rect>& rects) {
+    constexpr size_t kMostOwed = 4096;
+    if (!d.hwnd || frontDrawnDirectly(key, d) || d.frontDirty) return false;
+    Rect drawn{};
+    for (Rect r : rects) {
+        r = intersect(r, Rect{0, 0, d.width, d.height});
+        if (r.empty() || !addNear(d.owed, r, true)) continue;
+        drawn = unite(drawn, Rect{r.left, d.height - r.bottom, r.right, d.height - r.top});
+    }
+    if (d.owed.size() > kMostOwed) return false;
+    noteOwing(d);
+    if (!drawn.empty()) noteSurfaceDrawn(d.hwnd, drawn);
+    return true;
 }
 
 // Runs fn with a context of the group current and bound on the window: the
@@ -901,6 +998,8 @@ BOOL wglDeleteContext(HGLRC context) {
     if (!context || !s.contexts.count(context)) return 0;
     const bool wasCurrent = s.current == context;
     if (!eglCurrent(context)) return 0;
+    glFlush();  // what it drew and holds queued
+    std::erase_if(s.drawer, [&](const auto& e) { return e.second == context; });
     if (context->space.use_count() == 1) deleteSpaceLists(*context->space);
     for (auto& [hwnd, f] : context->fbos) glDeleteFramebuffers(1, &f.name);
     glDeleteFramebuffers(static_cast<GLsizei>(context->staleFbos.size()), context->staleFbos.data());
@@ -968,20 +1067,32 @@ void* wglGetProcAddress(const char* name) {
     return reinterpret_cast<void*>(eglGetProcAddress(name));
 }
 
-BOOL SwapBuffers(HDC dc) {
+namespace {
+// SwapBuffers, the copy kept back when later is true and it can wait.
+BOOL swap(HDC dc, bool later) {
     const GlTarget target = targetOfDc(dc);
     if (!target.key || !target.format) return 0;
     return onTarget(target, [&](Drawable& d, Fbo& f) {
         std::vector<Rect> rects = d.hints;
         if (rects.empty()) rects.push_back(Rect{0, 0, d.width, d.height});
         d.hints.clear();
-        copyBackToFront(d, f, rects);
-        present(target.key, d, f, rects);
+        if (!later || !owe(target.key, d, rects)) {
+            payOwed(d, f);
+            copyBackToFront(d, f, rects);
+            present(target.key, d, f, rects);
+        }
         d.frontDirty = false;
         d.damage.clear();
         d.damageWhole = false;
     });
 }
+}  // namespace
+
+BOOL SwapBuffers(HDC dc) { return swap(dc, false); }
+
+namespace gl {
+bool swapLater(HDC dc) { return swap(dc, true) != 0; }
+}  // namespace gl
 
 namespace gl {
 
@@ -1008,7 +1119,7 @@ void drawBuffer(uint32_t mode) {
     if (includesFront(mode)) {
         // What the surface shows is the front as of the last swap, not
         // what is about to be drawn on it.
-        if (!d->unshown.empty()) showUnshown(*d);
+        if (!d->unshown.empty() || !d->owed.empty()) showUnshown(*d);
         // Drawing not yet flushed, or on the front since the flush, was told nowhere.
         if (d->frontDirty || includesFront(f->drawMode)) d->damageWhole = true;
         else d->damage.clear();
@@ -1039,6 +1150,7 @@ void flushWith(void (*glCall)()) {
     Drawable* d = nullptr;
     Fbo* f = nullptr;
     if (!currentTarget(&d, &f)) return;
+    if (!st().current->compiling) payOwed(*d, *f);
     const bool single = !(d->pfd.dwFlags & PFD_DOUBLEBUFFER);
     if (!d->frontDirty && !single && !includesFront(f->drawMode)) return;
     GlState& s = st();
@@ -1067,7 +1179,7 @@ void flushWith(void (*glCall)()) {
     }
     d->frontDirty = false;
     d->unshown.clear();
-    if (d->hwnd) st().unshown.erase(d->hwnd);
+    noteOwing(*d);
 }
 }  // namespace
 
@@ -1082,6 +1194,7 @@ void readPixels(int x, int y, int width, int height, uint32_t format, uint32_t t
     Drawable* d = nullptr;
     Fbo* f = nullptr;
     if (!currentTarget(&d, &f)) return;
+    if (includesFront(f->readMode) && !st().current->compiling) payOwed(*d, *f);
     glReadPixels(x, y, width, height, format, type, pixels);
 }
 

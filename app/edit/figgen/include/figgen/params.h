@@ -64,21 +64,21 @@ KV_EXPORT int32_t apParamGrid(void);
 // when it rounds to 0 for a rotation angle, a height or a size (keys 9,
 // 11-16, 38, 45, 46). 0; 1 not a number of the key's kind; 2 refused.
 KV_EXPORT int32_t apParamPanel(int32_t key, int32_t action, const char* typed, int32_t length, int32_t* changed);
-// The window 290 handler over the last event's cell. A click on a value
-// starts the typing from the value shown (on the numeric pad or in an edit
-// over the cell); whatever ends it, the row shows the key's value again. A
-// text that is not a number, or is refused, gives message 32 and is typed
-// again;
-// *more is 1 when a press on another cell of the table ended the typing
-// (the caller calls again for that cell). The window's close hides it
-// until the command's keys go.
+// The window 290 handler: the table's (MaterialsApi.apParamTableEvent). A
+// click on a key picture toggles free and fixed, one on a value starts the
+// typing from the value shown; whatever ends it, the row shows the key's
+// value again. A text that is not a number, or is refused, gives message 32
+// and is typed again. *key the changed key (-1 or -2 a grid choice), *more
+// the row typing goes on at when the caller calls again (0 none). The
+// window's close empties the list.
 KV_EXPORT void APPMNT(int32_t source, int32_t* event, int32_t* key, int32_t* more);
-// Shows the keys as the table's rows in window 290 (opened when closed):
-// the list becomes the keys, each row its label and value; with a section
-// picture (ParamPanelPicture) it stands left of the rows, with a grid
-// variant the nine placement buttons right of them; no keys closes the
-// window. rebuild 1 redraws every row. 0; 1 the window cannot be
-// shown, or a key outside the table (the list is left as it was).
+// Shows the keys as the table's rows in window 290 (opened when closed), as
+// the table lays it out (MaterialsApi.apParamPanel): the list becomes the
+// keys; with a section picture (ParamPanelPicture) it stands left of the
+// rows, with a grid variant the nine placement buttons right of them; no
+// keys closes the window. rebuild 1 draws the rows again under an
+// unchanged list (ParamPanelRefresh 1). 0; 1 the window cannot be shown,
+// or a key outside the table (the list is left as it was).
 KV_EXPORT int32_t apParamPanelShow(const int32_t* keys, int32_t count, int32_t rebuild);
 
 // Button f (1-9) of the placement grid chosen: it becomes the current
@@ -100,12 +100,5 @@ KV_EXPORT void apParamFollowValue(double previous, double next);
 KV_EXPORT int32_t apcpts(int32_t figure, int32_t flag);
 
 enum { kApPanelClick = 1, kApPanelTyped = 2 };
-
-// Whether window 290 is this table's (laid out by apParamPanelShow and open,
-// or closed by its user until the keys go); and the note that another
-// layout took the window's definition, so that the next show lays it out
-// again.
-KV_EXPORT int32_t apParamPanelHeld(void);
-KV_EXPORT void apParamPanelLayoutLost(void);
 
 KV_END_C

@@ -1,5 +1,5 @@
-// What the figure command line takes from generators built later: one slot
-// per generator of the dispatch table, and the texture coordinates of the
+// What the figure command line takes through its table from generators of
+// other libraries: one slot per generator of the dispatch table, and the texture coordinates of the
 // wrapped faces. Each entry starts on the neutral default its comment names;
 // the owner fills it at start-up, tests put doubles in.
 #pragma once

@@ -25,8 +25,9 @@ struct SolidHooks {
     // An element's box as the window shows it (view coordinates, 6
     // doubles); 0.
     int32_t (*elementBox)(int32_t window, int32_t key, double* box);
-    // 1 when the element belongs to the current model group and lies in a
-    // named set whose name begins with "壁".
+    // 1 when the element belongs to the current model group and is a wall:
+    // a figure of the wall commands, or one in a named set whose name
+    // begins with "壁".
     int32_t (*isWall)(int32_t key);
     // The alignment switch's sub-window (apOnOffSwitch): 0.
     int32_t (*alignSwitch)(int32_t* window, int32_t* event);

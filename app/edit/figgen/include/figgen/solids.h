@@ -52,7 +52,8 @@ KV_EXPORT void apbget(int32_t window, const double* corners, int32_t mode, int32
                       int32_t* count);
 
 // Command 58 (resumable state 2): the outline of a wall (a figure of the
-// current model group in a set named "壁...") picked or inside a box, one
+// current model group the wall commands made, or one in a set named
+// "壁...") picked or inside a box, one
 // pending wall a call, the last found first; a face's or board's boundary
 // element stands for it. The plan window 1 is not taken. Always 0 (words 0
 // when ended without an outline).

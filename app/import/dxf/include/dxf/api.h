@@ -1,7 +1,7 @@
 // What the DXF import (subsystem 44) offers its callers: the command that
-// reads a DXF file into the current drawing and the switches around it.
-// Until the import lands every entry keeps its neutral default; a caller
-// that reads a switch presets the value it takes for "not built".
+// reads a DXF file into the current drawing and the switches around it. An
+// entry not bound keeps its neutral default; a caller that reads a switch
+// presets the value it takes when the entry is unbound.
 #pragma once
 
 #include <cstdint>
@@ -33,19 +33,18 @@ extern DxfImportOptions startOptions;
 }  // namespace kv::dxf::absent
 
 // X(result, name, (parameters), absent value, contract)
-#define KV_DXF_API(X)                                                                                            \
-    X(int32_t, bdtxfi, (const char* name, int32_t length), 12,                                                   \
-      "reads a DXF file into the current drawing as one undo step (length 0: the user picks the file, below 0: " \
-      "the name ends at its NUL); 0 done or cancelled, else the failure code, also in azerr; 12 (the file "      \
-      "cannot be opened) while not built")                                                                       \
-    X(void, bdGetShowDialog, (int32_t * flag), 0,                                                                \
-      "the show-dialog switch (1 at start: the options dialog and the import's messages) into *flag; *flag "     \
-      "untouched while not built")                                                                               \
-    X(void, bdSetShowDialog, (int32_t flag), 0, "sets the show-dialog switch; nothing while not built")          \
-    X(void, bdSetOptionMode, (int32_t mode), 0,                                                                  \
-      "sets the import's option mode (0 resets it); nothing while not built")                                    \
-    X(DxfImportOptions*, bdImportOptions, (void), &kv::dxf::absent::startOptions,                                \
-      "the import options the settings keep; a static record of the start values while not built")
+#define KV_DXF_API(X)                                                                                                \
+    X(int32_t, bdtxfi, (const char* name, int32_t length), 12,                                                       \
+      "reads a DXF file into the current drawing as one undo step (length 0: the user picks the file, below 0: "     \
+      "the name ends at its NUL); 0 done or cancelled, else the failure code, also in azerr; 12 (the file "          \
+      "cannot be opened) when unbound")                                                                              \
+    X(void, bdGetShowDialog, (int32_t * flag), 0,                                                                    \
+      "the show-dialog switch (1 at start: the options dialog and the import's messages) into *flag; *flag "         \
+      "untouched when unbound")                                                                                      \
+    X(void, bdSetShowDialog, (int32_t flag), 0, "sets the show-dialog switch; nothing when unbound")                 \
+    X(void, bdSetOptionMode, (int32_t mode), 0, "sets the import's option mode (0 resets it); nothing when unbound") \
+    X(DxfImportOptions*, bdImportOptions, (void), &kv::dxf::absent::startOptions,                                    \
+      "the import options the settings keep; a static record of the start values when unbound")
 
 KV_PROVIDER_API(DxfApi, KV_DXF_API);
 

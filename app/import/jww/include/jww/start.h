@@ -3,7 +3,7 @@
 
 namespace kv::jww {
 
-// Installs what the subsystem provides into JwwApi: nothing is built yet.
+// Installs the subsystem's routines into JwwApi.
 void start();
 
 }  // namespace kv::jww

@@ -3,7 +3,7 @@
 
 namespace kv::sxf {
 
-// Installs what the subsystem provides into SxfApi: nothing is built yet.
+// Installs the subsystem's routines into SxfApi.
 void start();
 
 }  // namespace kv::sxf

@@ -55,6 +55,13 @@ KV_EXPORT int32_t bxcitm(Hwnd paneWindow, int32_t paneRecord);
 KV_EXPORT void bxRedrawPanes(BxWindowNo n);
 // 0, or 1 no definition, 2 the store failed.
 KV_EXPORT int32_t bxMoveWindow(BxWindowNo n, int32_t x, int32_t y);
+// Moves n (its definition, and its frame when open) to the middle of the
+// screen, for a dialog whose definition gives no place of its own. 0, or 1
+// no definition, 2 the store failed.
+KV_EXPORT int32_t bxCentreWindow(BxWindowNo n);
+// Moves n beside the screen point (x, y): below right of it, or on its other
+// side where the screen ends. Codes as bxCentreWindow.
+KV_EXPORT int32_t bxMoveWindowNear(BxWindowNo n, int32_t x, int32_t y);
 KV_EXPORT void bxWindowRect(BxWindowNo n, int32_t* x, int32_t* y, int32_t* width, int32_t* height);
 KV_EXPORT void bxWindowRectScreen(BxWindowNo n, int32_t* x, int32_t* y, int32_t* width, int32_t* height);
 KV_EXPORT void bxSetWindowTitle(BxWindowNo n, const char* text);

@@ -1,10 +1,8 @@
 // Picture records kept plain: the element stream of a picture stored as the
 // data words of a record (two words per 8-byte word), read back the same
-// way. The figure store, which stores and reads figure records properly, is
-// not built yet; until it is, the build of the window database and the
-// checks that draw its pictures use these, so that the pictures registered by
-// the definition scripts can be drawn. The program itself installs nothing:
-// its pictures report that they cannot be read until the figure store lands.
+// way. The build of the window database and the checks that draw its
+// pictures store them so; the program reads a picture through the figure
+// store first and, finding no figure there, plainly (forms/figurehooks).
 #pragma once
 #include <cstdint>
 

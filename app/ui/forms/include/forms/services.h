@@ -1,5 +1,5 @@
-// What the screen toolkit takes from subsystems that are not built yet (the
-// drawing-database layer, the image output, the shell's
+// What the screen toolkit takes through its table from the subsystems above
+// it (the drawing-database layer, the image output, the shell's
 // dialogs, configuration, drawing slots and undo journal, the view commands
 // and view-window core, the point-input driver, the menus, the construction
 // schedule and the materials). Each is a function pointer

@@ -1,8 +1,9 @@
-// What the menus take from parts of the menu machinery that come later (the
-// native menus and tool bar, tree windows, docking, strip dragging and
-// customisation) and from the window layer where tests put doubles. Each
-// entry has a neutral default: the native and tree parts are entered but not
-// shown, a grip or far-end press and a right press on a strip are consumed.
+// What the menus reach through their table: the native menus and tool bar,
+// tree windows, docking, strip dragging and customisation, whose defaults
+// are the library's own routines (tests put doubles in), and the shell's
+// input mode and root list, the view windows' count, the view commands'
+// client area and the layer panel, whose owners bind them at start-up and
+// whose defaults are neutral.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -52,7 +53,7 @@ const MenusServices& bnMenusServices();
 KV_LATE_TABLE_OF(MenusServices);
 
 // The floating-menu word: the plain popup's entry, or the switch of the
-// floating-menu dialog that comes later (0 at start).
+// floating-menu dialog (menus/src/floating.cpp; 0 at start).
 extern "C" int32_t FloatingMenuWord;
 
 // Puts every table and cached value of the menus back to its start value

@@ -44,6 +44,8 @@ KV_EXPORT void ajwImageListCreate(ImageListHandle* list, int32_t width, int32_t 
 KV_EXPORT int32_t ajwImageListAdd(ImageListHandle list, kvui::HBITMAP bitmap);
 // 1 destroyed, 0 for no such list.
 KV_EXPORT int32_t ajwImageListDestroy(ImageListHandle list);
+// Every image of the list removed, the list kept: 1, 0 for no such list.
+KV_EXPORT int32_t ajwImageListRemoveAll(ImageListHandle list);
 KV_EXPORT void ajwActivateFrame(Hwnd window);
 KV_EXPORT void ajwMaximizeMdi(Hwnd window, int32_t on);
 KV_EXPORT void ajwShowMaximized(Hwnd window, int32_t on);

@@ -1,0 +1,4 @@
+// The drawing-units switch.
+#include "db/drawingunits.h"
+
+int32_t dbDrawingUnitsFlag = 1;
