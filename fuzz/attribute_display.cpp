@@ -7,6 +7,8 @@
 // input gets a fresh drawing with one item of each kind. Nothing may stop,
 // fault or hang, no result may claim more bytes than its buffer, and a
 // refusal writes nothing.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -45,9 +47,8 @@ public:
     {
         if (live()++ == 0) m_a1SetSlotCount(200);
         m_a2sdbver(1);
-        int32_t master = 0, work = 0;
-        if (m_aicopn0((stem + ".mst").c_str(), "OI", "INTO", &master) != 0 ||
-            m_aicopn0((stem + ".wrk").c_str(), "OI", "INTO", &work) != 0 || m_a2init(&id_, master, work) != 0 ||
+        if (m_aicopn0((stem + ".mst").c_str(), "OI", "INTO", &master_) != 0 ||
+            m_aicopn0((stem + ".wrk").c_str(), "OI", "INTO", &work_) != 0 || m_a2init(&id_, master_, work_) != 0 ||
             m_a2open(id_, "M", 0) != 0)
             std::abort();
         int32_t previous = 0, first = 0;
@@ -57,6 +58,9 @@ public:
     ~Drawing()
     {
         fuzzsupport::closeDrawing(id_);
+        // The drawing's close leaves its files open, and the kernel holds 100.
+        m_aiccls0(work_);
+        m_aiccls0(master_);
         --live();
     }
     Drawing(const Drawing&) = delete;
@@ -70,6 +74,7 @@ private:
         return count;
     }
     int32_t id_ = 0;
+    int32_t master_ = 0, work_ = 0;
 };
 
 // One item of every kind ARGIDAT tells apart; the structure has a number,
@@ -171,7 +176,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     kv::attributes::setKeyFileDatabase(work.id());
     azerr = 0;
     static int runs = 0;
-    const std::string stem = folder() + "/drawing" + std::to_string(runs++);
+    // The fuzzer forks its runs from one process and they share its count:
+    // the pid keeps a run off the files a run it killed left behind.
+    const std::string stem = folder() + "/drawing" + std::to_string(getpid()) + "-" + std::to_string(runs++);
     {
         Drawing drawing(stem);
         std::vector<int32_t> w((size - 1) / 4);

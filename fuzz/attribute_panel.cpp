@@ -10,6 +10,8 @@
 // three modes and its sub-items selected. Nothing may stop, fault or hang,
 // no row may name an entry outside its record, and the rows stay within
 // the panel's 1199.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -48,7 +50,9 @@ const std::string& folder()
     return f;
 }
 
-int32_t openDatabase(const std::string& stem)
+// The database of stem, open and current; its files in files when given
+// (the drawing's close leaves them open, and the kernel holds 100).
+int32_t openDatabase(const std::string& stem, int32_t* files = nullptr)
 {
     int32_t master = 0, work = 0, id = 0;
     m_a2sdbver(1);
@@ -59,6 +63,7 @@ int32_t openDatabase(const std::string& stem)
     int32_t previous = 0, first = 0;
     m_a2xvcb(id, &previous);
     m_a4cwk(&first);
+    if (files) files[0] = master, files[1] = work;
     return id;
 }
 
@@ -228,14 +233,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     kv::attributes::setKeyFileDatabase(work);
     azerr = 0;
     static int runs = 0;
-    const std::string stem = folder() + "/drawing" + std::to_string(runs++);
+    // The fuzzer forks its runs from one process and they share its count:
+    // the pid keeps a run off the files a run it killed left behind.
+    const std::string stem = folder() + "/drawing" + std::to_string(getpid()) + "-" + std::to_string(runs++);
     {
-        const int32_t drawing = openDatabase(stem);
+        int32_t files[2] = {};
+        const int32_t drawing = openDatabase(stem, files);
         std::vector<int32_t> w((size - 1) / 4);
         if (!w.empty()) std::memcpy(w.data(), data + 1, w.size() * 4);
         run(data[0], w);
         arCloseKeyFiles(0);
         fuzzsupport::closeDrawing(drawing);
+        for (const int32_t f : files) m_aiccls0(f);
     }
     std::remove((stem + ".mst").c_str());
     std::remove((stem + ".wrk").c_str());

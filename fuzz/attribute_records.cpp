@@ -5,6 +5,8 @@
 // (converted by the reload), else all three. Each input gets a fresh drawing;
 // the key files live in a scratch database of their own. Nothing may stop,
 // fault or hang, and a refused write must leave the record as it was.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
@@ -45,9 +47,8 @@ public:
     {
         if (live()++ == 0) m_a1SetSlotCount(200);
         m_a2sdbver(1);
-        int32_t master = 0, work = 0;
-        if (m_aicopn0((stem + ".mst").c_str(), "OI", "INTO", &master) != 0 ||
-            m_aicopn0((stem + ".wrk").c_str(), "OI", "INTO", &work) != 0 || m_a2init(&id_, master, work) != 0 ||
+        if (m_aicopn0((stem + ".mst").c_str(), "OI", "INTO", &master_) != 0 ||
+            m_aicopn0((stem + ".wrk").c_str(), "OI", "INTO", &work_) != 0 || m_a2init(&id_, master_, work_) != 0 ||
             m_a2open(id_, "M", 0) != 0)
             std::abort();
         int32_t previous = 0, first = 0;
@@ -57,6 +58,9 @@ public:
     ~Drawing()
     {
         fuzzsupport::closeDrawing(id_);
+        // The drawing's close leaves its files open, and the kernel holds 100.
+        m_aiccls0(work_);
+        m_aiccls0(master_);
         --live();
     }
     Drawing(const Drawing&) = delete;
@@ -70,6 +74,7 @@ private:
         return count;
     }
     int32_t id_ = 0;
+    int32_t master_ = 0, work_ = 0;
 };
 
 std::vector<int32_t> dataOf(int32_t record)
@@ -200,7 +205,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     azerr = 0;
     // A new pair of files each time: the kernel keeps closed ones in its tables.
     static int runs = 0;
-    const std::string stem = folder() + "/drawing" + std::to_string(runs++);
+    // The fuzzer forks its runs from one process and they share its count:
+    // the pid keeps a run off the files a run it killed left behind.
+    const std::string stem = folder() + "/drawing" + std::to_string(getpid()) + "-" + std::to_string(runs++);
     {
         Drawing drawing(stem);
         std::vector<int32_t> w((size - 1) / 4);

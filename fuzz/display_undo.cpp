@@ -4,13 +4,22 @@
 // every input). The first byte chooses the first direction; the rest is
 // int32 words in a buffer of exactly their size, so a read past a record is
 // caught by the sanitizers. After each replay the replay flag, the
-// no-journal switch and the preview flag must be as they were.
+// no-journal switch and the preview flag must be as they were. A new
+// drawing is open, as in the program: the groups a journal names are looked
+// for in it.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "dbkernel_support.h"
 #include "graphics/render.h"
+#include "hlwa4/database.h"
+#include "hlwa4/fileio.h"
+#include "hlwa4/record.h"
 #include "hlwad/stacks.h"
 #include "kvui/gdi_window.h"
 #include "kvui/gl.h"
@@ -51,10 +60,32 @@ bool window(int32_t n)
     return desc.context != nullptr && awRegisterWin(n, &desc) == 0;
 }
 
+// The drawing's files, removed when the process ends.
+std::string gStem;
+
+bool openDrawing()
+{
+    gStem = fuzzsupport::scratchFolder("/tmp/kvfuzz-undo-XXXXXX") + "/drawing";
+    std::atexit([] {
+        std::remove((gStem + ".mst").c_str());
+        std::remove((gStem + ".wrk").c_str());
+        std::remove(gStem.substr(0, gStem.size() - 8).c_str());
+    });
+    m_a2sdbver(1);
+    int32_t master = 0, work = 0, id = 0, previous = 0, first = 0;
+    if (m_aicopn0((gStem + ".mst").c_str(), "OI", "INTO", &master) != 0) return false;
+    if (m_aicopn0((gStem + ".wrk").c_str(), "OI", "INTO", &work) != 0) return false;
+    if (m_a2init(&id, master, work) != 0 || m_a2open(id, "M", 0) != 0) return false;
+    m_a2xvcb(id, &previous);
+    return m_a4cwk(&first) == 0;
+}
+
 bool setup()
 {
     headless::reset();
     m_adinit();
+    fuzzsupport::quietDebugOutput();
+    if (!openDrawing()) return false;
     ajwSetGlServices(nullptr);
     ajStartRenderer();
     WndClass c;

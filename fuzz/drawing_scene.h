@@ -35,6 +35,7 @@
 #include "hlwad/stacks.h"
 #include "hlwaz/libreset.h"
 #include "hlwaz/status.h"
+#include "kvui/window.h"
 #include "layers/current.h"
 #include "layers/lists.h"
 #include "layers/model.h"
@@ -44,12 +45,18 @@ namespace fuzzscene {
 
 // The libraries back at their start (each input starts from the same
 // state), the kind tables read and the parts of the program the layer
-// model's figure store calls bound as klv binds them.
+// model's figure store calls bound as klv binds them. The window system and
+// the kind tables are set up once: a run reads the tables and opens no
+// window, and a run that leaves one gets the whole reset at the next input.
 inline bool setUpLibraries()
 {
-    kv::resetLibraries();
+    static bool started = false;
+    if (!started || !kvui::topLevelWindows().empty()) kv::resetLibraries();
+    else kv::resetLibrariesExcept({"kvui"});
     m_adinit();
-    if (a7ReadTypeTables(KV_KIND_TABLES, -1) != 0) return false;
+    static const bool tables = a7ReadTypeTables(KV_KIND_TABLES, -1) == 0;
+    if (!tables) return false;
+    started = true;
     m_a1SetSlotCount(200);
     m_a2sdbver(1);
     FigureServices f = kv::db::figureServices();

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> area(data + 1, data + size);
     uint8_t* block = static_cast<uint8_t*>(std::malloc(area.size() + 1));
     if (!block) return 0;
-    std::memcpy(block, area.data(), area.size());
+    if (!area.empty()) std::memcpy(block, area.data(), area.size());
     // Absolute paths are made relative: the entry writes only its folder.
     for (size_t i = 0; i < area.size(); ++i)
         if (block[i] == '/') block[i] = '_';

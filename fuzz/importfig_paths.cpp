@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(&width, data + 2, 8);
     const size_t n = (size - 10) / 16;
     std::vector<double> pts(2 * n);
+    if (n == 0) return 0;
     std::memcpy(pts.data(), data + 10, pts.size() * 8);
     const std::vector<double> before = pts;
     std::vector<double> out(static_cast<size_t>(room));

@@ -25,10 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         keys[size_t(i)] = data[3 + i] & 128 ? 2 : 1;
     }
     const size_t words = (size - 3 - size_t(n)) / 8;
-    std::vector<double> w(words);
-    std::memcpy(w.data(), data + 3 + n, words * 8);
     const size_t need = 4 + 2 * size_t(n) + size_t(values);
     if (words < need) return 0;
+    std::vector<double> w(words);
+    std::memcpy(w.data(), data + 3 + n, words * 8);
     const double* line = w.data();
     const double* pos = line + 4;
     const double* vals = pos + 2 * n;

@@ -124,5 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     b1ResetSlots();
     closeDrawing(drawing, stem);
+    // The drawing's close leaves its files open, and the kernel holds 100.
+    m_aiccls0(work);
+    m_aiccls0(master);
     return 0;
 }

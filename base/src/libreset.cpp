@@ -38,7 +38,9 @@ void registerLibraryReset(const char* library, int layer, LibraryReset reset)
     });
 }
 
-void resetLibraries()
+void resetLibraries() { resetLibrariesExcept({}); }
+
+void resetLibrariesExcept(const std::vector<std::string>& kept)
 {
     std::vector<Entry> entries;
     {
@@ -46,7 +48,8 @@ void resetLibraries()
         std::lock_guard<std::mutex> hold(r.lock);
         entries = r.entries;
     }
-    for (const Entry& e : entries) e.reset();
+    for (const Entry& e : entries)
+        if (std::find(kept.begin(), kept.end(), e.library) == kept.end()) e.reset();
 }
 
 std::vector<std::string> registeredLibraries()

@@ -149,7 +149,7 @@ int32_t arMemoBoxAt(const double* figure, int32_t words, int32_t n, int32_t* rec
     for (int32_t k = 0; k <= n; ++k) {
         if (p >= end) return 0;
         const int32_t count = headerCount(figure + p);
-        if (count < 0 || p + count >= end) return kv::fail(2);
+        if (count < 0 || count >= end - p) return kv::fail(2);
         if (k == n) {
             if (count < 1) return 0;
             *record = lowInt(figure + p + count);

@@ -189,7 +189,10 @@ int32_t arpvlp(int32_t record, int32_t first, int32_t item, int32_t occurrence, 
             w.erase(at, at + static_cast<std::ptrdiff_t>(2 + wordsOf(target->length)));
             w.insert(w.begin() + static_cast<std::ptrdiff_t>(target->at), entry.begin(), entry.end());
         } else {
-            w.insert(w.end(), entry.begin(), entry.end());
+            // After the last whole entry: a stray word a damaged list ends
+            // in stays behind the new one, where the readers pass over it.
+            const size_t end = found.empty() ? start : found.back().at + 2 + wordsOf(found.back().length);
+            w.insert(w.begin() + static_cast<std::ptrdiff_t>(end), entry.begin(), entry.end());
             if (named) ++w[0];
         }
     } catch (const std::bad_alloc&) {

@@ -97,6 +97,21 @@ TEST_F(Helpers, AnEntryIsTakenOutByOccurrenceTheLastForZeroAndAMemoKeepsItsOwn)
     EXPECT_EQ(valuesOf(shown, 48004), std::vector<std::string>{"memo"});
 }
 
+TEST_F(Helpers, AValuePutIntoAListEndingInAStrayWordReadsBack)
+{
+    // A damaged list: one whole entry, then a word no entry fits.
+    const int32_t item = define("備考", 4);
+    const int32_t r = record(item, {"a1"});
+    std::vector<int32_t> w(size_t(m_a4gdsz(r)) + 1, 0);
+    int32_t got = 0;
+    m_a4gdn(r, 1, int32_t(w.size()) - 1, w.data(), &got);
+    w.back() = 0x5a5a5a5a;
+    m_a4pdsz(r, int32_t(w.size()));
+    m_a4pdn(r, 1, int32_t(w.size()), w.data());
+    ASSERT_EQ(arpvlp(r, 1, item, 0, "b2", 2), 0);
+    EXPECT_EQ(valuesOf(r, item), (std::vector<std::string>{"a1", "b2"}));
+}
+
 TEST_F(Helpers, ASubItemTakenOutOfAStructureShortensEveryValue)
 {
     const int32_t item = define("寸法", 21);

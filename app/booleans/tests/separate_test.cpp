@@ -129,5 +129,23 @@ TEST_F(Separate, RoomAndEmptyInputs)
     EXPECT_TRUE(out.empty());
 }
 
+TEST_F(Separate, PartsFarOutWhereTheToleranceVanishesStillSeparate)
+{
+    // At x = 1e17 a unit and the tolerance are lost in the sum: each face's
+    // interval starts and ends at one key, and the sweep must still tell its
+    // start from its end.
+    const Words in = polyface({{1e17, 0, 0, 1e17 + 1, 1, 1}, {1e17, 5, 0, 1e17 + 1, 6, 1}});
+    Words out;
+    ASSERT_EQ(run(in, 38, out), 0);
+    const auto top = topRecords(out.data(), int32_t(out.size()));
+    ASSERT_EQ(top.size(), 2u);
+    size_t at = 0;
+    for (const auto& [code, words] : top) {
+        EXPECT_EQ(code, 38);
+        EXPECT_EQ(kvtest::checkSolid(out.data() + at, words).faces, 6);
+        at += size_t(words);
+    }
+}
+
 }  // namespace
 }  // namespace booleans_tests

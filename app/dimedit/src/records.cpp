@@ -59,8 +59,9 @@ bool readInner(const double* base, int64_t r, int64_t limit, DimRecordInfo* info
     const int32_t code = wordLow(base + r);
     const int64_t n = wordHigh(base + r);
     const bool twoD = code >= 10000;
-    const int32_t kind = (twoD ? code - 10000 : code) - 140;
-    if (kind < 0 || kind > 3) return false;
+    const int64_t kind64 = int64_t{code} - (twoD ? 10000 : 0) - 140;
+    if (kind64 < 0 || kind64 > 3) return false;
+    const auto kind = static_cast<int32_t>(kind64);
     if (n < 1 || r + n + 1 > limit) return false;
     const int32_t attr = wordLow(base + r + 1);
     const int64_t a = wordHigh(base + r + 1);

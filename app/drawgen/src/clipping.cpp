@@ -306,7 +306,7 @@ bool occluderPlane(const double* f, double* plane)
         const int32_t count = headerCount(f);
         if (count < 2) return false;
         const int32_t values = headerCount(f + 1);
-        if (values < 3 || count < values + 4) return false;
+        if (values < 3 || count < int64_t{values} + 4) return false;
         for (int k = 0; k < 3; ++k) {
             plane[k] = f[2 + k];
             plane[3 + k] = f[2 + values + k];

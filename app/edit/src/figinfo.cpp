@@ -329,9 +329,10 @@ private:
         case 24: {
             if (at < 4) return -1;
             const int32_t length = intAt(b_, at - 4);
-            if (length <= 0) return -1;
+            // The length is checked against the words before it is rounded up.
+            if (length <= 0 || length > end - at) return -1;
             const int32_t padded = 8 * ((length + 7) / 8);
-            if (length > end - at || !need(padded)) return -1;
+            if (!need(padded)) return -1;
             if (!addRow(level, name, at, 6, 0)) return -1;
             at += padded;
             return 0;
@@ -606,7 +607,7 @@ int32_t c7FigInfoPut(FigInfoRowsState* rows, double* stream, int32_t* words, int
     // A text: its length is the int before it, padded to 8-byte words.
     if (a < 4 || a % 8 != 0 || bytes < 0) return kv::fail(1);
     const int32_t old = intAt(b, a - 4);
-    if (old < 0 || a + old > total) return kv::fail(3);
+    if (old < 0 || old > total - a) return kv::fail(3);
     const int32_t w = (old + 7) / 8, w2 = (bytes + 7) / 8;
     const int32_t delta = w2 - w;
     if (a + 8 * w > total) return kv::fail(3);
@@ -620,7 +621,7 @@ int32_t c7FigInfoPut(FigInfoRowsState* rows, double* stream, int32_t* words, int
             const int32_t h = rows->address[r];
             if (h + 8 > total) continue;
             const int32_t count = intAt(b, h + 4);
-            if (h < a && a < h + 8 + 8 * int64_t{count}) {
+            if (h < a && a < h + 8 + 8 * int64_t{count} && int64_t{count} + delta <= INT32_MAX) {
                 const int32_t grown = count + delta;
                 std::memcpy(b + h + 4, &grown, 4);
             }

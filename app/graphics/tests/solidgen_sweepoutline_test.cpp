@@ -78,15 +78,24 @@ TEST_F(SweepOutline, PolygonsAlongOpenPolylinesCoverTheMinkowskiSum)
 {
     const Words square = rec(10008, {-1, -1, 1, -1, 1, 1, -1, 1, -1, -1});
     const Words hex = rec(10008, hexagon(1.5));
+    // Paths of more pieces than are united at once: one that passes over
+    // itself again and again, and a long zig-zag.
+    Words back, zigzag;
+    for (int k = 0; k < 200; ++k) {
+        back.insert(back.end(), {k % 2 == 0 ? 0.0 : 10.0, 0.02 * k});
+        zigzag.insert(zigzag.end(), {5.0 * k, k % 2 == 0 ? 0.0 : 5.0});
+    }
     const Words paths[] = {
-        rec(10006, {0, 0, 10, 0, 10, 10}),                        // an L
-        rec(10006, {0, 0, 10, 5, 20, 0, 30, 5, 40, 0}),           // a wide zig-zag
-        rec(10006, {0, 0, 10, 0, 10, 10, 3, 14, -5, 6, -2, 3}),   // turning left, then right
+        rec(10006, {0, 0, 10, 0, 10, 10}),                       // an L
+        rec(10006, {0, 0, 10, 5, 20, 0, 30, 5, 40, 0}),          // a wide zig-zag
+        rec(10006, {0, 0, 10, 0, 10, 10, 3, 14, -5, 6, -2, 3}),  // turning left, then right
+        rec(10006, back),
+        rec(10006, zigzag),
     };
     for (const Words& profile : {square, hex}) {
         for (const Words& path : paths) {
             // Through the 2D sweep element and the face check, as drawn.
-            ASSERT_EQ(run(rec(10028, join({profile, path})), 20000, true), 0);
+            ASSERT_EQ(run(rec(10028, join({profile, path})), 200000, true), 0);
             double ours = 0;
             for (size_t p = 0; p < size_t(written_); p += size_t(countAt(&out_[p])) + 1) {
                 ASSERT_EQ(codeAt(&out_[p]), 10026);

@@ -95,7 +95,9 @@ bool imageHeader(const std::vector<double>& s, int32_t* w, int32_t* h, int32_t* 
     texHalves(s[0], &code, &count);
     if (code != kTexImageCode || count < 5 || static_cast<size_t>(count) + 1 > s.size()) return false;
     *w = i32At(s.data(), 12);
-    *h = std::abs(i32At(s.data(), 16));
+    // Rows may count either way; INT_MIN has no side at all.
+    const int32_t rows = i32At(s.data(), 16);
+    *h = rows == INT32_MIN ? 0 : std::abs(rows);
     *bits = i32At(s.data(), 22) & 0xFFFF;
     return *w > 0 && *h > 0 && *w <= 65536 && *h <= 65536;
 }

@@ -260,20 +260,13 @@ kvui::HDC AwAviWriter::loadPackedDib(const void* dib, size_t bytes)
     kvui::BITMAPINFOHEADER h;
     std::memcpy(&h, dib, 40);
     if (h.biSize != 40 || h.biWidth <= 0 || h.biHeight == 0 || h.biPlanes != 1) return nullptr;
-    size_t table = 0;
-    if (h.biClrUsed != 0) {
-        if (h.biClrUsed > 256) return nullptr;
-        table = size_t{h.biClrUsed} * 4;
-    } else {
-        switch (h.biBitCount) {
-        case 1: table = 8; break;
-        case 4: table = 64; break;
-        case 8: table = 1024; break;
-        case 16:
-        case 32: table = h.biCompression != 0 ? 12 : 0; break;
-        default: table = 0;
-        }
-    }
+    // Bit-field masks come first, then the colour table: what the frame's
+    // reader takes from behind the header must lie inside the block.
+    if (h.biClrUsed > 256) return nullptr;
+    const size_t masks = h.biCompression == 3 ? 12 : 0;
+    size_t colours = h.biClrUsed;
+    if (colours == 0 && h.biBitCount <= 8) colours = size_t{1} << h.biBitCount;
+    const size_t table = masks + 4 * colours;
     const int64_t lines = std::abs(int64_t{h.biHeight});
     if (h.biBitCount != 1 && h.biBitCount != 4 && h.biBitCount != 8 && h.biBitCount != 16 && h.biBitCount != 24 &&
         h.biBitCount != 32)

@@ -49,7 +49,7 @@ int32_t putPlain(const uint8_t* dib, size_t n, const uint8_t* storedHeader, doub
 {
     kvimage::DibLayout l;
     if (!kvimage::dibLayout(dib, n, &l) || l.width != i32(storedHeader + 4) ||
-        l.height != std::abs(i32(storedHeader + 8)) || l.bits != (storedHeader[14] | storedHeader[15] << 8))
+        l.height != std::abs(int64_t{i32(storedHeader + 8)}) || l.bits != (storedHeader[14] | storedHeader[15] << 8))
         return 6;
     const int64_t w = (int64_t(n) + 7) / 8;
     if (int64_t(capacity) < w + 1) return 5;
@@ -110,8 +110,9 @@ int32_t biUnpackPicture(const double* source, int32_t sourceWords, double* desti
     std::memcpy(xpels, c.header + 24, 4);
     std::vector<uint8_t> plain;
     int32_t n = 0;
-    // A coder that could not shrink the picture stored it unchanged.
-    const bool stored = c.length >= 4 && i32(c.bytes) == 40 && i32(c.bytes + 16) == 0;
+    // A coder that could not shrink the picture stored it unchanged: a whole
+    // information block of 40 bytes, uncompressed.
+    const bool stored = c.length >= 40 && i32(c.bytes) == 40 && i32(c.bytes + 16) == 0;
     if (stored) {
         if (int64_t(c.length) > room) return kv::fail(5);
         plain.assign(c.bytes, c.bytes + c.length);

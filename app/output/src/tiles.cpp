@@ -44,13 +44,6 @@ double pair(int32_t low, int32_t high)
     return d;
 }
 
-int32_t i32(const void* p)
-{
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
 // The tile edge for a picture side: halved while half still covers it.
 int32_t tileEdge(int32_t side)
 {
@@ -421,9 +414,10 @@ int32_t biImageToTexture(int32_t dimension, const char* path, const char* textur
     if (!path || !frame || !idCount) return kv::fail(2);
     std::vector<double> image;
     int32_t words = 0;
-    if (const int32_t s = filePicture(path, &image, &words); s != 0) return kv::fail(s);
-    const auto* dib = reinterpret_cast<const uint8_t*>(image.data() + 1);
-    const int32_t pw = i32(dib + 4), ph = std::abs(i32(dib + 8));
+    if (const int32_t s = filePicture(path, &image, &words)) return kv::fail(s);
+    int32_t pw = 0, ph = 0, bits = 0, size = 0;
+    if (biDibInfo(reinterpret_cast<const uint8_t*>(image.data() + 1), (words - 1) * 8, &pw, &ph, &bits, &size) != 0)
+        return kv::fail(3005);
     double inverse[12];
     if (!kv::output::invertFrame(frame, inverse)) return kv::fail(2);
     *idCount = 0;

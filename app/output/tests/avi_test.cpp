@@ -288,7 +288,9 @@ TEST_F(Avi, PackedDibsFindTheirPixelsBehindTheirColourTables)
         size_t table;
     };
     for (const Case c : {Case{24, 0, 0, 0}, Case{8, 0, 0, 1024}, Case{8, 2, 0, 8}, Case{4, 0, 0, 64}, Case{1, 0, 0, 8},
-                         Case{32, 0, 3, 12}, Case{32, 0, 0, 0}, Case{16, 0, 3, 12}}) {
+                         Case{32, 0, 3, 12}, Case{32, 0, 0, 0}, Case{16, 0, 3, 12},
+                         // The masks first, then the colours a bit-field or 24-bit picture may carry.
+                         Case{16, 2, 3, 12 + 8}, Case{32, 1, 3, 12 + 4}, Case{24, 4, 0, 16}}) {
         const size_t row = (4u * c.bits + 31) / 32 * 4;
         Bytes dib(40 + c.table + row * 2, 0);
         kvui::BITMAPINFOHEADER h{};

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -132,6 +133,44 @@ TEST(PictureCodes, ShortCapacitiesAndDamageAreRefusedWithinTheBuffer)
     EXPECT_EQ(biUnpackPicture(damaged.data(), words, back.data(), int32_t(back.size()), &got), 6);
     // Packing into too little room.
     EXPECT_EQ(biPackPicture(plain.data(), int32_t(plain.size()), back.data(), 7, &got), 2);
+}
+
+// The element of kind -2 of L bytes, stored unchanged: the plain DIB itself.
+Words storedElement(const Words& plain, int32_t length)
+{
+    Words e(7 + (size_t(length) + 7) / 8, 0.0);
+    std::memcpy(e.data() + 1, plain.data() + 1, 40);
+    const int32_t kind = -2;
+    std::memcpy(reinterpret_cast<uint8_t*>(e.data() + 1) + 16, &kind, 4);
+    std::memcpy(e.data() + 6, &length, 4);
+    std::memcpy(e.data() + 7, plain.data() + 1, size_t(length));
+    const int32_t head[2] = {110, static_cast<int32_t>(e.size() - 1)};
+    std::memcpy(e.data(), head, 8);
+    return e;
+}
+
+TEST(PictureCodes, AStoredPictureIsTakenWholeOrRefused)
+{
+    const Words plain = picture(5, 3, 24);
+    const int32_t bytes = int32_t(plain.size() - 1) * 8;
+    Words back(plain.size() + 2, -1.0);
+    int32_t got = 0;
+    const Words whole = storedElement(plain, bytes);
+    ASSERT_EQ(biUnpackPicture(whole.data(), int32_t(whole.size()), back.data(), int32_t(back.size()), &got), 0);
+    EXPECT_EQ(got, int32_t(plain.size()));
+    EXPECT_EQ(std::memcmp(back.data() + 1, plain.data() + 1, size_t(bytes)), 0);
+    // Bytes that begin like an information block but end before it are no
+    // stored picture: the coder's stream of them does not expand.
+    for (const int32_t length : {4, 20, 39}) {
+        const Words cut = storedElement(plain, length);
+        EXPECT_EQ(biUnpackPicture(cut.data(), int32_t(cut.size()), back.data(), int32_t(back.size()), &got), 6)
+            << length;
+    }
+    // A header whose height has no side at all.
+    Words lying = whole;
+    const int32_t rows = INT32_MIN;
+    std::memcpy(reinterpret_cast<uint8_t*>(lying.data() + 1) + 8, &rows, 4);
+    EXPECT_EQ(biUnpackPicture(lying.data(), int32_t(lying.size()), back.data(), int32_t(back.size()), &got), 6);
 }
 
 }  // namespace piccode_test

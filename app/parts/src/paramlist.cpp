@@ -364,11 +364,11 @@ int32_t abpgdv(int32_t part, int32_t number, int32_t kind, void* value, int32_t 
     int32_t n = size;
     if (size < 0) {
         // A text keeps its length in the 32-bit word before it.
-        if (offset < 4 || start + offset > end) return kv::fail(3);
+        if (offset < 4 || int64_t{start} + offset > end) return kv::fail(3);
         std::memcpy(&n, bytes + start + offset - 4, 4);
         // A length from the file is refused past the stream or the text pool.
         if (n < 0 || n > kTextLimit || n > end - (start + offset)) return kv::fail(1);
-    } else if (offset < 0 || offset + size > 8 * (target->count + 1)) {
+    } else if (offset < 0 || int64_t{offset} + size > 8 * (int64_t{target->count} + 1)) {
         return kv::fail(3);
     }
     if (n > capacity) return kv::fail(1);

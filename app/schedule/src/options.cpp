@@ -139,7 +139,8 @@ int32_t ckDecodeOption(const double* element, int32_t n, ckOptionParams* params,
         *figure = 0;
         return 0;
     }
-    const int32_t words = std::clamp(std::min(count + 1, n), 0, int32_t(kCkOptionWords));
+    const auto words =
+        static_cast<int32_t>(std::clamp<int64_t>(std::min<int64_t>(int64_t{count} + 1, n), 0, kCkOptionWords));
     std::memcpy(e.b.data(), element, size_t(words) * 8);
     const int32_t v = words >= 4 ? e.i(28) : 0;
     *figure = words >= 2 ? e.i(8) : 0;

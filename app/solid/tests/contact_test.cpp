@@ -92,6 +92,45 @@ TEST_F(Contact, PointsSegmentsPolylinesAndFacesFollowTheTolerance)
     });
 }
 
+// A 3D polyline of n points from (x0, y0) stepping dx, dy, at z = 0.
+Words walk(int n, double x0, double y0, double dx, double dy)
+{
+    std::vector<double> v;
+    for (int i = 0; i < n; ++i) v.insert(v.end(), {x0 + i * dx, y0 + i * dy, 0});
+    return StreamBuilder().record(6, v).build();
+}
+
+TEST_F(Contact, LongPolylinesMeetWhereOneSegmentPairDoes)
+{
+    // Thousands of segments each way: only the pairs that come within eps
+    // are tried, along the longest side of their box; the answers are the
+    // tolerance's as for short ones.
+    const double e = 0.001;
+    check({
+        {"parallel along x, 2 eps apart", a8TouchPolyPoly, walk(3000, 0, 0, 1, 0), walk(3000, 0, 2 * e, 1, 0), {0, 0}},
+        {"end to start along x, within eps",
+         a8TouchPolyPoly,
+         walk(3000, 0, 0, 1, 0),
+         walk(3000, 2999 + 0.9 * e, 0, 1, 0),
+         {0, 1}},
+        {"end to start along x, 2 eps apart",
+         a8TouchPolyPoly,
+         walk(3000, 0, 0, 1, 0),
+         walk(3000, 2999 + 2 * e, 0, 1, 0),
+         {0, 0}},
+        {"along y, crossing at the last segments",
+         a8TouchPolyPoly,
+         walk(3000, 0, 0, 0, 1),
+         StreamBuilder().record(6, {-1, 2998.5, 0, 1, 2998.5, 0}).build(),
+         {0, 1}},
+        {"short steps below a line they never reach",
+         a8TouchPolyPoly,
+         walk(3000, 0, 0, 0.01, 0),
+         StreamBuilder().record(6, {0, 1, 0, 15, 1, 0, 30, 1, 0}).build(),
+         {0, 0}},
+    });
+}
+
 TEST_F(Contact, InfinitePlanesTouchByDistanceWhicheverWayTheyFace)
 {
     const Words plane = rec(24, {0, 0, 0, 0, 0, 1});

@@ -159,8 +159,7 @@ int32_t bqhbzkn(const double* e, int32_t words, double* knots, int32_t capacity,
 {
     if (e == nullptr || words <= 0 || words < 3) return kv::fail(1);
     const int32_t d = axesOf(e), s = lowInt(e + 2);
-    if (s < 1 || static_cast<int64_t>(s + 1) * d > capacity || 3 + static_cast<int64_t>(4) * s * d > words)
-        return kv::fail(1);
+    if (s < 1 || (int64_t{s} + 1) * d > capacity || 3 + int64_t{4} * s * d > words) return kv::fail(1);
     for (int32_t j = 0; j < s; ++j) std::memcpy(knots + j * d, e + 3 + 4 * j * d, sizeof(double) * size_t(d));
     std::memcpy(knots + s * d, e + 3 + (4 * s - 1) * d, sizeof(double) * size_t(d));
     *count = s + 1;

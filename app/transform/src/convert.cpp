@@ -247,7 +247,8 @@ extern "C" {
 
 int32_t bqToPolyline(const double* element, double* out, int32_t capacity, int32_t* written)
 {
-    if (!isCurve(bareCode(lowInt(element))) || highInt(element) < 0) return kv::fail(1);
+    if (!isCurve(bareCode(lowInt(element))) || highInt(element) < 0 || highInt(element) == INT32_MAX)
+        return kv::fail(1);
     CoarseChords coarse;
     int32_t n = 0;
     if (agExpand(element, highInt(element) + 1, out, capacity, &n) != 0 || n < 1) return kv::fail(2);

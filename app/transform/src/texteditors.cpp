@@ -161,8 +161,9 @@ protected:
     bool laidOut(int32_t after) const
     {
         const int32_t c = attrCount();
+        // frameAt() in 64 bits: the attributes' count is the input's.
         return count() >= 5 && lowInt(el() + 1) % 10000 == kTextAttr && c >= 4 &&
-               frameAt() + frameWords() + after <= count() + 1;
+               int64_t{2} + c + frameWords() + after <= int64_t{count()} + 1;
     }
     // The element replaced by a rebuilt one; Finish, Wait (10105, nothing
     // changed) or Leave (5: the walk has to be made again).

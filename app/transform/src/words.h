@@ -27,8 +27,8 @@ using kv::db::to2DCode;
 // The code without the 2D form's 10000.
 inline int32_t bareCode(int32_t code)
 {
-    const int32_t c = std::abs(code);
-    return c > 10000 ? c - 10000 : c;
+    const int64_t c = std::abs(int64_t{code});
+    return static_cast<int32_t>(c > 10000 ? c - 10000 : c);
 }
 
 // Moves the table's rows [from, count) by shift rows, all five columns.

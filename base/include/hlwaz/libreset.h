@@ -25,6 +25,9 @@ using LibraryReset = void (*)();
 KV_EXPORT void registerLibraryReset(const char* library, int layer, LibraryReset reset);
 // Every registered library back to its start-of-run state (tests).
 KV_EXPORT void resetLibraries();
+// The same but for the libraries named in kept, whose state stays as it is
+// (the fuzz entries keep the window system they started across inputs).
+KV_EXPORT void resetLibrariesExcept(const std::vector<std::string>& kept);
 // The names registered, in the order resetLibraries resets them.
 KV_EXPORT std::vector<std::string> registeredLibraries();
 

@@ -27,6 +27,7 @@ namespace {
 using kv::record::dbState;
 
 constexpr int32_t kSchemaKeyWords = 3;
+constexpr int32_t kSchemaEntryWords = 4;
 
 struct SchemaKey {
     int32_t words[2];
@@ -62,6 +63,14 @@ int32_t withModeByte(int32_t word, int32_t byte, int32_t value) {
     return word;
 }
 
+// The named sets read and write entries of this shape in buffers of their
+// own size: a damaged database may name a key file of any other.
+bool schemaShaped(int32_t id) {
+    int32_t keyWords = 0, keyType = 0, entryLength = 0;
+    m_k4qsiz(id, &keyWords, &keyType, &entryLength);
+    return keyWords == kSchemaKeyWords && keyType == 1 && entryLength == kSchemaEntryWords;
+}
+
 void load(int32_t mode) {
     auto& s = dbState();
     const int32_t db = kv::record::currentDb();
@@ -83,7 +92,8 @@ void load(int32_t mode) {
         int32_t open = 0;
         m_k4qkid(db, value[0], &open);
         if (open != 0) {
-            s.schemaKeyFile = open;
+            if (schemaShaped(open)) s.schemaKeyFile = open;
+            else kv::store::damaged("a4rint", 1);
             return;
         }
     } else {
@@ -99,7 +109,7 @@ void load(int32_t mode) {
         openMode = "OUTIN";
     }
     int32_t id = 0;
-    if (m_k4open(&id, value[0], 0, 0, 0, "DIRECT", openMode, kSchemaKeyWords, 1, 4, 40) != 0) {
+    if (m_k4open(&id, value[0], 0, 0, 0, "DIRECT", openMode, kSchemaKeyWords, 1, kSchemaEntryWords, 40) != 0) {
         // The key file the database names does not open: the database is
         // damaged and has no schema. Only a new key file that cannot be
         // made in a sound database stops.
@@ -108,6 +118,11 @@ void load(int32_t mode) {
             return;
         }
         schemaFailed();
+    }
+    if (!schemaShaped(id)) {
+        m_k4clos(id);
+        kv::store::damaged("a4rint", 1);
+        return;
     }
     s.schemaKeyFile = id;
 }

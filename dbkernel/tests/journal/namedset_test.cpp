@@ -1,4 +1,5 @@
 // Named sets found by name through the schema key file, and record names.
+#include <cstring>
 #include <string>
 
 #include "recordlayer_fixture.h"
@@ -195,6 +196,31 @@ TEST_F(NamedSets, DatabaseWithoutSchemaAnswersWithoutCreatingOne) {
     EXPECT_FALSE(schemer(value));
     EXPECT_EQ(m_a5chnm("A", 1, "B", 1), 1) << "renaming creates the schema but finds no set";
     EXPECT_TRUE(schemer(value));
+}
+
+// A damaged schema variable may name the key file of another index, open or
+// not: the named sets keep entries of their own shape and must refuse it.
+TEST_F(NamedSets, SchemaNamingAKeyFileOfAnotherShapeIsRefused)
+{
+    for (const bool keepOpen : {true, false}) {
+        SCOPED_TRACE(keepOpen ? "open" : "closed");
+        int32_t record = 0;
+        ASSERT_EQ(m_a4ckcb(&record), 0);
+        int32_t id = 0;
+        ASSERT_EQ(m_k4open(&id, record, 0, 0, 0, "DIRECT", "OUTIN", 8, 1, 10, 40), 0);
+        if (!keepOpen) m_k4clos(id);
+        int32_t key[2];
+        std::memcpy(key, "SCHEMER ", 8);
+        const int32_t value[2] = {record, 3};
+        m_a4pvlp(1, 0, key, 2, value, 2);
+        azerr = 0;
+        int32_t set = -1;
+        m_a5cs("ROOF", 4, 2, &set);
+        EXPECT_NE(azerr, 0);
+        EXPECT_EQ(set, 0);
+        EXPECT_EQ(find("ROOF"), 0);
+        if (keepOpen) m_k4clos(id);
+    }
 }
 
 TEST_F(NamedSets, RecordNamesReadPaddedOrByIndex) {

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace kvimage {
 
@@ -294,10 +295,29 @@ struct PngReader {
     }
 };
 
+// Whether every chunk up to the first IDAT (through IEND for the whole
+// picture) lies within the file. The library takes the memory a chunk's
+// length names before it finds the file too short for it.
+bool pngChunksFit(const uint8_t* data, size_t size, bool throughEnd)
+{
+    const auto word = [&](size_t at) {
+        return uint32_t{data[at]} << 24 | uint32_t{data[at + 1]} << 16 | uint32_t{data[at + 2]} << 8 | data[at + 3];
+    };
+    for (size_t at = 8; at + 8 <= size;) {
+        const uint32_t length = word(at);
+        const std::string_view type(reinterpret_cast<const char*>(data + at + 4), 4);
+        if (type == "IEND" || (type == "IDAT" && !throughEnd)) return true;
+        if (length > size - at - 8 || size - at - 8 - length < 4) return false;
+        at += 12 + size_t{length};
+    }
+    return true;
+}
+
 // Reads the header (and with dib the picture: 32 bits when the file has alpha or tRNS, else 24).
 Status pngDecode(const uint8_t* data, size_t size, Probe* probeOut, Bytes* dib)
 {
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return Status::unknown;
+    if (!pngChunksFit(data, size, dib != nullptr)) return Status::damaged;
     PngReader r;
     r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     if (!r.png) return Status::failed;

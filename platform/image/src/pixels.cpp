@@ -33,7 +33,7 @@ uint8_t field(uint32_t value, uint32_t mask)
     while (!((mask >> shift) & 1)) ++shift;
     const uint32_t m = mask >> shift;
     int width = 0;
-    while ((m >> width) & 1) ++width;
+    while (width < 32 && ((m >> width) & 1)) ++width;
     const uint32_t v = (value >> shift) & m;
     if (width >= 8) return static_cast<uint8_t>(v >> (width - 8));
     // Spread the short value over 8 bits (all ones stays 255).

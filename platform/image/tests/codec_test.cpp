@@ -156,6 +156,40 @@ TEST(Codec, DamagedFilesAreRefused)
     EXPECT_EQ(kvimage::probe(reinterpret_cast<const uint8_t*>(gif), sizeof gif, &p), Status::unknown);
 }
 
+// A PNG file with a chunk put behind its header: length as stored, the
+// bytes given and a sound check word over them.
+Bytes pngWithChunk(const Bytes& png, uint32_t length, const char* type, const Bytes& bytes)
+{
+    Bytes chunk = {uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8), uint8_t(length)};
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), bytes.begin(), bytes.end());
+    const uint32_t crc = uint32_t(crc32(0, chunk.data() + 4, uInt(chunk.size() - 4)));
+    for (int k = 3; k >= 0; --k) chunk.push_back(uint8_t(crc >> (8 * k)));
+    Bytes file = png;
+    file.insert(file.begin() + 33, chunk.begin(), chunk.end());  // signature and IHDR
+    return file;
+}
+
+TEST(Codec, PngChunksLongerThanTheFileAreRefusedBeforeTheyAreRead)
+{
+    Bytes png;
+    ASSERT_EQ(kvimage::encodePng(fourColours(24).data(), fourColours(24).size(), {}, &png), Status::ok);
+    const Bytes text = {'T', 'i', 't', 'l', 'e', 0, 'a'};
+    Bytes back;
+    kvimage::Probe p;
+    const Bytes sound = pngWithChunk(png, uint32_t(text.size()), "tEXt", text);
+    ASSERT_EQ(kvimage::decode(sound.data(), sound.size(), &back), Status::ok);
+    expectColours(back, 0);
+    // A text of 1.4 GB in a file of a few hundred bytes.
+    const Bytes lying = pngWithChunk(png, 0x55000056, "tEXt", text);
+    EXPECT_EQ(kvimage::probe(lying.data(), lying.size(), &p), Status::damaged);
+    EXPECT_EQ(kvimage::decode(lying.data(), lying.size(), &back), Status::damaged);
+    // Cut inside the picture data, the header still tells the size.
+    EXPECT_EQ(kvimage::probe(sound.data(), sound.size() - 20, &p), Status::ok);
+    EXPECT_EQ(p.width, 4);
+    EXPECT_NE(kvimage::decode(sound.data(), sound.size() - 20, &back), Status::ok);
+}
+
 TEST(Codec, PngKeepsAlphaAndPaletteKeys)
 {
     Bytes dib = fourColours(32);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace pixels_test {
 
 using kvimage::Bgra;
@@ -58,6 +61,42 @@ TEST(Pixels, KeyAlphaAndFirstClearPixel)
     EXPECT_EQ(first.r, 250);
     const Bytes rgb = kvimage::to24(d.data(), d.size());
     EXPECT_FALSE(kvimage::firstClearPixel(rgb.data(), rgb.size(), &first));
+}
+
+// A 1 x 1 32-bit bit-field picture: its pixel and masks red, green, blue.
+Bytes bitFields(uint32_t pixel, uint32_t r, uint32_t g, uint32_t b)
+{
+    Bytes d(40 + 12 + 4, 0);
+    const int32_t info[5] = {40, 1, 1, 0, 3};
+    std::memcpy(d.data(), info, sizeof info);
+    const uint16_t planes = 1, bits = 32;
+    std::memcpy(d.data() + 12, &planes, 2);
+    std::memcpy(d.data() + 14, &bits, 2);
+    const uint32_t rest[4] = {r, g, b, pixel};
+    std::memcpy(d.data() + 40, rest, sizeof rest);
+    return d;
+}
+
+TEST(Pixels, BitFieldMasksOfAnyWidthGiveTheirTopBits)
+{
+    struct Case {
+        uint32_t pixel, r, g, b;
+        uint8_t wantR, wantG, wantB;
+    } cases[] = {
+        {0x00FF8040, 0xFF0000, 0xFF00, 0xFF, 0xFF, 0x80, 0x40},
+        {0x12345678, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0x12, 0x12, 0x12},  // a mask of all 32 bits
+        {0x80000001, 0x80000000, 0x1, 0x0, 255, 255, 0},                     // one-bit masks at both ends
+        {0x7, 0x7, 0x0, 0x6, 255, 0, 255},
+    };
+    for (const Case& c : cases) {
+        const Bytes d = bitFields(c.pixel, c.r, c.g, c.b);
+        kvimage::DibLayout l;
+        ASSERT_TRUE(kvimage::dibLayout(d.data(), d.size(), &l));
+        const Bgra p = kvimage::pixelAt(d.data(), l, 0, 0);
+        EXPECT_EQ(p.r, c.wantR) << std::hex << c.pixel;
+        EXPECT_EQ(p.g, c.wantG) << std::hex << c.pixel;
+        EXPECT_EQ(p.b, c.wantB) << std::hex << c.pixel;
+    }
 }
 
 }  // namespace pixels_test

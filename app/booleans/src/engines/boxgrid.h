@@ -76,8 +76,11 @@ private:
     void range(const double* box, double e, int32_t* c) const
     {
         for (int k = 0; k < 2; ++k) {
-            const double a = std::floor((box[k] - e - lo_[k]) / step_[k]);
-            const double b = std::floor((box[k + D] + e - lo_[k]) / step_[k]);
+            // A coordinate that is no number lies in every cell.
+            double a = std::floor((box[k] - e - lo_[k]) / step_[k]);
+            double b = std::floor((box[k + D] + e - lo_[k]) / step_[k]);
+            if (std::isnan(a)) a = 0;
+            if (std::isnan(b)) b = side_ - 1;
             c[k] = static_cast<int32_t>(std::clamp(a, 0.0, double(side_ - 1)));
             c[k + 2] = static_cast<int32_t>(std::clamp(b, 0.0, double(side_ - 1)));
         }

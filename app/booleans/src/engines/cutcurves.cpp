@@ -440,6 +440,8 @@ extern "C" KV_EXPORT int32_t avCurveInSolid(const double* piece, avFaceSet* b, c
         const double* on = nullptr;
         return avvcpt(x, b, bFaces, bBoxes, bFrames, r, &on);
     };
+    // A curve of the 2D form has two values a point: none of a solid's.
+    if (headerCode16(piece) >= 10000) return kv::fail(2);
     const int32_t kind = kindOf(piece);
     if (kind == 11) {
         double mid[3];

@@ -282,7 +282,7 @@ int32_t nearAndPlain(Figure& a, Figure& b)
 bool put(double* out, int64_t room, int64_t* w, const double* from, int64_t words)
 {
     if (words < 0 || *w + words > room) return false;
-    std::memcpy(out + *w, from, size_t(words) * sizeof(double));
+    if (words > 0) std::memcpy(out + *w, from, size_t(words) * sizeof(double));
     *w += words;
     return true;
 }

@@ -88,7 +88,9 @@ int32_t splitLine(const double* element, const double* context, avCurvePieceList
         if (r == 0) {
             cut.assign(x, x + dim);
             cut.insert(cut.end(), pts.begin() + int64_t{dim} * (seg + 1), pts.begin() + int64_t{dim} * end);
-            if (const int32_t st = piece(cut.data(), static_cast<int32_t>(cut.size()) / dim); st != 0) return st;
+            // A crossing at the head's end cuts off no piece: one point is no curve.
+            if (cut.size() >= size_t(2 * dim))
+                if (const int32_t st = piece(cut.data(), static_cast<int32_t>(cut.size()) / dim); st != 0) return st;
             std::copy(x, x + dim, pts.begin() + int64_t{dim} * (seg + 1));
             end = seg + 2;
         } else if (r == -1) {

@@ -198,9 +198,11 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
     std::vector<int64_t> faces;
     for (int64_t p = from; p < *end; p += int64_t{headerCount(out + p)} + 1) {
         if (headerCount(out + p) < 0) return 0;
-        if (headerCode16(out + p) != 25 || kv::db::lowInt(out + p + 1) != 8) continue;
-        faces.push_back(p);
+        if (headerCode16(out + p) != 25 || headerCount(out + p) < 1 || kv::db::lowInt(out + p + 1) != 8) continue;
+        // A point list that does not fit its face is passed on as it stands.
         const int32_t values = kv::db::highInt(out + p + 1);
+        if (values < 0 || values > headerCount(out + p) - 1) continue;
+        faces.push_back(p);
         for (int32_t k = 0; k + 3 <= values; k += 3)
             vertices.push_back({out[p + 2 + k], out[p + 3 + k], out[p + 4 + k]});
     }
@@ -559,10 +561,14 @@ int32_t pairAlongChains(double* out, int64_t from, int64_t* end, int64_t room, d
     };
     std::vector<FaceAt> faces;
     for (int64_t p = from; p < *end; p += int64_t{headerCount(out + p)} + 1) {
-        if (headerCount(out + p) < 0) return 0;
-        if (headerCode16(out + p) != 25 || kv::db::lowInt(out + p + 1) != 8) continue;
+        // Only faces whose records and point lists lie within the stream
+        // are paired: the engine's own output, not a face the input lied of.
+        const int32_t count = headerCount(out + p);
+        if (count < 0 || p + count >= *end) return 0;
+        if (headerCode16(out + p) != 25 || count < 1 || kv::db::lowInt(out + p + 1) != 8) continue;
         FaceAt f{p, {}};
         const int32_t values = kv::db::highInt(out + p + 1);
+        if (values < 0 || values > count - 1) return 0;
         for (int32_t k = 0; k + 3 <= values; k += 3) f.v.push_back({out[p + 2 + k], out[p + 3 + k], out[p + 4 + k]});
         faces.push_back(std::move(f));
     }

@@ -71,6 +71,8 @@ struct Face {
 // The values count of the point list; never more than the record holds.
 inline int32_t valuesOf(const double* f)
 {
+    // A face of its header alone has no vertex block to read.
+    if (headerCount(f) < 1) return 0;
     const int32_t values = kv::db::highInt(f + 1);
     const int32_t room = headerCount(f) - 1;
     return values < 0 ? 0 : (values > room ? room : values);

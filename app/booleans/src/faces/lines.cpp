@@ -320,6 +320,8 @@ extern "C" KV_EXPORT int32_t avPointFaceList(const double* point, const double* 
     const double e = eps();
     int32_t front = 0, behind = 0, inPlane = 0;
     for (int32_t i = 0; i < count; ++i) {
+        // A face of the 2D form among 3D ones has two values a point, not three.
+        if (is2D(faces[i])) continue;
         const Face f = readFace(faces[i]);
         if (f.n < 1) continue;
         const double v[3] = {point[0] - f.points[0], point[1] - f.points[1], point[2] - f.points[2]};

@@ -11,7 +11,10 @@
 #include <cmath>
 #include <array>
 #include <cstring>
+#include <map>
+#include <set>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "booleans/faceset.h"
@@ -130,62 +133,123 @@ extern "C" KV_EXPORT int32_t avsepax(const double* stream, int32_t words, int32_
     int32_t* index = nullptr;
     int32_t* stack = nullptr;
     int32_t* labels = nullptr;
-    int32_t* active = nullptr;
     if (m_adgwbd(std::max(2 * n, 1), &keys) != 0 || m_adgwbl(std::max(2 * n, 1), &index) != 0 ||
-        m_adgwbl(std::max(2 * n, 1), &stack) != 0 || m_adgwbl(std::max(n, 1), &labels) != 0 ||
-        m_adgwbl(std::max(n, 1), &active) != 0)
+        m_adgwbl(std::max(2 * n, 1), &stack) != 0 || m_adgwbl(std::max(n, 1), &labels) != 0)
         return kv::fail(2);
+    // An event names its face and its side: i starts face i, n + i ends it.
+    // At coordinates where e vanishes both keys of a face are equal, so the
+    // keys cannot tell the sides apart.
     for (int32_t i = n - 1, k = 0; i >= 0; --i) {
         keys[k] = boxes[i][0] - e, index[k++] = i;
-        keys[k] = boxes[i][3] + e, index[k++] = i;
+        keys[k] = boxes[i][3] + e, index[k++] = n + i;
     }
     {
         StatusKeeper keep;
         m_k0qsd1(keys, index, 2 * n, stack, 2 * n);
     }
+    // Intervals that meet at one key overlap: their starts come before
+    // their ends.
+    for (int32_t a = 0; a < 2 * n;) {
+        int32_t b = a + 1;
+        while (b < 2 * n && keys[b] == keys[a]) ++b;
+        std::stable_partition(index + a, index + b, [n](int32_t event) { return event < n; });
+        a = b;
+    }
     std::fill(labels, labels + n, -1);
-    int32_t activeCount = 0, lastLabel = -1;
-    std::vector<int32_t> order;
-    const auto relabel = [&](int32_t from, int32_t to) {
-        for (int32_t i = 0; i < n; ++i)
-            if (labels[i] == from) labels[i] = to;
+    int32_t lastLabel = -1;
+    // Labels that met name one part, the least of them: parts come in label
+    // order. joined[l] leads from l towards that least label.
+    std::vector<int32_t> joined;
+    const auto newLabel = [&] {
+        joined.push_back(++lastLabel);
+        return lastLabel;
     };
+    const auto partOf = [&](int32_t l) {
+        while (joined[size_t(l)] != l) l = joined[size_t(l)] = joined[size_t(joined[size_t(l)])];
+        return l;
+    };
+    const auto labelOf = [&](int32_t face) { return labels[face] < 0 ? -1 : partOf(labels[face]); };
+    // The faces open at the sweep's place, those of no part yet and those of
+    // each part, fewest points first: a face tries one face after another of
+    // a part only until it shares that part, and none of its own, so that
+    // the faces of one large part cost no more than the part's count. The
+    // parts and their order do not depend on the order of these tests.
+    using Open = std::set<std::pair<int32_t, int32_t>>;
+    Open loose;
+    std::map<int32_t, Open> byPart;
+    const auto entry = [&](int32_t face) { return std::pair{valuesOf(plain[face]), face}; };
+    const auto join = [&](int32_t a, int32_t b) {
+        if (a == b) return;
+        const int32_t least = std::min(a, b), other = std::max(a, b);
+        joined[size_t(other)] = least;
+        Open moved = std::move(byPart[other]);
+        byPart.erase(other);
+        Open& kept = byPart[least];
+        if (moved.size() > kept.size()) std::swap(moved, kept);
+        kept.insert(moved.begin(), moved.end());
+    };
+    std::vector<char> ended(size_t(n), 0);
+    std::vector<int32_t> open;
     for (int32_t ev = 0; ev < 2 * n; ++ev) {
-        const int32_t f = index[ev];
+        const bool ends = index[ev] >= n;
+        const int32_t f = ends ? index[ev] - n : index[ev];
         const double* bf = boxes[f];
-        if (keys[ev] != bf[0] - e) {
-            for (int32_t a = 0; a < activeCount; ++a)
-                if (active[a] == f) {
-                    active[a] = active[--activeCount];
-                    break;
-                }
-            if (labels[f] == -1) labels[f] = ++lastLabel;
+        if (ends) {
+            const int32_t lf = labelOf(f);
+            size_t gone = 0;
+            if (lf == -1) {
+                gone = loose.erase(entry(f));
+                labels[f] = newLabel();
+            } else if (const auto it = byPart.find(lf); it != byPart.end()) {
+                gone = it->second.erase(entry(f));
+                if (it->second.empty()) byPart.erase(it);
+            }
+            // Keys that tie may put the end first: the start then opens nothing.
+            if (gone == 0) ended[size_t(f)] = 1;
             continue;
         }
-        // Faces of few points are tried first: once f shares a part, the
-        // touch tests against the large faces of that part are skipped. The
-        // parts and their order do not depend on the order of these tests.
-        order.assign(active, active + activeCount);
-        std::stable_sort(order.begin(), order.end(),
-                         [&](int32_t x, int32_t y) { return valuesOf(plain[x]) < valuesOf(plain[y]); });
-        for (const int32_t g : order) {
-            if (labels[f] != -1 && labels[f] == labels[g]) continue;
+        const auto touching = [&](int32_t g) {
             const double* bg = boxes[g];
-            if (bg[1] > bf[4] + e || bf[1] - e > bg[4] || bg[2] > bf[5] + e || bf[2] - e > bg[5]) continue;
+            if (bg[1] > bf[4] + e || bf[1] - e > bg[4] || bg[2] > bf[5] + e || bf[2] - e > bg[5]) return false;
             int32_t touch = sharing.count(int64_t{std::min(f, g)} * n + std::max(f, g)) ? 1 : 0;
             if (!touch) {
                 StatusKeeper keep;
                 if (a8FaceTouch(plain[f], plain[g], &touch) != 0) touch = 0;
             }
-            if (!touch) continue;
-            if (labels[f] == -1 && labels[g] == -1) labels[f] = labels[g] = ++lastLabel;
-            else if (labels[f] == -1) labels[f] = labels[g];
-            else if (labels[g] == -1) labels[g] = labels[f];
-            else if (labels[f] < labels[g]) relabel(labels[g], labels[f]);
-            else relabel(labels[f], labels[g]);
+            return touch != 0;
+        };
+        // The open faces of no part that f touches go into f's.
+        for (auto it = loose.begin(); it != loose.end();) {
+            const int32_t g = it->second;
+            if (!touching(g)) {
+                ++it;
+                continue;
+            }
+            if (labelOf(f) == -1) labels[f] = newLabel();
+            labels[g] = labelOf(f);
+            byPart[labels[g]].insert(*it);
+            it = loose.erase(it);
         }
-        active[activeCount++] = f;
+        // Every other part: f joins it at the first of its faces f touches.
+        open.clear();
+        for (const auto& [l, faces] : byPart) open.push_back(l);
+        for (const int32_t l : open) {
+            const auto it = byPart.find(l);
+            if (it == byPart.end() || labelOf(f) == l) continue;
+            for (const auto& [values, g] : it->second) {
+                if (!touching(g)) continue;
+                if (labelOf(f) == -1) labels[f] = l;
+                else join(labelOf(f), l);
+                break;  // join may have moved the faces iterated
+            }
+        }
+        if (!ended[size_t(f)]) {
+            const int32_t lf = labelOf(f);
+            if (lf == -1) loose.insert(entry(f));
+            else byPart[lf].insert(entry(f));
+        }
     }
+    for (int32_t i = 0; i < n; ++i) labels[i] = partOf(labels[i]);
     int32_t parts = 0;
     std::vector<int32_t> sizes(size_t(lastLabel + 1), 0);
     for (int32_t i = 0; i < n; ++i) ++sizes[size_t(labels[i])];

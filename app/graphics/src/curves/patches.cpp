@@ -185,6 +185,11 @@ int32_t adaptive(double* out, int32_t room, int32_t* written, const double* e, S
     if (s.mode >= 5) return 8;
     int32_t nu = 0, nv = 0;
     if (!validGroup(e, nu, nv)) return 4;
+    // The grid of the last step and how many doublings have left it as it
+    // was: a patch whose grid no longer thins as the step grows (points of
+    // 1e300) gives up after eight doublings that changed nothing, where it
+    // would otherwise double on a thousand times.
+    int32_t lastU = -1, lastV = -1, stalled = 0;
     for (;;) {
         std::vector<int32_t> U(static_cast<size_t>(nu) + 1, 0), V(static_cast<size_t>(nv) + 1, 0);
         double seg[12];
@@ -228,6 +233,9 @@ int32_t adaptive(double* out, int32_t room, int32_t* written, const double* e, S
                              (s.fn == 1 ? int64_t{4 * totalU + 4} * (totalV + 1) + 6 * pts : pts);
         if (need + 1000 <= room) return writeFaces(out, room, written, totalU, totalV, s.mode == 4, s, grid);
         if (totalU == 1 && totalV == 1) return 2;
+        stalled = totalU == lastU && totalV == lastV ? stalled + 1 : 0;
+        if (stalled == 8) return 2;
+        lastU = totalU, lastV = totalV;
         // A step that doubling cannot grow (0, infinite, not a number) would
         // never shrink the grid.
         if (!(s.step > 0) || !std::isfinite(2 * s.step)) return 2;

@@ -220,11 +220,11 @@ KV_EXPORT int32_t agArrayExpand(const double* record, double* out, int32_t capac
     if (i0 >= n1 || j0 >= n2 || i1 <= i0 || j1 <= j0) return 0;
     for (int c = 0; c < a.dim; ++c) move[c] += i0 * s1[c] + j0 * s2[c];
     const int64_t row = (i1 - i0) * L;
-    if (L > capacity) return kv::fail(1);
+    // Every copy is known to fit before the first is made: a caller that
+    // grows its room and asks again pays for no copies it cannot keep.
+    if (L > capacity || row > capacity || j1 - j0 > capacity / std::max<int64_t>(row, 1)) return kv::fail(1);
     translate(move, a.item, L, out);
-    if (row > capacity) return kv::fail(1);
     for (int64_t i = 1; i < i1 - i0; ++i) translate(s1, out + (i - 1) * L, L, out + i * L);
-    if (row * (j1 - j0) > capacity) return kv::fail(1);
     for (int64_t j = 1; j < j1 - j0; ++j) translate(s2, out + (j - 1) * row, row, out + j * row);
     *written = static_cast<int32_t>(row * (j1 - j0));
     return 0;

@@ -177,7 +177,7 @@ struct GrowingArea {
 // a face that is skipped, or fits at a retry, is no failure of the run.
 int32_t flattenBoundary(const Face& f, bool twoD, int32_t room, int32_t tail, GrowingArea& area, int32_t* count)
 {
-    const int32_t base = f.kind - (twoD ? 10000 : 0);
+    const int64_t base = int64_t{f.kind} - (twoD ? 10000 : 0);
     const bool grows = base == 22 || base == 23;
     if (grows) room = std::max(room, area.room - 1 - tail);
     const auto convert = twoD ? E().agOutlineToPolyline2d : E().agOutlineToPolyline;

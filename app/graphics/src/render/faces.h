@@ -48,7 +48,7 @@ int32_t stride2d(int32_t kind);
 // 10012, 10022, 10023). Such a face is drawn through its outline.
 inline bool outlineKind(int32_t kind, bool twoD)
 {
-    const int32_t k = kind - (twoD ? 10000 : 0);
+    const int64_t k = int64_t{kind} - (twoD ? 10000 : 0);
     return k == 10 || k == 12 || k == 22 || k == 23;
 }
 

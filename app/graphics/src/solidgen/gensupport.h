@@ -47,7 +47,11 @@ inline int32_t shapeToPath(const double* shape, WorkArray& buf, int32_t* words)
         const int32_t s = agShapeToPath(shape, buf.data(), static_cast<int32_t>(buf.size()), words);
         if (s != 1) return s;
         if (buf.size() + kPathStep > size_t(kStackDoubles)) return 10;
-        if (buf.grow(kPathStep)) return 10;
+        // What the short run wrote is of no use: the larger buffer is taken
+        // fresh, its words left for the run to write, so that a shape the
+        // stack can never hold costs no more than the words it did write.
+        const size_t larger = std::min(2 * buf.size(), size_t(kStackDoubles));
+        if (buf.takeRaw(0) || buf.takeRaw(larger)) return 10;
     }
 }
 

@@ -78,21 +78,15 @@ private:
     int32_t count_ = 0;
 };
 
-// The union of the faces as faces in result (*words of them). 0, or the
-// Boolean's status.
-int32_t unite(const Faces& faces, std::vector<double>& result, int32_t* words)
+// The union of a and b (faces, na and nb words; b may be a itself) as faces
+// in result (*words of them). 0, or the Boolean's status.
+int32_t unionOf(const double* a, int32_t na, const double* b, int32_t nb, std::vector<double>& result, int32_t* words)
 {
-    const std::vector<double>& s = faces.words();
-    const int32_t n = static_cast<int32_t>(s.size());
-    if (faces.count() == 1) {
-        result = s;
-        *words = n;
-        return 0;
-    }
-    int64_t room = 4 * int64_t{n} + 1000;
+    const int64_t n = int64_t{na} + nb;
+    int64_t room = 2 * n + 1000;
     // The Boolean also answers 1 for a binding that fails: more room is
     // tried only up to what a union of these pieces can need.
-    const int64_t most = std::min<int64_t>(INT32_MAX, 64 * int64_t{n} + (int64_t{1} << 22));
+    const int64_t most = std::min<int64_t>(INT32_MAX, 32 * n + (int64_t{1} << 22));
     for (;;) {
         if (room > most) return 10;
         try {
@@ -100,11 +94,8 @@ int32_t unite(const Faces& faces, std::vector<double>& result, int32_t* words)
         } catch (const std::bad_alloc&) {
             return 10;
         }
-        // One set against itself: every face takes part, and the union of
-        // the two is the union of its faces.
         const int32_t saved = azerr;
-        const int32_t st =
-            a8lp2da(avOpUnion, 0, s.data(), n, s.data(), n, result.data(), static_cast<int32_t>(room), words);
+        const int32_t st = a8lp2da(avOpUnion, 0, a, na, b, nb, result.data(), static_cast<int32_t>(room), words);
         if (st == 0) break;
         azerr = saved;
         if (st != 1) return st;
@@ -116,6 +107,39 @@ int32_t unite(const Faces& faces, std::vector<double>& result, int32_t* words)
     if (a8FaceEdgeMerge(result.data(), *words, result.data(), *words, &merged) == 0) *words = merged;
     azerr = saved;
     return 0;
+}
+
+// The union of the faces as faces in result (*words of them). 0, or the
+// Boolean's status. Many faces are united in halves: pieces of a path that
+// pass over one another again and again then meet as the few sides left of
+// each half, not as all their own.
+int32_t unite(const Faces& faces, std::vector<double>& result, int32_t* words)
+{
+    constexpr int32_t kFacesAtOnce = 64;
+    const std::vector<double>& s = faces.words();
+    const int32_t n = static_cast<int32_t>(s.size());
+    if (faces.count() == 1) {
+        result = s;
+        *words = n;
+        return 0;
+    }
+    // One set against itself: every face takes part, and the union of the
+    // two is the union of its faces.
+    if (faces.count() <= kFacesAtOnce) return unionOf(s.data(), n, s.data(), n, result, words);
+    Faces half[2];
+    int32_t k = 0;
+    for (int64_t at = 0; at < n; at += int64_t{countOf(&s[size_t(at)])} + 1, ++k)
+        half[k < faces.count() / 2 ? 0 : 1].add(&s[size_t(at)], countOf(&s[size_t(at)]) + 1);
+    std::vector<double> united[2];
+    int32_t w[2] = {0, 0};
+    for (int h = 0; h < 2; ++h)
+        if (const int32_t st = unite(half[h], united[h], &w[h])) return st;
+    if (w[0] == 0 || w[1] == 0) {
+        result = std::move(united[w[0] == 0 ? 1 : 0]);
+        *words = w[0] + w[1];
+        return 0;
+    }
+    return unionOf(united[0].data(), w[0], united[1].data(), w[1], result, words);
 }
 
 class PolySweep {

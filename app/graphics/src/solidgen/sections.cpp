@@ -38,6 +38,10 @@ int32_t chords(double radius, double sweep)
     return n >= kAgArcPointsMost ? 0 : std::max(n, 1);
 }
 
+// Whether an outline of n points fits in capacity words: the arcs are
+// known by their counts before a point is made.
+bool fits(int32_t capacity, int64_t n) { return int64_t{capacity} >= 3 * n + 4 && 3 * n + 3 <= INT32_MAX; }
+
 // n + 1 points of the arc about (cx, cy) from angle a0 turning by sweep.
 void arc(std::vector<double>& xy, double cx, double cy, double r, double a0, double sweep, int32_t n)
 {
@@ -86,6 +90,7 @@ int32_t sectionOutline(const double* e, double* out, int32_t capacity, int32_t* 
         const ChordTolerance tol(factor);
         const int32_t n = chords(w[0], 2 * kPi);
         if (n == 0) return 2;
+        if (!fits(capacity, n)) return 1;
         arc(xy, 0, 0, w[0], 0, 2 * kPi, n);
         xy.resize(xy.size() - 2);  // the closing copy comes at the end
         break;
@@ -96,6 +101,7 @@ int32_t sectionOutline(const double* e, double* out, int32_t capacity, int32_t* 
         const ChordTolerance tol(factor);
         const int32_t no = chords(r, 2 * kPi), ni = chords(r - t, 2 * kPi);
         if (no == 0 || ni == 0) return 2;
+        if (!fits(capacity, int64_t{no} + ni + 2)) return 1;
         arc(xy, 0, 0, r, 0, 2 * kPi, no);
         arc(xy, 0, 0, r - t, 0, -2 * kPi, ni);
         break;
@@ -106,6 +112,7 @@ int32_t sectionOutline(const double* e, double* out, int32_t capacity, int32_t* 
         const ChordTolerance tol(factor);
         const int32_t n = chords(t, kPi / 2);
         if (n == 0) return 2;
+        if (!fits(capacity, (code == 211 ? 2 : 1) * (1 + 3 * (int64_t{n} + 1)))) return 1;
         xy.insert(xy.end(), {0, 0});
         arc(xy, l - t, 0, t, 0, kPi / 2, n);
         arc(xy, 2 * t, 2 * t, t, -kPi / 2, -kPi / 2, n);
@@ -120,7 +127,7 @@ int32_t sectionOutline(const double* e, double* out, int32_t capacity, int32_t* 
     }
     }
     const int64_t N = int64_t(xy.size() / 2);
-    if (int64_t{capacity} < 3 * N + 4 || 3 * N + 3 > INT32_MAX) return 1;
+    if (!fits(capacity, N)) return 1;
     double origin[3];
     for (int32_t c = 0; c < 3; ++c) origin[c] = O[c] + du * U[c] + dv * V[c];
     out[0] = header(8, static_cast<int32_t>(3 * N + 3));

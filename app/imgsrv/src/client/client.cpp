@@ -14,14 +14,13 @@
 #include <string>
 
 #include "forms/services.h"
+#include "imgsrv/answers.h"
 #include "imgsrv/server.h"
 #include "kvimage/ik.h"
-#include "kvimage/pixels.h"
 #include "kvipc/mapping.h"
 #include "kvipc/remote.h"
 #include "kvipc/scope.h"
 #include "kvsys/debugout.h"
-#include "kvsys/memory.h"
 #include "kvsys/path.h"
 #include "kvsys/process.h"
 #include "shell/api.h"
@@ -205,21 +204,6 @@ int run(int code, int64_t bytes, kvipc::Mapping* area, Fill fill)
     return r;
 }
 
-// The picture at `at`: S, then a sound DIB of S bytes inside the area,
-// copied into a block of the library's kind; null (refused) otherwise.
-void* pictureAt(const kvipc::Mapping& area, size_t at)
-{
-    int32_t n = 0;
-    if (at + 4 > area.size()) return nullptr;
-    std::memcpy(&n, area.data() + at, 4);
-    if (n <= 0 || static_cast<size_t>(n) > area.size() - at - 4) return nullptr;
-    kvimage::DibLayout layout;
-    if (!kvimage::dibLayout(area.data() + at + 4, static_cast<size_t>(n), &layout)) return nullptr;
-    void* block = kvsys::globalAlloc(static_cast<size_t>(n));
-    if (block) std::memcpy(block, area.data() + at + 4, static_cast<size_t>(n));
-    return block;
-}
-
 bool pathFits(const char* path) { return path && std::strlen(path) <= kMaxPath; }
 
 // The information block of a file through the server (code 3).
@@ -240,17 +224,12 @@ bool fileInfo(const char* path, int32_t a, kvimage::ik::FileInfo* info)
         std::memcpy(d + 8, path, l);
     });
     if (r != 1) return false;
-    std::memcpy(info, area.data() + after, kInfoBytes);
+    if (!answerInfo(area.data(), area.size(), after, info)) {
+        state().status = kAnswerRefused;
+        return false;
+    }
     if (stated) known = {path, a, st.st_dev, st.st_ino, st.st_size, st.st_mtim, *info};
     return true;
-}
-
-// The most a loaded picture of that file can take: 32 bits and a full table.
-int64_t pictureBound(const kvimage::ik::FileInfo& info)
-{
-    if (info.width <= 0 || info.height <= 0 || info.width > kvimage::kMaxSide || info.height > kvimage::kMaxSide)
-        return -1;
-    return 40 + 1024 + kvimage::rowBytes(info.width, 32) * info.height;
 }
 
 void* load(int code, const char* path, int32_t a, int32_t b)
@@ -287,7 +266,7 @@ void* load(int code, const char* path, int32_t a, int32_t b)
         });
     }
     if (r != 1) return nullptr;
-    void* picture = pictureAt(area, at);
+    void* picture = answerPicture(area.data(), area.size(), at);
     if (!picture) s.status = kAnswerRefused;
     return picture;
 }

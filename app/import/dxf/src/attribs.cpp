@@ -173,11 +173,11 @@ int32_t convertAttribute(FILE* file, double* stream, int32_t capacity, int32_t* 
         } else if (code == 50) {
             a.rotation = v;
         } else if (code == 71) {
-            a.mirror = static_cast<int32_t>(v);
+            a.mirror = integer(v);
         } else if (code == 72) {
-            a.h = static_cast<int32_t>(v);
+            a.h = integer(v);
         } else if (code == form.verticalGroup) {
-            a.v = static_cast<int32_t>(v);
+            a.v = integer(v);
         }
     };
     if (const int32_t r = kv::dxf::convert::readGroups(file, attrs, attrCapacity, attrCount, layer, e.extrusion,
@@ -440,9 +440,9 @@ KV_EXPORT int32_t bdiMTEXT(FILE* file, double* stream, int32_t capacity, int32_t
             rotation = v;
             rotated = true;
         } else if (code == 71) {
-            attachment = static_cast<int32_t>(v);
+            attachment = integer(v);
         } else if (code == 72) {
-            const auto d = static_cast<int32_t>(v);
+            const int32_t d = integer(v);
             vertical = d == 3 || (d == 5 && (entry->flags & 4) != 0);
         }
     };

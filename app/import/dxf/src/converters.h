@@ -55,6 +55,9 @@ int32_t readGroups(FILE* file, int32_t* attrs, int32_t attrCapacity, int32_t* at
 }
 
 inline double number(const char* value) { return std::strtod(value, nullptr); }
+// An integer group's value; one no int holds (or no number) is 0, the
+// groups' default.
+inline int32_t integer(double v) { return v > -2147483649.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : 0; }
 
 // Groups 10-13 / 20-23 / 30-33 into four corners, scaled.
 inline bool corner(int32_t code, const char* value, double (*corners)[3], double scale)

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "db/delete.h"
@@ -239,6 +240,8 @@ struct Candidate {
     int32_t element;
     int32_t figure;
     bool used;
+    double start[3] = {}, end[3] = {};  // of the curve, for the layer join
+    bool hasEnds = false;
 };
 
 bool overlapsY(const double* a, const double* b) { return a[1] <= b[3] && b[1] <= a[3]; }
@@ -300,7 +303,7 @@ std::vector<Candidate> candidates(int32_t cell, double t, std::vector<double>& a
                 continue;
             }
             Candidate c{{0, 0, 0, 0}, n, element, figure, false};
-            if (!keep(area.data(), n) || !boxOf(area.data(), n, t, c.box)) continue;
+            if (!keep(area.data(), n, c) || !boxOf(area.data(), n, t, c.box)) continue;
             list.push_back(c);
         }
     } while (cursor != 0);
@@ -308,6 +311,71 @@ std::vector<Candidate> candidates(int32_t cell, double t, std::vector<double>& a
                      [](const Candidate& a, const Candidate& b) { return a.box[0] < b.box[0]; });
     return list;
 }
+
+// The ends of the candidates' curves by the cells of a grid twice the
+// tolerance wide: the curves that may meet an end are those of its cell and
+// the cells around it. Ends that are no numbers meet anything, as the
+// join's own test of two points takes them.
+class EndIndex {
+public:
+    EndIndex(const std::vector<Candidate>& list, double t) : cell_(std::max(2 * t, 1e-300))
+    {
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Candidate& c = list[i];
+            if (!c.hasEnds) continue;
+            if (!finite(c.start) || !finite(c.end)) {
+                wild_.push_back(i);
+                continue;
+            }
+            cells_[keyOf(c.start)].push_back(i);
+            if (keyOf(c.end) != keyOf(c.start)) cells_[keyOf(c.end)].push_back(i);
+        }
+    }
+
+    // The candidates that may meet start or end, in x order.
+    void near(const double* start, const double* end, std::vector<size_t>& found) const
+    {
+        found = wild_;
+        if (!finite(start) || !finite(end)) {
+            for (const auto& [key, members] : cells_) found.insert(found.end(), members.begin(), members.end());
+        } else {
+            for (const double* p : {start, end}) {
+                const Key k = keyOf(p);
+                for (int64_t dx = -1; dx <= 1; ++dx)
+                    for (int64_t dy = -1; dy <= 1; ++dy) {
+                        const auto it = cells_.find({k.x + dx, k.y + dy});
+                        if (it != cells_.end()) found.insert(found.end(), it->second.begin(), it->second.end());
+                    }
+            }
+        }
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+    }
+
+private:
+    struct Key {
+        int64_t x, y;
+        bool operator==(const Key& o) const { return x == o.x && y == o.y; }
+        bool operator!=(const Key& o) const { return !(*this == o); }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const
+        {
+            return std::hash<int64_t>()(k.x) ^ (std::hash<int64_t>()(k.y) * 0x9E3779B97F4A7C15ULL);
+        }
+    };
+    static bool finite(const double* p) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
+    Key keyOf(const double* p) const
+    {
+        constexpr double kFar = 4e18;
+        const auto at = [&](double v) { return static_cast<int64_t>(std::clamp(std::floor(v / cell_), -kFar, kFar)); };
+        return {at(p[0]), at(p[1])};
+    }
+
+    double cell_;
+    std::unordered_map<Key, std::vector<size_t>, KeyHash> cells_;
+    std::vector<size_t> wild_;
+};
 
 void deleteElements(std::vector<int32_t>& gone)
 {
@@ -365,6 +433,8 @@ KV_EXPORT int32_t bdJoinCurves(int32_t dimension, double t2, int32_t codeP, doub
     const int32_t pWords = elementWords(p), qWords = elementWords(q);
     const int32_t stride = headerCode32(p) > kTwoD ? 2 : 3;
     const int32_t pPoints = headerCount(p) / stride, qPoints = headerCount(q) / stride;
+    // A segment or polyline of fewer than two points has no end to join at.
+    if (flat && (pPoints < 2 || qPoints < 2)) return 0;
     if (closed && flat && pPoints + qPoints - 1 <= 3) return 0;
     // The growth, known before anything moves.
     int32_t grow = 0;
@@ -415,13 +485,17 @@ KV_EXPORT int32_t bdJoinLayerCurves(int32_t cell)
     const double t = std::sqrt(t2);
     std::vector<double> area(kFigureWords + 2), j(kFigureWords + 2), k(kFigureWords + 2);
     int32_t dimension = 0;
-    std::vector<Candidate> list = candidates(cell, t, area, [&](const double* s, int32_t n) {
+    std::vector<Candidate> list = candidates(cell, t, area, [&](const double* s, int32_t n, Candidate& c) {
         Layout l;
         if (!layout(s, n, &l)) return false;
         const int32_t code = headerCode32(s + l.curve);
         if (dimension == 0) dimension = code > kTwoD ? 2 : 3;
-        return bdJoinableCode(code) != 0;
+        if (bdJoinableCode(code) == 0) return false;
+        c.hasEnds = ends(s + l.curve, c.start, c.end);
+        return true;
     });
+    const EndIndex index(list, t);
+    std::vector<size_t> near;
     std::vector<int32_t> gone;
     for (size_t a = 0; a < list.size(); ++a) {
         Candidate& cj = list[a];
@@ -436,43 +510,36 @@ KV_EXPORT int32_t bdJoinLayerCurves(int32_t cell)
         if (lj.lastAttr >= 0)
             lastJ.assign(j.begin() + lj.lastAttr, j.begin() + lj.lastAttr + elementWords(&j[size_t(lj.lastAttr)]));
         int32_t pWords = elementWords(j.data() + lj.curve);
-        double box[4];
-        std::copy(cj.box, cj.box + 4, box);
         bool joined = false;
-        for (size_t b = a + 1; b < list.size();) {
-            Candidate& ck = list[b];
-            if (ck.box[0] > box[2]) break;
-            if (ck.used || !overlapsY(ck.box, box)) {
-                ++b;
-                continue;
+        // The first candidate in x order whose curve meets an end of the
+        // curve joins; the grown curve's ends are looked for again.
+        bool more = true;
+        while (more) {
+            more = false;
+            double js[3], je[3];
+            if (!ends(j.data() + lj.curve, js, je)) break;
+            index.near(js, je, near);
+            for (const size_t b : near) {
+                Candidate& ck = list[b];
+                if (ck.used) continue;
+                int32_t nk = 0;
+                Layout lk;
+                if (!readFigure(ck.figure, k.data(), &nk) || !layout(k.data(), nk, &lk)) continue;
+                const double* lastK = lk.lastAttr >= 0 ? k.data() + lk.lastAttr : nullptr;
+                if (!sameElement(lastJ.empty() ? nullptr : lastJ.data(), lastK)) continue;
+                const int32_t room = kFigureWords - (lj.curve + pWords) - 2;
+                int32_t words = 0;
+                const int32_t r = bdJoinCurves(dimension, t2, headerCode32(j.data() + lj.curve), j.data() + lj.curve,
+                                               headerCode32(k.data() + lk.curve), k.data() + lk.curve, room, &words);
+                if (r == 99) break;
+                if (r == 0) continue;
+                pWords = words;
+                joined = true;
+                ck.used = true;
+                gone.push_back(ck.element);
+                more = r != -1;
+                break;
             }
-            int32_t nk = 0;
-            Layout lk;
-            if (!readFigure(ck.figure, k.data(), &nk) || !layout(k.data(), nk, &lk)) {
-                ++b;
-                continue;
-            }
-            const double* lastK = lk.lastAttr >= 0 ? k.data() + lk.lastAttr : nullptr;
-            if (!sameElement(lastJ.empty() ? nullptr : lastJ.data(), lastK)) {
-                ++b;
-                continue;
-            }
-            const int32_t room = kFigureWords - (lj.curve + pWords) - 2;
-            int32_t words = 0;
-            const int32_t r = bdJoinCurves(dimension, t2, headerCode32(j.data() + lj.curve), j.data() + lj.curve,
-                                           headerCode32(k.data() + lk.curve), k.data() + lk.curve, room, &words);
-            if (r == 99) break;
-            if (r == 0) {
-                ++b;
-                continue;
-            }
-            pWords = words;
-            joined = true;
-            ck.used = true;
-            gone.push_back(ck.element);
-            if (r == -1) break;
-            widen(box, ck.box);
-            b = a + 1;
         }
         if (!joined) continue;
         const int32_t n = cutAfterCurve(j.data(), lj, pWords);
@@ -489,7 +556,7 @@ KV_EXPORT int32_t bdiBoxc(int32_t cell, double dx, double dy)
     double t = 0;
     m_a6z7eg(&t);
     std::vector<double> area(kFigureWords + 2);
-    std::vector<Candidate> list = candidates(cell, t, area, [](const double* s, int32_t) {
+    std::vector<Candidate> list = candidates(cell, t, area, [](const double* s, int32_t, Candidate&) {
         const int32_t code = headerCode32(s);
         return code != kPush && !isAttribute(code) && kindOf(code) <= 23;
     });

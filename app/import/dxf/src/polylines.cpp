@@ -152,14 +152,9 @@ KV_EXPORT int32_t bdiLPOL(FILE* file, double* stream, int32_t capacity, int32_t*
                     v.declared = -2;  // refused: a second count, one below 0 or beyond reason
                     return;
                 }
+                // The vertices are taken as they come: a count the file does
+                // not follow up costs no memory.
                 v.declared = static_cast<int32_t>(n);
-                try {
-                    v.x.assign(static_cast<size_t>(n), 0.0);
-                    v.y.assign(static_cast<size_t>(n), 0.0);
-                    v.bulge.assign(static_cast<size_t>(n), 0.0);
-                } catch (const std::bad_alloc&) {
-                    noMemory = true;
-                }
                 return;
             }
             case 10:
@@ -168,7 +163,15 @@ KV_EXPORT int32_t bdiLPOL(FILE* file, double* stream, int32_t capacity, int32_t*
                     v.given += v.declared >= 0 ? 1 : 0;
                     return;
                 }
-                v.x[static_cast<size_t>(v.given++)] = d * scale;
+                try {
+                    v.x.push_back(d * scale);
+                    v.y.push_back(0.0);
+                    v.bulge.push_back(0.0);
+                } catch (const std::bad_alloc&) {
+                    noMemory = true;
+                    return;
+                }
+                ++v.given;
                 return;
             case 20:
             case 42:

@@ -116,6 +116,8 @@ TEST_F(DxfAttribTexts, StyleJustificationMirrorAndCodesShapeTheText)
         // Mirror flags 6 mirror nothing; 2 turns the X axis.
         {"71\n6\n1\nB\n", 3, {0, 0, 0}, {1, 0, 0}, "B"},
         {"71\n2\n1\nB\n", 3, {0, 0, 0}, {-1, 0, 0}, "B"},
+        // Flags no int holds are no flags.
+        {"71\n5e21\n72\n-1e300\n1\nB\n", 3, {0, 0, 0}, {1, 0, 0}, "B"},
         {"50\n90\n1\n%%c50\n",
          3,
          {0, 0, 0},
@@ -362,6 +364,11 @@ TEST_F(DxfAttribTexts, AnMTextIsABoxedTextOfItsChunksPlacedByItsAttachmentAndMea
         EXPECT_NEAR(b.w[19], row.boxHeight, 1e-9);
         EXPECT_EQ(b.text(), row.text);
     }
+    // An attachment or a drawing direction no int holds reads as 0.
+    const ConvertedText zero = convert(bdiMTEXT, "40\n3\n41\n100\n71\n0\n72\n0\n1\nABC\n");
+    const ConvertedText huge = convert(bdiMTEXT, "40\n3\n41\n100\n71\n5e21\n72\nnan\n1\nABC\n");
+    EXPECT_EQ(huge.result, zero.result);
+    EXPECT_EQ(huge.words, zero.words);
 }
 
 TEST_F(DxfAttribTexts, AnMTextsFrameFollowsItsDirectionOrItsRotationAndBlanksAreRefused)

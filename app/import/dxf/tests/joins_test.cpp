@@ -154,6 +154,27 @@ TEST_F(DxfJoins, ThePassOverALayerJoinsWhatTouchesInAnyOrder)
     EXPECT_EQ(figures().size(), 2u) << "equal colour elements, not consecutive";
 }
 
+TEST_F(DxfJoins, TheLayerPassJoinsALongChainOfShuffledSegmentsIntoOne)
+{
+    // A staircase of 300 segments across the origin, the sides in a fixed
+    // shuffle and every other one reversed, and a square that touches none.
+    constexpr int kSides = 300;
+    std::vector<int> order(kSides);
+    for (int i = 0; i < kSides; ++i) order[size_t(i)] = (i * 7919) % kSides;
+    std::string body =
+        line(500, 500, 510, 500) + line(510, 500, 510, 510) + line(510, 510, 500, 510) + line(500, 510, 500, 500);
+    for (const int i : order) {
+        const double x0 = -150 + (i + 1) / 2, y0 = -150 + i / 2;
+        const double x1 = -150 + (i + 2) / 2, y1 = -150 + (i + 1) / 2;
+        body += i % 2 ? line(x1, y1, x0, y0) : line(x0, y0, x1, y1);
+    }
+    ASSERT_EQ(import(body, 2), 0);
+    const auto got = figures();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].substr(0, 6), "[6|903");
+    EXPECT_EQ(got[1].substr(0, 6), "[8|12]");
+}
+
 TEST_F(DxfJoins, AFigureOverFiveThousandWordsStaysAsItIsAndIsCounted)
 {
     // An open polyline of 2000 vertices (6000 words) ending where a

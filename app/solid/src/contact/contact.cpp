@@ -4,6 +4,8 @@
 //  - No test changes its records; work levels are closed on every exit.
 //  - The flag is written (0) before any answer is looked for, so a caller
 //    that ignores the status still reads "no contact".
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -54,16 +56,70 @@ int32_t segmentsMeet(const double* a, const double* b, int dim, bool& meet)
 
 }  // namespace
 
+// One segment of a walk and its span on the sweep's axis.
+struct Span {
+    double lo, hi;
+    std::array<double, 6> at;
+    bool ofA;
+};
+
 // Both walks, segment against segment; a failing 3D pair is passed over.
+// Both segment tests refuse a pair whose spans lie more than eps apart on
+// any axis, so only pairs that come that near on the axis of the widest
+// extent are tried, in a sweep along it: faces of many points each would
+// otherwise cost the product of their counts.
 bool walksMeet(const Walk& a, const Walk& b)
 {
-    return forEachSegment(a, Closing::Exact, [&](const double* sa) {
-        return forEachSegment(b, Closing::Exact, [&](const double* sb) {
-            bool meet = false;
-            StatusKeeper keep;
-            return segmentsMeet(sa, sb, a.dim, meet) == 0 && meet;
+    const int dim = a.dim;
+    const auto meet = [dim](const double* sa, const double* sb) {
+        bool m = false;
+        StatusKeeper keep;
+        return segmentsMeet(sa, sb, dim, m) == 0 && m;
+    };
+    // Few pairs: each is tried, without the sweep's memory.
+    if (int64_t{a.n} * b.n <= 256)
+        return forEachSegment(a, Closing::Exact, [&](const double* sa) {
+            return forEachSegment(b, Closing::Exact, [&](const double* sb) { return meet(sa, sb); });
         });
-    });
+    std::vector<Span> spans;
+    spans.reserve(size_t(std::max(a.n, 0)) + size_t(std::max(b.n, 0)) + 2);
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    const auto gather = [&](const Walk& w, bool ofA) {
+        forEachSegment(w, Closing::Exact, [&](const double* seg) {
+            Span s{0, 0, {}, ofA};
+            std::copy(seg, seg + 2 * dim, s.at.begin());
+            for (int k = 0; k < dim; ++k) {
+                lo[k] = std::fmin(lo[k], std::fmin(seg[k], seg[dim + k]));
+                hi[k] = std::fmax(hi[k], std::fmax(seg[k], seg[dim + k]));
+            }
+            spans.push_back(s);
+            return false;
+        });
+    };
+    gather(a, true);
+    gather(b, false);
+    int axis = 0;
+    for (int k = 1; k < dim; ++k)
+        if (hi[k] - lo[k] > hi[axis] - lo[axis]) axis = k;
+    for (Span& s : spans) {
+        const double p = s.at[size_t(axis)], q = s.at[size_t(dim + axis)];
+        s.lo = std::fmin(p, q);
+        s.hi = std::fmax(p, q);
+        // A coordinate that is no number is tried against everything, as before.
+        if (std::isnan(p) || std::isnan(q)) s.lo = -HUGE_VAL, s.hi = HUGE_VAL;
+    }
+    // A margin wider than the tests' own, so that rounding keeps every pair they would take.
+    const double margin = 2 * kernelEps();
+    std::sort(spans.begin(), spans.end(), [](const Span& x, const Span& y) { return x.lo < y.lo; });
+    std::vector<const Span*> open[2];
+    for (const Span& s : spans) {
+        std::vector<const Span*>& other = open[s.ofA ? 1 : 0];
+        std::erase_if(other, [&](const Span* o) { return o->hi + margin < s.lo; });
+        for (const Span* o : other)
+            if (s.ofA ? meet(s.at.data(), o->at.data()) : meet(o->at.data(), s.at.data())) return true;
+        open[s.ofA ? 0 : 1].push_back(&s);
+    }
+    return false;
 }
 
 }  // namespace kv::solid::contact

@@ -7,7 +7,9 @@
 //    are repeatable whatever the input order of equal pieces.
 #pragma once
 #include <algorithm>
+#include <cmath>
 #include <optional>
+#include <type_traits>
 #include <cstdint>
 
 #include "../common/solid_internal.h"
@@ -52,12 +54,17 @@ inline void moveWords(double* to, const double* from, int64_t n)
     if (n > 0 && to != from) std::memmove(to, from, static_cast<size_t>(n) * sizeof(double));
 }
 
-// Stable order of the indices 0..n-1 by key.
+// Stable order of the indices 0..n-1 by key, keys that are no number last
+// (a comparison with them is no order at all).
 template <class Key>
 void orderBy(int32_t* order, int32_t n, Key key)
 {
     for (int32_t i = 0; i < n; ++i) order[i] = i;
-    std::stable_sort(order, order + n, [&](int32_t a, int32_t b) { return key(a) < key(b); });
+    std::stable_sort(order, order + n, [&](int32_t a, int32_t b) {
+        const auto x = key(a), y = key(b);
+        if constexpr (std::is_floating_point_v<decltype(x)>) return x < y || (!std::isnan(x) && std::isnan(y));
+        else return x < y;
+    });
 }
 
 // The box (xmin, ymin, xmax, ymax) of the boundary records of a stream,

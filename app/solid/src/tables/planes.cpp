@@ -87,7 +87,8 @@ void facePlane(const double* face, double* plane, const double*& pts, int32_t& n
 {
     const double* list = face + 1;
     pts = list + 1;
-    n = std::max(0, countAt(list)) / 3;
+    // The point list's own count, as far as the face holds it.
+    n = countAt(face) < 1 ? 0 : std::clamp(countAt(list), 0, countAt(face) - 1) / 3;
     if (codeAt(face) == 25 && countAt(face) >= 4 && n > 0) {
         const double* normal = face + countAt(face) - 2;
         std::copy(normal - 3, normal, plane);

@@ -436,10 +436,16 @@ KV_EXPORT int32_t bized2(const double* stream, int32_t length, int32_t projectio
         const int32_t s = agExpand(stream, length, buffer, capacity, &written);
         if (s == 0) break;
         if (s != 1) return kv::fail(s);
+        // The room doubles while the work buffer has it, then grows by the
+        // last 100000 words it has: each try expands the stream again.
         double* more = nullptr;
-        if (capacity > INT32_MAX - 100000 || m_adgwbd(100000, &more) != 0 || more != buffer + capacity)
-            return kv::fail(10);
-        capacity += 100000;
+        int32_t step = std::min(capacity, INT32_MAX - capacity);
+        if (step < 100000 || m_adgwbd(step, &more) != 0 || more != buffer + capacity) {
+            step = 100000;
+            if (capacity > INT32_MAX - step || m_adgwbd(step, &more) != 0 || more != buffer + capacity)
+                return kv::fail(10);
+        }
+        capacity += step;
     }
     written = std::clamp(written, 0, capacity);
     m_adfwb(2 * (capacity - written));

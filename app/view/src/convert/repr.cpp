@@ -216,7 +216,7 @@ int32_t aoMemberAttrOpen(int32_t w, int32_t elem, int32_t repr, double* buf, int
     double* records = buf + 2;
     for (int32_t p = 0; p < words;) {
         const int32_t code = kvview::code32(records + p), count = kvview::count32(records + p);
-        if (count < 0 || p + 1 + count > words) break;
+        if (count < 0 || count > words - p - 1) break;
         const int32_t bit = code >= 71 && code < 71 + 31 ? 1 << (code - 71) : 0;
         if (bit != 0 && (mask & bit) != 0) {
             p += 1 + count;
@@ -288,7 +288,7 @@ void aoTexAngle(const double* stream, int32_t n)
     int32_t p = 0, map = -1;
     for (; p < n;) {
         const int32_t code = kvview::code32(stream + p), count = kvview::count32(stream + p);
-        if (count < 0 || p + 1 + count > n) return;
+        if (count < 0 || count > n - p - 1) return;
         if (code == 83 && count > 0) {
             map = p;
             p += 1 + count;
@@ -301,7 +301,7 @@ void aoTexAngle(const double* stream, int32_t n)
     int32_t fig = -1;
     while (p < n) {
         const int32_t code = kvview::code32(stream + p), count = kvview::count32(stream + p);
-        if (count < 0 || p + 1 + count > n) return;
+        if (count < 0 || count > n - p - 1) return;
         if (code == 137 || code == 138) {
             p += 1;  // the bracket's records are walked as elements
             continue;
@@ -319,7 +319,10 @@ void aoTexAngle(const double* stream, int32_t n)
     const int32_t figWords = kvview::count32(e);
     const int32_t kind = kvview::ints(m + 1)[1];
     const int32_t code = kvview::code32(e);
-    const int32_t k = kvview::ints(e + 1)[1];
+    // The attributes' count, the input's: past the figure it names nothing,
+    // and a figure of its header alone has none to read.
+    int32_t k = figWords >= 1 ? kvview::ints(e + 1)[1] : -1;
+    if (k > figWords) k = -1;
     double eps = 0.0;
     m_a6z7eg(&eps);
     auto word = [&](int32_t w) -> const double* { return w >= 0 && w + 3 <= figWords + 1 ? e + w : nullptr; };

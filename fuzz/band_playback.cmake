@@ -1,0 +1,1 @@
+kv_fuzz(band_playback LINK kvoutput)

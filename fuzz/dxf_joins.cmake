@@ -1,0 +1,7 @@
+kv_fuzz(dxf_joins LINK kvdxf)
+if(TARGET fuzz_dxf_joins)
+  target_compile_definitions(fuzz_dxf_joins PRIVATE KV_KIND_TABLES="${CMAKE_BINARY_DIR}/bin/A7TBL.DAT")
+  if(TARGET kv_data_kindtables)
+    add_dependencies(fuzz_dxf_joins kv_data_kindtables)
+  endif()
+endif()

@@ -1,0 +1,1 @@
+kv_fuzz(imgsrv_answers LINK kvimgclient)

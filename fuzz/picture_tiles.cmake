@@ -1,0 +1,1 @@
+kv_fuzz(picture_tiles LINK kvoutput)
