@@ -90,9 +90,8 @@ std::vector<Entry> dropDownEntries(const kvui::Surface& before, const kvui::Surf
         e.bottom = y;
         const std::vector<std::pair<int, int>> runs = textRuns(after, e.top, e.bottom, 6, inLeft);
         // The text is the widest run; a tick is a run of its own left of it.
-        auto text = std::max_element(runs.begin(), runs.end(), [](auto a, auto b) {
-            return a.second - a.first < b.second - b.first;
-        });
+        auto text = std::max_element(runs.begin(), runs.end(),
+                                     [](auto a, auto b) { return a.second - a.first < b.second - b.first; });
         if (text == runs.end()) continue;
         e.textLeft = text->first;
         e.textRight = text->second;
@@ -159,9 +158,8 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheG
     ASSERT_TRUE(screen.grab(cx - 10, cy + menuHeight, 160, 60, &before));
     ASSERT_TRUE(klvtest::xdotool(env, {"mousemove", std::to_string(cx), std::to_string(cy), "click", "1"}));
     kvui::Surface after;
-    const bool dropped = klvtest::within(20000, [&] {
-        return screen.grab(cx - 10, cy + menuHeight, 160, 60, &after) && after.pixels != before.pixels;
-    });
+    const bool dropped = klvtest::within(
+        20000, [&] { return screen.grab(cx - 10, cy + menuHeight, 160, 60, &after) && after.pixels != before.pixels; });
     ASSERT_TRUE(screen.grab(0, 0, 1280, 1024, &whole));
     EXPECT_TRUE(kvui::headless::savePng(whole, "native-menu-display.png"));
     ASSERT_TRUE(dropped) << "no drop-down below the entry";
@@ -219,9 +217,8 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheG
         const int px = ax + (e.textLeft + e.textRight) / 2, py = ay + (e.top + e.bottom) / 2;
         if (!klvtest::xdotool(env, {"mousemove", std::to_string(px), std::to_string(py), "click", "1"})) return false;
         kvui::Surface now;
-        return klvtest::within(20000, [&] {
-            return screen.grab(ax, ay, 320, openRows, &now) && now.pixels != openShot.pixels;
-        });
+        return klvtest::within(
+            20000, [&] { return screen.grab(ax, ay, 320, openRows, &now) && now.pixels != openShot.pixels; });
     };
     ASSERT_TRUE(pick(0));
     EXPECT_TRUE(out.until("closed 31", &line, 20000)) << "the guidance window stayed\n" << out.all();
@@ -276,13 +273,14 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheG
     ASSERT_TRUE(openDisplayMenu());
     ASSERT_TRUE(openTable()) << out.all();
     ASSERT_TRUE(klvtest::xdotool(env, {"mousemove", std::to_string(tx + 20), std::to_string(ty + 8), "click", "1"}));
-    EXPECT_TRUE(out.until("closed " + std::to_string(table), &line, 20000)) << "確定 left the table open\n" << out.all();
+    EXPECT_TRUE(out.until("closed " + std::to_string(table), &line, 20000)) << "確定 left the table open\n"
+                                                                            << out.all();
 
     // "ツール": "基本補正", "ウィンドウ", "補助線", "読み込み...", then
     // "図形変更", "数値でない図形...", "光源" and "画像貼り付け..." greyed
-    // without a drawing, then "測定", "作業平面", "設定" and "オプション" in
-    // the rows read; none checked.
-    ASSERT_TRUE(openMenu(5, 8, 9)) << "the tools drop-down does not show eight entries but " << entries.size();
+    // without a drawing, then "測定", "作業平面", "設定", "オプション" and
+    // "環境" in the rows read; none checked.
+    ASSERT_TRUE(openMenu(5, 9, 10)) << "the tools drop-down does not show nine entries but " << entries.size();
     ASSERT_TRUE(screen.grab(0, 0, 1280, 1024, &whole));
     EXPECT_TRUE(kvui::headless::savePng(whole, "native-menu-tools.png"));
     for (size_t i = 0; i < entries.size(); ++i) EXPECT_FALSE(entries[i].ticked) << "entry " << i;
@@ -294,7 +292,8 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheG
     int strip = 0, sx = 0, sy = 0, sw = 0, sh = 0;
     ASSERT_TRUE(out.until("window ", &line, 20000) &&
                 std::sscanf(line.c_str(), "window %d %d %d %d %d", &strip, &sx, &sy, &sw, &sh) == 5)
-        << "基本補正 opened no strip\n" << out.all();
+        << "基本補正 opened no strip\n"
+        << out.all();
     kvui::Surface stripShot;
     const bool stripPainted = klvtest::within(20000, [&] {
         if (!screen.grab(sx, sy, sw, sh, &stripShot)) return false;

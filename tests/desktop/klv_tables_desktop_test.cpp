@@ -238,6 +238,7 @@ TEST(KlvTablesDesktop, TheTablesOfTheBoardAndThePrismAfterTheWallShowTheirValues
         << "the board's table is laid out for its rows\n"
         << out.all();
     const Box board = shown[kTable].panes[1];
+    const int boardHeight = shown[kTable].frame.height;
     ASSERT_TRUE(screen.awaitShown(board)) << out.all();
     for (int row = 0; row < 2; ++row) {
         const kvui::Surface value = settled(screen, {board.x + 82, board.y + 15 * row + 1, 58, 13});
@@ -245,26 +246,26 @@ TEST(KlvTablesDesktop, TheTablesOfTheBoardAndThePrismAfterTheWallShowTheirValues
         EXPECT_TRUE(holdsText(value)) << "the board's row " << row + 1 << " shows its value\n" << out.all();
     }
 
-    // The prism's table: its three rows with their values, in the stored
-    // layout again (the value column at x 102-200, rows 18 high).
+    // The prism's table: laid out again for its three rows, each with its
+    // value (the value column at x 80-142, rows 15 high, as the board's).
     ASSERT_TRUE(klvtest::chooseFromBar(klv.env(), screen, "d", {{utf8(u8"作図"), utf8(u8"柱体")}}));
     ASSERT_TRUE(readUntil(out, shown, 15000,
                           [&] {
                               return shown.count(kTable) && shown[kTable].panes.count(1) &&
-                                     shown[kTable].frame.height >= wallHeight;
+                                     shown[kTable].frame.height > boardHeight;
                           }))
         << "the prism's table is laid out again\n"
         << out.all();
     const Box rows = shown[kTable].panes[1];
     ASSERT_TRUE(screen.awaitShown(rows)) << out.all();
-    const auto valueCell = [&](int row) { return Box{rows.x + 104, rows.y + 4 + 18 * row, 94, 14}; };
+    const auto valueCell = [&](int row) { return Box{rows.x + 82, rows.y + 15 * row + 1, 58, 13}; };
     for (int row = 0; row < 3; ++row) {
         const kvui::Surface value = settled(screen, valueCell(row));
         kvui::headless::savePng(value, "tables-three-prism-" + std::to_string(row + 1) + ".png");
         EXPECT_TRUE(holdsText(value)) << "the prism's row " << row + 1 << " shows its value\n" << out.all();
     }
     const kvui::Surface starting = settled(screen, valueCell(0));
-    ASSERT_TRUE(click(klv, valueCell(0).x + 47, valueCell(0).y + 7));
+    ASSERT_TRUE(click(klv, valueCell(0).x + 29, valueCell(0).y + 6));
     ASSERT_TRUE(readUntil(out, shown, 15000, [&] { return shown.count(kPad) != 0; })) << out.all();
     ASSERT_TRUE(screen.awaitShown(shown[kPad].frame)) << out.all();
     ASSERT_TRUE(klvtest::xdotool(klv.env(), {"type", "--delay", "60", "200"}));

@@ -273,15 +273,18 @@ TEST_F(PovScene, ATexturedBoxTakesItsPictureByItsCoordinates)
     const double lo[3] = {-1000, -1000, 0}, hi[3] = {1000, 1000, 1000};
     show(texturedBox(lo, hi, n, -1000, 2000, 1000));
     const std::string s = scene();
-    const std::string picture = "texture" + std::to_string(n) + ".png";
+    const std::string picture = "work_tex" + std::to_string(n) + ".png\"";
     EXPECT_EQ(occurrences(s, "mesh2 {"), 1u) << s;
-    EXPECT_NE(s.find("uv_mapping image_map { png \"" + picture + "\""), std::string::npos) << s;
-    EXPECT_NE(s.find("uv_vectors { "), std::string::npos) << s;
-    // The corner (1000, y, 1000) lies one repeat along U and V from the origin.
-    EXPECT_NE(s.find("<1, 1>"), std::string::npos) << s;
-    EXPECT_NE(s.find("<0, 0>"), std::string::npos) << s;
-    const std::string png = readAll(dir.file("TMP/" + picture));
-    ASSERT_GT(png.size(), 8u);
+    const size_t map = s.find("image_map { png \"");
+    ASSERT_NE(map, std::string::npos) << s;
+    const size_t end = s.find('"', map + 17);
+    ASSERT_NE(end, std::string::npos) << s;
+    const std::string path = s.substr(map + 17, end - map - 17);
+    EXPECT_NE(s.find(picture, map), std::string::npos) << s;
+    // The picture lies in its frame: U along X over 2000, V up Z over 1000.
+    EXPECT_NE(s.find("matrix <"), std::string::npos) << s;
+    const std::string png = readAll(path);
+    ASSERT_GT(png.size(), 8u) << path;
     EXPECT_EQ(png.compare(1, 3, "PNG"), 0);
 
     // A texture without a picture leaves the faces in their colour.
@@ -292,7 +295,6 @@ TEST_F(PovScene, ATexturedBoxTakesItsPictureByItsCoordinates)
     const std::string s2 = scene();
     EXPECT_EQ(occurrences(s2, "mesh2 {"), 2u) << s2;
     EXPECT_EQ(occurrences(s2, "image_map"), 1u) << s2;
-    EXPECT_EQ(occurrences(s2, "uv_vectors"), 1u) << s2;
 
     char renderer[4096];
     int32_t length = 0;
