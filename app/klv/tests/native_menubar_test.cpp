@@ -27,6 +27,35 @@ namespace klv_native_menubar_test {
 
 using Texts = std::vector<std::string>;
 
+// The tools menu as the shipped menu bar has it.
+const Texts kToolsMenu = {"基本補正",
+                          "ウィンドウ",
+                          "補助線",
+                          "読み込み...",
+                          "図形変更",
+                          "数値でない図形...",
+                          "光源",
+                          "画像貼り付け...",
+                          "測定",
+                          "作業平面",
+                          "設定",
+                          "オプション",
+                          "環境",
+                          "ヘルプ",
+                          "部品構成表示",
+                          "コメント削除",
+                          "レイヤー表の並べ替え",
+                          "干渉チェック",
+                          "POV-Rayで描画",
+                          "環境設定...",
+                          "色の設定",
+                          "メモ（テキスト）",
+                          "メモ（ファイル）",
+                          "属性設定",
+                          "メモ生成",
+                          "属性一覧表",
+                          "座標値入力"};
+
 class NativeMenuBar : public ::testing::Test {
 protected:
     kvtest::ScratchDatabases dbs;
@@ -278,34 +307,7 @@ TEST_F(NativeMenuBar, EveryEntryOfTheBarOpensItsFilledDropDown)
           "上下に並べて表示",
           "左右に並べて表示",
           "アイコンの整列"}},
-        {"ツール",
-         {"基本補正",
-          "ウィンドウ",
-          "補助線",
-          "読み込み...",
-          "図形変更",
-          "数値でない図形...",
-          "光源",
-          "画像貼り付け...",
-          "測定",
-          "作業平面",
-          "設定",
-          "オプション",
-          "環境",
-          "ヘルプ",
-          "部品構成表示",
-          "コメント削除",
-          "レイヤー表の並べ替え",
-          "干渉チェック",
-          "POV-Rayで描画",
-          "環境設定...",
-          "色の設定",
-          "メモ（テキスト）",
-          "メモ（ファイル）",
-          "属性設定",
-          "メモ生成",
-          "属性一覧表",
-          "座標値入力"}},
+        {"ツール", kToolsMenu},
         {"シート",
          {"平面", "立面", "断面", "シート生成", "ビュー貼付", "ビュー編集", "ビュー削除", "マスク生成", "マスク削除",
           "マスク編集", "シート削除", "シート編集", "シートを開く"}},
@@ -377,34 +379,9 @@ TEST_F(NativeMenuBar, ExternalCommandsHangFromTheToolsMenu)
 {
     const kvui::Hmenu tools = native(find("ツール"));
     ASSERT_EQ(b1AddExternalMenuItem("ABC", 3, "ABC", 3), 0);
-    ASSERT_EQ(texts(tools), (Texts{"基本補正",
-                                   "ウィンドウ",
-                                   "補助線",
-                                   "読み込み...",
-                                   "図形変更",
-                                   "数値でない図形...",
-                                   "光源",
-                                   "画像貼り付け...",
-                                   "測定",
-                                   "作業平面",
-                                   "設定",
-                                   "オプション",
-                                   "環境",
-                                   "ヘルプ",
-                                   "部品構成表示",
-                                   "コメント削除",
-                                   "レイヤー表の並べ替え",
-                                   "干渉チェック",
-                                   "POV-Rayで描画",
-                                   "環境設定...",
-                                   "色の設定",
-                                   "メモ（テキスト）",
-                                   "メモ（ファイル）",
-                                   "属性設定",
-                                   "メモ生成",
-                                   "属性一覧表",
-                                   "座標値入力",
-                                   "外部コマンド"}));
+    Texts withExternal = kToolsMenu;
+    withExternal.push_back("外部コマンド");
+    ASSERT_EQ(texts(tools), withExternal);
     const kvui::Hmenu external = kvui::getSubMenu(tools, 27);
     ASSERT_NE(external, 0u) << "the entry opens the commands";
     EXPECT_EQ(native(find("外部コマンド")), external);
