@@ -1066,7 +1066,7 @@ void fillPictureCombo(int32_t p, int32_t f, kv::materials::PanelImages which,
 void bcFillMarkerList(void)
 {
     std::vector<std::pair<std::string, std::string>> entries;
-    char picture[8], t[16];
+    char picture[16], t[24];
     for (int32_t k = 0; k <= 14; ++k) {
         std::snprintf(picture, sizeof picture, "MRK%02d", k == 14 ? 1 : k);
         std::snprintf(t, sizeof t, "記号 %d", k);
