@@ -30,7 +30,10 @@ namespace {
 using Key = std::array<char, kNameKeyWidth>;
 
 struct KeyHash {
-    size_t operator()(const Key& k) const { return std::hash<std::string_view>{}(std::string_view(k.data(), k.size())); }
+    size_t operator()(const Key& k) const
+    {
+        return std::hash<std::string_view>{}(std::string_view(k.data(), k.size()));
+    }
 };
 
 // Most keys have one record: it is kept in the bucket, the rest beside it.
