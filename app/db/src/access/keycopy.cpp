@@ -48,6 +48,7 @@ bool KeyFileCopy::make(int32_t file, Copy& c) const
     // An empty file has no first entry to stand on.
     if (entries > 0) {
         try {
+            c.byKey.reserve(static_cast<size_t>(entries));
             std::vector<int32_t> entry(static_cast<size_t>(entryWords_));
             int32_t read = 0;
             int32_t st = m_k4spos(file) == 0 ? m_k4fget(file, nullptr, 0, entry.data()) : 1;
