@@ -82,11 +82,14 @@ std::vector<std::unique_ptr<Drawing>>& drawings()
     return all;
 }
 
-// The drawing the parts were last registered in.
-Drawing& drawing()
+// The names registered in a fresh drawing.
+void registerAll()
 {
-    if (drawings().empty()) drawings().push_back(std::make_unique<Drawing>(1));
-    return *drawings().back();
+    drawings().push_back(std::make_unique<Drawing>(int32_t(drawings().size()) + 1));
+    for (const std::string& name : names().names) {
+        int32_t id = 0;
+        if (abRegisterName(name.data(), int32_t(name.size()), &id) != 0) std::abort();
+    }
 }
 
 void BM_RegisterParts(benchmark::State& state)
@@ -106,7 +109,8 @@ void BM_RegisterParts(benchmark::State& state)
 
 void BM_FindParts(benchmark::State& state)
 {
-    drawing();
+    // Run alone (a filter), the lookups register the names first.
+    if (drawings().empty()) registerAll();
     const Names& n = names();
     for (auto _ : state) {
         for (const int32_t i : n.lookOrder) {

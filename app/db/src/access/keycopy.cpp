@@ -44,6 +44,10 @@ bool KeyFileCopy::make(int32_t file, Copy& c) const
     const int32_t saved = azerr;
     int32_t entries = 0;
     m_k4qrn(file, &entries);
+    // A file of another entry layout (a damaged control block) gets no copy.
+    int32_t keyWords = 0, keyType = 0, entryWords = 0;
+    m_k4qsiz(file, &keyWords, &keyType, &entryWords);
+    if (entryWords != entryWords_) return false;
     bool ok = true;
     // An empty file has no first entry to stand on.
     if (entries > 0) {
