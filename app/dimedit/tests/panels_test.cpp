@@ -344,7 +344,8 @@ std::set<uint32_t> valueInk(Hwnd field)
     const uint32_t ground = s.pixels[static_cast<size_t>(3 * s.stride + 3)] & 0xFFFFFF;
     for (int y = 3; y < s.height - 3; ++y)
         for (int x = 3; x < s.width - 3; ++x)
-            if (const uint32_t p = s.pixels[static_cast<size_t>(y * s.stride + x)] & 0xFFFFFF; p != ground) ink.insert(p);
+            if (const uint32_t p = s.pixels[static_cast<size_t>(y * s.stride + x)] & 0xFFFFFF; p != ground)
+                ink.insert(p);
     return ink;
 }
 
