@@ -47,6 +47,7 @@
 #include "window/tables.h"
 #include "view/winhooks.h"
 #include "batchfacts.h"
+#include "pixelchord.h"
 #include "recwords.h"
 
 namespace {
@@ -184,38 +185,6 @@ private:
     bool materials_ = false;
 };
 
-// Curves of a parallel window's list flattened at its pixel: the base
-// chord tolerance one pixel of the window at its scale, as a repaint takes
-// it, and the chord factor 1; both put back on leaving. A perspective
-// window keeps the base tolerance.
-class PixelChord {
-public:
-    explicit PixelChord(int32_t window)
-    {
-        agGetRealOption(105, &r105_);
-        agGetRealOption(112, &r112_);
-        const int i = window - 1;
-        const auto& t = kv::view::table();
-        if (i < 0 || i >= kv::view::kWindows || t.viewOptions[i][kv::view::kOptProjection] == 2) return;
-        double px = 0, py = 0;
-        myPixelSize(&px, &py);
-        const double scale = t.viewScale[i];
-        if (!(px > 0) || !(scale > 0)) return;
-        agSetRealOption(112, px / scale);
-        agSetRealOption(105, 1.0);
-    }
-    ~PixelChord()
-    {
-        agSetRealOption(105, r105_);
-        agSetRealOption(112, r112_);
-    }
-    PixelChord(const PixelChord&) = delete;
-    PixelChord& operator=(const PixelChord&) = delete;
-
-private:
-    double r105_ = 1.0, r112_ = 0.0;
-};
-
 std::vector<int32_t> related(int32_t rec, int32_t rel)
 {
     // Asked for every element displayed: the batch is not zeroed (only the
@@ -326,7 +295,7 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
     int32_t flags = 0;
     int32_t status = 0;
     {
-        PixelChord chord(w);
+        kvview::PixelChord chord(w);
         status = displayHooks().elemDisplay(i, owner, key, raw, rawCap, recs, recsCap, proj, projCap, box, &flags);
     }
     if (ownList) ajEndList();
