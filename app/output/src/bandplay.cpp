@@ -134,8 +134,11 @@ BandWriter::~BandWriter() { wait(); }
 
 int32_t BandWriter::capture(int32_t window, int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    wait();
-    bytes_ = 0;
+    // Into the buffer the band being written does not use.
+    const int i = writing_.valid() && written_ == 0 ? 1 : 0;
+    Capture& c = captures_[i];
+    last_ = -1;
+    c.bytes = 0;
     if (width <= 0 || height <= 0) return 10;
     const int64_t stride = 4 * ((3 * int64_t{width} + 3) / 4);
     const int64_t bytes = 40 + stride * height;
@@ -143,29 +146,32 @@ int32_t BandWriter::capture(int32_t window, int32_t x, int32_t y, int32_t width,
     const auto words = static_cast<size_t>((bytes + 7) / 8);
     try {
         // Grown, never zeroed again: the capture writes every byte of the picture.
-        if (capture_.size() < words) capture_.resize(words);
+        if (c.words.size() < words) c.words.resize(words);
     } catch (const std::bad_alloc&) {
         return 1;
     }
     int32_t got = 0;
     const int32_t saved = azerr;
     const int32_t read =
-        awReadPixelsDib(window, x, y, width, height, capture_.data(), static_cast<int32_t>(capture_.size()), &got);
+        awReadPixelsDib(window, x, y, width, height, c.words.data(), static_cast<int32_t>(c.words.size()), &got);
     azerr = saved;
     if (read != 0) return 10;
-    bytes_ = static_cast<size_t>(bytes);
+    c.bytes = static_cast<size_t>(bytes);
+    last_ = i;
     return 0;
 }
 
 void BandWriter::save(int32_t kind, const std::string& path)
 {
     wait();
-    if (bytes_ == 0) {
+    const int i = last_;
+    last_ = -1;
+    if (i < 0) {
         status_ = 7;
         return;
     }
-    const auto* dib = reinterpret_cast<const uint8_t*>(capture_.data());
-    const size_t size = bytes_;
+    const auto* dib = reinterpret_cast<const uint8_t*>(captures_[i].words.data());
+    const size_t size = captures_[i].bytes;
     if (kind == 2 || kind == 3) {
         // Their coders keep the status word: they stay on the job's thread.
         status_ = kind == 2 ? writeCpcFile(dib, static_cast<int32_t>(size), path.c_str())
@@ -185,6 +191,7 @@ void BandWriter::save(int32_t kind, const std::string& path)
     };
     try {
         writing_ = std::async(std::launch::async, code);
+        written_ = i;
     } catch (const std::system_error&) {
         status_ = code();  // no thread to be had: written here
     }
@@ -193,6 +200,7 @@ void BandWriter::save(int32_t kind, const std::string& path)
 int32_t BandWriter::wait()
 {
     if (writing_.valid()) status_ = writing_.get();
+    written_ = -1;
     return status_;
 }
 

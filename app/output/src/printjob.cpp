@@ -594,7 +594,8 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
 
         if (j.st == 0 && method == 0) {
             int32_t band = 0;
-            // A band is coded and written while the next tile is drawn.
+            // A band is coded and written while the next tile is drawn and
+            // captured; the progress steps keep their order.
             BandWriter bands;
             bool writing = false;
             auto written = [&] {
@@ -614,8 +615,9 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
                     double e[4];
                     tileExtents(r, c, e);
                     render(e);
+                    const bool captured = bands.capture(drawn, m, m, tw, th) == 0;
                     if (!written() || cancelled(band)) break;
-                    if (bands.capture(drawn, m, m, tw, th) != 0) {
+                    if (!captured) {
                         j.st = 8;
                         break;
                     }
