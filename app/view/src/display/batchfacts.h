@@ -38,4 +38,15 @@ private:
     BatchFacts* outer_ = nullptr;
 };
 
+// A build took what shows the element from its window's function or grid
+// (a hook's figure, a representation, grid axes, openings cut in plan): the
+// count of such takes, so that a build can tell whether its list suits
+// every window.
+void noteWindowBound();
+int32_t windowBoundTakes();
+
+// Whether the last aopdsp built the figure's own list and nothing else: no
+// part shown first or in its place, no limit box, the list compiled by it.
+bool lastBuildPlain();
+
 }  // namespace kvview

@@ -56,6 +56,7 @@ constexpr int32_t kBatch = 1000;
 constexpr int32_t kRefBatch = 100;
 
 int32_t gBuildMode = 0;
+bool gLastPlain = false;
 
 // A parent without attributes leaves its elements' colour to whatever the
 // context last drew: they take the foreground colour, through its state list
@@ -234,6 +235,8 @@ std::vector<int32_t> related(int32_t rec, int32_t rel)
 
 }  // namespace
 
+bool kvview::lastBuildPlain() { return gLastPlain; }
+
 extern "C" {
 
 void aoSetDisplayHooks(const AoDisplayHooks* hooks) { kv::lateInstall(gHooks, hooks, kRealHooks); }
@@ -258,6 +261,7 @@ int32_t aoGetBuildMode(void) { return gBuildMode; }
 int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCap, double* recs, int32_t recsCap,
                double* proj, int32_t projCap, float out[7])
 {
+    gLastPlain = false;
     const DispTargetList& list = *aoDispTargets();
     if (i < list.first || i > list.last || i < 1) return kv::fail(16);
     const int32_t w = list.t[i].window;
@@ -354,6 +358,9 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
         flags |= memberFlags;
         std::copy(box, box + 6, out);
         std::memcpy(&out[6], &flags, sizeof flags);
+        const kvview::ElementFacts* known = kvview::BatchFacts::current();
+        gLastPlain =
+            ownList && boxes.empty() && (owner <= 0 || (known && known->owner == owner && known->noParts == 1));
         return 0;
     }
     std::copy(box, box + 6, out);

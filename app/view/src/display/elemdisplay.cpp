@@ -191,6 +191,7 @@ int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw, int32_t r
     const int32_t cut = openingCutGroup(b > 0 ? b : a);
     const int32_t function = t.func[s] > 1000 ? t.func[s] - 1000 : t.func[s];
     const int32_t planView = cut != 0 && (function == 1 || function == 13) ? 1 : 0;
+    if (cut != 0) kvview::noteWindowBound();
     int32_t more = 0, pass = 0;
     do {
         int32_t keyOut = 0, recOut = 0, vf = 0, place = 0, n = 0;
