@@ -45,6 +45,11 @@ private:
 void noteWindowBound();
 int32_t windowBoundTakes();
 
+// Whether the element display just run played only what draws alike at
+// every scale; aopdsp clears it before each element.
+void noteBuildScaleFree(bool free);
+bool lastBuildScaleFree();
+
 // Whether the last aopdsp built the figure's own list and nothing else: no
 // part shown first or in its place, no limit box, the list compiled by it.
 bool lastBuildPlain();

@@ -157,7 +157,17 @@ kvview::BatchFacts*& openFacts()
 // the same list of a figure, so one window builds it and the others copy it
 // into their contexts. The view function and the work plane are left out:
 // most lists take neither, and a build that takes one (noteWindowBound, a
-// mark's plane) is not copied.
+// mark's plane) is not copied. The scale is apart (scaleInputs): lines and
+// plane faces draw alike at every scale.
+std::vector<double> scaleInputs(int32_t w, int s)
+{
+    const auto& tb = table();
+    const AjRenderer& r = *ajState();
+    const int32_t dcw = kv::view::dcOwner(w);
+    return {tb.viewScale[s], dcw == w ? 0.0 : tb.viewScale[static_cast<size_t>(std::max(dcw - 1, 0))],
+            r.DisplayScale, r.LineWidthReference, r.LineWidthCurrent};
+}
+
 std::vector<double> buildInputs(int32_t w, int s)
 {
     const auto& tb = table();
@@ -168,10 +178,7 @@ std::vector<double> buildInputs(int32_t w, int s)
         v.push_back(x);
     for (const int32_t x : tb.viewOptions[s]) v.push_back(x);
     for (const int32_t x : tb.renderSwitches[s]) v.push_back(x);
-    v.push_back(tb.viewScale[s]);
     v.push_back(tb.drawScaleRatio[s]);
-    const int32_t dcw = kv::view::dcOwner(w);
-    v.push_back(dcw == w ? 0.0 : tb.viewScale[static_cast<size_t>(std::max(dcw - 1, 0))]);
     int32_t drawMode = 0;
     awGetDrawMode(w, &drawMode);
     v.push_back(drawMode);
@@ -181,9 +188,9 @@ std::vector<double> buildInputs(int32_t w, int s)
     const AjRenderer& r = *ajState();
     for (const double x :
          {double(r.ShadingMode), double(r.PatternLineSwitch), double(r.IgnoreAttributes), double(r.HatchBackFill),
-          r.DisplayScale, r.ViewScale, double(r.DefaultLineWidth), double(r.VertexColoursOn), double(r.DirectPlay),
-          double(r.WidthListsFollowScale), r.LineWidthReference, r.LineWidthCurrent, double(r.MarkListSwitch),
-          double(r.RenderMode), double(r.TextFaceMode), double(r.FaceEdgeMode)})
+          r.ViewScale, double(r.DefaultLineWidth), double(r.VertexColoursOn), double(r.DirectPlay),
+          double(r.WidthListsFollowScale), double(r.MarkListSwitch), double(r.RenderMode), double(r.TextFaceMode),
+          double(r.FaceEdgeMode)})
         v.push_back(x);
     const RendererState& rs = ajwRendererState();
     for (const int32_t x : {rs.pass, rs.lineWidthMode, rs.rendererSwitch, rs.materialEmission}) v.push_back(x);
@@ -201,16 +208,19 @@ bool hasLimitBoxes(int32_t w)
 
 // Figures whose lists one window of a batch built and others may copy.
 struct SharedBuilds {
-    std::vector<double> inputs;
-    kvui::HGLRC context = nullptr;          // the building window's
-    int32_t builder = 0;                    // its target
-    std::vector<uint8_t> ready;             // by element: built there as a plain list
+    std::vector<double> inputs, scale;
+    kvui::HGLRC context = nullptr;  // the building window's
+    int32_t builder = 0;            // its target
+    // By element: 0 not to be copied; kAtItsScale into a window of the
+    // builder's scale; kAtAnyScale into any.
+    std::vector<uint8_t> ready;
     std::vector<std::array<float, 7>> out;  // by element: aopdsp's box and flags
 };
 
 // What a list holds beyond the figure's own commands: a union kept at the
 // window's scale or screen, members, a part's display.
 constexpr int32_t kWindowBound = 0x14 | 0x20 | 0x1000 | 0x2000 | 0x8000;
+constexpr uint8_t kAtItsScale = 1, kAtAnyScale = 2;
 
 }  // namespace
 
@@ -335,7 +345,7 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
         // A plain figure list is built in the first window of those alike and
         // copied into the others.
         SharedBuilds* group = nullptr;
-        bool building = false;
+        bool building = false, sameScale = false;
         if (mode == 0 && T.owner >= 0 && !twoD && rawKind != 1 && drawing && WinRestoreMode == 0 &&
             (AoDisplayMode & 0x1) == 0 && n > 1 && !hasLimitBoxes(w)) {
             if (const kvui::HGLRC context = kvui::wglGetCurrentContext()) {
@@ -343,12 +353,14 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
                 auto same = std::find_if(shared.begin(), shared.end(),
                                          [&](const SharedBuilds& g) { return g.inputs == inputs; });
                 if (same == shared.end()) {
-                    shared.push_back({std::move(inputs), context, i, std::vector<uint8_t>(static_cast<size_t>(n)),
+                    shared.push_back({std::move(inputs), scaleInputs(w, s), context, i,
+                                      std::vector<uint8_t>(static_cast<size_t>(n)),
                                       std::vector<std::array<float, 7>>(static_cast<size_t>(n))});
                     group = &shared.back();
                     building = true;
                 } else if (same->context != context) {
                     group = &*same;
+                    sameScale = group->scale == scaleInputs(w, s);
                 }
             }
         }
@@ -404,7 +416,9 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
                 facts.select(k);
                 const size_t at = static_cast<size_t>(k);
                 int32_t r = 0;
-                if (group && !building && group->ready[at] != 0 && kvui::gl::copyList(group->context, key)) {
+                const uint8_t ready = group && !building ? group->ready[at] : 0;
+                if ((ready == kAtAnyScale || (ready == kAtItsScale && sameScale)) &&
+                    kvui::gl::copyList(group->context, key)) {
                     std::copy(group->out[at].begin(), group->out[at].end(), out);
                 } else {
                     const int32_t bound = kvview::windowBoundTakes(), planes = agPlaneNormalTakes();
@@ -413,7 +427,7 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
                     std::memcpy(&builtFlags, &out[6], sizeof builtFlags);
                     if (building && r == 0 && key > 0 && kvview::lastBuildPlain() && (builtFlags & kWindowBound) == 0 &&
                         bound == kvview::windowBoundTakes() && planes == agPlaneNormalTakes()) {
-                        group->ready[at] = 1;
+                        group->ready[at] = kvview::lastBuildScaleFree() ? kAtAnyScale : kAtItsScale;
                         std::copy(out, out + 7, group->out[at].begin());
                     }
                 }

@@ -57,6 +57,7 @@ constexpr int32_t kRefBatch = 100;
 
 int32_t gBuildMode = 0;
 bool gLastPlain = false;
+bool gLastScaleFree = false;
 
 // A parent without attributes leaves its elements' colour to whatever the
 // context last drew: they take the foreground colour, through its state list
@@ -236,6 +237,8 @@ std::vector<int32_t> related(int32_t rec, int32_t rel)
 }  // namespace
 
 bool kvview::lastBuildPlain() { return gLastPlain; }
+void kvview::noteBuildScaleFree(bool free) { gLastScaleFree = free; }
+bool kvview::lastBuildScaleFree() { return gLastScaleFree; }
 
 extern "C" {
 
@@ -262,6 +265,7 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
                double* proj, int32_t projCap, float out[7])
 {
     gLastPlain = false;
+    gLastScaleFree = false;
     const DispTargetList& list = *aoDispTargets();
     if (i < list.first || i > list.last || i < 1) return kv::fail(16);
     const int32_t w = list.t[i].window;
