@@ -164,8 +164,8 @@ std::vector<double> scaleInputs(int32_t w, int s)
     const auto& tb = table();
     const AjRenderer& r = *ajState();
     const int32_t dcw = kv::view::dcOwner(w);
-    return {tb.viewScale[s], dcw == w ? 0.0 : tb.viewScale[static_cast<size_t>(std::max(dcw - 1, 0))],
-            r.DisplayScale, r.LineWidthReference, r.LineWidthCurrent};
+    return {tb.viewScale[s], dcw == w ? 0.0 : tb.viewScale[static_cast<size_t>(std::max(dcw - 1, 0))], r.DisplayScale,
+            r.LineWidthReference, r.LineWidthCurrent};
 }
 
 std::vector<double> buildInputs(int32_t w, int s)
@@ -186,11 +186,10 @@ std::vector<double> buildInputs(int32_t w, int s)
     agGetRealOption(111, &chord);
     v.push_back(chord);
     const AjRenderer& r = *ajState();
-    for (const double x :
-         {double(r.ShadingMode), double(r.PatternLineSwitch), double(r.IgnoreAttributes), double(r.HatchBackFill),
-          r.ViewScale, double(r.DefaultLineWidth), double(r.VertexColoursOn), double(r.DirectPlay),
-          double(r.WidthListsFollowScale), double(r.MarkListSwitch), double(r.RenderMode), double(r.TextFaceMode),
-          double(r.FaceEdgeMode)})
+    for (const double x : {double(r.ShadingMode), double(r.PatternLineSwitch), double(r.IgnoreAttributes),
+                           double(r.HatchBackFill), r.ViewScale, double(r.DefaultLineWidth), double(r.VertexColoursOn),
+                           double(r.DirectPlay), double(r.WidthListsFollowScale), double(r.MarkListSwitch),
+                           double(r.RenderMode), double(r.TextFaceMode), double(r.FaceEdgeMode)})
         v.push_back(x);
     const RendererState& rs = ajwRendererState();
     for (const int32_t x : {rs.pass, rs.lineWidthMode, rs.rendererSwitch, rs.materialEmission}) v.push_back(x);

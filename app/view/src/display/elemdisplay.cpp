@@ -109,8 +109,8 @@ bool scaleFree(const double* recs, int32_t n)
         std::memcpy(head, recs + at, sizeof head);
         const int32_t code = head[0] > 10000 ? head[0] - 10000 : head[0];
         if (head[1] < 0 || head[1] > n - at - 1) return false;
-        const bool kept = (code >= 5 && code <= 9) || code == 25 || code == 26 || code == 65 ||
-                          (code >= 72 && code <= 81);
+        const bool kept =
+            (code >= 5 && code <= 9) || code == 25 || code == 26 || code == 65 || (code >= 72 && code <= 81);
         if (!kept) return false;
         at += 1 + head[1];
     }
