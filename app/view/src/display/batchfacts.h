@@ -2,6 +2,7 @@
 // window: asked for each element in each window, it is read once a batch.
 #pragma once
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace kvview {
@@ -31,9 +32,14 @@ public:
     void forget();
     // The element being built in the open batch, or null.
     static ElementFacts* current();
+    // Whether an owner places no part to build first, as the open batch
+    // learnt it of another element of the owner: -1 not known (or no batch).
+    static int8_t ownerNoParts(int32_t owner);
+    static void noteOwnerNoParts(int32_t owner, bool none);
 
 private:
     std::vector<ElementFacts> facts_;
+    std::unordered_map<int32_t, int8_t> ownerNoParts_;
     int32_t selected_ = -1;
     BatchFacts* outer_ = nullptr;
 };

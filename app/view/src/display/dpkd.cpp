@@ -248,6 +248,20 @@ kvview::BatchFacts::~BatchFacts()
 void kvview::BatchFacts::forget()
 {
     for (ElementFacts& f : facts_) f = ElementFacts{f.owner, f.key};
+    ownerNoParts_.clear();
+}
+
+int8_t kvview::BatchFacts::ownerNoParts(int32_t owner)
+{
+    const BatchFacts* b = openFacts();
+    if (!b) return -1;
+    const auto it = b->ownerNoParts_.find(owner);
+    return it == b->ownerNoParts_.end() ? int8_t{-1} : it->second;
+}
+
+void kvview::BatchFacts::noteOwnerNoParts(int32_t owner, bool none)
+{
+    if (BatchFacts* b = openFacts()) b->ownerNoParts_[owner] = none ? 1 : 0;
 }
 
 kvview::ElementFacts* kvview::BatchFacts::current()

@@ -397,6 +397,8 @@ int32_t aopchk(int32_t mode, int32_t i, int32_t owner, int32_t key, double* raw,
     // An owner without parts is walked once a batch, not once a window.
     kvview::ElementFacts* known = kvview::BatchFacts::current();
     if (known && known->owner != owner) known = nullptr;
+    // Most elements of a batch share a few owners (their layers).
+    if (known && known->noParts < 0) known->noParts = kvview::BatchFacts::ownerNoParts(owner);
     if (known && known->noParts == 1) return 0;
     // Asked for every figure displayed, and most have no parts: the owner
     // is walked without a list, which holds only the nested parts met.
@@ -426,7 +428,10 @@ int32_t aopchk(int32_t mode, int32_t i, int32_t owner, int32_t key, double* raw,
         }
     }
     azerr = saved;
-    if (known) known->noParts = anyRelated ? 0 : 1;
+    if (known) {
+        known->noParts = anyRelated ? 0 : 1;
+        kvview::BatchFacts::noteOwnerNoParts(owner, !anyRelated);
+    }
     int32_t result = 0;
     for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
         float out[7] = {};
