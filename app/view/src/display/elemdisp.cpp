@@ -57,6 +57,8 @@ constexpr int32_t kBatch = 1000;
 constexpr int32_t kRefBatch = 100;
 
 int32_t gBuildMode = 0;
+bool gLastPlain = false;
+bool gLastScaleFree = false;
 
 // A parent without attributes leaves its elements' colour to whatever the
 // context last drew: they take the foreground colour, through its state list
@@ -203,6 +205,10 @@ std::vector<int32_t> related(int32_t rec, int32_t rel)
 
 }  // namespace
 
+bool kvview::lastBuildPlain() { return gLastPlain; }
+void kvview::noteBuildScaleFree(bool free) { gLastScaleFree = free; }
+bool kvview::lastBuildScaleFree() { return gLastScaleFree; }
+
 extern "C" {
 
 void aoSetDisplayHooks(const AoDisplayHooks* hooks) { kv::lateInstall(gHooks, hooks, kRealHooks); }
@@ -227,6 +233,8 @@ int32_t aoGetBuildMode(void) { return gBuildMode; }
 int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCap, double* recs, int32_t recsCap,
                double* proj, int32_t projCap, float out[7])
 {
+    gLastPlain = false;
+    gLastScaleFree = false;
     const DispTargetList& list = *aoDispTargets();
     if (i < list.first || i > list.last || i < 1) return kv::fail(16);
     const int32_t w = list.t[i].window;
@@ -323,6 +331,9 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
         flags |= memberFlags;
         std::copy(box, box + 6, out);
         std::memcpy(&out[6], &flags, sizeof flags);
+        const kvview::ElementFacts* known = kvview::BatchFacts::current();
+        gLastPlain =
+            ownList && boxes.empty() && (owner <= 0 || (known && known->owner == owner && known->noParts == 1));
         return 0;
     }
     std::copy(box, box + 6, out);
@@ -355,6 +366,8 @@ int32_t aopchk(int32_t mode, int32_t i, int32_t owner, int32_t key, double* raw,
     // An owner without parts is walked once a batch, not once a window.
     kvview::ElementFacts* known = kvview::BatchFacts::current();
     if (known && known->owner != owner) known = nullptr;
+    // Most elements of a batch share a few owners (their layers).
+    if (known && known->noParts < 0) known->noParts = kvview::BatchFacts::ownerNoParts(owner);
     if (known && known->noParts == 1) return 0;
     // Asked for every figure displayed, and most have no parts: the owner
     // is walked without a list, which holds only the nested parts met.
@@ -384,7 +397,10 @@ int32_t aopchk(int32_t mode, int32_t i, int32_t owner, int32_t key, double* raw,
         }
     }
     azerr = saved;
-    if (known) known->noParts = anyRelated ? 0 : 1;
+    if (known) {
+        known->noParts = anyRelated ? 0 : 1;
+        kvview::BatchFacts::noteOwnerNoParts(owner, !anyRelated);
+    }
     int32_t result = 0;
     for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
         float out[7] = {};
