@@ -25,7 +25,9 @@
 //    (with the time of each of the four as counters), also late in a long
 //    session of such edits beside the drawing as first filed;
 //  - the PDF of the plan window (ファイル|PDF出力), beside cairo writing the
-//    same segments as a vector PDF and as a 300 dpi picture in a PDF.
+//    same segments as a vector PDF and as a 300 dpi picture in a PDF; once
+//    more with the CPU time of the whole process (ProcessCpu: the GL
+//    driver's rasterizer threads and the band coder's thread too).
 // Items whose old form takes minutes are run once (Iterations(1)).
 #include <benchmark/benchmark.h>
 
@@ -787,6 +789,10 @@ int main(int argc, char** argv)
             ->Iterations(1);
         RegisterBenchmark(("BoxSplit" + s).c_str(), BM_BoxSplit)->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(1);
         RegisterBenchmark(("PdfOfView" + s).c_str(), BM_PdfOfView)->Arg(n)->Unit(benchmark::kMillisecond);
+        RegisterBenchmark(("PdfOfViewProcessCpu" + s).c_str(), BM_PdfOfView)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime();
 #ifdef KV_BENCH_CAIRO
         RegisterBenchmark(("PdfCairoVectorPeer" + s).c_str(), BM_PdfCairoPeer)
             ->Args({n, 0})

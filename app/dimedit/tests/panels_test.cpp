@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "forms/lists.h"
 #include "forms/opening.h"
 #include "kvui/controls.h"
+#include "kvui/headless.h"
 #include "view/movewin.h"
 #include "view/table.h"
 #include "window/controls.h"
@@ -328,6 +330,44 @@ TEST_F(Panels, ValuesAndMarkerLabelsShowInTheirCells)
         EXPECT_LE(r2, w) << n;
         EXPECT_EQ(text(control(n, 2, 3)), "斜体") << n;
         bxCloseWindow(n);
+    }
+}
+
+// The colours drawn inside the value field's border but its ground, as the
+// field shows them once its paints have run.
+std::set<uint32_t> valueInk(Hwnd field)
+{
+    kvui::updateWindow(field);
+    const kvui::Surface s = kvui::headless::composeWindow(field);
+    std::set<uint32_t> ink;
+    if (s.width < 8 || s.height < 8) return ink;
+    const uint32_t ground = s.pixels[static_cast<size_t>(3 * s.stride + 3)] & 0xFFFFFF;
+    for (int y = 3; y < s.height - 3; ++y)
+        for (int x = 3; x < s.width - 3; ++x)
+            if (const uint32_t p = s.pixels[static_cast<size_t>(y * s.stride + x)] & 0xFFFFFF; p != ground)
+                ink.insert(p);
+    return ink;
+}
+
+// A measured value shows in its field, greyed, as a fixed one shows in ink:
+// a field of many lines had no room for a line of text in its 16 pixels.
+TEST_F(Panels, TheValueFieldShowsTheValueGreyedUnlessItIsFixed)
+{
+    shown[0] = 4000;
+    for (const int32_t n : {177, 182}) {
+        std::set<uint32_t> ink[2];
+        for (const int32_t mode : {1, 2}) {
+            modes[0] = mode;
+            ASSERT_EQ(n == 177 ? bqsnOpenPanel(0) : bqsnOpenPanelExt(0), 0);
+            drain();
+            const Hwnd field = control(n, 4, 3);
+            EXPECT_EQ(text(field), "4000") << n << " mode " << mode;
+            EXPECT_EQ(kvui::isWindowEnabled(field), mode == 2) << n;
+            ink[mode - 1] = valueInk(field);
+            EXPECT_FALSE(ink[mode - 1].empty()) << n << " mode " << mode;
+            bxCloseWindow(n);
+        }
+        EXPECT_NE(ink[0], ink[1]) << n;
     }
 }
 

@@ -40,6 +40,7 @@
 #include "shell/undo.h"
 #include "view/drawmode.h"
 #include "view/fitzoom.h"
+#include "view/journal.h"
 #include "view/layout.h"
 #include "view/register.h"
 #include "view/strip.h"
@@ -327,6 +328,9 @@ int32_t Command::show()
         awSetDrawMode(found, 3);
         shownWindow_ = found;
     } else {
+        // A layout's windows close for any other window: freed from the
+        // layout first, the model's windows stay open beside the drawing's.
+        if (awLayoutCode != 0) awchgwin();
         int32_t first = 0;
         if (const int32_t r = awOpenLayout(11, &first, subWindow_, eventCode_); r != 0 || first <= 0)
             return r != 0 ? r : 2;

@@ -594,29 +594,38 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
 
         if (j.st == 0 && method == 0) {
             int32_t band = 0;
-            const int32_t info[2] = {0, 100};
+            // A band is coded and written while the next tile is drawn and
+            // captured; the progress steps keep their order.
+            BandWriter bands;
+            bool writing = false;
+            auto written = [&] {
+                if (!writing) return true;
+                writing = false;
+                if (bands.wait() != 0) {
+                    j.st = 8;
+                    return false;
+                }
+                ++band;
+                gReport.bands = band;
+                return !cancelled(band);
+            };
             for (int32_t r = 0; r < rows && j.st == 0; ++r) {
                 for (int32_t c = 0; c < columns && j.st == 0; ++c) {
                     // Rows run down from the top edge, tiles right from the left.
                     double e[4];
                     tileExtents(r, c, e);
                     render(e);
-                    if (cancelled(band)) break;
-                    const std::string path = folder.band(band, kind);
-                    const int32_t written = set.brBandKind == 2 ? brWriteCpcBand(drawn, m, m, tw, th, path.c_str())
-                                            : set.brBandKind == 3
-                                                ? brWriteAcpBand(drawn, m, m, tw, th, path.c_str())
-                                                : awSaveWinImageAs(drawn, m, m, tw, th, path.c_str(), -1, info,
-                                                                   set.brBandKind == 1 ? 1 : 0);
-                    if (written != 0) {
+                    const bool captured = bands.capture(drawn, m, m, tw, th) == 0;
+                    if (!written() || cancelled(band)) break;
+                    if (!captured) {
                         j.st = 8;
                         break;
                     }
-                    ++band;
-                    gReport.bands = band;
-                    if (cancelled(band)) break;
+                    bands.save(set.brBandKind, folder.band(band, kind));
+                    writing = true;
                 }
             }
+            if (j.st == 0) written();
         } else if (j.st == 0 && method == 1) {
             render(area);
             if (!cancelled(0)) {

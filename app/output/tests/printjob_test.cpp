@@ -21,6 +21,7 @@
 
 #include "forms/messages.h"
 #include "graphics/render.h"
+#include "kvsys/filefault.h"
 #include "kvtest/database.h"
 #include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
@@ -366,6 +367,63 @@ TEST_F(Job, APdfFileThatCannotBeOpenedIsSaidAsSuch)
     EXPECT_EQ(debugLines, (std::vector<std::string>{"pst = 1", "pLastErr = 0"}));
     EXPECT_FALSE(std::filesystem::exists(pdf));
     EXPECT_EQ(folders(), 0);
+}
+
+// A band that cannot be written (a full disk under the temporary folder)
+// fails the job with st 8 and leaves the old file; the bands written
+// before it go with the job's folder.
+TEST_F(Job, ABandThatCannotBeWrittenFailsTheJobAndKeepsTheOldFile)
+{
+    ASSERT_EQ(planWindow(), 1);
+    brPrintSettings()->brPdfDpi = 150;  // 2 x 2 tiles
+    const std::string pdf = dir.file("old.pdf");
+    {
+        std::ofstream(pdf) << "old";
+    }
+    brSetPdfPath(pdf.c_str());
+    const double area[4] = {-1000, -700, 1000, 700};
+    brPrintScale = 0.21;
+    {
+        kvsys::ScopedFileFault fault({kvsys::kFileWrite, dir.path().string(), 3});
+        EXPECT_EQ(brpout(1, nullptr, area), 1);
+    }
+    EXPECT_EQ(lastPrintJob().status, 8);
+    EXPECT_EQ(lastPrintJob().bands, 2);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "印刷でメモリエラー。印刷に失敗しました。st = 8");
+    EXPECT_EQ(debugLines, (std::vector<std::string>{"pst = 8", "pLastErr = 0"}));
+    std::ifstream in(pdf);
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "old");
+    EXPECT_EQ(folders(), 0);
+}
+
+// The bands are the job's scratch, read back at once and removed with its
+// folder: only the PDF, which replaces the user's file, is synced.
+TEST_F(Job, OnlyThePdfIsSyncedNotItsBands)
+{
+    struct Syncs : kvsys::FileWatch {
+        int count = 0;
+        void wrote(int, int64_t, const void*, size_t) override {}
+        void truncated(int, int64_t) override {}
+        void synced(int) override { ++count; }
+        void renamed(const char*, const char*) override {}
+        void folderSynced(const std::string&) override {}
+    } watch;
+    ASSERT_EQ(planWindow(), 1);
+    brPrintSettings()->brPdfDpi = 150;
+    const std::string pdf = dir.file("synced.pdf");
+    brSetPdfPath(pdf.c_str());
+    const double area[4] = {-1000, -700, 1000, 700};
+    brPrintScale = 0.21;
+    kvsys::setFileWatch(&watch);
+    const int32_t st = brpout(1, nullptr, area);
+    kvsys::setFileWatch(nullptr);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(lastPrintJob().bands, 4);
+    EXPECT_EQ(watch.count, 1);
+    EXPECT_TRUE(std::filesystem::exists(pdf));
 }
 
 // The page of a page device, kept by its sink.

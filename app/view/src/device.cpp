@@ -350,11 +350,16 @@ void awGdiPolyline(int32_t code, const int32_t* points, int32_t count, int32_t w
     if (!gPen.pen || gPen.width != width || gPen.colour != colour) {
         if (gPen.pen) kvui::DeleteObject(reinterpret_cast<kvui::HGDIOBJ>(gPen.pen));
         gPen.pen = kvui::CreatePen(kvui::PS_INSIDEFRAME, width, static_cast<kvui::COLORREF>(colour));
-        kvui::SelectObject(outputDC, reinterpret_cast<kvui::HGDIOBJ>(gPen.pen));
-        kvui::SetBkMode(outputDC, kvui::TRANSPARENT);
         gPen.width = width;
         gPen.colour = colour;
         ++gPen.created;
+    }
+    // A page device of a later job starts with its own pen (a new device
+    // may even have the old one's handle): the kept pen is selected into
+    // whichever device lacks it.
+    if (kvui::GetCurrentObject(outputDC, kvui::OBJ_PEN) != reinterpret_cast<kvui::HGDIOBJ>(gPen.pen)) {
+        kvui::SelectObject(outputDC, reinterpret_cast<kvui::HGDIOBJ>(gPen.pen));
+        kvui::SetBkMode(outputDC, kvui::TRANSPARENT);
     }
     std::vector<kvui::POINT> p(static_cast<size_t>(count));
     for (int32_t k = 0; k < count; ++k) p[k] = {points[2 * k], points[2 * k + 1]};

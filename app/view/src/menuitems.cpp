@@ -44,6 +44,9 @@ int32_t menuItemAdd(const char* name, const char* key, const char* label, const 
     if (page == 0 || bnAddNamedItem(page, key, static_cast<int32_t>(std::strlen(key)), &item) != 0 || item == 0)
         return 1;
     linkLabel(item, label);
+    // A window's entry runs a command of the view input (AWICOF) as the other
+    // entries of the menu do: pushed, while the wait runs, not after it.
+    if (std::strcmp(name, kDisplayMenu) == 0) bnSetItemGroup(item, -2);
     bnSetItemData(item, 1, command, static_cast<int32_t>(std::strlen(command)));
     bnPaintItem(menu, item);
     return 0;

@@ -17,6 +17,7 @@
 #include "hlwaz/numtext.h"
 #include "hlwaz/status.h"
 #include "internal.h"
+#include "view/projection.h"
 #include "view/strip2.h"
 #include "view/windowophooks.h"
 #include "window/backbuffer.h"
@@ -82,10 +83,12 @@ void paintScale(int32_t n, kvui::Hwnd pane, int32_t x, int32_t w, int32_t h)
 {
     myFillRectPalette(pane, x, 0, w, h, 1);
     myFillRectPalette(pane, x, 1, w - 1, h - 2, 3);
-    int32_t s = windowOpHooks().sheetDrawScale(n);
+    // The factor is a fraction as often as not (1:50 on a 1/100 window):
+    // rounded to a whole number first, the cell showed the window's scale.
+    double s = awSheetDrawScale(n);
     if (s == 0) s = 1;
     const int32_t den = T().awWinScaleDen[n - 1];
-    const int32_t v = static_cast<int32_t>(den * static_cast<double>(s) + 0.5);
+    const int32_t v = static_cast<int32_t>(std::clamp(den * s + 0.5, 0.0, 2e9));
     const std::string text = scaleText(v, w, h);
     const int32_t c = static_cast<int32_t>(h / 3.0 + 0.9);
     const int32_t colour[3] = {0, 0, n == awCurWin && v == den ? 255 : 0};

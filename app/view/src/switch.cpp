@@ -51,9 +51,10 @@ int32_t foldedKind(int32_t n)
     return k == 4 ? 3 : k;
 }
 
-int32_t sheetScale(int32_t n)
+// A fraction as often as not (1:50 on a 1/100 sheet): never rounded.
+double sheetScale(int32_t n)
 {
-    const int32_t s = windowOpHooks().sheetDrawScale(n);
+    const double s = windowOpHooks().sheetDrawScale(n);
     return s == 0 ? 1 : s;
 }
 
@@ -159,7 +160,7 @@ int32_t AWXWIDX(int32_t mode, int32_t n)
     const int32_t oldKind = foldedKind(old), newKind = foldedKind(n);
     bool changed = oldKind != newKind;
     if (T().kind[n - 1] == 1) {
-        const int32_t s = sheetScale(n);
+        const double s = sheetScale(n);
         T().drawScale[n - 1] = s;
         awtdsp(n);
         bwResetInputState(newKind, newKind);

@@ -103,7 +103,7 @@ int32_t flushPending(int32_t n)
 }
 
 int32_t resizeKeepsCentre(int32_t mode) { return awSetResizeMode(mode, nullptr); }
-int32_t sheetDrawScale(int32_t n) { return static_cast<int32_t>(std::lround(awSheetDrawScale(n))); }
+double sheetDrawScale(int32_t n) { return awSheetDrawScale(n); }
 void placeSubView(int32_t sheet, int32_t n) { awPlaceSubView(sheet, n); }
 void setScaleTitle(int32_t n) { awSetScaleTitle(n); }
 void repaintCmd(int32_t n) { awRedrawWinCmd(n); }

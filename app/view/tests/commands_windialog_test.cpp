@@ -364,9 +364,19 @@ TEST_F(DrawingScale, WindowsOtherThanTheCurrentAndRefusals)
     run();
     EXPECT_DOUBLE_EQ(table().drawScale[1], 0.5);
     EXPECT_DOUBLE_EQ(table().drawScale[0], 1);
+    // From the menu bar no window is named: the current one is taken, and
+    // without one the dialog is refused.
     awMenuWin = 0;
+    const int32_t current = awCurWin;
+    awCurWin = 2;
+    table().drawScale[1] = 1;
+    spy.inputs = {preset(50), ok()};
+    run();
+    EXPECT_DOUBLE_EQ(table().drawScale[1], 0.5);
+    awCurWin = 0;
     int32_t source = 0, event = 0;
     EXPECT_EQ(awScaleDialog(&source, &event), 2);
+    awCurWin = current;
     awMenuWin = 1;
     ViewServices s = awViewServices();
     kv::view::PanelHooks panels = kv::view::panelHooks();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "creation_fixture.h"
+#include "graphics/curves.h"
 #include "graphics/render.h"
 #include "hlwaz/status.h"
 #include "kvtest/glrecorder.h"
@@ -34,6 +35,7 @@
 #include "view/targets.h"
 #include "view/tempdisp.h"
 #include "window/glstate.h"
+#include "../src/display/batchfacts.h"
 
 namespace display_build_test {
 
@@ -777,6 +779,88 @@ TEST_F(Build, AnElementInTwoWindowsIsRebuiltInBothAndAFailureLeavesNoRecordAndIt
         EXPECT_EQ(std::vector<int32_t>(r.begin() + 2, r.begin() + 5), (std::vector<int32_t>{801, 802, 803}));
     }
     EXPECT_NE(j[0].back(), j[1].back());
+}
+
+// Windows alike but for their function (a plan and a side view of one
+// scale) build a plain figure once and copy its list into the second
+// context: it draws there as built, with the same record. So do windows of
+// another scale when the figure drew only what every scale draws alike
+// (lines, plane faces). A figure whose build takes its window (a mark's
+// plane, members), or drew more at another scale, builds in each window.
+TEST_F(Build, AFigureOfWindowsAlikeIsBuiltOnceAndCopiedUnlessItsListTakesItsWindow)
+{
+    struct Case {
+        const char* name;
+        int32_t secondScale, flags;
+        bool takesPlane, scaleFree;
+        std::vector<int32_t> builtIn;  // windows of 801's builds
+    };
+    const Case cases[] = {
+        {"alike", 100, 0x3, false, false, {1}},
+        {"another scale", 50, 0x3, false, false, {1, 2}},
+        {"another scale, lines only", 50, 0x3, false, true, {1}},
+        {"a mark's plane", 100, 0x3, true, true, {1, 2}},
+        {"members", 100, 0x23, false, true, {1, 2}},
+    };
+    int32_t first = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log() = Log{};
+        log().flags = c.flags;
+        const int32_t second = first + 1;
+        ASSERT_EQ(make(first, 1), 0);
+        ASSERT_EQ(make(second, 6, 200, 100, c.secondScale), 0);
+        const int32_t parent = 700 + first;
+        const KeySetNo s1 = enter(first, parent), s2 = enter(second, parent);
+        static bool plane = false, anyScale = false;
+        plane = c.takesPlane;
+        anyScale = c.scaleFree;
+        AoDisplayHooks h{};
+        h.elemDisplay = [](int32_t i, int32_t owner, int32_t key, double*, int32_t, double*, int32_t, double*, int32_t,
+                           float* box, int32_t* flags) -> int32_t {
+            log().built.push_back({aoDispTargets()->t[i].window, owner, key});
+            if (plane) agTakePlaneNormal();
+            kvview::noteBuildScaleFree(anyScale);
+            glColor3f(1, 0, 0);
+            glRecti(0, 0, 4, 4);
+            std::memcpy(box, log().box, sizeof log().box);
+            *flags = log().flags;
+            return 0;
+        };
+        aoSetDisplayHooks(&h);
+        ASSERT_EQ(aoDispPrepare(parent), 0);
+        ASSERT_EQ(aoDispTargets()->last, 2);
+        // The first batch makes in each context the lists every figure calls.
+        std::vector<int32_t> failed;
+        EXPECT_EQ(batch({50, 50}, {811, 812}, &failed), 0);
+        log().built.clear();
+        EXPECT_EQ(batch({50, 50}, {801, 802}, &failed), 0);
+        std::vector<int32_t> builtIn;
+        for (const Built& b : log().built)
+            if (b.key == 801) builtIn.push_back(b.window - first + 1);
+        std::sort(builtIn.begin(), builtIn.end());
+        EXPECT_EQ(builtIn, c.builtIn);
+        int32_t r1[11] = {}, r2[11] = {};
+        ASSERT_TRUE(held(s1, 801, r1));
+        ASSERT_TRUE(held(s2, 801, r2));
+        EXPECT_TRUE(std::equal(r1, r1 + 11, r2));
+        awSelectGL(second, 0);
+        EXPECT_TRUE(kvui::gl::isList(801));
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, 200, 0, 100, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        kvui::gl::callList(801);
+        uint8_t pixel[4] = {};
+        glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        EXPECT_EQ(pixel[0], 255);
+        EXPECT_EQ(pixel[1], 0);
+        aoSetDisplayHooks(nullptr);
+        first += 2;
+    }
 }
 
 // A memo's box redrawn by element: as a build files it, the record keeps the

@@ -275,4 +275,29 @@ TEST_F(Device, PolylinesShareAPen)
     outputDC = nullptr;
 }
 
+// The kept pen goes into every page device it draws on: a second job's
+// device (its own surface) gets the same 3-pixel red line as the first,
+// not a line of the device's default pen.
+TEST_F(Device, EachPageDeviceDrawsWithTheKeptPen)
+{
+    const int32_t pts[4] = {5, 20, 35, 20};
+    const int32_t red[3] = {255, 0, 0};
+    for (int job = 0; job < 2; ++job) {
+        kvui::Surface page(40, 40, 0xFFFFFF);
+        outputDC = kvui::CreateSurfaceDC(&page);
+        awGdiPolyline(6, pts, 2, 3, red);
+        int redPixels = 0, rows = 0;
+        for (int y = 0; y < 40; ++y) {
+            int inRow = 0;
+            for (int x = 0; x < 40; ++x) inRow += (page.at(x, y) & 0xFFFFFF) == 0xFF0000;
+            redPixels += inRow;
+            rows += inRow > 0;
+        }
+        EXPECT_EQ(rows, 3) << "job " << job;
+        EXPECT_GE(redPixels, 3 * 30) << "job " << job;
+        kvui::DeleteDC(outputDC);
+        outputDC = nullptr;
+    }
+}
+
 }  // namespace viewoverlay_test

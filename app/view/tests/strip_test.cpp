@@ -171,6 +171,30 @@ TEST_F(Strip, CurrentWindowAtScaleOneDrawsItsScaleInBlue)
     EXPECT_EQ(bluePixels(), 0);
 }
 
+// A sheet window at 1:50 over its 1/100: the cell shows 50, not the
+// window's own 100 in blue.
+TEST_F(Strip, AFractionalDrawingScaleIsNotTheWindowsScale)
+{
+    gButtons = {{"作図縮尺…", 60}};
+    table().awWinScaleDen[1] = 100;
+    table().func[1] = 12;
+    awCurWin = 2;
+    auto bluePixels = [&] {
+        int count = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 60; ++x) count += (at(x, y) & 0xFFFF00) == 0 && (at(x, y) & 0xFF) > 0x80;
+        return count;
+    };
+    for (const double f : {0.5, 0.25, 1.4}) {
+        table().drawScale[1] = f;
+        awtdsp(2);
+        EXPECT_EQ(bluePixels(), 0) << f;
+    }
+    table().drawScale[1] = 1.0;
+    awtdsp(2);
+    EXPECT_GT(bluePixels(), 10);
+}
+
 TEST_F(Strip, MissingPaneOrBufferLeavesTheStrip)
 {
     gButtons = {{"ITEM", 8}};

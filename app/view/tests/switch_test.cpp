@@ -17,9 +17,9 @@ using kv::view::table;
 
 kvview_test::QueuedTexts gQueued;
 std::vector<double> gFactors;
-std::vector<int32_t> gScales(101, 1);
+std::vector<double> gScales(101, 1);
 void zoomAt(int32_t, double factor, int32_t, int32_t) { gFactors.push_back(factor); }
-int32_t sheetScale(int32_t n) { return gScales[n]; }
+double sheetScale(int32_t n) { return gScales[n]; }
 
 class Switch : public kvtest::ViewWindows {
 protected:
@@ -89,6 +89,10 @@ TEST_F(Switch, SheetsOfDifferentScalesCountAsAChange)
     gScales[2] = 50;
     EXPECT_EQ(AWXWIDX(1, 2), 1);
     EXPECT_EQ(table().drawScale[1], 50);
+    // A drawing scale of 1:50 on a sheet of 1/100 is the factor 0.5 as it stands.
+    gScales[3] = 0.5;
+    EXPECT_EQ(AWXWIDX(1, 3), 1);
+    EXPECT_EQ(table().drawScale[2], 0.5);
 }
 
 TEST_F(Switch, ImmediateRefreshAndUndoReplayRefreshAtOnce)

@@ -230,6 +230,10 @@ KV_EXPORT extern double agMarkPlaneNormal[3];  // the same three doubles
 KV_EXPORT extern double AgWorkPlaneNormal[3];  // the same three doubles
 // Tests: the normals and the active slot back to their start.
 KV_EXPORT void agResetPlaneNormals(void);
+// The active normal as a mark or a marker takes its plane from it, counted:
+// what was drawn with it depends on the window whose binding set it.
+KV_EXPORT const double* agTakePlaneNormal(void);
+KV_EXPORT int32_t agPlaneNormalTakes(void);
 
 // ---- dimension value-text anchors ----
 // Elements as stored (word 1's second int32 n: the value text's attribute

@@ -342,7 +342,7 @@ int32_t marker3d(const double* p, const double* q, const ArrowMarker& m, double 
 {
     *w = 0;
     double frame[12], inverse[12], pts[6] = {p[0], p[1], p[2], q[0], q[1], q[2]}, local[4];
-    m_a6tm3z(p, q, AgWorkPlaneNormal, frame);
+    m_a6tm3z(p, q, agTakePlaneNormal(), frame);
     m_a6tr32(frame, pts, 2, local);
     int32_t flat = 0;
     if (const int32_t st = agArrowShape(local, local + 2, &m, scale, scratch, kScratch, &flat)) return st;

@@ -25,6 +25,7 @@ namespace {
 
 double planeSlots[2][3] = {{0, 0, 1}, {0, 0, 1}};
 int32_t activeSlot = 0;
+int32_t planeTakes = 0;
 
 // The range snapped outward to the grid, one pitch beyond; a pitch that is
 // not positive leaves the range as it is.
@@ -135,6 +136,14 @@ extern "C" KV_EXPORT void agSetPlaneNormal(int32_t slot, const double* normal)
     std::memcpy(planeSlots[s], normal, sizeof(double) * 3);
     if (slot == activeSlot) std::memcpy(agWorkPlaneNormal, normal, sizeof(double) * 3);
 }
+
+extern "C" KV_EXPORT const double* agTakePlaneNormal(void)
+{
+    ++planeTakes;
+    return agWorkPlaneNormal;
+}
+
+extern "C" KV_EXPORT int32_t agPlaneNormalTakes(void) { return planeTakes; }
 
 extern "C" KV_EXPORT int32_t agSelectPlaneSlot(int32_t slot)
 {

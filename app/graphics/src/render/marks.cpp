@@ -282,7 +282,7 @@ KV_EXPORT int32_t ajdLineEndMark(int32_t dim, const double* end, const double* n
         }
     } else {
         double frame[12], inv[12];
-        markFrame(end, neighbour, agMarkPlaneNormal, frame);
+        markFrame(end, neighbour, agTakePlaneNormal(), frame);
         const double* ax = frame + 3;
         const double* ay = frame + 6;
         const double dq[3] = {neighbour[0] - end[0], neighbour[1] - end[1], neighbour[2] - end[2]};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../../../ui/forms/tests/toolkit_fixture.h"
+#include "forms/opening.h"
 #include "hlwaz/status.h"
 #include "jww/api.h"
 #include "jww/frame.h"
@@ -276,6 +277,25 @@ TEST_F(JwwDialog, TheDialogEndsAsItsEventsSay)
         EXPECT_FALSE(isOpen(178));
         EXPECT_FALSE(isOpen(179));
     }
+}
+
+// The PLY dialog shares window 178 and captions it with its own name: the
+// JWW dialog names itself each time it is up.
+TEST_F(JwwDialog, TheDialogIsCaptionedAsTheJwwDialog)
+{
+    std::vector<std::string> captions;
+    script.look = [&] {
+        kvui::Hwnd h = nullptr;
+        bxWindowHandle(178, &h);
+        char text[64] = {};
+        if (h) kvui::getWindowText(h, text, sizeof text);
+        captions.emplace_back(text);
+    };
+    script.steps = {button(1)};
+    EXPECT_EQ(dialog(), -1);
+    script.steps = {button(1)};
+    EXPECT_EQ(dialog(), -1);
+    EXPECT_EQ(captions, (std::vector<std::string>{"ＪＷＷ入力", "ＪＷＷ入力"}));
 }
 
 TEST_F(JwwDialog, OkIsTakenOnlyWhenTheGivenNamesDiffer)

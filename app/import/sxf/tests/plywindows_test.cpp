@@ -199,6 +199,29 @@ TEST_F(PlyWindows, TheImportWindowEndsAsItsEventsSay)
     }
 }
 
+// Window 178 is defined with the JWW dialog's caption: the PLY dialog
+// names itself each time it is up.
+TEST_F(PlyWindows, TheImportWindowIsCaptionedAsThePlyDialog)
+{
+    std::vector<std::string> captions;
+    const auto caption = [&] {
+        kvui::Hwnd h = nullptr;
+        bxWindowHandle(178, &h);
+        char text[64] = {};
+        if (h) kvui::getWindowText(h, text, sizeof text);
+        captions.emplace_back(text);
+    };
+    script.steps = {{178, -1, 0, 0, 0, caption}, button(1)};
+    EXPECT_EQ(importWindow(), -1);
+    script = Script{};
+    script.steps = {{178, -1, 0, 0, 0, caption}, button(1)};
+    EXPECT_EQ(importWindow(), -1);
+    EXPECT_EQ(captions, (std::vector<std::string>{"ＰＬＹ入力", "ＰＬＹ入力"}));
+    char defined[64] = {};
+    bxWindowTitle(178, defined, sizeof defined);
+    EXPECT_STREQ(defined, "ＪＷＷ入力");
+}
+
 TEST_F(PlyWindows, TheOptionWindowAlone)
 {
     struct Case {

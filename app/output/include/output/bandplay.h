@@ -1,11 +1,51 @@
-// The JPEG bands of a print job played back into a one-page PDF.
+// The bands of a print job written, and its JPEG bands played back into a
+// one-page PDF.
 #pragma once
 #include <cstdint>
+#include <future>
 #include <string>
+#include <vector>
 
 #include "kvui/surface.h"
 
 namespace kv::output {
+
+// The band files of a print job, in steps so that a band is coded while
+// the next tile is drawn and captured: the rectangle of a window captured
+// (here, where the GL context is), then coded as a file of the band kind
+// (1 "jpg": JPEG of quality 100 as the image writer codes it; 2 "cpc", 3
+// "acp" as brWriteCpcBand and brWriteAcpBand write them; else "bmp"). A
+// band lives in the job's own folder only until the playback reads it, so
+// it is created exclusively and written plainly, neither synced nor
+// renamed into place. Two captures' memory is kept from band to band.
+class BandWriter {
+public:
+    BandWriter() = default;
+    ~BandWriter();  // waits for a band still being written
+    BandWriter(const BandWriter&) = delete;
+    BandWriter& operator=(const BandWriter&) = delete;
+    // 0; 1 no memory; 10 capture failed. The band being written goes on.
+    int32_t capture(int32_t window, int32_t x, int32_t y, int32_t width, int32_t height);
+    // Waits for the band being written, then starts writing the last
+    // capture to path: JPEG and BMP bands on a thread of their own, the
+    // others before it returns.
+    void save(int32_t kind, const std::string& path);
+    // The status of the band saved last, once written: 0 (also when none
+    // was); 1-4 memory; 5 not created; 6 write failed (the file is
+    // removed); 7 coding failed or nothing captured since the last save.
+    int32_t wait();
+
+private:
+    struct Capture {
+        std::vector<double> words;
+        size_t bytes = 0;
+    };
+    Capture captures_[2];
+    int last_ = -1;     // the capture not yet saved
+    int written_ = -1;  // the capture the band being written reads
+    std::future<int32_t> writing_;
+    int32_t status_ = 0;
+};
 
 // The bands "tmp<n>.jpg" of folder, n = row x columns + column, placed
 // from the top-left on a page of pageWidth x pageHeight mm, each band

@@ -280,6 +280,7 @@ const std::map<std::string, std::string> kNotForUsers = {
     {"AWINPX AWMARKB", "a program's mark of a strip button"},
     {"AWINPX AWPOPUP", "the view window's popup, which a right click opens"},
     {"AWINPX AWDPOP", "the view window's popup, which a right click opens"},
+    {"AWINPX AWICOF", "the view menu's entry of each open window, which the view core adds as the window opens"},
     {"AWINPX AWPRSZ", "a program's fit of the main panel"},
     {"AWINPX AWGRIDSP", "a program's grid span"},
     {"AWINPX AWTARGET", "a program's target window"},

@@ -44,7 +44,7 @@ struct WindowOpHooks {
     int32_t (*flushPending)(int32_t n);
     void (*resizeWinArea)(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, int32_t mode);
     int32_t (*resizeKeepsCentre)(int32_t mode);
-    int32_t (*sheetDrawScale)(int32_t n);
+    double (*sheetDrawScale)(int32_t n);
     int32_t (*setupWin)(int32_t n);
     void (*placeSubView)(int32_t sheet, int32_t n);
     void (*resetWinDisplay)(int32_t n);

@@ -20,6 +20,7 @@
 #include "view/hooks.h"
 #include "view/projection.h"
 #include "view/scaledialog.h"
+#include "view/strip.h"
 #include "view/strip2.h"
 #include "view/toolkithooks.h"
 #include "view/winaccess.h"
@@ -180,7 +181,9 @@ void awSetCurDrawScale(double factor)
 int32_t awScaleDialog(int32_t* source, int32_t* event)
 {
     if (rotateRunning != 0) return 0;
-    const int32_t w = awMenuWin;
+    // From the menu bar no strip or popup names a window: the current one
+    // is the window the user works in.
+    const int32_t w = awMenuWin > 0 ? awMenuWin : awCurWin;
     if (w <= 0 || !exists(w)) return kv::fail(2);
     int32_t dummyS = 0, dummyE = 0;
     if (!source) source = &dummyS;
@@ -287,5 +290,7 @@ int32_t awScaleDialog(int32_t* source, int32_t* event)
     if (const int32_t sheet = awGetSheetNo(w); sheet != 0) S().cwSetSheetDrawScale(sheet, g.f);
     else if (w == current) awSetCurDrawScale(g.f);
     else awSetWinDouble(w, g.f);
+    // The strip's scale cell shows the new scale at once.
+    awtdsp(w);
     return close(0);
 }

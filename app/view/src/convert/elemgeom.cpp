@@ -32,6 +32,7 @@
 #include "view/subst.h"
 #include "view/table.h"
 #include "view/viewkind.h"
+#include "../display/batchfacts.h"
 
 namespace {
 
@@ -330,6 +331,7 @@ int32_t onePass(int32_t key, int32_t rec, int32_t view, int32_t* place, double* 
     if (stored != 1 && (gE.fromFigure || gE.fromHook) && window > 0 && key != 0 && isGridAxis(key)) {
         double grid[100] = {};
         int32_t count = 0;
+        kvview::noteWindowBound();
         awBuildGrid(2, window, grid, 100, &count);
         // The rectangle lies in the current system; the records in the read frame's.
         int32_t target = 0, attr = 0;

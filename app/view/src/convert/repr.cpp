@@ -29,6 +29,7 @@
 #include "view/checks.h"
 #include "view/members.h"
 #include "view/services.h"
+#include "../display/batchfacts.h"
 
 namespace kvview {
 
@@ -167,6 +168,7 @@ int32_t aoPartBuild(int32_t owner, int32_t elem, int32_t win, float* out, double
     *nWords = words;
     *extra = more;
     if (words <= 0) return 0;
+    kvview::noteWindowBound();
     if (out) *out = 0.0f;
     int32_t mode = 0;
     a7GetAttrMode(&mode);

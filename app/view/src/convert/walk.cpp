@@ -36,6 +36,7 @@
 #include "view/table.h"
 #include "view/transform.h"
 #include "window/tables.h"
+#include "../display/batchfacts.h"
 
 namespace {
 
@@ -542,6 +543,7 @@ int32_t walk(int32_t L, int32_t window, int32_t& vf, int32_t* figure, int32_t* r
             std::array<float, 6> rb{};
             if (s.accOwner == 0 && regionBox(fig, rb) && outsideRegion(rb)) continue;
             int32_t vfOut = 0, rep = 0;
+            kvview::noteWindowBound();
             const int32_t r = aoViewRepr(fig, vf, &vfOut, &rep);
             if (r == 3 || rep <= 0 || m_a4gci1(rep) != 1) continue;
             const int32_t rcode = fold(m_a4gci2(rep));

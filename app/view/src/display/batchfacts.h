@@ -2,6 +2,7 @@
 // window: asked for each element in each window, it is read once a batch.
 #pragma once
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace kvview {
@@ -31,11 +32,32 @@ public:
     void forget();
     // The element being built in the open batch, or null.
     static ElementFacts* current();
+    // Whether an owner places no part to build first, as the open batch
+    // learnt it of another element of the owner: -1 not known (or no batch).
+    static int8_t ownerNoParts(int32_t owner);
+    static void noteOwnerNoParts(int32_t owner, bool none);
 
 private:
     std::vector<ElementFacts> facts_;
+    std::unordered_map<int32_t, int8_t> ownerNoParts_;
     int32_t selected_ = -1;
     BatchFacts* outer_ = nullptr;
 };
+
+// A build took what shows the element from its window's function or grid
+// (a hook's figure, a representation, grid axes, openings cut in plan): the
+// count of such takes, so that a build can tell whether its list suits
+// every window.
+void noteWindowBound();
+int32_t windowBoundTakes();
+
+// Whether the element display just run played only what draws alike at
+// every scale; aopdsp clears it before each element.
+void noteBuildScaleFree(bool free);
+bool lastBuildScaleFree();
+
+// Whether the last aopdsp built the figure's own list and nothing else: no
+// part shown first or in its place, no limit box, the list compiled by it.
+bool lastBuildPlain();
 
 }  // namespace kvview

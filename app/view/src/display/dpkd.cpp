@@ -16,6 +16,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <cstdio>
 #include <cstring>
@@ -25,12 +26,16 @@
 #include "db/altsets.h"
 #include "db/attrstack.h"
 #include "db/readsettings.h"
+#include "graphics/agoptions.h"
+#include "graphics/curves.h"
 #include "graphics/render.h"
 #include "graphics/viewproject.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
+#include "kvui/gl.h"
+#include "view/checks.h"
 #include "view/dispjournal.h"
 #include "view/displayhooks.h"
 #include "view/dispoptions.h"
@@ -44,6 +49,7 @@
 #include "view/services.h"
 #include "view/table.h"
 #include "view/targets.h"
+#include "window/glservices.h"
 #include "window/glstate.h"
 #include "batchfacts.h"
 #include "recwords.h"
@@ -145,7 +151,84 @@ kvview::BatchFacts*& openFacts()
     return open;
 }
 
+// What of a window a figure's list is built from: the window's words the
+// build reads and the renderer's state its binding sets. Windows alike in
+// all of it (views of one model from other sides, with other frames) build
+// the same list of a figure, so one window builds it and the others copy it
+// into their contexts. The view function and the work plane are left out:
+// most lists take neither, and a build that takes one (noteWindowBound, a
+// mark's plane) is not copied. The scale is apart (scaleInputs): lines and
+// plane faces draw alike at every scale.
+std::vector<double> scaleInputs(int32_t w, int s)
+{
+    const auto& tb = table();
+    const AjRenderer& r = *ajState();
+    const int32_t dcw = kv::view::dcOwner(w);
+    return {tb.viewScale[s], dcw == w ? 0.0 : tb.viewScale[static_cast<size_t>(std::max(dcw - 1, 0))], r.DisplayScale,
+            r.LineWidthReference, r.LineWidthCurrent};
+}
+
+std::vector<double> buildInputs(int32_t w, int s)
+{
+    const auto& tb = table();
+    std::vector<double> v;
+    v.reserve(64);
+    for (const int32_t x : {tb.kind[s], tb.sheetFlag[s], static_cast<int32_t>(tb.styleByte[s]), tb.awWinDrawMode[s],
+                            tb.minimised[s], tb.propArea[s] < 0 ? 1 : 0})
+        v.push_back(x);
+    for (const int32_t x : tb.viewOptions[s]) v.push_back(x);
+    for (const int32_t x : tb.renderSwitches[s]) v.push_back(x);
+    v.push_back(tb.drawScaleRatio[s]);
+    int32_t drawMode = 0;
+    awGetDrawMode(w, &drawMode);
+    v.push_back(drawMode);
+    double chord = 0;
+    agGetRealOption(111, &chord);
+    v.push_back(chord);
+    const AjRenderer& r = *ajState();
+    for (const double x : {double(r.ShadingMode), double(r.PatternLineSwitch), double(r.IgnoreAttributes),
+                           double(r.HatchBackFill), r.ViewScale, double(r.DefaultLineWidth), double(r.VertexColoursOn),
+                           double(r.DirectPlay), double(r.WidthListsFollowScale), double(r.MarkListSwitch),
+                           double(r.RenderMode), double(r.TextFaceMode), double(r.FaceEdgeMode)})
+        v.push_back(x);
+    const RendererState& rs = ajwRendererState();
+    for (const int32_t x : {rs.pass, rs.lineWidthMode, rs.rendererSwitch, rs.materialEmission}) v.push_back(x);
+    return v;
+}
+
+bool hasLimitBoxes(int32_t w)
+{
+    int32_t box[7] = {}, count = 0;
+    const int32_t saved = azerr;
+    const int32_t r = awGetLimitBoxes(w, box, 1, &count);
+    azerr = saved;
+    return r != 0 || count != 0;
+}
+
+// Figures whose lists one window of a batch built and others may copy.
+struct SharedBuilds {
+    std::vector<double> inputs, scale;
+    kvui::HGLRC context = nullptr;  // the building window's
+    int32_t builder = 0;            // its target
+    // By element: 0 not to be copied; kAtItsScale into a window of the
+    // builder's scale; kAtAnyScale into any.
+    std::vector<uint8_t> ready;
+    std::vector<std::array<float, 7>> out;  // by element: aopdsp's box and flags
+};
+
+// What a list holds beyond the figure's own commands: a union kept at the
+// window's scale or screen, members, a part's display.
+constexpr int32_t kWindowBound = 0x14 | 0x20 | 0x1000 | 0x2000 | 0x8000;
+constexpr uint8_t kAtItsScale = 1, kAtAnyScale = 2;
+
 }  // namespace
+
+namespace {
+int32_t gWindowBound = 0;
+}  // namespace
+
+void kvview::noteWindowBound() { ++gWindowBound; }
+int32_t kvview::windowBoundTakes() { return gWindowBound; }
 
 kvview::BatchFacts::BatchFacts(const int32_t* owners, const int32_t* keys, int32_t n)
     : facts_(static_cast<size_t>(std::max(n, 0)))
@@ -165,6 +248,20 @@ kvview::BatchFacts::~BatchFacts()
 void kvview::BatchFacts::forget()
 {
     for (ElementFacts& f : facts_) f = ElementFacts{f.owner, f.key};
+    ownerNoParts_.clear();
+}
+
+int8_t kvview::BatchFacts::ownerNoParts(int32_t owner)
+{
+    const BatchFacts* b = openFacts();
+    if (!b) return -1;
+    const auto it = b->ownerNoParts_.find(owner);
+    return it == b->ownerNoParts_.end() ? int8_t{-1} : it->second;
+}
+
+void kvview::BatchFacts::noteOwnerNoParts(int32_t owner, bool none)
+{
+    if (BatchFacts* b = openFacts()) b->ownerNoParts_[owner] = none ? 1 : 0;
 }
 
 kvview::ElementFacts* kvview::BatchFacts::current()
@@ -220,6 +317,10 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
     };
     std::vector<int32_t> builtWindows;
     kvview::BatchFacts facts(owners, keys, n);
+    std::vector<SharedBuilds> shared;
+    auto forgetShared = [&] {
+        for (SharedBuilds& g : shared) std::fill(g.ready.begin(), g.ready.end(), uint8_t{0});
+    };
     for (int32_t i = list.first; i >= 1 && i <= list.last; ++i) {
         if (gSingle != 0 && i != gSingle) continue;
         DispTarget& T = list.t[i];
@@ -252,6 +353,28 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
             if (r != 0) {
                 result = azerr == 9999 || r == 9999 ? 9999 : azerr * 1015;
                 break;
+            }
+        }
+        // A plain figure list is built in the first window of those alike and
+        // copied into the others.
+        SharedBuilds* group = nullptr;
+        bool building = false, sameScale = false;
+        if (mode == 0 && T.owner >= 0 && !twoD && rawKind != 1 && drawing && WinRestoreMode == 0 &&
+            (AoDisplayMode & 0x1) == 0 && n > 1 && !hasLimitBoxes(w)) {
+            if (const kvui::HGLRC context = kvui::wglGetCurrentContext()) {
+                std::vector<double> inputs = buildInputs(w, s);
+                auto same = std::find_if(shared.begin(), shared.end(),
+                                         [&](const SharedBuilds& g) { return g.inputs == inputs; });
+                if (same == shared.end()) {
+                    shared.push_back({std::move(inputs), scaleInputs(w, s), context, i,
+                                      std::vector<uint8_t>(static_cast<size_t>(n)),
+                                      std::vector<std::array<float, 7>>(static_cast<size_t>(n))});
+                    group = &shared.back();
+                    building = true;
+                } else if (same->context != context) {
+                    group = &*same;
+                    sameScale = group->scale == scaleInputs(w, s);
+                }
             }
         }
         float combined[6] = {};
@@ -304,7 +427,23 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
                 float out[7] = {};
                 std::copy(rec + 1, rec + 7, reinterpret_cast<int32_t*>(out));
                 facts.select(k);
-                const int32_t r = aopdsp(i, owners[k], key, b0, c0, b1, c1, b1, c1, out);
+                const size_t at = static_cast<size_t>(k);
+                int32_t r = 0;
+                const uint8_t ready = group && !building ? group->ready[at] : 0;
+                if ((ready == kAtAnyScale || (ready == kAtItsScale && sameScale)) &&
+                    kvui::gl::copyList(group->context, key)) {
+                    std::copy(group->out[at].begin(), group->out[at].end(), out);
+                } else {
+                    const int32_t bound = kvview::windowBoundTakes(), planes = agPlaneNormalTakes();
+                    r = aopdsp(i, owners[k], key, b0, c0, b1, c1, b1, c1, out);
+                    int32_t builtFlags = 0;
+                    std::memcpy(&builtFlags, &out[6], sizeof builtFlags);
+                    if (building && r == 0 && key > 0 && kvview::lastBuildPlain() && (builtFlags & kWindowBound) == 0 &&
+                        bound == kvview::windowBoundTakes() && planes == agPlaneNormalTakes()) {
+                        group->ready[at] = kvview::lastBuildScaleFree() ? kAtAnyScale : kAtItsScale;
+                        std::copy(out, out + 7, group->out[at].begin());
+                    }
+                }
                 facts.select(-1);
                 if (timed) phase[0] += msSince(tb0);
                 if (r != 0) {
@@ -327,6 +466,7 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
                             const int32_t p = parent;
                             aodel0(1, 0, &p, &key, 1);
                             facts.forget();
+                            forgetShared();
                             aoSetBuildNesting(aoGetBuildNesting() - 1);
                             gNested = savedNested;
                             selectFor(T);

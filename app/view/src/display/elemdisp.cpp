@@ -47,6 +47,7 @@
 #include "window/tables.h"
 #include "view/winhooks.h"
 #include "batchfacts.h"
+#include "pixelchord.h"
 #include "recwords.h"
 
 namespace {
@@ -56,6 +57,8 @@ constexpr int32_t kBatch = 1000;
 constexpr int32_t kRefBatch = 100;
 
 int32_t gBuildMode = 0;
+bool gLastPlain = false;
+bool gLastScaleFree = false;
 
 // A parent without attributes leaves its elements' colour to whatever the
 // context last drew: they take the foreground colour, through its state list
@@ -184,38 +187,6 @@ private:
     bool materials_ = false;
 };
 
-// Curves of a parallel window's list flattened at its pixel: the base
-// chord tolerance one pixel of the window at its scale, as a repaint takes
-// it, and the chord factor 1; both put back on leaving. A perspective
-// window keeps the base tolerance.
-class PixelChord {
-public:
-    explicit PixelChord(int32_t window)
-    {
-        agGetRealOption(105, &r105_);
-        agGetRealOption(112, &r112_);
-        const int i = window - 1;
-        const auto& t = kv::view::table();
-        if (i < 0 || i >= kv::view::kWindows || t.viewOptions[i][kv::view::kOptProjection] == 2) return;
-        double px = 0, py = 0;
-        myPixelSize(&px, &py);
-        const double scale = t.viewScale[i];
-        if (!(px > 0) || !(scale > 0)) return;
-        agSetRealOption(112, px / scale);
-        agSetRealOption(105, 1.0);
-    }
-    ~PixelChord()
-    {
-        agSetRealOption(105, r105_);
-        agSetRealOption(112, r112_);
-    }
-    PixelChord(const PixelChord&) = delete;
-    PixelChord& operator=(const PixelChord&) = delete;
-
-private:
-    double r105_ = 1.0, r112_ = 0.0;
-};
-
 std::vector<int32_t> related(int32_t rec, int32_t rel)
 {
     // Asked for every element displayed: the batch is not zeroed (only the
@@ -233,6 +204,10 @@ std::vector<int32_t> related(int32_t rec, int32_t rel)
 }
 
 }  // namespace
+
+bool kvview::lastBuildPlain() { return gLastPlain; }
+void kvview::noteBuildScaleFree(bool free) { gLastScaleFree = free; }
+bool kvview::lastBuildScaleFree() { return gLastScaleFree; }
 
 extern "C" {
 
@@ -258,6 +233,8 @@ int32_t aoGetBuildMode(void) { return gBuildMode; }
 int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCap, double* recs, int32_t recsCap,
                double* proj, int32_t projCap, float out[7])
 {
+    gLastPlain = false;
+    gLastScaleFree = false;
     const DispTargetList& list = *aoDispTargets();
     if (i < list.first || i > list.last || i < 1) return kv::fail(16);
     const int32_t w = list.t[i].window;
@@ -326,7 +303,7 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
     int32_t flags = 0;
     int32_t status = 0;
     {
-        PixelChord chord(w);
+        kvview::PixelChord chord(w);
         status = displayHooks().elemDisplay(i, owner, key, raw, rawCap, recs, recsCap, proj, projCap, box, &flags);
     }
     if (ownList) ajEndList();
@@ -354,6 +331,9 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
         flags |= memberFlags;
         std::copy(box, box + 6, out);
         std::memcpy(&out[6], &flags, sizeof flags);
+        const kvview::ElementFacts* known = kvview::BatchFacts::current();
+        gLastPlain =
+            ownList && boxes.empty() && (owner <= 0 || (known && known->owner == owner && known->noParts == 1));
         return 0;
     }
     std::copy(box, box + 6, out);
@@ -386,6 +366,8 @@ int32_t aopchk(int32_t mode, int32_t i, int32_t owner, int32_t key, double* raw,
     // An owner without parts is walked once a batch, not once a window.
     kvview::ElementFacts* known = kvview::BatchFacts::current();
     if (known && known->owner != owner) known = nullptr;
+    // Most elements of a batch share a few owners (their layers).
+    if (known && known->noParts < 0) known->noParts = kvview::BatchFacts::ownerNoParts(owner);
     if (known && known->noParts == 1) return 0;
     // Asked for every figure displayed, and most have no parts: the owner
     // is walked without a list, which holds only the nested parts met.
@@ -415,7 +397,10 @@ int32_t aopchk(int32_t mode, int32_t i, int32_t owner, int32_t key, double* raw,
         }
     }
     azerr = saved;
-    if (known) known->noParts = anyRelated ? 0 : 1;
+    if (known) {
+        known->noParts = anyRelated ? 0 : 1;
+        kvview::BatchFacts::noteOwnerNoParts(owner, !anyRelated);
+    }
     int32_t result = 0;
     for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
         float out[7] = {};

@@ -99,6 +99,24 @@ double pixelSize()
     return px;
 }
 
+// Whether records hold only what draws the same at every scale: straight
+// lines, plane faces and their attributes (no curve flattened at a chord of
+// the window's pixel, no text, mark or pattern sized on paper).
+bool scaleFree(const double* recs, int32_t n)
+{
+    for (int32_t at = 0; at < n;) {
+        int32_t head[2];
+        std::memcpy(head, recs + at, sizeof head);
+        const int32_t code = head[0] > 10000 ? head[0] - 10000 : head[0];
+        if (head[1] < 0 || head[1] > n - at - 1) return false;
+        const bool kept =
+            (code >= 5 && code <= 9) || code == 25 || code == 26 || code == 65 || (code >= 72 && code <= 81);
+        if (!kept) return false;
+        at += 1 + head[1];
+    }
+    return true;
+}
+
 // aoOpeningCutGroup, asked once a batch build, not once a window.
 int32_t openingCutGroup(int32_t record)
 {
@@ -191,7 +209,9 @@ int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw, int32_t r
     const int32_t cut = openingCutGroup(b > 0 ? b : a);
     const int32_t function = t.func[s] > 1000 ? t.func[s] - 1000 : t.func[s];
     const int32_t planView = cut != 0 && (function == 1 || function == 13) ? 1 : 0;
+    if (cut != 0) kvview::noteWindowBound();
     int32_t more = 0, pass = 0;
+    bool anyScale = gSmallTest == 0 && ajState()->PatternLineSwitch == 0;
     do {
         int32_t keyOut = 0, recOut = 0, vf = 0, place = 0, n = 0;
         int32_t r = aogp1(a, b, w + 10000, &keyOut, &recOut, &vf, &place, raw, rawCap, &n, &more);
@@ -258,6 +278,9 @@ int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw, int32_t r
             double rec[8];
             if (aggboxInit(recs, m, rec) == 0 && rec[1] <= rec[4]) std::copy(rec + 1, rec + 7, piece3);
         }
+        // Both the element's own records and what they expand to: a curve
+        // is flattened in the expansion.
+        anyScale = anyScale && scaleFree(raw, n) && scaleFree(playIn, playN);
         int32_t f = 0;
         if (play && playN > 0) {
             r = ajdcrt(playIn, playN, &f);
@@ -343,6 +366,7 @@ int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw, int32_t r
     for (double& v : out) v = std::clamp(v, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX));
     if (out[0] > out[3] && (flags & kNothing) == 0) return kv::fail(-1);
     std::copy(out, out + 6, boxOut);
+    kvview::noteBuildScaleFree(anyScale);
     // The member levels' flags (parts in more than one range among them)
     // join the element's; bits 16-20 stay the widest line's.
     *flagsOut = flags | (aoGetMemberTopFlags() & ~kWidthBits);

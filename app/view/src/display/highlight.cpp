@@ -34,6 +34,7 @@
 #include "view/targets.h"
 #include "window/glstate.h"
 #include "window/tables.h"
+#include "pixelchord.h"
 
 int32_t aoHighlightSuspend = 0;
 
@@ -200,6 +201,8 @@ int32_t overlayStream(int32_t win, int32_t elem, std::vector<double>& buf)
     std::memcpy(reinterpret_cast<char*>(&buf[1]) + 4, &width, 4);
     int32_t used = 2, state = 0;
     const int32_t saved = azerr;
+    // Drawn over the element's list, a highlight is as smooth as it.
+    const kvview::PixelChord chord(win);
     do {
         int32_t viewFunc = 0, key = 0, written = 0;
         const int32_t room = int32_t(buf.size()) - used;

@@ -162,6 +162,12 @@ void callLists(int count, uint32_t type, const void* lists);
 void listBase(uint32_t base);
 void deleteLists(uint32_t list, int range);
 bool isList(uint32_t list);
+// List `list` of the current context made the same as that number's list in
+// context `from` without compiling it again: its commands copied, each list
+// it calls being this context's list of the same number. Only a list the
+// layer records, all of whose called lists are defined here, is copied;
+// false (the list left as it was) otherwise, and then the caller compiles.
+bool copyList(HGLRC from, uint32_t list);
 
 // The layer's own definition of a GL entry point (glBegin, glCallList, ...),
 // null for one it does not define: for a program that stands entry points

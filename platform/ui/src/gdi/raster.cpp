@@ -66,25 +66,42 @@ struct Pt {
 };
 
 // Coverage kept as sorted, merged runs per row: cheap for long thin figures
-// whose bounding box is large.
+// whose bounding box is large. The rows' storage is kept from figure to
+// figure (a page of wide lines made and freed a vector a row a segment);
+// a mask made while another is alive has its own.
 struct SpanMask {
+    using Row = std::vector<std::pair<int, int>>;
     RECT box{};
-    std::vector<std::vector<std::pair<int, int>>> rows;
     explicit SpanMask(RECT b) : box(b) {
         if (isEmpty(b)) box = RECT{};
-        rows.resize(static_cast<size_t>(box.bottom - box.top));
+        Pool& p = pool();
+        if (!p.busy) {
+            p.busy = owner = true;
+            rows = &p.rows;
+        } else {
+            rows = &own;
+        }
+        const auto h = static_cast<size_t>(box.bottom - box.top);
+        if (rows->size() < h) rows->resize(h);
     }
+    ~SpanMask() {
+        // Every row of the pool is empty while no mask holds it.
+        for (size_t i = 0, h = static_cast<size_t>(box.bottom - box.top); i < h; ++i) (*rows)[i].clear();
+        if (owner) pool().busy = false;
+    }
+    SpanMask(const SpanMask&) = delete;
+    SpanMask& operator=(const SpanMask&) = delete;
     void span(int y, int x0, int x1) {
         if (y < box.top || y >= box.bottom) return;
         x0 = std::max(x0, static_cast<int>(box.left));
         x1 = std::min(x1, static_cast<int>(box.right));
-        if (x0 < x1) rows[static_cast<size_t>(y - box.top)].push_back({x0, x1});
+        if (x0 < x1) (*rows)[static_cast<size_t>(y - box.top)].push_back({x0, x1});
     }
     template <class F> void runs(F f) {
-        for (size_t i = 0; i < rows.size(); ++i) {
-            auto& r = rows[i];
+        for (size_t i = 0, h = static_cast<size_t>(box.bottom - box.top); i < h; ++i) {
+            auto& r = (*rows)[i];
             if (r.empty()) continue;
-            std::sort(r.begin(), r.end());
+            if (r.size() > 1) std::sort(r.begin(), r.end());
             int y = box.top + static_cast<int>(i);
             int s0 = r[0].first, s1 = r[0].second;
             for (size_t k = 1; k < r.size(); ++k) {
@@ -99,41 +116,57 @@ struct SpanMask {
             f(y, s0, s1);
         }
     }
+
+private:
+    struct Pool {
+        std::vector<Row> rows;
+        bool busy = false;
+    };
+    static Pool& pool() {
+        thread_local Pool p;
+        return p;
+    }
+    std::vector<Row>* rows = nullptr;
+    std::vector<Row> own;
+    bool owner = false;
 };
 
-// Fills the polygons into `m` by sampling pixel centres.
-template <class M> void fillPolygons(M& m, const std::vector<std::vector<Pt>>& polys, int fillMode) {
-    struct Edge {
-        double x0, y0, x1, y1;
-        int dir;
-    };
-    std::vector<Edge> edges;
-    for (const auto& poly : polys) {
-        size_t n = poly.size();
-        for (size_t i = 0; i < n; ++i) {
-            Pt a = poly[i], b = poly[(i + 1) % n];
-            if (a.y == b.y) continue;
-            if (a.y < b.y) edges.push_back({a.x, a.y, b.x, b.y, 1});
-            else edges.push_back({b.x, b.y, a.x, a.y, -1});
-        }
-    }
-    if (edges.empty()) return;
+struct Edge {
+    double x0, y0, x1, y1;
+    int dir;
+};
+
+// Fills the figure bounded by the edges into `m` by sampling pixel centres.
+template <class M>
+void fillEdges(M& m, const Edge* edges, size_t count, int fillMode) {
+    if (count == 0) return;
     double lo = edges[0].y0, hi = edges[0].y1;
-    for (const Edge& e : edges) {
-        lo = std::min(lo, e.y0);
-        hi = std::max(hi, e.y1);
+    for (size_t i = 0; i < count; ++i) {
+        lo = std::min(lo, edges[i].y0);
+        hi = std::max(hi, edges[i].y1);
     }
     int yStart = static_cast<int>(std::max<double>(m.box.top, std::floor(lo - 0.5)));
     int yEnd = static_cast<int>(std::min<double>(m.box.bottom, std::ceil(hi + 0.5)));
-    std::vector<std::pair<double, int>> xs;
+    // A row crosses each edge at most once: a few edges keep their crossings here.
+    using Crossing = std::pair<double, int>;
+    constexpr size_t kFew = 16;
+    Crossing few[kFew];
+    std::vector<Crossing> many(count > kFew ? count : 0);
+    Crossing* xs = count > kFew ? many.data() : few;
     for (int y = yStart; y < yEnd; ++y) {
         double sy = y + 0.5;
-        xs.clear();
-        for (const Edge& e : edges)
-            if (e.y0 <= sy && sy < e.y1) xs.push_back({e.x0 + (sy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir});
-        std::sort(xs.begin(), xs.end());
+        size_t n = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const Edge& e = edges[i];
+            if (e.y0 <= sy && sy < e.y1) xs[n++] = {e.x0 + (sy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir};
+        }
+        if (n == 2) {
+            if (xs[1] < xs[0]) std::swap(xs[0], xs[1]);
+        } else if (n > 2) {
+            std::sort(xs, xs + n);
+        }
         int wind = 0;
-        for (size_t i = 0; i + 1 < xs.size(); ++i) {
+        for (size_t i = 0; i + 1 < n; ++i) {
             wind += xs[i].second;
             bool inside = fillMode == WINDING ? wind != 0 : (i & 1) == 0;
             if (inside) {
@@ -144,6 +177,30 @@ template <class M> void fillPolygons(M& m, const std::vector<std::vector<Pt>>& p
             }
         }
     }
+}
+
+// The edges of a polygon from point i to i + 1 (and the last to the first),
+// horizontal ones left out; at most n.
+size_t edgesOf(const Pt* poly, size_t n, Edge* out) {
+    size_t count = 0;
+    for (size_t i = 0; i < n; ++i) {
+        Pt a = poly[i], b = poly[(i + 1) % n];
+        if (a.y == b.y) continue;
+        if (a.y < b.y) out[count++] = {a.x, a.y, b.x, b.y, 1};
+        else out[count++] = {b.x, b.y, a.x, a.y, -1};
+    }
+    return count;
+}
+
+// Fills the polygons into `m` by sampling pixel centres.
+template <class M>
+void fillPolygons(M& m, const std::vector<std::vector<Pt>>& polys, int fillMode) {
+    size_t total = 0;
+    for (const auto& poly : polys) total += poly.size();
+    std::vector<Edge> edges(total);
+    size_t count = 0;
+    for (const auto& poly : polys) count += edgesOf(poly.data(), poly.size(), edges.data() + count);
+    fillEdges(m, edges.data(), count, fillMode);
 }
 
 template <class M> void fillDisc(M& m, double cx, double cy, double r) {
@@ -301,7 +358,9 @@ template <class M> void paintMask(const Target& t, int rop2, uint32_t colour, M&
     m.runs([&](int y, int x0, int x1) {
         x0 = std::max(x0, static_cast<int>(t.limit.left));
         x1 = std::min(x1, static_cast<int>(t.limit.right));
-        if (y >= t.limit.top && y < t.limit.bottom && x0 < x1) paintSpanSolid(t, rop2, colour, y, x0, x1);
+        if (y < t.limit.top || y >= t.limit.bottom || x0 >= x1) return;
+        if (rop2 == R2_COPYPEN) std::fill(t.px.row(y) + x0, t.px.row(y) + x1, colour & 0xFFFFFF);
+        else paintSpanSolid(t, rop2, colour, y, x0, x1);
     });
 }
 
@@ -325,8 +384,9 @@ void wideLines(const Target& t, int rop2, const PenPaint& pen, const std::vector
         double vx = b.x - a.x, vy = b.y - a.y, len = std::hypot(vx, vy);
         if (len > 0) {
             double nx = -vy / len * r, ny = vx / len * r;
-            fillPolygons(m, {{{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}}},
-                         WINDING);
+            const Pt quad[4] = {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
+            Edge edges[4];
+            fillEdges(m, edges, edgesOf(quad, 4, edges), WINDING);
         }
         fillDisc(m, a.x, a.y, r);
         fillDisc(m, b.x, b.y, r);

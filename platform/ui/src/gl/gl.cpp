@@ -192,6 +192,10 @@ struct GlState {
     std::set<Hwnd> unshown;  // windows whose drawable holds unshown or owed rectangles
     int smallLists = 0;      // entries of all spaces marked small
     std::vector<GLuint> spareNames;  // made by the driver for lists, not yet handed out
+    // The program number each share-group name stands for in its space (a
+    // name belongs to one space), by name: a list copied from another
+    // context calls the same numbers in its own.
+    std::vector<uint32_t> numberOfName;
     // Contexts are released without a flush where the driver allows it
     // (unflushedRelease): switching between windows' contexts then no longer
     // hands each one's drawing to the rasterizer. What a context drew stays
@@ -824,9 +828,18 @@ GLuint newListName() {
     return name;
 }
 
+void noteName(GLuint name, uint32_t list) {
+    auto& numbers = st().numberOfName;
+    if (name >= numbers.size()) numbers.resize(std::max<size_t>(name + 1, numbers.size() + numbers.size() / 2));
+    numbers[name] = list;
+}
+
 GLuint mapList(GlContext* c, uint32_t list, bool define) {
     auto& e = c->space->lists.slot(list);
-    if (!e.name) e.name = newListName();
+    if (!e.name) {
+        e.name = newListName();
+        noteName(e.name, list);
+    }
     if (define) e.defined = true;
     return e.name;
 }
@@ -1220,8 +1233,10 @@ uint32_t genLists(int range) {
     }
     const GLuint names = glGenLists(range);
     if (!names) return 0;
-    for (int i = 0; i < range; ++i)
+    for (int i = 0; i < range; ++i) {
         lists.slot(first + static_cast<uint32_t>(i)) = {names + static_cast<GLuint>(i), true};
+        noteName(names + static_cast<GLuint>(i), first + static_cast<uint32_t>(i));
+    }
     return first;
 }
 
@@ -1299,6 +1314,44 @@ bool isList(uint32_t list) {
     // the share group) told nothing more, once for every figure compiled.
     const ListSpace::Entry* e = c->space->lists.find(list);
     return e && e->defined;
+}
+
+namespace {
+// The current context's name for the number that a list of context `from`
+// calls by name: the list this context's own compile would have called.
+// 0 when the number is defined in `from` but not here: the list a compile
+// here would have made first (a colour's, a width's) is missing.
+GLuint ownName(GLuint name, void* from) {
+    const auto& numbers = st().numberOfName;
+    if (name >= numbers.size() || numbers[name] == 0) return 0;
+    const uint32_t number = numbers[name];
+    GlContext* c = st().current;
+    if (const ListSpace::Entry* e = c->space->lists.find(number); e && e->defined) return e->name;
+    const ListSpace::Entry* theirs = static_cast<GlContext*>(from)->space->lists.find(number);
+    return theirs && theirs->defined ? 0 : mapList(c, number, false);
+}
+}  // namespace
+
+bool copyList(HGLRC from, uint32_t list) {
+    GlState& s = st();
+    GlContext* c = s.current;
+    if (!c || c->compiling || !from || from == c || list == 0 || !s.contexts.count(from)) return false;
+    const ListSpace::Entry* source = from->space->lists.find(list);
+    if (!source || !source->defined) return false;
+    auto& e = c->space->lists.slot(list);
+    const bool had = e.name != 0;
+    const GLuint name = mapList(c, list, false);
+    if (!retained::copyRecorded(source->name, name, ownName, from)) {
+        if (!had) {
+            // The number stays unmapped, as it was; its name goes back.
+            s.spareNames.push_back(name);
+            e = ListSpace::Entry{};
+        }
+        return false;
+    }
+    markSmall(e, false);
+    e.defined = true;
+    return true;
 }
 
 Hwnd currentWindow() { return st().current ? st().current->target.hwnd : nullptr; }

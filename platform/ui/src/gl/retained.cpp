@@ -536,6 +536,30 @@ void contextGone(EGLContext c) {
 int recordedLists() { return st().recorded; }
 int mirroredLists() { return st().mirrored; }
 
+bool copyRecorded(GLuint from, GLuint to, GLuint (*rename)(GLuint, void*), void* context) {
+    State& s = st();
+    if (s.mode != Mode::None || !s.currentOurs || from == to || to == 0 || to >= kMostNames) return false;
+    const List* source = find(from);
+    if (!source || !source->recorded) return false;
+    std::vector<uint64_t> words(source->words);
+    for (size_t at = 0; at < words.size();) {
+        const uint64_t h = words[at];
+        if (Op(uint8_t(h)) == Op::CallList) {
+            const GLuint target = rename(GLuint(h >> 32), context);
+            if (target == 0) return false;
+            words[at] = (h & 0xffffffffu) | uint64_t(target) << 32;
+        }
+        at += 1 + ((h >> 8) & 0xffffff);
+    }
+    List& l = slot(to);
+    l.words = std::move(words);
+    setRecorded(l, true);
+    l.inDriver = false;
+    if (l.mirrored) s.pending.push_back(to);
+    drainPending();
+    return true;
+}
+
 }  // namespace kvui::gl::retained
 
 using namespace kvui::gl::retained;  // NOLINT: the entry points below are GL's

@@ -32,6 +32,11 @@ bool recording();
 // eglMakeCurrent to know): any other context's lists are the driver's.
 void contextMade(void* context);
 void contextGone(void* context);
+// List to becomes a copy of the recorded list from, each list it calls named
+// by rename(name, context) (0: the copy is refused). False, and to left as
+// it was, when from is not recorded here, a list is being compiled, or a
+// call cannot be renamed.
+bool copyRecorded(uint32_t from, uint32_t to, uint32_t (*rename)(uint32_t, void*), void* context);
 // The lists the layer holds recorded, and of those the ones also compiled
 // into the driver (for tests).
 int recordedLists();

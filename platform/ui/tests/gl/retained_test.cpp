@@ -327,5 +327,78 @@ TEST_F(GlCanvas, WhileRecordingGLAnswersAsWhileCompiling) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A list copied into another window's context draws there what that
+// context's own compile of the same commands would: the lists it calls are
+// the second context's (its colour), a number defined in neither is called
+// once the second defines it, and a later compile in the first leaves the
+// copy as it was. A list calling what only the first defines, a driver list
+// and a copy asked for while compiling are refused, the list left as it was.
+TEST_F(GlCanvas, AListCopiedIntoAnotherContextCallsThatContextsLists) {
+    HDC dc2 = nullptr;
+    const Hwnd second = window(kSize, kSize, &dc2, 100);
+    const HGLRC theirs = context(dc2), ours = wglGetCurrentContext();
+    ASSERT_TRUE(theirs);
+    auto colour = [](uint32_t list, GLfloat r, GLfloat g, GLfloat b) {
+        gl::newStateList(list, GL_COMPILE);
+        glColor3f(r, g, b);
+        gl::endList();
+    };
+    auto figure = [](uint32_t list, uint32_t calls) {
+        gl::newList(list, GL_COMPILE);
+        gl::callList(calls);
+        glRecti(0, 0, 16, 16);
+        gl::callList(12);  // defined in neither context yet
+        gl::endList();
+    };
+    auto secondPixel = [&](int x, int y) {
+        SwapBuffers(dc2);
+        return clientPixel(second, x, kSize - 1 - y);
+    };
+    auto inSecond = [&] {
+        ASSERT_TRUE(wglMakeCurrent(dc2, theirs));
+        pixelProjection(kSize, kSize);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    };
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    colour(10, 1, 0, 0);
+    colour(14, 1, 1, 1);
+    figure(11, 10);
+    figure(13, 14);
+    gl::newList(15, GL_COMPILE);
+    glPixelZoom(1, 1);  // the driver's list
+    glRecti(0, 0, 8, 8);
+    gl::endList();
+    inSecond();
+    colour(10, 0, 1, 0);
+    ASSERT_TRUE(gl::copyList(ours, 11));
+    gl::callList(11);
+    EXPECT_EQ(secondPixel(8, 8), 0x00FF00u);
+    gl::newList(12, GL_COMPILE);
+    glColor3f(0, 0, 1);
+    glRecti(20, 20, 30, 30);
+    gl::endList();
+    glClear(GL_COLOR_BUFFER_BIT);
+    gl::callList(11);
+    EXPECT_EQ(secondPixel(25, 25), 0x0000FFu);
+    for (const uint32_t refused : {13u, 15u, 40u}) {
+        EXPECT_FALSE(gl::copyList(ours, refused)) << refused;
+        EXPECT_FALSE(gl::isList(refused)) << refused;
+    }
+    gl::newList(16, GL_COMPILE);
+    EXPECT_FALSE(gl::copyList(ours, 11));
+    gl::endList();
+    EXPECT_FALSE(gl::copyList(theirs, 11));  // from itself
+    ASSERT_TRUE(wglMakeCurrent(dc_, ours));
+    figure(11, 14);
+    inSecond();
+    gl::callList(11);
+    EXPECT_EQ(secondPixel(8, 8), 0x00FF00u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 }  // namespace
 }  // namespace kvgltest
