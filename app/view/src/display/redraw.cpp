@@ -211,12 +211,45 @@ int32_t run(int32_t w, const Keys& k, int32_t* failed, int32_t* nFailed)
                   static_cast<int32_t>(k.elems.size()), failed, nFailed);
 }
 
+// Redraws of fewer figures are always drawn figure by figure.
+constexpr size_t kWholeFrom = 1000;
+
+// The windows among w's (0 every window) that are drawn as they go and whose
+// sets under the figures' parents hold at most twice as many records as
+// the redraw takes: erasing and drawing each figure there costs more than
+// drawing the window once whole afterwards, as an undo draws it.
+std::vector<std::pair<int32_t, int32_t>> drawnWhole(int32_t w, const Keys& k)
+{
+    std::vector<std::pair<int32_t, int32_t>> out;  // (window, its draw mode)
+    if (k.elems.size() < kWholeFrom) return out;
+    std::vector<int32_t> parents(k.keys);
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    for (const int32_t win : windowsOf(w)) {
+        int32_t mode = -1;
+        if (kv::view::exists(win)) awGetDrawMode(win, &mode);
+        if (mode != 0 && mode != 1) continue;
+        int64_t held = 0;
+        for (const int32_t parent : parents) {
+            int32_t entry[5] = {}, found = 0, count = 0;
+            aoIdxLookup(win, parent, entry, &found);
+            if (found != 1 || entry[4] == 0) continue;
+            aoIdxNext(entry[4], &count);
+            held += count;
+        }
+        if (held > 0 && held <= 2 * static_cast<int64_t>(k.elems.size())) out.emplace_back(win, mode);
+    }
+    return out;
+}
+
 // The erase (lists deleted, records kept) and the redraw of the same
 // elements. The redraw compiles most of those lists again at once: emptying
 // each first cost as much as compiling it, so only the lists it did not
 // compile are emptied, after it.
 int32_t eraseAndRedraw(int32_t w, const Keys& k, int32_t* failed, int32_t* nFailed, bool redrawing = false)
 {
+    const auto whole = drawnWhole(w, k);
+    for (const auto& [win, mode] : whole) awSetDrawMode(win, 3);
     kvview::KeptLists kept, compiled;
     kvview::keepErasedLists(&kept);
     aodel0(0, w, k.keys.data(), k.elems.data(), static_cast<int32_t>(k.elems.size()));
@@ -233,6 +266,11 @@ int32_t eraseAndRedraw(int32_t w, const Keys& k, int32_t* failed, int32_t* nFail
         if (std::binary_search(compiled.begin(), compiled.end(), std::pair{win, list})) continue;
         awMakeCurrent(win, 0);
         ajDeleteLists(&list, 1);
+    }
+    for (const auto& [win, mode] : whole) {
+        awSetDrawMode(win, -1);
+        awRedrawWin(win);
+        if (mode != 0) awSetDrawMode(win, mode);
     }
     return r;
 }
