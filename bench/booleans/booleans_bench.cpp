@@ -2,7 +2,8 @@
 //  - avvcpt of 100,000 seeded points against a closed mesh of 1,944 faces
 //    (each side of a cube of side 10 cut into 18 x 18 squares), beside
 //    CGAL's Side_of_triangle_mesh over the mesh triangulated (an AABB tree
-//    built once);
+//    built once); ours through the grid of the faces' boxes (built in each
+//    iteration) and each point alone by the scan of every face;
 //  - avpl00 of a square of side 100 by 100 and by 1,000 seeded chords (bottom
 //    edge to top edge), beside CGAL's Arrangement_2 of the square's edges and
 //    the chords; the counter "status" shows where the division refuses.
@@ -133,35 +134,62 @@ std::vector<P3> seededPoints()
     return p;
 }
 
+int32_t pointsInside(Solid& s, const std::vector<P3>& points)
+{
+    int32_t inside = 0;
+    for (const P3& p : points) {
+        int32_t cls = 0;
+        const double* on = nullptr;
+        avvcpt(p.data(), &s.set, s.faces.data(), s.boxes.data(), s.frames.data(), &cls, &on);
+        inside += cls == 1;
+    }
+    return inside;
+}
+
+// The points through the grid of the faces, built in every iteration (the
+// AABB tree of CGAL is built once, outside the timing).
 void BM_PointsInSolid_Ours(benchmark::State& state)
 {
     m_adinit();
     m_a6z7es(0.001);
     Solid& s = solid();
     const std::vector<P3> points = seededPoints();
+    int32_t inside = 0;
     for (auto _ : state) {
-        int32_t inside = 0;
-        for (const P3& p : points) {
-            int32_t cls = 0;
-            const double* on = nullptr;
-            avvcpt(p.data(), &s.set, s.faces.data(), s.boxes.data(), s.frames.data(), &cls, &on);
-            inside += cls == 1;
-        }
+        avFaceGridOpen(&s.set, s.faces.data(), s.boxes.data());
+        inside = pointsInside(s, points);
+        avFaceGridClose();
         benchmark::DoNotOptimize(inside);
     }
+    state.counters["inside"] = inside;
 }
 BENCHMARK(BM_PointsInSolid_Ours)->Unit(benchmark::kMillisecond);
+
+// Each point alone, every face scanned.
+void BM_PointsInSolid_OursScanned(benchmark::State& state)
+{
+    m_adinit();
+    m_a6z7es(0.001);
+    Solid& s = solid();
+    const std::vector<P3> points = seededPoints();
+    int32_t inside = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(inside = pointsInside(s, points));
+    state.counters["inside"] = inside;
+}
+BENCHMARK(BM_PointsInSolid_OursScanned)->Unit(benchmark::kMillisecond);
 
 void BM_PointsInSolid_Cgal(benchmark::State& state)
 {
     Solid& s = solid();
     const std::vector<P3> points = seededPoints();
     const CGAL::Side_of_triangle_mesh<Mesh, K> side(s.mesh);
+    int32_t inside = 0;
     for (auto _ : state) {
-        int32_t inside = 0;
+        inside = 0;
         for (const P3& p : points) inside += side(K::Point_3(p[0], p[1], p[2])) == CGAL::ON_BOUNDED_SIDE;
         benchmark::DoNotOptimize(inside);
     }
+    state.counters["inside"] = inside;
 }
 BENCHMARK(BM_PointsInSolid_Cgal)->Unit(benchmark::kMillisecond);
 

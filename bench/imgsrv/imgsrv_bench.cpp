@@ -1,11 +1,14 @@
 // Reading a picture file through the image server against reading it in
 // process: a 4000 x 3000 PNG (the copy through the shared area and the
 // checks on both sides beside the decoding) and a 1 x 1 PNG (the round
-// trip of two requests alone).
+// trip of one request alone: the client knows the file's type from the
+// first). The run's folder is removed at its end.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "imgsrv/api.h"
 #include "imgsrv_fixture.h"
@@ -30,6 +33,13 @@ struct Setup {
         imgsrvtest::writePng(large, 4000, 3000, false);
         imgsrvtest::writePng(tiny, 1, 1, false);
         kv::imgsrv::setServerProgram(KV_IMGSRV_PROGRAM);
+    }
+    // The run's folder goes with it, the server first.
+    ~Setup()
+    {
+        kv::imgsrv::stopServer();
+        std::error_code e;
+        if (!folder.empty()) std::filesystem::remove_all(folder, e);
     }
 };
 

@@ -2,6 +2,8 @@
 // looked up again by name, in another order, beside a std::map of the same
 // names in the same run. Every fourth name is 30 bytes long and pairs of
 // them share their 24-byte key, so that those lookups read name records.
+// Each repetition registers into a fresh drawing and a cleared map; the
+// lookups ask the last drawing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -53,12 +56,14 @@ const Names& names()
 
 struct Drawing {
     int32_t master = 0, work = 0, db = 0;
-    Drawing()
+    explicit Drawing(int32_t n)
     {
-        m_adinit();
-        m_a1SetSlotCount(60000);
-        m_a2sdbver(1);
-        const std::string path = kvbench::root() + "/parts.mst";
+        if (n == 1) {
+            m_adinit();
+            m_a1SetSlotCount(60000);
+            m_a2sdbver(1);
+        }
+        const std::string path = kvbench::root() + "/parts" + std::to_string(n) + ".mst";
         m_aicopn0(path.c_str(), "OI", "INTO", &master);
         m_aicopn0((path + ".wrk").c_str(), "OI", "INTO", &work);
         if (m_a2init(&db, master, work) != 0 || m_a2open(db, "M", 0) != 0) std::abort();
@@ -71,17 +76,29 @@ struct Drawing {
     }
 };
 
-Drawing& drawing()
+std::vector<std::unique_ptr<Drawing>>& drawings()
 {
-    static Drawing d;
-    return d;
+    static std::vector<std::unique_ptr<Drawing>> all;
+    return all;
+}
+
+// The names registered in a fresh drawing.
+void registerAll()
+{
+    drawings().push_back(std::make_unique<Drawing>(int32_t(drawings().size()) + 1));
+    for (const std::string& name : names().names) {
+        int32_t id = 0;
+        if (abRegisterName(name.data(), int32_t(name.size()), &id) != 0) std::abort();
+    }
 }
 
 void BM_RegisterParts(benchmark::State& state)
 {
-    drawing();
     const Names& n = names();
     for (auto _ : state) {
+        state.PauseTiming();
+        drawings().push_back(std::make_unique<Drawing>(int32_t(drawings().size()) + 1));
+        state.ResumeTiming();
         for (const std::string& name : n.names) {
             int32_t id = 0;
             if (abRegisterName(name.data(), int32_t(name.size()), &id) != 0) std::abort();
@@ -92,7 +109,8 @@ void BM_RegisterParts(benchmark::State& state)
 
 void BM_FindParts(benchmark::State& state)
 {
-    drawing();
+    // Run alone (a filter), the lookups register the names first.
+    if (drawings().empty()) registerAll();
     const Names& n = names();
     for (auto _ : state) {
         for (const int32_t i : n.lookOrder) {
@@ -114,6 +132,9 @@ void BM_MapInsert(benchmark::State& state)
 {
     const Names& n = names();
     for (auto _ : state) {
+        state.PauseTiming();
+        mapStore().clear();
+        state.ResumeTiming();
         int32_t id = 0;
         for (const std::string& name : n.names) mapStore().emplace(name, ++id);
     }

@@ -2,7 +2,7 @@
 // name, one cell) into a fresh drawing, from a block in memory with the
 // repair after it and from a .qvb file through the file command, beside
 // filing the same 100,000 segment streams with b0AddCurCellFigure in the
-// same run. The goal is the import within 3 times the plain filing. The
+// same run. The goal is the import within twice the plain filing. The
 // export of the same 100,000 filed segments through the emitters into
 // memory runs beside the writer taking the prepared records of such a
 // stream one by one.
@@ -47,6 +47,14 @@ namespace {
 
 constexpr int32_t kObjects = 100000;
 
+// A setup that cannot be had ends the run, saying why, after the rows so far.
+[[noreturn]] void fatal(const char* what)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "qvf_bench: %s\n", what);
+    std::abort();
+}
+
 double words2(int32_t a, int32_t b)
 {
     const int32_t v[2] = {a, b};
@@ -67,7 +75,7 @@ void append(std::vector<double>& out, Build build)
 {
     std::array<double, 64> buffer{};
     int32_t count = 0;
-    if (build(buffer.data(), 64, &count) != 0 || count <= 0) std::abort();
+    if (build(buffer.data(), 64, &count) != 0 || count <= 0) fatal("a sample record was refused");
     out.insert(out.end(), buffer.begin(), buffer.begin() + count);
 }
 
@@ -97,7 +105,7 @@ const std::string& sampleFile()
     static const std::string path = [] {
         const std::string p = kvbench::root() + "/segments.qvb";
         FILE* f = std::fopen(p.c_str(), "wb");
-        if (!f) std::abort();
+        if (!f) fatal("the sample file cannot be written");
         const std::vector<double>& w = sampleBlock();
         std::fwrite(w.data(), sizeof(double), w.size(), f);
         std::fclose(f);
@@ -109,11 +117,11 @@ const std::string& sampleFile()
 int32_t openDatabase(const std::string& stem, int32_t* master, int32_t* work)
 {
     int32_t id = 0, previous = 0, first = 0;
-    if (m_aicopn0((stem + ".mst").c_str(), "OI", "OVER", master) != 0) std::abort();
-    if (m_aicopn0((stem + ".wrk").c_str(), "OI", "OVER", work) != 0) std::abort();
-    if (m_a2init(&id, *master, *work) != 0 || m_a2open(id, "M", 0) != 0) std::abort();
+    if (m_aicopn0((stem + ".mst").c_str(), "OI", "OVER", master) != 0) fatal("no master file");
+    if (m_aicopn0((stem + ".wrk").c_str(), "OI", "OVER", work) != 0) fatal("no work file");
+    if (m_a2init(&id, *master, *work) != 0 || m_a2open(id, "M", 0) != 0) fatal("the database does not open");
     m_a2xvcb(id, &previous);
-    if (m_a4cwk(&first) != 0) std::abort();
+    if (m_a4cwk(&first) != 0) fatal("no first record");
     return id;
 }
 
@@ -140,7 +148,7 @@ public:
         m_adinit();
         azerr = 0;
         m_azsoflg(0);
-        if (a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1) != 0) std::abort();
+        if (a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1) != 0) fatal("no kind tables at " KV_KIND_TABLES_SHIPPED);
         m_a1SetSlotCount(200);
         m_a2sdbver(1);
         FigureServices f = kv::db::figureServices();
@@ -162,7 +170,8 @@ public:
         drawing_ = openDatabase(kvbench::root() + "/drawing", &master_, &work_);
         B0INIT();
         int32_t cell = 0;
-        if (b0FindOrNewCell(3, 2, b0GetLayerId(3, 1), b0GetGroupId(3, 1), &cell) > 10 || cell <= 0) std::abort();
+        if (b0FindOrNewCell(3, 2, b0GetLayerId(3, 1), b0GetGroupId(3, 1), &cell) > 10 || cell <= 0)
+            fatal("no current cell");
         b0SetCurrent(3, 1, 1);
         kv::qvf::setScratchDatabase(scratch_);
         kv::qvf::start();
@@ -371,7 +380,7 @@ std::string renderText(const std::vector<double>& words)
     size_t size = 0;
     FILE* f = open_memstream(&buffer, &size);
     m_cdtini(1, 1);
-    if (m_cdtout(f, words.data(), static_cast<int32_t>(words.size())) != 0) std::abort();
+    if (m_cdtout(f, words.data(), static_cast<int32_t>(words.size())) != 0) fatal("the text writer refused");
     std::fclose(f);
     std::string out(buffer, size);
     std::free(buffer);
@@ -388,7 +397,7 @@ BENCHMARK(QvtWriteOf100000Segments)->Unit(benchmark::kMillisecond)->Iterations(3
 void QvtReadOf100000Segments(benchmark::State& state)
 {
     m_adinit();
-    if (acLoadProgramStore(KV_CL_SHIPPED_STORE, -1) != 0) std::abort();
+    if (acLoadProgramStore(KV_CL_SHIPPED_STORE, -1) != 0) fatal("no program store at " KV_CL_SHIPPED_STORE);
     std::string text = renderText(segmentRecords());
     std::vector<double> area(1000);
     for (auto _ : state) {
@@ -396,7 +405,10 @@ void QvtReadOf100000Segments(benchmark::State& state)
         int32_t records = 0, got = 0;
         while (CETIN(f, area.data(), 1000, &got) == 0 && got > 0) ++records;
         std::fclose(f);
-        if (records != 100000) std::abort();
+        if (records != 100000) {
+            state.SkipWithError("the text read back is not 100,000 records");
+            break;
+        }
     }
     m_adterm();
 }

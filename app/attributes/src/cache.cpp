@@ -38,6 +38,7 @@ void resetState()
 {
     CacheState& c = cache();
     c = CacheState{};
+    nameMemoForget(0);
     gPanel = arPanelState{};
 }
 
@@ -68,6 +69,7 @@ void saveLastId()
 // key-file database, which is current).
 void dropKeyFile(int32_t id, int32_t control)
 {
+    if (id > 0) nameMemoForget(id);
     if (id > 0) {
         m_k4adel(id);
         m_k4clos(id);
@@ -81,6 +83,7 @@ void forgetStaleKeyFiles()
 {
     CacheState& c = cache();
     if (c.index.empty() || c.keyFilesIn == keyFileDatabase()) return;
+    nameMemoForget(0);
     if (entryOf(c.owner) != nullptr) {
         c.owner = 0;
         c.nameFile = c.idFile = 0;

@@ -133,7 +133,7 @@ constexpr char kItemSetName[] = "%&属性項目";
 constexpr char kItemVariable[] = "属性項目";
 constexpr char kTableSetName[] = "一般表";
 constexpr char kTableVariable[] = "一般表  ";
-constexpr int32_t kNameKeyBytes = 20;
+constexpr int32_t kNameKeyBytes = kNameKeyWidth;
 constexpr int32_t kMaxSubName = 28;
 
 int32_t nameLength(const char* s) { return static_cast<int32_t>(std::strlen(s)); }
@@ -157,6 +157,8 @@ int32_t findDefinition(std::string_view name)
         char key[kNameKeyBytes];
         nameKey(name, key);
         const int32_t prefix = static_cast<int32_t>(std::min<size_t>(name.size(), kNameKeyBytes));
+        bool answered = false;
+        if (const int32_t r = nameMemoFind(c.nameFile, key, name, &answered); answered) return r;
         int32_t entry[6] = {};
         const int32_t saved = azerr;
         int32_t st = m_k4fget(c.nameFile, key, prefix, entry);
@@ -238,13 +240,16 @@ constexpr int32_t kRenameUndoWords = 2 + 2 * (1 + kNameKeyBytes / 4);
 int32_t deleteNameEntry(int32_t file, const char* key, int32_t prefix, int32_t record)
 {
     if (prefix <= 0) prefix = kNameKeyBytes;  // a count of 0 would read at the cursor
+    const uint64_t before = nameMemoBefore(file);
     int32_t got[6] = {};
     int32_t st = m_k4fget(file, key, prefix, got);
     while (st == 0 && std::memcmp(got, key, static_cast<size_t>(prefix)) == 0 && got[5] != record)
         st = m_k4fget(file, key, 0, got);
     if (st != 0) return st;
     if (std::memcmp(got, key, static_cast<size_t>(prefix)) != 0) return kv::fail(11);
-    return m_k4fdel(file, key, 0, got);
+    st = m_k4fdel(file, key, 0, got);
+    if (st == 0) nameMemoDelete(file, before, reinterpret_cast<const char*>(got), record);
+    return st;
 }
 
 int32_t putNameEntry(int32_t file, const char* key, int32_t record)
@@ -252,7 +257,10 @@ int32_t putNameEntry(int32_t file, const char* key, int32_t record)
     int32_t entry[6];
     std::memcpy(entry, key, kNameKeyBytes);
     entry[5] = record;
-    return m_k4fput(file, key, kNameKeyBytes, entry, "INTO");
+    const uint64_t before = nameMemoBefore(file);
+    const int32_t st = m_k4fput(file, key, kNameKeyBytes, entry, "INTO");
+    if (st == 0) nameMemoPut(file, before, key, record);
+    return st;
 }
 
 // Action 1: the definition's entries leave the key files.

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hlwaz/date.h"
@@ -54,6 +55,20 @@ void putVariable(const char* name8, int32_t value);
 int32_t keyFileDatabase();
 // The key files built for a drawing; false (both 0) when it has none.
 bool keyFilesOf(int32_t database, int32_t* nameFile, int32_t* idFile);
+
+// The name key file's copy in memory (namememo.cpp). Its keys are the
+// first kNameKeyWidth bytes of the names, blank padded.
+inline constexpr int32_t kNameKeyWidth = 20;
+// The record of the name under its key, as the file's lookup finds it;
+// *answered false when the lookup is left to the file.
+int32_t nameMemoFind(int32_t file, const char* key, std::string_view name, bool* answered);
+// Taken before a change of the file and handed to the call after it: the
+// copy follows the change when it held before it.
+uint64_t nameMemoBefore(int32_t file);
+void nameMemoPut(int32_t file, uint64_t before, const char* key, int32_t record);
+void nameMemoDelete(int32_t file, uint64_t before, const char* key, int32_t record);
+// The copy of a file that is closed (0: of every file).
+void nameMemoForget(int32_t file);
 
 }  // namespace kv::attributes
 

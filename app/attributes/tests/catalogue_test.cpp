@@ -190,6 +190,57 @@ TEST_F(Catalogue, LongNamesAreFoundByTheirFullNamesWithAndWithoutKeyFiles)
     kv::attributes::refuseKeyFiles(false);
 }
 
+// The lookups answer as the name key file's own search whatever changes the
+// file: entries taken out and put back behind them, and a name two records
+// bear (the first in the file's order), before and after the lookups read
+// the file again.
+TEST_F(Catalogue, LookupsByNameFollowTheNameKeyFileWhateverChangesIt)
+{
+    const int32_t record = definition(define("部屋名", 4));
+    const int32_t other = definition(define("廊下", 4));
+    const int32_t file = kv::attributes::nameKeyFile();
+    ASSERT_GT(file, 0);
+    const auto byName = [](const char* name) {
+        int32_t found = -1;
+        arItemDefByName(name, len(name), &found);
+        return found;
+    };
+    char key[20];
+    std::memset(key, ' ', sizeof key);
+    std::memcpy(key, "部屋名", std::strlen("部屋名"));
+    // The file's search: the first entry under the key whose record bears the name.
+    const auto searched = [&](const char* name) {
+        int32_t entry[6] = {};
+        for (int32_t st = m_k4fget(file, key, len(name), entry); st == 0 && std::memcmp(entry, key, 20) == 0;
+             st = m_k4fget(file, nullptr, 0, entry))
+            if (nameOf(entry[5]) == name) return entry[5];
+        return 0;
+    };
+    EXPECT_EQ(byName("部屋名"), record);
+    int32_t entry[6] = {};
+    ASSERT_EQ(m_k4fget(file, key, 20, entry), 0);
+    ASSERT_EQ(m_k4fdel(file, key, 0, entry), 0);
+    EXPECT_EQ(byName("部屋名"), 0);
+    EXPECT_EQ(byName("廊下"), other);
+    ASSERT_EQ(m_k4fput(file, key, 20, entry, "INTO"), 0);
+    EXPECT_EQ(byName("部屋名"), record);
+
+    // The second record takes the name; its entry goes in beside the first.
+    m_a5pnam(other, "部屋名", len("部屋名"));
+    int32_t second[6] = {};
+    std::memcpy(second, key, 20);
+    second[5] = other;
+    ASSERT_EQ(m_k4fput(file, key, 20, second, "INTO"), 0);
+    const int32_t first = searched("部屋名");
+    ASSERT_NE(first, 0);
+    // The file searched, then read again whole, then the copy.
+    for (int32_t round = 0; round < 4; ++round) EXPECT_EQ(byName("部屋名"), first) << round;
+    // Named back: one record bears the name again, the other under its own key.
+    m_a5pnam(other, "廊下", len("廊下"));
+    EXPECT_EQ(byName("部屋名"), record);
+    EXPECT_EQ(byName("廊下"), other);
+}
+
 TEST_F(Catalogue, TableItemsLinkTheirHeader)
 {
     const int32_t first = define("表1", 12);

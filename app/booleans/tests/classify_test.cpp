@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "booleans/faceset.h"
 #include "booleans/start.h"
@@ -209,6 +212,65 @@ TEST_F(Classify, NoWorkMemoryIsTwentyAndWritesNothing)
     EXPECT_EQ(avvcptNearest(p, &box.set, box.faces.data(), box.boxes.data(), box.frames.data(), &cls, &on), 20);
     EXPECT_EQ(cls, 9);
     EXPECT_EQ(kvtest::openLevelNames(), held) << "every level of the classifier closed";
+}
+
+// Points on and near a 96-gon prism (on its faces, edges and vertices, and
+// seeded around it) get the same class and face with a grid open as by the
+// scan, nested grids and a close too many included.
+TEST_F(Classify, AGridOfTheFacesAnswersAsTheScan)
+{
+    FaceSet prism(kvtest::PRISM(96, 5, 2, {0, 0, 0}, -3, 4));
+    ASSERT_GE(prism.set.faceCount, 64);
+    std::vector<kvtest::P3> points;
+    std::mt19937 rng(96);
+    std::uniform_real_distribution<double> u(-6, 6);
+    for (int i = 0; i < 3000; ++i) points.push_back({u(rng), u(rng), u(rng)});
+    for (const double* f : prism.faces) {
+        int32_t values = 0;
+        std::memcpy(&values, reinterpret_cast<const char*>(f + 1) + 4, 4);
+        points.push_back({f[2], f[3], f[4]});
+        points.push_back({0.5 * (f[2] + f[5]), 0.5 * (f[3] + f[6]), 0.5 * (f[4] + f[7])});
+        kvtest::P3 mid{0, 0, 0};
+        for (int32_t k = 0; k < values; k += 3)
+            for (int a = 0; a < 3; ++a) mid[size_t(a)] += f[2 + k + a] * 3 / values;
+        points.push_back(mid);
+    }
+    std::vector<std::pair<int32_t, const double*>> scanned;
+    for (const kvtest::P3& p : points) {
+        const double* on = nullptr;
+        const int32_t cls = classify(prism, p.data(), &on);
+        scanned.push_back({cls, on});
+    }
+    int32_t inside = 0, onFace = 0;
+    for (const auto& [cls, on] : scanned) inside += cls == 1, onFace += cls == -1;
+    EXPECT_GT(inside, 300);
+    EXPECT_GT(onFace, 250);
+
+    avFaceGridClose();  // none open: nothing happens
+    ASSERT_EQ(avFaceGridOpen(&prism.set, prism.faces.data(), prism.boxes.data()), 0);
+    ASSERT_EQ(avFaceGridOpen(&prism.set, prism.faces.data(), prism.boxes.data()), 0);
+    for (int depth = 2; depth >= 1; --depth) {
+        for (size_t i = 0; i < points.size(); ++i) {
+            const double* on = nullptr;
+            const int32_t cls = classify(prism, points[i].data(), &on);
+            ASSERT_EQ(cls, scanned[i].first) << "point " << i << " depth " << depth;
+            ASSERT_EQ(on, scanned[i].second) << "point " << i;
+            int32_t nearest = 9, scan = 9;
+            const double* a = nullptr;
+            const double* b = nullptr;
+            avvcptNearest(points[i].data(), &prism.set, prism.faces.data(), prism.boxes.data(), prism.frames.data(),
+                          &nearest, &a);
+            if (depth == 1) {
+                avFaceGridClose();
+                avvcptNearest(points[i].data(), &prism.set, prism.faces.data(), prism.boxes.data(), prism.frames.data(),
+                              &scan, &b);
+                avFaceGridOpen(&prism.set, prism.faces.data(), prism.boxes.data());
+                ASSERT_EQ(nearest, scan) << "point " << i;
+                ASSERT_EQ(a, b) << "point " << i;
+            }
+        }
+        avFaceGridClose();
+    }
 }
 
 }  // namespace

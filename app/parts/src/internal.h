@@ -157,6 +157,8 @@ void nameKey(const char* name, int32_t length, int32_t key[kKeyWords]);
 // Whether a name record lies in the current database (the part set's member or a class).
 int32_t recordType(int32_t record);
 void resetNames();
+// Drops the copy in memory of a name index that is closed (index > 0).
+void forgetIndexCopy(int32_t index);
 // Makes the current slot's indexes of the kind those of its current
 // directory; the slot's open item of that kind.
 int32_t activateKind(int32_t kind);

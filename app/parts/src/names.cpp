@@ -18,6 +18,7 @@
 #include "db/altsets.h"
 #include "db/delete.h"
 #include "db/fields.h"
+#include "db/keycopy.h"
 #include "hlwa4/keyfile.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
@@ -84,7 +85,61 @@ int32_t slotDb(int32_t kind)
     return c ? c->database : 0;
 }
 
+// The name indexes' copies in memory, for the lookups that only ask
+// whether a name is there and which record it names (abfget's answer,
+// without its cursor).
+kv::db::KeyFileCopy& indexCopies()
+{
+    static kv::db::KeyFileCopy c(kKeyWords, kEntryWords);
+    return c;
+}
+
+// abfget's result, status and entry, from the index's copy when it holds
+// and answers; else abfget's own.
+int32_t findNamed(int32_t index, const int32_t* key, const char* name, int32_t length, int32_t* entry)
+{
+    if (index <= 0) return abfget(index, key, name, length, entry);
+    bool held = false;
+    const kv::db::KeyFileCopy::Bucket* b = indexCopies().find(index, key, &held);
+    if (!held) return abfget(index, key, name, length, entry);
+    if (!b) {
+        gLastStatus = 11;
+        return kv::fail(1);
+    }
+    int32_t found = 0;
+    bool answered = true;
+    if (length < kKeyBytes) {
+        // The first entry of the key, whatever its name.
+        if (!b->ordered && b->size() > 1) return abfget(index, key, name, length, entry);
+        found = b->first;
+    } else {
+        std::string whole;
+        b->each([&](int32_t record) {
+            if (!wholeName(record, &whole) || whole.size() != static_cast<size_t>(length) ||
+                std::memcmp(whole.data(), name, whole.size()) != 0)
+                return true;
+            if (found != 0) {
+                answered = false;  // two of them, in an order not known
+                return false;
+            }
+            found = record;
+            return !b->ordered;
+        });
+        if (!answered) return abfget(index, key, name, length, entry);
+    }
+    gLastStatus = 0;
+    if (found == 0) return kv::fail(1);
+    std::memcpy(entry, key, kKeyWords * sizeof(int32_t));
+    entry[6] = found;
+    return 0;
+}
+
 }  // namespace
+
+void forgetIndexCopy(int32_t index)
+{
+    if (index > 0) indexCopies().forget(index);
+}
 
 int32_t trimmedLength(const char* text, int32_t length)
 {
@@ -129,6 +184,7 @@ void resetNames()
 {
     gLastStatus = 0;
     gKeepGlobal = false;
+    indexCopies().forget(0);
 }
 
 }  // namespace kv::parts
@@ -171,7 +227,7 @@ int32_t abFindNameIn(int32_t kind, const char* name, int32_t length, int32_t* id
     int32_t key[kKeyWords], entry[kEntryWords] = {};
     nameKey(name, length, key);
     if (d->currentIndex > 0) {
-        const int32_t r = abfget(d->currentIndex, key, name, length, entry);
+        const int32_t r = findNamed(d->currentIndex, key, name, length, entry);
         if (r == 0) {
             *id = entry[6];
             return 0;
@@ -179,7 +235,7 @@ int32_t abFindNameIn(int32_t kind, const char* name, int32_t length, int32_t* id
         if (r != 1 || gLastStatus != 11) return r;
     }
     if (d->globalIndex > 0) {
-        const int32_t r = abfget(d->globalIndex, key, name, length, entry);
+        const int32_t r = findNamed(d->globalIndex, key, name, length, entry);
         if (r == 1 && gLastStatus == 11) return 0;
         if (r != 0) return r;
         const int32_t part = entry[6];
@@ -264,10 +320,10 @@ int32_t abRegisterNameIn(int32_t kind, const char* name, int32_t length, int32_t
     int32_t key[kKeyWords], entry[kEntryWords] = {};
     nameKey(name, length, key);
     const int32_t look = d->globalIndex > 0 ? d->globalIndex : d->currentIndex;
-    const int32_t found = abfget(look, key, name, length, entry);
+    const int32_t found = findNamed(look, key, name, length, entry);
     if (found == 0) return kv::fail(2);
     if (found != 1) return kv::fail(3);
-    if (d->globalIndex > 0 && abfget(d->currentIndex, key, name, length, entry) == 0) return kv::fail(2);
+    if (d->globalIndex > 0 && findNamed(d->currentIndex, key, name, length, entry) == 0) return kv::fail(2);
     int32_t record = *id;
     const bool made = record == 0;
     if (made) {
@@ -284,19 +340,23 @@ int32_t abRegisterNameIn(int32_t kind, const char* name, int32_t length, int32_t
     };
     std::memcpy(entry, key, sizeof key);
     entry[6] = record;
+    uint64_t before = indexCopies().before(d->currentIndex);
     if (m_k4fput(d->currentIndex, key, kKeyWords, entry, "INTO") != 0) {
         undo();
         return kv::fail(3);
     }
+    indexCopies().put(d->currentIndex, before, key, record);
     if (d->globalIndex > 0) {
         int32_t global[kEntryWords];
         std::memcpy(global, entry, sizeof global);
+        before = indexCopies().before(d->globalIndex);
         if (m_k4fput(d->globalIndex, key, kKeyWords, global, "INTO") != 0) {
             // Nothing changed: the part is in neither index.
             dropEntry(d->currentIndex, key, record);
             undo();
             return kv::fail(3);
         }
+        indexCopies().put(d->globalIndex, before, key, record);
     }
     const int32_t owner = m_a4sfn(record, kContains) == 1 ? m_a4sf1(record, kContains) : 0;
     if (owner > 0 && owner != d->openItem) m_a4d(owner, kMembers, record, kContains);

@@ -631,6 +631,8 @@ void abCloseCurrentDir(int32_t kind)
     if (!d) return;
     if (d->database != 0) {
         DbScope scope(d->database);
+        forgetIndexCopy(d->currentIndex);
+        forgetIndexCopy(d->globalIndex);
         if (d->currentIndex > 0) m_k4clos(d->currentIndex);
         if (d->globalIndex > 0) m_k4clos(d->globalIndex);
     }

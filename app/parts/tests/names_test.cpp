@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "hlwa4/record.h"
 #include "hlwa4/keyfile.h"
@@ -52,6 +53,55 @@ TEST_F(Names, PartsSharingTheirFirst24BytesAreToldApartByTheirWholeNames)
     // A registered part belongs to the open class.
     EXPECT_EQ(m_a4sf1(ida, 15), cls_);
     EXPECT_EQ(partClass(ida), 0);
+}
+
+// Lookups answer as the index's own search (abfget) whatever changes the
+// index: an entry taken out and put back behind them, and a second entry
+// under a short name's key, before and after the lookups read it again.
+TEST_F(Names, LookupsFollowTheIndexWhateverChangesIt)
+{
+    const char* longA = "ABCDEFGHIJKLMNOPQRSTUVWXyz1";
+    const char* longB = "ABCDEFGHIJKLMNOPQRSTUVWXyz22";
+    int32_t chair = 0, a = 0, b = 0;
+    ASSERT_EQ(abRegisterName("椅子", len("椅子"), &chair), 0);
+    ASSERT_EQ(abRegisterName(longA, len(longA), &a), 0);
+    ASSERT_EQ(abRegisterName(longB, len(longB), &b), 0);
+    const int32_t index = kv::parts::currentDir(1)->currentIndex;
+    ASSERT_GT(index, 0);
+    int32_t key[6];
+    std::memset(key, ' ', sizeof key);
+    std::memcpy(key, "椅子", std::strlen("椅子"));
+    const auto found = [](const char* name) {
+        int32_t id = -1;
+        const int32_t r = abFindName(name, -1, &id);
+        return std::make_pair(r, id);
+    };
+    EXPECT_EQ(found("椅子"), std::make_pair(0, chair));
+    EXPECT_EQ(found(longA), std::make_pair(0, a));
+    EXPECT_EQ(found(longB), std::make_pair(0, b));
+    EXPECT_EQ(found("ABCDEFGHIJKLMNOPQRSTUVWXzzz").first, 1);
+
+    int32_t entry[7] = {};
+    ASSERT_EQ(m_k4fget(index, key, 6, entry), 0);
+    ASSERT_EQ(m_k4fdel(index, key, 0, entry), 0);
+    EXPECT_EQ(found("椅子"), std::make_pair(0, 0));
+    EXPECT_EQ(found(longA), std::make_pair(0, a));
+    ASSERT_EQ(m_k4fput(index, key, 6, entry, "INTO"), 0);
+    EXPECT_EQ(found("椅子"), std::make_pair(0, chair));
+
+    // A second entry under the key, naming another part: the first in the
+    // index's order, as abfget finds it.
+    int32_t second[7];
+    std::memcpy(second, key, sizeof key);
+    second[6] = a;
+    ASSERT_EQ(m_k4fput(index, key, 6, second, "INTO"), 0);
+    int32_t first[7] = {};
+    ASSERT_EQ(abfget(index, key, "椅子", len("椅子"), first), 0);
+    for (int32_t round = 0; round < 4; ++round) EXPECT_EQ(found("椅子"), std::make_pair(0, first[6])) << round;
+    // Registering the long names again is refused by the copy as by the index.
+    int32_t again = 0;
+    EXPECT_EQ(abRegisterName(longA, len(longA), &again), 2);
+    EXPECT_EQ(again, 0);
 }
 
 TEST_F(Names, RegisteringRefusesAnExistingOrEmptyName)

@@ -4,10 +4,18 @@
 // Invariants
 //  - A list id is 0 or an open key file of the scratch database; its control
 //    record is 0 exactly when the id is 0.
+//  - A list's entries are held in memory while its id is not 0, in key
+//    order, the entries of one key in the order they came: an import puts
+//    one entry an object, and a put into the key file's tree cost a third
+//    of the import. Its key file stays open (and empty) as the list's
+//    being there.
 //  - Every list call leaves the caller's current database current.
 #include "qvf/worklists.h"
 
+#include <array>
 #include <cstring>
+#include <map>
+#include <new>
 
 #include "hlwa4/database.h"
 #include "hlwa4/keyfile.h"
@@ -28,6 +36,7 @@ constexpr int32_t kLists = 5;
 struct WorkState {
     int32_t file[kLists] = {};
     int32_t control[kLists] = {};
+    std::array<std::multimap<int32_t, int32_t>, kLists> entries;
     int32_t scratchOverride = 0;
     ExchangeFrameCache frames{};
     ExchangeImportState import{};
@@ -66,21 +75,27 @@ int32_t openList(int32_t list)
     return gWork.file[list - 1];
 }
 
-// The entry of key in the open list file id; false when it has none. The
-// caller's status is kept.
-bool findEntry(int32_t id, int32_t key, int32_t* entry)
+std::multimap<int32_t, int32_t>& entriesOf(int32_t list) { return gWork.entries[size_t(list - 1)]; }
+
+// The first entry of key in the list; end() when it has none.
+std::multimap<int32_t, int32_t>::iterator firstOf(int32_t list, int32_t key)
 {
-    const int32_t saved = azerr;
-    const bool found = m_k4fget(id, &key, 1, entry) == 0 && entry[0] == key;
-    azerr = saved;
-    return found;
+    auto& m = entriesOf(list);
+    const auto at = m.lower_bound(key);
+    return at != m.end() && at->first == key ? at : m.end();
 }
 
-int32_t putEntry(int32_t id, int32_t key, int32_t value, const char* mode)
+// Stores the pair after the entries of its key; with once, only when the
+// key has none.
+int32_t putEntry(int32_t list, int32_t key, int32_t value, bool once)
 {
-    ScratchScope scope;
-    int32_t entry[2] = {key, value};
-    if (m_k4fput(id, &key, 1, entry, mode) != 0) return kv::fail(1);
+    auto& m = entriesOf(list);
+    if (once && firstOf(list, key) != m.end()) return kv::fail(1);
+    try {
+        m.emplace_hint(m.end(), key, value);
+    } catch (const std::bad_alloc&) {
+        return kv::fail(1);
+    }
     return 0;
 }
 
@@ -157,13 +172,11 @@ void ceRefreshFrameIds(void)
     gWork.import.sheetCreated = 0;
     kv::qvf::refreshFrames();
     kv::qvf::resetImportMaps();
+    for (auto& m : gWork.entries) m.clear();
     {
         ScratchScope scope;
         for (int32_t k = 0; k < kv::qvf::kLists; ++k) {
-            if (gWork.file[k] != 0) {
-                m_k4adel(gWork.file[k]);
-                continue;
-            }
+            if (gWork.file[k] != 0) continue;
             if (!scope.ok()) continue;
             const int32_t saved = azerr;
             int32_t control = 0, id = 0;
@@ -185,129 +198,85 @@ void ceRefreshFrameIds(void)
 
 void ceKeySetsDrop(void)
 {
-    ScratchScope scope;
-    for (int32_t k = 0; k < kv::qvf::kLists; ++k)
-        if (gWork.file[k] != 0) m_k4adel(gWork.file[k]);
+    for (auto& m : gWork.entries) m.clear();
 }
 
 int32_t ceWorkListGet(int32_t list, int32_t key, int32_t* value)
 {
-    const int32_t id = kv::qvf::openList(list);
-    if (id == 0) return kv::fail(1);
-    ScratchScope scope;
-    int32_t entry[2] = {};
-    if (!kv::qvf::findEntry(id, key, entry)) {
+    if (kv::qvf::openList(list) == 0) return kv::fail(1);
+    const auto at = kv::qvf::firstOf(list, key);
+    if (at == kv::qvf::entriesOf(list).end()) {
         *value = 0;
         return kv::fail(1);
     }
-    *value = entry[1];
+    *value = at->second;
     return 0;
 }
 
 int32_t ceWorkListAdd(int32_t list, int32_t key, int32_t value)
 {
-    const int32_t id = kv::qvf::openList(list);
-    if (id == 0) return kv::fail(1);
-    return kv::qvf::putEntry(id, key, value, "INTO");
+    if (kv::qvf::openList(list) == 0) return kv::fail(1);
+    return kv::qvf::putEntry(list, key, value, false);
 }
 
 int32_t ceWorkListHasPair(int32_t list, int32_t key, int32_t value)
 {
-    const int32_t id = kv::qvf::openList(list);
-    if (id == 0) return 1;
-    ScratchScope scope;
-    const int32_t saved = azerr;
-    int32_t entry[2] = {};
-    int32_t r = m_k4fget(id, &key, 1, entry);
-    while (r == 0 && entry[0] == key) {
-        if (entry[1] == value) {
-            azerr = saved;
-            return 0;
-        }
-        r = m_k4fget(id, nullptr, 0, entry);
-    }
-    azerr = saved;
+    if (kv::qvf::openList(list) == 0) return 1;
+    const auto [from, to] = kv::qvf::entriesOf(list).equal_range(key);
+    for (auto at = from; at != to; ++at)
+        if (at->second == value) return 0;
     return 1;
 }
 
 int32_t cekput(int32_t list, int32_t key, int32_t value)
 {
-    const int32_t id = kv::qvf::openList(list);
-    if (id == 0) return kv::fail(1);
+    if (kv::qvf::openList(list) == 0) return kv::fail(1);
     if (list == 5) {
         if (ceWorkListHasPair(5, key, value) == 0) return 0;
         return ceWorkListAdd(5, key, value);
     }
-    return kv::qvf::putEntry(id, key, value, "TO");
+    return kv::qvf::putEntry(list, key, value, true);
 }
 
 int32_t ceWorkListDelete(int32_t list, int32_t key)
 {
-    const int32_t id = kv::qvf::openList(list);
-    if (id == 0) return kv::fail(1);
-    ScratchScope scope;
-    const int32_t saved = azerr;
-    int32_t entry[2] = {};
-    const int32_t r = m_k4fdel(id, &key, 1, entry);
-    azerr = saved;
-    return r == 0 ? 0 : kv::fail(1);
+    if (kv::qvf::openList(list) == 0) return kv::fail(1);
+    const auto at = kv::qvf::firstOf(list, key);
+    if (at == kv::qvf::entriesOf(list).end()) return kv::fail(1);
+    kv::qvf::entriesOf(list).erase(at);
+    return 0;
 }
 
 int32_t ceWorkListMarkSkipped(int32_t list, int32_t key)
 {
-    const int32_t id = kv::qvf::openList(list);
-    if (id == 0) return kv::fail(1);
-    ScratchScope scope;
-    int32_t entry[2] = {};
-    if (!kv::qvf::findEntry(id, key, entry)) return 1;
-    const int32_t saved = azerr;
-    entry[1] = -1;
-    const int32_t r = m_k4cput(id, entry);
-    azerr = saved;
-    return r == 0 ? 0 : kv::fail(1);
+    if (kv::qvf::openList(list) == 0) return kv::fail(1);
+    const auto at = kv::qvf::firstOf(list, key);
+    if (at == kv::qvf::entriesOf(list).end()) return 1;
+    at->second = -1;
+    return 0;
 }
 
 void ceWorkListCounts(int32_t* counts)
 {
     for (int32_t k = 1; k <= kv::qvf::kLists; ++k) {
         counts[k - 1] = 0;
-        const int32_t id = kv::qvf::openList(k);
-        if (id == 0) continue;
-        ScratchScope scope;
-        int32_t n = 0;
-        m_k4qrn(id, &n);
-        counts[k - 1] = n;
+        if (kv::qvf::openList(k) == 0) continue;
+        counts[k - 1] = static_cast<int32_t>(kv::qvf::entriesOf(k).size());
     }
 }
 
 int32_t ceWorkListDump(int32_t list, int32_t* keys, int32_t* values, int32_t capacity, int32_t* n)
 {
-    const int32_t id = kv::qvf::openList(list);
-    if (id == 0) return kv::fail(1);
-    ScratchScope scope;
-    int32_t count = 0;
-    m_k4qrn(id, &count);
-    if (count > capacity) return kv::fail(1);
-    if (count == 0) {
-        *n = 0;
-        return 0;
+    if (kv::qvf::openList(list) == 0) return kv::fail(1);
+    const auto& m = kv::qvf::entriesOf(list);
+    if (static_cast<int64_t>(m.size()) > capacity) return kv::fail(1);
+    int32_t i = 0;
+    for (const auto& [key, value] : m) {
+        keys[i] = key;
+        values[i] = value;
+        ++i;
     }
-    const int32_t saved = azerr;
-    if (m_k4spos(id) != 0) {
-        azerr = saved;
-        return kv::fail(-2);
-    }
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t entry[2] = {};
-        if (m_k4fget(id, nullptr, 0, entry) != 0) {
-            azerr = saved;
-            return kv::fail(-2);
-        }
-        keys[i] = entry[0];
-        values[i] = entry[1];
-    }
-    azerr = saved;
-    *n = count;
+    *n = i;
     return 0;
 }
 

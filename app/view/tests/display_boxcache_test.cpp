@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <random>
 #include <vector>
@@ -457,6 +458,8 @@ TEST_F(BoxCache, ManyFilingsPastTheSpareEntriesKeepTheCacheWhole)
     auto keysNear = [&](std::vector<int32_t>* keys) {
         std::vector<int32_t> positions;
         kvview::boxCacheCandidates(rect, &positions);
+        // In buffer order, each once: the readers walk them with the entries.
+        EXPECT_EQ(std::adjacent_find(positions.begin(), positions.end(), std::greater_equal<>()), positions.end());
         keys->clear();
         for (const int32_t p : positions) keys->push_back(aoBoxBuf[p - 1]);
         std::sort(keys->begin(), keys->end());

@@ -48,6 +48,10 @@ KV_EXPORT int32_t m_k4qsiz(int32_t id, int32_t* keyWords, int32_t* keyType, int3
 KV_EXPORT void m_k4qst(int32_t id, int32_t* counter);
 KV_EXPORT int32_t m_k4sts(int32_t id);
 KV_EXPORT int32_t m_k4qkcb(int32_t id, int32_t* database, int32_t* record);
+// A stamp of the key file's entries: it moves on with every change of them
+// (and with the open), never coming back to an earlier value; 0 when the id
+// is not open. A copy kept beside the file holds while the stamp stays.
+KV_EXPORT uint64_t m_k4qchg(int32_t id);
 // The open id of (database, record); 0 in *id when none (result: ids handed out).
 KV_EXPORT int32_t m_k4qkid(int32_t database, int32_t record, int32_t* id);
 // Moves every key file of database a to database b; result: ids handed out.

@@ -39,6 +39,8 @@ constexpr int32_t kGrowth = 200;
 
 struct Table {
     std::vector<int32_t> db, rec, pos;
+    std::vector<uint64_t> changed;  // m_k4qchg's stamps
+    uint64_t lastStamp = 0;
     std::vector<int32_t> freeIds;   // last freed first
     int32_t handedOut = 0;
     std::array<int32_t, kSlots * kCellWords> cache{};
@@ -110,11 +112,18 @@ int32_t takeId()
             t.db.resize(n);
             t.rec.resize(n);
             t.pos.resize(n);
+            t.changed.resize(n);
         } catch (...) {
             return -1;
         }
     }
     return ++t.handedOut;
+}
+
+void touch(int32_t id)
+{
+    Table& t = table();
+    t.changed[size_t(id - 1)] = ++t.lastStamp;
 }
 
 void freeId(int32_t id)
@@ -123,6 +132,7 @@ void freeId(int32_t id)
     t.db[size_t(id - 1)] = 0;
     t.rec[size_t(id - 1)] = 0;
     t.pos[size_t(id - 1)] = 0;
+    t.changed[size_t(id - 1)] = 0;
     t.freeIds.push_back(id);
 }
 
@@ -265,6 +275,8 @@ int32_t onBlock(int32_t id, const char* name, bool change, int32_t loadFailure, 
     ++cell[0];
     if (change && store::a2urkey != nullptr)
         store::a2urkey(id, block[kRoot - 1], block[kHeightLimit - 1], block[kEntries - 1]);
+    // Also a change that fails part way may have moved entries.
+    if (change) touch(id);
     const int32_t r = op(block);
     if (change && r == 0 && journaled())
         m_a4pdn(t.rec[size_t(id - 1)], 14, 3, block + kRoot - 1);
@@ -351,6 +363,7 @@ int32_t k4urec(const int32_t* entry, int32_t direction)
         int32_t pos = 0;
         if (load(id, &pos) != 0) return kv::fail(3);
         cellWords(slotOfPos(pos))[0] += direction == 1 ? -1 : 1;
+        touch(id);
         return 0;
     }
     if (entry[0] != 24) return 0;
@@ -378,6 +391,7 @@ int32_t k4urec(const int32_t* entry, int32_t direction)
             k4rels(id);
             continue;
         }
+        touch(id);
         const int32_t pos = t.pos[size_t(id - 1)];
         if (pos <= 0) continue;
         int32_t* block = cellWords(slotOfPos(pos)) + 1;
@@ -409,6 +423,7 @@ void m_k4init(void)
     std::fill(t.db.begin(), t.db.end(), 0);
     std::fill(t.rec.begin(), t.rec.end(), 0);
     std::fill(t.pos.begin(), t.pos.end(), 0);
+    std::fill(t.changed.begin(), t.changed.end(), 0);
     t.freeIds.clear();
     t.handedOut = 0;
     t.owner.fill(0);
@@ -450,6 +465,7 @@ int32_t m_k4open(int32_t* idOut, int32_t record, int32_t reserveFlag, int32_t re
     }
     t.db[size_t(id - 1)] = db;
     t.rec[size_t(id - 1)] = record;
+    touch(id);
     cell[0] = 1;
     own(slot, id);
     if (journaled() && (block[kMode - 1] == kOut || block[kMode - 1] == kOutIn))
@@ -567,6 +583,13 @@ int32_t m_k4qkcb(int32_t id, int32_t* database, int32_t* record)
     return *record;
 }
 
+uint64_t m_k4qchg(int32_t id)
+{
+    const Table& t = table();
+    if (id < 1 || id > t.handedOut || t.db[size_t(id - 1)] == 0) return 0;
+    return t.changed[size_t(id - 1)];
+}
+
 int32_t m_k4qkid(int32_t database, int32_t record, int32_t* idOut)
 {
     Table& t = table();
@@ -618,6 +641,7 @@ int32_t m_k4kin0(int32_t id)
     if (const int32_t r = k2check(candidate.data(), t.rec[size_t(id - 1)], block[0], &entries); r != 0)
         return kv::fail(r);
     std::copy_n(candidate.begin(), 16, block);
+    touch(id);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <vector>
 
 #include "keys_fixture.h"
 
@@ -306,6 +307,58 @@ TEST_F(KeyFile, RepositioningByStampAndKey)
         EXPECT_EQ(m_k4fget(id, nullptr, 0, e), c.status) << c.key << " " << c.n;
         EXPECT_EQ(e[1], c.a) << c.key << " " << c.n;
     }
+}
+
+// The change stamp moves with every change of the entries and with each
+// open (an id handed out again included), never with a read, a move of the
+// cursor or a swap of the block; a closed id has none.
+TEST_F(KeyFile, TheChangeStampMovesWithChangesOnly)
+{
+    openDb("chg");
+    int32_t rec = 0;
+    const int32_t id = openNew(&rec);
+    std::vector<uint64_t> seen{m_k4qchg(id)};
+    EXPECT_GT(seen.back(), 0u);
+    const auto same = [&](const char* what) { EXPECT_EQ(m_k4qchg(id), seen.back()) << what; };
+    const auto moved = [&](const char* what) {
+        const uint64_t now = m_k4qchg(id);
+        EXPECT_GT(now, seen.back()) << what;
+        seen.push_back(now);
+    };
+    ASSERT_EQ(put(id, 5, 1), 0);
+    moved("put");
+    int32_t a = 0, moves = 0, count = 0, e[3] = {};
+    ASSERT_EQ(get(id, 5, &a), 0);
+    m_k4fget(id, nullptr, 0, e);
+    m_k4spos(id);
+    m_k4pos(id, 1, &moves);
+    m_k4qrn(id, &count);
+    same("reads and moves");
+    int32_t cell = 0;
+    ASSERT_EQ(m_k4kout(&cell), 0);  // the block swapped out, then in again
+    ASSERT_EQ(get(id, 5, &a), 0);
+    same("a swap");
+    ASSERT_NE(put(id, 5, 1), 0);  // refused ("TO"), the key is there
+    moved("a refused put");
+    ASSERT_EQ(get(id, 5, &a), 0);
+    int32_t again[3] = {5, 7, -7};
+    ASSERT_EQ(m_k4cput(id, again), 0);
+    moved("cput");
+    const int32_t five = 5;
+    ASSERT_EQ(m_k4fdel(id, &five, 1, e), 0);
+    moved("del");
+    const int32_t sorted[6] = {1, 0, 0, 2, 0, 0};
+    ASSERT_EQ(m_k4fill(id, sorted, 2), 0);
+    moved("fill");
+    m_k4adel(id);
+    moved("adel");
+    m_k4clos(id);
+    EXPECT_EQ(m_k4qchg(id), 0u);
+    const int32_t reopened = reopenId(rec);
+    EXPECT_EQ(reopened, id);
+    EXPECT_GT(m_k4qchg(reopened), seen.back());
+    EXPECT_EQ(m_k4qchg(0), 0u);
+    EXPECT_EQ(m_k4qchg(99), 0u);
 }
 
 TEST_F(KeyFile, WriteAllWithFreeKeepsUnchangedFilesOpen)

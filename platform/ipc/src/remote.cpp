@@ -531,6 +531,20 @@ WindowRef findIn(int onlyPid, std::string_view className, std::optional<std::str
 {
     WindowRef best;
     std::uint64_t bestSerial = 0;
+    // This process's own windows are the list its registry file is written
+    // from: asked there, without the registry's lock, sweep and reads (the
+    // image client asks for its master window on every request).
+    if (const Endpoint& ep = endpoint(); onlyPid != 0 && onlyPid == ep.pid && ep.pid == getpid()) {
+        for (const WindowEntry& w : ep.windows) {
+            if (!detail::equalNoCase(w.className, className)) continue;
+            if (title && !detail::equalNoCase(w.title, *title)) continue;
+            if (!best || w.serial > bestSerial) {
+                best = {ep.pid, w.id};
+                bestSerial = w.serial;
+            }
+        }
+        return best;
+    }
     detail::RegistryLock registry;
     if (!registry.ok()) return best;
     for (int pid : sweepAndList()) {

@@ -215,8 +215,11 @@ TEST_F(RemoteTest, FindWindowPrefersTheNewestMatch)
     ASSERT_TRUE(unregisterWindow(2));
     EXPECT_FALSE(unregisterWindow(2));
     EXPECT_EQ(findWindow("MyFrame").window, 1u);
+    EXPECT_EQ(findWindowOf(getpid(), "MyFrame").window, 1u);
     EXPECT_TRUE(registerWindow(1, "Renamed"));
     EXPECT_FALSE(findWindow("MyFrame"));
+    EXPECT_FALSE(findWindowOf(getpid(), "MyFrame"));
+    EXPECT_EQ(findWindowOf(getpid(), "renamed").window, 1u);
 }
 
 TEST_F(RemoteTest, EndpointsOfDeadProcessesAreIgnoredAndCleaned)

@@ -38,6 +38,14 @@ KV_EXPORT int32_t avvcpt(const double* point, avFaceSet* set, const double* cons
 // votes.
 KV_EXPORT int32_t avvcptNearest(const double* point, avFaceSet* set, const double* const* faces, double* const* boxes,
                                 double** frames, int32_t* cls, const double** face);
+// Many points against one set: from avFaceGridOpen to its avFaceGridClose
+// (innermost first) the two tests above take the candidate faces of that
+// set and those tables from a grid of the boxes, built once, not from a
+// scan of every face; the answers stay those of the scan. The tables must
+// not change meanwhile. A set of fewer than 64 faces keeps the scan. 0.
+KV_EXPORT int32_t avFaceGridOpen(const avFaceSet* set, const double* const* faces, double* const* boxes);
+// Closes the innermost grid opened; nothing when none is open.
+KV_EXPORT void avFaceGridClose(void);
 
 // ---- face-set services ---------------------------------------------------------------
 

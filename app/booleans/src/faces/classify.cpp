@@ -11,6 +11,8 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <numbers>
 #include <vector>
 
@@ -379,6 +381,27 @@ FaceBoxIndex::~FaceBoxIndex()
 }  // namespace kv::booleans::faces
 
 using namespace kv::booleans::faces;
+
+namespace {
+// The grids the callers opened, innermost last.
+thread_local std::vector<std::unique_ptr<FaceBoxIndex>> g_opened;
+}  // namespace
+
+extern "C" KV_EXPORT int32_t avFaceGridOpen(const avFaceSet* set, const double* const* faces, double* const* boxes)
+{
+    try {
+        g_opened.push_back(std::make_unique<FaceBoxIndex>(set, faces, boxes));
+    } catch (const std::bad_alloc&) {
+        // Without the grid the tests scan, with the same answers.
+        g_opened.push_back(nullptr);
+    }
+    return 0;
+}
+
+extern "C" KV_EXPORT void avFaceGridClose(void)
+{
+    if (!g_opened.empty()) g_opened.pop_back();
+}
 
 extern "C" KV_EXPORT int32_t avvcptNearest(const double* point, avFaceSet* set, const double* const* faces,
                                            double* const* boxes, double** frames, int32_t* cls, const double** face)

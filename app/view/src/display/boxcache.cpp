@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -70,6 +71,35 @@ namespace bgi = boost::geometry::index;
 using IndexPoint = bg::model::point<float, 2, bg::cs::cartesian>;
 using IndexBox = bg::model::box<IndexPoint>;
 using IndexValue = std::pair<IndexBox, int32_t>;
+
+// Ascending and without repeats. A query in a drawing seen edge-on gives
+// thousands of positions: counting passes over 11 bits at a time order them
+// at a fraction of a comparison sort's cost.
+void sortUnique(std::vector<int32_t>* v)
+{
+    constexpr size_t kFew = 256;
+    constexpr int kBits = 11;
+    constexpr uint32_t kMask = (1u << kBits) - 1;
+    uint32_t most = 0;
+    bool negative = false;
+    for (const int32_t p : *v) {
+        negative = negative || p < 0;
+        most = std::max(most, static_cast<uint32_t>(p));
+    }
+    if (v->size() < kFew || negative) {
+        std::sort(v->begin(), v->end());
+    } else {
+        std::vector<int32_t> other(v->size());
+        for (int shift = 0; shift < 32 && (most >> shift) != 0; shift += kBits) {
+            size_t at[kMask + 2] = {};
+            for (const int32_t p : *v) ++at[((static_cast<uint32_t>(p) >> shift) & kMask) + 1];
+            for (size_t d = 1; d < kMask + 2; ++d) at[d] += at[d - 1];
+            for (const int32_t p : *v) other[at[(static_cast<uint32_t>(p) >> shift) & kMask]++] = p;
+            v->swap(other);
+        }
+    }
+    v->erase(std::unique(v->begin(), v->end()), v->end());
+}
 
 uint64_t gLayout = 1, gContent = 1;
 constexpr size_t kRewritesKept = 512;  // rewrites the tree always follows
@@ -959,8 +989,7 @@ void boxCacheCandidates(const double* rect, std::vector<int32_t>* positions)
                                              [&](const IndexValue& v) { positions->push_back(at(v.second)); }));
     }
     for (const int32_t number : x.odd) positions->push_back(at(number));
-    std::sort(positions->begin(), positions->end());
-    positions->erase(std::unique(positions->begin(), positions->end()), positions->end());
+    sortUnique(positions);
 }
 
 bool boxCacheSortedRanges(SortedEntryRanges* out)
