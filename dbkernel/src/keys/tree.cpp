@@ -524,6 +524,38 @@ int32_t Tree::readAtCursor(int32_t* entry, int32_t* leafUsed)
     return 0;
 }
 
+bool Tree::atCursor(const int32_t* key, int32_t n, bool before, int32_t* node, int32_t* pos, NodeCells* leaf)
+{
+    const int32_t E = S(1), K = w(kKeyWords), N = w(kNodeWords), type = w(kKeyType);
+    if (w(kRoot) == 0 || curNode(1) <= 0 || K > kScratchKey || E < 1 || (curPos(1) - 3) % E != 0) return false;
+    const auto count = [&](const NodeCells& c) { return std::clamp(c[0], 0, N) / E; };
+    std::array<int32_t, kScratchKey> scratch;
+    const auto cmp = [&](const NodeCells& c, int32_t at) {
+        return compareKey(type, K, key, n, c.run(2 + (at - 1) * E, K, scratch.data()), prefixBlanks_);
+    };
+    int32_t at = curNode(1);
+    if (!store_.view(at, N + 2, *leaf)) return false;
+    int32_t i = (curPos(1) - 3) / E + 1 - (before ? 1 : 0);
+    // The entry before the cursor's first one ends the leaf before it.
+    if (i == 0) {
+        at = prevNode(at);
+        if (at <= 0 || !store_.view(at, N + 2, *leaf)) return false;
+        i = count(*leaf);
+    }
+    if (i < 1 || i > count(*leaf) || cmp(*leaf, i) != 0) return false;
+    // The first of its equals: the entry before it, in this leaf or the one
+    // before, holds a lower key.
+    if (i >= 2) {
+        if (cmp(*leaf, i - 1) <= 0) return false;
+    } else if (const int32_t prev = prevNode(at); prev > 0) {
+        NodeCells earlier;
+        if (!store_.view(prev, N + 2, earlier) || count(earlier) < 1 || cmp(earlier, count(earlier)) <= 0) return false;
+    }
+    *node = at;
+    *pos = 3 + (i - 1) * E;
+    return true;
+}
+
 int32_t Tree::get(const int32_t* key, int32_t count, int32_t* entry)
 {
     if (w(kMode) == kOut) return 2;
@@ -547,6 +579,17 @@ int32_t Tree::get(const int32_t* key, int32_t count, int32_t* entry)
     full[K] = 0;
     padKey(type, K, key, count, full);
     const int32_t n = prefixBlanks_ ? count : fullUnits(type, K);
+    // Keys asked for in their order (a redraw of many figures), or the key
+    // just read asked for again, are found at the cursor the last get left,
+    // without a search from the root.
+    int32_t node = 0, pos = 0;
+    NodeCells leaf;
+    if (atCursor(full, n, false, &node, &pos, &leaf) || atCursor(full, n, true, &node, &pos, &leaf)) {
+        for (int32_t k = 0; k < S(1); ++k) entry[k] = leaf[pos - 1 + k];
+        setCursor(1, node, pos);
+        stepPast(leaf[0]);
+        return 0;
+    }
     // The search ends on the entry, in the leaf it has just read.
     int32_t leafUsed = 0;
     if (!search(full, n, 1, 2, false, true, names_.get, &leafUsed, entry)) return 11;
@@ -732,6 +775,17 @@ int32_t Tree::put(const int32_t* key, int32_t count, int32_t* entry, int32_t dis
             rightmostPath();
         } else {
             const int32_t n = fullUnits(type, K);
+            // An entry rewritten just after it was read (a redraw's get and
+            // put of a figure's record) is where the cursor left it.
+            int32_t node = 0, pos = 0;
+            NodeCells leaf;
+            if (disposition == kOver &&
+                (atCursor(entry, n, true, &node, &pos, &leaf) || atCursor(entry, n, false, &node, &pos, &leaf))) {
+                if (!store_.write(node, pos, E, entry)) return 6;
+                setCursor(1, node, pos);
+                stepPast(leaf[0]);
+                return 0;
+            }
             int32_t leafUsed = 0;
             const bool found = disposition == kInto ? search(entry, n, 3, 4, true, false, names_.ins, &leafUsed)
                                                     : search(entry, n, 1, 2, true, true, names_.ins, &leafUsed);

@@ -250,6 +250,13 @@ private:
     // Moves the cursor past the entry just read from a leaf of leafUsed used
     // words, reading no node unless the step leaves the leaf.
     void stepPast(int32_t leafUsed);
+    // The level-1 entry at the cursor (before: the one just before it, the
+    // entry last read or written) when it holds the key and the entry before
+    // it in the same leaf holds a lower one, so that it is the entry a search
+    // would find: true with *node and *pos (word position) set. Only a leaf
+    // the store shows in place is looked at; anything else is left to a
+    // search.
+    bool atCursor(const int32_t* key, int32_t n, bool before, int32_t* node, int32_t* pos, NodeCells* leaf);
     int32_t planInsert(int32_t* cells);
     // Inserts the level's entry (S(level) words) at the level's cursor;
     // used, when given, gets the used words of the node the cursor is left in.

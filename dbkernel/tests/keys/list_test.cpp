@@ -208,6 +208,45 @@ TEST(KeyList, APutLeavesTheCursorWhereAMoveOfNoneLeavesIt)
     }
 }
 
+// Reads and overwrites by key taken in key order start at the cursor the
+// last one left; where equal keys run on (within a leaf and across leaves of
+// three entries), they still take the first of the run, as a search does,
+// whether the cursor stands before the run, inside it or just past an entry
+// of it read in order.
+TEST(KeyList, ReadsAndOverwritesByKeyInOrderTakeTheFirstOfEqualKeys)
+{
+    for (const int32_t run : {1, 2, 4, 7}) {
+        SCOPED_TRACE(run);
+        Area area(4000, 8);
+        List list(area, 50, 3);
+        int32_t data = 0;
+        for (int32_t k = 1; k <= 30; ++k)
+            for (int32_t r = 0; r < (k % 3 == 0 ? run : 1); ++r) ASSERT_EQ(list.put(10 * k, ++data, "INTO"), 0);
+        auto expected = list.all();
+        const auto firstOf = [&](int32_t key) {
+            return std::find_if(expected.begin(), expected.end(), [&](const auto& e) { return e.first == key; });
+        };
+        for (int32_t k = 1; k <= 30; ++k) {
+            int32_t key = 10 * k, e[2] = {0, 0};
+            ASSERT_EQ(m_k0fget(area.d(), area.a(), list.block.data(), &key, 1, e), 0);
+            EXPECT_EQ(e[1], firstOf(key)->second) << key;
+            // The cursor inside the run: the next entry of it read in order.
+            if (k % 3 == 0 && run > 1) {
+                int32_t next[2] = {0, 0};
+                ASSERT_EQ(m_k0fget(area.d(), area.a(), list.block.data(), nullptr, 0, next), 0);
+                EXPECT_EQ(next[0], key);
+                ASSERT_EQ(m_k0fget(area.d(), area.a(), list.block.data(), &key, 1, e), 0);
+                EXPECT_EQ(e[1], firstOf(key)->second) << key;
+                ASSERT_EQ(m_k0fget(area.d(), area.a(), list.block.data(), nullptr, 0, next), 0);
+            }
+            int32_t over[2] = {0, 1000 + k};
+            ASSERT_EQ(m_k0fput(area.d(), area.a(), list.block.data(), &key, 1, over, "OVER"), 0);
+            firstOf(key)->second = 1000 + k;
+        }
+        EXPECT_EQ(list.all(), expected);
+    }
+}
+
 TEST(KeyList, BulkReadInPiecesLosesAndRepeatsNothing)
 {
     Area area(200, 8);

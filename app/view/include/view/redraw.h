@@ -39,3 +39,18 @@ extern "C" {
 // Always 0.
 KV_EXPORT int32_t aoRedisplayRecord(int32_t record, const int32_t* windows, int32_t n);
 }
+
+namespace kvview {
+// While one lives, the redraws over element records (aordd, aorddB,
+// aorddC, aorddw) work out the keys of a list once for calls over the same
+// list, as a replay that changes no database record redraws the same
+// figures window by window. Opened where nothing between those calls
+// changes a figure's records.
+class SameRecordsScope {
+public:
+    SameRecordsScope();
+    ~SameRecordsScope();
+    SameRecordsScope(const SameRecordsScope&) = delete;
+    SameRecordsScope& operator=(const SameRecordsScope&) = delete;
+};
+}  // namespace kvview

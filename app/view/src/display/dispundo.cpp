@@ -403,7 +403,13 @@ int32_t aoundo(int32_t direction, int32_t* words, int32_t n)
     aoSetNoJournal(1);
     const int32_t absent = aoSetDelAbsent(1);
     gReplaying = 1;
-    const int32_t result = Replay(direction, words, n).run();
+    int32_t result = 0;
+    {
+        // The database step is replayed before its display journal: no
+        // figure's records change while the windows are redrawn.
+        const kvview::SameRecordsScope same;
+        result = Replay(direction, words, n).run();
+    }
     gReplaying = 0;
     aoSetDelAbsent(absent);
     aoSetNoJournal(quiet);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "db/altsets.h"
@@ -141,6 +142,51 @@ Keys fromRecords(const int32_t* elements, int32_t n)
     return k;
 }
 
+// What a redraw asks of a figure's records, once.
+struct Facts {
+    bool known = false, noList = false;
+    int32_t range[2] = {};
+};
+
+// The keys of the last list and the facts of its figures, while a
+// SameRecordsScope is open. The facts are shared: a redraw nested in the
+// one using them may take the memo over.
+struct SameRecords {
+    int32_t depth = 0;
+    bool valid = false;
+    std::vector<int32_t> elements;
+    Keys keys;
+    std::shared_ptr<std::vector<Facts>> facts;
+};
+SameRecords gSame;
+
+bool sameList(const int32_t* elements, int32_t n)
+{
+    const size_t count = static_cast<size_t>(std::max(n, 0));
+    return gSame.depth > 0 && gSame.valid && gSame.elements.size() == count &&
+           std::equal(elements, elements + count, gSame.elements.begin());
+}
+
+std::shared_ptr<std::vector<Facts>> factsFor(const int32_t* elements, int32_t n)
+{
+    const size_t count = static_cast<size_t>(std::max(n, 0));
+    if (!sameList(elements, n)) return std::make_shared<std::vector<Facts>>(count);
+    if (!gSame.facts) gSame.facts = std::make_shared<std::vector<Facts>>(count);
+    return gSame.facts;
+}
+
+// A copy: a redraw nested in the one it serves may take the memo over.
+Keys fromRecordsOnce(const int32_t* elements, int32_t n)
+{
+    if (gSame.depth == 0) return fromRecords(elements, n);
+    if (sameList(elements, n)) return gSame.keys;
+    gSame.keys = fromRecords(elements, n);
+    gSame.elements.assign(elements, elements + std::max(n, 0));
+    gSame.facts.reset();
+    gSame.valid = true;
+    return gSame.keys;
+}
+
 Keys fromIds(const int32_t* ids, int32_t n)
 {
     Keys k;
@@ -165,12 +211,45 @@ int32_t run(int32_t w, const Keys& k, int32_t* failed, int32_t* nFailed)
                   static_cast<int32_t>(k.elems.size()), failed, nFailed);
 }
 
+// Redraws of fewer figures are always drawn figure by figure.
+constexpr size_t kWholeFrom = 1000;
+
+// The windows among w's (0 every window) that are drawn as they go and whose
+// sets under the figures' parents hold at most twice as many records as
+// the redraw takes: erasing and drawing each figure there costs more than
+// drawing the window once whole afterwards, as an undo draws it.
+std::vector<std::pair<int32_t, int32_t>> drawnWhole(int32_t w, const Keys& k)
+{
+    std::vector<std::pair<int32_t, int32_t>> out;  // (window, its draw mode)
+    if (k.elems.size() < kWholeFrom) return out;
+    std::vector<int32_t> parents(k.keys);
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    for (const int32_t win : windowsOf(w)) {
+        int32_t mode = -1;
+        if (kv::view::exists(win)) awGetDrawMode(win, &mode);
+        if (mode != 0 && mode != 1) continue;
+        int64_t held = 0;
+        for (const int32_t parent : parents) {
+            int32_t entry[5] = {}, found = 0, count = 0;
+            aoIdxLookup(win, parent, entry, &found);
+            if (found != 1 || entry[4] == 0) continue;
+            aoIdxNext(entry[4], &count);
+            held += count;
+        }
+        if (held > 0 && held <= 2 * static_cast<int64_t>(k.elems.size())) out.emplace_back(win, mode);
+    }
+    return out;
+}
+
 // The erase (lists deleted, records kept) and the redraw of the same
 // elements. The redraw compiles most of those lists again at once: emptying
 // each first cost as much as compiling it, so only the lists it did not
 // compile are emptied, after it.
 int32_t eraseAndRedraw(int32_t w, const Keys& k, int32_t* failed, int32_t* nFailed, bool redrawing = false)
 {
+    const auto whole = drawnWhole(w, k);
+    for (const auto& [win, mode] : whole) awSetDrawMode(win, 3);
     kvview::KeptLists kept, compiled;
     kvview::keepErasedLists(&kept);
     aodel0(0, w, k.keys.data(), k.elems.data(), static_cast<int32_t>(k.elems.size()));
@@ -187,6 +266,11 @@ int32_t eraseAndRedraw(int32_t w, const Keys& k, int32_t* failed, int32_t* nFail
         if (std::binary_search(compiled.begin(), compiled.end(), std::pair{win, list})) continue;
         awMakeCurrent(win, 0);
         ajDeleteLists(&list, 1);
+    }
+    for (const auto& [win, mode] : whole) {
+        awSetDrawMode(win, -1);
+        awRedrawWin(win);
+        if (mode != 0) awSetDrawMode(win, mode);
     }
     return r;
 }
@@ -217,6 +301,22 @@ int32_t aordk0(int32_t w0, int32_t mode, const int32_t* keys, const int32_t* key
     std::vector<int32_t> copy;
     for (int32_t i = 0; i < n; ++i) copy.push_back(-elems[i]);
     std::vector<int32_t> journalWins;
+    // What the database says of a figure is the same in every window: asked
+    // in the first window that draws it, not once a window (nor once a call
+    // while the same records are redrawn window by window).
+    const std::shared_ptr<std::vector<Facts>> facts = factsFor(elems, n);
+    const auto factsOf = [&](int32_t i) -> const Facts& {
+        Facts& f = (*facts)[static_cast<size_t>(i)];
+        if (!f.known) {
+            const int32_t e = elems[i];
+            f.known = true;
+            f.noList = noListRecord(e);
+            int32_t rec[kRecWords] = {};
+            kvview::putRecordRange(e, rec);
+            f.range[0] = rec[8], f.range[1] = rec[9];
+        }
+        return f;
+    };
 
     int32_t cur = 0;
     awGetCurWin(&cur);
@@ -278,7 +378,8 @@ int32_t aordk0(int32_t w0, int32_t mode, const int32_t* keys, const int32_t* key
                 if (w8 != 0) depth = asFloat(w8);
                 ajwSetDrawDepth(depth);
             }
-            if (noListRecord(e)) {
+            const Facts& known = factsOf(i);
+            if (known.noList) {
                 int32_t r[kRecWords] = {e, 0, 0, 0, 0, 0, 0, kNoList, 0, 0, keyElems[i]};
                 if (aoIdxPutOver(entry[4], r, 1) != 0) result = azerr * 1000 + 30;
                 continue;
@@ -319,7 +420,7 @@ int32_t aordk0(int32_t w0, int32_t mode, const int32_t* keys, const int32_t* key
             if (aoGetPreviewFlag() == 1) rec[7] |= 0x8;
             if (kept) rec[7] |= kHidden;
             rec[0] = e;
-            kvview::putRecordRange(e, rec);
+            if (e > 0) rec[8] = known.range[0], rec[9] = known.range[1];
             rec[10] = keyElems[i];
             if (tb.kind[s] == 1) rec[6] = bitsOf(depth);
             // One projection of the record's box serves the box cache, the
@@ -380,25 +481,25 @@ int32_t aordk0(int32_t w0, int32_t mode, const int32_t* keys, const int32_t* key
 void aordd(const int32_t* elements, int32_t n)
 {
     kv::WorkLevel level("aordd");
-    eraseAndRedraw(0, fromRecords(elements, n), nullptr, nullptr, true);
+    eraseAndRedraw(0, fromRecordsOnce(elements, n), nullptr, nullptr, true);
 }
 
 void aorddB(const int32_t* elements, int32_t n)
 {
     kv::WorkLevel level("aordd");
-    eraseAndRedraw(0, fromRecords(elements, n), nullptr, nullptr);
+    eraseAndRedraw(0, fromRecordsOnce(elements, n), nullptr, nullptr);
 }
 
 void aorddC(const int32_t* elements, int32_t n)
 {
     kv::WorkLevel level("aordd");
-    run(0, fromRecords(elements, n), nullptr, nullptr);
+    run(0, fromRecordsOnce(elements, n), nullptr, nullptr);
 }
 
 int32_t aorddw(int32_t w, const int32_t* elements, int32_t n)
 {
     kv::WorkLevel level("aorddw");
-    return eraseAndRedraw(w, fromRecords(elements, n), nullptr, nullptr);
+    return eraseAndRedraw(w, fromRecordsOnce(elements, n), nullptr, nullptr);
 }
 
 int32_t aordk(const int32_t* ids, int32_t n, int32_t* failedOwners, int32_t* nFailed)
@@ -421,6 +522,13 @@ void aordkw(int32_t w, const int32_t* ids, int32_t n)
 }
 
 }  // extern "C"
+
+kvview::SameRecordsScope::SameRecordsScope() { ++gSame.depth; }
+
+kvview::SameRecordsScope::~SameRecordsScope()
+{
+    if (--gSame.depth == 0) gSame = SameRecords{};
+}
 
 extern "C" int32_t aoRedisplayRecord(int32_t record, const int32_t* windows, int32_t n)
 {
