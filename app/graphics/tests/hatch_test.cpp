@@ -104,6 +104,26 @@ TEST_F(Hatch, AStepOfZeroAcrossDrawsTheBaseLineOnce) {
     EXPECT_NEAR(got[0][0], 4, 1e-9);
 }
 
+// A damaged record may hold a thousand fine families: the lines are counted
+// over the whole hatching, so the family past the count is left out and a
+// coarse one after it still fits.
+TEST_F(Hatch, TheLinesOfAllFamiliesTogetherAreBounded) {
+    Family fine;
+    fine.step[1] = 1.0 / 6000;  // some 60,000 lines over the square
+    Family fineAcross = fine, coarseAcross;
+    fineAcross.angle = coarseAcross.angle = M_PI / 2;
+    GlRecording rec;
+    EXPECT_EQ(ajdhat2(hatching2d({fine, fineAcross, coarseAcross}).data()), 0);
+    std::vector<std::vector<double>> v;
+    for (const auto& c : GlRecorder::get().calls())
+        if (c.name == "glVertex2d" || c.name == "glVertex3d") v.push_back(c.args);
+    size_t along = 0, across = 0;
+    for (size_t k = 0; k + 1 < v.size(); k += 2) ++(std::fabs(v[k][0] - v[k + 1][0]) < 1e-9 ? across : along);
+    EXPECT_GT(along, 50000u);
+    EXPECT_GT(across, 0u);
+    EXPECT_LT(across, 10u);
+}
+
 TEST_F(Hatch, APatternOfAHundredWordsStopsAndGivesTheAttributesBack) {
     draw().lineType = 5;
     draw().lineWidth = 0.3f;

@@ -70,13 +70,18 @@ int32_t decodeInternalFile(const double* source, int32_t sourceWords, double* de
     const int32_t length = i32(word6), number = i32(source + 7);
     if (length <= 0) return 6;
     const int64_t w = (int64_t{length} + 7) / 8;
+    // The file's own size is asked first: a damaged length would otherwise
+    // have half a gigabyte taken and cleared before the read refuses it.
+    int32_t size = 0, none = 0;
+    const int32_t saved = azerr;
+    int32_t r = files->read(number, &none, 0, &size);
+    azerr = saved;
+    if (r != 0 && r != 1) return r * 1000 + 7;
+    if (size != 2 * w) return 6;
     std::vector<double> work;
     if (!take(work, w + 7)) return 3;
     std::memcpy(work.data(), source, 7 * sizeof(double));
-    int32_t size = 0;
-    const int32_t saved = azerr;
-    const int32_t r =
-        files->read(number, reinterpret_cast<int32_t*>(work.data() + 7), static_cast<int32_t>(2 * w), &size);
+    r = files->read(number, reinterpret_cast<int32_t*>(work.data() + 7), static_cast<int32_t>(2 * w), &size);
     azerr = saved;
     // A file longer than word 6 says is refused as too small a buffer.
     if (r == 1 || (r == 0 && size != 2 * w)) return 6;

@@ -2,6 +2,8 @@
 // drawing's internal files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -50,8 +52,10 @@ int32_t create(const char*, int32_t, int32_t* number)
     store[*number];
     return 0;
 }
+int32_t largestCapacity = 0;  // the largest buffer a read was handed
 int32_t read(int32_t number, int32_t* buffer, int32_t capacity, int32_t* size)
 {
+    largestCapacity = std::max(largestCapacity, capacity);
     const auto f = store.find(number);
     if (f == store.end()) return 2;
     *size = int32_t(f->second.size());
@@ -192,6 +196,12 @@ TEST_F(Bixtob, InternalFilePicturesReadTheirBytesFromTheDrawing)
     EXPECT_EQ(bixtob(0, element("jpg", length + 9).data(), out.data(), int32_t(out.size()), &words), 6);
     EXPECT_EQ(words, 0);
     EXPECT_EQ(bixtob(0, element("jpg", length - 9).data(), out.data(), int32_t(out.size()), &words), 6);
+    // A damaged length is refused by the file's own size, before any room
+    // is taken for it.
+    largestCapacity = 0;
+    for (const int32_t claimed : {1 << 28, INT32_MAX})
+        EXPECT_EQ(bixtob(0, element("jpg", claimed).data(), out.data(), int32_t(out.size()), &words), 6) << claimed;
+    EXPECT_EQ(largestCapacity, 0);
     // No such file: the reader's status at step 7.
     Words missing = element("jpg", length);
     const int32_t none = 99;

@@ -497,26 +497,36 @@ KV_EXPORT void m_a6avccp(int32_t dim, const double* const* points, int32_t* clas
         *nclasses = quadraticClasses(dim, [&](int32_t i) { return points[i]; }, classes, n);
         return;
     }
+    // A point whose x is no finite number is close to none: it is a class
+    // of its own, numbered after the others, and stays out of the walk in x
+    // order, whose stop it would never meet (a run of such points made the
+    // walk quadratic) and whose bands it would not fit.
+    int32_t m = 0;
     for (int32_t i = 0; i < n; ++i) {
-        keys[i] = points[i][0];
-        order[i] = i;
         classes[i] = -1;
+        if (!std::isfinite(points[i][0])) continue;
+        keys[m] = points[i][0];
+        order[m++] = i;
     }
-    m_k0qsd1(keys, order, n, stack, n);
-    if (bandedClasses(dim, points, keys, order, classes, n, nclasses)) return;
+    if (m > 0) m_k0qsd1(keys, order, m, stack, m);
     int32_t next = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        const int32_t p = order[i];
-        if (classes[p] != -1) continue;
-        classes[p] = next;
-        const double* head = points[p];
-        for (int32_t j = i + 1; j < n; ++j) {
-            const int32_t q = order[j];
-            if (points[q][0] - head[0] > eps()) break;
-            if (classes[q] == -1 && close(dim, head, points[q])) classes[q] = next;
+    if (!bandedClasses(dim, points, keys, order, classes, m, &next)) {
+        next = 0;
+        for (int32_t i = 0; i < m; ++i) {
+            const int32_t p = order[i];
+            if (classes[p] != -1) continue;
+            classes[p] = next;
+            const double* head = points[p];
+            for (int32_t j = i + 1; j < m; ++j) {
+                const int32_t q = order[j];
+                if (points[q][0] - head[0] > eps()) break;
+                if (classes[q] == -1 && close(dim, head, points[q])) classes[q] = next;
+            }
+            ++next;
         }
-        ++next;
     }
+    for (int32_t i = 0; i < n; ++i)
+        if (classes[i] == -1) classes[i] = next++;
     *nclasses = next;
 }
 

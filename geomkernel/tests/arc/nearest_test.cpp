@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "../support/workmem.h"
@@ -132,6 +133,27 @@ TEST_F(PointClasses, QuadraticFallbackWithoutWorkMemory)
     EXPECT_EQ(classes[3], classes[1]);  // the last point opens a class first
     EXPECT_EQ(classes[0], classes[1]);
     EXPECT_NE(classes[2], classes[1]);
+}
+
+// A point whose x is NaN or infinite is close to none: each is a class of
+// its own after the others, and a damaged list of many of them is classed
+// in one pass, not each against every other.
+TEST_F(PointClasses, PointsOfNoFiniteXAreClassesOfTheirOwn)
+{
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN(), kInf = HUGE_VAL;
+    std::vector<double> pts = {kNaN, 0, 1, 0, kInf, 0, 1.0005, 0, -kInf, 0, kNaN, 0, 2, 0};
+    for (int k = 0; k < 100000; ++k) pts.insert(pts.end(), {kNaN, 0.5});
+    const auto n = static_cast<int32_t>(pts.size() / 2);
+    std::vector<const double*> addr(n);
+    for (int32_t i = 0; i < n; ++i) addr[i] = &pts[2 * i];
+    std::vector<int32_t> classes(n);
+    int32_t count = 0;
+    m_a6avccp(2, addr.data(), classes.data(), n, &count);
+    EXPECT_EQ(count, 2 + (n - 3));
+    EXPECT_EQ(classes[1], 0);  // the finite points first, in x order
+    EXPECT_EQ(classes[3], 0);
+    EXPECT_EQ(classes[6], 1);
+    EXPECT_EQ(std::set<int32_t>(classes.begin(), classes.end()).size(), size_t(count));
 }
 
 // Runs of more than a few dozen points within eps in x are looked up by y,

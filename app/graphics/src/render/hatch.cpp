@@ -9,8 +9,8 @@
 //  - ajdhat2 gives back the line type, width, point mark and hatch frame it
 //    found on every path out.
 //  - Every family ends: a step of 0 across the lines draws the base line
-//    once, a family of more than kMaxLines lines over its boundary is left
-//    out, and a pattern that would take more than kMaxPatternSteps steps
+//    once, a family that would take the hatching past kMaxLines lines in
+//    all is left out, and a pattern that would take more than kMaxPatternSteps steps
 //    over the whole family draws it solid.
 #include <algorithm>
 #include <cmath>
@@ -179,6 +179,9 @@ private:
     int32_t boundaryWords_ = 0;
     double* area_ = nullptr;
     int32_t room_ = 0;
+    // Lines the families still may draw: a damaged record of a thousand
+    // families would otherwise clip a hundred million lines.
+    double linesLeft_ = kMaxLines;
 };
 
 bool Hatching::readFrame(int32_t* familyAt) {
@@ -348,8 +351,9 @@ int32_t Hatching::family(int32_t at, int32_t c) {
         start[0] = t * step[0], start[1] = t * step[1];
         if (start[1] > box[1] - eps_) start[0] -= step[0], start[1] -= step[1];
         lines = std::floor((box[3] + eps_ - start[1]) / step[1]) + 1;
-        if (!(lines <= kMaxLines)) return 0;
     }
+    if (!(lines <= linesLeft_)) return 0;
+    linesLeft_ -= lines;
     // A pattern far finer than the boundary over many lines: drawn solid.
     if (p.patterned() && !((box[2] - box[0]) / p.cycle() * lines <= kMaxPatternSteps)) {
         p.kind = 1;

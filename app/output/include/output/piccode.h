@@ -58,6 +58,7 @@ namespace kv::output {
 // put a double in their place (nullptr gives the drawing's own back).
 struct PictureFiles {
     int32_t (*create)(const char* name, int32_t length, int32_t* number);
+    // size: the file's words, also when a capacity too small gives 1.
     int32_t (*read)(int32_t number, int32_t* buffer, int32_t capacity, int32_t* size);
     int32_t (*write)(int32_t number, const int32_t* data, int32_t size);
 };
