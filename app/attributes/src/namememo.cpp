@@ -47,17 +47,7 @@ int32_t nameMemoFind(int32_t file, const char* key, std::string_view name, bool*
     const kv::db::KeyFileCopy::Bucket* b = copies().find(file, Words(key).w, answered);
     if (!b) return 0;
     // Each answer is the drawing's: the record must still bear the name.
-    int32_t found = 0;
-    b->each([&](int32_t record) {
-        if (!bearsName(record, name)) return true;
-        if (found != 0) {
-            *answered = false;  // two of them, in an order not known
-            return false;
-        }
-        found = record;
-        return !b->ordered;
-    });
-    return *answered ? found : 0;
+    return b->firstMatch([&](int32_t record) { return bearsName(record, name); }, answered);
 }
 
 uint64_t nameMemoBefore(int32_t file) { return copies().before(file); }

@@ -114,17 +114,12 @@ int32_t findNamed(int32_t index, const int32_t* key, const char* name, int32_t l
         found = b->first;
     } else {
         std::string whole;
-        b->each([&](int32_t record) {
-            if (!wholeName(record, &whole) || whole.size() != static_cast<size_t>(length) ||
-                std::memcmp(whole.data(), name, whole.size()) != 0)
-                return true;
-            if (found != 0) {
-                answered = false;  // two of them, in an order not known
-                return false;
-            }
-            found = record;
-            return !b->ordered;
-        });
+        found = b->firstMatch(
+            [&](int32_t record) {
+                return wholeName(record, &whole) && whole.size() == static_cast<size_t>(length) &&
+                       std::memcmp(whole.data(), name, whole.size()) == 0;
+            },
+            &answered);
         if (!answered) return abfget(index, key, name, length, entry);
     }
     gLastStatus = 0;

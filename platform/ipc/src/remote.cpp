@@ -531,18 +531,20 @@ WindowRef findIn(int onlyPid, std::string_view className, std::optional<std::str
 {
     WindowRef best;
     std::uint64_t bestSerial = 0;
+    // The newest window of the class (and title) wins.
+    const auto consider = [&](int pid, WindowId id, std::uint64_t serial, std::string_view cls, std::string_view ttl) {
+        if (!detail::equalNoCase(cls, className)) return;
+        if (title && !detail::equalNoCase(ttl, *title)) return;
+        if (!best || serial > bestSerial) {
+            best = {pid, id};
+            bestSerial = serial;
+        }
+    };
     // This process's own windows are the list its registry file is written
     // from: asked there, without the registry's lock, sweep and reads (the
     // image client asks for its master window on every request).
     if (const Endpoint& ep = endpoint(); onlyPid != 0 && onlyPid == ep.pid && ep.pid == getpid()) {
-        for (const WindowEntry& w : ep.windows) {
-            if (!detail::equalNoCase(w.className, className)) continue;
-            if (title && !detail::equalNoCase(w.title, *title)) continue;
-            if (!best || w.serial > bestSerial) {
-                best = {ep.pid, w.id};
-                bestSerial = w.serial;
-            }
-        }
+        for (const WindowEntry& w : ep.windows) consider(ep.pid, w.id, w.serial, w.className, w.title);
         return best;
     }
     detail::RegistryLock registry;
@@ -566,12 +568,7 @@ WindowRef findIn(int onlyPid, std::string_view className, std::optional<std::str
             if (fields < 3) continue;
             std::string c, t;
             if (!detail::fromHex(cls, &c) || (fields == 4 && !detail::fromHex(ttl, &t))) continue;
-            if (!detail::equalNoCase(c, className)) continue;
-            if (title && !detail::equalNoCase(t, *title)) continue;
-            if (!best || serial > bestSerial) {
-                best = {pid, id};
-                bestSerial = serial;
-            }
+            consider(pid, id, serial, c, t);
         }
     }
     return best;

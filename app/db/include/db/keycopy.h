@@ -40,6 +40,25 @@ public:
                 if (!visit(r)) return;
         }
         int32_t size() const { return 1 + static_cast<int32_t>(more.size()); }
+        // The record a search of the file finds among those that match:
+        // the first, in the file's order; 0 when none matches. *known false
+        // (and 0) when two match and the order is not known here.
+        template <class F>
+        int32_t firstMatch(F matches, bool* known) const
+        {
+            int32_t found = 0;
+            *known = true;
+            each([&](int32_t record) {
+                if (!matches(record)) return true;
+                if (found != 0) {
+                    *known = false;
+                    return false;
+                }
+                found = record;
+                return !ordered;
+            });
+            return *known ? found : 0;
+        }
     };
     // Entries of entryWords words: the key in the first keyWords, the
     // record in the last.

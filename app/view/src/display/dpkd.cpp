@@ -221,10 +221,8 @@ struct SharedBuilds {
 constexpr int32_t kWindowBound = 0x14 | 0x20 | 0x1000 | 0x2000 | 0x8000;
 constexpr uint8_t kAtItsScale = 1, kAtAnyScale = 2;
 
-}  // namespace
+int32_t gWindowBound = 0;  // noteWindowBound's count
 
-namespace {
-int32_t gWindowBound = 0;
 }  // namespace
 
 void kvview::noteWindowBound() { ++gWindowBound; }

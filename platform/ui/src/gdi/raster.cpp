@@ -358,9 +358,7 @@ template <class M> void paintMask(const Target& t, int rop2, uint32_t colour, M&
     m.runs([&](int y, int x0, int x1) {
         x0 = std::max(x0, static_cast<int>(t.limit.left));
         x1 = std::min(x1, static_cast<int>(t.limit.right));
-        if (y < t.limit.top || y >= t.limit.bottom || x0 >= x1) return;
-        if (rop2 == R2_COPYPEN) std::fill(t.px.row(y) + x0, t.px.row(y) + x1, colour & 0xFFFFFF);
-        else paintSpanSolid(t, rop2, colour, y, x0, x1);
+        if (y >= t.limit.top && y < t.limit.bottom && x0 < x1) paintSpanSolid(t, rop2, colour, y, x0, x1);
     });
 }
 
