@@ -1,6 +1,7 @@
 // Key-set storage, element indexes and their listings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -80,22 +81,26 @@ TEST_F(KeySets, ThePoolCommitsAheadAndRetriesOnceAtItsLimit)
     ASSERT_EQ(alkput(ks - 1, 2, rec, "TO"), 0);
     auto s = kvview::keySetStats();
     EXPECT_EQ(s.cellsCommitted, 64);
-    // Whenever a put starts with fewer than 30 cells free, 64 are committed first.
-    int32_t grown = 0;
-    for (int32_t key = 3; key < 400; ++key) {
+    // Whenever a put starts with fewer than 30 cells free, a quarter of the
+    // cells held are committed first, in steps of 64 and at least one.
+    int32_t grown = 0, grownMore = 0;
+    for (int32_t key = 3; key < 3000; ++key) {
         const auto before = kvview::keySetStats();
         rec[0] = key;
         ASSERT_EQ(alkput(ks - 1, key, rec, "TO"), 0);
         const auto after = kvview::keySetStats();
         const int32_t avail = before.cellsNeverUsed + before.cellsFree;
         if (avail < 30) {
-            EXPECT_EQ(after.cellsCommitted, before.cellsCommitted + 64) << key;
+            const int32_t step = std::max(64, before.cellsCommitted / 4 / 64 * 64);
+            EXPECT_EQ(after.cellsCommitted, before.cellsCommitted + step) << key;
             ++grown;
+            if (step > 64) ++grownMore;
         } else {
             EXPECT_EQ(after.cellsCommitted, before.cellsCommitted) << key;
         }
     }
     EXPECT_GT(grown, 0);
+    EXPECT_GT(grownMore, 0);
 }
 
 TEST_F(KeySets, AtTheCellLimitAPutFailsWithSixAfterOneRetry)
@@ -304,7 +309,9 @@ TEST_F(KeySets, ASetLacksOnlyKeysAboveEveryKeyItWasGiven)
     } cases[] = {{41, true}, {40, false}, {35, false}, {30, false}, {-5, false}, {INT32_MAX, true}};
     for (const auto& c : cases) {
         EXPECT_EQ(kvview::keySetLacks(ks, c.key), c.lacks) << c.key;
-        if (c.lacks) { EXPECT_NE(aoIdxGet(ks, c.key, r), 0) << c.key; }
+        if (c.lacks) {
+            EXPECT_NE(aoIdxGet(ks, c.key, r), 0) << c.key;
+        }
     }
     ASSERT_EQ(alkput(ks - 1, 50, recs, "TO"), 0);
     EXPECT_FALSE(kvview::keySetLacks(ks, 50));

@@ -39,7 +39,7 @@ bool readLine(FILE* f, char* buf, int32_t limit, int32_t* got, bool* cut)
 {
     *got = 0;
     *cut = false;
-    if (std::feof(f)) return false;
+    if (feof_unlocked(f)) return false;
     int32_t n = 0;
     for (;;) {
         int c = getc_unlocked(f);

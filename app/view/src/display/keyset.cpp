@@ -93,6 +93,10 @@ bool grow(int32_t* base, int32_t* desc, int32_t step, int32_t limit)
     return true;
 }
 
+// The pool grows by a quarter of what it holds, in whole steps: a large
+// drawing's sets filled 4 KiB at a time asked the system for each.
+int32_t poolStep(const int32_t* desc) { return std::max(kPoolStep, desc[0] / 4 / kPoolStep * kPoolStep); }
+
 int32_t* block(KeySetNo ks) { return st().table + (ks - 1); }
 
 bool validSet(KeySetNo ks)
@@ -407,7 +411,7 @@ int32_t alkput(int32_t ks0, int32_t key, const int32_t* record, const char* mode
     int32_t reserve = 30;
     for (int attempt = 0;; ++attempt) {
         int32_t* d = s.poolDesc;
-        while (d[1] + d[2] < reserve && grow(s.pool, d, kPoolStep, s.cellLimit)) {
+        while (d[1] + d[2] < reserve && grow(s.pool, d, poolStep(d), s.cellLimit)) {
         }
         const int32_t r = kernelPut(ks.no, key, record, mode);
         if (r == 0) {
