@@ -103,6 +103,54 @@ TEST_F(KeySets, ThePoolCommitsAheadAndRetriesOnceAtItsLimit)
     EXPECT_GT(grownMore, 0);
 }
 
+// An empty set takes a run of new records at once, reading back as their
+// puts; a set holding records or keys out of order are left to the puts.
+TEST_F(KeySets, AnEmptySetTakesAscendingRecordsAtOnceAndNothingElse)
+{
+    KeySetNo filled = 0, put = 0;
+    ASSERT_EQ(alkga(&filled), 0);
+    ASSERT_EQ(alkga(&put), 0);
+    ASSERT_EQ(aoIdxCreate(filled, 2), 0);
+    ASSERT_EQ(aoIdxCreate(put, 2), 0);
+    const int32_t n = 500;
+    std::vector<int32_t> recs, windows(n, 0);
+    std::vector<float> boxes(6 * n, 0.0f);
+    for (int32_t k = 0; k < n; ++k) {
+        int32_t rec[11] = {10 + 2 * k, 0, 0, 0, 0, 0, 0, k, 0, 0, 7};
+        recs.insert(recs.end(), rec, rec + 11);
+        ASSERT_EQ(aoIdxPutOver(put, rec, 1), 0);
+    }
+    ASSERT_EQ(kvview::idxFillNew(filled, recs.data(), n, windows.data(), boxes.data()), 0);
+    std::vector<int32_t> a, b;
+    ASSERT_TRUE(kvview::keySetRecords(filled, &a));
+    ASSERT_TRUE(kvview::keySetRecords(put, &b));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a.size(), recs.size());
+    int32_t got[11] = {};
+    ASSERT_EQ(aoIdxGet(filled, 10 + 2 * 321, got), 0);
+    EXPECT_EQ(got[7], 321);
+    // Every key above the last is surely absent, a key within is not.
+    EXPECT_TRUE(kvview::keySetLacks(filled, 10 + 2 * n));
+    EXPECT_FALSE(kvview::keySetLacks(filled, 11));
+    // Puts go on into the filled set, among its records and after them.
+    int32_t between[11] = {11, 0, 0, 0, 0, 0, 0, 99, 0, 0, 7};
+    ASSERT_EQ(aoIdxPutOver(filled, between, 1), 0);
+    ASSERT_EQ(aoIdxGet(filled, 11, got), 0);
+    EXPECT_EQ(got[7], 99);
+
+    // Refused, nothing written: a set holding records, keys not ascending.
+    EXPECT_EQ(kvview::idxFillNew(filled, recs.data(), 1, windows.data(), boxes.data()), 1);
+    KeySetNo empty = 0;
+    ASSERT_EQ(alkga(&empty), 0);
+    ASSERT_EQ(aoIdxCreate(empty, 2), 0);
+    std::vector<int32_t> unordered(recs.begin(), recs.begin() + 33);
+    unordered[22] = unordered[0];
+    EXPECT_EQ(kvview::idxFillNew(empty, unordered.data(), 3, windows.data(), boxes.data()), 1);
+    int32_t held = -1;
+    aoIdxNext(empty, &held);
+    EXPECT_EQ(held, 0);
+}
+
 TEST_F(KeySets, AtTheCellLimitAPutFailsWithSixAfterOneRetry)
 {
     // A small pool to reach its limit quickly (limits apply before reserving,
