@@ -19,6 +19,7 @@
 #include "dxf/filing.h"
 #include "dxf/import.h"
 #include "dxf/state.h"
+#include "dxf/tables.h"
 #include "dxf_fixture.h"
 #include "edit/cells.h"
 #include "hlwa4/namedset.h"
@@ -343,6 +344,33 @@ TEST_F(DxfCommand, ElementsFiledWithoutTheirReadBackHoldEveryLinkTheirFiguresNam
     EXPECT_TRUE(partners(entry, 21).empty());
     ASSERT_EQ(b0lkzx(0, entry, figure), 0);
     EXPECT_EQ(partners(entry, 21), std::vector<int32_t>{texture});
+}
+
+// The picture definitions of the OBJECTS section are found wherever the
+// section stands; after the entities the scan starts where the layer scan
+// of the entities ended.
+TEST_F(DxfCommand, PictureDefinitionsAreFoundBeforeOrAfterTheEntities)
+{
+    const std::string objects =
+        dxftest::dxf({{0, "SECTION"}, {2, "OBJECTS"}, {0, "IMAGEDEF"}, {5, "2A"}, {1, "pic.jpg"}, {0, "ENDSEC"}});
+    const std::string body =
+        dxftest::dxf({{0, "SECTION"}, {2, "ENTITIES"}}) + line("WALL", 0, 0, 1, 1) + dxftest::dxf({{0, "ENDSEC"}});
+    const std::string eof = dxftest::dxf({{0, "EOF"}});
+    struct Case {
+        const char* name;
+        std::string text;
+        bool fromEntitiesEnd;
+    } cases[] = {
+        {"after.dxf", wallAndOff() + body + objects + eof, true},
+        {"before.dxf", wallAndOff() + objects + body + eof, false},
+        {"notables.dxf", body + objects + eof, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(import(write(c.name, c.text)), 0) << c.name;
+        ASSERT_EQ(bdImageDefs()->count, 1) << c.name;
+        EXPECT_EQ(bdImageDefs()->entries[0].handle, 0x2A) << c.name;
+        EXPECT_EQ(bdImportState()->afterEntities > 0, c.fromEntitiesEnd) << c.name;
+    }
 }
 
 TEST_F(DxfCommand, ADroppedEntityIsAWarningNotAFailure)
