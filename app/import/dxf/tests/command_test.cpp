@@ -373,6 +373,52 @@ TEST_F(DxfCommand, PictureDefinitionsAreFoundBeforeOrAfterTheEntities)
     }
 }
 
+// Each entity's reader gives the next entity's first group back to the
+// file: with every kind of line end, a comment before it, a group too long
+// to give back and groups across the file buffer's refills, every entity
+// comes in, each line where the file puts it.
+TEST_F(DxfCommand, EveryEntityComesInWhateverEndsItsLinesOrStandsBeforeIt)
+{
+    const std::string longName(700, 'X');
+    const char* ends[] = {"\n", "\r\n", "\r"};
+    for (int32_t run = 0; run < 3; ++run) {
+        std::string body;
+        for (int32_t i = 0; i < 1500; ++i) {
+            if (i % 7 == 3) body += dxftest::dxf({{999, "a comment"}});
+            // A value too long to give back, ending a text's groups.
+            if (i % 250 == 5)
+                body += dxftest::dxf({{0, "TEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, longName}});
+            body += line("0", i, 0, i, 1 + i % 5);
+        }
+        std::string ended;
+        for (const char c : entities(body)) ended += c == '\n' ? std::string(ends[run]) : std::string(1, c);
+        ASSERT_EQ(import(write("ends.dxf", ended)), 0) << run;
+        EXPECT_EQ(bdGetWarning(), 0) << run;
+        int32_t cell = 0;
+        b0FindCell(3, modelLayer("DEFAULT"), modelGroup(("DXF" + std::to_string(run + 1)).c_str()), &cell);
+        ASSERT_GT(cell, 0) << run;
+        std::vector<int32_t> entries(2000);
+        int32_t n = 0, cursor = 0;
+        m_a4sbh(cell, 4, entries.data(), 2000, 1, &n, &cursor);
+        ASSERT_EQ(n, 1506) << run;
+        // Each line as the file has it: x = i, from y 0 to 1 + i % 5.
+        std::vector<int32_t> seen(1500, 0);
+        std::vector<double> stream(4096);
+        for (int32_t k = 0; k < n; ++k) {
+            int32_t length = 0, at = 0;
+            ASSERT_EQ(a7ReadFigure(m_a4sf1(entries[static_cast<size_t>(k)], 5), stream.data(), 4096, &length, &at), 0);
+            const int32_t code = kv::db::kindOf(kv::db::headerCode32(stream.data()));
+            if (code != kv::db::EC::Segment) continue;
+            const auto i = static_cast<int32_t>(stream[1]);
+            ASSERT_TRUE(i >= 0 && i < 1500) << run;
+            EXPECT_EQ(stream[4], i) << run;
+            EXPECT_EQ(stream[5], 1 + i % 5) << run;
+            ++seen[static_cast<size_t>(i)];
+        }
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 1500) << run;
+    }
+}
+
 TEST_F(DxfCommand, ADroppedEntityIsAWarningNotAFailure)
 {
     // The second line has no length: dropped, the run goes on.
