@@ -41,6 +41,7 @@
 #include <ctime>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <optional>
@@ -523,6 +524,11 @@ void BM_PdfOfView(benchmark::State& state)
     brSetPdfPath("");
     std::error_code e;
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path, e));
+    // KV_BENCH_KEEP_PDF=FOLDER keeps the page ("view-<n>.pdf") to compare
+    // the pictures of two builds.
+    if (const char* keep = std::getenv("KV_BENCH_KEEP_PDF"); keep && *keep)
+        std::filesystem::copy_file(path, std::string(keep) + "/view-" + std::to_string(state.range(0)) + ".pdf",
+                                   std::filesystem::copy_options::overwrite_existing, e);
 }
 
 #ifdef KV_BENCH_CAIRO
