@@ -34,6 +34,7 @@
 #include "view/repr.h"
 #include "view/sessionrec.h"
 #include "view/edgeface.h"
+#include "view/elembox.h"
 #include "view/geometry.h"
 #include "view/glbind.h"
 #include "view/keyset.h"
@@ -258,6 +259,7 @@ PrintServices defaults()
         else glDisable(GL_DITHER);
     };
     s.viewMask = [](int32_t window) { return aoDrawHideMask(window); };
+    s.viewBox = [](int32_t window, const int32_t* record, float* box) { return aqElemViewBox(window, record, box); };
     s.endViewMask = [] { aoEndHideMask(); };
     s.copyBackground = [](int32_t source, int32_t output) {
         char name[261] = {};

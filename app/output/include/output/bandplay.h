@@ -18,6 +18,11 @@ namespace kv::output {
 // band lives in the job's own folder only until the playback reads it, so
 // it is created exclusively and written plainly, neither synced nor
 // renamed into place. Two captures' memory is kept from band to band.
+//
+// A JPEG or BMP band of one colour throughout is coded once: another of
+// the same colour and size gets the same bytes. A tile the job knows to be
+// blank (nothing drawn in it) need not be drawn or captured at all once a
+// blank band has been: saveBlank writes that band's bytes again.
 class BandWriter {
 public:
     BandWriter() = default;
@@ -28,23 +33,49 @@ public:
     int32_t capture(int32_t window, int32_t x, int32_t y, int32_t width, int32_t height);
     // Waits for the band being written, then starts writing the last
     // capture to path: JPEG and BMP bands on a thread of their own, the
-    // others before it returns.
-    void save(int32_t kind, const std::string& path);
+    // others before it returns. blank: the tile was drawn with nothing in
+    // it; when its band is of one colour it is the one saveBlank repeats,
+    // and when it is not, saveBlank repeats none for the rest of the job.
+    void save(int32_t kind, const std::string& path, bool blank = false);
+    // Waits for the band being written, then, when a blank band of this
+    // kind was saved and came out of one colour, writes its bytes to path
+    // (the status as wait's) and answers true; else false, nothing written.
+    bool saveBlank(int32_t kind, const std::string& path);
     // The status of the band saved last, once written: 0 (also when none
     // was); 1-4 memory; 5 not created; 6 write failed (the file is
     // removed); 7 coding failed or nothing captured since the last save.
     int32_t wait();
+    // Bands whose coding was saved, as one colour seen before (tests, bench).
+    int32_t repeatedBands() const { return repeated_; }
 
 private:
     struct Capture {
-        std::vector<double> words;
-        size_t bytes = 0;
+        std::vector<double> words;  // the DIB (bottom-up, 24 bits)
+        size_t bytes = 0;           // of the DIB; 0 while nothing is captured
+        // A capture read as GL's RGBA rows, packed into words by the coder.
+        std::vector<uint32_t> rgba;
+        int32_t width = 0, height = 0;
+        bool packed = true;
     };
+    // A band of one colour, coded.
+    struct Uniform {
+        int32_t kind, width, height;
+        uint32_t colour;
+        bool blank;
+        std::vector<uint8_t> file;
+    };
+    // The file of capture c (packed first when it came as RGBA): 0 and the
+    // file, or a status as wait's.
+    int32_t code(Capture& c, int32_t kind, bool blank, std::vector<uint8_t>& file);
     Capture captures_[2];
     int last_ = -1;     // the capture not yet saved
     int written_ = -1;  // the capture the band being written reads
     std::future<int32_t> writing_;
     int32_t status_ = 0;
+    // Read and written by one coder at a time (save and saveBlank wait).
+    std::vector<Uniform> uniforms_;
+    bool blankRefused_ = false;
+    int32_t repeated_ = 0;
 };
 
 // The bands "tmp<n>.jpg" of folder, n = row x columns + column, placed
