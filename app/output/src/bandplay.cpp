@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <vector>
@@ -137,20 +138,42 @@ int32_t writeNew(const std::string& path, const uint8_t* data, size_t size)
 
 }  // namespace
 
-BandWriter::~BandWriter() { wait(); }
+namespace {
+
+// The captures' memory between jobs: a page's bands are the same size job
+// after job, and fresh memory costs a page fault every 4 KB.
+std::mutex gSpareLock;
+std::vector<BandWriter::CaptureMemory> gSpare;
+
+}  // namespace
+
+BandWriter::BandWriter()
+{
+    const std::lock_guard<std::mutex> hold(gSpareLock);
+    for (Capture& c : captures_) {
+        if (gSpare.empty()) break;
+        static_cast<CaptureMemory&>(c) = std::move(gSpare.back());
+        gSpare.pop_back();
+    }
+}
+
+BandWriter::~BandWriter()
+{
+    wait();
+    const std::lock_guard<std::mutex> hold(gSpareLock);
+    for (Capture& c : captures_)
+        if (gSpare.size() < 2 && c.words.size() > 0) gSpare.push_back(std::move(static_cast<CaptureMemory&>(c)));
+}
 
 namespace {
 
-// The 24-bit DIB of rows of GL's RGBA pixels (bottom-up as GL reads them),
-// under head (the capture's 40 bytes): its bytes, or 0 when it does not fit.
-size_t packRgba(const uint32_t* rgba, int32_t width, int32_t height, const uint8_t* head, std::vector<double>& words)
+// The 24-bit DIB of rows of GL's RGBA pixels (bottom-up as GL reads them)
+// under the 40 bytes of its header already in place: out holds whole words.
+void packRgba(const uint32_t* rgba, int32_t width, int32_t height, uint8_t* out)
 {
     const int64_t stride = 4 * ((3 * int64_t{width} + 3) / 4);
     const int64_t bytes = 40 + stride * height;
     const auto need = static_cast<size_t>((bytes + 7) / 8);
-    if (words.size() < need) words.resize(need);
-    auto* out = reinterpret_cast<uint8_t*>(words.data());
-    std::memcpy(out, head, 40);
     for (int32_t row = 0; row < height; ++row) {
         const uint32_t* src = rgba + static_cast<size_t>(row) * static_cast<size_t>(width);
         uint8_t* dst = out + 40 + row * stride;
@@ -163,7 +186,6 @@ size_t packRgba(const uint32_t* rgba, int32_t width, int32_t height, const uint8
         std::memset(dst, 0, static_cast<size_t>(stride - 3 * int64_t{width}));
     }
     std::memset(out + bytes, 0, need * 8 - static_cast<size_t>(bytes));
-    return static_cast<size_t>(bytes);
 }
 
 // Whether every pixel of a 24-bit DIB has one colour, and which (red low).
@@ -217,10 +239,8 @@ int32_t BandWriter::capture(int32_t window, int32_t x, int32_t y, int32_t width,
         azerr = saved;
         if (read != 0) return 10;
         try {
-            // Grown, never zeroed again: the read writes every pixel.
-            const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-            if (c.rgba.size() < pixels) c.rgba.resize(pixels);
-            if (c.words.size() < words) c.words.resize(words);
+            c.rgba.grow(static_cast<size_t>(width) * static_cast<size_t>(height));
+            c.words.grow(words);
         } catch (const std::bad_alloc&) {
             return 1;
         }
@@ -239,8 +259,7 @@ int32_t BandWriter::capture(int32_t window, int32_t x, int32_t y, int32_t width,
         c.packed = false;
     } else {
         try {
-            // Grown, never zeroed again: the capture writes every byte of the picture.
-            if (c.words.size() < words) c.words.resize(words);
+            c.words.grow(words);  // the capture writes every byte of the picture
         } catch (const std::bad_alloc&) {
             return 1;
         }
@@ -258,11 +277,9 @@ int32_t BandWriter::capture(int32_t window, int32_t x, int32_t y, int32_t width,
 
 int32_t BandWriter::code(Capture& c, int32_t kind, bool blank, std::vector<uint8_t>& file)
 {
+    if (!c.packed) packRgba(c.rgba.data(), c.width, c.height, reinterpret_cast<uint8_t*>(c.words.data()));
+    c.packed = true;
     try {
-        if (!c.packed) {
-            packRgba(c.rgba.data(), c.width, c.height, reinterpret_cast<const uint8_t*>(c.words.data()), c.words);
-            c.packed = true;
-        }
         const auto* dib = reinterpret_cast<const uint8_t*>(c.words.data());
         uint32_t colour = 0;
         const bool uniform = oneColour(dib, c.bytes, &colour);
@@ -304,15 +321,8 @@ void BandWriter::save(int32_t kind, const std::string& path, bool blank)
     Capture& c = captures_[i];
     if (kind == 2 || kind == 3) {
         // Their coders keep the status word: they stay on the job's thread.
-        if (!c.packed) {
-            try {
-                packRgba(c.rgba.data(), c.width, c.height, reinterpret_cast<const uint8_t*>(c.words.data()), c.words);
-            } catch (const std::bad_alloc&) {
-                status_ = 1;
-                return;
-            }
-            c.packed = true;
-        }
+        if (!c.packed) packRgba(c.rgba.data(), c.width, c.height, reinterpret_cast<uint8_t*>(c.words.data()));
+        c.packed = true;
         if (blank) blankRefused_ = true;  // not kept: drawn every time
         const auto* dib = reinterpret_cast<const uint8_t*>(c.words.data());
         status_ = kind == 2 ? writeCpcFile(dib, static_cast<int32_t>(c.bytes), path.c_str())

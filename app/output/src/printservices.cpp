@@ -238,6 +238,9 @@ PrintServices defaults()
             if (scissor) glDisable(GL_SCISSOR_TEST);
             ajwClearBuffers();
             if (scissor) glEnable(GL_SCISSOR_TEST);
+            // On its way at once: the rasterizer clears while the tile's
+            // lists are played, instead of after.
+            glFlush();
         } else {
             glClear(GL_DEPTH_BUFFER_BIT);
         }

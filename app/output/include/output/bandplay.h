@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,8 @@ namespace kv::output {
 // blank band has been: saveBlank writes that band's bytes again.
 class BandWriter {
 public:
-    BandWriter() = default;
-    ~BandWriter();  // waits for a band still being written
+    BandWriter();   // takes the memory the last writer's captures left
+    ~BandWriter();  // waits for a band still being written, leaves its memory to the next
     BandWriter(const BandWriter&) = delete;
     BandWriter& operator=(const BandWriter&) = delete;
     // 0; 1 no memory; 10 capture failed. The band being written goes on.
@@ -48,12 +49,30 @@ public:
     // Bands whose coding was saved, as one colour seen before (tests, bench).
     int32_t repeatedBands() const { return repeated_; }
 
-private:
-    struct Capture {
-        std::vector<double> words;  // the DIB (bottom-up, 24 bits)
-        size_t bytes = 0;           // of the DIB; 0 while nothing is captured
+    // Memory left as it is when grown: every word used is written first.
+    template <class T>
+    class Grown {
+    public:
+        T* data() { return p_.get(); }
+        size_t size() const { return n_; }
+        void grow(size_t n)
+        {
+            if (n > n_) p_.reset(new T[n]), n_ = n;
+        }
+
+    private:
+        std::unique_ptr<T[]> p_;
+        size_t n_ = 0;
+    };
+    struct CaptureMemory {
+        Grown<double> words;  // the DIB (bottom-up, 24 bits)
         // A capture read as GL's RGBA rows, packed into words by the coder.
-        std::vector<uint32_t> rgba;
+        Grown<uint32_t> rgba;
+    };
+
+private:
+    struct Capture : CaptureMemory {
+        size_t bytes = 0;  // of the DIB; 0 while nothing is captured
         int32_t width = 0, height = 0;
         bool packed = true;
     };
