@@ -162,7 +162,8 @@ BandWriter::~BandWriter()
     wait();
     const std::lock_guard<std::mutex> hold(gSpareLock);
     for (Capture& c : captures_)
-        if (gSpare.size() < 2 && c.words.size() > 0) gSpare.push_back(std::move(static_cast<CaptureMemory&>(c)));
+        if (gSpare.size() < kCoders + 1 && c.words.size() > 0)
+            gSpare.push_back(std::move(static_cast<CaptureMemory&>(c)));
 }
 
 namespace {
@@ -213,8 +214,12 @@ bool oneColour(const uint8_t* dib, size_t size, uint32_t* colour)
 
 int32_t BandWriter::capture(int32_t window, int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    // Into the buffer the band being written does not use.
-    const int i = writing_.valid() && written_ == 0 ? 1 : 0;
+    // Into a buffer no band being written uses.
+    auto busy = [this](int k) {
+        return std::any_of(writing_.begin(), writing_.end(), [k](const Writing& w) { return w.capture == k; });
+    };
+    int i = 0;
+    while (i < static_cast<int>(kCoders) && busy(i)) ++i;
     Capture& c = captures_[i];
     last_ = -1;
     c.bytes = 0;
@@ -279,14 +284,18 @@ int32_t BandWriter::code(Capture& c, int32_t kind, bool blank, std::vector<uint8
 {
     if (!c.packed) packRgba(c.rgba.data(), c.width, c.height, reinterpret_cast<uint8_t*>(c.words.data()));
     c.packed = true;
+    const auto* dib = reinterpret_cast<const uint8_t*>(c.words.data());
+    uint32_t colour = 0;
+    const bool uniform = oneColour(dib, c.bytes, &colour);
+    // A band of one colour is looked up, coded and kept under the lock: the
+    // other coder's band of that colour waits for it and takes its bytes.
+    std::unique_lock<std::mutex> hold(lock_);
+    if (blank && !uniform) blankRefused_ = true;
+    if (!uniform) hold.unlock();
+    int32_t width = 0, height = 0;
+    std::memcpy(&width, dib + 4, 4);
+    std::memcpy(&height, dib + 8, 4);
     try {
-        const auto* dib = reinterpret_cast<const uint8_t*>(c.words.data());
-        uint32_t colour = 0;
-        const bool uniform = oneColour(dib, c.bytes, &colour);
-        if (blank && !uniform) blankRefused_ = true;
-        int32_t width = 0, height = 0;
-        std::memcpy(&width, dib + 4, 4);
-        std::memcpy(&height, dib + 8, 4);
         if (uniform) {
             for (Uniform& u : uniforms_) {
                 if (u.kind != kind || u.width != width || u.height != height || u.colour != colour) continue;
@@ -309,36 +318,56 @@ int32_t BandWriter::code(Capture& c, int32_t kind, bool blank, std::vector<uint8
     return 0;
 }
 
+void BandWriter::settled(int32_t st)
+{
+    if (status_ == 0) status_ = st;
+}
+
+void BandWriter::finished(int32_t st)
+{
+    // In flight until finishOne counts it, as the bands coded on threads.
+    std::promise<int32_t> written;
+    written.set_value(st);
+    writing_.push_back({-1, written.get_future().share()});
+}
+
 void BandWriter::save(int32_t kind, const std::string& path, bool blank)
 {
-    wait();
     const int i = last_;
     last_ = -1;
     if (i < 0) {
-        status_ = 7;
+        settled(7);
         return;
     }
     Capture& c = captures_[i];
     if (kind == 2 || kind == 3) {
-        // Their coders keep the status word: they stay on the job's thread.
+        // Their coders keep the status word: they stay on the job's thread,
+        // after the bands before.
+        wait();
         if (!c.packed) packRgba(c.rgba.data(), c.width, c.height, reinterpret_cast<uint8_t*>(c.words.data()));
         c.packed = true;
         if (blank) blankRefused_ = true;  // not kept: drawn every time
         const auto* dib = reinterpret_cast<const uint8_t*>(c.words.data());
-        status_ = kind == 2 ? writeCpcFile(dib, static_cast<int32_t>(c.bytes), path.c_str())
-                            : writeAcpFile(dib, static_cast<int32_t>(c.bytes), path.c_str());
+        finished(kind == 2 ? writeCpcFile(dib, static_cast<int32_t>(c.bytes), path.c_str())
+                           : writeAcpFile(dib, static_cast<int32_t>(c.bytes), path.c_str()));
         return;
     }
-    auto job = [this, &c, kind, blank, path]() -> int32_t {
+    while (writing_.size() >= kCoders) finishOne();
+    // Coded beside the band before, written after it: the files come in
+    // the order saved.
+    std::shared_future<int32_t> before = writing_.empty() ? std::shared_future<int32_t>{} : writing_.back().done;
+    auto job = [this, &c, kind, blank, path, before]() -> int32_t {
         std::vector<uint8_t> file;
-        if (const int32_t st = code(c, kind, blank, file); st != 0) return st;
-        return writeNew(path, file.data(), file.size());
+        const int32_t st = code(c, kind, blank, file);
+        if (before.valid()) before.wait();
+        return st != 0 ? st : writeNew(path, file.data(), file.size());
     };
     try {
-        writing_ = std::async(std::launch::async, job);
-        written_ = i;
+        writing_.push_back({i, std::async(std::launch::async, job).share()});
     } catch (const std::system_error&) {
-        status_ = job();  // no thread to be had: written here
+        // No thread to be had: written here, after the bands before.
+        wait();
+        finished(job());
     }
 }
 
@@ -346,20 +375,29 @@ bool BandWriter::saveBlank(int32_t kind, const std::string& path)
 {
     wait();
     last_ = -1;
+    const std::lock_guard<std::mutex> hold(lock_);
     if (blankRefused_) return false;
     for (const Uniform& u : uniforms_) {
         if (!u.blank || u.kind != kind) continue;
         ++repeated_;
-        status_ = writeNew(path, u.file.data(), u.file.size());
+        finished(writeNew(path, u.file.data(), u.file.size()));
         return true;
     }
     return false;
 }
 
+int32_t BandWriter::finishOne()
+{
+    if (writing_.empty()) return 0;
+    const int32_t st = writing_.front().done.get();
+    writing_.pop_front();
+    settled(st);
+    return st;
+}
+
 int32_t BandWriter::wait()
 {
-    if (writing_.valid()) status_ = writing_.get();
-    written_ = -1;
+    while (!writing_.empty()) finishOne();
     return status_;
 }
 

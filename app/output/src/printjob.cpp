@@ -638,20 +638,22 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
                     drawnIn = tilesMet(boxes, left, top, ux, uy, tw, th, rows, columns);
             }
             gReport.blankTiles = static_cast<int32_t>(std::count(drawnIn.begin(), drawnIn.end(), 0));
-            // A band is coded and written while the next tile is drawn and
+            // Bands are coded and written while the next tiles are drawn and
             // captured; the progress steps keep their order.
             BandWriter bands;
-            bool writing = false;
-            auto written = [&] {
-                if (!writing) return true;
-                writing = false;
-                if (bands.wait() != 0) {
-                    j.st = 8;
-                    return false;
+            // The bands in flight past `keep` waited for, the oldest first,
+            // each counted and stepped.
+            auto written = [&](size_t keep) {
+                while (bands.inFlight() > keep) {
+                    if (bands.finishOne() != 0) {
+                        j.st = 8;
+                        return false;
+                    }
+                    ++band;
+                    gReport.bands = band;
+                    if (cancelled(band)) return false;
                 }
-                ++band;
-                gReport.bands = band;
-                return !cancelled(band);
+                return true;
             };
             for (int32_t r = 0; r < rows && j.st == 0; ++r) {
                 for (int32_t c = 0; c < columns && j.st == 0; ++c) {
@@ -659,26 +661,23 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
                     double e[4];
                     tileExtents(r, c, e);
                     const size_t at = static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c);
+                    const std::string file = folder.band(static_cast<int32_t>(at), kind);
                     const bool blank = at < drawnIn.size() && drawnIn[at] == 0;
                     if (blank) {
-                        if (!written() || cancelled(band)) break;
-                        if (bands.saveBlank(set.brBandKind, folder.band(band, kind))) {
-                            writing = true;
-                            continue;
-                        }
+                        if (!written(0) || cancelled(band)) break;
+                        if (bands.saveBlank(set.brBandKind, file)) continue;
                     }
                     render(e);
                     const bool captured = bands.capture(drawn, m, m, tw, th) == 0;
-                    if (!blank && (!written() || cancelled(band))) break;
+                    if (!blank && (!written(BandWriter::kCoders - 1) || cancelled(band))) break;
                     if (!captured) {
                         j.st = 8;
                         break;
                     }
-                    bands.save(set.brBandKind, folder.band(band, kind), blank);
-                    writing = true;
+                    bands.save(set.brBandKind, file, blank);
                 }
             }
-            if (j.st == 0) written();
+            if (j.st == 0) written(0);
             bands.wait();
             gReport.repeatedBands = bands.repeatedBands();
         } else if (j.st == 0 && method == 1) {
