@@ -174,6 +174,7 @@ std::vector<char> tilesMet(const std::vector<std::array<float, 4>>& boxes, doubl
 {
     constexpr double kReach = kTileReach;
     std::vector<char> met(static_cast<size_t>(rows) * static_cast<size_t>(columns), 0);
+    size_t unmet = met.size();
     if (!(std::fabs(ux) > 0) || !(std::fabs(uy) > 0) || tw <= 0 || th <= 0) return std::vector<char>(met.size(), 1);
     // The tiles from the first to the last whose pixels [lo, hi] meet, clamped.
     auto span = [](double a, double b, int32_t side, int32_t count, int32_t* first, int32_t* last) {
@@ -192,8 +193,12 @@ std::vector<char> tilesMet(const std::vector<std::array<float, 4>>& boxes, doubl
             !span((b[1] - top) / uy + 0.5, (b[3] - top) / uy + 0.5, th, rows, &r0, &r1))
             continue;
         for (int32_t r = r0; r <= r1; ++r)
-            for (int32_t c = c0; c <= c1; ++c)
-                met[static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c)] = 1;
+            for (int32_t c = c0; c <= c1; ++c) {
+                char& m = met[static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c)];
+                unmet -= m == 0 ? 1 : 0;
+                m = 1;
+            }
+        if (unmet == 0) break;  // every tile met: the other boxes change nothing
     }
     return met;
 }
