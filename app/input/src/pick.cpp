@@ -756,8 +756,10 @@ int32_t hitTest(int32_t window, const double* point, double aperture, int32_t ev
         {
             // The display records become a stream with the conversion's own mode.
             IntOptionScope conversion(8, 1028);
-            if (pickHooks().aoElemGeometry(window, key, geometry.data(), kGeometryWords, &words) != 0 || words <= 0)
-                continue;
+            aoSetPickRecord(window, e);
+            const int32_t read = pickHooks().aoElemGeometry(window, key, geometry.data(), kGeometryWords, &words);
+            aoSetPickRecord(0, nullptr);
+            if (read != 0 || words <= 0) continue;
         }
         const int32_t mark = gBuffer.length;
         Hit best;
