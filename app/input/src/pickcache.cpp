@@ -261,6 +261,9 @@ PickShapes* pickShapesFor(int32_t w)
     if (!kv::view::exists(w) || kvview::spatialIndexIsOff() || hooks.aoElemGeometry != aoElemGeomWin ||
         hooks.aoElemMember != memberPickRead || aoRegionGet(nullptr, nullptr) != 0)
         return nullptr;
+    // A closed window's shapes go with it.
+    for (auto it = kept().begin(); it != kept().end();)
+        it = kv::view::exists(it->first) ? std::next(it) : kept().erase(it);
     Kept& k = kept()[w];
     State now = stateOf(w);
     if (!(now == k.state)) {

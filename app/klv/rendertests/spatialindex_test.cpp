@@ -338,7 +338,7 @@ Picked pickIn(int32_t w, const std::array<double, 3>& model, int32_t event)
 // afresh: in the plan and in a front elevation that sees the drawing edge
 // on (hundreds of elements under each click), again after figures under
 // the clicks were moved and after the view was zoomed, both of which leave
-// nothing of what was kept standing.
+// nothing of what was kept standing. A closed window's shapes are dropped.
 TEST_F(SpatialIndex, ClicksOverTheShapesAnEarlierPickKeptAreThoseOfAFreshRead)
 {
     constexpr int32_t kElevation = 3;
@@ -377,6 +377,10 @@ TEST_F(SpatialIndex, ClicksOverTheShapesAnEarlierPickKeptAreThoseOfAFreshRead)
     ASSERT_EQ(awZoomAt(kElevation, 0.5, 200, 150), 0);
     clicks("zoomed");
     EXPECT_GT(hits, 4000);
+    // A closed window's shapes go with it at the next pick.
+    ASSERT_EQ(awDeleteWin(kElevation), 0);
+    pickIn(1, points[0], 1);
+    EXPECT_EQ(kv::input::keptPickShapes(kElevation), 0u);
 }
 
 // What clicks, cursor moves and boxes find: picked keys, snap buffers and
