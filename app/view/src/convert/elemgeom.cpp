@@ -140,12 +140,30 @@ int32_t currentDbId()
     return id;
 }
 
+bool isAxisSet(int32_t shared);
+
 bool isGridAxis(int32_t key)
 {
     // b4SharedRecord gives the set's id, not a status.
     int32_t shared = 0;
     b4SharedRecord(key, &shared);
     if (shared == 0) return false;
+    // The figures displayed one after another mostly share one set: its
+    // answer holds while no database changes.
+    static struct {
+        int32_t shared = 0, db = 0;
+        uint64_t stamp = 0;
+        bool axis = false;
+    } last;
+    const int32_t db = currentDbId();
+    const uint64_t stamp = a2WriteStamp(0);
+    if (last.shared != shared || last.db != db || last.stamp != stamp) last = {shared, db, stamp, isAxisSet(shared)};
+    return last.axis;
+}
+
+// Whether set shared is one of the grid's axis sets.
+bool isAxisSet(int32_t shared)
+{
     constexpr const char* kAxes[2] = {"@@Ｘ通り芯", "@@Ｙ通り芯"};
     // Asked for every element displayed, where the lookups by name searched
     // the schema's key file twice: a set found by one of these names bears
