@@ -332,7 +332,9 @@ void BM_PickRtreePeer(benchmark::State& state)
 // after another: the pick, the last selection's highlight taken off (its
 // damage repainted in every window) and the new one's drawn, presented
 // as the command presents them. Range 1: 0 the plan, 1 the axonometric,
-// 2 a front elevation window opened for the item.
+// 2 a front elevation window opened for the item. Range 2 (elevation
+// only): 1 the clicks go over figures clicked before (each point clicked
+// once untimed first), whose measured shapes the pick kept.
 void BM_Click(benchmark::State& state)
 {
     kvbench::GridDrawing* d = drawing(state, static_cast<int32_t>(state.range(0)));
@@ -356,6 +358,8 @@ void BM_Click(benchmark::State& state)
     // The first click after the filing fills the buffers and indexes the
     // later ones read (PickAfterChange times that fill); untimed.
     click();
+    if (state.range(2) == 1)
+        for (int32_t i = 1; i < kPoints; ++i) click();
     missed = 0;
     for (auto _ : state) click();
     b0SelClear();
@@ -738,7 +742,7 @@ int main(int argc, char** argv)
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(0.2);
             RegisterBenchmark(("Click" + sw).c_str(), BM_Click)
-                ->Args({n, w})
+                ->Args({n, w, 0})
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(0.2);
             RegisterBenchmark(("CursorMove" + sw).c_str(), BM_CursorMove)
@@ -777,7 +781,11 @@ int main(int argc, char** argv)
                     ->MinTime(0.2);
         }
         RegisterBenchmark(("Click" + s + "/elevation").c_str(), BM_Click)
-            ->Args({n, 2})
+            ->Args({n, 2, 0})
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.2);
+        RegisterBenchmark(("Click" + s + "/elevation/again").c_str(), BM_Click)
+            ->Args({n, 2, 1})
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.2);
         RegisterBenchmark(("PickRtreePeer" + s).c_str(), BM_PickRtreePeer)->Arg(n)->Unit(benchmark::kMicrosecond);
