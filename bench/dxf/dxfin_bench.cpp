@@ -48,16 +48,21 @@ namespace {
 
 constexpr int32_t kLayers = 20;
 
-// The run's scratch folder, removed at exit.
+// The run's scratch folder, removed at exit. The name is never destroyed:
+// the exit handler, registered while the name is made, would run after a
+// static name's own destructor and remove nothing.
 const std::string& scratch()
 {
-    static const std::string dir = [] {
+    static const std::string* dir = [] {
         std::string pattern = (fs::temp_directory_path() / "kvbench-dxfin-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
-        std::atexit([] { fs::remove_all(scratch()); });
-        return pattern;
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(scratch(), ec);
+        });
+        return new std::string(pattern);
     }();
-    return dir;
+    return *dir;
 }
 
 // One group as ezdxf writes it: the code right-aligned in three places.

@@ -76,14 +76,15 @@ int32_t linkFigure(int32_t mode, int32_t cell, int32_t figure)
 
     // Textures of the stream, read in parts.
     {
-        // Room for the stored figure in one read (not the whole step, cleared
-        // for every figure filed); the step when that was not enough.
+        // Room for the stored figure in one read, the step when that was not
+        // enough. The buffers stay with the process: the read writes the
+        // words it reports, so nothing is cleared or allocated a figure.
         const int32_t stored = std::max(0, m_a4gdsz(figure)) / 2 + 10;
         int32_t capacity = std::clamp(stored, kFirstRead, kReadStep);
-        std::vector<double> buffer;
+        static std::vector<double> buffer;
         int32_t position = 0;
         for (;;) {
-            buffer.assign(static_cast<size_t>(capacity), 0.0);
+            if (buffer.size() < static_cast<size_t>(capacity)) buffer.resize(static_cast<size_t>(capacity));
             int32_t length = 0;
             const int32_t saved = azerr;
             const int32_t r = a7ReadFigure(figure, buffer.data(), capacity, &length, &position);
@@ -95,7 +96,8 @@ int32_t linkFigure(int32_t mode, int32_t cell, int32_t figure)
             }
             if (r != 0) return 100 * r + 3;
             if (length <= 0) break;
-            std::vector<int32_t> ids(static_cast<size_t>(length));
+            static std::vector<int32_t> ids;
+            if (ids.size() < static_cast<size_t>(length)) ids.resize(static_cast<size_t>(length));
             int32_t n = 0;
             if (const int32_t t = b0TextureRefs(buffer.data(), length, ids.data(), length, &n); t != 0)
                 return 100 * t + 3;

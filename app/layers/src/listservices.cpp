@@ -60,9 +60,12 @@ int32_t onlyRelated(int32_t a, int32_t rel)
 }
 
 // Redraws the record in every view window whose element index holds it,
-// its attribute lists compiled there first when asked.
+// its attribute lists compiled there first when asked. A cell that holds
+// no element yet (a layer an import has just made) shows nothing of its
+// attributes: its lists are compiled and no window is drawn again.
 void redrawWhereFiled(int32_t record, bool compileLists)
 {
+    const bool shows = typeOf(record) != 2 || firstRelated(record, 4) != 0;
     int32_t list[100], got = 0, cursor = 0;
     do {
         awEnumWins10(list, 100, &got, &cursor);
@@ -75,7 +78,7 @@ void redrawWhereFiled(int32_t record, bool compileLists)
                 const int32_t master = aoMasterFor(list[i], record);
                 if (master > 0 && master != list[i]) aoAttrListMaster(list[i], entry, 1);
             }
-            awRedrawWin(list[i]);
+            if (shows) awRedrawWin(list[i]);
         }
     } while (cursor != 0);
 }

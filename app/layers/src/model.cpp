@@ -347,7 +347,7 @@ int32_t b0NewCellEntry(int32_t cell, int32_t* entry)
 
 int32_t b0CellOwnerLayer(int32_t cell, int32_t* entry) { return b0NewCellEntry(cell, entry); }
 
-int32_t b0FileInCell(int32_t entry, int32_t figure)
+int32_t b0FileInCellPlain(int32_t entry, int32_t figure)
 {
     if (entry < 1 || figure < 1 || typeOf(entry) != 2 || !valid(figure)) return kv::fail(1);
     if (m_a4sf1(entry, 5) != 0) return kv::fail(3);
@@ -356,6 +356,12 @@ int32_t b0FileInCell(int32_t entry, int32_t figure)
     m_a4smod(0, 2);
     m_a4l(entry, 5, figure, 0);
     m_a4smod(modes[0], modes[1]);
+    return 0;
+}
+
+int32_t b0FileInCell(int32_t entry, int32_t figure)
+{
+    if (const int32_t r = b0FileInCellPlain(entry, figure); r != 0) return r;
     const int32_t r = services().b0lkzx(0, entry, figure);
     return r != 0 ? kv::fail(r) : 0;
 }

@@ -1,6 +1,7 @@
 // Key-set storage, element indexes and their listings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -80,22 +81,74 @@ TEST_F(KeySets, ThePoolCommitsAheadAndRetriesOnceAtItsLimit)
     ASSERT_EQ(alkput(ks - 1, 2, rec, "TO"), 0);
     auto s = kvview::keySetStats();
     EXPECT_EQ(s.cellsCommitted, 64);
-    // Whenever a put starts with fewer than 30 cells free, 64 are committed first.
-    int32_t grown = 0;
-    for (int32_t key = 3; key < 400; ++key) {
+    // Whenever a put starts with fewer than 30 cells free, a quarter of the
+    // cells held are committed first, in steps of 64 and at least one.
+    int32_t grown = 0, grownMore = 0;
+    for (int32_t key = 3; key < 3000; ++key) {
         const auto before = kvview::keySetStats();
         rec[0] = key;
         ASSERT_EQ(alkput(ks - 1, key, rec, "TO"), 0);
         const auto after = kvview::keySetStats();
         const int32_t avail = before.cellsNeverUsed + before.cellsFree;
         if (avail < 30) {
-            EXPECT_EQ(after.cellsCommitted, before.cellsCommitted + 64) << key;
+            const int32_t step = std::max(64, before.cellsCommitted / 4 / 64 * 64);
+            EXPECT_EQ(after.cellsCommitted, before.cellsCommitted + step) << key;
             ++grown;
+            if (step > 64) ++grownMore;
         } else {
             EXPECT_EQ(after.cellsCommitted, before.cellsCommitted) << key;
         }
     }
     EXPECT_GT(grown, 0);
+    EXPECT_GT(grownMore, 0);
+}
+
+// An empty set takes a run of new records at once, reading back as their
+// puts; a set holding records or keys out of order are left to the puts.
+TEST_F(KeySets, AnEmptySetTakesAscendingRecordsAtOnceAndNothingElse)
+{
+    KeySetNo filled = 0, put = 0;
+    ASSERT_EQ(alkga(&filled), 0);
+    ASSERT_EQ(alkga(&put), 0);
+    ASSERT_EQ(aoIdxCreate(filled, 2), 0);
+    ASSERT_EQ(aoIdxCreate(put, 2), 0);
+    const int32_t n = 500;
+    std::vector<int32_t> recs, windows(n, 0);
+    std::vector<float> boxes(6 * n, 0.0f);
+    for (int32_t k = 0; k < n; ++k) {
+        int32_t rec[11] = {10 + 2 * k, 0, 0, 0, 0, 0, 0, k, 0, 0, 7};
+        recs.insert(recs.end(), rec, rec + 11);
+        ASSERT_EQ(aoIdxPutOver(put, rec, 1), 0);
+    }
+    ASSERT_EQ(kvview::idxFillNew(filled, recs.data(), n, windows.data(), boxes.data()), 0);
+    std::vector<int32_t> a, b;
+    ASSERT_TRUE(kvview::keySetRecords(filled, &a));
+    ASSERT_TRUE(kvview::keySetRecords(put, &b));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a.size(), recs.size());
+    int32_t got[11] = {};
+    ASSERT_EQ(aoIdxGet(filled, 10 + 2 * 321, got), 0);
+    EXPECT_EQ(got[7], 321);
+    // Every key above the last is surely absent, a key within is not.
+    EXPECT_TRUE(kvview::keySetLacks(filled, 10 + 2 * n));
+    EXPECT_FALSE(kvview::keySetLacks(filled, 11));
+    // Puts go on into the filled set, among its records and after them.
+    int32_t between[11] = {11, 0, 0, 0, 0, 0, 0, 99, 0, 0, 7};
+    ASSERT_EQ(aoIdxPutOver(filled, between, 1), 0);
+    ASSERT_EQ(aoIdxGet(filled, 11, got), 0);
+    EXPECT_EQ(got[7], 99);
+
+    // Refused, nothing written: a set holding records, keys not ascending.
+    EXPECT_EQ(kvview::idxFillNew(filled, recs.data(), 1, windows.data(), boxes.data()), 1);
+    KeySetNo empty = 0;
+    ASSERT_EQ(alkga(&empty), 0);
+    ASSERT_EQ(aoIdxCreate(empty, 2), 0);
+    std::vector<int32_t> unordered(recs.begin(), recs.begin() + 33);
+    unordered[22] = unordered[0];
+    EXPECT_EQ(kvview::idxFillNew(empty, unordered.data(), 3, windows.data(), boxes.data()), 1);
+    int32_t held = -1;
+    aoIdxNext(empty, &held);
+    EXPECT_EQ(held, 0);
 }
 
 TEST_F(KeySets, AtTheCellLimitAPutFailsWithSixAfterOneRetry)
@@ -304,7 +357,9 @@ TEST_F(KeySets, ASetLacksOnlyKeysAboveEveryKeyItWasGiven)
     } cases[] = {{41, true}, {40, false}, {35, false}, {30, false}, {-5, false}, {INT32_MAX, true}};
     for (const auto& c : cases) {
         EXPECT_EQ(kvview::keySetLacks(ks, c.key), c.lacks) << c.key;
-        if (c.lacks) { EXPECT_NE(aoIdxGet(ks, c.key, r), 0) << c.key; }
+        if (c.lacks) {
+            EXPECT_NE(aoIdxGet(ks, c.key, r), 0) << c.key;
+        }
     }
     ASSERT_EQ(alkput(ks - 1, 50, recs, "TO"), 0);
     EXPECT_FALSE(kvview::keySetLacks(ks, 50));

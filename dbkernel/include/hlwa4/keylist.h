@@ -22,6 +22,9 @@ KV_EXPORT int32_t m_k0init(int32_t* desc, int32_t* area, int32_t* block, int32_t
 // count > 0: insert or replace by key; count = 0: rewrite the entry last read.
 KV_EXPORT int32_t m_k0fput(int32_t* desc, int32_t* area, int32_t* block, const void* key,
                            int32_t count, int32_t* entry, const char* disposition);
+// m_k2fill on a list: an empty list filled with count sorted entries at once,
+// in full nodes; 6 (nothing written) when the area cannot hold them.
+KV_EXPORT int32_t m_k0fill(int32_t* desc, int32_t* area, int32_t* block, const int32_t* entries, int32_t count);
 KV_EXPORT int32_t m_k0fget(int32_t* desc, int32_t* area, int32_t* block, const void* key,
                            int32_t count, int32_t* entry);
 KV_EXPORT int32_t m_k0fdel(int32_t* desc, int32_t* area, int32_t* block, const void* key,

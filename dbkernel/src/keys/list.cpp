@@ -165,6 +165,12 @@ int32_t m_k0fput(int32_t* desc, int32_t* area, int32_t* b, const void* key, int3
     return record(b, tree.put(static_cast<const int32_t*>(key), count, entry, d));
 }
 
+int32_t m_k0fill(int32_t* desc, int32_t* area, int32_t* b, const int32_t* entries, int32_t count)
+{
+    AreaStore store(desc, area);
+    return record(b, Tree(b, store, kNames, false).fill(entries, count));
+}
+
 int32_t m_k0fget(int32_t* desc, int32_t* area, int32_t* b, const void* key, int32_t count, int32_t* entry)
 {
     AreaStore store(desc, area);

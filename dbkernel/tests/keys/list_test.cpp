@@ -75,6 +75,44 @@ TEST(KeyList, InitComparesWholeTexts)
     EXPECT_EQ(area.desc[1], 49);
 }
 
+// A fill of an empty list reads back as the puts of the same entries would,
+// takes puts after it, and refuses a list that holds entries, keys out of
+// order and an area too small, writing nothing.
+TEST(KeyList, AFillOfAnEmptyListReadsAsItsPutsAndRefusesWithoutWriting)
+{
+    Area area(400, 8), other(400, 8);
+    List filled(area), put(other);
+    ASSERT_EQ(filled.status, 0);
+    std::vector<int32_t> entries;
+    for (int32_t k = 1; k <= 40; ++k) {
+        entries.insert(entries.end(), {3 * k, -k});
+        ASSERT_EQ(put.put(3 * k, -k), 0);
+    }
+    ASSERT_EQ(m_k0fill(area.d(), area.a(), filled.block.data(), entries.data(), 40), 0);
+    EXPECT_EQ(filled.all(), put.all());
+    int32_t n = 0;
+    EXPECT_EQ(m_k0qrn(filled.block.data(), &n), 40);
+    // Full nodes: fewer cells than the puts' half-full ones.
+    EXPECT_GT(area.desc[1] + area.desc[2], other.desc[1] + other.desc[2]);
+    ASSERT_EQ(filled.put(4, 7), 0);
+    ASSERT_EQ(filled.put(200, 8), 0);
+    ASSERT_EQ(put.put(4, 7), 0);
+    ASSERT_EQ(put.put(200, 8), 0);
+    EXPECT_EQ(filled.all(), put.all());
+
+    const int32_t more[2] = {500, 0};
+    EXPECT_EQ(m_k0fill(area.d(), area.a(), filled.block.data(), more, 1), 12);
+    Area small(6, 8);
+    List empty(small);
+    ASSERT_EQ(empty.status, 0);
+    const int32_t unordered[6] = {1, 0, 3, 0, 2, 0};
+    EXPECT_EQ(m_k0fill(small.d(), small.a(), empty.block.data(), unordered, 3), 12);
+    EXPECT_EQ(m_k0fill(small.d(), small.a(), empty.block.data(), entries.data(), 40), 6);
+    EXPECT_EQ(m_k0qrn(empty.block.data(), &n), 0);
+    EXPECT_EQ(small.desc[1] + small.desc[2], 6);
+    EXPECT_TRUE(empty.all().empty());
+}
+
 TEST(KeyList, TwentyWordBlockHoldsOneLevel)
 {
     Area area(100, 10);

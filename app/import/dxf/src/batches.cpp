@@ -117,6 +117,14 @@ bool onSheet(double* stream, int32_t* length, std::vector<double>& spare)
     return true;
 }
 
+// By slot of the batch, the figure bdtxfrx filed there when it names
+// nothing, else 0.
+std::vector<int32_t>& plainSlots()
+{
+    static std::vector<int32_t>* slots = new std::vector<int32_t>();
+    return *slots;
+}
+
 }  // namespace
 
 namespace kv::dxf {
@@ -124,6 +132,7 @@ void resetBatches()
 {
     gLoop = 0;
     filedEntries().clear();
+    plainSlots().clear();
 }
 std::vector<int32_t>& filedEntries()
 {
@@ -133,6 +142,38 @@ std::vector<int32_t>& filedEntries()
 }  // namespace kv::dxf
 
 KV_BEGIN_C
+
+// Only geometry, texts, faces, their containers and attributes other than
+// a texture: the stream is walked as the filing's texture walk walks it,
+// containers entered, and anything else names something.
+KV_EXPORT int32_t bdNamesNothing(const double* stream, int32_t length, const int32_t* attrs, int32_t attrCount)
+{
+    using EC = kv::db::ElementCodeTable;
+    for (int32_t at = 0; at < length;) {
+        const int32_t code = kv::db::kindOf(kv::db::headerCode32(stream + at));
+        const int32_t count = kv::db::headerCount(stream + at);
+        if (count < 0 || count > length - at - 1) return 0;
+        if (code == EC::Set || code == EC::Polyface || code == EC::Polyhedron || code == EC::Composite) {
+            ++at;
+            continue;
+        }
+        const bool plain = (code >= EC::Point && code <= EC::EllipticArc) || code == EC::OpenBezier ||
+                           code == EC::ClosedBezier || code == EC::CompositeCurve || code == EC::ClosedCompositeCurve ||
+                           code == EC::Face || code == EC::FaceNoNormal || code == EC::OldText ||
+                           code == EC::TextContent || code == EC::TextAttribute || code == EC::Text ||
+                           kv::db::isBracketCode(code) || (kv::db::isAttributeCode(code) && code != EC::Texture);
+        if (!plain) return 0;
+        at += 1 + count;
+    }
+    // The attribute list: records of 32-bit code, count and 2 x count words.
+    for (int32_t at = 0; at + 2 <= attrCount;) {
+        const int32_t code = attrs[at], count = attrs[at + 1];
+        if (count < 0 || count > (attrCount - at - 2) / 2 || code == EC::Texture || !kv::db::isAttributeCode(code))
+            return 0;
+        at += 2 + 2 * count;
+    }
+    return 1;
+}
 
 KV_EXPORT void bdSetPassHooks(const DxfPassHooks* hooks) { gHooks = hooks ? *hooks : DxfPassHooks{}; }
 KV_EXPORT const DxfPassHooks* bdPassHooks(void) { return &gHooks; }
@@ -180,6 +221,8 @@ KV_EXPORT int32_t bdtxfrx(FILE* file, int32_t* figures, int32_t capacity, int32_
     };
     // A placement stored by the reader takes no join.
     std::vector<int32_t> joinable(static_cast<size_t>(capacity > 0 ? capacity : 0), 0);
+    std::vector<int32_t>& plain = plainSlots();
+    plain.assign(joinable.size(), 0);
     int32_t i = 0;
     while (i < capacity) {
         int32_t length = 0, attrCount = 0, layer = 0;
@@ -214,11 +257,16 @@ KV_EXPORT int32_t bdtxfrx(FILE* file, int32_t* figures, int32_t capacity, int32_
         }
         if (st.options.groupByArea) aggbox(buf.a.data(), length, st.extents);
         const int32_t first = a7FirstElement(buf.a.data(), length);
+        const bool namesNone = bdNamesNothing(buf.a.data(), length, buf.attrs, attrCount) == 1;
         if (st.options.joinCurves == 1 && gHooks.joinOnto && i > 0 && joinable[i - 1] && layers[i - 1] == layer &&
             bdJoinableCode(first)) {
             DxfJoinSlots slots = {figures, layers, joinable.data(), &i};
             const int32_t joined = gHooks.joinOnto(&slots, buf.a.data(), length, buf.attrs, attrCount);
-            if (joined == 0) continue;
+            if (joined == 0) {
+                // The slot joined onto holds both.
+                if (!namesNone && i > 0) plain[static_cast<size_t>(i - 1)] = 0;
+                continue;
+            }
             if (joined != 1) {
                 st.warnings = 1;
                 return failed(2);
@@ -232,6 +280,7 @@ KV_EXPORT int32_t bdtxfrx(FILE* file, int32_t* figures, int32_t capacity, int32_
         if (attrCount > 0 && a7zchg(figure, buf.attrs, attrCount) != 0) st.warnings = 1;
         if (st.targetKind == 1 && st.imageFlag) bdSheetImagePriority(figure);
         joinable[i] = bdJoinableCode(first);
+        plain[static_cast<size_t>(i)] = namesNone ? figure : 0;
         figures[i++] = figure;
     }
     *count = i;
@@ -336,6 +385,11 @@ KV_EXPORT int32_t bdRelD(const int32_t* cells, int32_t* partFigures, int32_t* pa
     if (merge && !buf.take()) return kv::fail(10);
     std::optional<ReadFrameNone> frame;
     if (st.newPart != 0) frame.emplace();
+    // A figure that names nothing is filed without reading it back, unless
+    // a read frame brings attributes of its own to what a read finds.
+    int32_t frameTarget = 0, frameAttrs = 0;
+    a7GetReadFrame(&frameTarget, &frameAttrs);
+    const std::vector<int32_t>& plain = plainSlots();
     for (int32_t i = 0; i < count; ++i) {
         const int32_t layer = layers[i];
         const bool known = layer >= 0 && layer <= layerCount;
@@ -363,7 +417,10 @@ KV_EXPORT int32_t bdRelD(const int32_t* cells, int32_t* partFigures, int32_t* pa
             continue;
         }
         b0NewCellEntry(cell, &entry);
-        if (entry <= 0 || b0FileInCell(entry, figure) != 0) return kv::fail(14);
+        const bool namesNone =
+            frameAttrs == 0 && static_cast<size_t>(i) < plain.size() && plain[static_cast<size_t>(i)] == figure;
+        if (entry <= 0 || (namesNone ? b0FileInCellPlain(entry, figure) : b0FileInCell(entry, figure)) != 0)
+            return kv::fail(14);
         if (cells[layer] > 0) kv::dxf::filedEntries().push_back(entry);
     }
     return 0;

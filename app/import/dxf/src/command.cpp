@@ -228,6 +228,7 @@ KV_EXPORT int32_t bdInitRun(void)
     st.noTables = 0;
     st.inBlocks = 0;
     st.outsideEntities = 0;
+    st.afterEntities = -1;
     st.wipeOutLayerId = 0;
     kv::parts::api().abSetDbSlot(st.targetKind == 1 ? 4 : 1);
     return bdclr1() == 0 ? 0 : -1;
@@ -382,8 +383,9 @@ KV_EXPORT int32_t bdtxfi(const char* name, int32_t length)
     }
     b1ProgressStep(2);
     azmGuideSetShow(2808);
-    // Step 14.
+    // Step 14, from the end of the entities when the layer scan found it.
     long at = std::ftell(run.file);
+    if (st.afterEntities > at) std::fseek(run.file, st.afterEntities, SEEK_SET);
     if (bdObjectsScan(run.file) != 0) return leave(run, 1, true);
     std::fseek(run.file, at, SEEK_SET);
     b1ProgressStep(3);

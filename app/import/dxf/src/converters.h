@@ -32,7 +32,7 @@ int32_t readGroups(FILE* file, int32_t* attrs, int32_t attrCapacity, int32_t* at
         int32_t code = 0;
         if (nextGroup(file, &code, value, kValueSize) != 0) return kv::fail(10);
         if (code == 0) {
-            m_aifsek(file, at, SEEK_SET);
+            if (!unreadGroup(file)) m_aifsek(file, at, SEEK_SET);
             return 0;
         }
         if (code == 8 && utf8Layer) {

@@ -32,6 +32,28 @@ char16_t cp1252Unit(unsigned char b)
     return b;
 }
 
+// The bytes of the group read last as they stand in the file, line ends
+// included, so that a reader can give the group back without a seek (each
+// seek asks the system where the file is); not whole when it was longer.
+struct LastGroup {
+    static constexpr int32_t kRoom = 512;
+    char raw[kRoom] = {};
+    int32_t length = 0;
+    bool overflow = false;
+    bool whole = false;  // both lines read and kept
+    void keep(int c)
+    {
+        if (length < kRoom) raw[length++] = static_cast<char>(c);
+        else overflow = true;
+    }
+};
+
+LastGroup& lastGroup()
+{
+    static LastGroup g;
+    return g;
+}
+
 // Reads one line ended by CR LF, LF or CR into buf (at most limit bytes);
 // the rest of a longer line is skipped. Returns false when the stream was
 // already at its end before the read.
@@ -39,15 +61,18 @@ bool readLine(FILE* f, char* buf, int32_t limit, int32_t* got, bool* cut)
 {
     *got = 0;
     *cut = false;
-    if (std::feof(f)) return false;
+    if (feof_unlocked(f)) return false;
+    LastGroup& last = lastGroup();
     int32_t n = 0;
     for (;;) {
         int c = getc_unlocked(f);
         if (c == EOF) break;
+        last.keep(c);
         if (c == '\n') break;
         if (c == '\r') {
             int d = getc_unlocked(f);
-            if (d != '\n' && d != EOF) ungetc(d, f);
+            if (d == '\n') last.keep(d);
+            else if (d != EOF) ungetc(d, f);
             break;
         }
         if (n < limit) buf[n++] = static_cast<char>(c);
@@ -199,6 +224,9 @@ KV_EXPORT int32_t bdOpenDxfFile(const char* name, FILE** file)
 
 KV_EXPORT int32_t bdReadGroup(FILE* file, int32_t* code, char* value, int32_t size)
 {
+    LastGroup& last = lastGroup();
+    last.length = 0;
+    last.overflow = last.whole = false;
     *code = 0;
     if (size < 3) {
         if (size > 0) value[0] = '\0';
@@ -221,6 +249,7 @@ KV_EXPORT int32_t bdReadGroup(FILE* file, int32_t* code, char* value, int32_t si
         value[0] = '\0';
         return kv::fail(12);
     }
+    last.whole = !last.overflow;
     *code = parsed;
     if (cut) bdSetWarning(1);
     DxfImportState* st = bdImportState();
@@ -385,6 +414,17 @@ bool utf8Throughout(FILE* file)
     std::clearerr(file);
     std::fseek(file, at, SEEK_SET);
     return sound;
+}
+
+bool unreadGroup(FILE* file)
+{
+    LastGroup& last = lastGroup();
+    if (!last.whole || last.length < 1) return false;
+    last.whole = false;
+    // Bytes still in the buffer only step its position back.
+    for (int32_t i = last.length - 1; i >= 0; --i)
+        if (ungetc(static_cast<unsigned char>(last.raw[i]), file) == EOF) return false;
+    return true;
 }
 
 int32_t nextGroup(FILE* file, int32_t* code, char* value, int32_t size)

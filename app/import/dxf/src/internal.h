@@ -44,6 +44,11 @@ inline bool equalsText(const char* value, const char* text) { return std::strcmp
 // anywhere): what every reader of the import reads, so that a comment never
 // stands where a reader expects a group of its own. Results of bdReadGroup.
 int32_t nextGroup(FILE* file, int32_t* code, char* value, int32_t size);
+// The group bdReadGroup read last given back to the file, which reads it
+// again next. false when it cannot be (a failed read, a group longer than
+// 512 bytes, one given back already, the stream refusing the bytes): the
+// caller seeks to where the group began, as after a partial give-back.
+bool unreadGroup(FILE* file);
 
 // Whether the whole file is well-formed UTF-8; the file is left where it
 // was.

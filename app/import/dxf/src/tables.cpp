@@ -255,15 +255,26 @@ KV_EXPORT int32_t bdLayersOfEntities(FILE* file)
     DxfImportState* st = bdImportState();
     if (!st->layers || st->noTables == 1) return 0;
     const int32_t at = m_aiftel(file);
+    st->afterEntities = -1;
     std::vector<char> value(kValueSize);
     std::set<std::string> seen;
     std::vector<std::string> missing;
     bool entities = false, nameNext = false;
+    // The sections as bdObjectsScan names them: any OBJECTS before the end
+    // of the entities leaves that scan to read everything.
+    bool objectsNameNext = false, objects = false;
     int32_t code = 0;
     while (kv::dxf::nextGroup(file, &code, value.data(), kValueSize) == 0) {
         const char* v = value.data();
+        if (code == 2 && objectsNameNext) {
+            objectsNameNext = false;
+            objects = objects || equalsText(v, "OBJECTS");
+        } else if (code == 0 && std::strncmp(v, "SECTION", 7) == 0) {
+            objectsNameNext = true;
+        }
         if (code == 0) {
             nameNext = equalsText(v, "SECTION");
+            if (entities && equalsText(v, "ENDSEC") && !objects && !objectsNameNext) st->afterEntities = m_aiftel(file);
             if ((entities && equalsText(v, "ENDSEC")) || std::strncmp(v, "EOF", 3) == 0) break;
             continue;
         }

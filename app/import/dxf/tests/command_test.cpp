@@ -8,7 +8,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/figureread.h"
@@ -17,7 +19,9 @@
 #include "dxf/filing.h"
 #include "dxf/import.h"
 #include "dxf/state.h"
+#include "dxf/tables.h"
 #include "dxf_fixture.h"
+#include "edit/cells.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
@@ -212,6 +216,207 @@ TEST_F(DxfCommand, TablesNameTheLayersAndBatchesCarryPastAThousand)
     // A model layer may not begin with ST: the run's name goes in front.
     EXPECT_EQ(modelLayer("STAIR"), 0);
     EXPECT_EQ(figuresIn(modelLayer("DXF1_STAIR"), group), 2);
+}
+
+// Streams of element headers with zero payloads, a set's elements after
+// its header.
+std::vector<double> elements(std::initializer_list<std::pair<int32_t, int32_t>> heads)
+{
+    std::vector<double> s;
+    for (const auto& [code, count] : heads) {
+        s.push_back(kv::db::makeHeader(code, count));
+        if (code != kv::db::EC::Set) s.insert(s.end(), static_cast<size_t>(std::max(count, 0)), 0.0);
+    }
+    return s;
+}
+
+TEST(DxfFiling, OnlyGeometryTextsAndAttributesBesideTexturesNameNothing)
+{
+    using EC = kv::db::EC;
+    const std::vector<int32_t> colour = {EC::Colour, 2, 0, 0, 0, 0};
+    const std::vector<int32_t> texture = {EC::Texture, 1, 5, 0};
+    const std::vector<int32_t> overlong = {EC::Colour, 5, 0, 0};
+    struct Case {
+        const char* what;
+        std::vector<double> stream;
+        std::vector<int32_t> attrs;
+        int32_t plain;
+    } cases[] = {
+        {"segment", elements({{EC::Segment, 6}}), {}, 1},
+        {"2D segment", elements({{kv::db::to2DCode(EC::Segment), 4}}), {}, 1},
+        {"set of a bracket, a colour, a circle and a text",
+         elements({{EC::Set, 17}, {EC::AttrPush, 1}, {EC::Colour, 2}, {EC::Circle, 7}, {EC::Text, 3}}),
+         {},
+         1},
+        {"segment with a colour", elements({{EC::Segment, 6}}), colour, 1},
+        {"texture in the stream", elements({{EC::Segment, 6}, {EC::Texture, 1}}), {}, 0},
+        {"texture in the attributes", elements({{EC::Segment, 6}}), texture, 0},
+        {"figure reference", elements({{EC::FigureRef, 2}}), {}, 0},
+        {"placement's point member", elements({{EC::PointMember, 3}}), {}, 0},
+        {"boxed text", elements({{EC::BoxedText, 3}}), {}, 0},
+        {"distance text inside a set", elements({{EC::Set, 3}, {EC::DistanceText, 2}}), {}, 0},
+        {"picture", elements({{EC::Bitmap, 1}}), {}, 0},
+        {"count past the stream", elements({{EC::Segment, 6}}), {}, 0},
+        {"attribute count past the list", elements({{EC::Segment, 6}}), overlong, 0},
+    };
+    cases[11].stream.resize(3);
+    for (const Case& c : cases)
+        EXPECT_EQ(bdNamesNothing(c.stream.data(), static_cast<int32_t>(c.stream.size()), c.attrs.data(),
+                                 static_cast<int32_t>(c.attrs.size())),
+                  c.plain)
+            << c.what;
+}
+
+// The filing of what names nothing leaves out the read back for links: a
+// read back of each element's figure afterwards links nothing more.
+TEST_F(DxfCommand, ElementsFiledWithoutTheirReadBackHoldEveryLinkTheirFiguresName)
+{
+    const std::string body =
+        lines(2, "0") + dxftest::dxf({{0, "CIRCLE"}, {8, "0"}, {10, "1"}, {20, "2"}, {40, "3"}}) +
+        dxftest::dxf({{0, "ARC"}, {8, "0"}, {10, "1"}, {20, "2"}, {40, "3"}, {50, "0"}, {51, "90"}}) +
+        dxftest::dxf({{0, "LWPOLYLINE"},
+                      {8, "0"},
+                      {90, "3"},
+                      {70, "1"},
+                      {10, "0"},
+                      {20, "0"},
+                      {10, "5"},
+                      {20, "0"},
+                      {10, "5"},
+                      {20, "5"}}) +
+        dxftest::dxf({{0, "TEXT"}, {8, "0"}, {10, "1"}, {20, "1"}, {40, "2.5"}, {1, "ABC"}}) +
+        dxftest::dxf({{0, "MTEXT"}, {8, "0"}, {10, "1"}, {20, "1"}, {40, "2.5"}, {1, "DEF"}}) +
+        dxftest::dxf({{0, "POINT"}, {8, "0"}, {10, "4"}, {20, "4"}}) +
+        dxftest::dxf({{0, "SOLID"},
+                      {8, "0"},
+                      {10, "0"},
+                      {20, "0"},
+                      {11, "1"},
+                      {21, "0"},
+                      {12, "0"},
+                      {22, "1"},
+                      {13, "1"},
+                      {23, "1"}});
+    ASSERT_EQ(import(write("kinds.dxf", entities(body))), 0);
+    int32_t cell = 0;
+    b0FindCell(3, modelLayer("DEFAULT"), modelGroup("DXF1"), &cell);
+    ASSERT_GT(cell, 0);
+    auto partners = [](int32_t a, int32_t rel) {
+        std::vector<int32_t> all;
+        int32_t ids[100], n = 0, cursor = 0;
+        do {
+            m_a4sf(a, rel, ids, 100, &n, &cursor);
+            all.insert(all.end(), ids, ids + std::max(n, 0));
+        } while (cursor != 0 && n > 0);
+        return all;
+    };
+    std::vector<int32_t> entries(20);
+    int32_t n = 0, cursor = 0;
+    m_a4sbh(cell, 4, entries.data(), 20, 1, &n, &cursor);
+    entries.resize(static_cast<size_t>(std::max(n, 0)));
+    EXPECT_EQ(entries.size(), 9u);
+    for (const int32_t entry : entries) {
+        const int32_t figure = m_a4sf1(entry, 5);
+        ASSERT_GT(figure, 0);
+        std::vector<int32_t> before[3], after[3];
+        const int32_t rels[3] = {21, 37, 43};
+        for (int k = 0; k < 3; ++k) before[k] = partners(entry, rels[k]);
+        ASSERT_EQ(b0lkzx(0, entry, figure), 0);
+        for (int k = 0; k < 3; ++k) {
+            after[k] = partners(entry, rels[k]);
+            EXPECT_EQ(after[k], before[k]) << "entry " << entry << " relation " << rels[k];
+        }
+    }
+    // What the read back would have found: a figure naming a texture, filed
+    // without it, gains the link; such a stream never names nothing.
+    double segment[7] = {kv::db::makeHeader(kv::db::EC::Segment, 6), 0, 0, 0, 1, 0, 0};
+    int32_t texture = 0, position = 0;
+    ASSERT_EQ(a7WriteFigure(&texture, segment, 7, &position), 0);
+    double textured[9] = {kv::db::makeHeader(kv::db::EC::Texture, 1), kv::db::intPair(texture, 0), segment[0]};
+    std::copy(segment + 1, segment + 7, textured + 3);
+    EXPECT_EQ(bdNamesNothing(textured, 9, nullptr, 0), 0);
+    int32_t figure = 0, entry = 0;
+    position = 0;
+    ASSERT_EQ(a7WriteFigure(&figure, textured, 9, &position), 0);
+    b0NewCellEntry(cell, &entry);
+    ASSERT_GT(entry, 0);
+    ASSERT_EQ(b0FileInCellPlain(entry, figure), 0);
+    EXPECT_TRUE(partners(entry, 21).empty());
+    ASSERT_EQ(b0lkzx(0, entry, figure), 0);
+    EXPECT_EQ(partners(entry, 21), std::vector<int32_t>{texture});
+}
+
+// The picture definitions of the OBJECTS section are found wherever the
+// section stands; after the entities the scan starts where the layer scan
+// of the entities ended.
+TEST_F(DxfCommand, PictureDefinitionsAreFoundBeforeOrAfterTheEntities)
+{
+    const std::string objects =
+        dxftest::dxf({{0, "SECTION"}, {2, "OBJECTS"}, {0, "IMAGEDEF"}, {5, "2A"}, {1, "pic.jpg"}, {0, "ENDSEC"}});
+    const std::string body =
+        dxftest::dxf({{0, "SECTION"}, {2, "ENTITIES"}}) + line("WALL", 0, 0, 1, 1) + dxftest::dxf({{0, "ENDSEC"}});
+    const std::string eof = dxftest::dxf({{0, "EOF"}});
+    struct Case {
+        const char* name;
+        std::string text;
+        bool fromEntitiesEnd;
+    } cases[] = {
+        {"after.dxf", wallAndOff() + body + objects + eof, true},
+        {"before.dxf", wallAndOff() + objects + body + eof, false},
+        {"notables.dxf", body + objects + eof, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(import(write(c.name, c.text)), 0) << c.name;
+        ASSERT_EQ(bdImageDefs()->count, 1) << c.name;
+        EXPECT_EQ(bdImageDefs()->entries[0].handle, 0x2A) << c.name;
+        EXPECT_EQ(bdImportState()->afterEntities > 0, c.fromEntitiesEnd) << c.name;
+    }
+}
+
+// Each entity's reader gives the next entity's first group back to the
+// file: with every kind of line end, a comment before it, a group too long
+// to give back and groups across the file buffer's refills, every entity
+// comes in, each line where the file puts it.
+TEST_F(DxfCommand, EveryEntityComesInWhateverEndsItsLinesOrStandsBeforeIt)
+{
+    const std::string longName(700, 'X');
+    const char* ends[] = {"\n", "\r\n", "\r"};
+    for (int32_t run = 0; run < 3; ++run) {
+        std::string body;
+        for (int32_t i = 0; i < 1500; ++i) {
+            if (i % 7 == 3) body += dxftest::dxf({{999, "a comment"}});
+            // A value too long to give back, ending a text's groups.
+            if (i % 250 == 5)
+                body += dxftest::dxf({{0, "TEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, longName}});
+            body += line("0", i, 0, i, 1 + i % 5);
+        }
+        std::string ended;
+        for (const char c : entities(body)) ended += c == '\n' ? std::string(ends[run]) : std::string(1, c);
+        ASSERT_EQ(import(write("ends.dxf", ended)), 0) << run;
+        EXPECT_EQ(bdGetWarning(), 0) << run;
+        int32_t cell = 0;
+        b0FindCell(3, modelLayer("DEFAULT"), modelGroup(("DXF" + std::to_string(run + 1)).c_str()), &cell);
+        ASSERT_GT(cell, 0) << run;
+        std::vector<int32_t> entries(2000);
+        int32_t n = 0, cursor = 0;
+        m_a4sbh(cell, 4, entries.data(), 2000, 1, &n, &cursor);
+        ASSERT_EQ(n, 1506) << run;
+        // Each line as the file has it: x = i, from y 0 to 1 + i % 5.
+        std::vector<int32_t> seen(1500, 0);
+        std::vector<double> stream(4096);
+        for (int32_t k = 0; k < n; ++k) {
+            int32_t length = 0, at = 0;
+            ASSERT_EQ(a7ReadFigure(m_a4sf1(entries[static_cast<size_t>(k)], 5), stream.data(), 4096, &length, &at), 0);
+            const int32_t code = kv::db::kindOf(kv::db::headerCode32(stream.data()));
+            if (code != kv::db::EC::Segment) continue;
+            const auto i = static_cast<int32_t>(stream[1]);
+            ASSERT_TRUE(i >= 0 && i < 1500) << run;
+            EXPECT_EQ(stream[4], i) << run;
+            EXPECT_EQ(stream[5], 1 + i % 5) << run;
+            ++seen[static_cast<size_t>(i)];
+        }
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 1500) << run;
+    }
 }
 
 TEST_F(DxfCommand, ADroppedEntityIsAWarningNotAFailure)

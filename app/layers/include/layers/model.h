@@ -45,6 +45,10 @@ KV_EXPORT int32_t b0CellOwnerLayer(int32_t cell, int32_t* entry);
 // figure, else the follow-up's status (a part's member, in no layer-group
 // cell, has its follow-up too: the entry takes the links).
 KV_EXPORT int32_t b0FileInCell(int32_t entry, int32_t figure);
+// The same for a figure its filer knows to name nothing (no member, texture,
+// boxed-text pair, distance text or figure reference): the follow-up, which
+// reads the figure again to find those, is left out. 0, 1 or 3.
+KV_EXPORT int32_t b0FileInCellPlain(int32_t entry, int32_t figure);
 // The cell whose chain holds the entry, 0 none.
 KV_EXPORT int32_t b0EntryCell(int32_t entry);
 // The coordinate-system figure of the cell's group (cell -> group -> frame

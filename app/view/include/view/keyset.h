@@ -173,6 +173,12 @@ int32_t keySetWindow(KeySetNo ks);
 // already projected (vb, the element box hook's answer): the box cache
 // takes vb instead of projecting the record again.
 int32_t idxPutOverKnown(KeySetNo ks, const int32_t rec[11], int32_t w, const float vb[6]);
+// The records (11 words each, keys strictly ascending) put into the empty
+// set ks at once, in full nodes, as n idxPutOverKnown (windows[i] and 6
+// boxes words a record; a window of 0 has no box known) would put them:
+// 0; 1 (nothing written) when the set is not empty or not in the plain
+// form, a key is not above the one before, or the pool cannot hold them.
+int32_t idxFillNew(KeySetNo ks, const int32_t* recs, int32_t n, const int32_t* windows, const float* boxes);
 // True when ks surely holds no record of key: the key is above every key
 // put in the set since it was made. False says nothing.
 bool keySetLacks(KeySetNo ks, int32_t key);

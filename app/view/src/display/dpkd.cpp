@@ -224,6 +224,48 @@ constexpr uint8_t kAtItsScale = 1, kAtAnyScale = 2;
 
 int32_t gWindowBound = 0;  // noteWindowBound's count
 
+bool setEmpty(KeySetNo ks)
+{
+    int32_t held = -1;
+    aoIdxNext(ks, &held);
+    return held == 0;
+}
+
+// Records held for one fill of an empty set: positive keys, ascending.
+struct Pending {
+    bool on = false;
+    std::vector<int32_t> recs, windows;
+    std::vector<float> boxes;
+    bool takes(int32_t key) const { return key > 0 && (recs.empty() || key > recs[recs.size() - kRecWords]); }
+    void hold(const int32_t* rec, int32_t w, const float* vb)
+    {
+        recs.insert(recs.end(), rec, rec + kRecWords);
+        windows.push_back(w);
+        boxes.insert(boxes.end(), vb, vb + 6);
+    }
+    // 0, else the status of a put that failed (azerr as it left it); one
+    // by one when the set cannot take them at once.
+    int32_t flush(KeySetNo ks)
+    {
+        const auto n = static_cast<int32_t>(windows.size());
+        int32_t status = 0;
+        if (n > 0 && kvview::idxFillNew(ks, recs.data(), n, windows.data(), boxes.data()) != 0) {
+            for (int32_t i = 0; i < n; ++i) {
+                int32_t* rec = recs.data() + static_cast<size_t>(i) * kRecWords;
+                const int32_t w = windows[static_cast<size_t>(i)];
+                const int32_t put = w != 0
+                                        ? kvview::idxPutOverKnown(ks, rec, w, boxes.data() + static_cast<size_t>(i) * 6)
+                                        : aoIdxPutOver(ks, rec, 1);
+                if (put != 0) status = put;
+            }
+        }
+        recs.clear();
+        windows.clear();
+        boxes.clear();
+        return status;
+    }
+};
+
 }  // namespace
 
 void kvview::noteWindowBound() { ++gWindowBound; }
@@ -382,10 +424,21 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
         float damage[4] = {};
         bool haveDamage = false;
         bool gone = false;
+        // The records of new elements of an empty set, put at once when the
+        // window's run ends (a set filled one put at a time splits its
+        // nodes half-full and searches it for every key). Anything out of
+        // that order puts what is held first and the rest one by one.
+        Pending pending;
+        pending.on = mode == 0 && gRecordLock == 0 && n > 1 && T.owner >= 0 && setEmpty(T.set);
+        auto putHeld = [&] {
+            if (pending.flush(T.set) != 0) result = azerr * 1000 + 30;
+            pending.on = false;
+        };
         for (int32_t k = 0; k < n && !gone; ++k) {
             if (scope.hasProgress()) awViewServices().progressStep(++step);
             const int32_t key = keys[k];
             if (failed(owners[k])) continue;
+            if (pending.on && !pending.takes(key)) putHeld();
             int32_t rec[kRecWords] = {};
             bool keepHidden = false;
             // A record built and drawn at once is projected once, for the box
@@ -396,6 +449,7 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
             if (known.areaOnly < 0)
                 known.areaOnly = key > 0 && m_a4vc(key) == 1 && m_a4gci1(key) == 2 && m_a4gci2(key) == 3;
             if (known.areaOnly == 1) {
+                if (pending.on) putHeld();
                 int32_t r[kRecWords] = {key, 0, 0, 0, 0, 0, 0, kNoList, 0, 0, owners[k]};
                 if (mode != 2 && aoIdxPutOver(T.set, r, 1) != 0) result = azerr * 1000 + 30;
                 continue;
@@ -453,6 +507,7 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
                         break;
                     }
                     if (key < 0 || !drawing) continue;
+                    if (pending.on) putHeld();
                     if (mode == 0) {
                         ajDeleteLists(&key, 1);
                         if (r > 0) {
@@ -502,7 +557,9 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
                 projected =
                     key >= 0 && mode != 1 && (T.flags & 0x2) != 0 && kv::view::exists(w) && drawMode != 3 && drawing;
                 boxed = projected && kv::view::elementHooks().elemViewBox(w, rec, vb) == 0;
-                if (gRecordLock == 0) {
+                if (pending.on) {
+                    pending.hold(rec, boxed ? w : 0, vb);
+                } else if (gRecordLock == 0) {
                     const int32_t put =
                         boxed ? kvview::idxPutOverKnown(T.set, rec, w, vb) : aoIdxPutOver(T.set, rec, 1);
                     if (put != 0) result = azerr * 1000 + 30;
@@ -562,6 +619,7 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
                 damage[3] = std::max(damage[3], d[3]);
             }
         }
+        if (pending.on) putHeld();
         if (result == 9999) break;
         if (mode == 1) {
             ajEndList();

@@ -22,7 +22,7 @@ constexpr int32_t kKernelBlock = 60;
 constexpr int32_t kGenWord = 61, kRefWord = 62, kOwnerWord = 63, kElemWord = 64;
 // Kernel block words read here (1-based).
 constexpr int32_t kAccessWord = 3, kModeWord = 4, kEntryWordsWord = 7, kCellDataWord = 8, kNodeWordsWord = 9,
-                  kFirstLeafWord = 17;
+                  kStatusWord = 13, kFirstLeafWord = 17;
 constexpr int32_t kTableStep = 16;  // blocks per 4,096 bytes
 constexpr int32_t kPoolStep = 64;   // cells per 4,096 bytes
 constexpr int32_t kWinSlots = 104;
@@ -92,6 +92,10 @@ bool grow(int32_t* base, int32_t* desc, int32_t step, int32_t limit)
     desc[1] += add;
     return true;
 }
+
+// The pool grows by a quarter of what it holds, in whole steps: a large
+// drawing's sets filled 4 KiB at a time asked the system for each.
+int32_t poolStep(const int32_t* desc) { return std::max(kPoolStep, desc[0] / 4 / kPoolStep * kPoolStep); }
 
 int32_t* block(KeySetNo ks) { return st().table + (ks - 1); }
 
@@ -407,7 +411,7 @@ int32_t alkput(int32_t ks0, int32_t key, const int32_t* record, const char* mode
     int32_t reserve = 30;
     for (int attempt = 0;; ++attempt) {
         int32_t* d = s.poolDesc;
-        while (d[1] + d[2] < reserve && grow(s.pool, d, kPoolStep, s.cellLimit)) {
+        while (d[1] + d[2] < reserve && grow(s.pool, d, poolStep(d), s.cellLimit)) {
         }
         const int32_t r = kernelPut(ks.no, key, record, mode);
         if (r == 0) {
@@ -746,4 +750,34 @@ int32_t aoWinDisplayValue(int32_t w) { return w >= 1 && w <= kWinSlots ? st().wi
 int32_t kvview::idxPutOverKnown(KeySetNo ks, const int32_t rec[11], int32_t w, const float vb[6])
 {
     return putOver(ks, rec, false, w, vb);
+}
+
+int32_t kvview::idxFillNew(KeySetNo ks, const int32_t* recs, int32_t n, const int32_t* windows, const float* boxes)
+{
+    Storage& s = st();
+    if (!validSet(ks) || n < 1 || s.bulkSet == ks) return 1;
+    int32_t* b = block(ks);
+    int32_t held = 0;
+    m_k0qrn(b, &held);
+    if (held != 0 || b[kEntryWordsWord - 1] != 11) return 1;
+    for (int32_t i = 1; i < n; ++i)
+        if (recs[std::size_t(i) * 11] <= recs[std::size_t(i - 1) * 11]) return 1;
+    reservePool();
+    raiseKeyBound(ks, recs[std::size_t(n - 1) * 11]);
+    // The fill takes no cell unless all it needs are there: the pool grows
+    // until they are. A refusal leaves the status as it found it.
+    const int32_t saved = azerr, status = m_k0sts(b);
+    for (;;) {
+        const int32_t r = m_k0fill(s.poolDesc, s.pool, b, recs, n);
+        if (r == 0) break;
+        azerr = saved;
+        b[kStatusWord - 1] = status;
+        if (r != 6 || !grow(s.pool, s.poolDesc, poolStep(s.poolDesc), s.cellLimit)) return 1;
+    }
+    bump(ks);
+    const int32_t owner = aoIdxOwner(ks), elemKey = aoIdxElemKey(ks);
+    for (int32_t i = 0; i < n; ++i)
+        kvview::boxCachePutKnown(owner, elemKey, recs + std::size_t(i) * 11, windows[i],
+                                 windows[i] != 0 ? boxes + std::size_t(i) * 6 : nullptr);
+    return 0;
 }

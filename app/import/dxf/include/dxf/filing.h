@@ -70,8 +70,15 @@ KV_EXPORT int32_t bdTargetGroup(void);
 // a failure *count and *more are 0.
 KV_EXPORT int32_t bdtxfrx(FILE* file, int32_t* figures, int32_t capacity, int32_t* count, int32_t* layers,
                           int32_t* more);
+// 1 when a converted entity's stream and attribute list (32-bit records)
+// name nothing the filing links an element to: only geometry, texts, faces,
+// their containers and attributes other than a texture, no member, boxed
+// text, distance text or figure reference; 0 otherwise and for damage.
+KV_EXPORT int32_t bdNamesNothing(const double* stream, int32_t length, const int32_t* attrs, int32_t attrCount);
 // Files the batch as elements of the cells of their layers (cells as from
-// bdMakeLayers, layerCount words). While asPart is set every figure of a
+// bdMakeLayers, layerCount words). A figure the last bdtxfrx stored in the
+// same slot that names nothing (bdNamesNothing) is filed without reading it
+// back for links. While asPart is set every figure of a
 // layer is merged into the layer's one part figure (partFigures and
 // partPositions, a word per layer, zeroed before the first batch), filed
 // when it is made. 0; 10 no work memory; 13 a figure cannot be merged; 14

@@ -96,6 +96,10 @@ struct DxfImportState {
     // 1 after an ENDSEC until the ENTITIES section starts again: the
     // OBJECTS entries are read over without a warning.
     int32_t outsideEntities = 0;
+    // Where the layer scan of the entities found their section's ENDSEC
+    // ending, with no OBJECTS section before it as the objects scan reads
+    // sections: that scan need not read the file up to there. -1 unknown.
+    int32_t afterEntities = -1;
 
     // The boundary paths a HATCH read again has already made into faces.
     int32_t hatchPass = 0;
