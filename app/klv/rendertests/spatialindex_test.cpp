@@ -10,7 +10,8 @@
 // scan's too.
 // On 10,000 segments, 1,000 clicks and 1,000 boxes give the same picks,
 // snaps, area picks and split figures. A split over a grid is shown as a
-// redraw shows it and leaves its pieces to the next click. After figures
+// redraw shows it and leaves its pieces to the next click; a piece of it
+// selected, deleted and undone is shown as a redraw shows it. After figures
 // filed, deleted and moved, after a long run of filings and after another
 // window closed, the box buffer kept up to date in place answers as the
 // plain scans and as a buffer filled again.
@@ -32,6 +33,7 @@
 #include "db/stream.h"
 #include "edit/notice.h"
 #include "edit/outline.h"
+#include "edit/selection.h"
 #include "edit/windows.h"
 #include "hlwa4/relation.h"
 #include "input/driver.h"
@@ -788,6 +790,68 @@ INSTANTIATE_TEST_SUITE_P(Splits, SplitShown,
                              return "mode" + std::to_string(i.param.mode) + "_" + std::to_string(i.param.lines) +
                                     "lines";
                          });
+
+// One piece of a split, in a window and a second alike that the split
+// painted once with all the pieces in: picked, selected, deleted and the
+// deletion undone, each window shows every step as a redraw shows it, the
+// piece gone from the picture and from the picks, and picked again after
+// the undo.
+TEST_F(Drawing, APieceOfASplitSelectedDeletedAndBackIsShownAsARedrawShowsIt)
+{
+    std::vector<int32_t> originals;
+    for (int32_t k = 0; k < 5; ++k) {
+        const double at = -1000 + 500.0 * k;
+        originals.push_back(file({{-2000, at, 2000, at}}));
+        originals.push_back(file({{at * 1.5, -1500, at * 1.5, 1500}}));
+    }
+    show();
+    ASSERT_EQ(open(2, 3, 1, 400, 300), 2);
+    ASSERT_EQ(B0SKHJ(2), 0);
+    awFitView(2);
+    awCurWin = 1;
+    const auto asRedrawn = [&](const char* step) {
+        for (const int32_t w : {1, 2}) {
+            const kvui::Surface shown = picture(w);
+            awRedrawWin(w);
+            EXPECT_EQ(shown.pixels, picture(w).pixels) << step << ", window " << w;
+        }
+    };
+    const double model[6] = {-2500, -2000, 0, 2500, 2000, 0};
+    double view[6];
+    awModelToView(a7CurrentCoordSystem(), model, 2, 1, view);
+    const double box[6] = {std::min(view[0], view[3]), std::min(view[1], view[4]), -1e9,
+                           std::max(view[0], view[3]), std::max(view[1], view[4]), 1e9};
+    undo_begin("split");
+    ASSERT_EQ(b0cut2(1, box, originals.data(), static_cast<int32_t>(originals.size())), 0);
+    undo_end_plain();
+    ASSERT_EQ(cellFigures().size(), size_t{60});
+    asRedrawn("split");
+    const kvui::Surface split = picture(1);
+
+    // The piece of the middle line between the second and third lines across.
+    const std::array<double, 3> at = {-375, 0, 0};
+    const Picked p = pickAt(at, 1);
+    ASSERT_EQ(p.keys.size(), 1u);
+    int32_t piece = p.keys[0];
+    ASSERT_EQ(std::find(originals.begin(), originals.end(), piece), originals.end());
+    ASSERT_EQ(b0SelAddKeys(&piece, 1), 0);
+    asRedrawn("selected");
+    b0SelClear();
+    asRedrawn("selection cleared");
+    EXPECT_EQ(picture(1).pixels, split.pixels);
+
+    undo_begin("delete");
+    ASSERT_EQ(B0CEE2(&piece, 1), 0);
+    undo_end_plain();
+    asRedrawn("delete");
+    EXPECT_NE(picture(1).pixels, split.pixels);
+    EXPECT_EQ(cellFigures().size(), size_t{59});
+    EXPECT_TRUE(pickAt(at, 1).keys.empty());
+
+    undo_back(1);
+    asRedrawn("undo");
+    EXPECT_EQ(pickAt(at, 1).keys, std::vector<int32_t>{piece});
+}
 
 // A drawing of a real building's size: 10,000 segments, 1,000 clicks and
 // cursor moves and 1,000 boxes, each answered through the indexes as by
