@@ -160,25 +160,23 @@ public:
     // group.
     void clear()
     {
-        std::vector<std::pair<int32_t, uint32_t>> names;
-        names.reserve(items_.size() + replaced_.size());
+        std::vector<std::vector<uint32_t>> names(kv::view::kWindows + 1);
         for (const auto* held : {&items_, &replaced_})
-            for (const auto& [k, item] : *held) names.emplace_back(static_cast<int32_t>(k >> 32), item.name);
+            for (const auto& [k, item] : *held) {
+                const int32_t w = static_cast<int32_t>(k >> 32);
+                if (w >= 1 && w <= kv::view::kWindows) names[static_cast<size_t>(w)].push_back(item.name);
+            }
         items_.clear();
         replaced_.clear();
         record_ = 0;
-        std::sort(names.begin(), names.end());
-        int32_t current = 0;
-        bool live = false;
-        for (const auto& [w, name] : names) {
-            if (w != current) {
-                current = w;
-                live = kv::view::exists(w);
-                if (live) awMakeCurrent(w, 0);
-            }
-            if (live) kvui::gl::dropListName(name);
+        for (int32_t w = 1; w <= kv::view::kWindows; ++w) {
+            if (names[static_cast<size_t>(w)].empty() || !kv::view::exists(w)) continue;
+            awMakeCurrent(w, 0);
+            for (const uint32_t name : names[static_cast<size_t>(w)]) kvui::gl::dropListName(name);
         }
     }
+    // Room for what a redraw may add.
+    void reserve(size_t more) { items_.reserve(items_.size() + more); }
     int32_t size() const { return static_cast<int32_t>(items_.size()); }
 
     static constexpr int32_t kUndo = 1, kRedo = 2;
@@ -481,6 +479,7 @@ int32_t aordk0(int32_t w0, int32_t mode, const int32_t* keys, const int32_t* key
         }
     } shelfEnd{shelved, restoring, filling};
     const std::vector<int32_t> wins = windowsOf(w0);
+    if (filling) shelved.reserve(wins.size() * static_cast<size_t>(n));
     scope.progress(static_cast<int32_t>(wins.size()) * n);
     const ViewServices& sv = awViewServices();
     int32_t result = 0, step = 0;
