@@ -206,10 +206,17 @@ struct Screen {
     }
 };
 
+int32_t gReplayingRecord = 0;
+
 // Replays one record's slots (direction 1 undo, 2 redo).
 void replaySlots(int32_t direction, int32_t record, bool drawModes, int32_t progressFrom)
 {
     const ShellServices& s = shellServices();
+    struct Replaying {
+        int32_t outer = gReplayingRecord;
+        ~Replaying() { gReplayingRecord = outer; }
+    } replaying;
+    gReplayingRecord = record;
     undo_swap_state_blocks(record);
     kv::parts::api().abResetDbCaches();
     if (progressFrom) s.b1ProgressStep(progressFrom + 1);
@@ -726,6 +733,10 @@ int32_t undo_operation_open(void)
     const Journal& j = gJournal;
     return j.enable != 0 && j.database != 0 && !j.replaying && j.open != 0 ? 1 : 0;
 }
+
+int32_t undo_open_record(void) { return undo_operation_open() != 0 ? gJournal.open : 0; }
+
+int32_t undo_replaying_record(void) { return gReplayingRecord; }
 
 int32_t undo_depth(void) { return gJournal.depth; }
 

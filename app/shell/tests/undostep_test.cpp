@@ -78,6 +78,38 @@ TEST_F(UndoStepTest, ARestoreThatRegistersAgainWorksBothWays)
     }
 }
 
+// The record replayed, as a restore function sees it while it runs, again
+// registering itself for the way back.
+std::vector<int32_t> gReplayed;
+int32_t noteReplayed(const int32_t* words, int32_t n)
+{
+    gReplayed.push_back(undo_replaying_record());
+    gReplayed.push_back(undo_open_record());
+    undo_add_restore_callback(noteReplayed, nullptr, words, n);
+    return 0;
+}
+
+// The record an open operation writes is the one its undo and its redo
+// replay; outside an operation and a replay neither is named.
+TEST_F(UndoStepTest, TheRecordAnOperationWritesIsTheOneItsReplaysPutBack)
+{
+    gReplayed.clear();
+    EXPECT_EQ(undo_open_record(), 0);
+    ASSERT_EQ(undo_begin("a"), 0);
+    const int32_t open = undo_open_record();
+    EXPECT_EQ(open, kv::shell::undoJournalState().open);
+    EXPECT_NE(open, 0);
+    const int32_t word = 5;
+    ASSERT_EQ(undo_add_restore_callback(noteReplayed, nullptr, &word, 1), 0);
+    ASSERT_EQ(undo_end_plain(), 0);
+    EXPECT_EQ(undo_open_record(), 0);
+    ASSERT_EQ(undo_back(1), 0);
+    ASSERT_EQ(undo_forward(1), 0);
+    // While it replays, no operation is open.
+    EXPECT_EQ(gReplayed, (std::vector<int32_t>{open, 0, open, 0}));
+    EXPECT_EQ(undo_replaying_record(), 0);
+}
+
 TEST_F(UndoStepTest, CallbacksAreIgnoredWhileAnotherSlotsDatabaseIsCurrentOrPaused)
 {
     const kvtest::ScratchDatabases::Db other = dbs.open("other");

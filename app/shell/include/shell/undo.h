@@ -57,6 +57,11 @@ KV_EXPORT int32_t undo_step_number(void);
 // terminated); its length, 0 without a step.
 KV_EXPORT int32_t undo_step_caption(char* buffer, int32_t capacity);
 KV_EXPORT int32_t undo_operation_open(void);
+// The record an open operation writes to (0 when none is open or a replay
+// runs), and the record whose slots a replay is putting back (0 outside
+// one): a change kept aside under the first is the one the second undoes.
+KV_EXPORT int32_t undo_open_record(void);
+KV_EXPORT int32_t undo_replaying_record(void);
 KV_EXPORT int32_t undo_depth(void);
 KV_EXPORT void undo_watch_mark(int32_t on);
 KV_EXPORT int32_t undo_watch_changed(void);

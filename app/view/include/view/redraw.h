@@ -53,4 +53,28 @@ public:
     SameRecordsScope(const SameRecordsScope&) = delete;
     SameRecordsScope& operator=(const SameRecordsScope&) = delete;
 };
+
+// The lists a change replaced, kept for its undo. A redraw inside an open
+// undo operation sets each figure's list aside with its display record
+// before compiling the figure again; while a ShelfRestoreScope lives (a
+// replay of a display journal), the undo's redraw of the record that
+// operation wrote puts both back instead of compiling, provided no list has
+// been compiled anywhere since, so that nothing a list is built from (the
+// windows' options, views, attributes) can have changed. The lists it
+// replaces go on the shelf in their turn for the redo of that record, and
+// so on back and forth. What is left on the shelf is deleted when a replay
+// ends, or when a redraw of another operation or after other compiles
+// begins to fill it.
+class ShelfRestoreScope {
+public:
+    explicit ShelfRestoreScope(bool undo);
+    ~ShelfRestoreScope();
+    ShelfRestoreScope(const ShelfRestoreScope&) = delete;
+    ShelfRestoreScope& operator=(const ShelfRestoreScope&) = delete;
+
+private:
+    int32_t outer_ = 0;
+};
+// The lists on the shelf (for tests).
+int32_t shelvedLists();
 }  // namespace kvview

@@ -59,5 +59,8 @@ bool lastBuildScaleFree();
 // Whether the last aopdsp built the figure's own list and nothing else: no
 // part shown first or in its place, no limit box, the list compiled by it.
 bool lastBuildPlain();
+// Whether the last aopdsp compiled the figure's own list and showed nothing
+// else (no part first or in its place, no limit box), batch or not.
+bool lastBuildOwnOnly();
 
 }  // namespace kvview

@@ -408,6 +408,7 @@ int32_t aoundo(int32_t direction, int32_t* words, int32_t n)
         // The database step is replayed before its display journal: no
         // figure's records change while the windows are redrawn.
         const kvview::SameRecordsScope same;
+        const kvview::ShelfRestoreScope shelved(direction == 1);
         result = Replay(direction, words, n).run();
     }
     gReplaying = 0;

@@ -58,6 +58,8 @@ constexpr int32_t kRefBatch = 100;
 
 int32_t gBuildMode = 0;
 bool gLastPlain = false;
+bool gLastOwnOnly = false;
+bool gPartsShown = false;
 bool gLastScaleFree = false;
 
 // A parent without attributes leaves its elements' colour to whatever the
@@ -206,6 +208,7 @@ std::vector<int32_t> related(int32_t rec, int32_t rel)
 }  // namespace
 
 bool kvview::lastBuildPlain() { return gLastPlain; }
+bool kvview::lastBuildOwnOnly() { return gLastOwnOnly; }
 void kvview::noteBuildScaleFree(bool free) { gLastScaleFree = free; }
 bool kvview::lastBuildScaleFree() { return gLastScaleFree; }
 
@@ -234,6 +237,8 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
                double* proj, int32_t projCap, float out[7])
 {
     gLastPlain = false;
+    gLastOwnOnly = false;
+    gPartsShown = false;
     gLastScaleFree = false;
     const DispTargetList& list = *aoDispTargets();
     if (i < list.first || i > list.last || i < 1) return kv::fail(16);
@@ -334,6 +339,7 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
         const kvview::ElementFacts* known = kvview::BatchFacts::current();
         gLastPlain =
             ownList && boxes.empty() && (owner <= 0 || (known && known->owner == owner && known->noParts == 1));
+        gLastOwnOnly = ownList && boxes.empty() && !gPartsShown;
         return 0;
     }
     std::copy(box, box + 6, out);
@@ -402,6 +408,7 @@ int32_t aopchk(int32_t mode, int32_t i, int32_t owner, int32_t key, double* raw,
         kvview::BatchFacts::noteOwnerNoParts(owner, !anyRelated);
     }
     int32_t result = 0;
+    if (!taken.empty()) gPartsShown = true;
     for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
         float out[7] = {};
         const int32_t r = displayHooks().groupDisplay(6, i, *it, *it, raw, rawCap, recs, recsCap, proj, projCap, out);

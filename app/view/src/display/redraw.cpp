@@ -7,6 +7,9 @@
 //    flat-figure depth are put back on every way out.
 //  - A failing element keeps neither list nor record, and its owner is
 //    reported once however many windows it failed in.
+//  - A shelved list belongs to no context's numbers and is named by no
+//    record: it is put back under the number it had, in the window it was
+//    taken from, with the record it had, or deleted.
 #include "forms/messages.h"
 #include "view/redraw.h"
 
@@ -14,6 +17,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "db/altsets.h"
@@ -24,8 +28,13 @@
 #include "hlwa4/record.h"
 #include "hlwaz/status.h"
 #include "hlwad/worklevel.h"
+#include "kvui/gl.h"
+#include "shell/undo.h"
 #include "view/boxcache.h"
 #include "view/dispjournal.h"
+#include "view/dispswitch.h"
+#include "view/dispundo.h"
+#include "view/members.h"
 #include "view/displayhooks.h"
 #include "view/drawmode.h"
 #include "view/geometry.h"
@@ -39,6 +48,7 @@
 #include "view/table.h"
 #include "view/targets.h"
 #include "window/glstate.h"
+#include "batchfacts.h"
 #include "keptlists.h"
 #include "recwords.h"
 
@@ -56,6 +66,135 @@ std::vector<std::pair<int32_t, int32_t>>* gCompiled = nullptr;
 
 using kvview::asFloat;
 using kvview::bitsOf;
+
+// What a figure's record may hold for its list to be set aside and put
+// back alone: no union placed by its reference point (0x4, 0x10), no
+// members (0x20), nothing drawn at the view's size (0x40), no part shown
+// in its place (0x2000, 0x8000).
+constexpr int32_t kNotShelved = 0x4 | 0x10 | 0x20 | 0x40 | 0x2000 | 0x8000;
+// Marks the redraw keeps from the record a list replaces, not from the build.
+constexpr int32_t kCarried = 0x8 | kHidden;
+
+// Lists a change replaced, for its undo (see view/redraw.h).
+class Shelf {
+public:
+    struct Item {
+        uint32_t name = 0;
+        int32_t rec[kRecWords] = {};
+    };
+
+    // Whether this redraw sets lists aside: inside an open operation, not
+    // in a replay. A shelf of another operation, or one some compile has
+    // passed since, is emptied first.
+    bool beginFill()
+    {
+        const int32_t record = aoUndoReplaying() == 0 ? undo_open_record() : 0;
+        if (record == 0) return false;
+        if (record != record_ || validFor_ != kUndo || kvui::gl::listsCompiled() != compiled_) clear();
+        record_ = record;
+        validFor_ = kUndo;
+        return true;
+    }
+    void endFill() { compiled_ = kvui::gl::listsCompiled(); }
+
+    // Whether this redraw (in the replay of an undo, or of the redo after
+    // one that put lists back) may put lists back.
+    bool beginRestore()
+    {
+        if (replay_ == 0 || items_.empty()) return false;
+        if (record_ == 0 || replay_ != validFor_ || undo_replaying_record() != record_ ||
+            kvui::gl::listsCompiled() != compiled_) {
+            clear();
+            return false;
+        }
+        return true;
+    }
+    void endRestore() { compiled_ = kvui::gl::listsCompiled(); }
+    // The list a put back replaced, with its record: what the replay in
+    // the other direction puts back.
+    void keepReplaced(int32_t w, int32_t e, uint32_t name, const int32_t* rec)
+    {
+        Item item;
+        item.name = name;
+        std::memcpy(item.rec, rec, sizeof item.rec);
+        replaced_.emplace(key(w, e), item);
+    }
+    // A replay's end: the lists it replaced serve the replay back, the
+    // rest are deleted.
+    void endReplay()
+    {
+        if (replaced_.empty()) {
+            clear();
+            return;
+        }
+        const int32_t record = record_;
+        const uint64_t compiled = compiled_;
+        std::unordered_map<uint64_t, Item> back;
+        back.swap(replaced_);
+        clear();
+        items_.swap(back);
+        record_ = record;
+        compiled_ = compiled;
+        validFor_ = replay_ == kUndo ? kRedo : kUndo;
+    }
+
+    bool holds(int32_t w, int32_t e) const { return items_.count(key(w, e)) != 0; }
+    void keep(int32_t w, int32_t e, uint32_t name, const int32_t* rec)
+    {
+        Item item;
+        item.name = name;
+        std::memcpy(item.rec, rec, sizeof item.rec);
+        items_.emplace(key(w, e), item);
+    }
+    // The item of (w, e), taken off the shelf; name 0 when there is none.
+    Item take(int32_t w, int32_t e)
+    {
+        const auto it = items_.find(key(w, e));
+        if (it == items_.end()) return {};
+        const Item item = it->second;
+        items_.erase(it);
+        return item;
+    }
+    // Deletes what is left, window by window; a window gone took its
+    // context's numbers with it, and its lists stay unnamed in the share
+    // group.
+    void clear()
+    {
+        std::vector<std::vector<uint32_t>> names(kv::view::kWindows + 1);
+        for (const auto* held : {&items_, &replaced_})
+            for (const auto& [k, item] : *held) {
+                const int32_t w = static_cast<int32_t>(k >> 32);
+                if (w >= 1 && w <= kv::view::kWindows) names[static_cast<size_t>(w)].push_back(item.name);
+            }
+        items_.clear();
+        replaced_.clear();
+        record_ = 0;
+        for (int32_t w = 1; w <= kv::view::kWindows; ++w) {
+            if (names[static_cast<size_t>(w)].empty() || !kv::view::exists(w)) continue;
+            awMakeCurrent(w, 0);
+            for (const uint32_t name : names[static_cast<size_t>(w)]) kvui::gl::dropListName(name);
+        }
+    }
+    // Room for what a redraw may add.
+    void reserve(size_t more) { items_.reserve(items_.size() + more); }
+    int32_t size() const { return static_cast<int32_t>(items_.size()); }
+
+    static constexpr int32_t kUndo = 1, kRedo = 2;
+    // The replay under way: kUndo, kRedo, or 0.
+    int32_t replay_ = 0;
+
+private:
+    static uint64_t key(int32_t w, int32_t e) { return uint64_t(uint32_t(w)) << 32 | uint32_t(e); }
+    std::unordered_map<uint64_t, Item> items_, replaced_;
+    int32_t record_ = 0, validFor_ = kUndo;
+    uint64_t compiled_ = 0;
+};
+
+Shelf& shelf()
+{
+    static Shelf s;
+    return s;
+}
 
 std::vector<int32_t> windowsOf(int32_t w)
 {
@@ -327,7 +466,20 @@ int32_t aordk0(int32_t w0, int32_t mode, const int32_t* keys, const int32_t* key
 
     RedrawScope scope;
     if (!scope.saved()) return kv::fail(11);
+    Shelf& shelved = shelf();
+    const bool restoring = mode == 0 && shelved.beginRestore();
+    const bool filling = !restoring && mode == 0 && shelved.beginFill();
+    struct ShelfEnd {
+        Shelf& s;
+        bool restoring, filling;
+        ~ShelfEnd()
+        {
+            if (restoring) s.endRestore();
+            if (filling) s.endFill();
+        }
+    } shelfEnd{shelved, restoring, filling};
     const std::vector<int32_t> wins = windowsOf(w0);
+    if (filling) shelved.reserve(wins.size() * static_cast<size_t>(n));
     scope.progress(static_cast<int32_t>(wins.size()) * n);
     const ViewServices& sv = awViewServices();
     int32_t result = 0, step = 0;
@@ -390,9 +542,49 @@ int32_t aordk0(int32_t w0, int32_t mode, const int32_t* keys, const int32_t* key
             const bool kept = present && mode == 0 && (rec[7] & kHidden) != 0;
             if (present) aoSetPreviewFlag((rec[7] & 0x8) != 0 ? 1 : 0);
             aoSetStoredDispMark(0);
+            // The list the change replaced, and the record it had, put back
+            // as they were when this undo gives the figure back its records.
+            const bool shelvable = present && ownLists && e > 0 && (rec[7] & kNotShelved) == 0;
+            bool restored = false;
+            if (restoring && shelvable) {
+                const Shelf::Item item = shelved.take(w, e);
+                if (item.name != 0) {
+                    const uint32_t replaced =
+                        (item.rec[7] & kCarried) == (rec[7] & kCarried) ? kvui::gl::takeListName(e) : 0;
+                    restored = replaced != 0 && kvui::gl::putListName(e, item.name);
+                    if (restored) shelved.keepReplaced(w, e, replaced, rec);
+                    else if (replaced != 0) kvui::gl::putListName(e, replaced);
+                    if (restored) {
+                        std::memcpy(rec, item.rec, sizeof rec);
+                        int32_t conv = 0;
+                        aoGetConvMode(&conv);
+                        if (WinRestoreMode != 0 || conv != 1) aorbal(w, e);
+                    } else {
+                        kvui::gl::dropListName(item.name);
+                    }
+                }
+            }
+            if (restored && gCompiled) gCompiled->emplace_back(w, e);
+            // Set aside until the build shows whether it compiled the
+            // figure's own list and nothing else, of what draws alike at
+            // every scale: a curve flattened at the pixel of the view the
+            // list was built in, or a text sized on paper, would come back
+            // as it was drawn then, not as the view now builds it.
+            int32_t before[kRecWords];
+            std::memcpy(before, rec, sizeof before);
+            const uint32_t taken =
+                !restored && filling && shelvable && !shelved.holds(w, e) ? kvui::gl::takeListName(e) : 0;
             float out[7] = {};
             std::copy(rec + 1, rec + 7, reinterpret_cast<int32_t*>(out));
-            const int32_t r = aopdsp(1, keyElems[i], e, b0.data(), c0, b1.data(), c1, b1.data(), c1, out);
+            const int32_t r =
+                restored ? 0 : aopdsp(1, keyElems[i], e, b0.data(), c0, b1.data(), c1, b1.data(), c1, out);
+            if (taken != 0) {
+                int32_t built = 0;
+                std::memcpy(&built, &out[6], sizeof built);
+                if (r == 0 && kvview::lastBuildOwnOnly() && kvview::lastBuildScaleFree() && (built & kNotShelved) == 0)
+                    shelved.keep(w, e, taken, before);
+                else kvui::gl::dropListName(taken);
+            }
             if (r != 0) {
                 if (r > 0) result = r;
                 ajDeleteLists(&e, 1);
@@ -408,17 +600,20 @@ int32_t aordk0(int32_t w0, int32_t mode, const int32_t* keys, const int32_t* key
                 }
                 continue;
             }
-            if (gCompiled && ownLists) gCompiled->emplace_back(w, e);
-            std::memcpy(rec + 1, out, 7 * sizeof(int32_t));
-            if (twoD) {
-                const int32_t x2 = rec[4], y2 = rec[5];
-                rec[3] = x2, rec[4] = y2, rec[5] = rec[6] = 0;
+            if (!restored) {
+                if (gCompiled && ownLists) gCompiled->emplace_back(w, e);
+                std::memcpy(rec + 1, out, 7 * sizeof(int32_t));
+                if (twoD) {
+                    const int32_t x2 = rec[4], y2 = rec[5];
+                    rec[3] = x2, rec[4] = y2, rec[5] = rec[6] = 0;
+                }
+                // Its union's reference point goes with the window, as a
+                // build files it: the perspective scale and the 0x4 boxes
+                // read it.
+                if ((rec[7] & 0x14) != 0) aoIdxPutBuiltUnion(w, e, twoD ? 1 : 0, b1.data(), b0.data(), c0);
+                if (aoGetPreviewFlag() == 1) rec[7] |= 0x8;
+                if (kept) rec[7] |= kHidden;
             }
-            // Its union's reference point goes with the window, as a build
-            // files it: the perspective scale and the 0x4 boxes read it.
-            if ((rec[7] & 0x14) != 0) aoIdxPutBuiltUnion(w, e, twoD ? 1 : 0, b1.data(), b0.data(), c0);
-            if (aoGetPreviewFlag() == 1) rec[7] |= 0x8;
-            if (kept) rec[7] |= kHidden;
             rec[0] = e;
             if (e > 0) rec[8] = known.range[0], rec[9] = known.range[1];
             rec[10] = keyElems[i];
@@ -524,6 +719,19 @@ void aordkw(int32_t w, const int32_t* ids, int32_t n)
 }  // extern "C"
 
 kvview::SameRecordsScope::SameRecordsScope() { ++gSame.depth; }
+
+kvview::ShelfRestoreScope::ShelfRestoreScope(bool undo) : outer_(shelf().replay_)
+{
+    shelf().replay_ = undo ? Shelf::kUndo : Shelf::kRedo;
+}
+
+kvview::ShelfRestoreScope::~ShelfRestoreScope()
+{
+    if (outer_ == 0) shelf().endReplay();
+    shelf().replay_ = outer_;
+}
+
+int32_t kvview::shelvedLists() { return shelf().size(); }
 
 kvview::SameRecordsScope::~SameRecordsScope()
 {

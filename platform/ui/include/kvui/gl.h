@@ -168,6 +168,21 @@ bool isList(uint32_t list);
 // layer records, all of whose called lists are defined here, is copied;
 // false (the list left as it was) otherwise, and then the caller compiles.
 bool copyList(HGLRC from, uint32_t list);
+// A list set aside and given back without compiling it again (an undo puts
+// back the lists a change replaced). takeListName hands over the share
+// group's list behind number `list` of the current context, the number
+// left without one (0: it had no defined list, or a list is compiling).
+// putListName makes such a list number `list` of the current context
+// again, the list the number had deleted (false, nothing changed, while a
+// list compiles). dropListName deletes a list taken and not put back.
+uint32_t takeListName(uint32_t list);
+bool putListName(uint32_t list, uint32_t name);
+void dropListName(uint32_t name);
+// How many lists (not state lists) the share group's contexts have opened
+// with newList, for a caller that keeps lists aside while nothing is built;
+// state lists are called by number, so a list set aside calls their
+// contents as they are when it is played.
+uint64_t listsCompiled();
 
 // The layer's own definition of a GL entry point (glBegin, glCallList, ...),
 // null for one it does not define: for a program that stands entry points

@@ -191,6 +191,7 @@ struct GlState {
     std::function<bool(int)> refuse;
     std::set<Hwnd> unshown;  // windows whose drawable holds unshown or owed rectangles
     int smallLists = 0;      // entries of all spaces marked small
+    uint64_t compiled = 0;   // lists opened by newList
     std::vector<GLuint> spareNames;  // made by the driver for lists, not yet handed out
     // The program number each share-group name stands for in its space (a
     // name belongs to one space), by name: a list copied from another
@@ -901,6 +902,7 @@ void openList(uint32_t list, uint32_t mode, bool state) {
     // Opened inside another compile, the driver refuses it and the commands
     // and the end go to the outer list, which is padded.
     const bool nested = c->compiling;
+    if (!state) ++st().compiled;
     glNewList(mapList(c, list, true), mode);
     c->compiling = true;
     c->padded = !state || nested || st().smallLists >= kMostSmallLists;
@@ -1353,6 +1355,36 @@ bool copyList(HGLRC from, uint32_t list) {
     e.defined = true;
     return true;
 }
+
+uint32_t takeListName(uint32_t list) {
+    GlContext* c = st().current;
+    if (!c || c->compiling || list == 0) return 0;
+    ListSpace::Entry* e = c->space->lists.find(list);
+    if (!e || !e->defined) return 0;
+    const GLuint name = e->name;
+    markSmall(*e, false);
+    *e = ListSpace::Entry{};
+    return name;
+}
+
+bool putListName(uint32_t list, uint32_t name) {
+    GlContext* c = st().current;
+    if (!c || c->compiling || list == 0 || name == 0) return false;
+    auto& e = c->space->lists.slot(list);
+    if (e.name != 0 && e.name != name) {
+        markSmall(e, false);
+        glDeleteLists(e.name, 1);
+    }
+    e = ListSpace::Entry{name, true};
+    noteName(name, list);
+    return true;
+}
+
+void dropListName(uint32_t name) {
+    if (st().current && name != 0) glDeleteLists(name, 1);
+}
+
+uint64_t listsCompiled() { return st().compiled; }
 
 Hwnd currentWindow() { return st().current ? st().current->target.hwnd : nullptr; }
 

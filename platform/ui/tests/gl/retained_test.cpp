@@ -400,5 +400,50 @@ TEST_F(GlCanvas, AListCopiedIntoAnotherContextCallsThatContextsLists) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A list taken out of its number draws nowhere until it is put back; the
+// number meanwhile compiles a list of its own, which the put deletes. A
+// number without a list, or a take or put while a list compiles, gives or
+// changes nothing; a list dropped is gone from the layer's store.
+TEST_F(GlCanvas, AListTakenOutOfItsNumberIsPutBackAsItWas) {
+    auto square = [](uint32_t list, GLfloat r, GLfloat g, GLfloat b) {
+        gl::newList(list, GL_COMPILE);
+        glColor3f(r, g, b);
+        glRecti(0, 0, 16, 16);
+        gl::endList();
+    };
+    auto drawn = [&](uint32_t list) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        gl::callList(list);
+        return pixel(8, 8);
+    };
+    const uint64_t compiled = gl::listsCompiled();
+    square(20, 1, 0, 0);
+    EXPECT_EQ(gl::listsCompiled(), compiled + 1);
+    const uint32_t red = gl::takeListName(20);
+    ASSERT_NE(red, 0u);
+    EXPECT_FALSE(gl::isList(20));
+    EXPECT_EQ(drawn(20), 0u);
+    EXPECT_EQ(gl::takeListName(20), 0u) << "nothing left under the number";
+    EXPECT_EQ(gl::takeListName(21), 0u) << "a number never compiled";
+    square(20, 0, 1, 0);
+    EXPECT_EQ(drawn(20), 0x00FF00u);
+    gl::newList(22, GL_COMPILE);
+    EXPECT_EQ(gl::takeListName(20), 0u);
+    EXPECT_FALSE(gl::putListName(20, red));
+    gl::endList();
+    EXPECT_EQ(drawn(20), 0x00FF00u);
+    const int held = gl::testing::recordedLists();  // red, green and 22
+    ASSERT_TRUE(gl::putListName(20, red));
+    EXPECT_TRUE(gl::isList(20));
+    EXPECT_EQ(drawn(20), 0xFF0000u);
+    EXPECT_EQ(gl::testing::recordedLists(), held - 1) << "the green list went with the put";
+    const uint32_t again = gl::takeListName(20);
+    EXPECT_EQ(again, red);
+    gl::dropListName(again);
+    EXPECT_EQ(gl::testing::recordedLists(), held - 2);
+    EXPECT_EQ(drawn(20), 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 }  // namespace
 }  // namespace kvgltest
