@@ -29,7 +29,7 @@ struct DispTargetList {
     int32_t key;
     int32_t database;
     int32_t attrList;
-    int32_t attrCount;
+    int32_t attrCount;  // in 8-byte words: twice as many 32-bit units
     int32_t attrs[kAttrWords];
     DispTarget t[kSlots + 1];
 };
