@@ -489,11 +489,21 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
         const auto [bx, by] = onPlan(5000, 2200);
         const Box around{ax, ay, bx - ax, by - ay};
         const kvui::Surface withText = settled(screen, plan, 300);
-        // The manager: the table's 編集 button (its pencil, at (5, 6)).
+        // Whether the box's pixels on the screen differ from was within 15 s.
+        const auto changes = [&](const Box& b, const kvui::Surface& was) {
+            return within(15000, [&] {
+                kvui::Surface now;
+                return screen.grab(b.x, b.y, b.width, b.height, &now) && kvtest::differingPixels(now, was, 0) > 0;
+            });
+        };
+        // The manager: the table's 編集 button (its pencil, at (5, 6)); it
+        // asks for the figures on the guidance line, and the text picked
+        // by the box shows highlighted.
+        const kvui::Surface unasked = settled(screen, guidance, 300), unpicked = settled(screen, around, 300);
         ASSERT_TRUE(house.click(table.x + 11, table.y + 12));
-        usleep(800 * 1000);
+        ASSERT_TRUE(changes(guidance, unasked)) << "the layer manager asks for no figures";
         ASSERT_TRUE(house.drag(around.x, around.y, around.x + around.width, around.y + around.height));
-        usleep(800 * 1000);
+        ASSERT_TRUE(changes(around, unpicked)) << "the box picks no text";
         int windows = screen.shownTopLevels();
         ASSERT_TRUE(house.click(cellX, secondY));
         ASSERT_TRUE(within(10000, [&] { return screen.shownTopLevels() > windows; }))
