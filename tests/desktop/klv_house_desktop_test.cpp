@@ -504,14 +504,23 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
         ASSERT_TRUE(changes(guidance, unasked)) << "the layer manager asks for no figures";
         ASSERT_TRUE(house.drag(around.x, around.y, around.x + around.width, around.y + around.height));
         ASSERT_TRUE(changes(around, unpicked)) << "the box picks no text";
-        int windows = screen.shownTopLevels();
+        // The question is a window that was not there: the count alone
+        // misses it when the picked text's name window goes as it comes.
+        const std::vector<unsigned long> before = screen.shownTopLevelWindows();
+        unsigned long question = 0;
         ASSERT_TRUE(house.click(cellX, secondY));
-        ASSERT_TRUE(within(10000, [&] { return screen.shownTopLevels() > windows; }))
-            << "the move onto LAYER2's cell asks nothing\n"
+        ASSERT_TRUE(within(15000, [&] {
+            for (unsigned long w : screen.shownTopLevelWindows())
+                if (std::find(before.begin(), before.end(), w) == before.end()) question = w;
+            return question != 0;
+        })) << "the move onto LAYER2's cell asks nothing\n"
             << house.out().all();
         usleep(300 * 1000);
         ASSERT_TRUE(house.key("Return"));
-        ASSERT_TRUE(within(10000, [&] { return screen.shownTopLevels() <= windows; })) << house.out().all();
+        ASSERT_TRUE(within(10000, [&] {
+            const std::vector<unsigned long> now = screen.shownTopLevelWindows();
+            return std::find(now.begin(), now.end(), question) == now.end();
+        })) << house.out().all();
         ASSERT_TRUE(house.click(plan.x + 10, plan.y + 10, "3"));
         usleep(800 * 1000);
         for (int i = 0; i < 3; ++i) {
