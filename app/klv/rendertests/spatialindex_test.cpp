@@ -10,7 +10,8 @@
 // scan's too.
 // On 10,000 segments, 1,000 clicks and 1,000 boxes give the same picks,
 // snaps, area picks and split figures. A split over a grid is shown as a
-// redraw shows it and leaves its pieces to the next click. After figures
+// redraw shows it and leaves its pieces to the next click; a piece of it
+// selected, deleted and undone is shown as a redraw shows it. After figures
 // filed, deleted and moved, after a long run of filings and after another
 // window closed, the box buffer kept up to date in place answers as the
 // plain scans and as a buffer filled again.
@@ -32,6 +33,7 @@
 #include "db/stream.h"
 #include "edit/notice.h"
 #include "edit/outline.h"
+#include "edit/selection.h"
 #include "edit/windows.h"
 #include "hlwa4/relation.h"
 #include "input/driver.h"
@@ -315,6 +317,72 @@ TEST_F(SpatialIndex, RectangleQueriesInAxonometricAndElevationWindowsAreThoseOfT
     int32_t n = -1;
     aoqdpr(2, far, 4, nullptr, 0, recs.data(), owners.data(), flags.data(), kSegments, &n);
     EXPECT_EQ(n, 0);
+}
+
+// A pick in window w at a model point: its keys and snap buffer.
+Picked pickIn(int32_t w, const std::array<double, 3>& model, int32_t event)
+{
+    double view[3];
+    awModelToView(a7CurrentCoordSystem(), model.data(), 1, w, view);
+    Picked p;
+    p.keys.assign(100, 0);
+    int32_t found = -1;
+    aqSnapBuffer()->length = 0;
+    aqgpik(w, view, event, 100, p.keys.data(), &found);
+    p.keys.resize(static_cast<size_t>(std::max(found, 0)));
+    p.snapBuffer.assign(aqSnapBuffer()->words, aqSnapBuffer()->words + aqSnapBuffer()->length);
+    return p;
+}
+
+// A pick keeps what it measured of each element for the next pick in the
+// window. Clicks and cursor moves over kept shapes give the keys and the
+// snap buffer word for word of the plain scan, which reads every element
+// afresh: in the plan and in a front elevation that sees the drawing edge
+// on (hundreds of elements under each click), again after figures under
+// the clicks were moved and after the view was zoomed, both of which leave
+// nothing of what was kept standing. A closed window's shapes are dropped.
+TEST_F(SpatialIndex, ClicksOverTheShapesAnEarlierPickKeptAreThoseOfAFreshRead)
+{
+    constexpr int32_t kElevation = 3;
+    ASSERT_EQ(open(kElevation, 3, 2, 400, 300), kElevation);
+    ASSERT_EQ(B0SKHJ(kElevation), 0);
+    awFitView(kElevation);
+    // Points on the segments as the fixture filed them, and beside them.
+    std::mt19937 rng(130), other(1310);
+    std::uniform_real_distribution<double> x(-4000, 4000), y(-3000, 3000), turn(0, 6.283185307179586), length(20, 600);
+    std::vector<std::array<double, 3>> points;
+    for (int32_t i = 0; i < kSegments; ++i) {
+        const double ax = x(rng), ay = y(rng), a = turn(rng), l = length(rng);
+        if (i % 25 == 0) points.push_back({ax + 0.3 * l * std::cos(a), ay + 0.3 * l * std::sin(a), 0});
+    }
+    for (int32_t k = 0; k < 40; ++k) points.push_back(anywhere(other));
+    int64_t hits = 0;
+    auto clicks = [&](const char* when) {
+        for (const int32_t w : {1, kElevation})
+            for (size_t k = 0; k < points.size(); ++k) {
+                const int32_t event = k % 2 == 0 ? 1 : 10;
+                const Picked first = pickIn(w, points[k], event);
+                const auto [kept, plain] = both([&] { return pickIn(w, points[k], event); });
+                ASSERT_TRUE(kept == first) << when << ", window " << w << ", click " << k;
+                ASSERT_TRUE(kept == plain) << when << ", window " << w << ", click " << k;
+                hits += static_cast<int64_t>(kept.keys.size());
+            }
+    };
+    clicks("the first clicks");
+    EXPECT_GT(kv::input::keptPickShapes(1), 50u);
+    EXPECT_GT(kv::input::keptPickShapes(kElevation), 500u);
+    std::vector<int32_t> moved(filed.begin(), filed.begin() + 400);
+    const double step[3] = {35, -20, 0};
+    ASSERT_EQ(B0CEE4(moved.data(), static_cast<int32_t>(moved.size()), 1, step), 0);
+    clicks("after 400 figures moved");
+    ASSERT_EQ(awZoomAt(1, 2.0, 150, 120), 0);
+    ASSERT_EQ(awZoomAt(kElevation, 0.5, 200, 150), 0);
+    clicks("zoomed");
+    EXPECT_GT(hits, 4000);
+    // A closed window's shapes go with it at the next pick.
+    ASSERT_EQ(awDeleteWin(kElevation), 0);
+    pickIn(1, points[0], 1);
+    EXPECT_EQ(kv::input::keptPickShapes(kElevation), 0u);
 }
 
 // What clicks, cursor moves and boxes find: picked keys, snap buffers and
@@ -788,6 +856,68 @@ INSTANTIATE_TEST_SUITE_P(Splits, SplitShown,
                              return "mode" + std::to_string(i.param.mode) + "_" + std::to_string(i.param.lines) +
                                     "lines";
                          });
+
+// One piece of a split, in a window and a second alike that the split
+// painted once with all the pieces in: picked, selected, deleted and the
+// deletion undone, each window shows every step as a redraw shows it, the
+// piece gone from the picture and from the picks, and picked again after
+// the undo.
+TEST_F(Drawing, APieceOfASplitSelectedDeletedAndBackIsShownAsARedrawShowsIt)
+{
+    std::vector<int32_t> originals;
+    for (int32_t k = 0; k < 5; ++k) {
+        const double at = -1000 + 500.0 * k;
+        originals.push_back(file({{-2000, at, 2000, at}}));
+        originals.push_back(file({{at * 1.5, -1500, at * 1.5, 1500}}));
+    }
+    show();
+    ASSERT_EQ(open(2, 3, 1, 400, 300), 2);
+    ASSERT_EQ(B0SKHJ(2), 0);
+    awFitView(2);
+    awCurWin = 1;
+    const auto asRedrawn = [&](const char* step) {
+        for (const int32_t w : {1, 2}) {
+            const kvui::Surface shown = picture(w);
+            awRedrawWin(w);
+            EXPECT_EQ(shown.pixels, picture(w).pixels) << step << ", window " << w;
+        }
+    };
+    const double model[6] = {-2500, -2000, 0, 2500, 2000, 0};
+    double view[6];
+    awModelToView(a7CurrentCoordSystem(), model, 2, 1, view);
+    const double box[6] = {std::min(view[0], view[3]), std::min(view[1], view[4]), -1e9,
+                           std::max(view[0], view[3]), std::max(view[1], view[4]), 1e9};
+    undo_begin("split");
+    ASSERT_EQ(b0cut2(1, box, originals.data(), static_cast<int32_t>(originals.size())), 0);
+    undo_end_plain();
+    ASSERT_EQ(cellFigures().size(), size_t{60});
+    asRedrawn("split");
+    const kvui::Surface split = picture(1);
+
+    // The piece of the middle line between the second and third lines across.
+    const std::array<double, 3> at = {-375, 0, 0};
+    const Picked p = pickAt(at, 1);
+    ASSERT_EQ(p.keys.size(), 1u);
+    int32_t piece = p.keys[0];
+    ASSERT_EQ(std::find(originals.begin(), originals.end(), piece), originals.end());
+    ASSERT_EQ(b0SelAddKeys(&piece, 1), 0);
+    asRedrawn("selected");
+    b0SelClear();
+    asRedrawn("selection cleared");
+    EXPECT_EQ(picture(1).pixels, split.pixels);
+
+    undo_begin("delete");
+    ASSERT_EQ(B0CEE2(&piece, 1), 0);
+    undo_end_plain();
+    asRedrawn("delete");
+    EXPECT_NE(picture(1).pixels, split.pixels);
+    EXPECT_EQ(cellFigures().size(), size_t{59});
+    EXPECT_TRUE(pickAt(at, 1).keys.empty());
+
+    undo_back(1);
+    asRedrawn("undo");
+    EXPECT_EQ(pickAt(at, 1).keys, std::vector<int32_t>{piece});
+}
 
 // A drawing of a real building's size: 10,000 segments, 1,000 clicks and
 // cursor moves and 1,000 boxes, each answered through the indexes as by

@@ -9,7 +9,9 @@ extern "C" {
 
 // Repaints the screen area the lists of the (parent, display key) pairs
 // covered in w (0: every window). mode -1 leaves every element in; -2 leaves
-// the pairs out, and a minimised window collects damage boxes for later.
+// the pairs out, and a minimised window collects damage boxes for later; -3
+// as -2 for pairs whose records the caller takes out of the index next,
+// whose repaint of a plain window may so wait (DamageRepaintDeferred).
 // Sheet windows with sub-views (and sub-views) go to the pending list for a
 // whole repaint instead.
 KV_EXPORT void aopstd(int32_t mode, int32_t w, const int32_t* parents, const int32_t* keys, int32_t n);
@@ -46,3 +48,25 @@ KV_EXPORT int32_t aoGetFullPaint(void);
 KV_EXPORT void aoSetPreviewShown(int32_t on);
 
 }
+
+namespace kvview {
+
+// While one is open, a removal's damage repaint of a plain window waits: its
+// boxes are united per window and repainted once, from the lists held then,
+// when the outermost scope closes. A command replacing figures by others in
+// their place (a split) so paints each window once, not erased and then
+// drawn over. A list built meanwhile is not drawn where a waiting box takes
+// it in (damageRepaintCovers): the repaint draws it.
+class DamageRepaintDeferred {
+public:
+    DamageRepaintDeferred();
+    ~DamageRepaintDeferred();
+    DamageRepaintDeferred(const DamageRepaintDeferred&) = delete;
+    DamageRepaintDeferred& operator=(const DamageRepaintDeferred&) = delete;
+};
+
+// True while a repaint of w waits for a box (x0, y0, x1, y1 in view
+// coordinates) that takes in box.
+bool damageRepaintCovers(int32_t w, const float* box);
+
+}  // namespace kvview

@@ -40,6 +40,7 @@
 #include "view/displayhooks.h"
 #include "view/dispoptions.h"
 #include "view/drawmode.h"
+#include "view/erase.h"
 #include "view/geometry.h"
 #include "view/glbind.h"
 #include "view/keyset.h"
@@ -538,6 +539,9 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
                 cull = awCullBox(2, w, rec, vb);
             }
             if ((cull & 0x9) != 0) continue;
+            const float d[4] = {vb[0], vb[1], vb[3], vb[4]};
+            // A repaint waiting for a box that takes the figure in draws it.
+            if (!small && mode == 0 && kvview::damageRepaintCovers(w, d)) continue;
             if (!small && mode == 0) {
                 int32_t c = rec[7] & 3;
                 if (!twoD && cullDepth < vb[5]) c = 1;
@@ -548,7 +552,6 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
                 if (c == 0) ajwGlDisable(8);
             }
             if (small) awDeferList(w, key, T.owner < 0 ? -T.owner : T.owner);
-            const float d[4] = {vb[0], vb[1], vb[3], vb[4]};
             if (!haveDamage) {
                 std::copy(d, d + 4, damage);
                 haveDamage = true;

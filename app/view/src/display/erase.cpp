@@ -12,6 +12,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -50,6 +51,9 @@ int32_t gEraseByOverdraw = 0;
 int32_t gFullPaint = 0;
 int32_t gPreviewShown = 0;
 std::vector<int32_t> gPending;
+// The open DamageRepaintDeferred scopes and the boxes waiting, by window.
+int32_t gDeferring = 0;
+std::vector<std::pair<int32_t, std::array<float, 4>>> gDeferred;
 
 using kvview::asFloat;
 
@@ -372,7 +376,42 @@ bool findWhole(const std::vector<int32_t>& recs, int32_t key, int32_t* rec)
     return true;
 }
 
+// The box waits for the repaint of W, united with what waits already. The
+// removal takes the records of the keys it leaves out before the repaint,
+// so the repaint needs none left out.
+void deferRepaint(int32_t W, const float* box)
+{
+    const auto at = std::find_if(gDeferred.begin(), gDeferred.end(), [W](const auto& d) { return d.first == W; });
+    if (at == gDeferred.end()) {
+        gDeferred.push_back({W, {box[0], box[1], box[2], box[3]}});
+        return;
+    }
+    std::array<float, 4>& b = at->second;
+    b = {std::min(b[0], box[0]), std::min(b[1], box[1]), std::max(b[2], box[2]), std::max(b[3], box[3])};
+}
+
 }  // namespace
+
+kvview::DamageRepaintDeferred::DamageRepaintDeferred() { ++gDeferring; }
+
+kvview::DamageRepaintDeferred::~DamageRepaintDeferred()
+{
+    if (--gDeferring > 0) return;
+    std::vector<std::pair<int32_t, std::array<float, 4>>> waiting;
+    waiting.swap(gDeferred);
+    const int32_t saved = azerr;
+    for (const auto& [w, box] : waiting)
+        if (kv::view::exists(w) && !minimised(w)) aopstb(w, box.data(), 4, nullptr, 0);
+    azerr = saved;
+}
+
+bool kvview::damageRepaintCovers(int32_t w, const float* box)
+{
+    if (gDeferring <= 0) return false;
+    for (const auto& [W, b] : gDeferred)
+        if (W == w) return box[0] >= b[0] && box[1] >= b[1] && box[2] <= b[2] && box[3] <= b[3];
+    return false;
+}
 
 extern "C" {
 
@@ -421,7 +460,7 @@ void aopstd(int32_t mode, int32_t w, const int32_t* parents, const int32_t* keys
                 continue;
             }
             if ((rec[7] & kNoBox) != 0 || entry[2] < 2) continue;
-            if (small && mode == -2) addDamage(W, rec, true);
+            if (small && mode <= -2) addDamage(W, rec, true);
             recs.insert(recs.end(), rec, rec + kRecWords);
         }
         if (small || recs.empty()) continue;
@@ -431,10 +470,13 @@ void aopstd(int32_t mode, int32_t w, const int32_t* parents, const int32_t* keys
             azerr = saved;
             continue;
         }
-        if (parentOf(W) > 0 || hasSubViews(W))
+        if (parentOf(W) > 0 || hasSubViews(W)) {
             pending(W);
-        else
+        } else if (gDeferring > 0 && mode == -3) {
+            deferRepaint(W, box);
+        } else {
             aopstb(W, box, 4, keys, exclude);
+        }
     }
 }
 

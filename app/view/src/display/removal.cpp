@@ -265,7 +265,7 @@ void aodel0(int32_t mode, int32_t w, const int32_t* parents, const int32_t* keys
         if (aoGetEraseByOverdraw() == 1) {
             aopst0(1, w, parents, keys, n);
         } else {
-            aopstd(-2, w, parents, keys, n);
+            aopstd(mode == 1 ? -3 : -2, w, parents, keys, n);
             repaintAfter = true;
         }
         aoSetDamageDeferCheck(savedCheck);

@@ -37,6 +37,7 @@
 #include "shell/undo.h"
 #include "view/boxcache.h"
 #include "view/drawmode.h"
+#include "view/erase.h"
 #include "view/transform.h"
 #include "window/events.h"
 
@@ -303,6 +304,8 @@ extern "C" int32_t b0cut2(int32_t window, const double* box, const int32_t* figu
         split.push_back(figure);
         done.insert(figure);
     }
+    // The old figures' places are painted once, with their pieces in them.
+    const kvview::DamageRepaintDeferred oncePainted;
     if (!split.empty())
         if (const int32_t r = B0CEE2(split.data(), static_cast<int32_t>(split.size())); r != 0) return kv::fail(r);
     if (!created.empty()) {
