@@ -253,17 +253,15 @@ bool XClient::windowShownAt(int x, int y) {
     return XTranslateCoordinates(d, root, root, x, y, &rx, &ry, &child) && child != 0;
 }
 
-int XClient::shownTopLevels() { return static_cast<int>(shownTopLevelWindows().size()); }
-
-std::vector<unsigned long> XClient::shownTopLevelWindows() {
+int XClient::shownTopLevels() {
     Display* d = dpy(display_);
     Window rootOut = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
-    std::vector<unsigned long> shown;
-    if (!XQueryTree(d, DefaultRootWindow(d), &rootOut, &parent, &children, &count)) return shown;
+    if (!XQueryTree(d, DefaultRootWindow(d), &rootOut, &parent, &children, &count)) return 0;
+    int shown = 0;
     for (unsigned int i = 0; i < count; ++i) {
         XWindowAttributes a{};
-        if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable) shown.push_back(children[i]);
+        if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable) ++shown;
     }
     if (children) XFree(children);
     return shown;

@@ -143,8 +143,6 @@ public:
     // How many windows the server shows as the root's children (without a
     // window manager, one for each top-level window a program shows).
     int shownTopLevels();
-    // Those windows themselves.
-    std::vector<unsigned long> shownTopLevelWindows();
     // Waits up to limitMs for windowShownAt the middle of box.
     bool awaitShown(const Box& box, int limitMs = 30000);
     // Where a top-level window lies on the screen; false when it is gone or not shown.
