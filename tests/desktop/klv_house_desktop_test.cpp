@@ -73,13 +73,8 @@ public:
     klvtest::LineReader& out() { return klv_.out(); }
 
     bool key(const std::string& k) { return klvtest::xdotool(klv_.env(), {"key", "--delay", "20", k}); }
-    // xdotool reads the text in its locale's encoding: UTF-8 for the kanji.
-    bool type(const std::string& text)
-    {
-        std::vector<std::string> env = klv_.env();
-        env.push_back("LC_ALL=C.UTF-8");
-        return klvtest::xdotool(env, {"type", "--delay", "20", "--", text});
-    }
+    // Text of characters on the keyboard map (the kanji go in on a spare key).
+    bool type(const std::string& text) { return klvtest::xdotool(klv_.env(), {"type", "--delay", "20", "--", text}); }
     bool click(int x, int y, const char* button = "1")
     {
         return klvtest::xdotool(klv_.env(), {"mousemove", std::to_string(x), std::to_string(y), "click", button});
@@ -297,23 +292,25 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
 
     // 作図|文字: 居間 typed into the text panel's edit, Return, and the text
     // placed by one point, the frame's origin (the panel's 文字枠 ticked: the
-    // release keeps the work plane's direction). Each kanji goes in once the
-    // one before shows: xdotool lends both the same spare key, and a second
-    // remapping before the first is read loses a character.
+    // release keeps the work plane's direction). Each kanji goes in on a
+    // spare key bound to it until the panel shows it: the program may read
+    // the key long after it is up, on a loaded machine, and looks it up in
+    // the keyboard map it finds then.
     ASSERT_TRUE(house.choose("d", {{utf8(u8"作図"), utf8(u8"文字")}}));
     ASSERT_TRUE(readUntil(house.out(), shown, 15000, [&] { return shown.count(kText) && shown[kText].panes.count(2); }))
         << "作図|文字 shows the text panel\n"
         << house.out().all();
     const Box edit = shown[kText].panes[2];
     ASSERT_TRUE(screen.awaitShown(edit));
-    for (const char8_t* kanji : {u8"居", u8"間"}) {
+    for (const char32_t kanji : {U'居', U'間'}) {
         const kvui::Surface was = settled(screen, edit, 300);
-        ASSERT_TRUE(house.type(utf8(kanji)));
-        EXPECT_TRUE(within(5000, [&] {
+        ASSERT_TRUE(screen.typeOnSpareKey(kanji)) << "no spare key in the keyboard map";
+        EXPECT_TRUE(within(15000, [&] {
             kvui::Surface now;
             return screen.grab(edit.x, edit.y, edit.width, edit.height, &now) &&
                    kvtest::differingPixels(now, was, 0) > 0;
         })) << "the text panel does not show what is typed";
+        screen.unbindSpare();
     }
     ASSERT_TRUE(house.key("Return"));
     {

@@ -345,6 +345,46 @@ void XClient::pressKey(const char* keysymName) {
     XFlush(d);
 }
 
+// The highest key code without a symbol, 0 when every one has some.
+static int spareKeyCode(Display* d) {
+    int low = 0, high = 0, perCode = 0;
+    XDisplayKeycodes(d, &low, &high);
+    KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(low), high - low + 1, &perCode);
+    if (!map) return 0;
+    int spare = 0;
+    for (int code = high; code >= low && spare == 0; --code) {
+        bool empty = true;
+        for (int i = 0; i < perCode; ++i) empty = empty && map[(code - low) * perCode + i] == NoSymbol;
+        if (empty) spare = code;
+    }
+    XFree(map);
+    return spare;
+}
+
+static void bindKey(Display* d, int code, KeySym symbol) {
+    KeySym both[2] = {symbol, symbol};
+    XChangeKeyboardMapping(d, code, 2, both, 1);
+    XSync(d, False);
+}
+
+bool XClient::typeOnSpareKey(char32_t character) {
+    Display* d = dpy(display_);
+    if (spare_ == 0) spare_ = spareKeyCode(d);
+    if (spare_ == 0) return false;
+    // Keysyms of Unicode characters past Latin-1 are 0x1000000 + the code point.
+    bindKey(d, spare_, static_cast<KeySym>(0x1000000 + character));
+    XTestFakeKeyEvent(d, static_cast<unsigned>(spare_), True, CurrentTime);
+    XSync(d, False);
+    usleep(20 * 1000);
+    XTestFakeKeyEvent(d, static_cast<unsigned>(spare_), False, CurrentTime);
+    XSync(d, False);
+    return true;
+}
+
+void XClient::unbindSpare() {
+    if (spare_ != 0) bindKey(dpy(display_), spare_, NoSymbol);
+}
+
 void XClient::askToClose(unsigned long window) {
     Display* d = dpy(display_);
     XEvent e{};

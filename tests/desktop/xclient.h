@@ -151,6 +151,14 @@ public:
     std::string netWmName(unsigned long window);
     void click(int x, int y);              // the first button pressed and released there
     void pressKey(const char* keysymName);  // e.g. "Escape"
+    // A character no key of the keyboard map gives (a kanji, as a Unicode
+    // code point) pressed and released on a spare key bound to it; false
+    // when the map has no spare key. The binding stays until unbindSpare():
+    // a program that reads the key only after the binding is taken back (as
+    // xdotool takes its own back once the key is up) looks the key up in a
+    // map without the character, and the character is lost.
+    bool typeOnSpareKey(char32_t character);
+    void unbindSpare();
     // A drag with the first button as a hand makes it: press(x, y) moves
     // there and presses; moveTo goes on to (x, y) in steps moves with a
     // pause of pauseMs after each, so that the program sees every one;
@@ -166,6 +174,7 @@ public:
 private:
     void* display_ = nullptr;
     int pointerX_ = 0, pointerY_ = 0;  // where press and moveTo left the pointer
+    int spare_ = 0;                    // the key typeOnSpareKey bound, 0 for none
 };
 
 // An entry of the menu bar picked from the keyboard, as a user without a

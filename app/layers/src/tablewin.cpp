@@ -538,7 +538,9 @@ void b0ShowEntryInfo(int32_t S, int32_t entry)
     if (sh > 0 && y + height > sh) y = sh - height - 10;
     if (bxDefineWindow(S, x, y, width, height) != 0 || bxDefinePane(S, 1, 1, 0, 0, width, height) != 0) return;
     bxClearPaneDrawing(S, 1);
-    if (bxAddPaneText(S, 1, 2, 1, kFont, text.data(), static_cast<int32_t>(text.size()), tableColour(kTextColour)) != 0)
+    // The pane has the panels' palette (HYOCOL, palette 1), not the table's.
+    if (bxAddPaneText(S, 1, 2, 1, kFont, text.data(), static_cast<int32_t>(text.size()),
+                      tableColourIn(kTextColour, 1)) != 0)
         return;
     if (bxOpenWindow(S) != 0 || bxhdsp(S) != 0) bxCloseWindow(S);
 }

@@ -241,7 +241,7 @@ void enterPrintConfig(PrintConfig& g)
             l.attrList = kept.list;
             l.attrCount = kept.count;
             std::copy(kept.words.begin(), kept.words.end(), l.attrs);
-            if (kept.count > 0) ajwSetMaterial(l.attrs, l.attrCount);
+            if (kept.count > 0) ajwSetMaterial(l.attrs, l.attrUnits());
         });
     }
     for (PrintWord w : {PrintWord::OutputStage, PrintWord::PaintingFlag, PrintWord::RebuildFlag, PrintWord::PaintWindow,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,28 @@ TEST_F(ElemDisplay, AFigureWithoutTargetAttributesIsCompiledFromThePlainLine)
     EXPECT_EQ(log().widthSeen, 0.0f);
     EXPECT_EQ(log().lineTypeSeen, 0);
     EXPECT_EQ(rec->count("glLineWidth"), 0);
+}
+
+// A figure with an attribute list goes on from the width its records give,
+// wherever among them the width record stands (the list's count is of
+// 8-byte words), not from the width drawn before it: a level the figure
+// pushes puts that width back (a redone dimension was drawn 4 pixels wide).
+TEST_F(ElemDisplay, AFigureWithAnAttributeListGoesOnFromItsRecordsWidth)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    target();
+    DispTargetList& list = *aoDispTargets();
+    const int32_t savedList = list.attrList, savedCount = list.attrCount;
+    const int32_t records[] = {74, 2, 1, 5, 0, 0, 75, 1, 0, 0, 76, 1, bits(0.5f), 0};
+    std::memcpy(list.attrs, records, sizeof records);
+    list.attrList = 640;
+    list.attrCount = int32_t(std::size(records)) / 2;
+    ajwAttrState().lineWidth = 1.0f;
+    float out[7] = {};
+    ASSERT_EQ(show(out), 0);
+    EXPECT_EQ(log().widthSeen, 0.5f);
+    list.attrList = savedList;
+    list.attrCount = savedCount;
 }
 
 // A cell's attributes carry no colour while the current colour is switched

@@ -99,6 +99,10 @@ int serve(int argc, const char* const* argv)
         if (marked.entries[i]) o.slots.entries[i] = nullptr;
 
     if (!kvipc::registerWindow(kOwnWindow, kOwnClass, "Window")) return 0;
+    // The ticks count from the window's making, as its timer would: the
+    // client may drop its window as soon as it finds this one, and a slow
+    // start below must not put the first look past the 2 s.
+    int64_t lastTick = nowMs();
     std::string areaName = std::string(kAreaPrefix) + commandLine;
     if (areaName.size() > kMaxAreaName + 3) areaName.resize(kMaxAreaName + 3);
     const int clientPid = leadingNumber(commandLine);
@@ -124,7 +128,6 @@ int serve(int argc, const char* const* argv)
     });
     const int fd = kvipc::waitDescriptor();
     if (fd < 0) return 1;
-    int64_t lastTick = nowMs();
     for (;;) {
         const int64_t now = nowMs();
         const int64_t waited = now - lastTick;

@@ -29,9 +29,11 @@ struct DispTargetList {
     int32_t key;
     int32_t database;
     int32_t attrList;
-    int32_t attrCount;
+    int32_t attrCount;  // in 8-byte words, as the attribute records count them
     int32_t attrs[kAttrWords];
     DispTarget t[kSlots + 1];
+    // attrCount in the 32-bit units ajwSetMaterial takes, within attrs.
+    int32_t attrUnits() const { return attrCount < 0 ? 0 : attrCount > kAttrWords / 2 ? kAttrWords : 2 * attrCount; }
 };
 
 extern "C" {

@@ -297,7 +297,7 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
                 aoPlayAttrRecords(list.attrs, list.attrCount, &flags);
             } else {
                 ajwCallLists(&list.attrList, 1);
-                ajwSetMaterial(list.attrs, list.attrCount);
+                ajwSetMaterial(list.attrs, list.attrUnits());
             }
         } else if (!restore && list.attrCount == 0) {
             foregroundColour();

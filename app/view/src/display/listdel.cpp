@@ -152,7 +152,7 @@ int32_t aoRebuildAttrList(int32_t element)
             if (refs > 0 && sharedDone) continue;
             const int32_t ctx = refs > 0 ? sharedOwner(w, element) : w;
             awSelectGL(w, ctx);
-            ajwSetMaterial(attrs.data(), words);
+            ajwSetMaterial(attrs.data(), std::min(2 * words, kAttrWords));
             ajDeleteLists(&list, 1);
             int32_t r = ajNewList(list);
             if (r == 0) {

@@ -102,7 +102,7 @@ public:
         DispTargetList& l = *aoDispTargets();
         l.attrCount = attrCount_;
         std::copy(attrs_, attrs_ + DispTargetList::kAttrWords, l.attrs);
-        if (attrCount_ != 0 && awGlWin != 0) ajwSetMaterial(l.attrs, l.attrCount);
+        if (attrCount_ != 0 && awGlWin != 0) ajwSetMaterial(l.attrs, l.attrUnits());
         agSetRealOption(105, r105_);
         agSetRealOption(112, r112_);
         agSetIntOption(0, i0_);

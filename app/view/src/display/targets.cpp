@@ -69,7 +69,7 @@ void applyAttributes(int32_t key, bool windows)
         a7AttrTruncate(1);
         a7AttrPush(gList.attrs, gList.attrCount);
     }
-    if (windows) ajwSetMaterial(gList.attrCount > 0 ? gList.attrs : nullptr, gList.attrCount);
+    if (windows) ajwSetMaterial(gList.attrCount > 0 ? gList.attrs : nullptr, gList.attrUnits());
 }
 
 // The master's base pseudo entry (-2), made with depth 0.5 when missing.
