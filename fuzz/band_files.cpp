@@ -58,6 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     n = -1;
     st = brReadAcpBand(scratchPath().c_str(), out.data(), int32_t(capacity), &n);
     check(st, n, capacity);
+    // Gone after each input: a fuzzer's fork server ends without exit handlers.
+    std::remove(scratchPath().c_str());
 
     // The same bytes as a packed block and as packed rows.
     n = -1;

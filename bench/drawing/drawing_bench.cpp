@@ -27,7 +27,9 @@
 //  - the PDF of the plan window (ファイル|PDF出力), beside cairo writing the
 //    same segments as a vector PDF and as a 300 dpi picture in a PDF; once
 //    more with the CPU time of the whole process (ProcessCpu: the GL
-//    driver's rasterizer threads and the band coder's thread too).
+//    driver's rasterizer threads and the band coder's thread too); and of
+//    three times the window's sides (Sparse: the grid on the middle of the
+//    page, most tiles blank paper);
 // Items whose old form takes minutes are run once (Iterations(1)).
 #include <benchmark/benchmark.h>
 
@@ -41,6 +43,7 @@
 #include <ctime>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <optional>
@@ -329,7 +332,9 @@ void BM_PickRtreePeer(benchmark::State& state)
 // after another: the pick, the last selection's highlight taken off (its
 // damage repainted in every window) and the new one's drawn, presented
 // as the command presents them. Range 1: 0 the plan, 1 the axonometric,
-// 2 a front elevation window opened for the item.
+// 2 a front elevation window opened for the item. Range 2 (elevation
+// only): 1 the clicks go over figures clicked before (each point clicked
+// once untimed first), whose measured shapes the pick kept.
 void BM_Click(benchmark::State& state)
 {
     kvbench::GridDrawing* d = drawing(state, static_cast<int32_t>(state.range(0)));
@@ -353,6 +358,8 @@ void BM_Click(benchmark::State& state)
     // The first click after the filing fills the buffers and indexes the
     // later ones read (PickAfterChange times that fill); untimed.
     click();
+    if (state.range(2) == 1)
+        for (int32_t i = 1; i < kPoints; ++i) click();
     missed = 0;
     for (auto _ : state) click();
     b0SelClear();
@@ -505,6 +512,9 @@ void BM_BoxSplitCgalPeer(benchmark::State& state)
 // The PDF of the whole plan window as ファイル|PDF出力 writes it at the print
 // panel's defaults (A3 landscape, 300 dpi: twelve JPEG bands), into the
 // drawing's folder.
+// Range 1: the rectangle printed, 1 the window, 3 three times its sides
+// about its centre (the grid on the middle ninth of the page, two thirds of
+// the tiles blank paper).
 void BM_PdfOfView(benchmark::State& state)
 {
     kvbench::GridDrawing* d = drawing(state, static_cast<int32_t>(state.range(0)));
@@ -513,7 +523,9 @@ void BM_PdfOfView(benchmark::State& state)
     brReloadPrintSettings();
     const std::string path = d->folder() + "/view.pdf";
     brSetPdfPath(path.c_str());
-    const int32_t rect[4] = {0, 0, kv::view::clientWidth(w), kv::view::clientHeight(w)};
+    const int32_t cw = kv::view::clientWidth(w), ch = kv::view::clientHeight(w);
+    const auto k = static_cast<int32_t>(state.range(1));
+    const int32_t rect[4] = {-(k - 1) * cw / 2, -(k - 1) * ch / 2, k * cw, k * ch};
     for (auto _ : state) {
         if (brPrintArea(w, nullptr, rect) != 0) {
             state.SkipWithError("the PDF job failed");
@@ -523,6 +535,14 @@ void BM_PdfOfView(benchmark::State& state)
     brSetPdfPath("");
     std::error_code e;
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path, e));
+    state.counters["blankTiles"] = kv::output::lastPrintJob().blankTiles;
+    // KV_BENCH_KEEP_PDF=FOLDER keeps the page ("view-<n>[-<k>].pdf") to
+    // compare the pictures of two builds.
+    if (const char* keep = std::getenv("KV_BENCH_KEEP_PDF"); keep && *keep)
+        std::filesystem::copy_file(path,
+                                   std::string(keep) + "/view-" + std::to_string(state.range(0)) +
+                                       (k == 1 ? "" : "-" + std::to_string(k)) + ".pdf",
+                                   std::filesystem::copy_options::overwrite_existing, e);
 }
 
 #ifdef KV_BENCH_CAIRO
@@ -722,7 +742,7 @@ int main(int argc, char** argv)
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(0.2);
             RegisterBenchmark(("Click" + sw).c_str(), BM_Click)
-                ->Args({n, w})
+                ->Args({n, w, 0})
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(0.2);
             RegisterBenchmark(("CursorMove" + sw).c_str(), BM_CursorMove)
@@ -761,7 +781,11 @@ int main(int argc, char** argv)
                     ->MinTime(0.2);
         }
         RegisterBenchmark(("Click" + s + "/elevation").c_str(), BM_Click)
-            ->Args({n, 2})
+            ->Args({n, 2, 0})
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.2);
+        RegisterBenchmark(("Click" + s + "/elevation/again").c_str(), BM_Click)
+            ->Args({n, 2, 1})
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.2);
         RegisterBenchmark(("PickRtreePeer" + s).c_str(), BM_PickRtreePeer)->Arg(n)->Unit(benchmark::kMicrosecond);
@@ -788,9 +812,14 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
         RegisterBenchmark(("BoxSplit" + s).c_str(), BM_BoxSplit)->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(1);
-        RegisterBenchmark(("PdfOfView" + s).c_str(), BM_PdfOfView)->Arg(n)->Unit(benchmark::kMillisecond);
+        RegisterBenchmark(("PdfOfView" + s).c_str(), BM_PdfOfView)->Args({n, 1})->Unit(benchmark::kMillisecond);
         RegisterBenchmark(("PdfOfViewProcessCpu" + s).c_str(), BM_PdfOfView)
-            ->Arg(n)
+            ->Args({n, 1})
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime();
+        RegisterBenchmark(("PdfOfViewSparse" + s).c_str(), BM_PdfOfView)->Args({n, 3})->Unit(benchmark::kMillisecond);
+        RegisterBenchmark(("PdfOfViewSparseProcessCpu" + s).c_str(), BM_PdfOfView)
+            ->Args({n, 3})
             ->Unit(benchmark::kMillisecond)
             ->MeasureProcessCPUTime();
 #ifdef KV_BENCH_CAIRO

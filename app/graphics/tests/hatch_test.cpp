@@ -107,7 +107,8 @@ TEST_F(Hatch, AStepOfZeroAcrossDrawsTheBaseLineOnce) {
 // A damaged record may hold a thousand fine families: the lines are counted
 // over the whole hatching, so the family past the count is left out and a
 // coarse one after it still fits.
-TEST_F(Hatch, TheLinesOfAllFamiliesTogetherAreBounded) {
+TEST_F(Hatch, TheLinesOfAllFamiliesTogetherAreBounded)
+{
     Family fine;
     fine.step[1] = 1.0 / 6000;  // some 60,000 lines over the square
     Family fineAcross = fine, coarseAcross;

@@ -31,6 +31,7 @@
 #include "input/pickhooks.h"
 #include "input/snapsearch.h"
 #include "internal.h"
+#include "pickcache.h"
 #include "view/boxcache.h"
 #include "view/pickfeed.h"
 #include "view/subview.h"
@@ -119,6 +120,13 @@ bool isGuide(int32_t key)
     }
 }
 
+// Whether the registry holds any guide figure.
+bool anyGuide()
+{
+    int32_t id = 0, kind = 0;
+    return kv::input::guideHooks().guideEntry(1, &id, &kind) == 0;
+}
+
 // The centre of a circle or arc in the current system, false for others.
 bool curveCentre(const double* e, double* centre)
 {
@@ -144,16 +152,39 @@ struct Hit {
     double dist2 = 0;
 };
 
-// Keeps the better of two hits of one element.
-void keepBetter(std::vector<Hit>& hits, const Hit& h)
-{
-    for (Hit& old : hits)
-        if (old.key == h.key) {
+// The hits of one test, each element once (its better hit: the lower kind,
+// then the smaller distance), in the order they were first met. Gathered
+// as they come and merged once: an element seen edge-on gives thousands.
+class Hits {
+public:
+    void add(const Hit& h) { hits_.push_back(h); }
+    void clear() { hits_.clear(); }
+    std::vector<Hit> merged() const
+    {
+        std::vector<size_t> order(hits_.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return hits_[a].key < hits_[b].key; });
+        // Per element: where it was first met, and its better hit.
+        std::vector<std::pair<size_t, Hit>> firsts;
+        for (size_t i = 0; i < order.size(); ++i) {
+            const Hit& h = hits_[order[i]];
+            if (i == 0 || hits_[order[i - 1]].key != h.key) {
+                firsts.emplace_back(order[i], h);
+                continue;
+            }
+            Hit& old = firsts.back().second;
             if (h.kind < old.kind || (h.kind == old.kind && h.dist2 < old.dist2)) old = h;
-            return;
         }
-    hits.push_back(h);
-}
+        std::sort(firsts.begin(), firsts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<Hit> out;
+        out.reserve(firsts.size());
+        for (const auto& f : firsts) out.push_back(f.second);
+        return out;
+    }
+
+private:
+    std::vector<Hit> hits_;
+};
 
 // The view primitives of one geometry element: expanded when a curve or a
 // face, then projected into window's view. False when nothing usable.
@@ -231,39 +262,34 @@ std::vector<double> centredCopy(const std::vector<double>& saved, const double* 
     return out;
 }
 
-// The member an element was read as: its sub-id and frame (12 doubles),
-// written into each of its records; none for an element read whole.
-struct Member {
-    int32_t subId = 0;
-    double frame[12] = {};
-};
-
-// One geometry element measured; a hit fills its record at the end of the
-// buffer. Returns false when the buffer could not grow (the test stops).
-bool measureElement(int32_t window, const double* vp, double radius, int32_t key, float priority, const double* e,
-                    int32_t words, const Member& member, Hit* hit)
+// One geometry element measured over its primitives in the window's view;
+// a hit fills its record at the end of the buffer. Returns false when the
+// buffer could not grow (the test stops).
+bool measureViewed(int32_t window, const double* vp, double radius, int32_t key, float priority, const double* e,
+                   int32_t words, const Member& member, const double* viewed, size_t viewedWords, Hit* hit)
 {
     const int32_t code = codeOf(e);
     const bool copied = isCurve(code) || isFace(code);
     const int32_t copyWords = copied ? words : 0;
-    std::vector<double> prims;
-    if (!viewPrimitives(window, e, words, prims)) return true;
     if (!reserve(copyWords + kSnapRecordHead)) return false;
     const int32_t at = gBuffer.length;
     gBuffer.length += kSnapRecordHead + copyWords;
-    std::vector<double> saved;
+    std::vector<double> saved, prims;
     double viewCentre[3] = {};
     bool centred = false;
     if (SnapSettings[5] == 1 && (code % 10000 == 10 || code % 10000 == 11)) {
+        prims.assign(viewed, viewed + viewedWords);
         saved = prims;
         const size_t before = prims.size();
         appendCentre(window, e, prims);
         centred = prims.size() > before;
         if (centred) std::memcpy(viewCentre, &prims[before + 1], 3 * sizeof(double));
+        viewed = prims.data();
+        viewedWords = prims.size();
     }
     int32_t kind = 0;
     double d2 = 0;
-    if (aexnlx(vp, radius, nullptr, prims.data(), static_cast<int32_t>(prims.size()), &kind, &d2) != 0 || kind == 0 ||
+    if (aexnlx(vp, radius, nullptr, viewed, static_cast<int32_t>(viewedWords), &kind, &d2) != 0 || kind == 0 ||
         gBuffer.length <= at + kSnapRecordHead + copyWords) {
         gBuffer.length = at;
         return true;
@@ -299,9 +325,48 @@ bool measureElement(int32_t window, const double* vp, double radius, int32_t key
     return true;
 }
 
+// One geometry element measured: expanded and projected first (and so kept
+// in shape when one is given).
+bool measureElement(int32_t window, const double* vp, double radius, int32_t key, float priority, const double* e,
+                    int32_t words, const Member& member, PickShape* shape, Hit* hit)
+{
+    // One area for every element: a vector per element cost more than the
+    // measuring of a segment.
+    static std::vector<double> prims;
+    if (!viewPrimitives(window, e, words, prims)) return true;
+    if (shape) shape->add(e, static_cast<size_t>(words), prims.data(), prims.size(), member);
+    return measureViewed(window, vp, radius, key, priority, e, words, member, prims.data(), prims.size(), hit);
+}
+
+// Keeps the better of an element's hit and the best so far.
+void better(const Hit& h, Hit* best, bool* hitAny)
+{
+    if (h.kind > 0 && (!*hitAny || h.kind < best->kind || (h.kind == best->kind && h.dist2 < best->dist2))) {
+        *best = h;
+        *hitAny = true;
+    }
+}
+
+// The elements of a kept shape measured as measureStream measured them.
+bool measureShape(int32_t window, const double* vp, double radius, int32_t key, const KeptShape& shape, Hit* best,
+                  bool* hitAny)
+{
+    const Member whole;
+    for (size_t i = 0; i < shape.unitCount; ++i) {
+        const PickShape::Unit& u = shape.units[i];
+        const Member& member = u.member < 0 ? whole : shape.members[u.member];
+        Hit h;
+        if (!measureViewed(window, vp, radius, key, 0.0f, shape.words + u.element, static_cast<int32_t>(u.elementWords),
+                           member, shape.words + u.prims, u.primWords, &h))
+            return false;
+        better(h, best, hitAny);
+    }
+    return true;
+}
+
 // Walks a geometry stream: containers entered, each element measured.
 bool measureStream(int32_t window, const double* vp, double radius, int32_t key, float priority, const double* s,
-                   int32_t words, const Member& member, Hit* best, bool* hitAny)
+                   int32_t words, const Member& member, Hit* best, bool* hitAny, PickShape* shape = nullptr)
 {
     const double* p = s;
     const double* end = s + words;
@@ -322,17 +387,14 @@ bool measureStream(int32_t window, const double* vp, double radius, int32_t key,
             int32_t written = 0;
             if (agExpand(p, n, faces.data(), kExpandWords, &written) == 0 && written > 0 &&
                 !measureStream(window, vp, radius, key, priority, faces.data(), std::min(written, kExpandWords), member,
-                               best, hitAny))
+                               best, hitAny, shape))
                 return false;
             p += n;
             continue;
         }
         Hit h;
-        if (!measureElement(window, vp, radius, key, priority, p, n, member, &h)) return false;
-        if (h.kind > 0 && (!*hitAny || h.kind < best->kind || (h.kind == best->kind && h.dist2 < best->dist2))) {
-            *best = h;
-            *hitAny = true;
-        }
+        if (!measureElement(window, vp, radius, key, priority, p, n, member, shape, &h)) return false;
+        better(h, best, hitAny);
         p += n;
     }
     return true;
@@ -345,7 +407,7 @@ bool measureStream(int32_t window, const double* vp, double radius, int32_t key,
 // point member: their geometry arrives placed, so the stream read whole
 // cannot.
 bool measureMembers(int32_t window, const double* vp, double radius, int32_t key, const double* whole,
-                    int32_t wholeWords, Hit* best, bool* any)
+                    int32_t wholeWords, Hit* best, bool* any, PickShape* shape)
 {
     static std::vector<double> geometry(kGeometryWords);
     bool members = false;
@@ -361,20 +423,20 @@ bool measureMembers(int32_t window, const double* vp, double radius, int32_t key
         if (status != 0) break;
         members = true;
         if (words <= 0 || words > kGeometryWords) continue;
-        if (!measureStream(window, vp, radius, key, 0.0f, geometry.data(), words, member, best, any)) return false;
+        if (!measureStream(window, vp, radius, key, 0.0f, geometry.data(), words, member, best, any, shape))
+            return false;
     }
     if (members) return true;
-    return measureStream(window, vp, radius, key, 0.0f, whole, wholeWords, Member{}, best, any);
+    return measureStream(window, vp, radius, key, 0.0f, whole, wholeWords, Member{}, best, any, shape);
 }
 
-// The profile a solid element was made from, measured with its own radius
-// and priority; a hit's records go before the element's own (from mark on),
-// so each polyline stays behind its record. False when the buffer could not
-// grow.
-bool measureProfile(int32_t window, const double* vp, double radius, int32_t key, const double* s, int32_t words,
-                    int32_t mark, Hit* best)
+// The profile a solid element was made from, built from its display
+// geometry s: its words in profile (none when it has none), valid until the
+// next call.
+int32_t profileOf(const double* s, int32_t words, const double** profile)
 {
-    static std::vector<double> profile(kGeometryWords);
+    static std::vector<double> built(kGeometryWords);
+    *profile = built.data();
     int32_t profileWords = 0;
     const double* p = s;
     const double* end = s + words;
@@ -382,16 +444,26 @@ bool measureProfile(int32_t window, const double* vp, double radius, int32_t key
         const int32_t n = elementWords(p, end);
         if (n == 0) break;
         const int32_t saved = azerr;
-        if (a7BaseProfile(p, n, profile.data(), kGeometryWords, &profileWords) != 0) profileWords = 0;
+        if (a7BaseProfile(p, n, built.data(), kGeometryWords, &profileWords) != 0) profileWords = 0;
         azerr = saved;
         p += n;
     }
+    return std::max(profileWords, 0);
+}
+
+// The profile a solid element was made from, measured with its own radius
+// and priority; a hit's records go before the element's own (from mark on),
+// so each polyline stays behind its record. False when the buffer could not
+// grow.
+bool measureProfile(int32_t window, const double* vp, double radius, int32_t key, const double* profile,
+                    int32_t profileWords, int32_t mark, Hit* best)
+{
     if (profileWords <= 0) return true;
     const float priority = (SnapSettings[6] & 2) != 0 ? 1.0f : 0.0f;
     const int32_t own = gBuffer.length;
     Hit h;
     bool hit = false;
-    if (!measureStream(window, vp, radius, key, priority, profile.data(), profileWords, Member{}, &h, &hit)) {
+    if (!measureStream(window, vp, radius, key, priority, profile, profileWords, Member{}, &h, &hit)) {
         gBuffer.length = own;
         return false;
     }
@@ -467,6 +539,7 @@ void resetPick()
     gBuffer = SnapStream{};
     gGrowFails = false;
     gPolling = 0;
+    resetPickShapes();
 }
 
 std::string dumpSnapBuffer(const double* words, int32_t length)
@@ -599,14 +672,16 @@ namespace {
 // null: all n). Entries left out are those whose boxes miss the square of
 // the larger of the two tolerances around the point, which the test itself
 // would pass over.
+// shapes: the window's kept shapes (null: every element read afresh).
 int32_t hitTest(int32_t window, const double* point, double aperture, int32_t event, const int32_t* entries, int32_t n,
                 const int32_t* which, int32_t nWhich, int32_t* keys, int32_t* kinds, double* dist2, int32_t capacity,
-                int32_t* hits)
+                int32_t* hits, PickShapes* shapes)
 {
     *hits = 0;
     const double guideTol = bwSnapAperture / displayScale(window);
     aoSetPickPoint(event == kEvMouseMove ? 1 : 2, window, point, aperture);
-    std::vector<Hit> found;
+    Hits found;
+    found.clear();
     static std::vector<double> geometry(kGeometryWords);
     // Hovered references count moves: a waiting move must not cut them short.
     bool hovering = false;
@@ -632,8 +707,14 @@ int32_t hitTest(int32_t window, const double* point, double aperture, int32_t ev
         float box[6];
         std::memcpy(box, e + 1, sizeof box);
         if (box[3] < point[0] - a || box[4] < point[1] - a || box[0] > point[0] + a || box[1] > point[1] + a) continue;
+        // A shape is kept only for an element record, and read at the
+        // scale it was read at (an element drawn at screen size is
+        // expanded at the screen's).
+        const bool screenSize = options && parallel && (flags & 0x40);
+        KeptShape shape;
+        const bool kept = shapes && shapes->find(key, &shape) && shape.screenSize == screenSize;
         // Only element records are measured (looked at behind the cheap box test).
-        if (key > 0 && (m_a4vc(key) != 1 || m_a4gcc(key) != 10)) continue;
+        if (!kept && key > 0 && (m_a4vc(key) != 1 || m_a4gcc(key) != 10)) continue;
         if (IS().b0DropMoving(key)) continue;
         if (event == 10 && !hovering) {
             int32_t pending = 0;
@@ -646,7 +727,25 @@ int32_t hitTest(int32_t window, const double* point, double aperture, int32_t ev
                 break;
             }
         }
-        if (options && parallel && (flags & 0x40)) {
+        if (kept) {
+            const int32_t mark = gBuffer.length;
+            Hit best;
+            bool any = false;
+            bool grown = measureShape(window, point, a, key, shape, &best, &any);
+            if (grown && any && (SnapSettings[6] & 1) != 0 && shape.solidClass) {
+                const double radius = (SnapSettings[6] & 3) == 3 ? (box[3] - box[0]) + (box[4] - box[1]) : a;
+                grown = measureProfile(window, point, radius, key, shape.profile,
+                                       static_cast<int32_t>(shape.profileWords), mark, &best);
+            }
+            if (any) found.add(best);
+            if (!grown) {
+                aoReleaseTempRecs();
+                status = 1;
+                break;
+            }
+            continue;
+        }
+        if (screenSize) {
             agSetRealOption(112, pixelX / displayScale(window));
             agSetRealOption(105, 1.0);
         } else if (options) {
@@ -657,23 +756,40 @@ int32_t hitTest(int32_t window, const double* point, double aperture, int32_t ev
         {
             // The display records become a stream with the conversion's own mode.
             IntOptionScope conversion(8, 1028);
-            if (pickHooks().aoElemGeometry(window, key, geometry.data(), kGeometryWords, &words) != 0 || words <= 0)
-                continue;
+            aoSetPickRecord(window, e);
+            const int32_t read = pickHooks().aoElemGeometry(window, key, geometry.data(), kGeometryWords, &words);
+            aoSetPickRecord(0, nullptr);
+            if (read != 0 || words <= 0) continue;
         }
         const int32_t mark = gBuffer.length;
         Hit best;
         bool any = false;
         bool grown = true;
         if (key > 0) {
-            grown = measureMembers(window, point, a, key, geometry.data(), words, &best, &any);
+            static PickShape fresh;
+            fresh.clear();
+            grown =
+                measureMembers(window, point, a, key, geometry.data(), words, &best, &any, shapes ? &fresh : nullptr);
+            // Kept with what a later pick's profile pass reads of the element.
+            const bool solidClass = m_a4gci1(key) == 1;
+            const double* profile = nullptr;
+            int32_t profileWords = 0;
+            if (solidClass && ((grown && any && (SnapSettings[6] & 1) != 0) || shapes))
+                profileWords = profileOf(geometry.data(), words, &profile);
+            if (shapes && grown) {
+                fresh.screenSize = screenSize;
+                fresh.solidClass = solidClass;
+                fresh.profile.assign(profile, profile + profileWords);
+                shapes->keep(key, fresh);
+            }
+            if (grown && any && (SnapSettings[6] & 1) != 0 && solidClass) {
+                const double radius = (SnapSettings[6] & 3) == 3 ? (box[3] - box[0]) + (box[4] - box[1]) : a;
+                grown = measureProfile(window, point, radius, key, profile, profileWords, mark, &best);
+            }
         } else {
             grown = measureStream(window, point, a, key, 0.0f, geometry.data(), words, Member{}, &best, &any);
         }
-        if (grown && any && key > 0 && (SnapSettings[6] & 1) != 0 && m_a4gci1(key) == 1) {
-            const double radius = (SnapSettings[6] & 3) == 3 ? (box[3] - box[0]) + (box[4] - box[1]) : a;
-            grown = measureProfile(window, point, radius, key, geometry.data(), words, mark, &best);
-        }
-        if (any) keepBetter(found, best);
+        if (any) found.add(best);
         if (!grown) {
             aoReleaseTempRecs();
             status = 1;
@@ -685,7 +801,7 @@ int32_t hitTest(int32_t window, const double* point, double aperture, int32_t ev
         agSetRealOption(105, option105);
     }
     aoSetPickPoint(0, window, point, 0.0);
-    for (const Hit& h : found) {
+    for (const Hit& h : found.merged()) {
         if (*hits >= capacity) break;
         keys[*hits] = h.key;
         kinds[*hits] = h.kind;
@@ -701,7 +817,7 @@ int32_t hitTest(int32_t window, const double* point, double aperture, int32_t ev
 int32_t bgxchk(int32_t window, const double* point, double aperture, int32_t event, const int32_t* entries, int32_t n,
                int32_t* keys, int32_t* kinds, double* dist2, int32_t capacity, int32_t* hits)
 {
-    return hitTest(window, point, aperture, event, entries, n, nullptr, 0, keys, kinds, dist2, capacity, hits);
+    return hitTest(window, point, aperture, event, entries, n, nullptr, 0, keys, kinds, dist2, capacity, hits, nullptr);
 }
 
 void aqgpik(int32_t n, const double* point, int32_t event, int32_t count, int32_t* keys, int32_t* found)
@@ -753,12 +869,16 @@ void aqgpik(int32_t n, const double* point, int32_t event, int32_t count, int32_
         const double aperture = bwPickAperture / displayScale(pass.window);
         // The view core's index gives the records near the point when the
         // buffer is its copy; each entry then tests those alone, in order.
-        const double reach = std::max(aperture, bwSnapAperture / displayScale(pass.window));
+        // Only guide figures are measured with the wider tolerance: without
+        // any the square is the aperture's (an elevation seen edge-on has
+        // thousands of records within the guides' reach).
+        const double reach = anyGuide() ? std::max(aperture, bwSnapAperture / displayScale(pass.window)) : aperture;
         const double square[4] = {pass.point[0] - reach, pass.point[1] - reach, pass.point[0] + reach,
                                   pass.point[1] + reach};
         std::vector<int32_t> near, which, appended;
         int32_t sortedTop = top;
         const bool indexed = kvview::boxCachePickCandidates(words, square, &near, &sortedTop, &appended);
+        PickShapes* shapes = pickShapesFor(pass.window);
         int32_t guideEntry = -1;
         auto test = [&](int32_t at) {
             const int32_t* t = words + at;
@@ -775,7 +895,8 @@ void aqgpik(int32_t n, const double* point, int32_t event, int32_t count, int32_
             const int32_t mark = gBuffer.length;
             int32_t hits = 0;
             hitTest(pass.window, pass.point, aperture, event, words + first, len / 11, indexed ? which.data() : nullptr,
-                    static_cast<int32_t>(which.size()), hitKeys.data(), hitKinds.data(), hitDist.data(), slots, &hits);
+                    static_cast<int32_t>(which.size()), hitKeys.data(), hitKinds.data(), hitDist.data(), slots, &hits,
+                    shapes);
             if (pass.window != n) toSheet(pass.window, n, mark);
             const float order = std::fabs(entryFloat(t[3]));
             for (int32_t i = 0; i < hits && static_cast<int32_t>(taken.size()) < slots; ++i)

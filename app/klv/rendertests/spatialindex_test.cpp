@@ -332,6 +332,72 @@ TEST_F(SpatialIndex, RectangleQueriesInAxonometricAndElevationWindowsAreThoseOfT
     EXPECT_EQ(n, 0);
 }
 
+// A pick in window w at a model point: its keys and snap buffer.
+Picked pickIn(int32_t w, const std::array<double, 3>& model, int32_t event)
+{
+    double view[3];
+    awModelToView(a7CurrentCoordSystem(), model.data(), 1, w, view);
+    Picked p;
+    p.keys.assign(100, 0);
+    int32_t found = -1;
+    aqSnapBuffer()->length = 0;
+    aqgpik(w, view, event, 100, p.keys.data(), &found);
+    p.keys.resize(static_cast<size_t>(std::max(found, 0)));
+    p.snapBuffer.assign(aqSnapBuffer()->words, aqSnapBuffer()->words + aqSnapBuffer()->length);
+    return p;
+}
+
+// A pick keeps what it measured of each element for the next pick in the
+// window. Clicks and cursor moves over kept shapes give the keys and the
+// snap buffer word for word of the plain scan, which reads every element
+// afresh: in the plan and in a front elevation that sees the drawing edge
+// on (hundreds of elements under each click), again after figures under
+// the clicks were moved and after the view was zoomed, both of which leave
+// nothing of what was kept standing. A closed window's shapes are dropped.
+TEST_F(SpatialIndex, ClicksOverTheShapesAnEarlierPickKeptAreThoseOfAFreshRead)
+{
+    constexpr int32_t kElevation = 3;
+    ASSERT_EQ(open(kElevation, 3, 2, 400, 300), kElevation);
+    ASSERT_EQ(B0SKHJ(kElevation), 0);
+    awFitView(kElevation);
+    // Points on the segments as the fixture filed them, and beside them.
+    std::mt19937 rng(130), other(1310);
+    std::uniform_real_distribution<double> x(-4000, 4000), y(-3000, 3000), turn(0, 6.283185307179586), length(20, 600);
+    std::vector<std::array<double, 3>> points;
+    for (int32_t i = 0; i < kSegments; ++i) {
+        const double ax = x(rng), ay = y(rng), a = turn(rng), l = length(rng);
+        if (i % 25 == 0) points.push_back({ax + 0.3 * l * std::cos(a), ay + 0.3 * l * std::sin(a), 0});
+    }
+    for (int32_t k = 0; k < 40; ++k) points.push_back(anywhere(other));
+    int64_t hits = 0;
+    auto clicks = [&](const char* when) {
+        for (const int32_t w : {1, kElevation})
+            for (size_t k = 0; k < points.size(); ++k) {
+                const int32_t event = k % 2 == 0 ? 1 : 10;
+                const Picked first = pickIn(w, points[k], event);
+                const auto [kept, plain] = both([&] { return pickIn(w, points[k], event); });
+                ASSERT_TRUE(kept == first) << when << ", window " << w << ", click " << k;
+                ASSERT_TRUE(kept == plain) << when << ", window " << w << ", click " << k;
+                hits += static_cast<int64_t>(kept.keys.size());
+            }
+    };
+    clicks("the first clicks");
+    EXPECT_GT(kv::input::keptPickShapes(1), 50u);
+    EXPECT_GT(kv::input::keptPickShapes(kElevation), 500u);
+    std::vector<int32_t> moved(filed.begin(), filed.begin() + 400);
+    const double step[3] = {35, -20, 0};
+    ASSERT_EQ(B0CEE4(moved.data(), static_cast<int32_t>(moved.size()), 1, step), 0);
+    clicks("after 400 figures moved");
+    ASSERT_EQ(awZoomAt(1, 2.0, 150, 120), 0);
+    ASSERT_EQ(awZoomAt(kElevation, 0.5, 200, 150), 0);
+    clicks("zoomed");
+    EXPECT_GT(hits, 4000);
+    // A closed window's shapes go with it at the next pick.
+    ASSERT_EQ(awDeleteWin(kElevation), 0);
+    pickIn(1, points[0], 1);
+    EXPECT_EQ(kv::input::keptPickShapes(kElevation), 0u);
+}
+
 // What clicks, cursor moves and boxes find: picked keys, snap buffers and
 // points, area picks and the rectangle query from the box buffer.
 struct Found {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "hlwaz/status.h"
@@ -45,6 +46,7 @@ struct State {
     int64_t dataStart = 0, lengthAt = 0;
     std::vector<Image> images;
     size_t pageFirst = 0;
+    std::unordered_map<const uint8_t*, size_t> placed;  // the open page's images by record
     std::vector<int32_t> colourSpaces;
     std::vector<std::string> fonts;
     bool saved = false, clip = false;
@@ -461,6 +463,7 @@ KV_EXPORT int32_t brPdfBeginPage(double width, double height)
     const double w = width * kPoints, h = height * kPoints;
     if (!(w >= 0 && w < 2e9 && h >= 0 && h < 2e9)) return kv::fail(1);
     s.pageFirst = s.images.size();
+    s.placed.clear();
     s.saved = s.clip = false;
     Page page{};
     page.object = beginObject();
@@ -483,8 +486,10 @@ KV_EXPORT int32_t brPdfBeginPage(double width, double height)
     return done(status());
 }
 
-KV_EXPORT int32_t brPdfPlaceImage(const double* record, int32_t words, int32_t mode, const int32_t* source,
-                                  const double* placement)
+namespace {
+
+int32_t placeImage(const double* record, int32_t words, int32_t mode, const int32_t* source, const double* placement,
+                   bool share)
 {
     State& s = S();
     if (s.failed) return kv::fail(kBrPdfSinkFailed);
@@ -519,13 +524,20 @@ KV_EXPORT int32_t brPdfPlaceImage(const double* record, int32_t words, int32_t m
     const double* p = placement;
     const double a = kPoints * p[2] / g, b = kPoints * p[3] / g, c = kPoints * p[4] / f, dd = kPoints * p[5] / f;
     const double tx = kPoints * p[0] - a * e - c * d, ty = kPoints * p[1] - b * e - dd * d;
-    const auto index = static_cast<int32_t>(s.images.size());
+    // A record placed before on this page is drawn from its object.
+    auto index = static_cast<int32_t>(s.images.size());
+    const auto seen = share ? s.placed.find(bytes) : s.placed.end();
+    const bool again = seen != s.placed.end() && s.images[seen->second].size == size;
+    if (again) index = static_cast<int32_t>(seen->second);
     if (s.saved) put("Q\r\n");
     put("q\r\n");
     putNumbers({a, b, c, dd, tx, ty}, "cm");
     putf("/Im%lld Do\r\n", index);
     put("Q\r\n");
-    s.images.push_back({bytes, size, compression == -1, 0});
+    if (!again) {
+        if (share) s.placed[bytes] = s.images.size();
+        s.images.push_back({bytes, size, compression == -1, 0});
+    }
     if (s.saved) {
         put("q\r\n");
         if (s.clip) brPdfClipPath(s.clipStore.data(), static_cast<int32_t>(s.clipStore.size() / 3));
@@ -533,6 +545,20 @@ KV_EXPORT int32_t brPdfPlaceImage(const double* record, int32_t words, int32_t m
         putMatrix();
     }
     return done(status());
+}
+
+}  // namespace
+
+KV_EXPORT int32_t brPdfPlaceImage(const double* record, int32_t words, int32_t mode, const int32_t* source,
+                                  const double* placement)
+{
+    return placeImage(record, words, mode, source, placement, false);
+}
+
+KV_EXPORT int32_t brPdfPlaceSharedImage(const double* record, int32_t words, int32_t mode, const int32_t* source,
+                                        const double* placement)
+{
+    return placeImage(record, words, mode, source, placement, true);
 }
 
 KV_EXPORT int32_t brPdfEndPage(void)

@@ -8,6 +8,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -167,6 +168,40 @@ struct Job {
 };
 
 }  // namespace
+
+std::vector<char> tilesMet(const std::vector<std::array<float, 4>>& boxes, double left, double top, double ux,
+                           double uy, int32_t tw, int32_t th, int32_t rows, int32_t columns)
+{
+    constexpr double kReach = kTileReach;
+    std::vector<char> met(static_cast<size_t>(rows) * static_cast<size_t>(columns), 0);
+    size_t unmet = met.size();
+    if (!(std::fabs(ux) > 0) || !(std::fabs(uy) > 0) || tw <= 0 || th <= 0) return std::vector<char>(met.size(), 1);
+    // The tiles from the first to the last whose pixels [lo, hi] meet, clamped.
+    auto span = [](double a, double b, int32_t side, int32_t count, int32_t* first, int32_t* last) {
+        const double lo = std::floor((std::min(a, b) - kReach) / side),
+                     hi = std::floor((std::max(a, b) + kReach) / side);
+        if (hi < 0 || lo >= count) return false;
+        *first = static_cast<int32_t>(std::max(lo, 0.0));
+        *last = static_cast<int32_t>(std::min(hi, count - 1.0));
+        return true;
+    };
+    for (const auto& b : boxes) {
+        if (!std::isfinite(b[0]) || !std::isfinite(b[1]) || !std::isfinite(b[2]) || !std::isfinite(b[3]))
+            return std::vector<char>(met.size(), 1);
+        int32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+        if (!span((b[0] - left) / ux + 0.5, (b[2] - left) / ux + 0.5, tw, columns, &c0, &c1) ||
+            !span((b[1] - top) / uy + 0.5, (b[3] - top) / uy + 0.5, th, rows, &r0, &r1))
+            continue;
+        for (int32_t r = r0; r <= r1; ++r)
+            for (int32_t c = c0; c <= c1; ++c) {
+                char& m = met[static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c)];
+                unmet -= m == 0 ? 1 : 0;
+                m = 1;
+            }
+        if (unmet == 0) break;  // every tile met: the other boxes change nothing
+    }
+    return met;
+}
 
 std::string printConfigValue(const char* key)
 {
@@ -594,38 +629,62 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
 
         if (j.st == 0 && method == 0) {
             int32_t band = 0;
-            // A band is coded and written while the next tile is drawn and
+            // Tiles nothing is drawn near are blank: the first is drawn and
+            // its band kept, the others get its bytes, neither drawn nor
+            // read back (only JPEG and BMP bands are kept so).
+            std::vector<char> drawnIn;
+            if (set.brBandKind == 0 || set.brBandKind == 1) {
+                double e[4];
+                tileExtents(0, 0, e);
+                setExtents(j.clone, e, brPrintScale);
+                if (j.gl != 0) setExtents(j.gl, e, brPrintScale);
+                std::vector<std::array<float, 4>> boxes;
+                if (aoPrintDrawnBoxes(window, j.clone, boxes))
+                    drawnIn = tilesMet(boxes, left, top, ux, uy, tw, th, rows, columns);
+            }
+            gReport.blankTiles = static_cast<int32_t>(std::count(drawnIn.begin(), drawnIn.end(), 0));
+            // Bands are coded and written while the next tiles are drawn and
             // captured; the progress steps keep their order.
             BandWriter bands;
-            bool writing = false;
-            auto written = [&] {
-                if (!writing) return true;
-                writing = false;
-                if (bands.wait() != 0) {
-                    j.st = 8;
-                    return false;
+            // The bands in flight past `keep` waited for, the oldest first,
+            // each counted and stepped.
+            auto written = [&](size_t keep) {
+                while (bands.inFlight() > keep) {
+                    if (bands.finishOne() != 0) {
+                        j.st = 8;
+                        return false;
+                    }
+                    ++band;
+                    gReport.bands = band;
+                    if (cancelled(band)) return false;
                 }
-                ++band;
-                gReport.bands = band;
-                return !cancelled(band);
+                return true;
             };
             for (int32_t r = 0; r < rows && j.st == 0; ++r) {
                 for (int32_t c = 0; c < columns && j.st == 0; ++c) {
                     // Rows run down from the top edge, tiles right from the left.
                     double e[4];
                     tileExtents(r, c, e);
+                    const size_t at = static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c);
+                    const std::string file = folder.band(static_cast<int32_t>(at), kind);
+                    const bool blank = at < drawnIn.size() && drawnIn[at] == 0;
+                    if (blank) {
+                        if (!written(0) || cancelled(band)) break;
+                        if (bands.saveBlank(set.brBandKind, file)) continue;
+                    }
                     render(e);
                     const bool captured = bands.capture(drawn, m, m, tw, th) == 0;
-                    if (!written() || cancelled(band)) break;
+                    if (!blank && (!written(BandWriter::kCoders - 1) || cancelled(band))) break;
                     if (!captured) {
                         j.st = 8;
                         break;
                     }
-                    bands.save(set.brBandKind, folder.band(band, kind));
-                    writing = true;
+                    bands.save(set.brBandKind, file, blank);
                 }
             }
-            if (j.st == 0) written();
+            if (j.st == 0) written(0);
+            bands.wait();
+            gReport.repeatedBands = bands.repeatedBands();
         } else if (j.st == 0 && method == 1) {
             render(area);
             if (!cancelled(0)) {

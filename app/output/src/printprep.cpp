@@ -101,6 +101,14 @@ private:
 
 int32_t translucentCount = 0;
 int32_t skippedRecords = 0;
+// The records the last aoPrintPrepare drew, and whether they are all a
+// tile can show: cleared by the next preparation.
+struct Drawn {
+    int32_t source = 0, clone = 0;
+    bool boxable = false;
+    std::vector<std::array<int32_t, kRec>> records;
+};
+Drawn drawn;
 // The window kind the expansion scale was last set for.
 int32_t scaleKind = 0;
 
@@ -359,6 +367,11 @@ public:
     {
         int32_t rec[kRec];
         std::memcpy(rec, at(position), sizeof rec);
+        if (drawn.boxable) {
+            std::array<int32_t, kRec> kept;
+            std::memcpy(kept.data(), rec, sizeof rec);
+            drawn.records.push_back(kept);
+        }
         const bool temporary = key <= 0 && key >= -99;
         int32_t db = 0, tempSource = 0;
         std::optional<NoFrame> plain;
@@ -598,6 +611,8 @@ void preparePair(int32_t source, int32_t output, int32_t pass, int32_t half, int
                  int32_t solidMode)
 {
     PrintServices& sv = printServices();
+    // Only the job window's own drawing of the source is boxed.
+    if (source != drawn.source || output != brGlWindow || half != 0 || method != 0) drawn.boxable = false;
     a7SetReadFrame(coordSystem(source), 0);
     const int32_t style = displayStyle(output);
     ajSetDisplayStyle(style);
@@ -880,6 +895,30 @@ int32_t aoDirectHiddenLines(int32_t window, const PrintStore& store, const std::
     return st;
 }
 
+bool aoPrintDrawnBoxes(int32_t source, int32_t clone, std::vector<std::array<float, 4>>& boxes)
+{
+    boxes.clear();
+    PrintServices& sv = printServices();
+    // The tiles draw what aoPrintDraw calls: one target, the GL window's
+    // lists, and its background list when it has one.
+    const std::vector<int32_t> views = sv.subViews(clone);
+    // A preparation that drew no record tells nothing of what the tiles show.
+    if (!drawn.boxable || drawn.records.empty() || drawn.source != source || drawn.clone != clone ||
+        views.size() != 1 || views[0] != brGlWindow || backgroundList(brGlWindow) != 0)
+        return false;
+    boxes.reserve(drawn.records.size());
+    for (const auto& rec : drawn.records) {
+        float box[6] = {};
+        if (sv.viewBox(brGlWindow, rec.data(), box) != 0 || !std::isfinite(box[0]) || !std::isfinite(box[1]) ||
+            !std::isfinite(box[3]) || !std::isfinite(box[4])) {
+            boxes.clear();
+            return false;
+        }
+        boxes.push_back({box[0], box[1], box[3], box[4]});
+    }
+    return true;
+}
+
 void aoDirectHiddenEnd(HiddenOrder& order)
 {
     if (order.openedDb != 0) printServices().closeWorkDb();
@@ -900,8 +939,11 @@ int32_t aoPrintTranslucentCount(void) { return translucentCount; }
 
 int32_t aoPrintPrepare(int32_t source, int32_t clone)
 {
+    drawn = Drawn{source, clone, brPrintMethod == 0 && brGlWindow != 0 && winKind(source) != 1, {}};
     if (brPrintMethod != 0 && brPrintMethod != 3) return 0;
-    return aoprit(source, clone, 0, 0);
+    const int32_t st = aoprit(source, clone, 0, 0);
+    if (st != 0) drawn = Drawn{};
+    return st;
 }
 
 int32_t aoprit(int32_t source, int32_t output, int32_t pass, int32_t half)

@@ -34,6 +34,7 @@
 #include "view/repr.h"
 #include "view/sessionrec.h"
 #include "view/edgeface.h"
+#include "view/elembox.h"
 #include "view/geometry.h"
 #include "view/glbind.h"
 #include "view/keyset.h"
@@ -237,6 +238,9 @@ PrintServices defaults()
             if (scissor) glDisable(GL_SCISSOR_TEST);
             ajwClearBuffers();
             if (scissor) glEnable(GL_SCISSOR_TEST);
+            // On its way at once: the rasterizer clears while the tile's
+            // lists are played, instead of after.
+            glFlush();
         } else {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
@@ -258,6 +262,7 @@ PrintServices defaults()
         else glDisable(GL_DITHER);
     };
     s.viewMask = [](int32_t window) { return aoDrawHideMask(window); };
+    s.viewBox = [](int32_t window, const int32_t* record, float* box) { return aqElemViewBox(window, record, box); };
     s.endViewMask = [] { aoEndHideMask(); };
     s.copyBackground = [](int32_t source, int32_t output) {
         char name[261] = {};

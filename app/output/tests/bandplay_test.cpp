@@ -102,6 +102,30 @@ TEST_F(Bands, EachBandIsPlacedAtItsTileFromTheTopLeft)
     }
 }
 
+// Bands of the same bytes are one image object placed at each of their
+// tiles; a band of other bytes has its own.
+TEST_F(Bands, BandsOfTheSameBytesAreOneImagePlacedAtEachTile)
+{
+    kvimage::Bytes dib = kvimage::newDib(64, 32, 24);
+    kvimage::Bytes other;
+    ASSERT_EQ(kvimage::encodeJpeg(dib.data(), dib.size(), 90, &other), kvimage::Status::ok);
+    writeBytes(folder() + "/tmp5.jpg", Bytes(other.begin(), other.end()));
+    const std::string pdf = dir.file("out.pdf");
+    ASSERT_EQ(brPdfFromBands(folder(), 4, 3, 420, 297, pdf), 0);
+    const std::string d = readAll(pdf);
+    EXPECT_EQ(placements(d).size(), 12u);
+    size_t images = 0, first = 0;
+    for (size_t at = d.find("/Subtype /Image"); at != std::string::npos; at = d.find("/Subtype /Image", at + 1))
+        ++images;
+    for (size_t at = d.find("/Im0 Do"); at != std::string::npos; at = d.find("/Im0 Do", at + 1)) ++first;
+    EXPECT_EQ(images, 2u);
+    EXPECT_EQ(first, 11u);
+    EXPECT_NE(d.find("/Im1 Do"), std::string::npos);  // the second image written
+    if (std::system("command -v qpdf >/dev/null 2>&1") == 0) {
+        EXPECT_EQ(std::system(("qpdf --check '" + pdf + "' >/dev/null 2>&1").c_str()), 0);
+    }
+}
+
 TEST_F(Bands, AMissingOrDamagedBandFailsThePageAndKeepsTheOldFile)
 {
     const std::string pdf = dir.file("out.pdf");

@@ -147,6 +147,44 @@ TEST_F(PdfWriter, TwelveImagesNumberTheObjectsAfterTheContentStream)
     EXPECT_NE(d.find(" /Parent 16    0 R\r\n /Resources 15    0 R\r\n"), std::string::npos);
 }
 
+// A record placed again as shared is its first image object drawn again;
+// a plain placement, another record or another page writes its own.
+TEST_F(PdfWriter, ASharedRecordPlacedAgainIsOneImageObjectDrawnAgain)
+{
+    const auto white = jpegElement(tinyJpeg(32, 64)), other = jpegElement(tinyJpeg(16, 8));
+    const int32_t whole[4] = {-1, -1, 2, 2};
+    auto shared = [&](const std::vector<double>& e, double x) {
+        const double at[6] = {x, 0, 10, 0, 0, 10};
+        return brPdfPlaceSharedImage(e.data(), static_cast<int32_t>(e.size()), 0, whole, at);
+    };
+    ASSERT_EQ(brPdfOpen(sink.sink()), 0);
+    ASSERT_EQ(brPdfBeginPage(420, 297), 0);
+    ASSERT_EQ(shared(white, 0), 0);
+    ASSERT_EQ(shared(other, 10), 0);
+    ASSERT_EQ(shared(white, 20), 0);
+    ASSERT_EQ(place(white, 30, 0, 10, 10), 0);
+    ASSERT_EQ(shared(white, 40), 0);
+    ASSERT_EQ(brPdfEndPage(), 0);
+    ASSERT_EQ(brPdfBeginPage(420, 297), 0);
+    ASSERT_EQ(shared(white, 0), 0);
+    ASSERT_EQ(brPdfEndPage(), 0);
+    ASSERT_EQ(brPdfClose(), 0);
+    const std::string d = doc();
+    auto count = [&d](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = d.find(what); at != std::string::npos; at = d.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("/Subtype /Image"), 4u);
+    EXPECT_EQ(count("/Im0 Do\r\n"), 3u);
+    EXPECT_EQ(count("/Im1 Do\r\n"), 1u);
+    EXPECT_EQ(count("/Im2 Do\r\n"), 1u);
+    EXPECT_EQ(count("/Im3 Do\r\n"), 1u);
+    EXPECT_NE(d.find("  /Im0 3 0 R\r\n  /Im1 4 0 R\r\n  /Im2 5 0 R\r\n  /Im3 8 0 R\r\n  >>"), std::string::npos);
+    // Two pages, two content streams, four images, resources, tree, catalog, information.
+    EXPECT_EQ(checkXref(d), 2 * 2 + 4 + 4 + 1);
+}
+
 TEST_F(PdfWriter, PagesShareOneResourceDictionaryAndTheTablesGrow)
 {
     // More pages and images than any fixed table would hold.

@@ -15,25 +15,30 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "forms/messages.h"
 #include "graphics/render.h"
+#include "kvimage/codec.h"
 #include "kvsys/filefault.h"
 #include "kvtest/database.h"
 #include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
 #include "kvui/printer.h"
 #include "materials/api.h"
+#include "output/bandplay.h"
 #include "output/printcmd.h"
 #include "output/printprep.h"
 #include "output/printrender.h"
 #include "output/printsettings.h"
 #include "shell/config.h"
+#include "view/capture.h"
 #include "view/clones.h"
 #include "view/fitzoom.h"
+#include "view/glbind.h"
 #include "view/services.h"
 #include "view/winhooks.h"
 
@@ -424,6 +429,190 @@ TEST_F(Job, OnlyThePdfIsSyncedNotItsBands)
     EXPECT_EQ(lastPrintJob().bands, 4);
     EXPECT_EQ(watch.count, 1);
     EXPECT_TRUE(std::filesystem::exists(pdf));
+}
+
+// The store of one element whose one record has the view box b (the
+// preparation walks it; the scene itself is drawn by the clear).
+struct OneRecord {
+    std::vector<int32_t> words;
+    explicit OneRecord(const Box& b)
+    {
+        auto bits = [](double v) {
+            const auto f = static_cast<float>(v);
+            int32_t w = 0;
+            std::memcpy(&w, &f, 4);
+            return w;
+        };
+        // Directory entry (key, first record, flags, depth, record words), then the record.
+        words = {1000, 6, 2, bits(0.5), 11};
+        const int32_t rec[11] = {1000, bits(b.x0), bits(b.y0), 0, bits(b.x1), bits(b.y1), 0, 0, 0, 0, 0};
+        words.insert(words.end(), rec, rec + 11);
+    }
+    kv::output::PrintStore store() { return {words.data(), 1, 5, 6, 17}; }
+};
+
+// A blank tile (nothing drawn near it) after the first is neither drawn nor
+// read back: its band is the first blank band's bytes, and the page the
+// same file as when every tile is drawn (blank bands one image drawn at
+// each).
+TEST_F(Job, BlankTilesAfterTheFirstAreNotDrawnAndThePageIsAsWhenEveryTileIs)
+{
+    ASSERT_EQ(planWindow(), 1);
+    scene = {{-900, 500, -500, 900, 1, 0, 0}};  // in the top left tile only
+    OneRecord one(scene[0]);
+    printServices().buildStore = [](int32_t, int32_t, int32_t) { return 0; };
+    printServices().store = [&one] { return one.store(); };
+    printServices().drawElement = [](int32_t, int32_t) {};
+    printServices().wire = [](int32_t, const int32_t*) { return 0; };
+    bool boxes = true;
+    printServices().viewBox = [&boxes](int32_t, const int32_t* rec, float* box) {
+        std::memcpy(box, rec + 1, 6 * sizeof(float));
+        return boxes ? 0 : 1;
+    };
+    int drawnTiles = 0;
+    const auto clear = printServices().clear;
+    printServices().clear = [&drawnTiles, clear](int32_t w, int32_t mode) {
+        if (mode == 0) ++drawnTiles;
+        clear(w, mode);
+    };
+    const double area[4] = {-1000, -1000 * 297.0 / 420, 1000, 1000 * 297.0 / 420};
+    auto job = [&](const std::string& name) {
+        drawnTiles = 0;
+        brSetPdfPath(dir.file(name).c_str());
+        brPrintScale = 420.0 / 2000;
+        EXPECT_EQ(brpout(1, nullptr, area), 0) << name;
+        std::ifstream in(dir.file(name), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string skipped = job("skipped.pdf");
+    EXPECT_EQ(lastPrintJob().bands, 12);
+    EXPECT_EQ(lastPrintJob().blankTiles, 11);
+    EXPECT_EQ(drawnTiles, 2);  // the figure's tile and the first blank one
+    EXPECT_EQ(lastPrintJob().repeatedBands, 10);
+    // A record without a box: every tile drawn, the white ones coded once all the same.
+    boxes = false;
+    const std::string drawn = job("drawn.pdf");
+    EXPECT_EQ(lastPrintJob().blankTiles, 0);
+    EXPECT_EQ(drawnTiles, 12);
+    EXPECT_EQ(lastPrintJob().repeatedBands, 10);
+    ASSERT_FALSE(skipped.empty());
+    EXPECT_TRUE(skipped == drawn);
+    // Two image objects, one of them placed eleven times.
+    size_t images = 0;
+    for (size_t at = skipped.find("/Subtype /Image"); at != std::string::npos;
+         at = skipped.find("/Subtype /Image", at + 1))
+        ++images;
+    EXPECT_EQ(images, 2u);
+    EXPECT_EQ(folders(), 0);
+    if (haveTool("qpdf")) {
+        EXPECT_EQ(std::system(("qpdf --check " + dir.file("skipped.pdf") + " >/dev/null").c_str()), 0);
+    }
+}
+
+// The band writer's capture is the window's own capture (the DIB of the
+// rectangle as awReadPixelsDib gives it, rows padded with zeros), and a band
+// of one colour is coded once: a second of that colour and size is the
+// same bytes, and is what saveBlank repeats once a blank band was saved.
+TEST_F(Job, ABandIsTheWindowsCaptureAndOneOfOneColourIsCodedOnce)
+{
+    ASSERT_EQ(planWindow(), 1);
+    awSelectGL(1, 1);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 400, 0, 400, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glBegin(GL_QUADS);
+    glColor3f(0.2f, 0.5f, 0.9f);
+    glVertex2d(100, 100);
+    glVertex2d(300, 100);
+    glColor3f(0.9f, 0.1f, 0.3f);
+    glVertex2d(300, 300);
+    glVertex2d(100, 300);
+    glEnd();
+    glFlush();
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    kv::output::BandWriter bands;
+    // An odd width: each row ends in padding.
+    ASSERT_EQ(bands.capture(1, 50, 60, 301, 250), 0);
+    bands.save(0, dir.file("band.bmp"));
+    ASSERT_EQ(bands.wait(), 0);
+    std::vector<double> dib(40000);
+    int32_t words = 0;
+    ASSERT_EQ(awReadPixelsDib(1, 50, 60, 301, 250, dib.data(), static_cast<int32_t>(dib.size()), &words), 0);
+    const std::vector<uint8_t> bmp = read(dir.file("band.bmp"));
+    const size_t size = 40 + 4 * ((3 * 301 + 3) / 4) * 250;
+    ASSERT_EQ(bmp.size(), 14 + size);
+    EXPECT_EQ(std::memcmp(bmp.data() + 14, dib.data(), size), 0);
+
+    // Nothing blank saved yet: nothing to repeat.
+    EXPECT_FALSE(bands.saveBlank(1, dir.file("none.jpg")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("none.jpg")));
+    // White corners: the second is the first's bytes, not coded again; the
+    // blank one is what saveBlank repeats.
+    ASSERT_EQ(bands.capture(1, 0, 0, 64, 48), 0);
+    bands.save(1, dir.file("white1.jpg"));
+    ASSERT_EQ(bands.capture(1, 330, 340, 64, 48), 0);
+    bands.save(1, dir.file("white2.jpg"), true);
+    EXPECT_TRUE(bands.saveBlank(1, dir.file("white3.jpg")));
+    EXPECT_EQ(bands.wait(), 0);
+    EXPECT_EQ(bands.repeatedBands(), 2);
+    const std::vector<uint8_t> white = read(dir.file("white1.jpg"));
+    ASSERT_FALSE(white.empty());
+    EXPECT_EQ(read(dir.file("white2.jpg")), white);
+    EXPECT_EQ(read(dir.file("white3.jpg")), white);
+    kvimage::Bytes decoded;
+    ASSERT_EQ(kvimage::decode(white.data(), white.size(), &decoded), kvimage::Status::ok);
+    // Of another kind there is no blank band to repeat.
+    EXPECT_FALSE(bands.saveBlank(0, dir.file("white.bmp")));
+
+    // A tile taken for blank that shows something: no band is repeated as
+    // blank for the rest of the job, not even a white one saved later.
+    kv::output::BandWriter other;
+    ASSERT_EQ(other.capture(1, 50, 60, 301, 250), 0);
+    other.save(1, dir.file("drawn.jpg"), true);
+    ASSERT_EQ(other.capture(1, 0, 0, 64, 48), 0);
+    other.save(1, dir.file("white4.jpg"), true);
+    EXPECT_FALSE(other.saveBlank(1, dir.file("white5.jpg")));
+    EXPECT_EQ(other.wait(), 0);
+    EXPECT_EQ(read(dir.file("white4.jpg")), white);
+}
+
+// Tiles of 300 x 200 pixels, 3 columns and 2 rows, one view unit a pixel
+// across and down from (0, 0): which a box comes near, the reach of 64
+// pixels included.
+TEST(TilesMet, ABoxMeetsTheTilesWithinReachOfItsPixels)
+{
+    struct Case {
+        const char* what;
+        std::array<float, 4> box;
+        std::vector<char> met;
+    } cases[] = {
+        {"inside the first tile", {100, -80, 120, -60}, {1, 0, 0, 0, 0, 0}},
+        {"within reach of the next column", {250, -80, 260, -60}, {1, 1, 0, 0, 0, 0}},
+        {"past reach of the column before", {400, -80, 420, -60}, {0, 1, 0, 0, 0, 0}},
+        {"within reach of the row below", {400, -150, 420, -100}, {0, 1, 0, 0, 1, 0}},
+        {"corners given the other way", {420, -100, 400, -150}, {0, 1, 0, 0, 1, 0}},
+        {"across the page", {-500, 500, 2000, -800}, {1, 1, 1, 1, 1, 1}},
+        {"beyond the right edge, in reach", {920, -330, 940, -320}, {0, 0, 0, 0, 0, 1}},
+        {"far beyond the right edge", {1000, -330, 1100, -320}, {0, 0, 0, 0, 0, 0}},
+        {"above the page, in reach", {700, 40, 720, 30}, {0, 0, 1, 0, 0, 0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kv::output::tilesMet({c.box}, 0, 0, 1, -1, 300, 200, 2, 3), c.met) << c.what;
+    // No boxes: every tile blank; a box that is not a number, or no pixel size: none.
+    EXPECT_EQ(kv::output::tilesMet({}, 0, 0, 1, -1, 300, 200, 2, 3), std::vector<char>(6, 0));
+    const float nan = std::nanf("");
+    EXPECT_EQ(kv::output::tilesMet({{0, 0, 1, 1}, {nan, 0, 1, 1}}, 0, 0, 1, -1, 300, 200, 2, 3),
+              std::vector<char>(6, 1));
+    EXPECT_EQ(kv::output::tilesMet({{0, 0, 1, 1}}, 0, 0, 0, -1, 300, 200, 2, 3), std::vector<char>(6, 1));
 }
 
 // The page of a page device, kept by its sink.

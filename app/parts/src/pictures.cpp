@@ -494,6 +494,15 @@ int32_t store(int32_t part, int32_t relation, int32_t figure, double* buffer, in
     a7SetReadFrame(0, 0);
     a7SetSkipCheck(0);
     const bool journal = abGetPartsKind() == 1;
+    // A picture is only a copy of what its part shows, made when a list first
+    // paints it. A step of its own would drop the steps waiting to be redone
+    // (the user's undone work): while there are any and no operation is open,
+    // the picture is shown unstored and stored by a later paint.
+    if (journal && undo_operation_open() == 0) {
+        int32_t canUndo = 0, canRedo = 0;
+        undo_state(&canUndo, &canRedo);
+        if (canRedo != 0) return azerr = 0;
+    }
     if (journal) undo_begin("部品イメージ作成");
     int32_t id = std::abs(figure), position = 0;
     const bool fresh = id == 0;
@@ -505,7 +514,8 @@ int32_t store(int32_t part, int32_t relation, int32_t figure, double* buffer, in
     }
     azerr = saved;
     if (fresh || m_a4sf1(part, relation) != id) m_a4l(part, relation, id, 0);
-    if (journal) undo_end_plain();
+    // The pictures one paint of a list stores are one step.
+    if (journal) undo_end_merge();
     return azerr = 0;
 }
 

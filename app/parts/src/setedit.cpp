@@ -66,9 +66,11 @@ public:
     EditorState(const EditorState&) = delete;
     EditorState& operator=(const EditorState&) = delete;
 
+    // The set is shown as a temporary element of every window (key -3),
+    // which only aodelt takes off the screen.
     void dropTemp()
     {
-        if (temp_ != 0) aodelp(&temp_, 1);
+        if (temp_ != 0) aodelt(&temp_, 1);
         temp_ = 0;
     }
     void showSet(const double* set, int32_t words, int32_t members)

@@ -457,6 +457,39 @@ TEST_F(PartPictures, ABoxPartIsRenderedOnceInViewKindSixAndStoredInOneStep)
     EXPECT_TRUE(same(again, rendered));
 }
 
+// A list painting two parts stores both pictures in one step; once that is
+// undone, a paint while it waits to be redone shows the picture without
+// storing it, so the redo is still there and brings both back.
+TEST_F(PartPictures, PicturesStoredByOnePaintAreOneStepAndAPaintLeavesTheRedoSteps)
+{
+    ASSERT_EQ(windows_.window1(), 1);
+    boxContent(part_, 1000, 500, 300);
+    const int32_t second = newPart("P2");
+    boxContent(second, 400, 400, 400);
+    ASSERT_EQ(cellPaint(part_), 0);
+    ASSERT_EQ(cellPaint(second), 0);
+    ASSERT_GT(stored(part_), 0);
+    ASSERT_GT(stored(second), 0);
+
+    ASSERT_EQ(undo_back(1), 0);
+    EXPECT_EQ(stored(part_), 0);
+    EXPECT_EQ(stored(second), 0) << "both pictures were one step";
+    int32_t canUndo = 0, canRedo = 0;
+    undo_state(&canUndo, &canRedo);
+    ASSERT_NE(canRedo, 0);
+
+    const int32_t framesBefore = seen().frames;
+    EXPECT_EQ(cellPaint(part_), 0);
+    EXPECT_EQ(seen().frames, framesBefore + 1) << "rendered to be shown";
+    EXPECT_EQ(stored(part_), 0) << "not stored while a step waits to be redone";
+    undo_state(&canUndo, &canRedo);
+    EXPECT_NE(canRedo, 0) << "the paint dropped the step waiting to be redone";
+
+    ASSERT_EQ(undo_forward(1), 0);
+    EXPECT_GT(stored(part_), 0);
+    EXPECT_GT(stored(second), 0);
+}
+
 TEST_F(PartPictures, FlatContentIsPicturedInPlan)
 {
     ASSERT_EQ(windows_.window1(), 1);

@@ -495,7 +495,8 @@ void ckShowTaskLabels(int32_t on, int32_t t)
     const kv::schedule::ModuleState& st = kv::schedule::state();
     if (st.view.showNames == 0) return;
     if (gLabels != 0) {
-        aodelp(&gLabels, 1);
+        // Shown in one window (key -4), which aodelt takes off the screen.
+        aodelt(&gLabels, 1);
         gLabels = 0;
     }
     if (on == 0 || ckPlaying() == 0) return;

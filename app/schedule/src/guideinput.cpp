@@ -157,8 +157,10 @@ int32_t segmentInput(int32_t shape, int32_t more, double* stream, int32_t room, 
     std::copy(point, point + 3, pts[0].v);
     bool firstAgain = false;
     int32_t preview = 0;
+    // The preview is kept in every window (key 1), which aodelp takes off
+    // the screen.
     const auto dropPreview = [&] {
-        if (preview != 0) aodelt(&preview, 1);
+        if (preview != 0) aodelp(&preview, 1);
         preview = 0;
     };
     const auto complete = [&] { return shape == kCkGuideArc ? pts.size() == 3 : pts.size() >= 2; };

@@ -267,13 +267,19 @@ void showMarks(Run& r)
     }
 }
 
+// The marks go down in the modes they were drawn in (as rebuild draws
+// them), else their take-down paints them over the other windows' views.
 void removeMarks(Run& r)
 {
+    for (int32_t w : r.markWins) awSetDrawMode(w, 3);
+    const int32_t overlay = overlayHooks().setOverlayMode(1);
     for (size_t k = 0; k < r.markWins.size(); ++k)
         for (int32_t& id : r.markIds[k]) {
             if (id != 0) tempFigureHooks().tempDelete(&r.markWins[k], &id, 1);
             id = 0;
         }
+    for (int32_t w : r.markWins) awSetDrawMode(w, 0);
+    overlayHooks().setOverlayMode(overlay);
 }
 
 // Rebuilds and repaints the rotating window and renews the marks elsewhere.

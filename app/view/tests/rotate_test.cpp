@@ -373,8 +373,9 @@ TEST_F(Rotate, TheTargetMarkIsDraggedInAnotherWindow)
     EXPECT_NEAR(distance, eyeDistance(), 1e-9);
     ASSERT_FALSE(bars.empty());
     EXPECT_EQ(bars.back(), static_cast<int32_t>(distance / 100.0));
-    // Each repaint (the start and the move) draws the marks with the overlays on.
-    EXPECT_EQ(overlays, (std::vector<int32_t>{1, 0, 1, 0}));
+    // Each repaint (the start and the move) draws the marks with the overlays
+    // on, and the end takes them down so.
+    EXPECT_EQ(overlays, (std::vector<int32_t>{1, 0, 1, 0, 1, 0}));
 }
 
 // A press in the rotating window hands the element it picked to the

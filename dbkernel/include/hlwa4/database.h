@@ -35,6 +35,12 @@ KV_EXPORT void m_a2hsid(void);
 // Database format version; files carry version + 100 and newer files are refused.
 KV_EXPORT void m_a2sdbver(int32_t version);
 KV_EXPORT int32_t m_a2qdbver(void);
+// A stamp of database id's cells: it moves on with every write of them and
+// whenever they may change otherwise (an open, a close, pages released),
+// and is never the same for two databases; 0 for an id not in use. Id 0:
+// the stamp of all databases together. What a reader derived from the
+// cells holds while the stamp stays.
+KV_EXPORT uint64_t a2WriteStamp(int32_t id);
 // Lock bracket: does nothing. Inline: the kernel brackets every word read
 // and write with it, and a call through the library's PLT cost more than
 // the work it brackets.

@@ -650,6 +650,7 @@ Io writeToWorkIo(int32_t slot) {
 int32_t writeToWork(int32_t slot) { return composed(writeToWorkIo(slot), 8, 9); }
 
 void releaseDbPages(int32_t dbSlot) {
+    stampDb(dbSlot);
     auto& t = cache().t;
     for (int32_t s = 1; s <= t.n; ++s)
         if (t.pmv[s] == dbSlot) m_a1fpm(s);

@@ -68,6 +68,8 @@ constinit CurrentDb gCurrentDb{};
 // Moves on whenever a page leaves the cache: memos put aside before are not
 // taken back.
 constinit uint64_t gMemoEpoch = 1;
+constinit uint64_t gStampClock = 0;
+constinit std::array<uint64_t, kMaxDatabases> gWriteStamps{};
 int32_t& highWaterSnapshot() { return blocks().snapshot; }
 int32_t dbVersion() { return blocks().version; }
 int32_t idOfSlot(int32_t slot) { return blockInUse(slot) ? blocks().ids[dbIndex(slot)] : 0; }
@@ -204,6 +206,7 @@ int32_t m_a2init(int32_t* id, int32_t master, int32_t work) {
     damageOf(slot) = 0;
     freedSinceOrder(slot) = 0;
     a2uinit(dbIndex(slot));
+    stampDb(slot);
     *id = newId;
     return 0;
 }
@@ -221,6 +224,7 @@ int32_t m_a2term(int32_t id) {
         cbWord(slot, 3) = 0;
     }
     releaseBlock(slot);
+    stampDb(slot);
     blocks().ids[dbIndex(slot)] = 0;
     memos().aside[size_t(dbIndex(slot))] = AsideMemo{};
     --blocks().desc[8];
@@ -273,6 +277,13 @@ void m_a2hsid(void) {
 
 void m_a2sdbver(int32_t version) { blocks().version = version; }
 int32_t m_a2qdbver(void) { return blocks().version; }
+
+uint64_t a2WriteStamp(int32_t id) {
+    if (id == 0) return gStampClock;
+    const int32_t slot = slotOf(id);
+    if (id <= 0 || !blockInUse(slot) || idOfSlot(slot) != id) return 0;
+    return gWriteStamps[size_t(dbIndex(slot))];
+}
 
 KV_END_C
 

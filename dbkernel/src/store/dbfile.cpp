@@ -927,6 +927,8 @@ KV_BEGIN_C
 void m_a2strl(const a2Trailer* t) { trailerSlot() = t; }
 
 int32_t m_a2open(int32_t id, const char* mode, int32_t generation) {
+    // What the database's cells hold may change without a write of them.
+    if (blockInUse(slotOf(id))) stampDb(slotOf(id));
     m_a2Protect(1);
     struct Unprotect {
         ~Unprotect() { m_a2Protect(0); }
@@ -1007,6 +1009,8 @@ int32_t m_a2open(int32_t id, const char* mode, int32_t generation) {
 // fails do the changes go to the work file (as a close flushes them), so the
 // database stays open with its state saved there for a retry.
 int32_t m_a2clos(int32_t id, const char* mode, const void* data, int32_t length, int32_t* generation) {
+    // What the database's cells hold may change without a write of them.
+    if (blockInUse(slotOf(id))) stampDb(slotOf(id));
     m_a2Protect(1);
     struct Unprotect {
         ~Unprotect() { m_a2Protect(0); }

@@ -197,7 +197,20 @@ inline bool isScratch(int32_t pos) {
     return gPageMemory && size_t(pos) == size_t(gSlotTables.n) * kPageWords + 1;
 }
 inline int32_t* slotPage(int32_t slot) { return pageWord(slots().pmp[slot]); }
-inline void markDirty(int32_t slot) { int32_t& l = slots().pml[slot]; if (l > 0) l = -l; }
+// The write stamps of the databases (by block, see a2WriteStamp): taken
+// afresh from one clock, so that no two moments of any database share one.
+extern uint64_t gStampClock;
+extern std::array<uint64_t, kMaxDatabases> gWriteStamps;
+inline void stampDb(int32_t dbSlot) {
+    if (dbSlot > 0) gWriteStamps[size_t(dbIndex(dbSlot))] = ++gStampClock;
+}
+// Every write of a cell goes through here, always to a page of the current
+// database.
+inline void markDirty(int32_t slot) {
+    stampDb(gCurrentDb.slot);
+    int32_t& l = slots().pml[slot];
+    if (l > 0) l = -l;
+}
 inline void markClean(int32_t slot) { int32_t& l = slots().pml[slot]; if (l < 0) l = -l; }
 inline bool isDirty(int32_t slot) { return slots().pml[slot] < 0; }
 // Head of the recency list of a type (0 = empty) and the next older slot.

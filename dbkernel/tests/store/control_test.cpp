@@ -228,5 +228,39 @@ TEST_F(StoreTest, KernelRoutinesRestoreTheCallersCurrentDatabase) {
     EXPECT_EQ(readRecord(cell, 40)[39], 2039);
 }
 
+// The write stamp moves with every write of a database's cells, with its
+// open and close and its release, and with nothing that only reads; one
+// database's writes leave another's stamp, and no two share one.
+TEST_F(StoreTest, TheWriteStampMovesWithWritesOpensAndClosesAndNotWithReads)
+{
+    Files f = openFiles("stamp"), g = openFiles("other");
+    EXPECT_EQ(a2WriteStamp(7), 0u);  // an id of slot 0: no database
+    const int32_t b = openDb(g);
+    const int32_t a = openDb(f);
+    const uint64_t opened = a2WriteStamp(a);
+    EXPECT_NE(opened, 0u);
+    EXPECT_NE(opened, a2WriteStamp(b));
+    const int32_t cell = makeRecord(30, 1);
+    const uint64_t written = a2WriteStamp(a);
+    EXPECT_NE(written, opened);
+    EXPECT_EQ(readRecord(cell, 30)[29], 1029);
+    EXPECT_EQ(a2WriteStamp(a), written);  // reads leave it
+    const uint64_t other = a2WriteStamp(b);
+    EXPECT_EQ(m_a2put(cell, 2, 5), 0);
+    EXPECT_NE(a2WriteStamp(a), written);
+    EXPECT_EQ(a2WriteStamp(b), other);  // another database's writes leave it
+    // All databases: the latest of them, moving with any.
+    EXPECT_GE(a2WriteStamp(0), a2WriteStamp(a));
+    const uint64_t beforeClose = a2WriteStamp(a);
+    int32_t generation = 0;
+    ASSERT_EQ(m_a2clos(a, "TO", nullptr, 0, &generation), 0);
+    EXPECT_NE(a2WriteStamp(a), beforeClose);
+    const uint64_t closed = a2WriteStamp(a);
+    ASSERT_EQ(m_a2open(a, "M", 0), 0);
+    EXPECT_NE(a2WriteStamp(a), closed);
+    ASSERT_EQ(m_a2term(b), 0);
+    EXPECT_EQ(a2WriteStamp(b), 0u);  // released
+}
+
 }  // namespace
 }  // namespace storetest

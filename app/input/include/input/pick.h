@@ -1,6 +1,7 @@
 // Element pick: the elements under the cursor in a view window, best first,
 // each written into the snap buffer as a SnapRecord with the primitives hit.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "hlwaz/export.h"
@@ -39,4 +40,6 @@ KV_END_C
 namespace kv::input {
 // Makes every growth of the snap buffer fail (tests of memory shortage).
 void setSnapGrowFailure(bool on);
+// The elements whose measured shapes the pick keeps for window w (tests).
+size_t keptPickShapes(int32_t w);
 }  // namespace kv::input

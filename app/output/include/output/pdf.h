@@ -65,9 +65,15 @@ KV_EXPORT int32_t brPdfBeginPage(double width, double height);
 // placement x, y, ax, ay, bx, by (origin, width axis, height axis, mm).
 // 0 placed; 9 not a picture element or a JPEG whose end comes before its
 // frame; 1 a compression other than plain (0) and JPEG (-1), or a mode
-// other than 0; kBrPdfSinkFailed; 2 no page open.
+// other than 0; kBrPdfSinkFailed; 2 no page open. The record is read when
+// the page ends.
 KV_EXPORT int32_t brPdfPlaceImage(const double* record, int32_t words, int32_t mode, const int32_t* source,
                                   const double* placement);
+// As brPdfPlaceImage, except that a record (the same words at the same
+// address) already placed on the open page by this call is drawn again
+// from its image object instead of being written once more.
+KV_EXPORT int32_t brPdfPlaceSharedImage(const double* record, int32_t words, int32_t mode, const int32_t* source,
+                                        const double* placement);
 // The content stream closed and the image objects of the page written.
 // 0; -9 a JPEG whose marker chain is broken, 1 a bitmap of a bit count
 // other than 1, 4, 8, 24, 32 (the page's remaining images are not

@@ -11,6 +11,7 @@
 #pragma once
 #include <stdint.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <utility>
@@ -67,6 +68,9 @@ struct PrintJobReport {
     std::string folder;
     int32_t rows = 0, columns = 0, tileWidth = 0, tileHeight = 0, deviceWidth = 0, deviceHeight = 0;
     int32_t bands = 0;
+    // Tiles of method 0 known to show nothing (blank), and bands written
+    // as a band of one colour before them instead of being coded.
+    int32_t blankTiles = 0, repeatedBands = 0;
 };
 const PrintJobReport& lastPrintJob();
 
@@ -76,6 +80,17 @@ std::string printConfigValue(const char* key);
 // The document's name: the settings file's name up to its first ".", "KLV"
 // when that is empty.
 std::string printDocName();
+
+// Which tiles of a page (index row x columns + column) the view boxes
+// (minimum x, y, maximum x, y) of what its tiles draw come near: tile (r,
+// c) takes the page's pixels from (c tw, r th) on, pixel p lying at view
+// left + (p - 0.5) ux, top + (p - 0.5) uy (uy negative down the page).
+// Near is within kTileReach pixels, for what is drawn past its box (a
+// line's width, a point's size, the ends a box rounds). 1 met, 0 blank;
+// every tile met when the pixel size or the tile is empty.
+constexpr double kTileReach = 64;
+std::vector<char> tilesMet(const std::vector<std::array<float, 4>>& boxes, double left, double top, double ux,
+                           double uy, int32_t tw, int32_t th, int32_t rows, int32_t columns);
 
 // A transfer of lines onto a device retried while short: three attempts a
 // round with a 5 s pause before each retry, then the busy prompt (x, y,

@@ -17,6 +17,7 @@
 //  - A record whose element cannot be read back is skipped and counted
 //    (aoPrintSkippedRecords); the preparation goes on.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -148,6 +149,9 @@ struct PrintServices {
     // the output window and built in its context; nothing without one.
     std::function<void(int32_t source, int32_t output)> copyBackground;
     std::function<void(int32_t window, int32_t translucent, int32_t texture, int32_t lighting)> renderFlags;
+    // A display record's box in window's view coordinates (aqElemViewBox:
+    // 6 floats, minimum x, y, z then maximum). 0, else none can be had.
+    std::function<int32_t(int32_t window, const int32_t* record, float* box)> viewBox;
     // aowire's stages: the element's display records, their expansion, the
     // two projections, the cut, the play into the list and the vector draw.
     // convert's last word: in, 1 when the call goes on with the element's
@@ -217,5 +221,14 @@ std::vector<DepthPiece> splitDepthPieces(const double* stream, int32_t words);
 PrintServices& printServices();
 // The program's own services back.
 void resetPrintServices();
+
+// What the last aoPrintPrepare compiled for the tiles, as the view boxes
+// (minimum x, y, maximum x, y) of its records in the job's GL window at the
+// window's present scale, for the job to pass over tiles that none comes
+// near. False, boxes empty, when a tile's drawing may hold more than those
+// records or a record has no box: the tiles draw sub-views, a sheet's
+// halves or a background picture, the last preparation was not of (source,
+// clone) through brGlWindow, or it drew no record at all.
+bool aoPrintDrawnBoxes(int32_t source, int32_t clone, std::vector<std::array<float, 4>>& boxes);
 
 }  // namespace kv::output

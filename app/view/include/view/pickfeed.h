@@ -16,6 +16,12 @@ KV_EXPORT void aoSetPickPoint(int32_t kind, int32_t w, const double* point, doub
 // point and aperture.
 KV_EXPORT int32_t aoGetPickPoint(int32_t* w, double* point, double* aperture);
 
+// The display record (11 words) of the element the pick reads next in
+// window w, as its box buffer holds it (null clears): the geometry read for
+// that element takes from its flags whether it is drawn at screen size
+// instead of looking the record up in the window's index again.
+KV_EXPORT void aoSetPickRecord(int32_t w, const int32_t* rec);
+
 // The whole display geometry of element record key for window w as an
 // element stream in the current coordinate system (a negative key: the
 // temporary element, read from the session's work database). 0 and *words;

@@ -15,6 +15,7 @@
 #include "graphics/agoptions.h"
 #include "graphics/boxes.h"
 #include "graphics/curves.h"
+#include "hlwa4/database.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
@@ -108,12 +109,61 @@ int32_t readInto(int32_t rec, std::vector<double>& out, int32_t& cursor)
     }
 }
 
+// Whether a figure's words, as read whole, begin (behind their attribute
+// records) with a point member.
+int32_t leadsWithMember(const std::vector<double>& source)
+{
+    const int32_t n = int32_t(source.size());
+    for (int32_t p = 0; p < n;) {
+        const int32_t code = kvview::fold(code32(source.data() + p)), count = kvview::count32(source.data() + p);
+        if (!isAttrCode(code)) return code == 100 ? 1 : 0;
+        if (count < 0 || count > n - p - 1) return 0;
+        p += count + 1;
+    }
+    return 0;
+}
+
+// The answer of leadsWithMember for the figure read last from its start:
+// the element pick asks it right after reading the element's geometry,
+// which read the same words. It holds while no database changes.
+struct LeadMemo {
+    int32_t rec = 0, db = 0;
+    uint64_t stamp = 0;
+    int32_t leads = 0;
+};
+LeadMemo gLead;
+
+int32_t currentDbId()
+{
+    int32_t id = 0;
+    m_a2qvcb(&id);
+    return id;
+}
+
+bool isAxisSet(int32_t shared);
+
 bool isGridAxis(int32_t key)
 {
     // b4SharedRecord gives the set's id, not a status.
     int32_t shared = 0;
     b4SharedRecord(key, &shared);
     if (shared == 0) return false;
+    // The figures displayed one after another mostly share one set: its
+    // answer holds while no database changes.
+    static struct {
+        int32_t shared = 0, db = 0;
+        uint64_t stamp = 0;
+        bool axis = false;
+    } last;
+    const int32_t db = currentDbId();
+    const uint64_t stamp = a2WriteStamp(0);
+    if (last.shared != shared || last.db != db || last.stamp != stamp) last = {shared, db, stamp, isAxisSet(shared)};
+    return last.axis;
+}
+
+// Whether set shared is one of the grid's axis sets.
+bool isAxisSet(int32_t shared)
+{
     constexpr const char* kAxes[2] = {"@@Ｘ通り芯", "@@Ｙ通り芯"};
     // Asked for every element displayed, where the lookups by name searched
     // the schema's key file twice: a set found by one of these names bears
@@ -277,8 +327,10 @@ int32_t onePass(int32_t key, int32_t rec, int32_t view, int32_t* place, double* 
                 }
             } else if (rec > 0 && m_a4vc(rec) != 0 && m_a4gci1(rec) == 1) {
                 if (*state == 0) gE.readCursor = 0;
+                const bool fromStart = gE.readCursor == 0;
                 const int32_t st = readInto(rec, gE.source, gE.readCursor);
                 if (st != 0) return st == 1 ? kv::fail(1) : kv::fail(st + 11000);
+                if (fromStart) gLead = {rec, currentDbId(), a2WriteStamp(0), leadsWithMember(gE.source)};
                 gE.fromFigure = true;
                 if (key > 0) {
                     const int32_t related = m_a4sf1(key, 38);
@@ -631,20 +683,14 @@ int32_t aoElemLeadsWithMember(int32_t rec)
     const int32_t code = kvview::fold(m_a4gci2(rec));
     if (code == 100) return 1;
     if (code != 48) return 0;
+    if (gLead.rec == rec && gLead.db == currentDbId() && gLead.stamp == a2WriteStamp(0)) return gLead.leads;
     const int32_t saved = azerr;
     std::vector<double> source;
     int32_t cursor = 0;
     const int32_t st = readInto(rec, source, cursor);
     azerr = saved;
     if (st != 0) return 0;
-    const int32_t n = int32_t(source.size());
-    for (int32_t p = 0; p < n;) {
-        const int32_t code = kvview::fold(code32(source.data() + p)), count = kvview::count32(source.data() + p);
-        if (!isAttrCode(code)) return code == 100 ? 1 : 0;
-        if (count < 0 || count > n - p - 1) return 0;
-        p += count + 1;
-    }
-    return 0;
+    return leadsWithMember(source);
 }
 
 KV_END_C

@@ -35,6 +35,13 @@ struct PickPoint {
 };
 PickPoint gPick;
 
+// The display record handed over by the pick for the element it reads next.
+struct PickRecord {
+    int32_t w = 0;
+    int32_t rec[11] = {};
+};
+PickRecord gPickRecord;
+
 class CurrentDb {
 public:
     CurrentDb() { m_a4qvcb(&db_); }
@@ -105,6 +112,9 @@ int32_t screenBoxFace(int32_t w, int32_t key, double* out, int32_t room)
 {
     constexpr int32_t kFaceWords = 14;
     if (key <= 0 || room < kFaceWords) return 0;
+    // The pick has the record in hand: an element not drawn at screen size
+    // needs no look-up.
+    if (gPickRecord.w == w && gPickRecord.rec[0] == key && (gPickRecord.rec[7] & 0x10) == 0) return 0;
     const int32_t saved = azerr;
     int32_t parent = 0, sub = 0, entry[5] = {}, found = 0, rec[11] = {};
     aoElemKeys(key, &parent, &sub);
@@ -136,6 +146,14 @@ void aoSetPickPoint(int32_t kind, int32_t w, const double* point, double apertur
     gPick.w = w;
     std::copy_n(point, 3, gPick.point);
     gPick.aperture = aperture;
+}
+
+void aoSetPickRecord(int32_t w, const int32_t* rec)
+{
+    gPickRecord = PickRecord{};
+    if (!rec || w <= 0) return;
+    gPickRecord.w = w;
+    std::copy_n(rec, 11, gPickRecord.rec);
 }
 
 int32_t aoGetPickPoint(int32_t* w, double* point, double* aperture)
