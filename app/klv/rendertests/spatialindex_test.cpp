@@ -11,7 +11,9 @@
 // On 10,000 segments, 1,000 clicks and 1,000 boxes give the same picks,
 // snaps, area picks and split figures. A split over a grid is shown as a
 // redraw shows it and leaves its pieces to the next click; a piece of it
-// selected, deleted and undone is shown as a redraw shows it. After figures
+// selected, deleted and undone is shown again in both windows alike. A
+// segment deleted, three deleted and four moved, in one window or two, are
+// each undone to the pictures they had and redone to the step's. After figures
 // filed, deleted and moved, after a long run of filings and after another
 // window closed, the box buffer kept up to date in place answers as the
 // plain scans and as a buffer filled again.
@@ -55,6 +57,7 @@
 #include "view/displayhooks.h"
 #include "view/drawmode.h"
 #include "view/fitzoom.h"
+#include "view/glbind.h"
 #include "view/hooks.h"
 #include "view/rectquery.h"
 #include "view/repaint.h"
@@ -119,6 +122,16 @@ protected:
         ASSERT_EQ(B0SKHJ(1), 0);
         awFitView(1);
         ASSERT_EQ(aqSnapBufferInit(), 0);
+    }
+    // Window w as it shows once the system paints it. The fixture's canvases
+    // are not panes of a view frame, so a whole repaint (a redraw, the one
+    // that ends an undo) reaches them only with that paint, which presents
+    // the whole canvas as the frame's paint does; before it, the picture is
+    // what the last swap of a part left.
+    kvui::Surface shown(int32_t w)
+    {
+        awSwapRect(w, 0, 0, 400, 300);
+        return picture(w);
     }
 };
 
@@ -790,6 +803,14 @@ TEST_F(SpatialIndex, ASplitOfMostFiguresAndItsUndoAreAnsweredAsByAFreshFill)
     EXPECT_EQ(unordered(indexed.records), unordered(fresh.records));
 }
 
+// The pixels that differ between two pictures of a window.
+int32_t differing(const kvui::Surface& a, const kvui::Surface& b)
+{
+    int32_t n = 0;
+    for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i] ? 1 : 0;
+    return n;
+}
+
 // A split over the whole view of a grid of crossing segments: the window
 // shows the pieces as a fresh redraw of the drawing does, in the draw mode
 // it was in (the menu's back-buffer mode is presented when the command ends
@@ -860,8 +881,8 @@ INSTANTIATE_TEST_SUITE_P(Splits, SplitShown,
 // One piece of a split, in a window and a second alike that the split
 // painted once with all the pieces in: picked, selected, deleted and the
 // deletion undone, each window shows every step as a redraw shows it, the
-// piece gone from the picture and from the picks, and picked again after
-// the undo.
+// piece gone from the picture and from the picks, and after the undo the
+// piece's own pixels are back in each window and it is picked again.
 TEST_F(Drawing, APieceOfASplitSelectedDeletedAndBackIsShownAsARedrawShowsIt)
 {
     std::vector<int32_t> originals;
@@ -877,9 +898,9 @@ TEST_F(Drawing, APieceOfASplitSelectedDeletedAndBackIsShownAsARedrawShowsIt)
     awCurWin = 1;
     const auto asRedrawn = [&](const char* step) {
         for (const int32_t w : {1, 2}) {
-            const kvui::Surface shown = picture(w);
+            const kvui::Surface before = shown(w);
             awRedrawWin(w);
-            EXPECT_EQ(shown.pixels, picture(w).pixels) << step << ", window " << w;
+            EXPECT_EQ(before.pixels, shown(w).pixels) << step << ", window " << w;
         }
     };
     const double model[6] = {-2500, -2000, 0, 2500, 2000, 0};
@@ -892,7 +913,7 @@ TEST_F(Drawing, APieceOfASplitSelectedDeletedAndBackIsShownAsARedrawShowsIt)
     undo_end_plain();
     ASSERT_EQ(cellFigures().size(), size_t{60});
     asRedrawn("split");
-    const kvui::Surface split = picture(1);
+    const std::array<kvui::Surface, 2> split = {shown(1), shown(2)};
 
     // The piece of the middle line between the second and third lines across.
     const std::array<double, 3> at = {-375, 0, 0};
@@ -904,20 +925,111 @@ TEST_F(Drawing, APieceOfASplitSelectedDeletedAndBackIsShownAsARedrawShowsIt)
     asRedrawn("selected");
     b0SelClear();
     asRedrawn("selection cleared");
-    EXPECT_EQ(picture(1).pixels, split.pixels);
+    EXPECT_EQ(shown(1).pixels, split[0].pixels);
 
     undo_begin("delete");
     ASSERT_EQ(B0CEE2(&piece, 1), 0);
     undo_end_plain();
+    std::array<int32_t, 2> taken{};
+    for (const int32_t w : {1, 2}) taken[size_t(w - 1)] = differing(shown(w), split[size_t(w - 1)]);
+    EXPECT_GT(taken[0], 20);
+    EXPECT_GT(taken[1], 20);
     asRedrawn("delete");
-    EXPECT_NE(picture(1).pixels, split.pixels);
     EXPECT_EQ(cellFigures().size(), size_t{59});
     EXPECT_TRUE(pickAt(at, 1).keys.empty());
 
     undo_back(1);
+    for (const int32_t w : {1, 2})
+        EXPECT_EQ(differing(shown(w), split[size_t(w - 1)]), 0)
+            << "window " << w << ": of the " << taken[size_t(w - 1)] << " pixels the delete took";
     asRedrawn("undo");
     EXPECT_EQ(pickAt(at, 1).keys, std::vector<int32_t>{piece});
 }
+
+// What a user undoes and redoes most, on plain segments of a grid in one
+// window or two alike: a segment deleted, three deleted at once and four
+// moved. Each window shows the step as a redraw shows it; the undo gives
+// every window back the picture it had before the step, the figures' own
+// pixels included, and the redo the picture the step left.
+struct UndoCase {
+    const char* name;
+    int32_t windows;
+    std::vector<int32_t> figures;  // indexes into the grid
+    bool move;
+};
+
+class UndoShown : public Drawing, public ::testing::WithParamInterface<UndoCase> {};
+
+TEST_P(UndoShown, EveryWindowShowsTheFiguresBackAndTheStepAgain)
+{
+    const UndoCase c = GetParam();
+    std::vector<int32_t> grid;
+    for (int32_t k = 0; k < 5; ++k) {
+        const double at = -1000 + 500.0 * k;
+        grid.push_back(file({{-2000, at, 2000, at}}));
+        grid.push_back(file({{at * 1.5, -1500, at * 1.5, 1500}}));
+    }
+    show();
+    if (c.windows == 2) {
+        ASSERT_EQ(open(2, 3, 1, 400, 300), 2);
+        ASSERT_EQ(B0SKHJ(2), 0);
+        awFitView(2);
+        awCurWin = 1;
+    }
+    std::vector<int32_t> windows = {1};
+    if (c.windows == 2) windows.push_back(2);
+    const auto pictures = [&] {
+        std::vector<kvui::Surface> out;
+        for (const int32_t w : windows) out.push_back(shown(w));
+        return out;
+    };
+    const auto asRedrawn = [&](const char* step) {
+        for (const int32_t w : windows) {
+            const kvui::Surface before = shown(w);
+            awRedrawWin(w);
+            EXPECT_EQ(differing(before, shown(w)), 0) << step << ", window " << w;
+        }
+    };
+    const std::vector<kvui::Surface> before = pictures();
+    std::vector<int32_t> figures;
+    for (const int32_t i : c.figures) figures.push_back(grid[size_t(i)]);
+    const int32_t n = static_cast<int32_t>(figures.size());
+
+    undo_begin(c.move ? "move" : "delete");
+    if (c.move) {
+        ASSERT_EQ(b0SelAddKeys(figures.data(), n), 0);
+        const double step[3] = {250, 120, 0};
+        ASSERT_EQ(B0CEE4(figures.data(), n, 1, step), 0);
+        b0SelClear();
+    } else {
+        ASSERT_EQ(B0CEE2(figures.data(), n), 0);
+    }
+    undo_end_plain();
+    asRedrawn("step");
+    const std::vector<kvui::Surface> after = pictures();
+    for (size_t k = 0; k < windows.size(); ++k) EXPECT_GT(differing(after[k], before[k]), 20) << "window " << k + 1;
+
+    undo_back(1);
+    for (size_t k = 0; k < windows.size(); ++k)
+        EXPECT_EQ(differing(shown(windows[k]), before[k]), 0) << "undo, window " << k + 1;
+    asRedrawn("undo");
+
+    undo_forward(1);
+    for (size_t k = 0; k < windows.size(); ++k)
+        EXPECT_EQ(differing(shown(windows[k]), after[k]), 0) << "redo, window " << k + 1;
+    asRedrawn("redo");
+    EXPECT_EQ(cellFigures().size(), c.move ? grid.size() : grid.size() - figures.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, UndoShown,
+                         ::testing::Values(UndoCase{"delete", 1, {4}, false}, UndoCase{"delete", 2, {4}, false},
+                                           UndoCase{"deleteSeveral", 1, {2, 4, 7}, false},
+                                           UndoCase{"deleteSeveral", 2, {2, 4, 7}, false},
+                                           UndoCase{"move", 1, {0, 3, 4, 9}, true},
+                                           UndoCase{"move", 2, {0, 3, 4, 9}, true}),
+                         [](const ::testing::TestParamInfo<UndoCase>& i) {
+                             return std::string(i.param.name) + "_" + std::to_string(i.param.windows) + "windows";
+                         });
 
 // A drawing of a real building's size: 10,000 segments, 1,000 clicks and
 // cursor moves and 1,000 boxes, each answered through the indexes as by
