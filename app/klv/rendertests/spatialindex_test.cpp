@@ -811,6 +811,20 @@ int32_t differing(const kvui::Surface& a, const kvui::Surface& b)
     return n;
 }
 
+// The figures split in window 1 by a box round the test grid, as one undo step.
+int32_t splitOverTheGrid(std::vector<int32_t>& figures)
+{
+    const double model[6] = {-2500, -2000, 0, 2500, 2000, 0};
+    double view[6];
+    awModelToView(a7CurrentCoordSystem(), model, 2, 1, view);
+    const double box[6] = {std::min(view[0], view[3]), std::min(view[1], view[4]), -1e9,
+                           std::max(view[0], view[3]), std::max(view[1], view[4]), 1e9};
+    undo_begin("split");
+    const int32_t status = b0cut2(1, box, figures.data(), static_cast<int32_t>(figures.size()));
+    undo_end_plain();
+    return status;
+}
+
 // A split over the whole view of a grid of crossing segments: the window
 // shows the pieces as a fresh redraw of the drawing does, in the draw mode
 // it was in (the menu's back-buffer mode is presented when the command ends
@@ -835,14 +849,7 @@ TEST_P(SplitShown, AsARedrawShowsItInTheModeTheWindowHad)
     show();
     const kvui::Surface before = picture(1);
     ASSERT_EQ(awSetDrawMode(1, c.mode), 0);
-    const double model[6] = {-2500, -2000, 0, 2500, 2000, 0};
-    double view[6];
-    awModelToView(a7CurrentCoordSystem(), model, 2, 1, view);
-    const double box[6] = {std::min(view[0], view[3]), std::min(view[1], view[4]), -1e9,
-                           std::max(view[0], view[3]), std::max(view[1], view[4]), 1e9};
-    undo_begin("split");
-    ASSERT_EQ(b0cut2(1, box, originals.data(), static_cast<int32_t>(originals.size())), 0);
-    undo_end_plain();
+    ASSERT_EQ(splitOverTheGrid(originals), 0);
     // Each line is cut at every line across it.
     EXPECT_EQ(cellFigures().size(), static_cast<size_t>(2 * c.lines * (c.lines + 1)));
     int32_t mode = -1;
@@ -903,14 +910,7 @@ TEST_F(Drawing, APieceOfASplitSelectedDeletedAndBackIsShownAsARedrawShowsIt)
             EXPECT_EQ(before.pixels, shown(w).pixels) << step << ", window " << w;
         }
     };
-    const double model[6] = {-2500, -2000, 0, 2500, 2000, 0};
-    double view[6];
-    awModelToView(a7CurrentCoordSystem(), model, 2, 1, view);
-    const double box[6] = {std::min(view[0], view[3]), std::min(view[1], view[4]), -1e9,
-                           std::max(view[0], view[3]), std::max(view[1], view[4]), 1e9};
-    undo_begin("split");
-    ASSERT_EQ(b0cut2(1, box, originals.data(), static_cast<int32_t>(originals.size())), 0);
-    undo_end_plain();
+    ASSERT_EQ(splitOverTheGrid(originals), 0);
     ASSERT_EQ(cellFigures().size(), size_t{60});
     asRedrawn("split");
     const std::array<kvui::Surface, 2> split = {shown(1), shown(2)};
