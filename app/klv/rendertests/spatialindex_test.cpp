@@ -847,7 +847,10 @@ TEST_P(SplitShown, AsARedrawShowsItInTheModeTheWindowHad)
         originals.push_back(file({{at * 1.5, -1500, at * 1.5, 1500}}));
     }
     show();
-    const kvui::Surface before = picture(1);
+    // The fit's whole repaint reaches the canvas with the frame's paint: left
+    // out, the first picture at the view before the fit stays outside the
+    // split's swaps (the middle lines' ends at the window's edges).
+    const kvui::Surface before = shown(1);
     ASSERT_EQ(awSetDrawMode(1, c.mode), 0);
     ASSERT_EQ(splitOverTheGrid(originals), 0);
     // Each line is cut at every line across it.
@@ -859,12 +862,14 @@ TEST_P(SplitShown, AsARedrawShowsItInTheModeTheWindowHad)
         EXPECT_EQ(picture(1).pixels, before.pixels);
         return;
     }
+    // The split's own swaps are all that reaches the canvas in mode 0; the
+    // end of mode 1 presents the whole canvas by the frame's paint.
     if (c.mode == 1) {
         ASSERT_EQ(awSetDrawMode(1, 0), 0);
     }
-    const kvui::Surface shown = picture(1);
+    const kvui::Surface split = c.mode == 1 ? shown(1) : picture(1);
     awRedrawWin(1);
-    EXPECT_EQ(shown.pixels, picture(1).pixels);
+    EXPECT_EQ(differing(split, shown(1)), 0);
     // The piece of the lowest (only) line left of the first line across.
     const double y = c.lines == 1 ? 0 : -1000, x = c.lines == 1 ? 0 : -1500;
     const Picked p = pickAt({(-2000 + x) / 2, y, 0}, 1);
