@@ -114,10 +114,7 @@ public:
     // the other direction puts back.
     void keepReplaced(int32_t w, int32_t e, uint32_t name, const int32_t* rec)
     {
-        Item item;
-        item.name = name;
-        std::memcpy(item.rec, rec, sizeof item.rec);
-        replaced_.emplace(key(w, e), item);
+        replaced_.emplace(key(w, e), itemOf(name, rec));
     }
     // A replay's end: the lists it replaced serve the replay back, the
     // rest are deleted.
@@ -139,13 +136,7 @@ public:
     }
 
     bool holds(int32_t w, int32_t e) const { return items_.count(key(w, e)) != 0; }
-    void keep(int32_t w, int32_t e, uint32_t name, const int32_t* rec)
-    {
-        Item item;
-        item.name = name;
-        std::memcpy(item.rec, rec, sizeof item.rec);
-        items_.emplace(key(w, e), item);
-    }
+    void keep(int32_t w, int32_t e, uint32_t name, const int32_t* rec) { items_.emplace(key(w, e), itemOf(name, rec)); }
     // The item of (w, e), taken off the shelf; name 0 when there is none.
     Item take(int32_t w, int32_t e)
     {
@@ -185,6 +176,13 @@ public:
 
 private:
     static uint64_t key(int32_t w, int32_t e) { return uint64_t(uint32_t(w)) << 32 | uint32_t(e); }
+    static Item itemOf(uint32_t name, const int32_t* rec)
+    {
+        Item item;
+        item.name = name;
+        std::memcpy(item.rec, rec, sizeof item.rec);
+        return item;
+    }
     std::unordered_map<uint64_t, Item> items_, replaced_;
     int32_t record_ = 0, validFor_ = kUndo;
     uint64_t compiled_ = 0;
