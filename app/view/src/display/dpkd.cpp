@@ -275,6 +275,12 @@ kvview::BatchFacts::BatchFacts(const int32_t* owners, const int32_t* keys, int32
     : facts_(static_cast<size_t>(std::max(n, 0)))
 {
     for (size_t k = 0; k < facts_.size(); ++k) facts_[k].owner = owners[k], facts_[k].key = keys[k];
+    // The batch's owners in one sorted table: a split's pieces each have an
+    // owner of their own, and a map would allocate for each.
+    owners_.assign(owners, owners + facts_.size());
+    std::sort(owners_.begin(), owners_.end());
+    owners_.erase(std::unique(owners_.begin(), owners_.end()), owners_.end());
+    noParts_.assign(owners_.size(), int8_t{-1});
     outer_ = openFacts();
     if (outer_) outer_->forget();
     openFacts() = this;
@@ -289,20 +295,31 @@ kvview::BatchFacts::~BatchFacts()
 void kvview::BatchFacts::forget()
 {
     for (ElementFacts& f : facts_) f = ElementFacts{f.owner, f.key};
-    ownerNoParts_.clear();
+    std::fill(noParts_.begin(), noParts_.end(), int8_t{-1});
+    otherNoParts_.clear();
+}
+
+int8_t* kvview::BatchFacts::noPartsOf(int32_t owner)
+{
+    const auto at = std::lower_bound(owners_.begin(), owners_.end(), owner);
+    return at != owners_.end() && *at == owner ? &noParts_[static_cast<size_t>(at - owners_.begin())] : nullptr;
 }
 
 int8_t kvview::BatchFacts::ownerNoParts(int32_t owner)
 {
-    const BatchFacts* b = openFacts();
+    BatchFacts* b = openFacts();
     if (!b) return -1;
-    const auto it = b->ownerNoParts_.find(owner);
-    return it == b->ownerNoParts_.end() ? int8_t{-1} : it->second;
+    if (const int8_t* known = b->noPartsOf(owner)) return *known;
+    const auto it = b->otherNoParts_.find(owner);
+    return it == b->otherNoParts_.end() ? int8_t{-1} : it->second;
 }
 
 void kvview::BatchFacts::noteOwnerNoParts(int32_t owner, bool none)
 {
-    if (BatchFacts* b = openFacts()) b->ownerNoParts_[owner] = none ? 1 : 0;
+    BatchFacts* b = openFacts();
+    if (!b) return;
+    if (int8_t* known = b->noPartsOf(owner)) *known = none ? 1 : 0;
+    else b->otherNoParts_[owner] = none ? 1 : 0;
 }
 
 kvview::ElementFacts* kvview::BatchFacts::current()
