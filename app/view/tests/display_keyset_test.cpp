@@ -151,6 +151,66 @@ TEST_F(KeySets, AnEmptySetTakesAscendingRecordsAtOnceAndNothingElse)
     EXPECT_EQ(held, 0);
 }
 
+// Records above every key a set holds go in at once when they are many
+// (the set rewritten whole), reading back as their puts would; few, or a
+// key not above the set's, are left to the puts with the set unchanged.
+TEST_F(KeySets, ASetTakesManyRecordsAboveItsKeysAtOnce)
+{
+    KeySetNo appended = 0, put = 0;
+    ASSERT_EQ(alkga(&appended), 0);
+    ASSERT_EQ(alkga(&put), 0);
+    ASSERT_EQ(aoIdxCreate(appended, 2), 0);
+    ASSERT_EQ(aoIdxCreate(put, 2), 0);
+    const auto rec = [](int32_t key, int32_t mark) {
+        return std::vector<int32_t>{key, 0, 0, 0, 0, 0, 0, mark, 0, 0, 7};
+    };
+    // 300 put one by one in both (half-full nodes), keys 2, 4, ..
+    for (int32_t k = 1; k <= 300; ++k) {
+        std::vector<int32_t> r = rec(2 * k, k);
+        ASSERT_EQ(aoIdxPutOver(appended, r.data(), 1), 0);
+        ASSERT_EQ(aoIdxPutOver(put, r.data(), 1), 0);
+    }
+    const int32_t n = 200;
+    std::vector<int32_t> recs, windows(n, 0);
+    std::vector<float> boxes(6 * n, 0.0f);
+    for (int32_t k = 0; k < n; ++k) {
+        std::vector<int32_t> r = rec(1000 + 3 * k, -k);
+        recs.insert(recs.end(), r.begin(), r.end());
+        ASSERT_EQ(aoIdxPutOver(put, r.data(), 1), 0);
+    }
+    std::vector<int32_t> before;
+    ASSERT_TRUE(kvview::keySetRecords(appended, &before));
+    // Refused, the set unchanged: a key within the set's, too few records.
+    std::vector<int32_t> within = recs;
+    within[0] = 599;
+    EXPECT_EQ(kvview::idxAppendNew(appended, within.data(), n, windows.data(), boxes.data()), 1);
+    EXPECT_EQ(kvview::idxAppendNew(appended, recs.data(), 70, windows.data(), boxes.data()), 1);
+    std::vector<int32_t> a, b;
+    ASSERT_TRUE(kvview::keySetRecords(appended, &a));
+    EXPECT_EQ(a, before);
+
+    ASSERT_EQ(kvview::idxAppendNew(appended, recs.data(), n, windows.data(), boxes.data()), 0);
+    a.clear();
+    ASSERT_TRUE(kvview::keySetRecords(appended, &a));
+    ASSERT_TRUE(kvview::keySetRecords(put, &b));
+    EXPECT_EQ(a, b);
+    int32_t got[11] = {}, held = 0;
+    aoIdxNext(appended, &held);
+    EXPECT_EQ(held, 300 + n);
+    ASSERT_EQ(aoIdxGet(appended, 1000 + 3 * 77, got), 0);
+    EXPECT_EQ(got[7], -77);
+    ASSERT_EQ(aoIdxGet(appended, 2 * 150, got), 0);
+    EXPECT_EQ(got[7], 150);
+    EXPECT_TRUE(kvview::keySetLacks(appended, 1000 + 3 * n));
+    // Deletes and puts go on in the rewritten set.
+    ASSERT_EQ(aoIdxDelete(appended, 1000), 0);
+    EXPECT_NE(aoIdxGet(appended, 1000, got), 0);
+    std::vector<int32_t> between = rec(601, 5);
+    ASSERT_EQ(aoIdxPutOver(appended, between.data(), 1), 0);
+    ASSERT_EQ(aoIdxGet(appended, 601, got), 0);
+    EXPECT_EQ(got[7], 5);
+}
+
 TEST_F(KeySets, AtTheCellLimitAPutFailsWithSixAfterOneRetry)
 {
     // A small pool to reach its limit quickly (limits apply before reserving,

@@ -231,7 +231,8 @@ bool setEmpty(KeySetNo ks)
     return held == 0;
 }
 
-// Records held for one fill of an empty set: positive keys, ascending.
+// Records held for one fill of an empty set, or for one append to a set
+// whose keys are all below theirs: positive keys, ascending.
 struct Pending {
     bool on = false;
     std::vector<int32_t> recs, windows;
@@ -249,7 +250,7 @@ struct Pending {
     {
         const auto n = static_cast<int32_t>(windows.size());
         int32_t status = 0;
-        if (n > 0 && kvview::idxFillNew(ks, recs.data(), n, windows.data(), boxes.data()) != 0) {
+        if (n > 0 && kvview::idxAppendNew(ks, recs.data(), n, windows.data(), boxes.data()) != 0) {
             for (int32_t i = 0; i < n; ++i) {
                 int32_t* rec = recs.data() + static_cast<size_t>(i) * kRecWords;
                 const int32_t w = windows[static_cast<size_t>(i)];
@@ -446,7 +447,8 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
         // nodes half-full and searches it for every key). Anything out of
         // that order puts what is held first and the rest one by one.
         Pending pending;
-        pending.on = mode == 0 && gRecordLock == 0 && n > 1 && T.owner >= 0 && setEmpty(T.set);
+        pending.on = mode == 0 && gRecordLock == 0 && n > 1 && T.owner >= 0 &&
+                     (setEmpty(T.set) || kvview::keySetLacks(T.set, keys[0]));
         auto putHeld = [&] {
             if (pending.flush(T.set) != 0) result = azerr * 1000 + 30;
             pending.on = false;

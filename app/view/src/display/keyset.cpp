@@ -781,3 +781,49 @@ int32_t kvview::idxFillNew(KeySetNo ks, const int32_t* recs, int32_t n, const in
                                  windows[i] != 0 ? boxes + std::size_t(i) * 6 : nullptr);
     return 0;
 }
+
+int32_t kvview::idxAppendNew(KeySetNo ks, const int32_t* recs, int32_t n, const int32_t* windows, const float* boxes)
+{
+    Storage& s = st();
+    if (!validSet(ks) || n < 1 || s.bulkSet == ks || !keySetLacks(ks, recs[0])) return 1;
+    int32_t* b = block(ks);
+    int32_t held = 0;
+    m_k0qrn(b, &held);
+    if (held == 0) return idxFillNew(ks, recs, n, windows, boxes);
+    // Few records go in one by one: the set is read and written whole.
+    if (b[kEntryWordsWord - 1] != 11 || int64_t{n} * 4 < held) return 1;
+    for (int32_t i = 1; i < n; ++i)
+        if (recs[std::size_t(i) * 11] <= recs[std::size_t(i - 1) * 11]) return 1;
+    std::vector<int32_t> all;
+    const int32_t saved = azerr;
+    if (!keySetRecords(ks, &all) || all.size() != std::size_t(held) * 11 ||
+        all[std::size_t(held - 1) * 11] >= recs[0]) {
+        azerr = saved;
+        return 1;
+    }
+    all.insert(all.end(), recs, recs + std::size_t(n) * 11);
+    reservePool();
+    raiseKeyBound(ks, recs[std::size_t(n - 1) * 11]);
+    const int32_t status = m_k0sts(b);
+    m_k0adel(s.poolDesc, s.pool, b);
+    bump(ks);
+    for (;;) {
+        const int32_t r = m_k0fill(s.poolDesc, s.pool, b, all.data(), held + n);
+        if (r == 0) break;
+        azerr = saved;
+        b[kStatusWord - 1] = status;
+        if (r == 6 && grow(s.pool, s.poolDesc, poolStep(s.poolDesc), s.cellLimit)) continue;
+        // The set as it was: its records take no more cells in full nodes
+        // than they took before.
+        if (m_k0fill(s.poolDesc, s.pool, b, all.data(), held) != 0)
+            for (int32_t i = 0; i < held; ++i) kernelPut(ks, all[std::size_t(i) * 11], &all[std::size_t(i) * 11], "OVER");
+        azerr = saved;
+        b[kStatusWord - 1] = status;
+        return 1;
+    }
+    const int32_t owner = aoIdxOwner(ks), elemKey = aoIdxElemKey(ks);
+    for (int32_t i = 0; i < n; ++i)
+        kvview::boxCachePutKnown(owner, elemKey, recs + std::size_t(i) * 11, windows[i],
+                                 windows[i] != 0 ? boxes + std::size_t(i) * 6 : nullptr);
+    return 0;
+}
