@@ -160,9 +160,8 @@ int32_t writeCollected()
 {
     int32_t status = 0;
     for (const auto& [list, words] : gCollected.lists)
-        if (!words.empty() &&
-            (!validRecord(list) ||
-             m_a4pdn(list, m_a4gdsz(list) + 1, static_cast<int32_t>(words.size()), words.data()) != 0))
+        if (!words.empty() && (!validRecord(list) || m_a4pdn(list, m_a4gdsz(list) + 1,
+                                                             static_cast<int32_t>(words.size()), words.data()) != 0))
             status = 1;
     gCollected.lists.clear();
     return status;

@@ -816,7 +816,8 @@ int32_t kvview::idxAppendNew(KeySetNo ks, const int32_t* recs, int32_t n, const 
         // The set as it was: its records take no more cells in full nodes
         // than they took before.
         if (m_k0fill(s.poolDesc, s.pool, b, all.data(), held) != 0)
-            for (int32_t i = 0; i < held; ++i) kernelPut(ks, all[std::size_t(i) * 11], &all[std::size_t(i) * 11], "OVER");
+            for (int32_t i = 0; i < held; ++i)
+                kernelPut(ks, all[std::size_t(i) * 11], &all[std::size_t(i) * 11], "OVER");
         azerr = saved;
         b[kStatusWord - 1] = status;
         return 1;
