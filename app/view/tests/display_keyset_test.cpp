@@ -151,15 +151,16 @@ TEST_F(KeySets, AnEmptySetTakesAscendingRecordsAtOnceAndNothingElse)
     EXPECT_EQ(held, 0);
 }
 
-// Records above every key a set holds go in at once when they are many
-// (the set rewritten whole), reading back as their puts would; few, or a
-// key not above the set's, are left to the puts with the set unchanged.
-TEST_F(KeySets, ASetTakesManyRecordsAboveItsKeysAtOnce)
+// Many records go into a set holding records at once (the set rewritten
+// whole), reading back as their puts would, a record of a key the set
+// holds in its place; few, or keys out of order, are left to the puts with
+// the set unchanged.
+TEST_F(KeySets, ASetTakesManyRecordsAtOnce)
 {
-    KeySetNo appended = 0, put = 0;
-    ASSERT_EQ(alkga(&appended), 0);
+    KeySetNo many = 0, put = 0;
+    ASSERT_EQ(alkga(&many), 0);
     ASSERT_EQ(alkga(&put), 0);
-    ASSERT_EQ(aoIdxCreate(appended, 2), 0);
+    ASSERT_EQ(aoIdxCreate(many, 2), 0);
     ASSERT_EQ(aoIdxCreate(put, 2), 0);
     const auto rec = [](int32_t key, int32_t mark) {
         return std::vector<int32_t>{key, 0, 0, 0, 0, 0, 0, mark, 0, 0, 7};
@@ -167,47 +168,52 @@ TEST_F(KeySets, ASetTakesManyRecordsAboveItsKeysAtOnce)
     // 300 put one by one in both (half-full nodes), keys 2, 4, ..
     for (int32_t k = 1; k <= 300; ++k) {
         std::vector<int32_t> r = rec(2 * k, k);
-        ASSERT_EQ(aoIdxPutOver(appended, r.data(), 1), 0);
+        ASSERT_EQ(aoIdxPutOver(many, r.data(), 1), 0);
         ASSERT_EQ(aoIdxPutOver(put, r.data(), 1), 0);
     }
     const int32_t n = 200;
     std::vector<int32_t> recs, windows(n, 0);
     std::vector<float> boxes(6 * n, 0.0f);
     for (int32_t k = 0; k < n; ++k) {
-        std::vector<int32_t> r = rec(1000 + 3 * k, -k);
+        // Among the set's keys (every second one of its own) and above them.
+        std::vector<int32_t> r = rec(k < 100 ? 251 + 3 * k : 1000 + 3 * k, -k);
         recs.insert(recs.end(), r.begin(), r.end());
         ASSERT_EQ(aoIdxPutOver(put, r.data(), 1), 0);
     }
     std::vector<int32_t> before;
-    ASSERT_TRUE(kvview::keySetRecords(appended, &before));
-    // Refused, the set unchanged: a key within the set's, too few records.
-    std::vector<int32_t> within = recs;
-    within[0] = 599;
-    EXPECT_EQ(kvview::idxAppendNew(appended, within.data(), n, windows.data(), boxes.data()), 1);
-    EXPECT_EQ(kvview::idxAppendNew(appended, recs.data(), 70, windows.data(), boxes.data()), 1);
+    ASSERT_TRUE(kvview::keySetRecords(many, &before));
+    // Refused, the set unchanged: keys out of order, too few records.
+    std::vector<int32_t> unordered = recs;
+    unordered[11 * 150] = 252;
+    EXPECT_EQ(kvview::idxPutMany(many, unordered.data(), n, windows.data(), boxes.data()), 1);
+    EXPECT_EQ(kvview::idxPutMany(many, recs.data(), 70, windows.data(), boxes.data()), 1);
     std::vector<int32_t> a, b;
-    ASSERT_TRUE(kvview::keySetRecords(appended, &a));
+    ASSERT_TRUE(kvview::keySetRecords(many, &a));
     EXPECT_EQ(a, before);
 
-    ASSERT_EQ(kvview::idxAppendNew(appended, recs.data(), n, windows.data(), boxes.data()), 0);
+    ASSERT_EQ(kvview::idxPutMany(many, recs.data(), n, windows.data(), boxes.data()), 0);
     a.clear();
-    ASSERT_TRUE(kvview::keySetRecords(appended, &a));
+    ASSERT_TRUE(kvview::keySetRecords(many, &a));
     ASSERT_TRUE(kvview::keySetRecords(put, &b));
     EXPECT_EQ(a, b);
     int32_t got[11] = {}, held = 0;
-    aoIdxNext(appended, &held);
-    EXPECT_EQ(held, 300 + n);
-    ASSERT_EQ(aoIdxGet(appended, 1000 + 3 * 77, got), 0);
-    EXPECT_EQ(got[7], -77);
-    ASSERT_EQ(aoIdxGet(appended, 2 * 150, got), 0);
-    EXPECT_EQ(got[7], 150);
-    EXPECT_TRUE(kvview::keySetLacks(appended, 1000 + 3 * n));
+    aoIdxNext(many, &held);
+    EXPECT_EQ(held, 300 + n - 50);
+    ASSERT_EQ(aoIdxGet(many, 1000 + 3 * 177, got), 0);
+    EXPECT_EQ(got[7], -177);
+    ASSERT_EQ(aoIdxGet(many, 251 + 3 * 16, got), 0);  // key 299
+    EXPECT_EQ(got[7], -16);
+    ASSERT_EQ(aoIdxGet(many, 254, got), 0);  // put over
+    EXPECT_EQ(got[7], -1);
+    ASSERT_EQ(aoIdxGet(many, 2 * 149, got), 0);
+    EXPECT_EQ(got[7], 149);
+    EXPECT_TRUE(kvview::keySetLacks(many, 1000 + 3 * n));
     // Deletes and puts go on in the rewritten set.
-    ASSERT_EQ(aoIdxDelete(appended, 1000), 0);
-    EXPECT_NE(aoIdxGet(appended, 1000, got), 0);
+    ASSERT_EQ(aoIdxDelete(many, 1300), 0);
+    EXPECT_NE(aoIdxGet(many, 1300, got), 0);
     std::vector<int32_t> between = rec(601, 5);
-    ASSERT_EQ(aoIdxPutOver(appended, between.data(), 1), 0);
-    ASSERT_EQ(aoIdxGet(appended, 601, got), 0);
+    ASSERT_EQ(aoIdxPutOver(many, between.data(), 1), 0);
+    ASSERT_EQ(aoIdxGet(many, 601, got), 0);
     EXPECT_EQ(got[7], 5);
 }
 

@@ -179,12 +179,13 @@ int32_t idxPutOverKnown(KeySetNo ks, const int32_t rec[11], int32_t w, const flo
 // 0; 1 (nothing written) when the set is not empty or not in the plain
 // form, a key is not above the one before, or the pool cannot hold them.
 int32_t idxFillNew(KeySetNo ks, const int32_t* recs, int32_t n, const int32_t* windows, const float* boxes);
-// idxFillNew of records whose keys are above every key put in ks, into a
-// set that may hold records: the set rewritten whole in full nodes, when
-// the records are at least a quarter of what it holds (a split's pieces).
-// 0; 1 (the set as it was) when they are fewer, a key is not above the one
-// before or the set's, or the pool cannot hold them.
-int32_t idxAppendNew(KeySetNo ks, const int32_t* recs, int32_t n, const int32_t* windows, const float* boxes);
+// The records (11 words each, keys strictly ascending) put into ks at once
+// as n idxPutOverKnown would put them, a record in place of one of its key:
+// the set rewritten whole in full nodes, when they are at least a quarter
+// of what it holds (a split's pieces). 0; 1 (the set as it was) when they
+// are fewer, a key is not above the one before, or the pool cannot hold
+// them.
+int32_t idxPutMany(KeySetNo ks, const int32_t* recs, int32_t n, const int32_t* windows, const float* boxes);
 // True when ks surely holds no record of key: the key is above every key
 // put in the set since it was made. False says nothing.
 bool keySetLacks(KeySetNo ks, int32_t key);

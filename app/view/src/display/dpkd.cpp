@@ -224,15 +224,16 @@ constexpr uint8_t kAtItsScale = 1, kAtAnyScale = 2;
 
 int32_t gWindowBound = 0;  // noteWindowBound's count
 
-bool setEmpty(KeySetNo ks)
+// Whether n records are many for set ks: it is empty, or they are at
+// least a quarter of what it holds (idxPutMany takes them at once).
+bool manyFor(KeySetNo ks, int32_t n)
 {
     int32_t held = -1;
     aoIdxNext(ks, &held);
-    return held == 0;
+    return held == 0 || (held > 0 && int64_t{n} * 4 >= held);
 }
 
-// Records held for one fill of an empty set, or for one append to a set
-// whose keys are all below theirs: positive keys, ascending.
+// Records held for one put of many (idxPutMany): positive keys, ascending.
 struct Pending {
     bool on = false;
     std::vector<int32_t> recs, windows;
@@ -250,7 +251,7 @@ struct Pending {
     {
         const auto n = static_cast<int32_t>(windows.size());
         int32_t status = 0;
-        if (n > 0 && kvview::idxAppendNew(ks, recs.data(), n, windows.data(), boxes.data()) != 0) {
+        if (n > 0 && kvview::idxPutMany(ks, recs.data(), n, windows.data(), boxes.data()) != 0) {
             for (int32_t i = 0; i < n; ++i) {
                 int32_t* rec = recs.data() + static_cast<size_t>(i) * kRecWords;
                 const int32_t w = windows[static_cast<size_t>(i)];
@@ -442,13 +443,13 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
         float damage[4] = {};
         bool haveDamage = false;
         bool gone = false;
-        // The records of new elements of an empty set, put at once when the
-        // window's run ends (a set filled one put at a time splits its
-        // nodes half-full and searches it for every key). Anything out of
-        // that order puts what is held first and the rest one by one.
+        // The records of many elements (an empty set's, a split's pieces),
+        // put at once when the window's run ends (a set filled one put at a
+        // time splits its nodes half-full and searches it for every key).
+        // Anything out of that order puts what is held first and the rest
+        // one by one.
         Pending pending;
-        pending.on = mode == 0 && gRecordLock == 0 && n > 1 && T.owner >= 0 &&
-                     (setEmpty(T.set) || kvview::keySetLacks(T.set, keys[0]));
+        pending.on = mode == 0 && gRecordLock == 0 && n > 1 && T.owner >= 0 && manyFor(T.set, n);
         auto putHeld = [&] {
             if (pending.flush(T.set) != 0) result = azerr * 1000 + 30;
             pending.on = false;

@@ -782,10 +782,10 @@ int32_t kvview::idxFillNew(KeySetNo ks, const int32_t* recs, int32_t n, const in
     return 0;
 }
 
-int32_t kvview::idxAppendNew(KeySetNo ks, const int32_t* recs, int32_t n, const int32_t* windows, const float* boxes)
+int32_t kvview::idxPutMany(KeySetNo ks, const int32_t* recs, int32_t n, const int32_t* windows, const float* boxes)
 {
     Storage& s = st();
-    if (!validSet(ks) || n < 1 || s.bulkSet == ks || !keySetLacks(ks, recs[0])) return 1;
+    if (!validSet(ks) || n < 1 || s.bulkSet == ks) return 1;
     int32_t* b = block(ks);
     int32_t held = 0;
     m_k0qrn(b, &held);
@@ -794,30 +794,47 @@ int32_t kvview::idxAppendNew(KeySetNo ks, const int32_t* recs, int32_t n, const 
     if (b[kEntryWordsWord - 1] != 11 || int64_t{n} * 4 < held) return 1;
     for (int32_t i = 1; i < n; ++i)
         if (recs[std::size_t(i) * 11] <= recs[std::size_t(i - 1) * 11]) return 1;
-    std::vector<int32_t> all;
+    std::vector<int32_t> old;
     const int32_t saved = azerr;
-    if (!keySetRecords(ks, &all) || all.size() != std::size_t(held) * 11 ||
-        all[std::size_t(held - 1) * 11] >= recs[0]) {
+    if (!keySetRecords(ks, &old) || old.size() != std::size_t(held) * 11) {
         azerr = saved;
         return 1;
     }
-    all.insert(all.end(), recs, recs + std::size_t(n) * 11);
+    // The set's records and the new ones by key, a new one in place of a
+    // record of its key (as a put over it).
+    std::vector<int32_t> all;
+    all.reserve(old.size() + std::size_t(n) * 11);
+    const int32_t* x = old.data();
+    const int32_t* const xEnd = x + old.size();
+    const int32_t* y = recs;
+    const int32_t* const yEnd = recs + std::size_t(n) * 11;
+    while (x != xEnd || y != yEnd) {
+        if (y == yEnd || (x != xEnd && x[0] < y[0])) {
+            all.insert(all.end(), x, x + 11);
+            x += 11;
+        } else {
+            if (x != xEnd && x[0] == y[0]) x += 11;
+            all.insert(all.end(), y, y + 11);
+            y += 11;
+        }
+    }
+    const auto count = static_cast<int32_t>(all.size() / 11);
     reservePool();
     raiseKeyBound(ks, recs[std::size_t(n - 1) * 11]);
     const int32_t status = m_k0sts(b);
     m_k0adel(s.poolDesc, s.pool, b);
     bump(ks);
     for (;;) {
-        const int32_t r = m_k0fill(s.poolDesc, s.pool, b, all.data(), held + n);
+        const int32_t r = m_k0fill(s.poolDesc, s.pool, b, all.data(), count);
         if (r == 0) break;
         azerr = saved;
         b[kStatusWord - 1] = status;
         if (r == 6 && grow(s.pool, s.poolDesc, poolStep(s.poolDesc), s.cellLimit)) continue;
         // The set as it was: its records take no more cells in full nodes
         // than they took before.
-        if (m_k0fill(s.poolDesc, s.pool, b, all.data(), held) != 0)
+        if (m_k0fill(s.poolDesc, s.pool, b, old.data(), held) != 0)
             for (int32_t i = 0; i < held; ++i)
-                kernelPut(ks, all[std::size_t(i) * 11], &all[std::size_t(i) * 11], "OVER");
+                kernelPut(ks, old[std::size_t(i) * 11], &old[std::size_t(i) * 11], "OVER");
         azerr = saved;
         b[kStatusWord - 1] = status;
         return 1;
