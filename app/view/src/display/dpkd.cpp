@@ -443,8 +443,8 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
         float damage[4] = {};
         bool haveDamage = false;
         bool gone = false;
-        // The records of many elements (an empty set's, a split's pieces),
-        // put at once when the window's run ends (a set filled one put at a
+        // The records of many new elements (an empty set's, a split's
+        // pieces), put at once when the window's run ends (a set filled one put at a
         // time splits its nodes half-full and searches it for every key).
         // Anything out of that order puts what is held first and the rest
         // one by one.
@@ -478,6 +478,9 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
             // A new figure's key is above every key in the set: no search.
             const bool present = !kvview::keySetLacks(T.set, key) && aoIdxGet(T.set, key, rec) == 0;
             azerr = saved;
+            // Only new elements' records are held: a build may read the
+            // record an element had before.
+            if (present && pending.on) putHeld();
             if (T.owner < 0) {
                 if (!present) continue;
             } else {
