@@ -82,7 +82,7 @@ struct Process {
     int32_t recordSwitch = 0;
     int32_t mode = kRecord;
     int32_t failed = 0;
-    std::vector<int32_t> created;   // the cells of createdBits, to clear them
+    std::vector<int32_t> created;  // the cells of createdBits, to clear them
     std::vector<uint64_t> createdBits;
     int32_t createdCount = 0;
     int32_t createdLimit = kCreatedLimit;

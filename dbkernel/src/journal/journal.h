@@ -33,7 +33,7 @@ int32_t& recordSwitch();   // 0 record, 1 suspended, -1 paused
 int32_t& replayMode();
 int32_t& stepFailed();
 int32_t& createdCount();
-int32_t& createdLimit();   // 0 in after-image steps
+int32_t& createdLimit();  // 0 in after-image steps
 
 // What the journal needs of the key-file layer. Without hooks the key files
 // hold nothing the journal must keep: the snapshot is empty.

@@ -30,7 +30,8 @@ TEST_F(JournalTest, RecordCreatedAndWrittenInOneStepComesBackUnderItsId) {
     EXPECT_EQ(W(15), 0);
 }
 
-TEST_F(JournalTest, WritesAreRecordedOnceAStepHasCreatedMoreRecordsThanTheLimit) {
+TEST_F(JournalTest, WritesAreRecordedOnceAStepHasCreatedMoreRecordsThanTheLimit)
+{
     journal();
     // The limit made small: the real one is millions of records.
     struct Limit {
@@ -71,7 +72,8 @@ TEST_F(JournalTest, WritesAreRecordedOnceAStepHasCreatedMoreRecordsThanTheLimit)
 
 // A box split makes tens of thousands of records in one step: writes into
 // any of them are no entries, and undo and redo give every one back.
-TEST_F(JournalTest, AStepOfManyNewRecordsRecordsNoWriteIntoThemAndGivesThemAllBack) {
+TEST_F(JournalTest, AStepOfManyNewRecordsRecordsNoWriteIntoThemAndGivesThemAllBack)
+{
     const int32_t old = create({1, 2, 3});
     journal();
     ASSERT_EQ(m_a2ustart(), 0);
