@@ -18,6 +18,7 @@
 
 #include "colourentry.h"
 #include "hlwaz/diag.h"
+#include "kvui/gl.h"
 #include "hlwaz/status.h"
 #include "view/boxcache.h"
 #include "view/dispoptions.h"
@@ -639,6 +640,8 @@ int32_t aopstb(int32_t a0, const float* boxes, int32_t nFloats, const int32_t* k
     }
     awMakeCurrent(a0, 0);
     awScissor(0, nullptr);
+    // Drawn on the driver's threads while the command goes on.
+    kvui::gl::startDrawing();
     return 0;
 }
 
