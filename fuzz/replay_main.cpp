@@ -23,7 +23,8 @@ std::string gFolder;
 
 // Registered before any entry's own exit handler, so it runs after them:
 // those may still write into the folder (a drawing closed at exit).
-void removeFolder() {
+void removeFolder()
+{
     std::error_code ec;
     if (::chdir("/") == 0) std::filesystem::remove_all(gFolder, ec);
 }

@@ -25,7 +25,7 @@ namespace {
 
 std::vector<double> gFigure;
 std::vector<int32_t> gFramesSeen;  // the frame's temporary at each event asked for
-bool gShownOnSheet = false;         // ... filed in the sheet window's own pseudo entry
+bool gShownOnSheet = false;        // ... filed in the sheet window's own pseudo entry
 
 bool shownUnder(int32_t w, int32_t key, int32_t id)
 {
