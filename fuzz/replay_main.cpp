@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::atexit(removeFolder);
+    // What the libraries put in the temporary folder goes with it too.
+    ::setenv("TMPDIR", gFolder.c_str(), 1);
     int count = 0;
     for (const fs::path& p : inputs) {
         if (std::filesystem::is_directory(p)) {
