@@ -227,6 +227,30 @@ TEST_F(Delete, CollectListsQueuedEntitiesAndSetMembership)
     b4RelHandleFree(0, 0);
 }
 
+// The words of one delete are written to the list at its end: a second
+// delete appends after the first's, each figure once, in the order met.
+TEST_F(Delete, CollectListsOfManyEntitiesGrowAcrossDeletes)
+{
+    b4RelFlagSet(6, 5, 1);
+    Words first, second, entities;
+    for (int32_t i = 0; i < 300; ++i) {
+        const int32_t e = record(2), f = figure(7);
+        m_a4l(e, 5, f, 0);
+        entities.push_back(e);
+        (i < 200 ? first : second).push_back(f);
+    }
+    ASSERT_EQ(del(Words(entities.begin(), entities.begin() + 200)), 0);
+    int32_t list = 0;
+    ASSERT_NE(b4RelHandleGet(6, 5, &list), 0);
+    EXPECT_EQ(data(list), first);
+    ASSERT_EQ(del(Words(entities.begin() + 200, entities.end())), 0);
+    ASSERT_NE(b4RelHandleGet(6, 5, &list), 0);
+    Words both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    EXPECT_EQ(data(list), both);
+    b4RelHandleFree(6, 5);
+}
+
 TEST_F(Delete, WatchesHearOfDeletedFiguresAndTheSelectionIsCleared)
 {
     const int32_t f = figure(7), g = figure(7), e = record(2);

@@ -133,9 +133,11 @@ int32_t b0hcre(int32_t collect, const int32_t* keys, int32_t count, int32_t* fai
     int32_t position = 1;
     Group g;
     int32_t status = 0, code = 0;
+    // One name lookup for the batch, not one a key.
+    const int32_t comments = count > 0 ? b1CommentSet() : 0;
     for (int32_t i = 0; i < count && status == 0; ++i) {
         const int32_t key = keys[i];
-        if (key <= 0 || b1IsCommentFig(key) == 0) continue;
+        if (key <= 0 || b1IsCommentFigIn(comments, key) == 0) continue;
         const int32_t cell = kv::edit::soleCell(key);
         if (cell <= 0) continue;
         const int32_t figure = kv::edit::scopedFigure(key);

@@ -154,32 +154,45 @@ struct Hit {
 
 // The hits of one test, each element once (its better hit: the lower kind,
 // then the smaller distance), in the order they were first met. Gathered
-// as they come and merged once: an element seen edge-on gives thousands.
+// as they come and merged once through a table of keys: an element seen
+// edge-on gives thousands, and only the first slots' worth are given.
 class Hits {
 public:
     void add(const Hit& h) { hits_.push_back(h); }
     void clear() { hits_.clear(); }
-    std::vector<Hit> merged() const
+    void reserve(size_t n) { hits_.reserve(n); }
+    // Writes at most capacity merged hits; returns how many.
+    int32_t give(int32_t* keys, int32_t* kinds, double* dist2, int32_t capacity) const
     {
-        std::vector<size_t> order(hits_.size());
-        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return hits_[a].key < hits_[b].key; });
-        // Per element: where it was first met, and its better hit.
-        std::vector<std::pair<size_t, Hit>> firsts;
-        for (size_t i = 0; i < order.size(); ++i) {
-            const Hit& h = hits_[order[i]];
-            if (i == 0 || hits_[order[i - 1]].key != h.key) {
-                firsts.emplace_back(order[i], h);
+        if (hits_.empty() || capacity <= 0) return 0;
+        static std::vector<int32_t> keyAt, outAt;  // open addressing; key 0 empty
+        size_t size = 64;
+        while (size < hits_.size() * 2) size *= 2;
+        keyAt.assign(size, 0);
+        outAt.resize(size);
+        const size_t mask = size - 1;
+        int32_t given = 0;
+        for (const Hit& h : hits_) {
+            size_t s = (static_cast<uint32_t>(h.key) * 2654435761u) & mask;
+            while (keyAt[s] != 0 && keyAt[s] != h.key) s = (s + 1) & mask;
+            if (keyAt[s] == 0) {
+                // Met first once the slots are full: never given.
+                if (given >= capacity) continue;
+                keyAt[s] = h.key;
+                outAt[s] = given;
+                keys[given] = h.key;
+                kinds[given] = h.kind;
+                dist2[given] = h.dist2;
+                ++given;
                 continue;
             }
-            Hit& old = firsts.back().second;
-            if (h.kind < old.kind || (h.kind == old.kind && h.dist2 < old.dist2)) old = h;
+            const int32_t i = outAt[s];
+            if (h.kind < kinds[i] || (h.kind == kinds[i] && h.dist2 < dist2[i])) {
+                kinds[i] = h.kind;
+                dist2[i] = h.dist2;
+            }
         }
-        std::sort(firsts.begin(), firsts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        std::vector<Hit> out;
-        out.reserve(firsts.size());
-        for (const auto& f : firsts) out.push_back(f.second);
-        return out;
+        return given;
     }
 
 private:
@@ -681,7 +694,7 @@ int32_t hitTest(int32_t window, const double* point, double aperture, int32_t ev
     const double guideTol = bwSnapAperture / displayScale(window);
     aoSetPickPoint(event == kEvMouseMove ? 1 : 2, window, point, aperture);
     Hits found;
-    found.clear();
+    found.reserve(static_cast<size_t>(std::clamp(which ? nWhich : n, 0, 4096)));
     static std::vector<double> geometry(kGeometryWords);
     // Hovered references count moves: a waiting move must not cut them short.
     bool hovering = false;
@@ -801,13 +814,7 @@ int32_t hitTest(int32_t window, const double* point, double aperture, int32_t ev
         agSetRealOption(105, option105);
     }
     aoSetPickPoint(0, window, point, 0.0);
-    for (const Hit& h : found.merged()) {
-        if (*hits >= capacity) break;
-        keys[*hits] = h.key;
-        kinds[*hits] = h.kind;
-        dist2[*hits] = h.dist2;
-        ++*hits;
-    }
+    *hits = found.give(keys, kinds, dist2, capacity);
     return status;
 }
 

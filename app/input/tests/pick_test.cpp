@@ -247,6 +247,52 @@ TEST_F(Pick, AFewKeysAskedStillCollectTen)
     EXPECT_EQ(records, 12);
 }
 
+// An element listed twice in one test is given once, where it was first
+// met, with the better of its two hits; the hit lists hold the first
+// elements met, each with its better hit, however many follow.
+TEST_F(Pick, AnElementMetTwiceIsGivenOnceWithItsBetterHitWhereFirstMet)
+{
+    const auto near = m(0, 0.1), other = m(0.2, 0);
+    gElements[401] = {7, segmentAt(-1, 0.3, 1, 0.3)};  // an edge hit, 0.3 off
+    gElements[402] = {7, {snapWord(2, 3), other[0], other[1], other[2]}};
+    buildBoxes({7});
+    std::vector<int32_t> entries(gBoxes.begin() + topWords_, gBoxes.end());
+    // Entries 401, 402, then 401 again: read the second time as a point 0.1 off.
+    entries.insert(entries.end(), entries.begin(), entries.begin() + 11);
+    kv::input::InputPickHooks picks = kv::input::pickHooks();
+    picks.aoElemGeometry = [](int32_t, int32_t key, double* out, int32_t capacity, int32_t* words) {
+        std::vector<double> g = gElements.at(key).geometry;
+        if (key == 401 && std::count(gGeometryAsked.begin(), gGeometryAsked.end(), 401) == 1)
+            g = gElements.at(403).geometry;
+        gGeometryAsked.push_back(key);
+        if (static_cast<int32_t>(g.size()) > capacity) return int32_t{1};
+        std::memcpy(out, g.data(), g.size() * sizeof(double));
+        *words = static_cast<int32_t>(g.size());
+        return int32_t{0};
+    };
+    kv::input::setPickHooks(&picks);
+    gElements[403] = {7, {snapWord(2, 3), near[0], near[1], near[2]}};
+    struct Case {
+        int32_t capacity;
+        std::vector<int32_t> keys, kinds;
+        std::vector<double> dist2;
+    };
+    for (const Case& c : {Case{10, {401, 402}, {1, 1}, {0.01, 0.04}}, Case{1, {401}, {1}, {0.01}}}) {
+        SCOPED_TRACE(c.capacity);
+        gGeometryAsked.clear();
+        aqSnapBuffer()->length = 0;
+        int32_t keys[10] = {}, kinds[10] = {}, hits = -1;
+        double dist2[10] = {};
+        bgxchk(1, c_.data(), 0.5, 1, entries.data(), 3, keys, kinds, dist2, c.capacity, &hits);
+        ASSERT_EQ(hits, static_cast<int32_t>(c.keys.size()));
+        for (int32_t i = 0; i < hits; ++i) {
+            EXPECT_EQ(keys[i], c.keys[static_cast<size_t>(i)]);
+            EXPECT_EQ(kinds[i], c.kinds[static_cast<size_t>(i)]);
+            EXPECT_NEAR(dist2[i], c.dist2[static_cast<size_t>(i)], 1e-9);
+        }
+    }
+}
+
 TEST_F(Pick, GuidesHaveTheWiderApertureAndTheirSwitch)
 {
     gElements[-50] = {-1, segmentAt(-10, 3, 10, 3)};

@@ -357,13 +357,18 @@ void B1WDBO(void)
     m_aicdel(entryValue(index, 1).c_str());
 }
 
-int32_t b1IsCommentFig(int32_t figure)
+int32_t b1CommentSet(void)
 {
     static const char kComments[] = "@@コメント";
     int32_t set = 0;
-    if (figure <= 0 || m_a5iqsi(kComments, static_cast<int32_t>(sizeof kComments - 1), &set) != 0 || set == 0)
-        return 2;
-    if (m_a4gsop(figure) != set) return 2;
+    if (m_a5iqsi(kComments, static_cast<int32_t>(sizeof kComments - 1), &set) != 0) return 0;
+    return set;
+}
+
+int32_t b1IsCommentFigIn(int32_t commentSet, int32_t figure)
+{
+    if (figure <= 0 || commentSet == 0) return 2;
+    if (m_a4gsop(figure) != commentSet) return 2;
     int32_t owners[2] = {}, n = 0, cursor = 0;
     m_a4sf(figure, 7, owners, 2, &n, &cursor);
     if (n != 1 || cursor != 0) return 2;
@@ -373,5 +378,7 @@ int32_t b1IsCommentFig(int32_t figure)
     if (n < 1) return 2;
     return last == figure ? 1 : 0;
 }
+
+int32_t b1IsCommentFig(int32_t figure) { return figure <= 0 ? 2 : b1IsCommentFigIn(b1CommentSet(), figure); }
 
 }  // extern "C"

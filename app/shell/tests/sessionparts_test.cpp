@@ -167,6 +167,10 @@ TEST_F(SessionParts, TheMainFigureOfACommentIsItsLastLinkedFigure)
     m_a4d(outside, 7, comment, 8);
     EXPECT_EQ(b1IsCommentFig(main), 1);
     EXPECT_EQ(b1IsCommentFig(first), 0);
+    // The set looked up once answers alike; no set, no comment figure.
+    EXPECT_EQ(b1CommentSet(), comments);
+    for (const int32_t f : {outside, first, main, lone, 0}) EXPECT_EQ(b1IsCommentFigIn(comments, f), b1IsCommentFig(f));
+    EXPECT_EQ(b1IsCommentFigIn(0, main), 2);
 }
 
 }  // namespace kvshell_sessionparts_test

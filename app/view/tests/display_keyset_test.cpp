@@ -151,6 +151,122 @@ TEST_F(KeySets, AnEmptySetTakesAscendingRecordsAtOnceAndNothingElse)
     EXPECT_EQ(held, 0);
 }
 
+// Many records go into a set holding records at once (the set rewritten
+// whole), reading back as their puts would, a record of a key the set
+// holds in its place; few, or keys out of order, are left to the puts with
+// the set unchanged.
+TEST_F(KeySets, ASetTakesManyRecordsAtOnce)
+{
+    KeySetNo many = 0, put = 0;
+    ASSERT_EQ(alkga(&many), 0);
+    ASSERT_EQ(alkga(&put), 0);
+    ASSERT_EQ(aoIdxCreate(many, 2), 0);
+    ASSERT_EQ(aoIdxCreate(put, 2), 0);
+    const auto rec = [](int32_t key, int32_t mark) {
+        return std::vector<int32_t>{key, 0, 0, 0, 0, 0, 0, mark, 0, 0, 7};
+    };
+    // 300 put one by one in both (half-full nodes), keys 2, 4, ..
+    for (int32_t k = 1; k <= 300; ++k) {
+        std::vector<int32_t> r = rec(2 * k, k);
+        ASSERT_EQ(aoIdxPutOver(many, r.data(), 1), 0);
+        ASSERT_EQ(aoIdxPutOver(put, r.data(), 1), 0);
+    }
+    const int32_t n = 200;
+    std::vector<int32_t> recs, windows(n, 0);
+    std::vector<float> boxes(6 * n, 0.0f);
+    for (int32_t k = 0; k < n; ++k) {
+        // Among the set's keys (every second one of its own) and above them.
+        std::vector<int32_t> r = rec(k < 100 ? 251 + 3 * k : 1000 + 3 * k, -k);
+        recs.insert(recs.end(), r.begin(), r.end());
+        ASSERT_EQ(aoIdxPutOver(put, r.data(), 1), 0);
+    }
+    std::vector<int32_t> before;
+    ASSERT_TRUE(kvview::keySetRecords(many, &before));
+    // Refused, the set unchanged: keys out of order, too few records.
+    std::vector<int32_t> unordered = recs;
+    unordered[11 * 150] = 252;
+    EXPECT_EQ(kvview::idxPutMany(many, unordered.data(), n, windows.data(), boxes.data()), 1);
+    EXPECT_EQ(kvview::idxPutMany(many, recs.data(), 70, windows.data(), boxes.data()), 1);
+    std::vector<int32_t> a, b;
+    ASSERT_TRUE(kvview::keySetRecords(many, &a));
+    EXPECT_EQ(a, before);
+
+    ASSERT_EQ(kvview::idxPutMany(many, recs.data(), n, windows.data(), boxes.data()), 0);
+    a.clear();
+    ASSERT_TRUE(kvview::keySetRecords(many, &a));
+    ASSERT_TRUE(kvview::keySetRecords(put, &b));
+    EXPECT_EQ(a, b);
+    int32_t got[11] = {}, held = 0;
+    aoIdxNext(many, &held);
+    EXPECT_EQ(held, 300 + n - 50);
+    ASSERT_EQ(aoIdxGet(many, 1000 + 3 * 177, got), 0);
+    EXPECT_EQ(got[7], -177);
+    ASSERT_EQ(aoIdxGet(many, 251 + 3 * 16, got), 0);  // key 299
+    EXPECT_EQ(got[7], -16);
+    ASSERT_EQ(aoIdxGet(many, 254, got), 0);  // put over
+    EXPECT_EQ(got[7], -1);
+    ASSERT_EQ(aoIdxGet(many, 2 * 149, got), 0);
+    EXPECT_EQ(got[7], 149);
+    EXPECT_TRUE(kvview::keySetLacks(many, 1000 + 3 * n));
+    // Deletes and puts go on in the rewritten set.
+    ASSERT_EQ(aoIdxDelete(many, 1300), 0);
+    EXPECT_NE(aoIdxGet(many, 1300, got), 0);
+    std::vector<int32_t> between = rec(601, 5);
+    ASSERT_EQ(aoIdxPutOver(many, between.data(), 1), 0);
+    ASSERT_EQ(aoIdxGet(many, 601, got), 0);
+    EXPECT_EQ(got[7], 5);
+}
+
+// Many keys leave a set at once, each held one handing back its record as
+// its own delete would; few, or keys out of order, are left to the deletes.
+TEST_F(KeySets, ASetGivesUpManyRecordsAtOnce)
+{
+    KeySetNo many = 0, one = 0;
+    ASSERT_EQ(alkga(&many), 0);
+    ASSERT_EQ(alkga(&one), 0);
+    ASSERT_EQ(aoIdxCreate(many, 2), 0);
+    ASSERT_EQ(aoIdxCreate(one, 2), 0);
+    for (int32_t k = 1; k <= 400; ++k) {
+        int32_t r[11] = {3 * k, 0, 0, 0, 0, 0, 0, k, 0, 0, 7};
+        ASSERT_EQ(aoIdxPutOver(many, r, 1), 0);
+        ASSERT_EQ(aoIdxPutOver(one, r, 1), 0);
+    }
+    // Every third key the set holds, and keys between (not held).
+    std::vector<int32_t> keys;
+    for (int32_t k = 1; k <= 400; k += 3) keys.insert(keys.end(), {3 * k, 3 * k + 1});
+    const auto n = static_cast<int32_t>(keys.size());
+    std::vector<int32_t> recs(11 * keys.size(), -1);
+    std::vector<uint8_t> taken(keys.size(), 9);
+    std::vector<int32_t> before;
+    ASSERT_TRUE(kvview::keySetRecords(many, &before));
+    std::vector<int32_t> unordered = keys;
+    std::swap(unordered[3], unordered[4]);
+    EXPECT_EQ(kvview::idxDeleteMany(many, unordered.data(), n, recs.data(), taken.data()), 1);
+    EXPECT_EQ(kvview::idxDeleteMany(many, keys.data(), 40, recs.data(), taken.data()), 1);
+    std::vector<int32_t> a, b;
+    ASSERT_TRUE(kvview::keySetRecords(many, &a));
+    EXPECT_EQ(a, before);
+
+    ASSERT_EQ(kvview::idxDeleteMany(many, keys.data(), n, recs.data(), taken.data()), 0);
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t rec[11] = {};
+        const int32_t r = kvview::idxDeleteTaking(one, keys[size_t(i)], rec);
+        ASSERT_EQ(taken[size_t(i)], r == 0 ? 1 : 0) << keys[size_t(i)];
+        if (r == 0) {
+            EXPECT_TRUE(std::equal(rec, rec + 11, recs.begin() + 11 * i)) << keys[size_t(i)];
+        }
+    }
+    a.clear();
+    ASSERT_TRUE(kvview::keySetRecords(many, &a));
+    ASSERT_TRUE(kvview::keySetRecords(one, &b));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a.size(), size_t(11 * (400 - n / 2)));
+    int32_t got[11] = {};
+    EXPECT_NE(aoIdxGet(many, 3, got), 0);
+    ASSERT_EQ(aoIdxGet(many, 6, got), 0);
+    EXPECT_EQ(got[7], 2);
+}
+
 TEST_F(KeySets, AtTheCellLimitAPutFailsWithSixAfterOneRetry)
 {
     // A small pool to reach its limit quickly (limits apply before reserving,

@@ -125,6 +125,15 @@ bool hasData(int32_t x)
 
 void unlink(int32_t a, int32_t ra, int32_t c, int32_t rc) { m_a4d(a, ra, c, rc); }
 
+// The words a closure collects, by list, written at its end: a list put
+// one word at a time is walked to its end for each (deleting n figures
+// walked n^2 / 2 words). Outside a closure words go straight in.
+struct Collected {
+    int32_t depth = 0;  // closures open
+    std::vector<std::pair<int32_t, std::vector<int32_t>>> lists;
+};
+Collected gCollected;
+
 // Appends x to relation r's collect list when table 6 asks for it.
 void collect(int32_t r, int32_t x)
 {
@@ -135,7 +144,27 @@ void collect(int32_t r, int32_t x)
         if (m_a4cwk(&list) != 0 || list == 0) throw Stop{1};
         relHandleSet(6, r, list);
     }
+    if (gCollected.depth > 0) {
+        auto& lists = gCollected.lists;
+        auto held = std::find_if(lists.begin(), lists.end(), [&](const auto& l) { return l.first == list; });
+        if (held == lists.end()) held = lists.insert(lists.end(), {list, {}});
+        held->second.push_back(x);
+        return;
+    }
     if (m_a4pd(list, m_a4gdsz(list) + 1, x) != 0) throw Stop{1};
+}
+
+// The words held for each list appended to it: 0, or 1 when one is refused
+// (the rest are still written).
+int32_t writeCollected()
+{
+    int32_t status = 0;
+    for (const auto& [list, words] : gCollected.lists)
+        if (!words.empty() && (!validRecord(list) || m_a4pdn(list, m_a4gdsz(list) + 1,
+                                                             static_cast<int32_t>(words.size()), words.data()) != 0))
+            status = 1;
+    gCollected.lists.clear();
+    return status;
 }
 
 // The batch the kernel's listings are read into: each batch is copied out
@@ -783,8 +812,19 @@ int32_t figureOwner(int32_t f, int32_t b, int32_t slot)
 
 }  // namespace
 
-ClosureLists::ClosureLists() { gLongLists.start(); }
-ClosureLists::~ClosureLists() { gLongLists.stop(); }
+ClosureLists::ClosureLists()
+{
+    gLongLists.start();
+    ++gCollected.depth;
+}
+
+ClosureLists::~ClosureLists()
+{
+    gLongLists.stop();
+    if (--gCollected.depth == 0) kv::db::writeCollected();
+}
+
+int32_t ClosureLists::writeCollected() const { return kv::db::writeCollected(); }
 
 void deleteHintsForTest(bool on) { gHints = on; }
 int32_t deleteFirstEntryUnlinksForTest() { return gFirstEntryUnlinks; }

@@ -84,6 +84,7 @@ int32_t closure()
             if (result != 0) return 1;
         }
     }
+    if (lists.writeCollected() != 0) return 1;
     for (int32_t rel = -10; rel <= 100; ++rel) {
         int32_t list = 0;
         if (relFlag(6, rel) != 1 || b4RelHandleGet(6, rel, &list) == 0) continue;

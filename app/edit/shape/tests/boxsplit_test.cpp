@@ -8,6 +8,9 @@
 
 #include "../src/edits/edits_internal.h"
 #include "db/delete.h"
+#include "db/figurewrite.h"
+#include "hlwa4/record.h"
+#include "shape/cut.h"
 #include "edits_fixture.h"
 #include "shape/edits.h"
 
@@ -175,6 +178,39 @@ TEST_F(BoxSplit, EachFigureReadHoldsOnlyItsOwnWords)
         if (readable) EXPECT_EQ(got, read(figure)) << figure;
         else EXPECT_TRUE(got.empty()) << figure;
     }
+}
+
+// The pieces of one figure are filed under entries of their own, copies of
+// the old one's; a figure with no entry files none and deletes only the
+// piece it was refused.
+TEST_F(BoxSplit, PiecesAreFiledUnderCopiesOfTheOldEntryOrRefusedOneByOne)
+{
+    const int32_t old = file(StreamBuilder().seg(0, 0, 10, 0).build());
+    const auto piece = [](double x0, double x1) {
+        Words w = StreamBuilder().seg(x0, 0, x1, 0).build();
+        int32_t figure = 0, position = 0;
+        EXPECT_EQ(a7WriteFigure(&figure, w.data(), static_cast<int32_t>(w.size()), &position), 0);
+        return figure;
+    };
+    const int32_t a = piece(0, 4), b = piece(4, 10);
+    int32_t entries[2] = {}, filed = -1;
+    const int32_t news[2] = {a, b};
+    ASSERT_EQ(b0ReownNewFigures(old, news, 2, entries, &filed), 0);
+    EXPECT_EQ(filed, 2);
+    EXPECT_EQ(m_a4gokk(a), entries[0]);
+    EXPECT_EQ(m_a4gokk(b), entries[1]);
+    EXPECT_NE(entries[0], entries[1]);
+    EXPECT_NE(entries[0], m_a4gokk(old));
+
+    const int32_t c = piece(0, 1), d = piece(1, 2);
+    const int32_t orphans[2] = {c, d};
+    EXPECT_EQ(b0ReownNewFigures(0, orphans, 2, entries, &filed), 1);
+    EXPECT_EQ(filed, 0);
+    EXPECT_EQ(entries[0], 0);
+    EXPECT_EQ(m_a4vc(c), 0);  // deleted
+    EXPECT_EQ(m_a4vc(d), 1);  // left as it was
+    int32_t key = d;
+    b4DeleteTree(&key, 1);
 }
 
 }  // namespace boxsplit_test

@@ -9,6 +9,9 @@
 //  - Nothing is read past an element's count or the stream; the snap stream
 //    is written only within its capacity, after growing it.
 #include "graphics/picking.h"
+
+#include <optional>
+
 #include "hlwa6/box.h"
 #include "hlwa6/distance.h"
 #include "hlwa6/inpolygon.h"
@@ -74,16 +77,12 @@ public:
 
     int32_t run(int32_t* kind, double* dist2)
     {
-        kv::WorkLevel level("aexnlx");
-        candidates_ = nullptr;
-        if (!takeDoubles(kCandidateRoom * 5 + 2, &candidates_)) return kv::fail(10);
-        room_ = kCandidateRoom;
         pointPass();
         if (kind_ == 0 && segmentPass() != 0) return kv::fail(10);
         if (kind_ != 0 && !report()) return done(kind, dist2, 0, true);
         if (nCandidates_ > 0) {
             double* work = nullptr;
-            if (!takeDoubles(n_, &work)) return kv::fail(10);
+            if (!take(n_, &work)) return kv::fail(10);
             ToleranceGuard keep;
             m_a6z7es(r_);
             for (int32_t i = nCandidates_ - 1; i >= 0; --i) {
@@ -180,8 +179,20 @@ private:
         }
     }
 
+    // Work memory in a level of its own, opened by the first taking: most
+    // elements measured have no face, and a pick measures thousands.
+    bool take(int64_t n, double** out)
+    {
+        if (!level_) level_.emplace("aexnlx");
+        return takeDoubles(n, out);
+    }
+
     bool addCandidate(const double* box, const double* face, int32_t dim)
     {
+        if (!candidates_) {
+            if (!take(kCandidateRoom * 5 + 2, &candidates_)) return false;
+            room_ = kCandidateRoom;
+        }
         if (nCandidates_ == room_) {  // the array grows by 100 faces
             double* more = nullptr;
             if (!takeDoubles(500, &more) || more != candidates_ + 5 * room_ + 2) return false;
@@ -283,6 +294,7 @@ private:
     double segA_[3] = {0, 0, 0}, segB_[3] = {0, 0, 0};
     double* candidates_ = nullptr;
     int32_t room_ = 0, nCandidates_ = 0;
+    std::optional<kv::WorkLevel> level_;
 };
 
 }  // namespace

@@ -35,6 +35,11 @@ KV_EXPORT void B1WDBO(void);
 // 1 the main figure of its comment, 0 another figure of it, 2 no comment
 // figure (not in "@@コメント", no single comment record, or none listed).
 KV_EXPORT int32_t b1IsCommentFig(int32_t figure);
+// The comment set b1IsCommentFig looks in ("@@コメント" of the current
+// database), 0 when there is none; and b1IsCommentFig with the set looked
+// up once for many figures (commentSet 0: 2 for every figure).
+KV_EXPORT int32_t b1CommentSet(void);
+KV_EXPORT int32_t b1IsCommentFigIn(int32_t commentSet, int32_t figure);
 // Copies the key file whose control record is source (current database) into
 // database target, each entry's record id (the word after the key) translated
 // by b1CopyTargetId; mode 1 puts "INTO", 0 "OVER". 0 with *newFile; 1 short

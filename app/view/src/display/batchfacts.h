@@ -38,8 +38,13 @@ public:
     static void noteOwnerNoParts(int32_t owner, bool none);
 
 private:
+    // The slot of an owner of the batch's elements, or null.
+    int8_t* noPartsOf(int32_t owner);
+
     std::vector<ElementFacts> facts_;
-    std::unordered_map<int32_t, int8_t> ownerNoParts_;
+    std::vector<int32_t> owners_;  // the elements' owners, ascending, each once
+    std::vector<int8_t> noParts_;  // by owners_: as ownerNoParts answers
+    std::unordered_map<int32_t, int8_t> otherNoParts_;
     int32_t selected_ = -1;
     BatchFacts* outer_ = nullptr;
 };

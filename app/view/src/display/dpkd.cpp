@@ -224,14 +224,16 @@ constexpr uint8_t kAtItsScale = 1, kAtAnyScale = 2;
 
 int32_t gWindowBound = 0;  // noteWindowBound's count
 
-bool setEmpty(KeySetNo ks)
+// Whether n records are many for set ks: it is empty, or they are at
+// least a quarter of what it holds (idxPutMany takes them at once).
+bool manyFor(KeySetNo ks, int32_t n)
 {
     int32_t held = -1;
     aoIdxNext(ks, &held);
-    return held == 0;
+    return held == 0 || (held > 0 && int64_t{n} * 4 >= held);
 }
 
-// Records held for one fill of an empty set: positive keys, ascending.
+// Records held for one put of many (idxPutMany): positive keys, ascending.
 struct Pending {
     bool on = false;
     std::vector<int32_t> recs, windows;
@@ -249,7 +251,7 @@ struct Pending {
     {
         const auto n = static_cast<int32_t>(windows.size());
         int32_t status = 0;
-        if (n > 0 && kvview::idxFillNew(ks, recs.data(), n, windows.data(), boxes.data()) != 0) {
+        if (n > 0 && kvview::idxPutMany(ks, recs.data(), n, windows.data(), boxes.data()) != 0) {
             for (int32_t i = 0; i < n; ++i) {
                 int32_t* rec = recs.data() + static_cast<size_t>(i) * kRecWords;
                 const int32_t w = windows[static_cast<size_t>(i)];
@@ -275,6 +277,12 @@ kvview::BatchFacts::BatchFacts(const int32_t* owners, const int32_t* keys, int32
     : facts_(static_cast<size_t>(std::max(n, 0)))
 {
     for (size_t k = 0; k < facts_.size(); ++k) facts_[k].owner = owners[k], facts_[k].key = keys[k];
+    // The batch's owners in one sorted table: a split's pieces each have an
+    // owner of their own, and a map would allocate for each.
+    owners_.assign(owners, owners + facts_.size());
+    std::sort(owners_.begin(), owners_.end());
+    owners_.erase(std::unique(owners_.begin(), owners_.end()), owners_.end());
+    noParts_.assign(owners_.size(), int8_t{-1});
     outer_ = openFacts();
     if (outer_) outer_->forget();
     openFacts() = this;
@@ -289,20 +297,31 @@ kvview::BatchFacts::~BatchFacts()
 void kvview::BatchFacts::forget()
 {
     for (ElementFacts& f : facts_) f = ElementFacts{f.owner, f.key};
-    ownerNoParts_.clear();
+    std::fill(noParts_.begin(), noParts_.end(), int8_t{-1});
+    otherNoParts_.clear();
+}
+
+int8_t* kvview::BatchFacts::noPartsOf(int32_t owner)
+{
+    const auto at = std::lower_bound(owners_.begin(), owners_.end(), owner);
+    return at != owners_.end() && *at == owner ? &noParts_[static_cast<size_t>(at - owners_.begin())] : nullptr;
 }
 
 int8_t kvview::BatchFacts::ownerNoParts(int32_t owner)
 {
-    const BatchFacts* b = openFacts();
+    BatchFacts* b = openFacts();
     if (!b) return -1;
-    const auto it = b->ownerNoParts_.find(owner);
-    return it == b->ownerNoParts_.end() ? int8_t{-1} : it->second;
+    if (const int8_t* known = b->noPartsOf(owner)) return *known;
+    const auto it = b->otherNoParts_.find(owner);
+    return it == b->otherNoParts_.end() ? int8_t{-1} : it->second;
 }
 
 void kvview::BatchFacts::noteOwnerNoParts(int32_t owner, bool none)
 {
-    if (BatchFacts* b = openFacts()) b->ownerNoParts_[owner] = none ? 1 : 0;
+    BatchFacts* b = openFacts();
+    if (!b) return;
+    if (int8_t* known = b->noPartsOf(owner)) *known = none ? 1 : 0;
+    else b->otherNoParts_[owner] = none ? 1 : 0;
 }
 
 kvview::ElementFacts* kvview::BatchFacts::current()
@@ -424,12 +443,13 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
         float damage[4] = {};
         bool haveDamage = false;
         bool gone = false;
-        // The records of new elements of an empty set, put at once when the
-        // window's run ends (a set filled one put at a time splits its
-        // nodes half-full and searches it for every key). Anything out of
-        // that order puts what is held first and the rest one by one.
+        // The records of many new elements (an empty set's, a split's
+        // pieces), put at once when the window's run ends (a set filled one put at a
+        // time splits its nodes half-full and searches it for every key).
+        // Anything out of that order puts what is held first and the rest
+        // one by one.
         Pending pending;
-        pending.on = mode == 0 && gRecordLock == 0 && n > 1 && T.owner >= 0 && setEmpty(T.set);
+        pending.on = mode == 0 && gRecordLock == 0 && n > 1 && T.owner >= 0 && manyFor(T.set, n);
         auto putHeld = [&] {
             if (pending.flush(T.set) != 0) result = azerr * 1000 + 30;
             pending.on = false;
@@ -458,6 +478,9 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
             // A new figure's key is above every key in the set: no search.
             const bool present = !kvview::keySetLacks(T.set, key) && aoIdxGet(T.set, key, rec) == 0;
             azerr = saved;
+            // Only new elements' records are held: a build may read the
+            // record an element had before.
+            if (present && pending.on) putHeld();
             if (T.owner < 0) {
                 if (!present) continue;
             } else {

@@ -192,9 +192,23 @@ void callClassList()
         if (list != 0 && ajwIsList(list)) ajwCallLists(&list, 1);
 }
 
+// Records drawn without culling go to GL a stretch at a time: a repaint in
+// an elevation replays a thousand lists.
 void drawRun(const Collected& c, const std::vector<int32_t>& run, double cullDepth)
 {
-    for (const int32_t i : run) callRecord(&c.recs[static_cast<size_t>(i) * kRecWords], cullDepth);
+    static std::vector<int32_t> lists;
+    lists.clear();
+    for (const int32_t i : run) {
+        const int32_t* rec = &c.recs[static_cast<size_t>(i) * kRecWords];
+        if ((rec[7] & 0x1) == 0 && asFloat(rec[6]) <= cullDepth) {
+            ajwCallLists(lists.data(), static_cast<int32_t>(lists.size()));
+            lists.clear();
+            callRecord(rec, cullDepth);
+        } else {
+            lists.push_back(rec[0]);
+        }
+    }
+    ajwCallLists(lists.data(), static_cast<int32_t>(lists.size()));
 }
 
 // Plain records in runs of equal window and entry flags, in the run's class.

@@ -781,3 +781,127 @@ int32_t kvview::idxFillNew(KeySetNo ks, const int32_t* recs, int32_t n, const in
                                  windows[i] != 0 ? boxes + std::size_t(i) * 6 : nullptr);
     return 0;
 }
+
+int32_t kvview::idxDeleteMany(KeySetNo ks, const int32_t* keys, int32_t n, int32_t* recs, uint8_t* taken)
+{
+    Storage& s = st();
+    if (!validSet(ks) || n < 1 || s.bulkSet == ks) return 1;
+    int32_t* b = block(ks);
+    int32_t held = 0;
+    m_k0qrn(b, &held);
+    if (held == 0 || b[kEntryWordsWord - 1] != 11 || int64_t{n} * 4 < held) return 1;
+    for (int32_t i = 1; i < n; ++i)
+        if (keys[i] <= keys[i - 1]) return 1;
+    std::vector<int32_t> old;
+    const int32_t saved = azerr;
+    if (!keySetRecords(ks, &old) || old.size() != std::size_t(held) * 11) {
+        azerr = saved;
+        return 1;
+    }
+    std::vector<int32_t> kept;
+    kept.reserve(old.size());
+    std::fill(taken, taken + n, uint8_t{0});
+    int32_t k = 0, gone = 0;
+    for (std::size_t at = 0; at < old.size(); at += 11) {
+        const int32_t key = old[at];
+        while (k < n && keys[k] < key) ++k;
+        if (k < n && keys[k] == key) {
+            std::copy_n(&old[at], 11, recs + std::size_t(k) * 11);
+            taken[k] = 1;
+            ++gone;
+        } else {
+            kept.insert(kept.end(), &old[at], &old[at] + 11);
+        }
+    }
+    if (gone == 0) return 0;
+    const int32_t status = m_k0sts(b);
+    m_k0adel(s.poolDesc, s.pool, b);
+    bump(ks);
+    for (;;) {
+        const int32_t r = m_k0fill(s.poolDesc, s.pool, b, kept.data(), held - gone);
+        if (r == 0) break;
+        azerr = saved;
+        b[kStatusWord - 1] = status;
+        if (r == 6 && grow(s.pool, s.poolDesc, poolStep(s.poolDesc), s.cellLimit)) continue;
+        if (m_k0fill(s.poolDesc, s.pool, b, old.data(), held) != 0)
+            for (int32_t i = 0; i < held; ++i)
+                kernelPut(ks, old[std::size_t(i) * 11], &old[std::size_t(i) * 11], "OVER");
+        azerr = saved;
+        b[kStatusWord - 1] = status;
+        std::fill(taken, taken + n, uint8_t{0});
+        return 1;
+    }
+    // The box cache follows, as after each idxDeleteTaking.
+    const int32_t w = keySetWindow(ks), elemKey = aoIdxElemKey(ks);
+    for (int32_t i = 0; i < n; ++i) {
+        if (taken[i] == 0) continue;
+        int32_t key = keys[i];
+        if (w != 0) boxCacheEntryGone(w, key);
+        else if (!boxCacheDeferDelete(elemKey, key)) aoBoxCacheDelete(elemKey, &key, 1);
+    }
+    return 0;
+}
+
+int32_t kvview::idxPutMany(KeySetNo ks, const int32_t* recs, int32_t n, const int32_t* windows, const float* boxes)
+{
+    Storage& s = st();
+    if (!validSet(ks) || n < 1 || s.bulkSet == ks) return 1;
+    int32_t* b = block(ks);
+    int32_t held = 0;
+    m_k0qrn(b, &held);
+    if (held == 0) return idxFillNew(ks, recs, n, windows, boxes);
+    // Few records go in one by one: the set is read and written whole.
+    if (b[kEntryWordsWord - 1] != 11 || int64_t{n} * 4 < held) return 1;
+    for (int32_t i = 1; i < n; ++i)
+        if (recs[std::size_t(i) * 11] <= recs[std::size_t(i - 1) * 11]) return 1;
+    std::vector<int32_t> old;
+    const int32_t saved = azerr;
+    if (!keySetRecords(ks, &old) || old.size() != std::size_t(held) * 11) {
+        azerr = saved;
+        return 1;
+    }
+    // The set's records and the new ones by key, a new one in place of a
+    // record of its key (as a put over it).
+    std::vector<int32_t> all;
+    all.reserve(old.size() + std::size_t(n) * 11);
+    const int32_t* x = old.data();
+    const int32_t* const xEnd = x + old.size();
+    const int32_t* y = recs;
+    const int32_t* const yEnd = recs + std::size_t(n) * 11;
+    while (x != xEnd || y != yEnd) {
+        if (y == yEnd || (x != xEnd && x[0] < y[0])) {
+            all.insert(all.end(), x, x + 11);
+            x += 11;
+        } else {
+            if (x != xEnd && x[0] == y[0]) x += 11;
+            all.insert(all.end(), y, y + 11);
+            y += 11;
+        }
+    }
+    const auto count = static_cast<int32_t>(all.size() / 11);
+    reservePool();
+    raiseKeyBound(ks, recs[std::size_t(n - 1) * 11]);
+    const int32_t status = m_k0sts(b);
+    m_k0adel(s.poolDesc, s.pool, b);
+    bump(ks);
+    for (;;) {
+        const int32_t r = m_k0fill(s.poolDesc, s.pool, b, all.data(), count);
+        if (r == 0) break;
+        azerr = saved;
+        b[kStatusWord - 1] = status;
+        if (r == 6 && grow(s.pool, s.poolDesc, poolStep(s.poolDesc), s.cellLimit)) continue;
+        // The set as it was: its records take no more cells in full nodes
+        // than they took before.
+        if (m_k0fill(s.poolDesc, s.pool, b, old.data(), held) != 0)
+            for (int32_t i = 0; i < held; ++i)
+                kernelPut(ks, old[std::size_t(i) * 11], &old[std::size_t(i) * 11], "OVER");
+        azerr = saved;
+        b[kStatusWord - 1] = status;
+        return 1;
+    }
+    const int32_t owner = aoIdxOwner(ks), elemKey = aoIdxElemKey(ks);
+    for (int32_t i = 0; i < n; ++i)
+        kvview::boxCachePutKnown(owner, elemKey, recs + std::size_t(i) * 11, windows[i],
+                                 windows[i] != 0 ? boxes + std::size_t(i) * 6 : nullptr);
+    return 0;
+}

@@ -11,6 +11,8 @@
 #include "view/removal.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "db/altsets.h"
@@ -118,6 +120,73 @@ struct JournalBatch {
     }
 };
 
+// The records of the sets a pass takes many keys from (a split's old
+// figures), each set rewritten once without them (idxDeleteMany).
+struct TakenAtOnce {
+    struct Set {
+        KeySetNo ks = 0;
+        std::vector<int32_t> keys, recs;
+        std::vector<uint8_t> taken;
+    };
+    std::vector<Set> sets;
+    // 1 with the key's record, taken once; 0 the set did not hold it (or
+    // it was taken before); -1 the set was not taken from at once.
+    int take(KeySetNo ks, int32_t key, int32_t rec[11])
+    {
+        for (Set& s : sets) {
+            if (s.ks != ks) continue;
+            const auto at = std::lower_bound(s.keys.begin(), s.keys.end(), key);
+            if (at == s.keys.end() || *at != key) return -1;
+            const size_t i = static_cast<size_t>(at - s.keys.begin());
+            if (s.taken[i] == 0) return 0;
+            s.taken[i] = 0;
+            std::memcpy(rec, &s.recs[i * 11], 11 * sizeof(int32_t));
+            return 1;
+        }
+        return -1;
+    }
+};
+
+// The keys of each set of the pass, taken at once where they are many.
+TakenAtOnce takeAtOnce(int32_t index, int32_t master, const int32_t* parents, const int32_t* keys, int32_t n)
+{
+    TakenAtOnce out;
+    if (n < 2) return out;
+    std::vector<std::pair<KeySetNo, int32_t>> pairs;
+    int32_t lastParent = 0, entry[5] = {}, found = 0, refs = 0;
+    const int32_t saved = azerr;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t parent = parents[i];
+        if (parent == 0) continue;
+        if (parent != lastParent) {
+            lastParent = parent;
+            aoIdxLookupAny(1, index, parent, entry, &found);
+            refs = 0;
+            if (found == 1 && entry[4] != 0) aoIdxCount(entry[4], &refs);
+        }
+        if (found != 1 || entry[4] == 0 || (master <= 0 && refs != 0)) continue;
+        pairs.emplace_back(entry[4], keys[i]);
+    }
+    azerr = saved;
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    for (size_t a = 0; a < pairs.size();) {
+        size_t z = a;
+        while (z < pairs.size() && pairs[z].first == pairs[a].first) ++z;
+        TakenAtOnce::Set s;
+        s.ks = pairs[a].first;
+        for (size_t i = a; i < z; ++i) s.keys.push_back(pairs[i].second);
+        const auto m = static_cast<int32_t>(s.keys.size());
+        s.recs.resize(s.keys.size() * 11);
+        s.taken.resize(s.keys.size());
+        if (m > 1 && kvview::idxDeleteMany(s.ks, s.keys.data(), m, s.recs.data(), s.taken.data()) == 0)
+            out.sets.push_back(std::move(s));
+        a = z;
+    }
+    azerr = saved;
+    return out;
+}
+
 // One window's pass over the pairs. master > 0: the pass in that master's
 // index, its context made current once with `with`.
 void removeIn(int32_t W, int32_t master, int32_t with, int32_t mode, bool journal, const int32_t* parents,
@@ -138,6 +207,7 @@ void removeIn(int32_t W, int32_t master, int32_t with, int32_t mode, bool journa
         if (master > 0) awMakeCurrent(with > 0 ? with : master, master);
         else awMakeCurrent(W, 0);
     };
+    TakenAtOnce atOnce = mode == 1 || mode == 99 ? takeAtOnce(index, master, parents, keys, n) : TakenAtOnce{};
     int32_t lastParent = 0, entry[5] = {}, found = 0, refs = 0;
     for (int32_t i = 0; i < n; ++i) {
         const int32_t parent = parents[i], key = keys[i];
@@ -162,7 +232,9 @@ void removeIn(int32_t W, int32_t master, int32_t with, int32_t mode, bool journa
         int32_t rec[11] = {};
         if (mode == 1 || mode == 99) {
             const int32_t saved = azerr;
-            if (aoIdxDelRec(entry[4], key, rec) != 0) {
+            if (const int took = atOnce.take(entry[4], key, rec); took == 0) {
+                continue;
+            } else if (took < 0 && aoIdxDelRec(entry[4], key, rec) != 0) {
                 azerr = saved;
                 continue;
             }

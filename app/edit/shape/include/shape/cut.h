@@ -57,6 +57,12 @@ KV_EXPORT void b0pcrc(const double* stream, int32_t length, int32_t curveAt, con
 // figure is deleted, *entry is 0 and the status is returned (1 the old
 // figure has no entry). Run inside a CopyFlagsOff scope.
 KV_EXPORT int32_t b0ReownNewFigure(int32_t oldFigure, int32_t newFigure, int32_t* entry);
+// b0ReownNewFigure of n new figures of one old figure in turn, the old
+// entry read once: 0 with entries[0..n) filled, or the status of the first
+// that failed (deleted, as b0ReownNewFigure deletes it) with *filed the
+// count filed before it; the figures after it are left as they were.
+KV_EXPORT int32_t b0ReownNewFigures(int32_t oldFigure, const int32_t* newFigures, int32_t n, int32_t* entries,
+                                    int32_t* filed);
 
 // Splits each figure into its parts as figures of their own: polylines
 // into segments, composites into sub-elements, sets, polyfaces and

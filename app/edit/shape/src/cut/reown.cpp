@@ -54,21 +54,37 @@ CopyFlagsOff::~CopyFlagsOff()
 
 }  // namespace kv::shape
 
-extern "C" int32_t b0ReownNewFigure(int32_t oldFigure, int32_t newFigure, int32_t* entry)
+namespace kv::shape {
+namespace {
+
+// What b0ReownNewFigure reads of the old figure's entry.
+struct OldEntry {
+    int32_t entry = 0;
+    bool opening = false, product = false;
+};
+
+OldEntry oldEntryOf(int32_t oldFigure)
 {
-    using namespace kv::shape;
+    OldEntry o;
+    o.entry = oldFigure > 0 ? m_a4gokk(oldFigure) : 0;
+    if (o.entry > 0) {
+        o.opening = holdsAlone(o.entry, kOpening, oldFigure);
+        o.product = holdsAlone(o.entry, kProduct, oldFigure);
+    }
+    return o;
+}
+
+int32_t reown(const OldEntry& old, int32_t newFigure, int32_t* entry)
+{
     if (entry) *entry = 0;
-    const int32_t old = oldFigure > 0 ? m_a4gokk(oldFigure) : 0;
     int32_t status = 1;
-    int32_t copy = 0;
-    if (old > 0) {
-        const bool opening = holdsAlone(old, kOpening, oldFigure);
-        const bool product = holdsAlone(old, kProduct, oldFigure);
-        status = b4CopyWithOwned(&old, 1, &copy);
+    if (old.entry > 0) {
+        int32_t copy = 0;
+        status = b4CopyWithOwned(&old.entry, 1, &copy);
         if (status == 0 && copy > 0) {
             m_a4l(copy, kFigure, newFigure, 0);
-            if (opening) linkAsFigure(copy, kOpening, newFigure);
-            if (product) linkAsFigure(copy, kProduct, newFigure);
+            if (old.opening) linkAsFigure(copy, kOpening, newFigure);
+            if (old.product) linkAsFigure(copy, kProduct, newFigure);
             if (entry) *entry = copy;
             return 0;
         }
@@ -77,4 +93,28 @@ extern "C" int32_t b0ReownNewFigure(int32_t oldFigure, int32_t newFigure, int32_
     b4DeleteTree(&newFigure, 1);
     azerr = status;
     return status;
+}
+
+}  // namespace
+}  // namespace kv::shape
+
+extern "C" int32_t b0ReownNewFigure(int32_t oldFigure, int32_t newFigure, int32_t* entry)
+{
+    using namespace kv::shape;
+    return reown(oldEntryOf(oldFigure), newFigure, entry);
+}
+
+extern "C" int32_t b0ReownNewFigures(int32_t oldFigure, const int32_t* newFigures, int32_t n, int32_t* entries,
+                                     int32_t* filed)
+{
+    using namespace kv::shape;
+    *filed = 0;
+    if (n < 1) return 0;
+    // The copies leave the old entry's links as they were: read once.
+    const OldEntry old = oldEntryOf(oldFigure);
+    for (int32_t k = 0; k < n; ++k) {
+        if (const int32_t r = reown(old, newFigures[k], &entries[k]); r != 0) return r;
+        ++*filed;
+    }
+    return 0;
 }

@@ -255,7 +255,7 @@ extern "C" int32_t b0cut2(int32_t window, const double* box, const int32_t* figu
     // Each figure's crossings in the order they were found.
     std::unordered_map<int32_t, std::vector<Crossing>> byFigure;
     for (const Crossing& c : all) byFigure[c.figure].push_back(c);
-    std::vector<int32_t> created, split, made(static_cast<size_t>(kMade));
+    std::vector<int32_t> created, split, made(static_cast<size_t>(kMade)), entries;
     std::unordered_set<int32_t> done;
     for (int32_t i = 0; i < n; ++i) {
         const int32_t figure = figures[i];
@@ -285,19 +285,11 @@ extern "C" int32_t b0cut2(int32_t window, const double* box, const int32_t* figu
             break;
         }
         // Every piece is filed, or none: a piece lost would lose curve.
-        std::vector<int32_t> entries;
-        bool filed = true;
-        for (int32_t k = 0; k < count && filed; ++k) {
-            int32_t entry = 0;
-            if (b0ReownNewFigure(figure, made[static_cast<size_t>(k)], &entry) == 0) {
-                entries.push_back(entry);
-            } else {
-                filed = false;
-                if (k + 1 < count) b4DeleteTree(made.data() + k + 1, count - k - 1);
-            }
-        }
-        if (!filed) {
-            if (!entries.empty()) b4DeleteTree(entries.data(), static_cast<int32_t>(entries.size()));
+        entries.resize(static_cast<size_t>(count));
+        int32_t filed = 0;
+        if (b0ReownNewFigures(figure, made.data(), count, entries.data(), &filed) != 0) {
+            if (filed + 1 < count) b4DeleteTree(made.data() + filed + 1, count - filed - 1);
+            if (filed > 0) b4DeleteTree(entries.data(), filed);
             continue;
         }
         created.insert(created.end(), made.begin(), made.begin() + count);
