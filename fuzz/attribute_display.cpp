@@ -37,7 +37,7 @@ namespace {
 
 const std::string& folder()
 {
-    static const std::string f = fuzzsupport::scratchFolder("/tmp/kvfuzz-attrdisplay-XXXXXX");
+    static const std::string f = fuzzsupport::scratchFolder("kvfuzz-attrdisplay-XXXXXX");
     return f;
 }
 

@@ -46,7 +46,7 @@ namespace {
 
 const std::string& folder()
 {
-    static const std::string f = fuzzsupport::scratchFolder("/tmp/kvfuzz-attrpanel-XXXXXX");
+    static const std::string f = fuzzsupport::scratchFolder("kvfuzz-attrpanel-XXXXXX");
     return f;
 }
 

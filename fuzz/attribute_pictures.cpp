@@ -29,7 +29,7 @@ namespace {
 
 const std::string& folder()
 {
-    static const std::string f = fuzzsupport::scratchFolder("/tmp/kvfuzz-pictures-XXXXXX");
+    static const std::string f = fuzzsupport::scratchFolder("kvfuzz-pictures-XXXXXX");
     return f;
 }
 

@@ -36,7 +36,7 @@ namespace {
 
 const std::string& folder()
 {
-    static const std::string f = fuzzsupport::scratchFolder("/tmp/kvfuzz-attributes-XXXXXX");
+    static const std::string f = fuzzsupport::scratchFolder("kvfuzz-attributes-XXXXXX");
     return f;
 }
 

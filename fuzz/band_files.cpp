@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "scratch.h"
 #include "output/acp.h"
 
 namespace {
@@ -19,11 +20,11 @@ namespace {
 const std::string& scratchPath()
 {
     static const std::string path = [] {
-        char name[] = "/tmp/kv-band-files-XXXXXX";
-        const int fd = mkstemp(name);
+        std::string name = kvfuzz::workPath("kv-band-files-XXXXXX");
+        const int fd = mkstemp(name.data());
         if (fd < 0) std::abort();
         close(fd);
-        return std::string(name);
+        return name;
     }();
     return path;
 }

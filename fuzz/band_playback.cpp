@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "scratch.h"
 #include "output/bandplay.h"
 
 namespace {
@@ -26,10 +27,9 @@ const std::string& folder()
 {
     // Kept past the exit handlers: the last of them removes the folder.
     static const std::string* f = [] {
-        char name[] = "/tmp/kv-band-playback-XXXXXX";
-        if (!mkdtemp(name)) std::abort();
+        auto* name = new std::string(kvfuzz::newFolder("kv-band-playback-XXXXXX"));
         std::atexit(removeFolder);
-        return new std::string(name);
+        return name;
     }();
     return *f;
 }

@@ -57,7 +57,7 @@ bool setUp()
 {
     m_adinit();
     if (a7ReadTypeTables(KV_KIND_TABLES, -1) != 0) return false;
-    if (!fuzzsupport::openScratchDrawing("/tmp/kvfuzz-figures-XXXXXX")) return false;
+    if (!fuzzsupport::openScratchDrawing("kvfuzz-figures-XXXXXX")) return false;
     FigureServices s{};
     s.convertOldText = copyConverter;
     s.convertOldDimension = copyConverter;

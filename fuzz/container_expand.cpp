@@ -19,7 +19,7 @@ using Bytes = std::vector<uint8_t>;
 
 const std::string& path()
 {
-    static const std::string file = fuzzsupport::scratchFolder("/tmp/kvfuzz-container-XXXXXX") + "/DRAWING.KLV3";
+    static const std::string file = fuzzsupport::scratchFolder("kvfuzz-container-XXXXXX") + "/DRAWING.KLV3";
     return file;
 }
 

@@ -138,7 +138,7 @@ bool setUp()
 {
     m_adinit();
     fuzzsupport::quietDebugOutput();   // a fatal stop still aborts (fatal_stop.cpp)
-    gDir = fuzzsupport::scratchFolder("/tmp/kvfuzz-copy-XXXXXX");
+    gDir = fuzzsupport::scratchFolder("kvfuzz-copy-XXXXXX");
     std::atexit(removeFolder);
     const FigureServices s = services();
     kv::db::setFigureServices(&s);

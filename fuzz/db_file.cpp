@@ -38,7 +38,7 @@ namespace {
 
 const std::string& folder()
 {
-    static const std::string dir = fuzzsupport::scratchFolder("/tmp/kvfuzz-db-XXXXXX");
+    static const std::string dir = fuzzsupport::scratchFolder("kvfuzz-db-XXXXXX");
     return dir;
 }
 

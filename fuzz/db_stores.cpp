@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "scratch.h"
 #include "db/altsets.h"
 #include "db/fields.h"
 #include "db/keyedfile.h"
@@ -219,8 +220,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)ready;
     std::vector<int32_t> words((size - 1) / 4);
     if (!words.empty()) std::memcpy(words.data(), data + 1, words.size() * 4);
-    char pattern[] = "/tmp/kvfuzz-stores-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return 0;
+    std::string pattern = kvfuzz::workPath("kvfuzz-stores-XXXXXX");
+    if (mkdtemp(pattern.data()) == nullptr) return 0;
     {
         Databases dbs(pattern);
         FigureServices s{};

@@ -9,17 +9,13 @@
 #include <string_view>
 
 #include "kvsys/debugout.h"
+#include "scratch.h"
 
 namespace fuzzsupport {
 
 // A folder of its own for this process, made on first use from a mkdtemp
-// pattern such as "/tmp/kvfuzz-db-XXXXXX".
-inline std::string scratchFolder(const char* pattern)
-{
-    std::string folder = pattern;
-    if (!mkdtemp(folder.data())) abort();
-    return folder;
-}
+// pattern such as "kvfuzz-db-XXXXXX" in the working folder (scratch.h).
+inline std::string scratchFolder(const char* pattern) { return kvfuzz::newFolder(pattern); }
 
 // The bytes as the whole of the file at path; a file that cannot be
 // written ends the run.

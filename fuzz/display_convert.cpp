@@ -31,7 +31,7 @@ bool setUp()
 {
     m_adinit();
     if (a7ReadTypeTables(KV_KIND_TABLES, -1) != 0) return false;
-    if (!fuzzsupport::openScratchDrawing("/tmp/kvfuzz-convert-XXXXXX")) return false;
+    if (!fuzzsupport::openScratchDrawing("kvfuzz-convert-XXXXXX")) return false;
     // Records 2-9: figures of a few kinds with some data words.
     for (int32_t code : {1, 5, 48, 100, 103, 2, 10100, 158}) {
         int32_t r = 0;

@@ -36,7 +36,7 @@ bool setUp()
 {
     m_adinit();
     fuzzsupport::quietDebugOutput();
-    gDir = fuzzsupport::scratchFolder("/tmp/kvfuzz-highlight-XXXXXX");
+    gDir = fuzzsupport::scratchFolder("kvfuzz-highlight-XXXXXX");
     std::atexit(removeFolder);
     m_a2sdbver(1);
     int32_t master = 0, work = 0, id = 0, previous = 0, first = 0;

@@ -65,7 +65,7 @@ std::string gStem;
 
 bool openDrawing()
 {
-    gStem = fuzzsupport::scratchFolder("/tmp/kvfuzz-undo-XXXXXX") + "/drawing";
+    gStem = fuzzsupport::scratchFolder("kvfuzz-undo-XXXXXX") + "/drawing";
     std::atexit([] {
         std::remove((gStem + ".mst").c_str());
         std::remove((gStem + ".wrk").c_str());

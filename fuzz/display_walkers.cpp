@@ -100,7 +100,7 @@ void fileScene(fuzzscene::Scene& s)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = fuzzscene::setUpOnce("/tmp/kvfuzz-walkers-XXXXXX");
+    static const bool ready = fuzzscene::setUpOnce("kvfuzz-walkers-XXXXXX");
     if (!ready || size < 4 || size > (1u << 16)) return 0;
     fuzzscene::Scene scene;
     if (!scene.ok()) return 0;

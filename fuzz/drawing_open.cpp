@@ -36,7 +36,7 @@ namespace {
 
 const std::string& folder()
 {
-    static const std::string dir = fuzzsupport::scratchFolder("/tmp/kvfuzz-open-XXXXXX");
+    static const std::string dir = fuzzsupport::scratchFolder("kvfuzz-open-XXXXXX");
     return dir;
 }
 

@@ -17,7 +17,7 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_sup
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool once = fuzzscene::setUpOnce("/tmp/kvfuzz-dxfimport-XXXXXX");
+    static const bool once = fuzzscene::setUpOnce("kvfuzz-dxfimport-XXXXXX");
     (void)once;
     if (size > (1u << 20)) return 0;
     DxfImportOptions options;

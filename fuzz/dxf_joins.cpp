@@ -47,7 +47,7 @@ void joinElements(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool once = fuzzscene::setUpOnce("/tmp/kvfuzz-dxfjoins-XXXXXX");
+    static const bool once = fuzzscene::setUpOnce("kvfuzz-dxfjoins-XXXXXX");
     (void)once;
     if (size > (1u << 20)) return 0;
     if (size >= 1 && data[0] == 0xFF) {

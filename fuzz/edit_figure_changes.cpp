@@ -144,7 +144,7 @@ void selectDrawing(const fuzzscene::Scene& scene)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = fuzzscene::setUpOnce("/tmp/kvfuzz-figedit-XXXXXX");
+    static const bool ready = fuzzscene::setUpOnce("kvfuzz-figedit-XXXXXX");
     if (!ready || size < 4 || size > (1u << 16)) return 0;
     fuzzscene::Scene scene;
     if (!scene.ok()) return 0;

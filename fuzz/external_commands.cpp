@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "scratch.h"
 #include "cmdlang/exttable.h"
 #include "cmdlang/external.h"
 #include "cmdlang/levels.h"
@@ -18,8 +19,8 @@
 namespace {
 
 std::string writeTemp(const uint8_t* data, size_t size) {
-    char name[] = "/tmp/kvfuzz-extcmd-XXXXXX";
-    int fd = mkstemp(name);
+    std::string name = kvfuzz::workPath("kvfuzz-extcmd-XXXXXX");
+    int fd = mkstemp(name.data());
     if (fd < 0) return {};
     for (size_t done = 0; done < size;) {
         ssize_t n = write(fd, data + done, size - done);

@@ -19,7 +19,7 @@ namespace {
 bool ready()
 {
     static const bool ok = [] {
-        if (!fuzzsupport::openScratchDrawing("/tmp/kvfuzz-fitrun-XXXXXX")) return false;
+        if (!fuzzsupport::openScratchDrawing("kvfuzz-fitrun-XXXXXX")) return false;
         m_adinit();
         if (actset(KV_FUZZ_PROGRAMS, -1) != 0) return false;
         kv::fittings::setRunStepLimit(200000);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "scratch.h"
 #include "hlwa4/cache.h"
 #include "hlwa4/database.h"
 #include "hlwa4/fileio.h"
@@ -116,8 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2 || size > 8192) return 0;
     static bool ready = (m_adinit(), true);
     (void)ready;
-    char pattern[] = "/tmp/kvfuzz-frames-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return 0;
+    std::string pattern = kvfuzz::workPath("kvfuzz-frames-XXXXXX");
+    if (mkdtemp(pattern.data()) == nullptr) return 0;
     {
         Database db(pattern);
         run(data, size);

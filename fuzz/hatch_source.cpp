@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzzsupport::quietDebugOutput();
         m_adinit();
         if (acLoadProgramStore(KV_CL_SHIPPED_STORE, -1) != 0) __builtin_trap();
-        return fuzzsupport::scratchFolder("/tmp/kvfuzz-hatch-XXXXXX");
+        return fuzzsupport::scratchFolder("kvfuzz-hatch-XXXXXX");
     }();
     const std::string input = dir + "/input", output = dir + "/HATCHING.DAT";
     FILE* f = std::fopen(input.c_str(), "wb");

@@ -38,7 +38,7 @@ namespace {
 bool setUp()
 {
     if (!fuzzsupport::bindHiddenEngine()) return false;
-    if (!fuzzsupport::openScratchDrawing("/tmp/kvfuzz-hidden-XXXXXX")) return false;
+    if (!fuzzsupport::openScratchDrawing("kvfuzz-hidden-XXXXXX")) return false;
     b4DbInit();
     a8SetHiddenViewState(1, 1);
     return true;

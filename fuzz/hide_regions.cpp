@@ -40,7 +40,7 @@ bool setUp()
 {
     m_adinit();
     if (a7ReadTypeTables(KV_KIND_TABLES, -1) != 0) return false;
-    if (!fuzzsupport::openScratchDrawing("/tmp/kvfuzz-hide-XXXXXX")) return false;
+    if (!fuzzsupport::openScratchDrawing("kvfuzz-hide-XXXXXX")) return false;
     if (!registerWin(1, 1, 12, 0) || !registerWin(2, 3, 1, 1)) return false;
     auto& t = kv::view::table();
     t.viewScale[0] = 0.01;

@@ -10,13 +10,14 @@
 #include <cstring>
 #include <vector>
 
+#include "scratch.h"
 #include "imgsrv/server.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool moved = [] {
-        char folder[] = "/tmp/kv-imgsrv-area-XXXXXX";
-        return mkdtemp(folder) && chdir(folder) == 0;
+        std::string folder = kvfuzz::workPath("kv-imgsrv-area-XXXXXX");
+        return mkdtemp(folder.data()) && chdir(folder.c_str()) == 0;
     }();
     static kv::imgsrv::IkSlots slots;
     static const bool bound = kv::imgsrv::imgLoadLibrary(slots) == 0;

@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 || size > 8192) return 0;
     static bool ready = (m_adinit(), fuzzsupport::quietDebugOutput(), true);
     (void)ready;
-    const std::string folder = fuzzsupport::scratchFolder("/tmp/kvfuzz-intfile-XXXXXX");
+    const std::string folder = fuzzsupport::scratchFolder("kvfuzz-intfile-XXXXXX");
     gFolder = folder;
     FigureServices s{};
     s.systemFilePath = [](const char*, int32_t, char* buffer, int32_t capacity, int32_t* length) {

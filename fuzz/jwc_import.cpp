@@ -60,7 +60,7 @@ int32_t records()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool once = fuzzscene::setUpOnce("/tmp/kvfuzz-jwcimport-XXXXXX");
+    static const bool once = fuzzscene::setUpOnce("kvfuzz-jwcimport-XXXXXX");
     (void)once;
     if (size > (1u << 20)) return 0;
     fuzzscene::Scene scene;

@@ -28,7 +28,7 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_sup
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool once = fuzzscene::setUpOnce("/tmp/kvfuzz-jwcpass-XXXXXX");
+    static const bool once = fuzzscene::setUpOnce("kvfuzz-jwcpass-XXXXXX");
     (void)once;
     if (size > (1u << 20)) return 0;
     fuzzscene::Scene scene;

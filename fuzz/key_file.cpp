@@ -32,7 +32,7 @@ namespace {
 
 const std::string& folder()
 {
-    static const std::string dir = fuzzsupport::scratchFolder("/tmp/kvfuzz-key-XXXXXX");
+    static const std::string dir = fuzzsupport::scratchFolder("kvfuzz-key-XXXXXX");
     return dir;
 }
 

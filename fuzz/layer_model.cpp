@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "scratch.h"
 #include "db/kindstate.h"
 #include "db/modelinit.h"
 #include "hlwa4/cache.h"
@@ -163,8 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)ready;
     std::vector<int32_t> words(size / 4);
     if (!words.empty()) std::memcpy(words.data(), data, words.size() * 4);
-    char pattern[] = "/tmp/kvfuzz-layers-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return 0;
+    std::string pattern = kvfuzz::workPath("kvfuzz-layers-XXXXXX");
+    if (mkdtemp(pattern.data()) == nullptr) return 0;
     {
         Database db(pattern);
         run(words);

@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzsupport::quietDebugOutput();
     static const bool ready = [] {
         m_adinit();
-        if (!fuzzsupport::openScratchDrawing("/tmp/kvfuzz-listtables-XXXXXX")) return false;
+        if (!fuzzsupport::openScratchDrawing("kvfuzz-listtables-XXXXXX")) return false;
         kv::attributes::refuseKeyFiles(true);
         kv::attributes::start();
         defineItems();

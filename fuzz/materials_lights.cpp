@@ -26,7 +26,7 @@ bool setUp()
 {
     m_adinit();
     if (a7ReadTypeTables(KV_KIND_TABLES, -1) != 0) return false;
-    if (!fuzzsupport::openScratchDrawing("/tmp/kvfuzz-lights-XXXXXX")) return false;
+    if (!fuzzsupport::openScratchDrawing("kvfuzz-lights-XXXXXX")) return false;
     cjSetupLights();
     return kv::materials::lightTable().group > 0;
 }

@@ -33,7 +33,7 @@ Page& setUp()
         Page p;
         fuzzsupport::quietDebugOutput();
         m_adinit();
-        if (!fuzzsupport::openScratchDrawing("/tmp/kvfuzz-matpage-XXXXXX")) return p;
+        if (!fuzzsupport::openScratchDrawing("kvfuzz-matpage-XXXXXX")) return p;
         int32_t db = 0;
         m_a2qvcb(&db);
         b1SlotTable().slotCount = 1;

@@ -31,7 +31,7 @@ int32_t colourMap()
         m_adinit();
         m_a2sdbver(1);
         m_k4init();
-        const std::string dir = fuzzsupport::scratchFolder("/tmp/kvfuzz-colours-XXXXXX");
+        const std::string dir = fuzzsupport::scratchFolder("kvfuzz-colours-XXXXXX");
         int32_t master = 0, work = 0, db = 0;
         m_aicopn0((dir + "/c.mst").c_str(), "OI", "OVER", &master);
         m_aicopn0((dir + "/c.wrk").c_str(), "OI", "OVER", &work);

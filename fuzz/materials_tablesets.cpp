@@ -41,7 +41,7 @@ const std::vector<int32_t>& members()
         m_adinit();
         m_a2sdbver(1);
         m_k4init();
-        const std::string dir = fuzzsupport::scratchFolder("/tmp/kvfuzz-tablesets-XXXXXX");
+        const std::string dir = fuzzsupport::scratchFolder("kvfuzz-tablesets-XXXXXX");
         int32_t master = 0, work = 0, db = 0;
         m_aicopn0((dir + "/t.mst").c_str(), "OI", "OVER", &master);
         m_aicopn0((dir + "/t.wrk").c_str(), "OI", "OVER", &work);

@@ -49,7 +49,7 @@ Library& setUp()
         Library l;
         fuzzsupport::quietDebugOutput();
         m_adinit();
-        if (!fuzzsupport::openScratchDrawing("/tmp/kvfuzz-textures-XXXXXX")) return l;
+        if (!fuzzsupport::openScratchDrawing("kvfuzz-textures-XXXXXX")) return l;
         int32_t db = 0;
         m_a2qvcb(&db);
         b1SlotTable().slotCount = 1;

@@ -31,7 +31,7 @@ bool setUp()
 {
     fuzzsupport::quietDebugOutput();
     m_adinit();
-    if (!fuzzsupport::openScratchDrawing("/tmp/kvfuzz-decompose-XXXXXX")) return false;
+    if (!fuzzsupport::openScratchDrawing("kvfuzz-decompose-XXXXXX")) return false;
     return a7ReadTypeTables(KV_KIND_TABLES, -1) == 0;
 }
 

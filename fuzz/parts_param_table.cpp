@@ -44,7 +44,7 @@ bool setUp()
 {
     fuzzsupport::quietDebugOutput();
     m_adinit();
-    if (!fuzzsupport::openScratchDrawing("/tmp/kvfuzz-paramtable-XXXXXX")) return false;
+    if (!fuzzsupport::openScratchDrawing("kvfuzz-paramtable-XXXXXX")) return false;
     acResetVariables();
     return true;
 }

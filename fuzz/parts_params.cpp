@@ -39,7 +39,7 @@ bool setUp()
 {
     fuzzsupport::quietDebugOutput();
     m_adinit();
-    if (!fuzzsupport::openScratchDrawing("/tmp/kvfuzz-params-XXXXXX")) return false;
+    if (!fuzzsupport::openScratchDrawing("kvfuzz-params-XXXXXX")) return false;
     acResetVariables();
     return true;
 }

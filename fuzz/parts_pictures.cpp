@@ -54,7 +54,7 @@ bool setUp()
     fuzzsupport::quietDebugOutput();
     m_adinit();
     kv::output::start();
-    return fuzzsupport::openScratchDrawing("/tmp/kvfuzz-pictures-XXXXXX");
+    return fuzzsupport::openScratchDrawing("kvfuzz-pictures-XXXXXX");
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ namespace {
 const std::string& folder()
 {
     static const std::string dir = [] {
-        std::string d = fuzzsupport::scratchFolder("/tmp/kvfuzz-partsversions-XXXXXX");
+        std::string d = fuzzsupport::scratchFolder("kvfuzz-partsversions-XXXXXX");
         const std::string temp = d + "/TMP/";
         if (std::system(("mkdir -p '" + temp + "'").c_str()) != 0) abort();
         m_adinit();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "scratch.h"
 #include "forms/imageread.h"
 #include "kvui/gdi.h"
 
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > 200000) return 0;
     static const char* const kinds[4] = {".bmp", ".png", ".jpg", ".tif"};
-    const std::string path = "/tmp/kv_fuzz_picture_" + std::to_string(getpid()) + kinds[data[0] & 3];
+    const std::string path = kvfuzz::workPath("kv_fuzz_picture_" + std::to_string(getpid())) + kinds[data[0] & 3];
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return 0;
     std::fwrite(data + 1, 1, size - 1, f);

@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "scratch.h"
 #include "forms/imageread.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > 200000) return 0;
-    static const std::string path = "/tmp/kv_fuzz_png_" + std::to_string(getpid()) + ".png";
+    static const std::string path = kvfuzz::workPath("kv_fuzz_png_" + std::to_string(getpid()) + ".png");
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return 0;
     std::fwrite(data + 1, 1, size - 1, f);

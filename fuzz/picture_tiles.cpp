@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "scratch.h"
 #include "materials/api.h"
 #include "output/piccode.h"
 #include "output/tiles.h"
@@ -75,8 +76,8 @@ int32_t putImage(int32_t, const double* image, int32_t words)
 
 bool setup(std::string* folder)
 {
-    char name[] = "/tmp/kv-picture-tiles-XXXXXX";
-    if (!mkdtemp(name)) return false;
+    std::string name = kvfuzz::workPath("kv-picture-tiles-XXXXXX");
+    if (!mkdtemp(name.data())) return false;
     *folder = name;
     kv::output::setPictureFiles(&kFiles);
     biSetTextureLimit(512);

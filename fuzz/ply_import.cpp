@@ -38,7 +38,7 @@ void removeTemporaryFiles() { m_aicdel((fuzzsupport::drawingFolder() + "/KLV*.TM
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool once = [] {
-        fuzzscene::setUpOnce("/tmp/kvfuzz-plyimport-XXXXXX");
+        fuzzscene::setUpOnce("kvfuzz-plyimport-XXXXXX");
         std::atexit(removeTemporaryFiles);
         return true;
     }();

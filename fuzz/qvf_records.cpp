@@ -15,7 +15,7 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_sup
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool once = fuzzscene::setUpOnce("/tmp/kvfuzz-qvf-XXXXXX");
+    static const bool once = fuzzscene::setUpOnce("kvfuzz-qvf-XXXXXX");
     (void)once;
     const size_t words = size / 8;
     if (words > 1 << 16) return 0;

@@ -31,7 +31,7 @@ inline void removeDrawingFiles()
 }
 
 // The drawing's files in a new folder from a mkdtemp pattern such as
-// "/tmp/kvfuzz-db-XXXXXX" (removed at exit), the drawing open and current
+// "kvfuzz-db-XXXXXX" (removed at exit), the drawing open and current
 // and its first work record made; false when the kernel refuses it.
 inline bool openScratchDrawing(const char* pattern)
 {

@@ -56,7 +56,7 @@ bool setUp()
 {
     m_adinit();
     fuzzsupport::quietDebugOutput();
-    gDir = fuzzsupport::scratchFolder("/tmp/kvfuzz-screen-XXXXXX");
+    gDir = fuzzsupport::scratchFolder("kvfuzz-screen-XXXXXX");
     std::atexit(removeFolder);
     ShellServices s = shellServices();
     s.awWindowLayout = [](int32_t w) { return w >= 1 && w <= 100 ? &gOwners->windows[w] : nullptr; };

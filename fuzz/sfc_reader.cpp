@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "scratch.h"
 #include "sfc/records.h"
 #include "sfc/sxflib.h"
 
@@ -20,7 +21,7 @@ namespace {
 const std::string& path()
 {
     static const std::string p = [] {
-        std::string folder = "/tmp/kvfuzz-sfc-XXXXXX";
+        std::string folder = kvfuzz::workPath("kvfuzz-sfc-XXXXXX");
         if (!mkdtemp(folder.data())) abort();
         return folder + "/input.sfc";
     }();

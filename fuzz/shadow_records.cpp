@@ -53,7 +53,7 @@ bool setUp()
     };
     kv::lateTable<MaterialsApi>().install(&m);
     if (!fuzzsupport::bindHiddenEngine()) return false;
-    if (!fuzzsupport::openScratchDrawing("/tmp/kvfuzz-shadow-XXXXXX")) return false;
+    if (!fuzzsupport::openScratchDrawing("kvfuzz-shadow-XXXXXX")) return false;
     b4DbInit();
     return true;
 }

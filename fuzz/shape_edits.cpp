@@ -146,7 +146,7 @@ void fileScene(fuzzscene::Scene& s)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = fuzzscene::setUpOnce("/tmp/kvfuzz-shape-XXXXXX");
+    static const bool ready = fuzzscene::setUpOnce("kvfuzz-shape-XXXXXX");
     if (!ready || size < 5 || size > (1u << 16)) return 0;
     fuzzscene::Scene scene;
     if (!scene.ok()) return 0;

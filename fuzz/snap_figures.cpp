@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (f) std::fclose(f);
 
-    std::string dir = "/tmp/kvsnapfuzz-XXXXXX";
+    std::string dir = kvfuzz::workPath("kvsnapfuzz-XXXXXX");
     if (!mkdtemp(dir.data())) return 0;
     const std::string file = kvfuzz::writeTemp("kvsnapfuzz", data, size);
     if (!file.empty()) {

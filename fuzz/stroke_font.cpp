@@ -28,7 +28,7 @@ namespace {
 
 const std::string& folder()
 {
-    static const std::string dir = fuzzsupport::scratchFolder("/tmp/kvfuzz-font-XXXXXX");
+    static const std::string dir = fuzzsupport::scratchFolder("kvfuzz-font-XXXXXX");
     return dir;
 }
 

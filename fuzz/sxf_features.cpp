@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "scratch.h"
 #include "hlwad/stacks.h"
 #include "sfc/records.h"
 #include "sfc/sxflib.h"
@@ -28,7 +29,7 @@ namespace {
 const std::string& path()
 {
     static const std::string p = [] {
-        std::string folder = "/tmp/kvfuzz-sxf-XXXXXX";
+        std::string folder = kvfuzz::workPath("kvfuzz-sxf-XXXXXX");
         if (!mkdtemp(folder.data())) abort();
         return folder + "/input.sfc";
     }();

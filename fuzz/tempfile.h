@@ -6,11 +6,14 @@
 #include <string>
 #include <unistd.h>
 
+#include "scratch.h"
+
 namespace kvfuzz {
 
-// The path of a new file /tmp/<stem>-XXXXXX holding the data; empty when none could be made.
+// The path of a new file <stem>-XXXXXX of the working folder (scratch.h)
+// holding the data; empty when none could be made.
 inline std::string writeTemp(const char* stem, const uint8_t* data, size_t size) {
-    std::string name = std::string("/tmp/") + stem + "-XXXXXX";
+    std::string name = workPath(std::string(stem) + "-XXXXXX");
     int fd = mkstemp(name.data());
     if (fd < 0) return {};
     for (size_t done = 0; done < size;) {

@@ -32,7 +32,7 @@ bool setUp()
 {
     m_adinit();
     if (a7ReadTypeTables(KV_KIND_TABLES, -1) != 0) return false;
-    if (!fuzzsupport::openScratchDrawing("/tmp/kvfuzz-figures-XXXXXX")) return false;
+    if (!fuzzsupport::openScratchDrawing("kvfuzz-figures-XXXXXX")) return false;
     // Records 2-6: figures of a few kinds with some data words.
     for (int32_t code : {1, 5, 48, 100, 158}) {
         int32_t r = 0;

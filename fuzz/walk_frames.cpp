@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "scratch.h"
 #include "hlwad/stacks.h"
 #include "materials/api.h"
 #include "output/avi.h"
@@ -55,9 +56,9 @@ bool setup()
         (void)t;
     };
     kv::lateTable<ScheduleApi>().install(&gSchedule);
-    char name[] = "/tmp/kv-walk-frames-XXXXXX";
-    if (!mkdtemp(name)) return false;
-    const std::string file = std::string(name) + "/f.avi";
+    std::string name = kvfuzz::workPath("kv-walk-frames-XXXXXX");
+    if (!mkdtemp(name.data())) return false;
+    const std::string file = name + "/f.avi";
     return gWriter.openAviWith(kv::output::AviCodec::uncompressed, nullptr, 8, 8, file.c_str(), 1, 24, true) != nullptr;
 }
 

@@ -433,6 +433,21 @@ TEST_F(DirectPrint, WhiteOrGreyPrintsBlack)
     }
 }
 
+// A hatching lays at most a million lines, its families together: one of
+// half a million is drawn whole, a second as fine draws none (a damaged
+// hatching of many fine families printed for minutes).
+TEST_F(DirectPrint, AHatchingsFamiliesShareTheMillionLines)
+{
+    const Words diamond = {5000, 0, 10000, 5000, 5000, 10000, 0, 5000, 5000, 0};
+    const Words fine = family(0, 0, 0, 0, 10000.0 / 500500, 0.5f);
+    ASSERT_EQ(hatch(hatching2d({fine}, 0, diamond)), 0);
+    const int32_t one = gSpy.calls;
+    EXPECT_GT(one, 500000);
+    gSpy.calls = 0;
+    ASSERT_EQ(hatch(hatching2d({fine, fine}, 0, diamond)), 0);
+    EXPECT_EQ(gSpy.calls, one);
+}
+
 TEST_F(DirectPrint, NoRoomForTheAttributesDrawsNothing)
 {
     EXPECT_EQ(hatch(hatching2d({family(0, 0, 0.5, 0, 1, 0.5f)}), 5), 1);

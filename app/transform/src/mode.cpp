@@ -1197,6 +1197,9 @@ public:
         display_ = *saved_;
         display_.tempShow = sheetTempShow;
         display_.tempShowPreview = sheetTempShowPreview;
+        // The window's temporaries are filed under its own key, which the
+        // model display's removal does not look at: it would leave them shown.
+        display_.delt = aoDelTempAll;
         gSheetWindow = window;
         bqSetDisplay(&display_);
     }

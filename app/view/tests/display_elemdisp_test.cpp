@@ -284,7 +284,8 @@ TEST_F(ElemDisplay, AttributesWithoutAColourStartTheirListFromTheForeground)
 
 // The target's attribute records are the renderer's materials while the
 // element is played, and are dropped after it: a few records, and as many
-// as the target holds.
+// as the target holds. The list counts them in 8-byte words; taken as
+// 32-bit units only their first half (or a record cut short) arrived.
 TEST_F(ElemDisplay, TheTargetsAttributesAreTheMaterialsWhileTheElementPlays)
 {
     ASSERT_EQ(make(1, 1), 0);
@@ -310,7 +311,7 @@ TEST_F(ElemDisplay, TheTargetsAttributesAreTheMaterialsWhileTheElementPlays)
         SCOPED_TRACE(c.size());
         ASSERT_LE(c.size() * 2, size_t(DispTargetList::kAttrWords));
         list.attrList = 0;
-        list.attrCount = int32_t(c.size() * 2);
+        list.attrCount = int32_t(c.size());
         std::memcpy(list.attrs, c.data(), c.size() * sizeof(double));
         log().materials.clear();
         float out[7] = {};

@@ -284,6 +284,9 @@ TEST_F(Erase, DamageRepaintNeedsWholeBoxesAndDrawsFrontRecordsLast)
                                                        "glCallList(700)"}))
         << rec->log();
     EXPECT_EQ(count(rec->texts(), "glDisable(GL_SCISSOR_TEST)"), 1) << rec->log();
+    // What it drew goes to the rasterizer once, as it ends.
+    EXPECT_EQ(rec->count("glFlush"), 1) << rec->log();
+    EXPECT_EQ(rec->calls().back().name, "glFlush") << rec->log();
     // A key given is left out.
     rec->start();
     const int32_t skip[1] = {702};
@@ -338,6 +341,13 @@ TEST_F(Erase, DamageRepaintOverManyRecordsAsksAFewTimesAndLeavesTheKeysGivenOut)
     ASSERT_EQ(aopstb(1, boxes, 4, skip.data(), static_cast<int32_t>(skip.size())), 0);
     EXPECT_EQ(count(calledLists(), "glCallList(700)"), kRecords / 2);
     EXPECT_EQ(asked, 1);
+    // A smaller repaint in the buffers the big one left draws its own records only.
+    log().collected = {record(701, 0, 0, 1, 1), record(700, 0, 0, 1, 1)};
+    log().collectedWins = {1, 1};
+    log().collectedFlags = {3, 3};
+    rec->start();
+    ASSERT_EQ(aopstb(1, boxes, 4, nullptr, 0), 0);
+    EXPECT_EQ(calledLists(), (std::vector<std::string>{"glCallList(701)", "glCallList(700)"}));
 }
 
 TEST_F(Erase, DisplayModeFourWithAnOverrideDrawsTwoOverrideClasses)

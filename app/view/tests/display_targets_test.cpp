@@ -1,10 +1,12 @@
 // The display target list over windows made by awCreateWin.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "creation_fixture.h"
+#include "db/attrstack.h"
 #include "hlwaz/status.h"
 #include "view/displayhooks.h"
 #include "view/dispoptions.h"
@@ -28,6 +30,7 @@ int32_t f2i(float f)
 struct Log {
     int32_t classShown = 0;
     int32_t viewBoxFails = 0;
+    std::vector<int32_t> attrs;  // the key's attribute records, as the element gives them
 };
 Log& log()
 {
@@ -57,9 +60,10 @@ protected:
         ViewServices s = services();
         s.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 0; };
         kv::view::ElementHooks elements{};
-        elements.aoElemColour = [](int32_t, int32_t* list, int32_t*, int32_t, int32_t* words) -> int32_t {
-            *list = 0;
-            *words = 0;
+        elements.aoElemColour = [](int32_t, int32_t* list, int32_t* records, int32_t, int32_t* words) -> int32_t {
+            std::copy(log().attrs.begin(), log().attrs.end(), records);
+            *list = log().attrs.empty() ? 0 : 640;
+            *words = static_cast<int32_t>(log().attrs.size() / 2);
             return 0;
         };
         elements.aoClassShown = [](int32_t, int32_t) { return log().classShown; };
@@ -124,6 +128,26 @@ TEST_F(Targets, AKeyInTwoModelViewsIsCompiledByTheMasterOnce)
     ASSERT_EQ(aoDrawList(recs, wins, 2), 0);
     EXPECT_EQ(l.t[1].owner, 99);
     EXPECT_EQ(l.t[2].owner, 99);
+}
+
+// The key's attribute records, counted in 8-byte words, open a level of
+// the attribute stack whole: the width record after the line type and the
+// colour is in force (taken as 32-bit units, the level was refused).
+TEST_F(Targets, TheKeysAttributeRecordsArePushedWhole)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    ASSERT_EQ(enter(1, 700), 0);
+    log().attrs = {73, 1, 2, 0, 74, 2, 1, 5, 0, 0, 76, 1, f2i(0.5f), 0};
+    ASSERT_EQ(a7AttrTruncate(0), 0);
+    ASSERT_EQ(a7AttrPush(nullptr, 0), 0);
+    ASSERT_EQ(aoDispPrepare(700), 0);
+    EXPECT_EQ(aoDispTargets()->attrCount, 7);
+    EXPECT_EQ(a7AttrDepth(), 2);
+    int32_t width[4] = {}, n = 0;
+    ASSERT_EQ(a7AttrCurrentKind(76, width, 4, &n), 0);
+    ASSERT_EQ(n, 4);
+    EXPECT_EQ(width[2], f2i(0.5f));
+    a7AttrReset();
 }
 
 // A visible master window listed with one of its views: dropped only when

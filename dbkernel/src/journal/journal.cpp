@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "hlwa4/cell.h"
@@ -380,20 +381,67 @@ void freeStepsOlder(int32_t step) {
     }
 }
 
+// A step's body read in order a block at a time from the journal: the body
+// of a big step (tens of megabytes) read whole was a zero-filled vector of
+// fresh pages that every drop paid for.
+class BodyReader {
+public:
+    BodyReader(int32_t record, int32_t length) : cell_(record), left_(std::max(0, length - 10)) {}
+
+    // The next word; false past the end of the body or where it cannot be read.
+    bool next(int32_t* v) {
+        if (at_ == got_ && !refill()) return false;
+        *v = block_[at_++];
+        return true;
+    }
+    bool skip(int64_t n) {
+        while (n > 0) {
+            if (at_ == got_ && !refill()) return false;
+            const int32_t k = static_cast<int32_t>(std::min<int64_t>(n, got_ - at_));
+            at_ += k;
+            n -= k;
+        }
+        return true;
+    }
+    int64_t left() const { return left_ + (got_ - at_); }
+
+private:
+    static constexpr int32_t kBlock = 16384;
+
+    bool refill() {
+        if (left_ <= 0) return false;
+        const int32_t take = std::min(left_, kBlock);
+        InJournal j;
+        got_ = 0;
+        at_ = 0;
+        // The cursor reads take chains only; a tree is read at the position.
+        if (kv::store::pool(1, 5) == 2) {
+            m_a2gn2(cell_, pos_, take, block_.data(), &got_, &cell_, &pos_);
+        } else {
+            m_a2getn(cell_, pos_, take, block_.data(), &got_);
+            pos_ += got_;
+        }
+        left_ = got_ < take ? 0 : left_ - take;
+        return got_ > 0;
+    }
+
+    std::array<int32_t, kBlock> block_{};
+    int32_t cell_, pos_ = 11, left_;
+    int32_t got_ = 0, at_ = 0;
+};
+
 // Settles the entries of a discarded step: ids given back, parked cells
 // freed for real.
-void finish(std::vector<int32_t>& body) {
-    for (size_t s = 0; s + 2 <= body.size();) {
-        const int32_t kind = body[s];
-        const int32_t n = body[s + 1];
-        if (n < 0 || s + size_t(n) + 4 > body.size()) break;
-        const int32_t first = body[s + 2];
+void finish(BodyReader& body) {
+    int32_t kind = 0, n = 0, first = 0;
+    while (body.left() >= 2 && body.next(&kind) && body.next(&n)) {
+        if (n < 0 || int64_t{n} + 2 > body.left() || !body.next(&first)) break;
         if (kind == kKeyIdGiven && P().hooks.release) {
             P().hooks.release(first);
         } else if ((kind == kFree || kind == kTakeOut || kind == kCut) && P().mode == kRecord) {
             takeBackAndFree(first);
         }
-        s += size_t(n) + 4;
+        if (!body.skip(int64_t{n} + 1)) break;
     }
 }
 
@@ -401,15 +449,14 @@ void finish(std::vector<int32_t>& body) {
 void drop(int32_t step) {
     while (step > 0) {
         std::array<int32_t, 11> h{};
-        std::vector<int32_t> body;
         {
             InJournal j;
             h = readHeader(step);
-            body = readBody(step, h[2] / 4);
         }
         {
+            const auto body = std::make_unique<BodyReader>(step, h[2] / 4);
             Suspend s;
-            finish(body);
+            finish(*body);
         }
         {
             InJournal j;

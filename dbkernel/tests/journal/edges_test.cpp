@@ -165,6 +165,33 @@ TEST_F(JournalTest, CancelRollsBackFreesWhatItCreatedAndLeavesNoStep) {
     EXPECT_EQ(m_a2uundo(), -1);
 }
 
+// A step whose entries fill many blocks of the reader (tens of thousands of
+// words, entries across the blocks' edges) undone and then discarded by a
+// new step: every cell its undo parked goes to the free list, once, and the
+// records made before it keep their words.
+TEST_F(JournalTest, ADiscardedStepOfThousandsOfRecordsFreesEveryCellItParked) {
+    journal();
+    const int32_t kept = create({4, 5, 6});
+    ASSERT_EQ(m_a2ustart(), 0);
+    std::vector<int32_t> made;
+    for (int32_t k = 0; k < 7000; ++k) made.push_back(create({k + 1}));
+    ASSERT_EQ(m_a2uend(), 0);
+    ASSERT_EQ(m_a2uundo(), 0);
+    for (const int32_t id : {made.front(), made[5461], made.back()}) EXPECT_EQ(raw(id, 2), 0);
+    const int32_t parked = W(15), freeBefore = pool(1, 3);
+    ASSERT_GE(parked, 7000);
+
+    ASSERT_EQ(m_a2ustart(), 0);
+    ASSERT_EQ(m_a2put(kept, 2, 55), 0);
+    ASSERT_EQ(m_a2uend(), 0);
+    EXPECT_EQ(W(15), 0);
+    EXPECT_EQ(pool(1, 3), freeBefore + parked);
+    EXPECT_EQ(read(kept, 3), (std::vector<int32_t>{4, 55, 6}));
+    EXPECT_EQ(m_a2uredo(), -1);
+    ASSERT_EQ(m_a2uundo(), 0);
+    EXPECT_EQ(read(kept, 3), (std::vector<int32_t>{4, 5, 6}));
+}
+
 TEST_F(JournalTest, DeletedRecordReadsNotInUseAlsoAfterAnEarlierCancel) {
     journal();
     ASSERT_EQ(m_a2ustart(), 0);

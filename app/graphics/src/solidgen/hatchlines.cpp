@@ -13,8 +13,9 @@
 //  - Every walk ends: a pattern whose period is not above 1e-12, or that
 //    would take more than kMaxPatternSteps steps along one piece, is drawn
 //    solid; a spacing within the length tolerance or below the resolution
-//    of the region's heights, or one that would lay more than kMaxLines
-//    lines across the region, draws no line; the lines end on their count.
+//    of the region's heights, or one that would take the hatching past
+//    kMaxLines lines across the region (its families together), draws no
+//    line; the lines end on their count.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -349,7 +350,11 @@ private:
         double y0 = k * db, xs0 = k * da;
         if (y0 > box[1] - eps_) y0 -= db, xs0 -= da;
         const double span = (box[3] - y0) / db;
-        if (!(span < kMaxLines)) return 0;
+        // The families share the lines: a family is a few words of the
+        // record, and a limit of its own would let a short record lay
+        // millions of lines.
+        if (!(span < linesLeft_)) return 0;
+        linesLeft_ -= span;
         // A spacing below the resolution of the heights it is added to
         // would lay every line on the first.
         if (!(y0 + db > y0) || !(box[3] + db > box[3])) return 0;
@@ -441,6 +446,7 @@ private:
     int dim_ = 3;
     bool direct_ = false;
     double eps_ = lengthTolerance();
+    double linesLeft_ = kMaxLines;
     double frame_[12] = {};
     double line_[12] = {};
     WorkArray work_, lineBuf_;

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "kvtest/tempdir.h"
 #include "sfc/records.h"
 #include "sfc/sxflib.h"
 #include "writer/writer.h"
@@ -34,12 +35,14 @@ int openFile(const std::string& path, int mode = 0)
     return SXFopen_part21(path.c_str(), mode, 0.001, 0.001, 0.0, 2, 1, t1, t2, t3, t4);
 }
 
-// A file of the given bytes in the temporary folder.
+// A file of the given bytes in a folder of the test program's own, removed
+// when the program ends.
 std::string tempFile(const std::string& name, const std::string& bytes)
 {
-    const auto path = std::filesystem::temp_directory_path() / ("sfc_" + std::to_string(getpid()) + "_" + name);
+    static const kvtest::TempDir dir;
+    const std::string path = dir.file(name);
     std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
+    return path;
 }
 
 std::string wrap(const std::string& data)

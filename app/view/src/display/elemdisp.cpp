@@ -168,11 +168,12 @@ public:
     }
     DisplayScope(const DisplayScope&) = delete;
     DisplayScope& operator=(const DisplayScope&) = delete;
-    void takeMaterials(const int32_t* words, int32_t n)
+    // units: 32-bit units, two to a record word.
+    void takeMaterials(const int32_t* words, int32_t units)
     {
         // Taken for every figure displayed, mostly a few records: those go
         // through the stack, not the heap.
-        const size_t count = static_cast<size_t>(std::max(n / 2, 0));
+        const size_t count = static_cast<size_t>(std::max(units / 2, 0));
         std::array<double, 64> small;
         std::vector<double> large;
         double* records = small.data();
@@ -303,7 +304,7 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
             foregroundColour();
             plainLine();
         }
-        if (list.attrCount > 0) scope.takeMaterials(list.attrs, list.attrCount);
+        if (list.attrCount > 0) scope.takeMaterials(list.attrs, list.attrUnits());
     }
     int32_t flags = 0;
     int32_t status = 0;

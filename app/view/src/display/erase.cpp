@@ -14,10 +14,12 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "colourentry.h"
 #include "hlwaz/diag.h"
+#include "kvui/gl.h"
 #include "hlwaz/status.h"
 #include "view/boxcache.h"
 #include "view/dispoptions.h"
@@ -147,6 +149,31 @@ struct Collected {
     int32_t n = 0;
 };
 
+// The buffers of a repaint, kept for the next one (a repaint inside one
+// takes others): filled anew for each, a big window's were zero-filled
+// megabytes per repaint. The query writes every record it reports.
+class LentBuffers {
+public:
+    LentBuffers()
+    {
+        if (spare().empty()) return;
+        c_ = std::move(spare().back());
+        spare().pop_back();
+    }
+    ~LentBuffers() { spare().push_back(std::move(c_)); }
+    LentBuffers(const LentBuffers&) = delete;
+    LentBuffers& operator=(const LentBuffers&) = delete;
+    Collected* get() { return c_.get(); }
+
+private:
+    static std::vector<std::unique_ptr<Collected>>& spare()
+    {
+        static std::vector<std::unique_ptr<Collected>> s;
+        return s;
+    }
+    std::unique_ptr<Collected> c_ = std::make_unique<Collected>();
+};
+
 // aoqdpr into buffers that grow while it reports them full: four times as
 // large a try (not by 1,000 records, which asked again as many times as a
 // window holds thousands of records; each try asks the whole query, so
@@ -160,9 +187,12 @@ bool collect(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, Co
     static int32_t lastNeed = kFirstCapacity;
     int32_t capacity = std::clamp(lastNeed, kFirstCapacity, kMaxCapacity);
     for (;;) {
-        c->recs.assign(static_cast<size_t>(capacity) * kRecWords, 0);
-        c->windows.assign(static_cast<size_t>(capacity), 0);
-        c->flags.assign(static_cast<size_t>(capacity), 0);
+        const auto atLeast = [](std::vector<int32_t>& v, size_t size) {
+            if (v.size() < size) v.resize(size);
+        };
+        atLeast(c->recs, static_cast<size_t>(capacity) * kRecWords);
+        atLeast(c->windows, static_cast<size_t>(capacity));
+        atLeast(c->flags, static_cast<size_t>(capacity));
         c->n = 0;
         const int32_t r = kv::view::highlightHooks().aoqdpr(a, box, 4, keys, nKeys, c->recs.data(), c->windows.data(),
                                                             c->flags.data(), capacity, &c->n);
@@ -319,7 +349,8 @@ bool paintBox(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, b
             ajwCallLists(rec, 1);
         }
     }
-    Collected c;
+    LentBuffers lent;
+    Collected& c = *lent.get();
     if (!collect(a, box, keys, nKeys, &c)) return false;
     // The keys given are left out (the removal repaints without them).
     std::vector<int32_t> left;
@@ -653,6 +684,8 @@ int32_t aopstb(int32_t a0, const float* boxes, int32_t nFloats, const int32_t* k
     }
     awMakeCurrent(a0, 0);
     awScissor(0, nullptr);
+    // Drawn on the driver's threads while the command goes on.
+    kvui::gl::startDrawing();
     return 0;
 }
 

@@ -25,6 +25,7 @@
 #include "hlwa6/triangulate.h"
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
+#include "kvui/gl.h"
 #include "view/boxcache.h"
 #include "view/checks.h"
 #include "view/dispjournal.h"
@@ -800,6 +801,8 @@ int32_t aopstw(int32_t T, int32_t view)
                 if (p.m == 0 || p.m == 3) t.renderSwitches[s][0] = savedTrans;
                 if (p.interrupted) break;
             }
+            // Drawn on the driver's threads while the command goes on.
+            if (!stages.empty()) kvui::gl::startDrawing();
             if (!stages.empty() && stages.back().mode == -2) aoBoxCacheDrop(0);
             if (p.cls > 0) aoEdgeFaceState(T, 0, p.cls), p.cls = 0;
             gPasses = 0;

@@ -63,11 +63,11 @@ void applyAttributes(int32_t key, bool windows)
     int32_t list = 0, words = 0;
     if (kv::view::elementHooks().aoElemColour(key, &list, gList.attrs, DispTargetList::kAttrWords, &words) == 0) {
         gList.attrList = list;
-        gList.attrCount = std::clamp(words, 0, DispTargetList::kAttrWords);
+        gList.attrCount = std::clamp(words, 0, DispTargetList::kAttrWords / 2);
     }
     if (gList.attrCount > 0) {
         a7AttrTruncate(1);
-        a7AttrPush(gList.attrs, gList.attrCount);
+        a7AttrPush(gList.attrs, gList.attrUnits());
     }
     if (windows) ajwSetMaterial(gList.attrCount > 0 ? gList.attrs : nullptr, gList.attrUnits());
 }

@@ -126,6 +126,11 @@ void damageFront(int x, int y, int width, int height);
 // composite, composites it again.
 void flush();
 void finish();
+// What the current context has drawn goes to the driver's rasterizer now,
+// nothing copied or waited for: a software driver draws it on its own
+// threads while the caller goes on, not when the picture is next taken
+// (contexts switched are not flushed). Not while a list is compiled.
+void startDrawing();
 // glReadPixels from the read buffer of the current window.
 void readPixels(int x, int y, int width, int height, uint32_t format, uint32_t type, void* pixels);
 // SwapBuffers of the current window's hinted rectangles (or its whole

@@ -1204,6 +1204,9 @@ void flush() {
 void finish() {
     if (st().current) flushWith([] { glFinish(); });
 }
+void startDrawing() {
+    if (const GlContext* c = st().current; c && !c->compiling) glFlush();
+}
 
 void readPixels(int x, int y, int width, int height, uint32_t format, uint32_t type, void* pixels) {
     Drawable* d = nullptr;
