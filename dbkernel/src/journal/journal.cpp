@@ -83,7 +83,8 @@ struct Process {
     int32_t recordSwitch = 0;
     int32_t mode = kRecord;
     int32_t failed = 0;
-    std::vector<int32_t> created;
+    std::vector<int32_t> created;  // the cells of createdBits, to clear them
+    std::vector<uint64_t> createdBits;
     int32_t createdCount = 0;
     int32_t createdLimit = kCreatedLimit;
     std::vector<int32_t> snapshot;   // 2 x capacity words
@@ -195,25 +196,36 @@ int32_t append(const int32_t* words, int32_t n) {
     return p.queued.size() >= kQueuedWords ? flushQueued() : 0;
 }
 
+// The cells of the step's records, one bit a cell id: every recorded write
+// asks whether its cell is one, and a step can make many thousands.
+bool createdBit(const Process& p, int32_t cell) {
+    const size_t k = size_t(cell) / 64;
+    return cell > 0 && k < p.createdBits.size() && ((p.createdBits[k] >> (size_t(cell) % 64)) & 1) != 0;
+}
+
+// Forgets the cells of the steps before: the list names every bit set.
+void forgetCreated(Process& p) {
+    for (const int32_t cell : p.created) p.createdBits[size_t(cell) / 64] = 0;
+    p.created.clear();
+}
+
 void noteCreated(int32_t cell) {
     Process& p = P();
+    if (p.createdCount == 0 && !p.created.empty()) forgetCreated(p);
     if (p.createdCount < 0) {
         --p.createdCount;
     } else if (p.createdCount >= p.createdLimit) {
         p.createdCount = -(p.createdCount + 1);
-    } else {
-        // Kept sorted: every recorded write asks whether its cell is here.
-        p.created.resize(size_t(p.createdCount));
-        p.created.insert(std::upper_bound(p.created.begin(), p.created.end(), cell), cell);
+    } else if (cell > 0 && !createdBit(p, cell)) {
+        const size_t k = size_t(cell) / 64;
+        if (k >= p.createdBits.size()) p.createdBits.resize(std::max(k + 1, 2 * p.createdBits.size()), 0);
+        p.createdBits[k] |= uint64_t{1} << (size_t(cell) % 64);
+        p.created.push_back(cell);
         ++p.createdCount;
     }
 }
 
-bool createdInStep(const Process& p, int32_t cell) {
-    if (p.createdCount <= 0) return false;
-    const auto end = p.created.begin() + p.createdCount;
-    return std::binary_search(p.created.begin(), end, cell);
-}
+bool createdInStep(const Process& p, int32_t cell) { return p.createdCount > 0 && createdBit(p, cell); }
 bool createdInStep(int32_t cell) { return createdInStep(P(), cell); }
 
 // Frees a live chain from cell for real, unrecorded.
@@ -724,6 +736,7 @@ int32_t& recordSwitch() { return P().recordSwitch; }
 int32_t& replayMode() { return P().mode; }
 int32_t& stepFailed() { return P().failed; }
 int32_t& createdCount() { return P().createdCount; }
+int32_t& createdLimit() { return P().createdLimit; }
 void setKeyFileHooks(const KeyFileHooks& hooks) {
     const bool any = hooks.snap || hooks.apply || hooks.release || hooks.releaseKept;
     P().hooks = any ? hooks : linkedKeyFiles();
@@ -1013,7 +1026,7 @@ int32_t m_a2ustart(void) {
     W(13) = 11;
     P().failed = 0;
     P().createdCount = 0;
-    P().created.clear();
+    forgetCreated(P());
     P().pending = false;
     P().queued.clear();
     W(2) = 1;

@@ -11,7 +11,9 @@ constexpr int32_t kStateWords = 15;
 // The value parked cells carry in word 2: the word of a cell not in use, so
 // that a parked record never reads as alive.
 constexpr int32_t kParkedMark = 0;
-constexpr int32_t kCreatedLimit = 500;
+// The records of a step the journal knows it made, whose writes it need not
+// record: undo parks them whole. Beyond the limit every write is recorded.
+constexpr int32_t kCreatedLimit = 1 << 22;
 
 // Entry kinds.
 enum Kind : int32_t {
@@ -31,6 +33,7 @@ int32_t& recordSwitch();   // 0 record, 1 suspended, -1 paused
 int32_t& replayMode();
 int32_t& stepFailed();
 int32_t& createdCount();
+int32_t& createdLimit();  // 0 in after-image steps
 
 // What the journal needs of the key-file layer. Without hooks the key files
 // hold nothing the journal must keep: the snapshot is empty.

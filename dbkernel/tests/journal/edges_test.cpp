@@ -30,8 +30,15 @@ TEST_F(JournalTest, RecordCreatedAndWrittenInOneStepComesBackUnderItsId) {
     EXPECT_EQ(W(15), 0);
 }
 
-TEST_F(JournalTest, WritesAreRecordedOnceAStepHasCreatedMoreThanFiveHundredRecords) {
+TEST_F(JournalTest, WritesAreRecordedOnceAStepHasCreatedMoreRecordsThanTheLimit)
+{
     journal();
+    // The limit made small: the real one is millions of records.
+    struct Limit {
+        int32_t saved = jn::createdLimit();
+        Limit() { jn::createdLimit() = 500; }
+        ~Limit() { jn::createdLimit() = saved; }
+    } limit;
     ASSERT_EQ(m_a2ustart(), 0);
     std::vector<int32_t> made;
     auto make = [&made] {
@@ -60,6 +67,40 @@ TEST_F(JournalTest, WritesAreRecordedOnceAStepHasCreatedMoreThanFiveHundredRecor
     };
     const Case cases[] = {{made[0], 9}, {made[499], 9}, {made[500], 9}, {made[501], 9}};
     for (const Case& c : cases) EXPECT_EQ(wordsAdded(c.record, 2), c.added) << c.record;
+    ASSERT_EQ(m_a2uend(), 0);
+}
+
+// A box split makes tens of thousands of records in one step: writes into
+// any of them are no entries, and undo and redo give every one back.
+TEST_F(JournalTest, AStepOfManyNewRecordsRecordsNoWriteIntoThemAndGivesThemAllBack)
+{
+    const int32_t old = create({1, 2, 3});
+    journal();
+    ASSERT_EQ(m_a2ustart(), 0);
+    std::vector<int32_t> made;
+    for (int i = 0; i < 5000; ++i) made.push_back(create({i, i + 1}));
+    int32_t before = 0, after = 0;
+    ASSERT_EQ(m_a2urdsiz(&before), 0);
+    for (size_t i = 0; i < made.size(); ++i) ASSERT_EQ(m_a2put(made[i], 2, -static_cast<int32_t>(i)), 0);
+    ASSERT_EQ(m_a2urdsiz(&after), 0);
+    EXPECT_EQ(after, before) << "the writes of the step's own records";
+    ASSERT_EQ(m_a2put(old, 2, 20), 0);
+    ASSERT_EQ(m_a2urdsiz(&after), 0);
+    EXPECT_EQ(after, before + 9) << "a record older than the step is written by an entry";
+    ASSERT_EQ(m_a2uend(), 0);
+    ASSERT_EQ(m_a2uundo(), 0);
+    EXPECT_EQ(read(old, 3), (std::vector<int32_t>{1, 2, 3}));
+    for (const int32_t cell : {made.front(), made[2500], made.back()}) EXPECT_EQ(raw(cell, 2), 0) << cell;
+    ASSERT_EQ(m_a2uredo(), 0);
+    EXPECT_EQ(read(old, 3), (std::vector<int32_t>{1, 20, 3}));
+    for (const size_t i : {size_t{0}, size_t{2500}, made.size() - 1})
+        EXPECT_EQ(read(made[i], 2), (std::vector<int32_t>{static_cast<int32_t>(i), -static_cast<int32_t>(i)})) << i;
+    // The next step starts with none of them counted as its own.
+    ASSERT_EQ(m_a2ustart(), 0);
+    ASSERT_EQ(m_a2urdsiz(&before), 0);
+    ASSERT_EQ(m_a2put(made[0], 1, 7), 0);
+    ASSERT_EQ(m_a2urdsiz(&after), 0);
+    EXPECT_EQ(after, before + 9);
     ASSERT_EQ(m_a2uend(), 0);
 }
 
