@@ -212,6 +212,12 @@ bool oneColour(const uint8_t* dib, size_t size, uint32_t* colour)
 
 }  // namespace
 
+void BandWriter::Capture::pack()
+{
+    if (!packed) packRgba(rgba.data(), width, height, reinterpret_cast<uint8_t*>(words.data()));
+    packed = true;
+}
+
 int32_t BandWriter::capture(int32_t window, int32_t x, int32_t y, int32_t width, int32_t height)
 {
     // Into a buffer no band being written uses.
@@ -282,8 +288,7 @@ int32_t BandWriter::capture(int32_t window, int32_t x, int32_t y, int32_t width,
 
 int32_t BandWriter::code(Capture& c, int32_t kind, bool blank, std::vector<uint8_t>& file)
 {
-    if (!c.packed) packRgba(c.rgba.data(), c.width, c.height, reinterpret_cast<uint8_t*>(c.words.data()));
-    c.packed = true;
+    c.pack();
     const auto* dib = reinterpret_cast<const uint8_t*>(c.words.data());
     uint32_t colour = 0;
     const bool uniform = oneColour(dib, c.bytes, &colour);
@@ -344,8 +349,7 @@ void BandWriter::save(int32_t kind, const std::string& path, bool blank)
         // Their coders keep the status word: they stay on the job's thread,
         // after the bands before.
         wait();
-        if (!c.packed) packRgba(c.rgba.data(), c.width, c.height, reinterpret_cast<uint8_t*>(c.words.data()));
-        c.packed = true;
+        c.pack();
         if (blank) blankRefused_ = true;  // not kept: drawn every time
         const auto* dib = reinterpret_cast<const uint8_t*>(c.words.data());
         finished(kind == 2 ? writeCpcFile(dib, static_cast<int32_t>(c.bytes), path.c_str())

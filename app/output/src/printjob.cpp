@@ -601,9 +601,13 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
         j.progressOpen = true;
         mySetScreenPixels(j.device[0], j.device[1]);
 
-        auto render = [&](const double* e) {
+        // The job's windows set to show the extents e.
+        auto frame = [&](const double* e) {
             setExtents(j.clone, e, brPrintScale);
             if (j.gl != 0) setExtents(j.gl, e, brPrintScale);
+        };
+        auto render = [&](const double* e) {
+            frame(e);
             awSelectGL(drawn, drawn);
             awLoadViewMatrices(drawn);
             aoBoxCacheDrop(0);
@@ -636,8 +640,7 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
             if (set.brBandKind == 0 || set.brBandKind == 1) {
                 double e[4];
                 tileExtents(0, 0, e);
-                setExtents(j.clone, e, brPrintScale);
-                if (j.gl != 0) setExtents(j.gl, e, brPrintScale);
+                frame(e);
                 std::vector<std::array<float, 4>> boxes;
                 if (aoPrintDrawnBoxes(window, j.clone, boxes))
                     drawnIn = tilesMet(boxes, left, top, ux, uy, tw, th, rows, columns);

@@ -90,6 +90,7 @@ private:
         size_t bytes = 0;  // of the DIB; 0 while nothing is captured
         int32_t width = 0, height = 0;
         bool packed = true;
+        void pack();  // the RGBA rows into the DIB, when they came so
     };
     // A band of one colour, coded.
     struct Uniform {
