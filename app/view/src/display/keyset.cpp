@@ -752,6 +752,70 @@ int32_t kvview::idxPutOverKnown(KeySetNo ks, const int32_t rec[11], int32_t w, c
     return putOver(ks, rec, false, w, vb);
 }
 
+namespace {
+
+// Whether the keys (the first word of each stride words) strictly ascend.
+bool ascending(const int32_t* words, int32_t n, std::size_t stride)
+{
+    for (int32_t i = 1; i < n; ++i)
+        if (words[std::size_t(i) * stride] <= words[std::size_t(i - 1) * stride]) return false;
+    return true;
+}
+
+// The held records of ks, read whole into old; false (azerr as saved) when
+// they cannot be.
+bool readWhole(KeySetNo ks, int32_t held, int32_t saved, std::vector<int32_t>* old)
+{
+    if (kvview::keySetRecords(ks, old) && old->size() == std::size_t(held) * 11) return true;
+    azerr = saved;
+    return false;
+}
+
+// Fills the set block b with count records in full nodes, growing the pool
+// until they fit. A refusal leaves azerr and the status as they were: false
+// when the pool cannot grow or the fill fails otherwise.
+bool fillWhole(Storage& s, int32_t* b, const int32_t* recs, int32_t count, int32_t saved, int32_t status)
+{
+    for (;;) {
+        const int32_t r = m_k0fill(s.poolDesc, s.pool, b, recs, count);
+        if (r == 0) return true;
+        azerr = saved;
+        b[kStatusWord - 1] = status;
+        if (r != 6 || !grow(s.pool, s.poolDesc, poolStep(s.poolDesc), s.cellLimit)) return false;
+    }
+}
+
+// Rewrites ks whole as the count records; false with the set as it was
+// (its held records of old) when the pool cannot hold them.
+bool rewrite(KeySetNo ks, const int32_t* recs, int32_t count, const std::vector<int32_t>& old, int32_t held,
+             int32_t saved)
+{
+    Storage& s = st();
+    int32_t* b = block(ks);
+    const int32_t status = m_k0sts(b);
+    m_k0adel(s.poolDesc, s.pool, b);
+    bump(ks);
+    if (fillWhole(s, b, recs, count, saved, status)) return true;
+    // The set as it was: its records take no more cells in full nodes than
+    // they took before.
+    if (m_k0fill(s.poolDesc, s.pool, b, old.data(), held) != 0)
+        for (int32_t i = 0; i < held; ++i) kernelPut(ks, old[std::size_t(i) * 11], &old[std::size_t(i) * 11], "OVER");
+    azerr = saved;
+    b[kStatusWord - 1] = status;
+    return false;
+}
+
+// The box cache after n records put (as after each idxPutOverKnown).
+void cachePut(KeySetNo ks, const int32_t* recs, int32_t n, const int32_t* windows, const float* boxes)
+{
+    const int32_t owner = aoIdxOwner(ks), elemKey = aoIdxElemKey(ks);
+    for (int32_t i = 0; i < n; ++i)
+        kvview::boxCachePutKnown(owner, elemKey, recs + std::size_t(i) * 11, windows[i],
+                                 windows[i] != 0 ? boxes + std::size_t(i) * 6 : nullptr);
+}
+
+}  // namespace
+
 int32_t kvview::idxFillNew(KeySetNo ks, const int32_t* recs, int32_t n, const int32_t* windows, const float* boxes)
 {
     Storage& s = st();
@@ -759,26 +823,13 @@ int32_t kvview::idxFillNew(KeySetNo ks, const int32_t* recs, int32_t n, const in
     int32_t* b = block(ks);
     int32_t held = 0;
     m_k0qrn(b, &held);
-    if (held != 0 || b[kEntryWordsWord - 1] != 11) return 1;
-    for (int32_t i = 1; i < n; ++i)
-        if (recs[std::size_t(i) * 11] <= recs[std::size_t(i - 1) * 11]) return 1;
+    if (held != 0 || b[kEntryWordsWord - 1] != 11 || !ascending(recs, n, 11)) return 1;
     reservePool();
     raiseKeyBound(ks, recs[std::size_t(n - 1) * 11]);
-    // The fill takes no cell unless all it needs are there: the pool grows
-    // until they are. A refusal leaves the status as it found it.
-    const int32_t saved = azerr, status = m_k0sts(b);
-    for (;;) {
-        const int32_t r = m_k0fill(s.poolDesc, s.pool, b, recs, n);
-        if (r == 0) break;
-        azerr = saved;
-        b[kStatusWord - 1] = status;
-        if (r != 6 || !grow(s.pool, s.poolDesc, poolStep(s.poolDesc), s.cellLimit)) return 1;
-    }
+    // The fill takes no cell unless all it needs are there.
+    if (!fillWhole(s, b, recs, n, azerr, m_k0sts(b))) return 1;
     bump(ks);
-    const int32_t owner = aoIdxOwner(ks), elemKey = aoIdxElemKey(ks);
-    for (int32_t i = 0; i < n; ++i)
-        kvview::boxCachePutKnown(owner, elemKey, recs + std::size_t(i) * 11, windows[i],
-                                 windows[i] != 0 ? boxes + std::size_t(i) * 6 : nullptr);
+    cachePut(ks, recs, n, windows, boxes);
     return 0;
 }
 
@@ -789,15 +840,10 @@ int32_t kvview::idxDeleteMany(KeySetNo ks, const int32_t* keys, int32_t n, int32
     int32_t* b = block(ks);
     int32_t held = 0;
     m_k0qrn(b, &held);
-    if (held == 0 || b[kEntryWordsWord - 1] != 11 || int64_t{n} * 4 < held) return 1;
-    for (int32_t i = 1; i < n; ++i)
-        if (keys[i] <= keys[i - 1]) return 1;
+    if (held == 0 || b[kEntryWordsWord - 1] != 11 || int64_t{n} * 4 < held || !ascending(keys, n, 1)) return 1;
     std::vector<int32_t> old;
     const int32_t saved = azerr;
-    if (!keySetRecords(ks, &old) || old.size() != std::size_t(held) * 11) {
-        azerr = saved;
-        return 1;
-    }
+    if (!readWhole(ks, held, saved, &old)) return 1;
     std::vector<int32_t> kept;
     kept.reserve(old.size());
     std::fill(taken, taken + n, uint8_t{0});
@@ -814,20 +860,7 @@ int32_t kvview::idxDeleteMany(KeySetNo ks, const int32_t* keys, int32_t n, int32
         }
     }
     if (gone == 0) return 0;
-    const int32_t status = m_k0sts(b);
-    m_k0adel(s.poolDesc, s.pool, b);
-    bump(ks);
-    for (;;) {
-        const int32_t r = m_k0fill(s.poolDesc, s.pool, b, kept.data(), held - gone);
-        if (r == 0) break;
-        azerr = saved;
-        b[kStatusWord - 1] = status;
-        if (r == 6 && grow(s.pool, s.poolDesc, poolStep(s.poolDesc), s.cellLimit)) continue;
-        if (m_k0fill(s.poolDesc, s.pool, b, old.data(), held) != 0)
-            for (int32_t i = 0; i < held; ++i)
-                kernelPut(ks, old[std::size_t(i) * 11], &old[std::size_t(i) * 11], "OVER");
-        azerr = saved;
-        b[kStatusWord - 1] = status;
+    if (!rewrite(ks, kept.data(), held - gone, old, held, saved)) {
         std::fill(taken, taken + n, uint8_t{0});
         return 1;
     }
@@ -851,15 +884,10 @@ int32_t kvview::idxPutMany(KeySetNo ks, const int32_t* recs, int32_t n, const in
     m_k0qrn(b, &held);
     if (held == 0) return idxFillNew(ks, recs, n, windows, boxes);
     // Few records go in one by one: the set is read and written whole.
-    if (b[kEntryWordsWord - 1] != 11 || int64_t{n} * 4 < held) return 1;
-    for (int32_t i = 1; i < n; ++i)
-        if (recs[std::size_t(i) * 11] <= recs[std::size_t(i - 1) * 11]) return 1;
+    if (b[kEntryWordsWord - 1] != 11 || int64_t{n} * 4 < held || !ascending(recs, n, 11)) return 1;
     std::vector<int32_t> old;
     const int32_t saved = azerr;
-    if (!keySetRecords(ks, &old) || old.size() != std::size_t(held) * 11) {
-        azerr = saved;
-        return 1;
-    }
+    if (!readWhole(ks, held, saved, &old)) return 1;
     // The set's records and the new ones by key, a new one in place of a
     // record of its key (as a put over it).
     std::vector<int32_t> all;
@@ -881,27 +909,7 @@ int32_t kvview::idxPutMany(KeySetNo ks, const int32_t* recs, int32_t n, const in
     const auto count = static_cast<int32_t>(all.size() / 11);
     reservePool();
     raiseKeyBound(ks, recs[std::size_t(n - 1) * 11]);
-    const int32_t status = m_k0sts(b);
-    m_k0adel(s.poolDesc, s.pool, b);
-    bump(ks);
-    for (;;) {
-        const int32_t r = m_k0fill(s.poolDesc, s.pool, b, all.data(), count);
-        if (r == 0) break;
-        azerr = saved;
-        b[kStatusWord - 1] = status;
-        if (r == 6 && grow(s.pool, s.poolDesc, poolStep(s.poolDesc), s.cellLimit)) continue;
-        // The set as it was: its records take no more cells in full nodes
-        // than they took before.
-        if (m_k0fill(s.poolDesc, s.pool, b, old.data(), held) != 0)
-            for (int32_t i = 0; i < held; ++i)
-                kernelPut(ks, old[std::size_t(i) * 11], &old[std::size_t(i) * 11], "OVER");
-        azerr = saved;
-        b[kStatusWord - 1] = status;
-        return 1;
-    }
-    const int32_t owner = aoIdxOwner(ks), elemKey = aoIdxElemKey(ks);
-    for (int32_t i = 0; i < n; ++i)
-        kvview::boxCachePutKnown(owner, elemKey, recs + std::size_t(i) * 11, windows[i],
-                                 windows[i] != 0 ? boxes + std::size_t(i) * 6 : nullptr);
+    if (!rewrite(ks, all.data(), count, old, held, saved)) return 1;
+    cachePut(ks, recs, n, windows, boxes);
     return 0;
 }

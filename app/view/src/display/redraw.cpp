@@ -550,14 +550,14 @@ int32_t aordk0(int32_t w0, int32_t mode, const int32_t* keys, const int32_t* key
                     const uint32_t replaced =
                         (item.rec[7] & kCarried) == (rec[7] & kCarried) ? kvui::gl::takeListName(e) : 0;
                     restored = replaced != 0 && kvui::gl::putListName(e, item.name);
-                    if (restored) shelved.keepReplaced(w, e, replaced, rec);
-                    else if (replaced != 0) kvui::gl::putListName(e, replaced);
                     if (restored) {
+                        shelved.keepReplaced(w, e, replaced, rec);
                         std::memcpy(rec, item.rec, sizeof rec);
                         int32_t conv = 0;
                         aoGetConvMode(&conv);
                         if (WinRestoreMode != 0 || conv != 1) aorbal(w, e);
                     } else {
+                        if (replaced != 0) kvui::gl::putListName(e, replaced);
                         kvui::gl::dropListName(item.name);
                     }
                 }
