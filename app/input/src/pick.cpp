@@ -740,67 +740,59 @@ int32_t hitTest(int32_t window, const double* point, double aperture, int32_t ev
                 break;
             }
         }
-        if (kept) {
-            const int32_t mark = gBuffer.length;
-            Hit best;
-            bool any = false;
-            bool grown = measureShape(window, point, a, key, shape, &best, &any);
-            if (grown && any && (SnapSettings[6] & 1) != 0 && shape.solidClass) {
-                const double radius = (SnapSettings[6] & 3) == 3 ? (box[3] - box[0]) + (box[4] - box[1]) : a;
-                grown = measureProfile(window, point, radius, key, shape.profile,
-                                       static_cast<int32_t>(shape.profileWords), mark, &best);
-            }
-            if (any) found.add(best);
-            if (!grown) {
-                aoReleaseTempRecs();
-                status = 1;
-                break;
-            }
-            continue;
-        }
-        if (screenSize) {
-            agSetRealOption(112, pixelX / displayScale(window));
-            agSetRealOption(105, 1.0);
-        } else if (options) {
-            agSetRealOption(112, option112);
-            agSetRealOption(105, option105);
-        }
-        int32_t words = 0;
-        {
-            // The display records become a stream with the conversion's own mode.
-            IntOptionScope conversion(8, 1028);
-            aoSetPickRecord(window, e);
-            const int32_t read = pickHooks().aoElemGeometry(window, key, geometry.data(), kGeometryWords, &words);
-            aoSetPickRecord(0, nullptr);
-            if (read != 0 || words <= 0) continue;
-        }
-        const int32_t mark = gBuffer.length;
         Hit best;
         bool any = false;
         bool grown = true;
-        if (key > 0) {
-            static PickShape fresh;
-            fresh.clear();
-            grown =
-                measureMembers(window, point, a, key, geometry.data(), words, &best, &any, shapes ? &fresh : nullptr);
-            // Kept with what a later pick's profile pass reads of the element.
-            const bool solidClass = m_a4gci1(key) == 1;
-            const double* profile = nullptr;
-            int32_t profileWords = 0;
-            if (solidClass && ((grown && any && (SnapSettings[6] & 1) != 0) || shapes))
-                profileWords = profileOf(geometry.data(), words, &profile);
-            if (shapes && grown) {
-                fresh.screenSize = screenSize;
-                fresh.solidClass = solidClass;
-                fresh.profile.assign(profile, profile + profileWords);
-                shapes->keep(key, fresh);
-            }
-            if (grown && any && (SnapSettings[6] & 1) != 0 && solidClass) {
-                const double radius = (SnapSettings[6] & 3) == 3 ? (box[3] - box[0]) + (box[4] - box[1]) : a;
-                grown = measureProfile(window, point, radius, key, profile, profileWords, mark, &best);
-            }
+        int32_t mark = gBuffer.length;
+        // What the profile pass measures of a solid.
+        bool solidClass = false;
+        const double* profile = nullptr;
+        int32_t profileWords = 0;
+        if (kept) {
+            grown = measureShape(window, point, a, key, shape, &best, &any);
+            solidClass = shape.solidClass;
+            profile = shape.profile;
+            profileWords = static_cast<int32_t>(shape.profileWords);
         } else {
-            grown = measureStream(window, point, a, key, 0.0f, geometry.data(), words, Member{}, &best, &any);
+            if (screenSize) {
+                agSetRealOption(112, pixelX / displayScale(window));
+                agSetRealOption(105, 1.0);
+            } else if (options) {
+                agSetRealOption(112, option112);
+                agSetRealOption(105, option105);
+            }
+            int32_t words = 0;
+            {
+                // The display records become a stream with the conversion's own mode.
+                IntOptionScope conversion(8, 1028);
+                aoSetPickRecord(window, e);
+                const int32_t read = pickHooks().aoElemGeometry(window, key, geometry.data(), kGeometryWords, &words);
+                aoSetPickRecord(0, nullptr);
+                if (read != 0 || words <= 0) continue;
+            }
+            mark = gBuffer.length;
+            if (key > 0) {
+                static PickShape fresh;
+                fresh.clear();
+                grown = measureMembers(window, point, a, key, geometry.data(), words, &best, &any,
+                                       shapes ? &fresh : nullptr);
+                // Kept with what a later pick's profile pass reads of the element.
+                solidClass = m_a4gci1(key) == 1;
+                if (solidClass && ((grown && any && (SnapSettings[6] & 1) != 0) || shapes))
+                    profileWords = profileOf(geometry.data(), words, &profile);
+                if (shapes && grown) {
+                    fresh.screenSize = screenSize;
+                    fresh.solidClass = solidClass;
+                    fresh.profile.assign(profile, profile + profileWords);
+                    shapes->keep(key, fresh);
+                }
+            } else {
+                grown = measureStream(window, point, a, key, 0.0f, geometry.data(), words, Member{}, &best, &any);
+            }
+        }
+        if (grown && any && (SnapSettings[6] & 1) != 0 && solidClass) {
+            const double radius = (SnapSettings[6] & 3) == 3 ? (box[3] - box[0]) + (box[4] - box[1]) : a;
+            grown = measureProfile(window, point, radius, key, profile, profileWords, mark, &best);
         }
         if (any) found.add(best);
         if (!grown) {

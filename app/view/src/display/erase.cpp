@@ -206,9 +206,12 @@ bool collect(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, Co
     }
 }
 
+// Whether a record is drawn with culling on.
+bool culls(const int32_t* rec, double cullDepth) { return (rec[7] & 0x1) == 0 && asFloat(rec[6]) <= cullDepth; }
+
 void callRecord(const int32_t* rec, double cullDepth)
 {
-    const bool cull = (rec[7] & 0x1) == 0 && asFloat(rec[6]) <= cullDepth;
+    const bool cull = culls(rec, cullDepth);
     if (cull) ajwGlEnable(8);
     ajwCallLists(rec, 1);
     if (cull) ajwGlDisable(8);
@@ -230,7 +233,7 @@ void drawRun(const Collected& c, const std::vector<int32_t>& run, double cullDep
     lists.clear();
     for (const int32_t i : run) {
         const int32_t* rec = &c.recs[static_cast<size_t>(i) * kRecWords];
-        if ((rec[7] & 0x1) == 0 && asFloat(rec[6]) <= cullDepth) {
+        if (culls(rec, cullDepth)) {
             ajwCallLists(lists.data(), static_cast<int32_t>(lists.size()));
             lists.clear();
             callRecord(rec, cullDepth);
