@@ -173,7 +173,7 @@ bool recording() { return recording(P()); }
 bool afterImage() { return afterImage(P()); }
 
 constexpr size_t kQueuedWords = 4096;
-constexpr size_t kNotedWords = 8192;  // a power of two
+constexpr size_t kNotedWords = 1024;  // a power of two
 
 // Forgets which words the open step holds entries of.
 void forgetNoted() { ++P().notedEpoch; }
@@ -835,7 +835,7 @@ void recordWordWritten(int32_t cell, int32_t pos, int32_t before, int32_t after)
     if (!image) {
         const uint64_t key = uint64_t(uint32_t(cell)) << 32 | uint32_t(pos);
         if (p.noted.empty()) p.noted.resize(kNotedWords);
-        slot = &p.noted[size_t((key * 0x9E3779B97F4A7C15ull) >> 51) & (kNotedWords - 1)];
+        slot = &p.noted[size_t((key * 0x9E3779B97F4A7C15ull) >> 54) & (kNotedWords - 1)];
         if (slot->epoch == p.notedEpoch && slot->key == key) return;
         slot->key = key;
         slot->epoch = 0;
