@@ -2,11 +2,13 @@
 // face's polygons are outlined, the segments' lists do not switch the
 // polygon mode, and the pictures are those of the renderer before it left
 // the highlight's fill to the figures that draw polygons.
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <map>
 #include <vector>
@@ -17,7 +19,6 @@
 #include "edit/selection.h"
 #include "edit/windows.h"
 #include "kvtest/glrecorder.h"
-#include "kvui/gl.h"
 #include "kvtest/reference.h"
 #include "kvtest/viewwindow.h"
 #include "layers/current.h"
@@ -32,6 +33,7 @@
 #include "view/erase.h"
 #include "view/hlremove.h"
 #include "view/fitzoom.h"
+#include "view/glbind.h"
 #include "view/keyset.h"
 #include "view/removal.h"
 #include "view/table.h"
