@@ -346,14 +346,26 @@ void BM_Click(benchmark::State& state)
     }
     const int32_t w = state.range(1) == 2 ? Elevation::kWindow : windowOf(state);
     int32_t keys[100], found = 0, k = 0, missed = 0;
+    // The time of each step, summed over the timed clicks.
+    using Clock = std::chrono::steady_clock;
+    std::array<Clock::duration, 4> steps{};
     const auto click = [&] {
         const auto p = viewMiddle(d->grid(), spread(d->grid(), k++ % kPoints), w);
+        const auto t0 = Clock::now();
         aqSnapBuffer()->length = 0;
         aqgpik(w, p.data(), 1, 100, keys, &found);
         if (found < 1) ++missed;
+        const auto t1 = Clock::now();
         b0SelClear();
+        const auto t2 = Clock::now();
         b0SelAddKeys(keys, std::min(found, 1));
+        const auto t3 = Clock::now();
         kvbench::GridDrawing::look();
+        const auto t4 = Clock::now();
+        steps[0] += t1 - t0;
+        steps[1] += t2 - t1;
+        steps[2] += t3 - t2;
+        steps[3] += t4 - t3;
     };
     // The first click after the filing fills the buffers and indexes the
     // later ones read (PickAfterChange times that fill); untimed.
@@ -361,9 +373,14 @@ void BM_Click(benchmark::State& state)
     if (state.range(2) == 1)
         for (int32_t i = 1; i < kPoints; ++i) click();
     missed = 0;
+    steps = {};
     for (auto _ : state) click();
     b0SelClear();
     state.counters["missed"] = missed;
+    const char* names[4] = {"pick_us", "clear_us", "add_us", "look_us"};
+    for (size_t i = 0; i < steps.size(); ++i)
+        state.counters[names[i]] = std::chrono::duration<double, std::micro>(steps[i]).count() /
+                                   static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 // The cursor moves along the grid's diagonal in small steps.
