@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -348,6 +349,85 @@ TEST_F(Erase, DamageRepaintOverManyRecordsAsksAFewTimesAndLeavesTheKeysGivenOut)
     rec->start();
     ASSERT_EQ(aopstb(1, boxes, 4, nullptr, 0), 0);
     EXPECT_EQ(calledLists(), (std::vector<std::string>{"glCallList(701)", "glCallList(700)"}));
+}
+
+// A repaint of most of a window paints its back whole with the scissor test
+// off (the driver's fast clear) and asks for the records of all the view; a
+// repaint of a small part, or of most of a window with a clip rectangle,
+// clears and asks for its box alone.
+TEST_F(Erase, DamageRepaintOfMostOfTheWindowPaintsItWhole)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    compile(1, 700);
+    log().collected = {record(700, 0, 0, 1, 1)};
+    log().collectedWins = {1};
+    log().collectedFlags = {3};
+    static std::vector<std::array<float, 4>> asked;
+    asked.clear();
+    ViewServices s = awViewServices();
+    kv::view::HighlightHooks highlight{};
+    highlight.aoqdpr = [](int32_t, const float* box, int32_t, const int32_t*, int32_t, int32_t* recs, int32_t* wins,
+                          int32_t* flags, int32_t, int32_t* n) -> int32_t {
+        asked.push_back({box[0], box[1], box[2], box[3]});
+        std::copy_n(log().collected[0].begin(), 11, recs);
+        wins[0] = 1;
+        flags[0] = 3;
+        *n = 1;
+        return 0;
+    };
+    kv::view::setHighlightHooks(&highlight);
+    awSetViewServices(&s);
+    const auto& e = kv::view::table().viewExtents[0];
+    const float w = static_cast<float>(e[2] - e[0]), h = static_cast<float>(e[3] - e[1]);
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    const float x0 = static_cast<float>(e[0]), y0 = static_cast<float>(e[1]);
+    // The scissor test as the clear found it (the clear opens with its depth
+    // mask; the log leaves glClear out): true when on.
+    auto scissoredClear = [](const kvtest::GlRecorder& rec) {
+        bool on = false;
+        for (const auto& c : rec.calls()) {
+            if (c.text == "glEnable(GL_SCISSOR_TEST)") on = true;
+            if (c.text == "glDisable(GL_SCISSOR_TEST)") on = false;
+            if (c.text == "glDepthMask(GL_TRUE)") return on;
+        }
+        ADD_FAILURE() << "no clear";
+        return on;
+    };
+    auto holds = [](const std::array<float, 4>& outer, const float* inner) {
+        return outer[0] <= inner[0] && outer[1] <= inner[1] && outer[2] >= inner[2] && outer[3] >= inner[3];
+    };
+    const float whole[4] = {x0, y0, x0 + w, y0 + h};
+    struct Case {
+        float box[4];
+        bool clip, paintedWhole;
+    };
+    const Case cases[] = {
+        {{x0 + w / 20, y0 + h / 20, x0 + w - w / 20, y0 + h - h / 20}, false, true},
+        {{x0 + w / 3, y0 + h / 3, x0 + 2 * w / 3, y0 + 2 * h / 3}, false, false},
+        {{x0 + w / 20, y0 + h / 20, x0 + w - w / 20, y0 + h - h / 20}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "box " << c.box[0] << " " << c.box[1] << " " << c.box[2] << " "
+                                        << c.box[3] << (c.clip ? " clipped" : ""));
+        auto& t = kv::view::table();
+        const int32_t savedMode = t.clipMode[0];
+        const auto savedRect = t.clipRect[0];
+        if (c.clip) {
+            t.clipMode[0] = 1;
+            t.clipRect[0] = {whole[0], whole[1], whole[2], whole[3]};
+        }
+        asked.clear();
+        GlRecording rec;
+        ASSERT_EQ(aopstb(1, c.box, 4, nullptr, 0), 0);
+        t.clipMode[0] = savedMode;
+        t.clipRect[0] = savedRect;
+        EXPECT_EQ(scissoredClear(*rec), !c.paintedWhole) << rec->log();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(holds(asked[0], whole), c.paintedWhole);
+        EXPECT_TRUE(holds(asked[0], c.box));
+        EXPECT_EQ(calledLists(), (std::vector<std::string>{"glCallList(700)"}));
+    }
 }
 
 TEST_F(Erase, DisplayModeFourWithAnOverrideDrawsTwoOverrideClasses)

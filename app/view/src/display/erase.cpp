@@ -325,6 +325,23 @@ void drawFront(int32_t a, const Collected& c, const std::vector<int32_t>& front)
     restore(current);
 }
 
+// Whether the scissor just set for a box in window a takes most of its
+// client area, no clip rectangle in force: the window's back is then
+// repainted whole, unscissored. Mesa's software driver clears a whole
+// buffer in its fast path but draws a scissored clear as a rectangle
+// through its whole pipeline, which cost more than the figures outside the
+// box (a split or a deletion of most of the window: its two buffers
+// cleared took the better part of the command at 1,000 figures).
+bool paintsWhole(int32_t a)
+{
+    int32_t clip[4] = {};
+    if (awScissorRect(a, &clip[0], &clip[1], &clip[2], &clip[3]) != -1) return false;
+    const int64_t area = int64_t{kv::view::clientWidth(a)} * kv::view::clientHeight(a);
+    GLint scissor[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    return area > 0 && 4 * int64_t{scissor[2]} * scissor[3] >= 3 * area;
+}
+
 // Steps 3 to 9 of one rectangle in window a (a plain window or a sub-view).
 bool paintBox(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, bool subView, int32_t* subMark)
 {
@@ -655,6 +672,19 @@ int32_t aopstb(int32_t a0, const float* boxes, int32_t nFloats, const int32_t* k
         const float* B = boxes + b;
         awMakeCurrent(a0, 0);
         awScissorBox(a0, 1, B);
+        // Only B is swapped: the front shows what it showed outside B.
+        const float* painted = B;
+        std::array<float, 4> whole{};
+        const auto& e = table().viewExtents[static_cast<size_t>(kv::view::slotOf(a0))];
+        if (!sheet && e[2] > e[0] && e[3] > e[1] && paintsWhole(a0)) {
+            // The view's extents with a margin: every figure that reaches
+            // a pixel of the window is drawn.
+            const double mx = (e[2] - e[0]) / 16, my = (e[3] - e[1]) / 16;
+            whole = {static_cast<float>(e[0] - mx), static_cast<float>(e[1] - my), static_cast<float>(e[2] + mx),
+                     static_cast<float>(e[3] + my)};
+            painted = whole.data();
+            awScissor(0, nullptr);
+        }
         if (!minimised(a0)) ajwClearBuffers();
         int32_t subMark = 0;
         if (sheet) {
@@ -679,7 +709,7 @@ int32_t aopstb(int32_t a0, const float* boxes, int32_t nFloats, const int32_t* k
                 }
             }
         }
-        if (!paintBox(a0, B, keys, nKeys, false, &subMark)) {
+        if (!paintBox(a0, painted, keys, nKeys, false, &subMark)) {
             awScissor(0, nullptr);
             return kv::fail(1);
         }
