@@ -15,6 +15,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "colourentry.h"
@@ -325,25 +326,30 @@ void drawFront(int32_t a, const Collected& c, const std::vector<int32_t>& front)
     restore(current);
 }
 
-// Whether the scissor just set for a box in window a takes most of its
-// client area, no clip rectangle in force: the window's back is then
-// repainted whole, unscissored. Mesa's software driver clears a whole
-// buffer in its fast path but draws a scissored clear as a rectangle
-// through its whole pipeline, which cost more than the figures outside the
-// box (a split or a deletion of most of the window: its two buffers
-// cleared took the better part of the command at 1,000 figures).
-bool paintsWhole(int32_t a)
+// Whether window a's back is repainted whole for a box whose scissor was
+// just set and whose records c holds: the scissor takes three quarters of
+// the client area or more, no clip rectangle is in force, and few records
+// lie outside the box (guessed from the box's own by its share of the
+// area). Mesa's software driver clears a whole buffer in its fast path but
+// draws a scissored clear as a rectangle through its whole pipeline, which
+// costs about as much as painting a figure for every thousand pixels (a
+// split over most of a window of 1,000 figures: the scissored clears of
+// its two windows were a sixth of the command).
+bool paintsWhole(int32_t a, const Collected& c)
 {
     int32_t clip[4] = {};
     if (awScissorRect(a, &clip[0], &clip[1], &clip[2], &clip[3]) != -1) return false;
-    const int64_t area = int64_t{kv::view::clientWidth(a)} * kv::view::clientHeight(a);
+    const double area = static_cast<double>(kv::view::clientWidth(a)) * kv::view::clientHeight(a);
     GLint scissor[4] = {};
     glGetIntegerv(GL_SCISSOR_BOX, scissor);
-    return area > 0 && 4 * int64_t{scissor[2]} * scissor[3] >= 3 * area;
+    const double share = area > 0 ? static_cast<double>(scissor[2]) * scissor[3] / area : 0;
+    return share >= 0.75 && c.n * (1 - share) / share <= area / 1000;
 }
 
 // Steps 3 to 9 of one rectangle in window a (a plain window or a sub-view).
-bool paintBox(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, bool subView, int32_t* subMark)
+// known: the records of the box, collected already.
+bool paintBox(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, bool subView, int32_t* subMark,
+              Collected* known = nullptr)
 {
     auto& t = table();
     const int s = kv::view::slotOf(a);
@@ -369,9 +375,10 @@ bool paintBox(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, b
             ajwCallLists(rec, 1);
         }
     }
-    LentBuffers lent;
-    Collected& c = *lent.get();
-    if (!collect(a, box, keys, nKeys, &c)) return false;
+    std::optional<LentBuffers> lent;
+    if (!known) lent.emplace();
+    Collected& c = known ? *known : *lent->get();
+    if (!known && !collect(a, box, keys, nKeys, &c)) return false;
     // The keys given are left out (the removal repaints without them).
     std::vector<int32_t> left;
     if (nKeys > 0) left.assign(keys, keys + nKeys);
@@ -675,15 +682,26 @@ int32_t aopstb(int32_t a0, const float* boxes, int32_t nFloats, const int32_t* k
         // Only B is swapped: the front shows what it showed outside B.
         const float* painted = B;
         std::array<float, 4> whole{};
+        std::optional<LentBuffers> lent;
+        Collected* known = nullptr;
         const auto& e = table().viewExtents[static_cast<size_t>(kv::view::slotOf(a0))];
-        if (!sheet && e[2] > e[0] && e[3] > e[1] && paintsWhole(a0)) {
-            // The view's extents with a margin: every figure that reaches
-            // a pixel of the window is drawn.
-            const double mx = (e[2] - e[0]) / 16, my = (e[3] - e[1]) / 16;
-            whole = {static_cast<float>(e[0] - mx), static_cast<float>(e[1] - my), static_cast<float>(e[2] + mx),
-                     static_cast<float>(e[3] + my)};
-            painted = whole.data();
-            awScissor(0, nullptr);
+        if (!sheet && e[2] > e[0] && e[3] > e[1]) {
+            lent.emplace();
+            known = lent->get();
+            if (!collect(a0, B, keys, nKeys, known)) {
+                awScissor(0, nullptr);
+                return kv::fail(1);
+            }
+            if (paintsWhole(a0, *known)) {
+                // The view's extents with a margin: every figure that
+                // reaches a pixel of the window is drawn.
+                const double mx = (e[2] - e[0]) / 16, my = (e[3] - e[1]) / 16;
+                whole = {static_cast<float>(e[0] - mx), static_cast<float>(e[1] - my), static_cast<float>(e[2] + mx),
+                         static_cast<float>(e[3] + my)};
+                painted = whole.data();
+                known = nullptr;
+                awScissor(0, nullptr);
+            }
         }
         if (!minimised(a0)) ajwClearBuffers();
         int32_t subMark = 0;
@@ -709,7 +727,7 @@ int32_t aopstb(int32_t a0, const float* boxes, int32_t nFloats, const int32_t* k
                 }
             }
         }
-        if (!paintBox(a0, painted, keys, nKeys, false, &subMark)) {
+        if (!paintBox(a0, painted, keys, nKeys, false, &subMark, known)) {
             awScissor(0, nullptr);
             return kv::fail(1);
         }
