@@ -173,6 +173,31 @@ TEST_F(FigureRead, OwnAttributeRecordAndBracketsAreLevels)
     EXPECT_EQ(r.words, raw);
 }
 
+// A read puts the stack back as the caller left it just before, whatever
+// the caller or the figures read before changed in between.
+TEST_F(FigureRead, EachReadLeavesTheStackAsItsCallerHadIt)
+{
+    const int32_t plain = stored(dbtest::sample(4));
+    const int32_t own = stored(parse("( 2 1 1 1 )"), parse("( 74 i:1:3 )"));
+    const std::vector<int32_t> outer = {75, 1, 7, 0};
+    for (const int32_t id : {plain, own, plain}) EXPECT_EQ(read(id).status, 0);
+    EXPECT_EQ(a7AttrDepth(), 0);
+    ASSERT_EQ(a7AttrPush(outer.data(), static_cast<int32_t>(outer.size())), 0);
+    const std::vector<int32_t> pushed = currentState();
+    for (const int32_t id : {plain, own, own, plain}) {
+        EXPECT_EQ(read(id).status, 0);
+        EXPECT_EQ(a7AttrDepth(), 1) << id;
+        EXPECT_EQ(currentState(), pushed) << id;
+    }
+    int32_t scratch[200] = {}, got = 0;
+    ASSERT_EQ(a7AttrPop(scratch, 200, &got), 0);
+    for (const int32_t id : {plain, own}) {
+        EXPECT_EQ(read(id).status, 0);
+        EXPECT_EQ(a7AttrDepth(), 0) << id;
+    }
+    a7AttrReset();
+}
+
 TEST_F(FigureRead, UncountedPushEntersAnEmptyLevel)
 {
     // A push of count 0 has no word of its own: an empty level.

@@ -102,6 +102,17 @@ struct Process {
     int32_t joinCell = 0;
     bool asideSet = false;
     int32_t aside = 0;
+    // Words the open step already holds a one-word entry of, by a hash of
+    // cell and position, each under the epoch it was noted in: a chain's
+    // head or count word rewritten by every link of a bulk edit needs only
+    // its first entry, whose old word undo puts back last. Lost entries
+    // only cost an entry; the epoch moves on whenever the step or the
+    // working state changes.
+    struct Noted {
+        uint64_t key = 0, epoch = 0;
+    };
+    std::vector<Noted> noted;
+    uint64_t notedEpoch = 1;
 };
 
 Process& P() {
@@ -162,6 +173,10 @@ bool recording() { return recording(P()); }
 bool afterImage() { return afterImage(P()); }
 
 constexpr size_t kQueuedWords = 4096;
+constexpr size_t kNotedWords = 1024;  // a power of two
+
+// Forgets which words the open step holds entries of.
+void forgetNoted() { ++P().notedEpoch; }
 
 // Writes the queued entries at the open step's write cursor. A run that
 // cannot be written fails the step, as one entry did.
@@ -596,6 +611,7 @@ void handle(int32_t kind, int32_t* d, int32_t n, int32_t mode) {
 
 // Replays the current step in a mode; the status (0, 4 or 5).
 int32_t replay(int32_t mode) {
+    forgetNoted();
     m_a4aclr();
     Suspend suspend;
     Process& p = P();
@@ -812,8 +828,20 @@ void recordWordWritten(int32_t cell, int32_t pos, int32_t before, int32_t after)
     p.pending = false;
     const bool image = afterImage(p);
     if (!image && createdInStep(p, cell)) return;
+    // Undo replays the step backwards and redo forwards, each entry taking
+    // the words it finds: a word's first entry gives back its old value and
+    // takes its last, whatever came between. After images need every one.
+    Process::Noted* slot = nullptr;
+    if (!image) {
+        const uint64_t key = uint64_t(uint32_t(cell)) << 32 | uint32_t(pos);
+        if (p.noted.empty()) p.noted.resize(kNotedWords);
+        slot = &p.noted[size_t((key * 0x9E3779B97F4A7C15ull) >> 54) & (kNotedWords - 1)];
+        if (slot->epoch == p.notedEpoch && slot->key == key) return;
+        slot->key = key;
+        slot->epoch = 0;
+    }
     const int32_t e[9] = {kWrite, 5, cell, pos, 1, 1, image ? after : before, kWrite, 5};
-    append(e, 9);
+    if (append(e, 9) == 0 && slot) slot->epoch = p.notedEpoch;
 }
 
 void recordCellWords(int32_t first, int32_t cell, int32_t word, int32_t n, const int32_t* values) {
@@ -880,6 +908,7 @@ int32_t a2urkrel(int32_t id) {
 void swapState(int32_t oldId, int32_t newId) {
     Process& p = P();
     if (p.recordSwitch == 1) return;
+    forgetNoted();
     std::vector<int32_t> out;
     out.swap(p.queued);
     if (oldId != 0) {
@@ -898,6 +927,7 @@ void swapState(int32_t oldId, int32_t newId) {
 
 void moveState(int32_t source, int32_t target) {
     Process& p = P();
+    forgetNoted();
     const size_t a = size_t(dbIndex(slotOf(source)));
     const size_t b = size_t(dbIndex(slotOf(target)));
     if (cur().id == source) {
@@ -919,6 +949,7 @@ void moveState(int32_t source, int32_t target) {
 }
 
 void initState(int32_t dbNumber) {
+    forgetNoted();
     P().saved[size_t(dbNumber)] = State{};
     P().savedQueued[size_t(dbNumber)].clear();
 }
@@ -926,6 +957,7 @@ void initState(int32_t dbNumber) {
 // A database closed without saving falls back to its stored cells: the
 // parked cells and the steps no longer describe it.
 void forgetCancelled() {
+    forgetNoted();
     if (W(1) == 0) return;
     P().queued.clear();
     if (W(3) != 0) {
@@ -943,6 +975,7 @@ void forgetCancelled() {
 int32_t savedListHead() { return W(1) != 0 ? W(8) : pool(1, 9); }
 
 int32_t a2ustart2() {
+    forgetNoted();
     const int32_t st = m_a2ustart();
     if (st != 0) return st;
     W(2) = 2;
@@ -951,6 +984,7 @@ int32_t a2ustart2() {
 }
 
 int32_t a2urexec() {
+    forgetNoted();
     if (W(1) == 0 || W(2) != 0 || W(3) == 0) return 0;
     // Oldest first: a step's changes rest on those of the steps before it.
     std::vector<int32_t> steps;
@@ -981,6 +1015,7 @@ KV_BEGIN_C
 
 int32_t m_a2usvcb(int32_t journalDb) {
     Protect protect;
+    forgetNoted();
     kv::store::requireCurrent("a2usvcb");
     const int32_t slot = kv::store::slotOf(journalDb);
     if (journalDb <= 0 || slot <= 0 || !kv::store::blockInUse(slot) || journalDb == cur().id)
@@ -997,6 +1032,7 @@ int32_t m_a2usvcb(int32_t journalDb) {
 
 int32_t m_a2ustart(void) {
     Protect protect;
+    forgetNoted();
     kv::store::requireCurrent("a2ustart");
     if (W(1) == 0) return kv::fail(3);
     if (W(2) != 0) return kv::fail(2);
@@ -1027,6 +1063,7 @@ int32_t m_a2ustart(void) {
     P().failed = 0;
     P().createdCount = 0;
     forgetCreated(P());
+    forgetNoted();
     P().pending = false;
     P().queued.clear();
     W(2) = 1;
@@ -1035,6 +1072,7 @@ int32_t m_a2ustart(void) {
 
 int32_t m_a2uend(void) {
     Protect protect;
+    forgetNoted();
     if (W(1) == 0 || W(2) == 0) return P().failed;
     if (P().recordSwitch == -1) P().recordSwitch = 0;
     flushQueued();
@@ -1056,6 +1094,7 @@ int32_t m_a2uend(void) {
 
 void m_a2ucan(void) {
     Protect protect;
+    forgetNoted();
     if (W(1) == 0 || W(2) == 0) return;
     if (P().recordSwitch == -1) P().recordSwitch = 0;
     flushQueued();
@@ -1082,6 +1121,7 @@ void m_a2ucan(void) {
 
 int32_t m_a2uundo(void) {
     Protect protect;
+    forgetNoted();
     if (W(1) == 0) return 0;
     if (W(2) != 0) return kv::fail(2);
     if (W(4) <= 0) return kv::fail(-1);
@@ -1090,6 +1130,7 @@ int32_t m_a2uundo(void) {
 
 int32_t m_a2uredo(void) {
     Protect protect;
+    forgetNoted();
     if (W(1) == 0) return 0;
     if (W(2) != 0) return kv::fail(2);
     const std::array<int32_t, 4> before = {W(4), W(5), W(6), W(7)};
@@ -1115,6 +1156,7 @@ int32_t m_a2uredo(void) {
 
 int32_t m_a2upause(int32_t flag) {
     Protect protect;
+    forgetNoted();
     if (W(1) == 0) return 0;
     if (W(2) == 0) return kv::fail(1);
     P().recordSwitch = flag == 0 ? -1 : 0;
@@ -1126,6 +1168,7 @@ int32_t m_a2uadd(void) {
     if (W(1) == 0) return 0;
     if (W(2) != 0) return kv::fail(2);
     if (W(4) <= 0 || W(10) != W(4) || W(11) != W(5) || W(12) != W(6) || W(13) != W(7)) return kv::fail(3);
+    forgetNoted();
     P().failed = 0;
     W(2) = 1;
     return 0;
@@ -1133,6 +1176,7 @@ int32_t m_a2uadd(void) {
 
 int32_t m_a2uaddend(void) {
     Protect protect;
+    forgetNoted();
     if (W(1) == 0 || W(2) == 0) return P().failed;
     flushQueued();
     W(4) = W(10);
@@ -1159,6 +1203,7 @@ int32_t m_a2urdsiz(int32_t* words) {
 
 int32_t m_a2uclr(int32_t flags) {
     Protect protect;
+    forgetNoted();
     if (W(1) == 0) return 0;
     if (W(2) != 0) return kv::fail(2);
     if (flags & 1) {
@@ -1178,6 +1223,7 @@ int32_t m_a2uclr(int32_t flags) {
 
 int32_t m_a2ucls(int32_t flags) {
     Protect protect;
+    forgetNoted();
     if (W(1) == 0) return 0;
     P().queued.clear();
     if (W(2) != 0) {
@@ -1199,6 +1245,7 @@ int32_t m_a2ucls(int32_t flags) {
 
 int32_t m_a2usav(int32_t phase) {
     Protect protect;
+    forgetNoted();
     kv::store::requireCurrent("a2usav");
     if (W(1) == 0) return 0;
     Process& p = P();

@@ -29,11 +29,17 @@ Triple tripleOf(int32_t x, int32_t owner, int32_t rc) {
     // misuse: the back search would stop the program on it.
     if (layoutType(h.type) > kSetBase + 1) return {};
     if (h.type == 5) {
-        std::vector<int32_t> data(size_t(std::max(0, h.total - h.prefix)));
-        int32_t got = 0;
-        if (!data.empty()) getn(x, h.prefix + 1, int32_t(data.size()), data.data(), &got);
-        for (int32_t i = 0; i + 2 < got; i += 3)
-            if (data[size_t(i)] == owner) return {x, h.prefix + 1 + i};
+        // Read a run of whole triples at a time: every link through a hub
+        // asks here, and a buffer from the heap cost more than the search.
+        std::array<int32_t, 96> data;
+        const int32_t words = std::max(0, h.total - h.prefix);
+        for (int32_t from = 0; from + 2 < words; from += int32_t(data.size())) {
+            int32_t got = 0;
+            getn(x, h.prefix + 1 + from, std::min(words - from, int32_t(data.size())), data.data(), &got);
+            for (int32_t i = 0; i + 2 < got; i += 3)
+                if (data[size_t(i)] == owner) return {x, h.prefix + 1 + from + i};
+            if (got < int32_t(data.size())) break;
+        }
         return {};
     }
     int32_t candidate = 0;

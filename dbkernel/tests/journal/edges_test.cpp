@@ -112,12 +112,16 @@ TEST_F(JournalTest, OneWordWritesAreEntriesOfTheWordFoundWhereverTheWordLies) {
     const int32_t record = W(10);
     ASSERT_EQ(m_a2put(shortOne, 2, 20), 0);   // in the first cell
     ASSERT_EQ(m_a2put(longOne, 35, 50), 0);   // in the second
-    ASSERT_EQ(m_a2put(shortOne, 2, 21), 0);   // the same word again
+    int32_t size = 0;
+    ASSERT_EQ(m_a2urdsiz(&size), 0);
+    ASSERT_EQ(m_a2put(shortOne, 2, 21), 0);   // the same word again: no entry
+    int32_t again = 0;
+    ASSERT_EQ(m_a2urdsiz(&again), 0);
+    EXPECT_EQ(again, size);
     ASSERT_EQ(m_a2uend(), 0);
     // [write, n + 4, cell, position, n, words read, the words, write, n + 4]
-    const std::vector<int32_t> expected = {3, 5, shortOne, 2,  1, 1, 2,  3, 5,   //
-                                           3, 5, longOne,  35, 1, 1, 4,  3, 5,   //
-                                           3, 5, shortOne, 2,  1, 1, 20, 3, 5};
+    const std::vector<int32_t> expected = {3, 5, shortOne, 2,  1, 1, 2, 3, 5,   //
+                                           3, 5, longOne,  35, 1, 1, 4, 3, 5};
     std::vector<int32_t> entries(expected.size(), -1);
     int32_t got = 0;
     jn::recordSwitch() = 1;
@@ -132,6 +136,74 @@ TEST_F(JournalTest, OneWordWritesAreEntriesOfTheWordFoundWhereverTheWordLies) {
     ASSERT_EQ(m_a2uredo(), 0);
     EXPECT_EQ(read(shortOne, 3), (std::vector<int32_t>{1, 21, 3}));
     EXPECT_EQ(read(longOne, 40)[34], 50);
+}
+
+// A word written many times in a step has one entry: undo gives back the
+// word as the step found it and redo the word as the step left it, however
+// its other writes (runs of words, a reopened step, writes made while
+// another database was current) fell between.
+TEST_F(JournalTest, AWordWrittenAgainInAStepComesBackAsTheStepFoundAndLeftIt) {
+    const int32_t a = create({1, 2, 3, 4});
+    const int32_t other = openDb("other");
+    select(other);
+    const int32_t b = create({5});   // not journaled
+    select(db);
+    journal();
+    const auto entries = [] {
+        int32_t n = 0;
+        EXPECT_EQ(m_a2urdsiz(&n), 0);
+        return n;
+    };
+    ASSERT_EQ(m_a2ustart(), 0);
+    ASSERT_EQ(m_a2put(a, 2, 20), 0);
+    const int32_t run[3] = {30, 31, 32};
+    ASSERT_EQ(m_a2putn(a, 1, 3, run), 0);   // over the word: an entry of its own
+    ASSERT_EQ(m_a2put(a, 2, 21), 0);
+    ASSERT_EQ(m_a2put(a, 3, 22), 0);
+    const int32_t counted = entries();
+    ASSERT_EQ(m_a2put(a, 2, 23), 0);
+    ASSERT_EQ(m_a2put(a, 3, 24), 0);
+    EXPECT_EQ(entries(), counted) << "words with an entry in the step";
+    select(other);
+    ASSERT_EQ(m_a2put(b, 1, 6), 0);
+    select(db);
+    ASSERT_EQ(m_a2put(a, 2, 25), 0);
+    EXPECT_EQ(entries(), counted + 9) << "a switch forgets which words have entries";
+    ASSERT_EQ(m_a2uend(), 0);
+    ASSERT_EQ(m_a2uadd(), 0);
+    ASSERT_EQ(m_a2put(a, 4, 40), 0);
+    ASSERT_EQ(m_a2put(a, 2, 26), 0);
+    ASSERT_EQ(m_a2put(a, 4, 41), 0);
+    ASSERT_EQ(m_a2uaddend(), 0);
+    const std::vector<int32_t> left = {30, 26, 24, 41};
+    EXPECT_EQ(read(a, 4), left);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(m_a2uundo(), 0);
+        EXPECT_EQ(read(a, 4), (std::vector<int32_t>{1, 2, 3, 4})) << round;
+        ASSERT_EQ(m_a2uredo(), 0);
+        EXPECT_EQ(read(a, 4), left) << round;
+    }
+    // The next step counts its own entries afresh.
+    ASSERT_EQ(m_a2ustart(), 0);
+    const int32_t fresh = entries();
+    ASSERT_EQ(m_a2put(a, 2, 27), 0);
+    EXPECT_EQ(entries(), fresh + 9);
+    ASSERT_EQ(m_a2uend(), 0);
+    ASSERT_EQ(m_a2uundo(), 0);
+    EXPECT_EQ(read(a, 4), left);
+}
+
+TEST_F(JournalTest, AfterImageStepsKeepEveryWriteOfAWord) {
+    const int32_t a = create({1, 2});
+    journal();
+    ASSERT_EQ(jn::a2ustart2(), 0);
+    int32_t before = 0, after = 0;
+    ASSERT_EQ(m_a2put(a, 2, 20), 0);
+    ASSERT_EQ(m_a2urdsiz(&before), 0);
+    ASSERT_EQ(m_a2put(a, 2, 21), 0);
+    ASSERT_EQ(m_a2urdsiz(&after), 0);
+    EXPECT_EQ(after, before + 9);
+    ASSERT_EQ(m_a2uend(), 0);
 }
 
 TEST_F(JournalTest, CancelRollsBackFreesWhatItCreatedAndLeavesNoStep) {

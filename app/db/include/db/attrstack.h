@@ -53,6 +53,9 @@ KV_EXPORT void a7AttrReset(void);
 KV_EXPORT int32_t a7AttrTruncate(int32_t d);
 // The number of levels open.
 KV_EXPORT int32_t a7AttrDepth(void);
+// A count that moves on with every change of the stack: a state saved when
+// it read c is the state in force while it still reads c.
+KV_EXPORT uint64_t a7AttrChanges(void);
 // Rewrites a stream (8-byte words) so that every push bracket carries the
 // whole state in force; a stream that does not begin with a push is wrapped
 // in one. Returns the words written; on any failure the stack is as before

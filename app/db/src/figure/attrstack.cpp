@@ -35,6 +35,8 @@ struct AttrStack {
 };
 
 AttrStack gStack;
+// Moves on with every change of the stack (see a7AttrChanges).
+uint64_t gChanges = 0;
 
 // int32 word i of a caller's list, which may be held in doubles.
 int32_t wordAt(const int32_t* list, int64_t i)
@@ -67,6 +69,7 @@ int32_t recordInForce(int32_t code, int32_t from)
 
 void closeTop()
 {
+    ++gChanges;
     const int32_t marker = gStack.index[blockOf(gStack.depth)];
     gStack.levelWords -= kBlock;
     gStack.storeWords = marker - 1;
@@ -127,6 +130,7 @@ int32_t a7AttrPush(const int32_t* list, int32_t n)
     if (n < 0) n = 0;
     if (gStack.levelWords + kBlock > kA7AttrIndexWords || int64_t{gStack.storeWords} + n + 1 > kA7AttrStoreWords)
         return kv::fail(1);
+    ++gChanges;
     const int32_t marker = gStack.storeWords + 1;
     gStack.store[marker - 1] = kMarker;
     const int32_t block = gStack.levelWords;
@@ -231,6 +235,7 @@ int32_t a7AttrRestore(const int32_t* buf, int32_t n)
         return 0;
     }
     if (n < 0 || !validBlock(buf, n)) return kv::fail(1);
+    ++gChanges;
     gStack.depth = wordAt(buf, 0);
     gStack.levelWords = wordAt(buf, 1);
     for (int32_t i = 0; i < gStack.levelWords; ++i) gStack.index[i] = wordAt(buf, 2 + i);
@@ -241,6 +246,7 @@ int32_t a7AttrRestore(const int32_t* buf, int32_t n)
 
 void a7AttrReset(void)
 {
+    ++gChanges;
     gStack.depth = 0;
     gStack.levelWords = 0;
     gStack.storeWords = 0;
@@ -254,6 +260,7 @@ int32_t a7AttrTruncate(int32_t d)
         a7AttrReset();
         return 0;
     }
+    ++gChanges;
     gStack.storeWords = gStack.index[blockOf(d + 1)] - 1;
     gStack.depth = d;
     gStack.levelWords = kBlock * d;
@@ -261,6 +268,8 @@ int32_t a7AttrTruncate(int32_t d)
 }
 
 int32_t a7AttrDepth(void) { return gStack.depth; }
+
+uint64_t a7AttrChanges(void) { return gChanges; }
 
 int32_t a7AttrMerge(const double* src, int32_t nsrc, double* dst, int32_t cap, int32_t* n)
 {
@@ -332,6 +341,7 @@ int32_t a7AttrMerge(const double* src, int32_t nsrc, double* dst, int32_t cap, i
         return true;
     };
     if (!merge()) {
+        ++gChanges;
         gStack = saved;
         azerr = savedAzerr;
         written = 0;

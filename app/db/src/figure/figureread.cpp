@@ -31,12 +31,26 @@ struct ReaderState {
     int32_t savedWords = 0;
     bool savedValid = false;
     bool stoppedEarly = false;
+    // The stack's change count while it is the saved state: most figures
+    // set no attribute, and a read after such a read neither copies the
+    // stack nor puts it back.
+    uint64_t savedAt = 0;
 };
 ReaderState gReader;
 
 void restoreSaved()
 {
-    if (gReader.savedValid) a7AttrRestore(gReader.saved, gReader.savedWords);
+    if (!gReader.savedValid || a7AttrChanges() == gReader.savedAt) return;
+    if (a7AttrRestore(gReader.saved, gReader.savedWords) == 0) gReader.savedAt = a7AttrChanges();
+}
+
+void save()
+{
+    if (gReader.savedValid && a7AttrChanges() == gReader.savedAt) return;
+    int32_t n = 0;
+    gReader.savedValid = a7AttrSave(gReader.saved, kSavedWords, &n) == 0;
+    gReader.savedWords = gReader.savedValid ? n : 0;
+    gReader.savedAt = a7AttrChanges();
 }
 
 // Codes 1 and 2 of the record reader exchanged: 1 always means the buffer is
@@ -97,13 +111,8 @@ int32_t a7ReadFigure(int32_t figure, double* out, int32_t capacity, int32_t* len
     const int32_t depth = ++gReader.depth;
     const int32_t entryDepth = a7AttrDepth();
     if (depth == 1 && *cursor == 0) {
-        if (gReader.stoppedEarly) {
-            restoreSaved();
-        } else {
-            int32_t n = 0;
-            gReader.savedValid = a7AttrSave(gReader.saved, kSavedWords, &n) == 0;
-            gReader.savedWords = gReader.savedValid ? n : 0;
-        }
+        if (gReader.stoppedEarly) restoreSaved();
+        else save();
     }
     const int32_t r = readOne(figure, out, capacity, length, cursor);
     if (r == 0) {

@@ -141,15 +141,27 @@ bool planBox(const BoxedCurve& c, double margin, PlanBox* out)
     return true;
 }
 
-// The figure's crossings in cutting order: by vertex offset, then along the
-// curve; of crossings at one offset within eps of each other one is kept (a
-// curve crossing itself meets one point at two offsets, both cuts).
-std::vector<Crossing> cuttingOrder(const double* curve, std::vector<Crossing> mine, int32_t dim)
+// Scratch of cuttingOrder kept from figure to figure: a box split orders
+// thousands of figures' few crossings, and buffers of their own cost more.
+struct OrderScratch {
+    std::vector<Crossing> mine;
+    std::vector<double> length;
+    std::vector<char> used;
+};
+
+// The figure's crossings in cutting order into order: by vertex offset,
+// then along the curve; of crossings at one offset within eps of each
+// other one is kept (a curve crossing itself meets one point at two
+// offsets, both cuts).
+void cuttingOrder(const double* curve, const Crossing* first, const Crossing* last, int32_t dim, OrderScratch& s,
+                  std::vector<Crossing>& order)
 {
+    order.clear();
+    std::vector<Crossing>& mine = s.mine;
+    mine.assign(first, last);
     std::stable_sort(mine.begin(), mine.end(),
                      [](const Crossing& x, const Crossing& y) { return x.offset < y.offset; });
     const double e = eps();
-    std::vector<Crossing> order;
     size_t groupStart = 0;
     const auto near = [&](const Crossing& c) {
         for (size_t i = groupStart; i < order.size(); ++i) {
@@ -163,24 +175,22 @@ std::vector<Crossing> cuttingOrder(const double* curve, std::vector<Crossing> mi
     for (size_t g = 0; g < mine.size();) {
         size_t end = g;
         while (end < mine.size() && mine[end].offset == mine[g].offset) ++end;
-        std::vector<Crossing> group(mine.begin() + static_cast<std::ptrdiff_t>(g),
-                                    mine.begin() + static_cast<std::ptrdiff_t>(end));
-        std::vector<double> length(group.size(), 0.0);
-        for (size_t i = 0; i < group.size(); ++i)
-            if (b0gsll(curve, group[i].offset, group[i].point.data(), &length[i]) != 0) length[i] = 0;
-        std::vector<bool> used(group.size(), false);
+        const size_t n = end - g;
+        s.length.assign(n, 0.0);
+        for (size_t i = 0; i < n; ++i)
+            if (b0gsll(curve, mine[g + i].offset, mine[g + i].point.data(), &s.length[i]) != 0) s.length[i] = 0;
+        s.used.assign(n, 0);
         groupStart = order.size();
         for (;;) {
-            size_t best = group.size();
-            for (size_t i = 0; i < group.size(); ++i)
-                if (!used[i] && (best == group.size() || length[i] < length[best])) best = i;
-            if (best == group.size()) break;
-            used[best] = true;
-            if (!near(group[best])) order.push_back(group[best]);
+            size_t best = n;
+            for (size_t i = 0; i < n; ++i)
+                if (!s.used[i] && (best == n || s.length[i] < s.length[best])) best = i;
+            if (best == n) break;
+            s.used[best] = 1;
+            if (!near(mine[g + best])) order.push_back(mine[g + best]);
         }
         g = end;
     }
-    return order;
 }
 
 }  // namespace
@@ -252,26 +262,32 @@ extern "C" int32_t b0cut2(int32_t window, const double* box, const int32_t* figu
     }
     if (all.empty()) return 0;
 
-    // Each figure's crossings in the order they were found.
-    std::unordered_map<int32_t, std::vector<Crossing>> byFigure;
-    for (const Crossing& c : all) byFigure[c.figure].push_back(c);
-    std::vector<int32_t> created, split, made(static_cast<size_t>(kMade)), entries;
+    // Each figure's crossings in the order they were found, in one sorted
+    // table rather than a list a figure.
+    std::stable_sort(all.begin(), all.end(), [](const Crossing& x, const Crossing& y) { return x.figure < y.figure; });
+    const auto crossingsOf = [&](int32_t figure) {
+        return std::equal_range(all.begin(), all.end(), Crossing{figure, 0, {}},
+                                [](const Crossing& x, const Crossing& y) { return x.figure < y.figure; });
+    };
+    std::vector<int32_t> created, split, made(static_cast<size_t>(kMade)), entries, offsets;
+    std::vector<double> points;
+    std::vector<Crossing> order;
+    OrderScratch scratch;
     std::unordered_set<int32_t> done;
     for (int32_t i = 0; i < n; ++i) {
         const int32_t figure = figures[i];
         if (done.count(figure) != 0) continue;
-        const auto found = byFigure.find(figure);
-        if (found == byFigure.end()) continue;
-        const std::vector<Crossing>& mine = found->second;
+        const auto [first, last] = crossingsOf(figure);
+        if (first == last) continue;
         // Cut from the words the search read: no figure changes before the
         // pieces are filed.
         if (!usable[static_cast<size_t>(i)]) continue;
         const BoxedCurve& read = curves[static_cast<size_t>(i)];
         const double* curve = read.curve;
         const int32_t d = kv::db::dimOf(kv::db::headerCode16(curve));
-        const std::vector<Crossing> order = cuttingOrder(curve, mine, d);
-        std::vector<int32_t> offsets;
-        std::vector<double> points;
+        cuttingOrder(curve, &*first, &*first + (last - first), d, scratch, order);
+        offsets.clear();
+        points.clear();
         for (const Crossing& c : order) {
             offsets.push_back(c.offset);
             points.insert(points.end(), c.point.begin(), c.point.begin() + d);
