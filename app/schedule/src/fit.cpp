@@ -140,7 +140,8 @@ void ckExtents(void)
             for (const int32_t t : related(row, kCkRelChildren)) take(t);
         }
     }
-    if (hi < lo) {
+    const bool tasks = hi >= lo;
+    if (!tasks) {
         const Reference r = reference();
         int32_t today[3] = {};
         m_aadate(today);
@@ -160,6 +161,11 @@ void ckExtents(void)
     if (d == 0) {
         if (m_a4cd(&d) != 0 || d == 0) return;
         m_a4l(st.schedule, kCkRelData, d, 0);
+    } else if (!tasks && m_a4gdsz(d) >= 2 && int64_t(m_a4gd(d, 1)) + 1 == m_a4gd(d, 2)) {
+        // An empty schedule keeps the one-unit span it holds: moving it to
+        // each new day made every drawing opened on a later day changed, and
+        // its close asked to save what nobody touched.
+        return;
     }
     const int32_t words[2] = {v.scheduleStart, v.scheduleEnd};
     m_a4pdn(d, 1, 2, words);

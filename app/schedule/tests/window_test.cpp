@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "db/delete.h"
 #include "forms/cells.h"
 #include "hlwa4/record.h"
 #include "kvsys/clock.h"
@@ -197,10 +198,29 @@ TEST_F(ScheduleExtents, EmptyScheduleSpansOneUnitFromEightTomorrow)
     EXPECT_EQ(ckView().scheduleEnd, start + 1);
     EXPECT_EQ(data(ckCurrentSchedule()).at(0), start);
     EXPECT_EQ(data(ckCurrentSchedule()).at(1), start + 1);
-    // At the end of a month tomorrow is in the next one.
+    // At the end of a month tomorrow is in the next one. The span the
+    // empty schedule holds stays: a drawing opened on another day is not
+    // changed by its opening.
     fixClock(2024, 2, 29, 23, 59);
     ckExtents();
     EXPECT_EQ(ckView().scheduleStart, refMinutes(2024, 3, 1, 8));
+    EXPECT_EQ(data(ckCurrentSchedule()).at(0), start);
+    EXPECT_EQ(data(ckCurrentSchedule()).at(1), start + 1);
+}
+
+TEST_F(ScheduleExtents, AScheduleWhoseTasksWentTakesTheEmptySpanOnce)
+{
+    fixClock(2025, 4, 1, 9, 0);
+    ASSERT_EQ(ckOpenSchedule(0), 0);
+    const int32_t schedule = ckCurrentSchedule();
+    const int32_t task = child(schedule, "視点", {100, 2000});
+    ckExtents();
+    ASSERT_EQ(data(schedule).at(1), 2000);
+    ASSERT_EQ(b4DeleteTree(&task, 1), 0);
+    ckExtents();
+    const int32_t start = refMinutes(2025, 4, 2, 8);
+    EXPECT_EQ(data(schedule).at(0), start);
+    EXPECT_EQ(data(schedule).at(1), start + 1);
 }
 
 TEST_F(ScheduleExtents, TasksGiveEarliestStartAndLatestEnd)
