@@ -346,14 +346,26 @@ void BM_Click(benchmark::State& state)
     }
     const int32_t w = state.range(1) == 2 ? Elevation::kWindow : windowOf(state);
     int32_t keys[100], found = 0, k = 0, missed = 0;
+    // The time of each step, summed over the timed clicks.
+    using Clock = std::chrono::steady_clock;
+    std::array<Clock::duration, 4> steps{};
     const auto click = [&] {
         const auto p = viewMiddle(d->grid(), spread(d->grid(), k++ % kPoints), w);
+        const auto t0 = Clock::now();
         aqSnapBuffer()->length = 0;
         aqgpik(w, p.data(), 1, 100, keys, &found);
         if (found < 1) ++missed;
+        const auto t1 = Clock::now();
         b0SelClear();
+        const auto t2 = Clock::now();
         b0SelAddKeys(keys, std::min(found, 1));
+        const auto t3 = Clock::now();
         kvbench::GridDrawing::look();
+        const auto t4 = Clock::now();
+        steps[0] += t1 - t0;
+        steps[1] += t2 - t1;
+        steps[2] += t3 - t2;
+        steps[3] += t4 - t3;
     };
     // The first click after the filing fills the buffers and indexes the
     // later ones read (PickAfterChange times that fill); untimed.
@@ -361,9 +373,14 @@ void BM_Click(benchmark::State& state)
     if (state.range(2) == 1)
         for (int32_t i = 1; i < kPoints; ++i) click();
     missed = 0;
+    steps = {};
     for (auto _ : state) click();
     b0SelClear();
     state.counters["missed"] = missed;
+    const char* names[4] = {"pick_us", "clear_us", "add_us", "look_us"};
+    for (size_t i = 0; i < steps.size(); ++i)
+        state.counters[names[i]] = std::chrono::duration<double, std::micro>(steps[i]).count() /
+                                   static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 // The cursor moves along the grid's diagonal in small steps.
@@ -467,11 +484,27 @@ void BM_BoxSplit(benchmark::State& state)
     const size_t expected = figures.size() + std::min<size_t>(2 * d->grid().crossings.size(), 10000);
     std::vector<int32_t> after(2 * expected);
     int32_t made = 0;
+    // The parts of the command as counters (ms): the undo step's opening,
+    // the split, its closing, and the look at both windows (their swaps and
+    // what the driver still draws).
+    std::array<double, 4> parts{};
+    using Clock = std::chrono::steady_clock;
+    auto lap = [](Clock::time_point& t) {
+        const Clock::time_point now = Clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(now - t).count();
+        t = now;
+        return ms;
+    };
     for (auto _ : state) {
+        Clock::time_point t = Clock::now();
         undo_begin("split");
+        parts[0] += lap(t);
         const int32_t r = b0cut2(w, box, figures.data(), static_cast<int32_t>(figures.size()));
+        parts[1] += lap(t);
         undo_end_plain();
+        parts[2] += lap(t);
         kvbench::GridDrawing::look();
+        parts[3] += lap(t);
         state.PauseTiming();
         b0bgetBox(2, w, corners, after.data(), static_cast<int32_t>(after.size()), &made);
         undo_back(1);
@@ -488,6 +521,10 @@ void BM_BoxSplit(benchmark::State& state)
     }
     state.counters["crossings"] = static_cast<double>(d->grid().crossings.size());
     state.counters["figures"] = made;
+    const char* names[4] = {"begin_ms", "split_ms", "end_ms", "look_ms"};
+    for (size_t i = 0; i < parts.size(); ++i)
+        state.counters[names[i]] =
+            benchmark::Counter(parts[i] / static_cast<double>(std::max<int64_t>(1, state.iterations())));
 }
 
 #ifdef KV_BENCH_CGAL

@@ -2,11 +2,13 @@
 // face's polygons are outlined, the segments' lists do not switch the
 // polygon mode, and the pictures are those of the renderer before it left
 // the highlight's fill to the figures that draw polygons.
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <map>
 #include <vector>
@@ -28,7 +30,10 @@
 #include "shell/slots.h"
 #include "shell/undo.h"
 #include "view/drawmode.h"
+#include "view/erase.h"
+#include "view/hlremove.h"
 #include "view/fitzoom.h"
+#include "view/glbind.h"
 #include "view/keyset.h"
 #include "view/removal.h"
 #include "view/table.h"
@@ -118,9 +123,9 @@ protected:
     }
     // Eight segments, a square face and eight segments more: lines drawn
     // after the face as well as before it.
-    void fileDrawing()
+    void fileDrawing(bool doubleBuffered = false)
     {
-        ASSERT_EQ(open(1, 3, 1, 400, 300), 1);
+        ASSERT_EQ(open(1, 3, 1, 400, 300, 0, doubleBuffered), 1);
         awCurWin = 1;
         b0SetLayerDispScope(0);
         ASSERT_EQ(B0SKHJ(1), 0);
@@ -183,6 +188,93 @@ TEST_F(HighlightMode, ThePicturesOfTheHighlightAreAsBefore)
     EXPECT_TRUE(kvtest::matchesReference(picture(1), KV_TEST_DATA "/highlight-selected.png", 0, 0));
     b0SelClear();
     EXPECT_TRUE(kvtest::matchesReference(picture(1), KV_TEST_DATA "/highlight-cleared.png", 0, 0));
+}
+
+// In a double-buffered window (the program's) a selection's highlight
+// keeps what lay under it, and taking it off puts that back instead of
+// repainting its box, but only while nothing could have changed there: the
+// drawing, the back's pixels, the figure's own plain picture. (The pictures
+// of both ways are compared in the klv cases: this fixture's windows do not
+// draw a double-buffered repaint as the program does.)
+class HighlightUnder : public HighlightMode {
+protected:
+    void SetUp() override
+    {
+        HighlightMode::SetUp();
+        ASSERT_NO_FATAL_FAILURE(fileDrawing(true));
+        awRedrawWin(1);
+    }
+    // Whether clearing the selection of keys, after what happens in
+    // between, puts back what lay under its highlight.
+    template <class Between>
+    static bool putBack(const std::vector<int32_t>& keys, Between between)
+    {
+        b0SelAddKeys(keys.data(), static_cast<int32_t>(keys.size()));
+        between();
+        const int64_t before = kvview::highlightUndersPutBack();
+        b0SelClear();
+        return kvview::highlightUndersPutBack() == before + 1;
+    }
+    std::vector<int32_t> keysOf(std::initializer_list<size_t> at) const
+    {
+        std::vector<int32_t> keys;
+        for (const size_t i : at) keys.push_back(figures[i]);
+        return keys;
+    }
+};
+
+TEST_F(HighlightUnder, ASelectionTakenOffPutsBackWhatLayUnderIt)
+{
+    const auto nothing = [] {};
+    EXPECT_TRUE(putBack(keysOf({2}), nothing)) << "a segment";
+    EXPECT_TRUE(putBack(keysOf({8}), nothing)) << "the face";
+    EXPECT_TRUE(putBack(keysOf({5, 8, 12}), nothing)) << "three figures";
+    // A full redraw between leaves the back drawn from the lists: the
+    // highlight is drawn again there, and the box is repainted.
+    EXPECT_FALSE(putBack(keysOf({2}), [] { awRedrawWin(1); }));
+}
+
+TEST_F(HighlightUnder, AChangeOfTheDrawingHasTheBoxRepainted)
+{
+    // A figure filed across the selected one.
+    EXPECT_FALSE(putBack(keysOf({2}), [] { ASSERT_GT(segment(-500, -500, -500, 0), 0); }));
+    // Filed and selected with no redraw of the whole window between: what
+    // lies under its highlight is not known to show it drawn plain (a copy
+    // is taken into the selection drawn in its highlight alone).
+    const int32_t filed = segment(-800, -450, -200, -450);
+    ASSERT_GT(filed, 0);
+    EXPECT_FALSE(putBack({filed}, [] {}));
+    awRedrawWin(1);
+    EXPECT_TRUE(putBack({filed}, [] {}));
+}
+
+TEST_F(HighlightUnder, PixelsDrawnOverTheHighlightHaveTheBoxRepainted)
+{
+    EXPECT_FALSE(putBack(keysOf({2}), [] {
+        awMakeCurrent(1, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }));
+    awRedrawWin(1);
+    EXPECT_TRUE(putBack(keysOf({2}), [] {}));
+}
+
+// A highlight drawn again over itself, or over one left shown when its
+// list was emptied, must not take the highlighted pixels for what lies
+// under it.
+TEST_F(HighlightUnder, AHighlightOverAHighlightIsRepaintedAway)
+{
+    const std::vector<int32_t> keys = keysOf({2});
+    EXPECT_FALSE(putBack(keys, [&] { b0SelAddKeys(keys.data(), 1); }));
+    EXPECT_FALSE(putBack(keys, [&] {
+        aohlr0(1);  // off the list, still shown
+        b0SelAddKeys(keys.data(), 1);
+    }));
+    // Until the window is drawn whole again.
+    EXPECT_FALSE(putBack(keys, [] {}));
+    awRedrawWin(1);
+    EXPECT_TRUE(putBack(keys, [] {}));
 }
 
 }  // namespace

@@ -312,6 +312,18 @@ void awScissorBox(int32_t n, int32_t flag, const float* box)
         else awScissor(1, clip);
         return;
     }
+    int32_t r[4] = {};
+    awScissorBoxRect(n, box, r);
+    awScissor(1, r);
+}
+
+void awScissorBoxRect(int32_t n, const float* box, int32_t* r)
+{
+    r[0] = r[1] = 0;
+    r[2] = r[3] = 1;
+    if (slotOf(n) < 0) return;
+    int32_t clip[4] = {};
+    const int32_t status = awScissorRect(n, &clip[0], &clip[1], &clip[2], &clip[3]);
     WindowTable& t = T();
     const bool sub = t.parentWin[n - 1] > 0 && awResizeWin != n;
     const int32_t s = sub ? t.parentWin[n - 1] : n;
@@ -327,18 +339,16 @@ void awScissorBox(int32_t n, int32_t flag, const float* box)
     }
     const int32_t W = clientWidth(s), H = clientHeight(s);
     if (px[0] <= W && px[2] >= 0 && px[1] >= 0 && px[3] <= H) {
-        int32_t r[4] = {std::clamp(px[0], 0, W), std::clamp(H - px[1], 0, H), std::clamp(px[2], 0, W),
-                        std::clamp(H - px[3], 0, H)};
+        r[0] = std::clamp(px[0], 0, W);
+        r[1] = std::clamp(H - px[1], 0, H);
+        r[2] = std::clamp(px[2], 0, W);
+        r[3] = std::clamp(H - px[3], 0, H);
         if (status == 0) {
             r[0] = std::max(r[0], clip[0]);
             r[1] = std::max(r[1], clip[1]);
             r[2] = std::min(r[2], clip[2]);
             r[3] = std::min(r[3], clip[3]);
         }
-        awScissor(1, r);
-    } else {
-        const int32_t r[4] = {0, 0, 1, 1};
-        awScissor(1, r);
     }
 }
 

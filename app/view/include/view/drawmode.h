@@ -35,6 +35,9 @@ KV_EXPORT int32_t awCullBoxView(int32_t window, const int32_t* record, float* ou
 // flag 0: the scissor of the window's clip; else for repainting a view box
 // (4 floats).
 KV_EXPORT void awScissorBox(int32_t n, int32_t flag, const float* box);
+// The rectangle (GL pixels: left, bottom, right, top, inclusive) that
+// awScissorBox(n, 1, box) scissors to; {0, 0, 1, 1} off the window.
+KV_EXPORT void awScissorBoxRect(int32_t n, const float* box, int32_t* rect);
 // x0, y0, x1, y1 inclusive GL pixels (y up), or off.
 KV_EXPORT void awScissor(int32_t on, const int32_t* rect);
 KV_EXPORT void awPollAbort(int32_t* out);

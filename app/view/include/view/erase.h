@@ -69,4 +69,29 @@ public:
 // coordinates) that takes in box.
 bool damageRepaintCovers(int32_t w, const float* box);
 
+// Highlights taken off their lists with their display kept (to go with a
+// redraw): until each window is next redrawn whole, what lies under a new
+// highlight there may show an old one, and is not kept.
+void highlightsLeftShown();
+// Forgets every window's save-under (the highlight lists reset).
+void dropHighlightUnders();
+// Window w was drawn whole from its lists: until the drawing changes, the
+// highlights drawn there may keep what lies under them.
+void windowDrawnWhole(int32_t w);
+// How many highlight removals put back what lay under them instead of
+// repainting (for tests and benches).
+int64_t highlightUndersPutBack();
+
+// While one is open, the highlights aopst0 draws are of elements no
+// highlight list held before (none is drawn highlighted yet), so what lies
+// under them may be kept and put back when they are taken off: the
+// highlight routines open it around a first drawing.
+class FreshHighlight {
+public:
+    FreshHighlight();
+    ~FreshHighlight();
+    FreshHighlight(const FreshHighlight&) = delete;
+    FreshHighlight& operator=(const FreshHighlight&) = delete;
+};
+
 }  // namespace kvview

@@ -6,6 +6,10 @@
 //    as it found them.
 //  - A damage repaint presents only its rectangle and ends with the scissor
 //    off; front records are drawn last, translucent ones after the plain.
+//  - A window's save-under is put back only while its back, in the
+//    rectangle kept, is as the highlight it was kept for left it (the same
+//    checksum), and neither the drawing nor the window's view moved since:
+//    the pixels put back are then those the repaint would draw.
 #include "view/displayhooks.h"
 #include "view/erase.h"
 
@@ -15,9 +19,12 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "colourentry.h"
+#include "hlwa4/database.h"
 #include "hlwaz/diag.h"
 #include "kvui/gl.h"
 #include "hlwaz/status.h"
@@ -49,6 +56,8 @@ constexpr int32_t kFirstCapacity = 1000;
 constexpr int32_t kMaxCapacity = 1000000;
 
 int32_t gDeferCheck = 1;
+int32_t gFreshHighlight = 0;
+int64_t gPutBack = 0;
 int32_t gEraseByOverdraw = 0;
 int32_t gFullPaint = 0;
 int32_t gPreviewShown = 0;
@@ -325,8 +334,30 @@ void drawFront(int32_t a, const Collected& c, const std::vector<int32_t>& front)
     restore(current);
 }
 
+// Whether window a's back is repainted whole for a box whose scissor was
+// just set and whose records c holds: the scissor takes three quarters of
+// the client area or more, no clip rectangle is in force, and few records
+// lie outside the box (guessed from the box's own by its share of the
+// area). Mesa's software driver clears a whole buffer in its fast path but
+// draws a scissored clear as a rectangle through its whole pipeline, which
+// costs about as much as painting a figure for every thousand pixels (a
+// split over most of a window of 1,000 figures: the scissored clears of
+// its two windows were a sixth of the command).
+bool paintsWhole(int32_t a, const Collected& c)
+{
+    int32_t clip[4] = {};
+    if (awScissorRect(a, &clip[0], &clip[1], &clip[2], &clip[3]) != -1) return false;
+    const double area = static_cast<double>(kv::view::clientWidth(a)) * kv::view::clientHeight(a);
+    GLint scissor[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    const double share = area > 0 ? static_cast<double>(scissor[2]) * scissor[3] / area : 0;
+    return share >= 0.75 && c.n * (1 - share) / share <= area / 1000;
+}
+
 // Steps 3 to 9 of one rectangle in window a (a plain window or a sub-view).
-bool paintBox(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, bool subView, int32_t* subMark)
+// known: the records of the box, collected already.
+bool paintBox(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, bool subView, int32_t* subMark,
+              Collected* known = nullptr)
 {
     auto& t = table();
     const int s = kv::view::slotOf(a);
@@ -352,9 +383,10 @@ bool paintBox(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, b
             ajwCallLists(rec, 1);
         }
     }
-    LentBuffers lent;
-    Collected& c = *lent.get();
-    if (!collect(a, box, keys, nKeys, &c)) return false;
+    std::optional<LentBuffers> lent;
+    if (!known) lent.emplace();
+    Collected& c = known ? *known : *lent->get();
+    if (!known && !collect(a, box, keys, nKeys, &c)) return false;
     // The keys given are left out (the removal repaints without them).
     std::vector<int32_t> left;
     if (nKeys > 0) left.assign(keys, keys + nKeys);
@@ -438,7 +470,232 @@ void deferRepaint(int32_t W, const float* box)
     b = {std::min(b[0], box[0]), std::min(b[1], box[1]), std::max(b[2], box[2]), std::max(b[3], box[3])};
 }
 
+// The records of the keys a removal repaints in W (aopstd's collection;
+// damage boxes added for a minimised window when mode asks).
+std::vector<int32_t> removalRecords(int32_t mode, int32_t W, const int32_t* parents, const int32_t* keys, int32_t n,
+                                    bool small)
+{
+    std::vector<int32_t> recs;
+    int32_t lastParent = 0, entry[5] = {}, found = 0;
+    bool whole = false;
+    for (int32_t i = 0; i < n; ++i) {
+        if (parents[i] == 0) continue;
+        if (parents[i] != lastParent) {
+            lastParent = parents[i];
+            aoIdxLookup(W, lastParent, entry, &found);
+            whole = found == 1 && readWhole(entry[4], parents + i, n - i, gWholeSet);
+        }
+        if (found != 1) continue;
+        int32_t rec[kRecWords] = {};
+        if (whole) {
+            if (!findWhole(gWholeSet, keys[i], rec)) continue;
+        } else if (const int32_t saved = azerr; aoIdxGet(entry[4], keys[i], rec) != 0) {
+            azerr = saved;
+            continue;
+        }
+        if ((rec[7] & kNoBox) != 0 || entry[2] < 2) continue;
+        if (small && mode <= -2) addDamage(W, rec, true);
+        recs.insert(recs.end(), rec, rec + kRecWords);
+    }
+    return recs;
+}
+
+// ---- the highlight's save-under ----
+// What lay under the last highlight drawn in a window, kept when it was
+// drawn, so that taking it off puts those pixels back instead of drawing
+// again every figure under its box (in an elevation seen edge-on, a
+// thousand).
+
+// Highlights of more elements than this are taken off by the repaint.
+constexpr int32_t kMostUnder = 64;
+
+// By window: the redraw count while it may show a highlight taken off its
+// list (highlightsLeftShown), -1 when it shows none.
+std::array<int64_t, kMaxWindows + 1>& staleAt()
+{
+    static std::array<int64_t, kMaxWindows + 1> a = [] {
+        std::array<int64_t, kMaxWindows + 1> s{};
+        s.fill(-1);
+        return s;
+    }();
+    return a;
+}
+
+// By window: the drawing's write stamp when it was last drawn whole (0:
+// not since it opened). Only while the stamp stays does the back show every
+// figure of its lists as drawn plain: a figure filed since may have been
+// drawn in its highlight alone (a copy taken into the selection), and what
+// lies under that highlight is not what a repaint draws there.
+std::array<uint64_t, kMaxWindows + 1>& drawnWholeAt()
+{
+    static std::array<uint64_t, kMaxWindows + 1> a{};
+    return a;
+}
+
+struct Under {
+    uint64_t token = 0;         // of the platform's kept rectangle, 0: none
+    uint64_t after = 0;         // the back's checksum as the highlight left it
+    uint64_t stamp = 0;         // the drawing's write stamp
+    std::vector<int32_t> keys;  // parent and key of each element, sorted pairs
+    std::array<float, 4> box{};
+    std::array<int32_t, 4> rect{};  // box's scissor, GL pixels inclusive
+    std::vector<unsigned char> view;
+};
+
+std::array<Under, kMaxWindows + 1>& unders()
+{
+    static std::array<Under, kMaxWindows + 1> u{};
+    return u;
+}
+
+Under* underOf(int32_t w) { return w >= 1 && w <= kMaxWindows ? &unders()[static_cast<size_t>(w)] : nullptr; }
+
+template <class T>
+void addBytes(std::vector<unsigned char>& out, const T& value)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    const auto* p = reinterpret_cast<const unsigned char*>(&value);
+    out.insert(out.end(), p, p + sizeof value);
+}
+
+// What of W's view the pixels under a highlight depend on, as bytes.
+std::vector<unsigned char> viewBytes(int32_t W)
+{
+    const auto& t = table();
+    const size_t i = static_cast<size_t>(W - 1);
+    std::vector<unsigned char> out;
+    addBytes(out, t.kind[i]);
+    addBytes(out, t.func[i]);
+    addBytes(out, t.awWinDrawMode[i]);
+    addBytes(out, t.clientRect[i]);
+    addBytes(out, t.viewOptions[i]);
+    addBytes(out, t.renderSwitches[i]);
+    addBytes(out, t.viewScale[i]);
+    addBytes(out, t.drawScaleRatio[i]);
+    addBytes(out, t.viewFrame[i]);
+    addBytes(out, t.depthRange[i]);
+    addBytes(out, t.projMatrix[i]);
+    addBytes(out, t.viewExtents[i]);
+    addBytes(out, t.gridItems[i]);
+    addBytes(out, t.redrawCount[i]);
+    return out;
+}
+
+std::vector<int32_t> pairsOf(const int32_t* parents, const int32_t* keys, int32_t n)
+{
+    std::vector<std::pair<int32_t, int32_t>> p;
+    for (int32_t i = 0; i < n; ++i)
+        if (parents[i] != 0) p.emplace_back(parents[i], keys[i]);
+    std::sort(p.begin(), p.end());
+    p.erase(std::unique(p.begin(), p.end()), p.end());
+    std::vector<int32_t> out;
+    for (const auto& [a, b] : p) out.insert(out.end(), {a, b});
+    return out;
+}
+
+// Whether a highlight in W may keep what lies under it: a plain window
+// (no sheet, no sub-view) that is shown and drawn. (Its elements are drawn
+// highlighted nowhere yet: FreshHighlight.)
+bool underApplies(int32_t W, int32_t n)
+{
+    if (n <= 0 || n > kMostUnder || !kv::view::exists(W) || minimised(W) || parentOf(W) > 0 || hasSubViews(W))
+        return false;
+    int32_t drawMode = 0;
+    awGetDrawMode(W, &drawMode);
+    if (drawMode == 3) return false;
+    const uint64_t whole = drawnWholeAt()[static_cast<size_t>(W)];
+    if (whole == 0 || whole != a2WriteStamp(0)) return false;
+    int64_t& stale = staleAt()[static_cast<size_t>(W)];
+    if (stale >= 0 && stale == static_cast<int64_t>(table().redrawCount[static_cast<size_t>(W - 1)])) return false;
+    stale = -1;
+    return true;
+}
+
+// Keeps the back under the box the highlight's removal will repaint; W is
+// current and nothing of the highlight drawn yet.
+void keepUnder(int32_t W, const int32_t* parents, const int32_t* keys, int32_t n)
+{
+    Under* u = underOf(W);
+    if (!u) return;
+    *u = Under{};
+    const std::vector<int32_t> recs = removalRecords(-1, W, parents, keys, n, false);
+    if (recs.empty()) return;
+    const int32_t saved = azerr;
+    if (aoEntriesBox(W, recs.data(), static_cast<int32_t>(recs.size()), u->box.data()) != 0) {
+        azerr = saved;
+        return;
+    }
+    awScissorBoxRect(W, u->box.data(), u->rect.data());
+    const auto& r = u->rect;
+    u->token = kvui::gl::keepBack(r[0], r[1], r[2] - r[0] + 1, r[3] - r[1] + 1);
+    if (u->token == 0) return;
+    u->keys = pairsOf(parents, keys, n);
+    u->stamp = a2WriteStamp(0);
+    u->view = viewBytes(W);
+}
+
+// The highlight kept for is drawn: the back's checksum as it left it.
+void underDrawn(int32_t W)
+{
+    Under* u = underOf(W);
+    if (!u || u->token == 0) return;
+    const auto& r = u->rect;
+    u->after = kvui::gl::backChecksum(r[0], r[1], r[2] - r[0] + 1, r[3] - r[1] + 1);
+    if (u->after == 0) *u = Under{};
+}
+
+// The removal of the highlight of these keys repaints box in W: done by
+// putting back what lay under it when W's save-under still holds.
+bool restoreUnder(int32_t W, const int32_t* parents, const int32_t* keys, int32_t n, const float* box)
+{
+    Under* u = underOf(W);
+    if (!u || u->token == 0) return false;
+    Under kept = std::move(*u);
+    *u = Under{};
+    if (kept.after == 0 || !std::equal(kept.box.begin(), kept.box.end(), box) || kept.stamp != a2WriteStamp(0) ||
+        kept.keys != pairsOf(parents, keys, n) || kept.view != viewBytes(W))
+        return false;
+    awMakeCurrent(W, 0);
+    std::array<int32_t, 4> r{};
+    awScissorBoxRect(W, box, r.data());
+    if (r != kept.rect || kvui::gl::backChecksum(r[0], r[1], r[2] - r[0] + 1, r[3] - r[1] + 1) != kept.after ||
+        !kvui::gl::restoreBack(kept.token))
+        return false;
+    ++gPutBack;
+    awSwapBox(W, box);
+    awMakeCurrent(W, 0);
+    awScissor(0, nullptr);
+    kvui::gl::startDrawing();
+    return true;
+}
+
 }  // namespace
+
+void kvview::highlightsLeftShown()
+{
+    for (int32_t w = 1; w <= kMaxWindows; ++w) {
+        if (Under* u = underOf(w)) *u = Under{};
+        staleAt()[static_cast<size_t>(w)] =
+            kv::view::exists(w) ? static_cast<int64_t>(table().redrawCount[static_cast<size_t>(w - 1)]) : -1;
+    }
+}
+
+int64_t kvview::highlightUndersPutBack() { return gPutBack; }
+
+void kvview::dropHighlightUnders()
+{
+    unders().fill(Under{});
+    staleAt().fill(-1);
+    drawnWholeAt().fill(0);
+}
+
+void kvview::windowDrawnWhole(int32_t w)
+{
+    if (w >= 1 && w <= kMaxWindows) drawnWholeAt()[static_cast<size_t>(w)] = a2WriteStamp(0);
+}
+
+kvview::FreshHighlight::FreshHighlight() { ++gFreshHighlight; }
+kvview::FreshHighlight::~FreshHighlight() { --gFreshHighlight; }
 
 kvview::DamageRepaintDeferred::DamageRepaintDeferred() { ++gDeferring; }
 
@@ -489,29 +746,11 @@ void aopstd(int32_t mode, int32_t w, const int32_t* parents, const int32_t* keys
         awGetDrawMode(W, &drawMode);
         if (drawMode == 3) continue;
         const bool small = minimised(W);
-        std::vector<int32_t> recs;
-        int32_t lastParent = 0, entry[5] = {}, found = 0;
-        bool whole = false;
-        for (int32_t i = 0; i < n; ++i) {
-            if (parents[i] == 0) continue;
-            if (parents[i] != lastParent) {
-                lastParent = parents[i];
-                aoIdxLookup(W, lastParent, entry, &found);
-                whole = found == 1 && readWhole(entry[4], parents + i, n - i, gWholeSet);
-            }
-            if (found != 1) continue;
-            int32_t rec[kRecWords] = {};
-            if (whole) {
-                if (!findWhole(gWholeSet, keys[i], rec)) continue;
-            } else if (const int32_t saved = azerr; aoIdxGet(entry[4], keys[i], rec) != 0) {
-                azerr = saved;
-                continue;
-            }
-            if ((rec[7] & kNoBox) != 0 || entry[2] < 2) continue;
-            if (small && mode <= -2) addDamage(W, rec, true);
-            recs.insert(recs.end(), rec, rec + kRecWords);
+        const std::vector<int32_t> recs = removalRecords(mode, W, parents, keys, n, small);
+        if (small || recs.empty()) {
+            if (Under* u = underOf(W)) *u = Under{};
+            continue;
         }
-        if (small || recs.empty()) continue;
         float box[4] = {};
         const int32_t saved = azerr;
         if (aoEntriesBox(W, recs.data(), static_cast<int32_t>(recs.size()), box) != 0) {
@@ -522,7 +761,7 @@ void aopstd(int32_t mode, int32_t w, const int32_t* parents, const int32_t* keys
             pending(W);
         } else if (gDeferring > 0 && mode == -3) {
             deferRepaint(W, box);
-        } else {
+        } else if (mode != -1 || !restoreUnder(W, parents, keys, n, box)) {
             aopstb(W, box, 4, keys, exclude);
         }
     }
@@ -545,6 +784,16 @@ void aopst0(int32_t cls, int32_t w, const int32_t* parents, const int32_t* keys,
         const bool small = minimised(W);
         float screen[4] = {0, 0, 0, 0};
         bool any = false, ownClass = false;
+        // A highlight keeps what lies under it before its first drawing.
+        const bool under = cls == 2 && gFreshHighlight > 0 && underApplies(W, n);
+        bool kept = false;
+        if (cls == 2)
+            if (Under* u = underOf(W)) *u = Under{};
+        const auto keep = [&] {
+            if (!under || kept) return;
+            kept = true;
+            keepUnder(W, parents, keys, n);
+        };
         std::vector<int32_t> drawn;
         int32_t lastParent = 0, lastColour = 0, entry[5] = {}, found = 0;
         for (int32_t i = 0; i < n; ++i) {
@@ -572,6 +821,7 @@ void aopst0(int32_t cls, int32_t w, const int32_t* parents, const int32_t* keys,
                         const bool pseudo = parent >= -100 && parent <= 1;
                         const int32_t m = pseudo ? model : master;
                         awMakeCurrent(W, m);
+                        keep();
                         if (cls > 0) {
                             (m == model ? withModel : withDrawing) = W;
                             aoEdgeFaceSetAll(W, effective);
@@ -579,6 +829,7 @@ void aopst0(int32_t cls, int32_t w, const int32_t* parents, const int32_t* keys,
                         }
                     } else {
                         awMakeCurrent(W, 0);
+                        keep();
                         if (cls > 0) {
                             aoEdgeFaceSetAll(W, effective);
                             callClassList();
@@ -617,6 +868,7 @@ void aopst0(int32_t cls, int32_t w, const int32_t* parents, const int32_t* keys,
             any = true;
             drawn.insert(drawn.end(), rec, rec + kRecWords);
         }
+        if (kept) underDrawn(W);
         if (!small && any) {
             if (cached) {
                 const float pad = fourPixels(W);
@@ -655,6 +907,30 @@ int32_t aopstb(int32_t a0, const float* boxes, int32_t nFloats, const int32_t* k
         const float* B = boxes + b;
         awMakeCurrent(a0, 0);
         awScissorBox(a0, 1, B);
+        // Only B is swapped: the front shows what it showed outside B.
+        const float* painted = B;
+        std::array<float, 4> whole{};
+        std::optional<LentBuffers> lent;
+        Collected* known = nullptr;
+        const auto& e = table().viewExtents[static_cast<size_t>(kv::view::slotOf(a0))];
+        if (!sheet && e[2] > e[0] && e[3] > e[1]) {
+            lent.emplace();
+            known = lent->get();
+            if (!collect(a0, B, keys, nKeys, known)) {
+                awScissor(0, nullptr);
+                return kv::fail(1);
+            }
+            if (paintsWhole(a0, *known)) {
+                // The view's extents with a margin: every figure that
+                // reaches a pixel of the window is drawn.
+                const double mx = (e[2] - e[0]) / 16, my = (e[3] - e[1]) / 16;
+                whole = {static_cast<float>(e[0] - mx), static_cast<float>(e[1] - my), static_cast<float>(e[2] + mx),
+                         static_cast<float>(e[3] + my)};
+                painted = whole.data();
+                known = nullptr;
+                awScissor(0, nullptr);
+            }
+        }
         if (!minimised(a0)) ajwClearBuffers();
         int32_t subMark = 0;
         if (sheet) {
@@ -679,7 +955,7 @@ int32_t aopstb(int32_t a0, const float* boxes, int32_t nFloats, const int32_t* k
                 }
             }
         }
-        if (!paintBox(a0, B, keys, nKeys, false, &subMark)) {
+        if (!paintBox(a0, painted, keys, nKeys, false, &subMark, known)) {
             awScissor(0, nullptr);
             return kv::fail(1);
         }

@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -245,6 +246,19 @@ void appendBatch(std::vector<int32_t>* list, const std::vector<int32_t>& batch)
     if (list) list->insert(list->end(), batch.begin(), batch.end());
 }
 
+// Whether no highlight list holds any of a few elements (false for many:
+// they are not asked).
+bool unlisted(const int32_t* elems, int32_t count)
+{
+    if (count > 64) return false;
+    std::vector<int32_t> sorted(elems, elems + count);
+    std::sort(sorted.begin(), sorted.end());
+    for (const std::vector<int32_t>& l : hs().lists)
+        for (size_t i = 0; i + 1 < l.size(); i += 2)
+            if (std::binary_search(sorted.begin(), sorted.end(), l[i])) return false;
+    return true;
+}
+
 // The display keys of elements through aoElemKeys.
 std::vector<int32_t> displayKeys(const int32_t* elems, int32_t count)
 {
@@ -364,6 +378,9 @@ void aohls0List(int32_t record, int32_t w, const int32_t* keys, const int32_t* e
         aohlst(record, w, keys, elems, count);
         return;
     }
+    // Asked before the list takes them: a highlight drawn again over
+    // itself must not keep its own pixels as what lies under it.
+    const bool fresh = unlisted(elems, count);
     std::vector<int32_t>* list = record != 0 ? listOf(w) : nullptr;
     if (list) {
         std::vector<int32_t> batch;
@@ -386,7 +403,10 @@ void aohls0List(int32_t record, int32_t w, const int32_t* keys, const int32_t* e
         }
         appendBatch(list, batch);
     }
-    if (aoHighlightSuspend == 0) aopst0(2, w, keys, elems, count);
+    if (aoHighlightSuspend != 0) return;
+    std::optional<kvview::FreshHighlight> under;
+    if (fresh) under.emplace();
+    aopst0(2, w, keys, elems, count);
 }
 
 void aohls0Colour(int32_t record, int32_t w, const int32_t* keys, const int32_t* pairs, int32_t count)
@@ -593,6 +613,7 @@ namespace kvview {
 
 void highlightReset()
 {
+    dropHighlightUnders();
     const HighlightGeometry source = hs().geometry;
     hs() = HighlightState{};
     hs().geometry = source;

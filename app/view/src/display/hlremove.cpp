@@ -217,6 +217,7 @@ void aohlrList(int32_t keepDisplay, int32_t list, const int32_t* parents, const 
         }
     }
     if (keepDisplay == 0) repaintPlain(list, repaintParents, repaintKeys);
+    else if (!repaintKeys.empty()) kvview::highlightsLeftShown();
 }
 
 void aohlr(const int32_t* ids, int32_t n)
@@ -260,6 +261,7 @@ void aohlrw(int32_t keepDisplay, int32_t w, int32_t which)
 {
     kv::WorkLevel level("aohlr0");
     std::vector<int32_t> elems, overlays;
+    bool shownLeft = false;
     auto collect = [&](int32_t list) {
         int32_t n = 0, dummy = 0;
         aoHighlightList(list, &dummy, 0, &n);
@@ -269,6 +271,7 @@ void aohlrw(int32_t keepDisplay, int32_t w, int32_t which)
         for (size_t i = 0; i + 1 < words.size(); i += 2) {
             if (listOrColour(words[i + 1])) {
                 if (keepDisplay == 0) elems.push_back(words[i]);
+                else shownLeft = true;
             } else if (words[i + 1] != 0) {
                 overlays.push_back(words[i + 1]);
             }
@@ -284,6 +287,7 @@ void aohlrw(int32_t keepDisplay, int32_t w, int32_t which)
         repaintPlain(w, parents, elems);
     }
     if (!overlays.empty()) aordpc(keepDisplay, overlays.data(), int32_t(overlays.size()));
+    if (shownLeft) kvview::highlightsLeftShown();
 }
 
 void aodell2(int32_t w, const int32_t* entries, int32_t n)

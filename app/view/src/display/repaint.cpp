@@ -33,6 +33,7 @@
 #include "view/dispswitch.h"
 #include "view/drawmode.h"
 #include "view/edgeface.h"
+#include "view/erase.h"
 #include "view/glbind.h"
 #include "view/grid.h"
 #include "view/keyset.h"
@@ -801,6 +802,7 @@ int32_t aopstw(int32_t T, int32_t view)
                 if (p.m == 0 || p.m == 3) t.renderSwitches[s][0] = savedTrans;
                 if (p.interrupted) break;
             }
+            if (!p.interrupted && !stages.empty()) kvview::windowDrawnWhole(T);
             // Drawn on the driver's threads while the command goes on.
             if (!stages.empty()) kvui::gl::startDrawing();
             if (!stages.empty() && stages.back().mode == -2) aoBoxCacheDrop(0);

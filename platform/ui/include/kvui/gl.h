@@ -133,6 +133,20 @@ void finish();
 void startDrawing();
 // glReadPixels from the read buffer of the current window.
 void readPixels(int x, int y, int width, int height, uint32_t format, uint32_t type, void* pixels);
+// A save-under: the current window's back colour and depth in a rectangle
+// (GL coordinates, clipped to the client area) kept aside, so that
+// restoreBack puts them back without drawing again what lay there. One
+// rectangle is kept per window; keeping another drops it. Returns its token,
+// 0 when nothing was kept (no current window with a back buffer, a list
+// compiling, an empty rectangle, a driver without image copies).
+uint64_t keepBack(int x, int y, int width, int height);
+// Puts back, on the current window, what keepBack kept under token, and
+// drops it; false, nothing changed, when the window keeps nothing under
+// token or its attachments were made again since (a resize).
+bool restoreBack(uint64_t token);
+// A checksum (never 0) of the current window's back colour in a rectangle
+// (read back: waits for the driver); 0 when nothing could be read.
+uint64_t backChecksum(int x, int y, int width, int height);
 // SwapBuffers of the current window's hinted rectangles (or its whole
 // client area), the copy to the front kept back until the front is next
 // wanted: the window's picture taken, its front drawn on or read, its

@@ -175,6 +175,15 @@ struct Drawable {
     // small drawings, each swapped, is copied and presented once, not once
     // a drawing (each copy waits for the driver to finish drawing).
     std::vector<Rect> owed;
+    // A rectangle of the back (colour and depth) kept by keepBack, valid
+    // for the attachments of its generation.
+    struct Kept {
+        uint64_t token = 0;
+        int generation = -1;
+        Rect rect{};
+        GLuint colour = 0, depth = 0;
+        int width = 0, height = 0;  // of the renderbuffers
+    } kept;
 };
 
 struct GlState {
@@ -353,8 +362,9 @@ void sweepDestroyed() {
             ++it;
             continue;
         }
-        GLuint rbs[3] = {it->second.front, it->second.back, it->second.depth};
-        glDeleteRenderbuffers(3, rbs);
+        GLuint rbs[5] = {it->second.front, it->second.back, it->second.depth, it->second.kept.colour,
+                         it->second.kept.depth};
+        glDeleteRenderbuffers(5, rbs);
         auto park = [&](GlContext* c) {
             auto f = c->fbos.find(it->first);
             if (f == c->fbos.end()) return;
@@ -1220,6 +1230,118 @@ void syncDrawable() {
     Drawable* d = nullptr;
     Fbo* f = nullptr;
     currentTarget(&d, &f);
+}
+
+namespace {
+// The current window's drawable when it has a back attachment and no list
+// is compiling; rect clipped to its client area (empty: none).
+Drawable* backOf(int x, int y, int width, int height, Rect* rect) {
+    Drawable* d = nullptr;
+    Fbo* f = nullptr;
+    if (!currentTarget(&d, &f) || st().current->compiling || !(d->pfd.dwFlags & PFD_DOUBLEBUFFER)) return nullptr;
+    *rect = intersect(Rect{x, y, x + width, y + height}, Rect{0, 0, d->width, d->height});
+    return rect->empty() ? nullptr : d;
+}
+
+// Whether the driver copies between renderbuffers (GL 4.3 or
+// ARB_copy_image), asked once.
+bool copiesImages() {
+    static const int known = [] {
+        GLint major = 0, minor = 0;
+        glGetIntegerv(GL_MAJOR_VERSION, &major);
+        glGetIntegerv(GL_MINOR_VERSION, &minor);
+        if (major > 4 || (major == 4 && minor >= 3)) return 1;
+        GLint n = 0;
+        glGetIntegerv(GL_NUM_EXTENSIONS, &n);
+        for (GLint i = 0; i < n; ++i) {
+            const auto* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+            if (e && std::strcmp(e, "GL_ARB_copy_image") == 0) return 1;
+        }
+        return 0;
+    }();
+    return known == 1;
+}
+}  // namespace
+
+uint64_t keepBack(int x, int y, int width, int height) {
+    Rect r;
+    Drawable* d = backOf(x, y, width, height, &r);
+    if (!d || !copiesImages()) return 0;
+    Drawable::Kept& k = d->kept;
+    const int w = r.width(), h = r.height();
+    if (k.width < w || k.height < h) {
+        k.width = std::max(k.width, w);
+        k.height = std::max(k.height, h);
+        auto store = [&](GLuint& rb, GLenum fmt) {
+            if (!rb) glGenRenderbuffers(1, &rb);
+            glBindRenderbuffer(GL_RENDERBUFFER, rb);
+            glRenderbufferStorage(GL_RENDERBUFFER, fmt, k.width, k.height);
+        };
+        store(k.colour, GL_RGBA8);
+        if (d->depth) store(k.depth, depthFormat(d->pfd.cDepthBits));
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    }
+    glCopyImageSubData(d->back, GL_RENDERBUFFER, 0, r.left, r.top, 0, k.colour, GL_RENDERBUFFER, 0, 0, 0, 0, w, h, 1);
+    if (d->depth)
+        glCopyImageSubData(d->depth, GL_RENDERBUFFER, 0, r.left, r.top, 0, k.depth, GL_RENDERBUFFER, 0, 0, 0, 0, w, h,
+                           1);
+    static uint64_t tokens = 0;
+    k.token = ++tokens;
+    k.generation = d->generation;
+    k.rect = r;
+    return k.token;
+}
+
+bool restoreBack(uint64_t token) {
+    GlContext* c = st().current;
+    Drawable* d = c && !c->compiling ? drawableOf(c->target.key) : nullptr;
+    if (!d || token == 0 || d->kept.token != token) return false;
+    Drawable::Kept& k = d->kept;
+    k.token = 0;
+    syncDrawable();
+    if (k.generation != d->generation) return false;
+    const Rect& r = k.rect;
+    glCopyImageSubData(k.colour, GL_RENDERBUFFER, 0, 0, 0, 0, d->back, GL_RENDERBUFFER, 0, r.left, r.top, 0, r.width(),
+                       r.height(), 1);
+    if (d->depth)
+        glCopyImageSubData(k.depth, GL_RENDERBUFFER, 0, 0, 0, 0, d->depth, GL_RENDERBUFFER, 0, r.left, r.top, 0,
+                           r.width(), r.height(), 1);
+    return true;
+}
+
+uint64_t backChecksum(int x, int y, int width, int height) {
+    Rect r;
+    Drawable* d = backOf(x, y, width, height, &r);
+    if (!d) return 0;
+    GLint pack[5] = {};
+    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &pack[0]);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &pack[1]);
+    glGetIntegerv(GL_PACK_ROW_LENGTH, &pack[2]);
+    glGetIntegerv(GL_PACK_SKIP_PIXELS, &pack[3]);
+    glGetIntegerv(GL_PACK_SKIP_ROWS, &pack[4]);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    GLint readBuffer = 0;
+    glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+    glReadBuffer(GL_COLOR_ATTACHMENT1);
+    static std::vector<uint32_t> pixels;
+    pixels.assign(static_cast<size_t>(r.width()) * static_cast<size_t>(r.height()), 0);
+    glReadPixels(r.left, r.top, r.width(), r.height(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glReadBuffer(static_cast<GLenum>(readBuffer));
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(pack[0]));
+    glPixelStorei(GL_PACK_ALIGNMENT, pack[1]);
+    glPixelStorei(GL_PACK_ROW_LENGTH, pack[2]);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, pack[3]);
+    glPixelStorei(GL_PACK_SKIP_ROWS, pack[4]);
+    // FNV-1a over the pixels and the rectangle; never 0.
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    for (const int v : {r.left, r.top, r.right, r.bottom}) mix(static_cast<uint32_t>(v));
+    for (const uint32_t p : pixels) mix(p);
+    return h == 0 ? 1 : h;
 }
 
 uint32_t genLists(int range) {

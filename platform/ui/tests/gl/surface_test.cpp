@@ -174,6 +174,55 @@ TEST_F(GlWindow, AttachmentsFollowTheClientSize) {
     EXPECT_EQ(depth, 24);
 }
 
+TEST_F(GlWindow, AKeptRectangleOfTheBackComesBackWithItsDepthUntilAResize) {
+    HDC dc;
+    Hwnd w = window(40, 40, &dc);
+    HGLRC rc = context(dc);
+    ASSERT_TRUE(wglMakeCurrent(dc, rc));
+    pixelProjection(40, 40);
+    glClearColor(1, 1, 1, 1);
+    glClearDepth(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    const uint64_t white = gl::backChecksum(10, 10, 10, 10);
+    ASSERT_NE(white, 0u);
+    const uint64_t token = gl::keepBack(10, 10, 10, 10);
+    ASSERT_NE(token, 0u);
+    // Red over everything writes depth 0.5 (z 0) where the clear left 1.
+    glColor3f(1, 0, 0);
+    fillRect(0, 0, 40, 40);
+    EXPECT_NE(gl::backChecksum(10, 10, 10, 10), white);
+    // A scissor elsewhere does not limit the copy back.
+    glScissor(0, 0, 2, 2);
+    glEnable(GL_SCISSOR_TEST);
+    ASSERT_TRUE(gl::restoreBack(token));
+    glDisable(GL_SCISSOR_TEST);
+    EXPECT_EQ(gl::backChecksum(10, 10, 10, 10), white);
+    EXPECT_FALSE(gl::restoreBack(token));  // spent
+    // The depth came back too: green at z 0 passes only inside.
+    glColor3f(0, 1, 0);
+    fillRect(0, 0, 40, 40);
+    SwapBuffers(dc);
+    constexpr uint32_t kGreen = 0x00FF00;
+    EXPECT_EQ(clientPixel(w, 15, 25), kGreen);  // GL (15, 15)
+    EXPECT_EQ(clientPixel(w, 5, 35), kRed);     // GL (5, 5)
+    EXPECT_EQ(clientPixel(w, 25, 5), kRed);     // GL (25, 35)
+    glDisable(GL_DEPTH_TEST);
+
+    // Kept at one size, the attachments made again at another: nothing to put back.
+    const uint64_t before = gl::keepBack(0, 0, 8, 8);
+    ASSERT_NE(before, 0u);
+    ASSERT_TRUE(moveWindow(w, 0, 0, 30, 30, true));
+    EXPECT_FALSE(gl::restoreBack(before));
+    // Nothing is kept off the client area or without a current window.
+    EXPECT_EQ(gl::keepBack(40, 40, 5, 5), 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_TRUE(wglMakeCurrent(nullptr, nullptr));
+    EXPECT_EQ(gl::keepBack(0, 0, 5, 5), 0u);
+    EXPECT_EQ(gl::backChecksum(0, 0, 5, 5), 0u);
+}
+
 // Draws list 5 of the context into the window and returns the centre pixel.
 uint32_t drawListFive(Hwnd w, HDC dc, HGLRC rc) {
     wglMakeCurrent(dc, rc);
