@@ -40,6 +40,10 @@ KV_EXPORT void m_a4finf(int32_t record);
 // Takes the record out of the named set that owns it; 0, or 12 when the
 // owner word names no named set.
 KV_EXPORT int32_t m_a4ds(int32_t record);
+// m_a4ds of each of n records, as in that order: the members of one set
+// leave its chain in one pass. 0, or the code of damage met reading them
+// (nothing taken out).
+KV_EXPORT int32_t m_a4dsn(const int32_t* records, int32_t n);
 // Type code (word 1).
 KV_EXPORT int32_t m_a4gcc(int32_t record);
 // 1 when record is the first cell of an allocated chain with a positive

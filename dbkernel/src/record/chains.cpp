@@ -10,6 +10,9 @@
 //  - Lookups that can fail happen before the first word is changed.
 #include <algorithm>
 #include <array>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "hlwa4/cell.h"
 #include "hlwa4/database.h"
@@ -266,6 +269,108 @@ void removeMember(int32_t a, int32_t hw, int32_t c, int32_t rc, int32_t tw) {
 }
 
 }  // namespace
+
+// The one-by-one removal leaves one state whatever the order: survivors in
+// their order, the last one's count raised once per member gone and the
+// first one naming the last. So each run of neighbouring members is cut out
+// by relinking its two surviving ends once, and the count and the first
+// member's last word are written once for the batch.
+bool removeWord4Members(int32_t a, const int32_t* members, int32_t k) {
+    constexpr int32_t kWord = 4;
+    if (k <= 0 || modes().strict != 0) return false;
+    const Header ha = header(a);
+    if (ha.total < kWord || layoutType(ha.type) > kSetBase + 1) return false;
+    const int32_t v = get(a, kWord);
+    if (v <= 0) return false;
+    std::unordered_set<int32_t> gone;
+    gone.reserve(size_t(k));
+    struct Member {
+        int32_t id, next, prev;
+    };
+    std::vector<Member> own;
+    own.reserve(size_t(k));
+    for (int32_t i = 0; i < k; ++i) {
+        const int32_t c = members[i];
+        if (!gone.insert(c).second) continue;
+        const Header hc = header(c);
+        if (layoutType(hc.type) >= kSetBase + 1 || hc.prefix < kWord + 2 || hc.total < kWord + 2 ||
+            slotKind(layoutType(hc.type), kWord) != Kind::M)
+            return false;
+        int32_t t[3], got = 0;
+        getn(c, kWord, 3, t, &got);
+        if (got != 3 || t[0] != a || t[1] == 0 || t[2] == 0) return false;
+        own.push_back({c, t[1], t[2]});
+    }
+    // The chain's last member as its first one names it.
+    const Triple vt = tripleOf(v, a, -kWord);
+    if (vt.holder == 0) return false;
+    const int32_t last = -get(vt.holder, vt.pos + 2);
+    if (last <= 0) return false;
+    const Triple lt = tripleOf(last, a, -kWord);
+    if (lt.holder == 0) return false;
+    const int32_t count = get(lt.holder, lt.pos + 1);
+    if (count >= 0) return false;
+
+    std::unordered_map<int32_t, const Member*> byId;
+    byId.reserve(own.size());
+    for (const Member& m : own) byId.emplace(m.id, &m);
+    struct Run {
+        int32_t before, after;  // surviving ends: a side, or <= 0 at the chain's ends
+    };
+    std::vector<Run> runs;
+    size_t visited = 0;
+    for (const Member& m : own) {
+        if (m.prev > 0 && gone.count(m.prev) != 0) continue;
+        if ((m.prev < 0) != (m.id == v)) return false;
+        const Member* at = &m;
+        for (;;) {
+            ++visited;
+            if (visited > own.size()) return false;
+            if (at->next < 0 || gone.count(at->next) == 0) break;
+            at = byId.at(at->next);
+        }
+        if ((at->next < 0) != (at->id == last)) return false;
+        runs.push_back({m.prev > 0 ? m.prev : 0, at->next > 0 ? at->next : 0});
+    }
+    if (visited != own.size()) return false;
+
+    const int32_t removed = int32_t(own.size());
+    bool empty = false;
+    int32_t newLast = last;
+    for (const Run& r : runs) {
+        if (r.before == 0 && r.after == 0) empty = true;
+        if (r.after == 0) newLast = r.before;
+    }
+    // Every surviving end found before the first write.
+    std::vector<std::pair<Triple, Triple>> ends;
+    ends.reserve(runs.size());
+    for (const Run& r : runs) {
+        Triple b, e;
+        if (r.before > 0 && (b = tripleOf(r.before, a, -kWord)).holder == 0) return false;
+        if (r.after > 0 && (e = tripleOf(r.after, a, -kWord)).holder == 0) return false;
+        ends.push_back({b, e});
+    }
+
+    int32_t first = v;
+    Triple ft = vt;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Run& r = runs[i];
+        const auto& [b, e] = ends[i];
+        if (r.before > 0) put(b.holder, b.pos + 1, r.after > 0 ? r.after : count + removed);
+        else first = r.after, ft = e;
+        if (r.after > 0 && r.before > 0) put(e.holder, e.pos + 2, r.before);
+    }
+    if (empty || first != v) put(a, kWord, empty ? 0 : first);
+    if (!empty) {
+        if (newLast == last) put(lt.holder, lt.pos + 1, count + removed);
+        if (first != v || newLast != last) put(ft.holder, ft.pos + 2, -newLast);
+    }
+    const int32_t zero[3] = {0, 0, 0};
+    for (const Member& m : own) putn(m.id, kWord, 3, zero);
+    if (empty && ha.total == kWord) setTotal(a, ha.total - 1);
+    return true;
+}
+
 }  // namespace kv::record
 
 using namespace kv::record;

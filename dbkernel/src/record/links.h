@@ -108,6 +108,11 @@ struct Triple {
     int32_t pos = 0;
 };
 Triple tripleOf(int32_t x, int32_t owner, int32_t rc);
+// Takes k members (each in no other chain through its word 4) out of the
+// member chain in owner a's word 4, as one removal after another would;
+// false, with nothing written, when one of them or the chain is not so
+// (the caller removes them one by one).
+bool removeWord4Members(int32_t a, const int32_t* members, int32_t k);
 // Member record of a side (a hub's word 9).
 int32_t memberOf(int32_t side);
 

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "hlwa4/cache.h"
 #include "hlwa4/cell.h"
@@ -20,6 +22,7 @@
 #include "hlwaz/fatal.h"
 #include "hlwaz/status.h"
 #include "record/internal.h"
+#include "record/links.h"
 #include "store/kernel.h"
 
 namespace kv::record {
@@ -293,6 +296,45 @@ int32_t m_a4ds(int32_t record) {
         m_a2Protect(0);
         return 0;
     });
+}
+
+int32_t m_a4dsn(const int32_t* records, int32_t n) {
+    // Members by the set that owns them, in the order first met; the rest
+    // (no set, an owner word naming no set, strict links) one by one.
+    std::vector<int32_t> owners, single;
+    std::unordered_map<int32_t, std::vector<int32_t>> members;
+    const int32_t st = refusing<int32_t>([&] {
+        m_a2Protect(1);
+        const bool strict = modes().strict != 0;
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t record = records[i];
+            const int32_t type = strict ? 0 : get(record, 1);
+            const int32_t owner = type >= 1 && type < 11 ? get(record, 4) : 0;
+            if (owner == 0 || !chainInWord4(get(owner, 1))) {
+                single.push_back(record);
+                continue;
+            }
+            std::vector<int32_t>& of = members[owner];
+            if (of.empty()) owners.push_back(owner);
+            of.push_back(record);
+        }
+        m_a2Protect(0);
+        return 0;
+    });
+    if (st != 0) return st;
+    for (const int32_t owner : owners) {
+        const std::vector<int32_t>& of = members[owner];
+        bool taken = false;
+        refusing<void>([&] {
+            m_a2Protect(1);
+            taken = removeWord4Members(owner, of.data(), int32_t(of.size()));
+            m_a2Protect(0);
+        });
+        if (!taken)
+            for (const int32_t record : of) m_a4ds(record);
+    }
+    for (const int32_t record : single) m_a4ds(record);
+    return 0;
 }
 
 void m_a4finf(int32_t record) {

@@ -2,6 +2,8 @@
 // database switches and the key-file layer's share in a step.
 #include "journal_fixture.h"
 
+#include "hlwa4/record.h"
+
 namespace journaltest {
 namespace {
 
@@ -520,6 +522,39 @@ TEST_F(JournalTest, MovedStateFollowsTheTargetDatabase) {
         EXPECT_EQ(W(1), 0) << "the source keeps no state";
         select(target);
         ASSERT_EQ(m_a2ucls(3), 0);
+    }
+}
+
+// Members of a set deleted in one step, leaving the set's chain together
+// (m_a4dsn): undo gives the chain and every member back as they were, redo
+// the state the step left.
+TEST_F(JournalTest, MembersLeavingTheirSetTogetherComeBackWithTheChainWhole)
+{
+    const int32_t set = create({10000002, 36, 36});
+    std::vector<int32_t> members(12);
+    for (int32_t& m : members) ASSERT_EQ(m_a4ci(set, &m), 0);
+    const auto snapshot = [&] {
+        std::vector<std::vector<int32_t>> out{chain(set)};
+        for (const int32_t m : members) out.push_back(chain(m));
+        return out;
+    };
+    const auto before = snapshot();
+    journal();
+    ASSERT_EQ(m_a2ustart(), 0);
+    const std::vector<int32_t> gone = {members[0], members[3], members[4], members[5], members[11], members[7]};
+    ASSERT_EQ(m_a4dsn(gone.data(), int32_t(gone.size())), 0);
+    const auto after = snapshot();
+    EXPECT_NE(after, before);
+    for (const int32_t m : gone) m_a4finf(m);
+    ASSERT_EQ(m_a2uend(), 0);
+    ASSERT_EQ(m_a2uundo(), 0);
+    EXPECT_EQ(snapshot(), before);
+    ASSERT_EQ(m_a2uredo(), 0);
+    EXPECT_EQ(chain(set), after[0]);
+    for (size_t i = 0; i < members.size(); ++i) {
+        const bool deleted = std::find(gone.begin(), gone.end(), members[i]) != gone.end();
+        if (deleted) EXPECT_EQ(m_a4vc(members[i]), 0) << i;
+        else EXPECT_EQ(chain(members[i]), after[i + 1]) << i;
     }
 }
 

@@ -245,3 +245,120 @@ TEST_F(RecordTest, SetMembersJoinAndLeaveTheirSet) {
 
 }  // namespace
 }  // namespace recordtest
+
+namespace recordtest {
+namespace {
+
+// Sets of ten members (m_a4ci: each new member at the chain's head), one
+// taken out of its set one record at a time and its twin all at once.
+class SetBatchTest : public RecordTest {
+protected:
+    struct Twin {
+        int32_t set = 0;
+        Ids members;
+    };
+    Twin makeTwin(int32_t n) {
+        Twin t;
+        t.set = makeSet(2);
+        for (int32_t i = 0; i < n; ++i) {
+            int32_t m = 0;
+            EXPECT_EQ(m_a4ci(t.set, &m), 0);
+            t.members.push_back(m);
+        }
+        return t;
+    }
+    // The words of the set and its members with b's ids written as a's.
+    static std::vector<Ids> state(const Twin& t, const Twin& as) {
+        std::vector<Ids> out;
+        const auto map = [&](int32_t w) {
+            const int32_t x = w < 0 ? -w : w;
+            if (x == t.set) return w < 0 ? -as.set : as.set;
+            for (size_t i = 0; i < t.members.size(); ++i)
+                if (x == t.members[i]) return w < 0 ? -as.members[i] : as.members[i];
+            return w;
+        };
+        for (const int32_t r : [&] {
+                 Ids all{t.set};
+                 all.insert(all.end(), t.members.begin(), t.members.end());
+                 return all;
+             }()) {
+            Ids w = whole(r);
+            for (size_t k = 3; k < w.size(); ++k) w[k] = map(w[k]);
+            out.push_back(w);
+        }
+        return out;
+    }
+};
+
+TEST_F(SetBatchTest, MembersLeaveTogetherAsTheyWouldOneByOne) {
+    struct Case {
+        const char* name;
+        Ids taken;  // member positions, 0 the first made (the chain's last)
+        int32_t count = 0;  // a stored count word to start from (0: as made)
+    };
+    const Case cases[] = {
+        {"none", {}},
+        {"the last", {0}},
+        {"the first", {9}},
+        {"one inside", {4}},
+        {"a run inside", {3, 4, 5}},
+        {"a run at the end", {1, 0}},
+        {"a run at the head", {8, 9}},
+        {"scattered", {7, 1, 5, 3}},
+        {"both ends", {9, 0}},
+        {"all but one", {0, 1, 2, 3, 4, 6, 7, 8, 9}},
+        {"all but the first", {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+        {"all but the last", {9, 8, 7, 6, 5, 4, 3, 2, 1}},
+        {"all", {5, 0, 9, 1, 8, 2, 7, 3, 6, 4}},
+        {"twice the same", {2, 2, 6}},
+        {"a count that is off", {0, 4, 5}, -7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Twin one = makeTwin(10), all = makeTwin(10);
+        if (c.count != 0)
+            for (const Twin* t : {&one, &all}) m_a2put(t->members[0], 5, c.count);
+        Ids batch;
+        for (const int32_t i : c.taken) {
+            EXPECT_EQ(m_a4ds(one.members[size_t(i)]), 0);
+            batch.push_back(all.members[size_t(i)]);
+        }
+        EXPECT_EQ(m_a4dsn(batch.data(), int32_t(batch.size())), 0);
+        EXPECT_EQ(state(all, one), state(one, one));
+    }
+}
+
+TEST_F(SetBatchTest, MembersOfSeveralSetsAndOfNoneLeaveAsTheyWouldOneByOne) {
+    const Twin a1 = makeTwin(6), b1 = makeTwin(4), a2 = makeTwin(6), b2 = makeTwin(4);
+    // A record in no set, and one whose owner word names no set (refused,
+    // left as it is).
+    const int32_t free1 = make(2), free2 = make(2), loose1 = make(3), loose2 = make(3);
+    m_a2put(loose1, 4, make(3));
+    m_a2put(loose2, 4, make(3));
+    const Ids one = {a1.members[1], b1.members[0], free1, a1.members[2], loose1, b1.members[3], a1.members[5]};
+    const Ids all = {a2.members[1], b2.members[0], free2, a2.members[2], loose2, b2.members[3], a2.members[5]};
+    for (const int32_t r : one) m_a4ds(r);
+    EXPECT_EQ(m_a4dsn(all.data(), int32_t(all.size())), 0);
+    EXPECT_EQ(state(a2, a1), state(a1, a1));
+    EXPECT_EQ(state(b2, b1), state(b1, b1));
+    EXPECT_EQ(whole(free2), whole(free1));
+    EXPECT_EQ(raw(loose2, 5, 2), raw(loose1, 5, 2));
+}
+
+TEST_F(SetBatchTest, AChainThatDoesNotFollowIsLeftToTheOneByOneRemoval) {
+    // The middle members name each other round a loop: the batch cannot
+    // follow them and every one is taken out as m_a4ds takes it.
+    const Twin one = makeTwin(5), all = makeTwin(5);
+    for (const Twin* t : {&one, &all}) m_a2put(t->members[2], 5, t->members[3]);
+    const Ids taken = {2, 3};
+    Ids batch;
+    for (const int32_t i : taken) {
+        m_a4ds(one.members[size_t(i)]);
+        batch.push_back(all.members[size_t(i)]);
+    }
+    EXPECT_EQ(m_a4dsn(batch.data(), int32_t(batch.size())), 0);
+    EXPECT_EQ(state(all, one), state(one, one));
+}
+
+}  // namespace
+}  // namespace recordtest

@@ -104,6 +104,14 @@ void freeListed()
     copyRewind();
     while (a5CopyNextWindow() == 0)
         for (const int32_t entry : copyWindow()) unmark(entry);
+    // The listed records leave their sets' chains together: one at a time
+    // relinked each one's neighbours and the chain's count again.
+    std::vector<int32_t> listed;
+    copyRewind();
+    while (a5CopyNextWindow() == 0)
+        for (const int32_t entry : copyWindow())
+            if (entry > 0 && validRecord(entry)) listed.push_back(entry);
+    m_a4dsn(listed.data(), static_cast<int32_t>(listed.size()));
     std::vector<int32_t> batch;
     copyRewind();
     while (a5CopyNextWindow() == 0) {
