@@ -484,11 +484,27 @@ void BM_BoxSplit(benchmark::State& state)
     const size_t expected = figures.size() + std::min<size_t>(2 * d->grid().crossings.size(), 10000);
     std::vector<int32_t> after(2 * expected);
     int32_t made = 0;
+    // The parts of the command as counters (ms): the undo step's opening,
+    // the split, its closing, and the look at both windows (their swaps and
+    // what the driver still draws).
+    std::array<double, 4> parts{};
+    using Clock = std::chrono::steady_clock;
+    auto lap = [](Clock::time_point& t) {
+        const Clock::time_point now = Clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(now - t).count();
+        t = now;
+        return ms;
+    };
     for (auto _ : state) {
+        Clock::time_point t = Clock::now();
         undo_begin("split");
+        parts[0] += lap(t);
         const int32_t r = b0cut2(w, box, figures.data(), static_cast<int32_t>(figures.size()));
+        parts[1] += lap(t);
         undo_end_plain();
+        parts[2] += lap(t);
         kvbench::GridDrawing::look();
+        parts[3] += lap(t);
         state.PauseTiming();
         b0bgetBox(2, w, corners, after.data(), static_cast<int32_t>(after.size()), &made);
         undo_back(1);
@@ -505,6 +521,10 @@ void BM_BoxSplit(benchmark::State& state)
     }
     state.counters["crossings"] = static_cast<double>(d->grid().crossings.size());
     state.counters["figures"] = made;
+    const char* names[4] = {"begin_ms", "split_ms", "end_ms", "look_ms"};
+    for (size_t i = 0; i < parts.size(); ++i)
+        state.counters[names[i]] =
+            benchmark::Counter(parts[i] / static_cast<double>(std::max<int64_t>(1, state.iterations())));
 }
 
 #ifdef KV_BENCH_CGAL

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -348,6 +349,93 @@ TEST_F(Erase, DamageRepaintOverManyRecordsAsksAFewTimesAndLeavesTheKeysGivenOut)
     rec->start();
     ASSERT_EQ(aopstb(1, boxes, 4, nullptr, 0), 0);
     EXPECT_EQ(calledLists(), (std::vector<std::string>{"glCallList(701)", "glCallList(700)"}));
+}
+
+// A repaint of most of a window with few records outside the box paints its
+// back whole with the scissor test off (the driver's fast clear) and asks
+// for the records of all the view after those of the box; a repaint of a
+// small part, of most of a window with a clip rectangle, or of most of one
+// whose box holds many records, clears and draws its box alone.
+TEST_F(Erase, DamageRepaintOfMostOfTheWindowPaintsItWhole)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    compile(1, 700);
+    static std::vector<std::array<float, 4>> asked;
+    asked.clear();
+    ViewServices s = awViewServices();
+    kv::view::HighlightHooks highlight{};
+    highlight.aoqdpr = [](int32_t, const float* box, int32_t, const int32_t*, int32_t, int32_t* recs, int32_t* wins,
+                          int32_t* flags, int32_t capacity, int32_t* n) -> int32_t {
+        asked.push_back({box[0], box[1], box[2], box[3]});
+        const int32_t all = static_cast<int32_t>(log().collected.size());
+        *n = std::min(all, capacity);
+        for (int32_t i = 0; i < *n; ++i) {
+            std::copy_n(log().collected[static_cast<size_t>(i)].begin(), 11, recs + 11 * i);
+            wins[i] = 1;
+            flags[i] = 3;
+        }
+        return all > capacity ? 1 : 0;
+    };
+    kv::view::setHighlightHooks(&highlight);
+    awSetViewServices(&s);
+    const auto& e = kv::view::table().viewExtents[0];
+    const float w = static_cast<float>(e[2] - e[0]), h = static_cast<float>(e[3] - e[1]);
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    const float x0 = static_cast<float>(e[0]), y0 = static_cast<float>(e[1]);
+    // The scissor test as the clear found it (the clear opens with its depth
+    // mask; the log leaves glClear out): true when on.
+    auto scissoredClear = [](const kvtest::GlRecorder& rec) {
+        bool on = false;
+        for (const auto& c : rec.calls()) {
+            if (c.text == "glEnable(GL_SCISSOR_TEST)") on = true;
+            if (c.text == "glDisable(GL_SCISSOR_TEST)") on = false;
+            if (c.text == "glDepthMask(GL_TRUE)") return on;
+        }
+        ADD_FAILURE() << "no clear";
+        return on;
+    };
+    auto holds = [](const std::array<float, 4>& outer, const float* inner) {
+        return outer[0] <= inner[0] && outer[1] <= inner[1] && outer[2] >= inner[2] && outer[3] >= inner[3];
+    };
+    const float whole[4] = {x0, y0, x0 + w, y0 + h};
+    struct Case {
+        float box[4];
+        bool clip;
+        int32_t records;
+        bool paintedWhole;
+    };
+    const Case cases[] = {
+        {{x0 + w / 20, y0 + h / 20, x0 + w - w / 20, y0 + h - h / 20}, false, 1, true},
+        {{x0 + w / 3, y0 + h / 3, x0 + 2 * w / 3, y0 + 2 * h / 3}, false, 1, false},
+        {{x0 + w / 20, y0 + h / 20, x0 + w - w / 20, y0 + h - h / 20}, true, 1, false},
+        {{x0 + w / 20, y0 + h / 20, x0 + w - w / 20, y0 + h - h / 20}, false, 1000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "box " << c.box[0] << " " << c.box[1] << " " << c.box[2] << " " << c.box[3]
+                                        << (c.clip ? " clipped, " : ", ") << c.records << " records");
+        log().collected.assign(static_cast<size_t>(c.records), record(700, 0, 0, 1, 1));
+        auto& t = kv::view::table();
+        const int32_t savedMode = t.clipMode[0];
+        const auto savedRect = t.clipRect[0];
+        if (c.clip) {
+            t.clipMode[0] = 1;
+            t.clipRect[0] = {whole[0], whole[1], whole[2], whole[3]};
+        }
+        asked.clear();
+        GlRecording rec;
+        ASSERT_EQ(aopstb(1, c.box, 4, nullptr, 0), 0);
+        t.clipMode[0] = savedMode;
+        t.clipRect[0] = savedRect;
+        EXPECT_EQ(scissoredClear(*rec), !c.paintedWhole) << rec->log();
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(holds(asked.back(), whole), c.paintedWhole);
+        EXPECT_TRUE(holds(asked.back(), c.box));
+        // The box's records are asked for once.
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), std::array<float, 4>{c.box[0], c.box[1], c.box[2], c.box[3]}),
+                  1);
+        EXPECT_EQ(count(calledLists(), "glCallList(700)"), c.records);
+    }
 }
 
 TEST_F(Erase, DisplayModeFourWithAnOverrideDrawsTwoOverrideClasses)

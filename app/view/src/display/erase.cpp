@@ -19,6 +19,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -333,8 +334,30 @@ void drawFront(int32_t a, const Collected& c, const std::vector<int32_t>& front)
     restore(current);
 }
 
+// Whether window a's back is repainted whole for a box whose scissor was
+// just set and whose records c holds: the scissor takes three quarters of
+// the client area or more, no clip rectangle is in force, and few records
+// lie outside the box (guessed from the box's own by its share of the
+// area). Mesa's software driver clears a whole buffer in its fast path but
+// draws a scissored clear as a rectangle through its whole pipeline, which
+// costs about as much as painting a figure for every thousand pixels (a
+// split over most of a window of 1,000 figures: the scissored clears of
+// its two windows were a sixth of the command).
+bool paintsWhole(int32_t a, const Collected& c)
+{
+    int32_t clip[4] = {};
+    if (awScissorRect(a, &clip[0], &clip[1], &clip[2], &clip[3]) != -1) return false;
+    const double area = static_cast<double>(kv::view::clientWidth(a)) * kv::view::clientHeight(a);
+    GLint scissor[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    const double share = area > 0 ? static_cast<double>(scissor[2]) * scissor[3] / area : 0;
+    return share >= 0.75 && c.n * (1 - share) / share <= area / 1000;
+}
+
 // Steps 3 to 9 of one rectangle in window a (a plain window or a sub-view).
-bool paintBox(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, bool subView, int32_t* subMark)
+// known: the records of the box, collected already.
+bool paintBox(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, bool subView, int32_t* subMark,
+              Collected* known = nullptr)
 {
     auto& t = table();
     const int s = kv::view::slotOf(a);
@@ -360,9 +383,10 @@ bool paintBox(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, b
             ajwCallLists(rec, 1);
         }
     }
-    LentBuffers lent;
-    Collected& c = *lent.get();
-    if (!collect(a, box, keys, nKeys, &c)) return false;
+    std::optional<LentBuffers> lent;
+    if (!known) lent.emplace();
+    Collected& c = known ? *known : *lent->get();
+    if (!known && !collect(a, box, keys, nKeys, &c)) return false;
     // The keys given are left out (the removal repaints without them).
     std::vector<int32_t> left;
     if (nKeys > 0) left.assign(keys, keys + nKeys);
@@ -883,6 +907,30 @@ int32_t aopstb(int32_t a0, const float* boxes, int32_t nFloats, const int32_t* k
         const float* B = boxes + b;
         awMakeCurrent(a0, 0);
         awScissorBox(a0, 1, B);
+        // Only B is swapped: the front shows what it showed outside B.
+        const float* painted = B;
+        std::array<float, 4> whole{};
+        std::optional<LentBuffers> lent;
+        Collected* known = nullptr;
+        const auto& e = table().viewExtents[static_cast<size_t>(kv::view::slotOf(a0))];
+        if (!sheet && e[2] > e[0] && e[3] > e[1]) {
+            lent.emplace();
+            known = lent->get();
+            if (!collect(a0, B, keys, nKeys, known)) {
+                awScissor(0, nullptr);
+                return kv::fail(1);
+            }
+            if (paintsWhole(a0, *known)) {
+                // The view's extents with a margin: every figure that
+                // reaches a pixel of the window is drawn.
+                const double mx = (e[2] - e[0]) / 16, my = (e[3] - e[1]) / 16;
+                whole = {static_cast<float>(e[0] - mx), static_cast<float>(e[1] - my), static_cast<float>(e[2] + mx),
+                         static_cast<float>(e[3] + my)};
+                painted = whole.data();
+                known = nullptr;
+                awScissor(0, nullptr);
+            }
+        }
         if (!minimised(a0)) ajwClearBuffers();
         int32_t subMark = 0;
         if (sheet) {
@@ -907,7 +955,7 @@ int32_t aopstb(int32_t a0, const float* boxes, int32_t nFloats, const int32_t* k
                 }
             }
         }
-        if (!paintBox(a0, B, keys, nKeys, false, &subMark)) {
+        if (!paintBox(a0, painted, keys, nKeys, false, &subMark, known)) {
             awScissor(0, nullptr);
             return kv::fail(1);
         }
