@@ -436,8 +436,7 @@ int32_t geomCore(int32_t key, int32_t rec, int32_t view, int32_t* viewFuncOut, i
         if (attrs.size() < room) attrs.resize(room);
         const int32_t saved = azerr;
         int32_t id = 0, words = 0, parent = 0, sub = 0;
-        const bool colour =
-            room > 0 && aoElemColour(key, &id, attrs.data(), int32_t(room), &words) == 0 && words > 0;
+        const bool colour = room > 0 && aoElemColour(key, &id, attrs.data(), int32_t(room), &words) == 0 && words > 0;
         if (colour) aoElemKeys(rec, &parent, &sub);
         if (parent != 0 && sub != 0) {
             pushed = a7AttrPush(attrs.data(), 2 * words) == 0;
