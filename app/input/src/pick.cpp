@@ -364,7 +364,7 @@ void better(const Hit& h, Hit* best, bool* hitAny)
 bool measureShape(int32_t window, const double* vp, double radius, int32_t key, const KeptShape& shape, Hit* best,
                   bool* hitAny)
 {
-    const Member whole;
+    static const Member whole;
     for (size_t i = 0; i < shape.unitCount; ++i) {
         const PickShape::Unit& u = shape.units[i];
         const Member& member = u.member < 0 ? whole : shape.members[u.member];
@@ -727,7 +727,7 @@ int32_t hitTest(int32_t window, const double* point, double aperture, int32_t ev
         KeptShape shape;
         const bool kept = shapes && shapes->find(key, &shape) && shape.screenSize == screenSize;
         // Only element records are measured (looked at behind the cheap box test).
-        if (!kept && key > 0 && (m_a4vc(key) != 1 || m_a4gcc(key) != 10)) continue;
+        if (!kept && key > 0 && m_a4vct(key) != 10) continue;
         if (IS().b0DropMoving(key)) continue;
         if (event == 10 && !hovering) {
             int32_t pending = 0;

@@ -72,10 +72,13 @@ bool isAttrCode(int32_t code) { return code == 137 || code == 138 || (code >= 70
 
 constexpr int32_t kSourceLimit = 1 << 24;
 
+// Its room is kept for the next element (a pick reads thousands, each
+// small), unless a large figure left it big.
 void dropCache()
 {
+    constexpr size_t kKeptRoom = 1 << 16;
     gE.source.clear();
-    gE.source.shrink_to_fit();
+    if (gE.source.capacity() > kKeptRoom) gE.source.shrink_to_fit();
 }
 
 // A figure's next part into the cache, grown while the read reports a full
@@ -420,20 +423,27 @@ int32_t geomCore(int32_t key, int32_t rec, int32_t view, int32_t* viewFuncOut, i
     const int32_t storedMark = gStoredMark;
     if (*state == 0) aoReleaseTempRecs();
     // The element's own attributes apply to everything read for it.
+    // They are pushed only for an element with a parent and a sub-record;
+    // the element's own record is asked first, as most elements have none
+    // and finding the parent climbs the figure's owners.
     bool pushed = false;
-    int32_t parent = 0, sub = 0;
-    if (rec > 0) aoElemKeys(rec, &parent, &sub);
-    if (rec > 0 && key > 0 && parent != 0 && sub != 0) {
+    if (rec > 0 && key > 0) {
         // Room for the whole area, as the colour record may be that long, but
         // made once: clearing it for every element cost most of a pick. The
         // record read is copied by the push before anything reads here again.
         static std::vector<int32_t> attrs;
         const size_t room = size_t(std::max(capacity, 0)) * 2;
         if (attrs.size() < room) attrs.resize(room);
-        int32_t id = 0, words = 0;
-        if (room > 0 && aoElemColour(key, &id, attrs.data(), int32_t(room), &words) == 0 && words > 0)
+        const int32_t saved = azerr;
+        int32_t id = 0, words = 0, parent = 0, sub = 0;
+        const bool colour = room > 0 && aoElemColour(key, &id, attrs.data(), int32_t(room), &words) == 0 && words > 0;
+        if (colour) aoElemKeys(rec, &parent, &sub);
+        if (parent != 0 && sub != 0) {
             pushed = a7AttrPush(attrs.data(), 2 * words) == 0;
-        azerr = 0;
+            azerr = 0;
+        } else {
+            azerr = saved;
+        }
     }
     int32_t recOut = 0, place = 0, n = 0;
     int32_t st = aogp1(key, rec, view, keyOut, &recOut, viewFuncOut, &place, out, capacity, &n, state);
