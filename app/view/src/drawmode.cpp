@@ -305,10 +305,9 @@ void awScissor(int32_t on, const int32_t* rect)
 void awScissorBox(int32_t n, int32_t flag, const float* box)
 {
     if (slotOf(n) < 0) return;
-    int32_t clip[4] = {};
-    const int32_t status = awScissorRect(n, &clip[0], &clip[1], &clip[2], &clip[3]);
     if (flag == 0 || !box) {
-        if (status == -1) awScissor(0, nullptr);
+        int32_t clip[4] = {};
+        if (awScissorRect(n, &clip[0], &clip[1], &clip[2], &clip[3]) == -1) awScissor(0, nullptr);
         else awScissor(1, clip);
         return;
     }

@@ -379,8 +379,9 @@ void aohls0List(int32_t record, int32_t w, const int32_t* keys, const int32_t* e
         return;
     }
     // Asked before the list takes them: a highlight drawn again over
-    // itself must not keep its own pixels as what lies under it.
-    const bool fresh = unlisted(elems, count);
+    // itself must not keep its own pixels as what lies under it (not asked
+    // while highlights are not drawn).
+    const bool fresh = aoHighlightSuspend == 0 && unlisted(elems, count);
     std::vector<int32_t>* list = record != 0 ? listOf(w) : nullptr;
     if (list) {
         std::vector<int32_t> batch;

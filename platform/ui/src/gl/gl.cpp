@@ -1313,12 +1313,9 @@ uint64_t backChecksum(int x, int y, int width, int height) {
     Rect r;
     Drawable* d = backOf(x, y, width, height, &r);
     if (!d) return 0;
-    GLint pack[5] = {};
-    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &pack[0]);
-    glGetIntegerv(GL_PACK_ALIGNMENT, &pack[1]);
-    glGetIntegerv(GL_PACK_ROW_LENGTH, &pack[2]);
-    glGetIntegerv(GL_PACK_SKIP_PIXELS, &pack[3]);
-    glGetIntegerv(GL_PACK_SKIP_ROWS, &pack[4]);
+    GLint packBuffer = 0;
+    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
@@ -1331,11 +1328,8 @@ uint64_t backChecksum(int x, int y, int width, int height) {
     pixels.assign(static_cast<size_t>(r.width()) * static_cast<size_t>(r.height()), 0);
     glReadPixels(r.left, r.top, r.width(), r.height(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glReadBuffer(static_cast<GLenum>(readBuffer));
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(pack[0]));
-    glPixelStorei(GL_PACK_ALIGNMENT, pack[1]);
-    glPixelStorei(GL_PACK_ROW_LENGTH, pack[2]);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, pack[3]);
-    glPixelStorei(GL_PACK_SKIP_ROWS, pack[4]);
+    glPopClientAttrib();
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, static_cast<GLuint>(packBuffer));
     // FNV-1a over the pixels and the rectangle; never 0.
     uint64_t h = 1469598103934665603ull;
     auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
