@@ -975,7 +975,6 @@ void forgetCancelled() {
 int32_t savedListHead() { return W(1) != 0 ? W(8) : pool(1, 9); }
 
 int32_t a2ustart2() {
-    forgetNoted();
     const int32_t st = m_a2ustart();
     if (st != 0) return st;
     W(2) = 2;
@@ -1032,7 +1031,6 @@ int32_t m_a2usvcb(int32_t journalDb) {
 
 int32_t m_a2ustart(void) {
     Protect protect;
-    forgetNoted();
     kv::store::requireCurrent("a2ustart");
     if (W(1) == 0) return kv::fail(3);
     if (W(2) != 0) return kv::fail(2);

@@ -100,17 +100,16 @@ void freeListed()
                                      [&](const Watch& w) { return w.enabled != 0 && w.db == db; });
     // Every mark goes first: a named set's member chain is walked through
     // its members' owner words, so no listed neighbour may still hold a mark
-    // when one member leaves the set.
-    copyRewind();
-    while (a5CopyNextWindow() == 0)
-        for (const int32_t entry : copyWindow()) unmark(entry);
-    // The listed records leave their sets' chains together: one at a time
-    // relinked each one's neighbours and the chain's count again.
+    // when one member leaves the set. The listed records then leave their
+    // sets' chains together: one at a time relinked each one's neighbours
+    // and the chain's count again.
     std::vector<int32_t> listed;
     copyRewind();
     while (a5CopyNextWindow() == 0)
-        for (const int32_t entry : copyWindow())
+        for (const int32_t entry : copyWindow()) {
+            unmark(entry);
             if (entry > 0 && validRecord(entry)) listed.push_back(entry);
+        }
     m_a4dsn(listed.data(), static_cast<int32_t>(listed.size()));
     std::vector<int32_t> batch;
     copyRewind();
