@@ -264,10 +264,10 @@ extern "C" int32_t b0cut2(int32_t window, const double* box, const int32_t* figu
 
     // Each figure's crossings in the order they were found, in one sorted
     // table rather than a list a figure.
-    std::stable_sort(all.begin(), all.end(), [](const Crossing& x, const Crossing& y) { return x.figure < y.figure; });
+    const auto byFigure = [](const Crossing& x, const Crossing& y) { return x.figure < y.figure; };
+    std::stable_sort(all.begin(), all.end(), byFigure);
     const auto crossingsOf = [&](int32_t figure) {
-        return std::equal_range(all.begin(), all.end(), Crossing{figure, 0, {}},
-                                [](const Crossing& x, const Crossing& y) { return x.figure < y.figure; });
+        return std::equal_range(all.begin(), all.end(), Crossing{figure, 0, {}}, byFigure);
     };
     std::vector<int32_t> created, split, made(static_cast<size_t>(kMade)), entries, offsets;
     std::vector<double> points;
