@@ -219,6 +219,10 @@ const int32_t* keySetCandidates(KeySetNo ks, SetBoxForm form, const double* rect
 // aqElemViewBox, a rectangle that is not a number, or the indexes off.
 const int32_t* keySetViewCandidates(KeySetNo ks, int32_t w, const float* rects, int32_t nRect,
                                     std::vector<int32_t>* ordinals);
+// The view trees keySetViewCandidates built whole, and those it carried
+// over from the listing before a write (for tests).
+int64_t keySetViewTreesBuilt();
+int64_t keySetViewTreesCarried();
 // Forgets the index of ks (0: of every set) when the set is made again,
 // released or emptied without its generation moving.
 void keySetIndexForget(KeySetNo ks);
