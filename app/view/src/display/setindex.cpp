@@ -7,6 +7,9 @@
 //  - An index answers for the set's listing generation it was read at; a
 //    write to the set bumps the generation and the next query reads the
 //    set again. Making, releasing or emptying a set forgets its index.
+//  - A view tree carried over to a new listing holds only records whose
+//    words are unchanged, by their ordinals now; every other record is
+//    tested one by one or handed out as odd, as a fresh build would.
 //  - The candidates hold every record whose box the plain test keeps;
 //    boxes the tree cannot hold (inverted or not finite) are always among
 //    them, and so, in a view, are the records whose view box is not the
