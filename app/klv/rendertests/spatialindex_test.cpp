@@ -59,6 +59,7 @@
 #include "view/fitzoom.h"
 #include "view/glbind.h"
 #include "view/hooks.h"
+#include "view/keyset.h"
 #include "view/rectquery.h"
 #include "view/repaint.h"
 #include "view/services.h"
