@@ -283,7 +283,7 @@ bool carrySpace(const SetIndex& old, const std::vector<int32_t>& records, Space&
         const int32_t* r = &records[j * kRec];
         sp.margin = std::max(sp.margin, (r[7] >> 16) & 0xF);
         if (kept[j]) continue;
-        std::array<float, 6> b;
+        std::array<float, 6> b{};
         (plainBox(r, b) ? sp.extra : sp.odd).push_back(static_cast<int32_t>(j));
     }
     if (sp.extra.size() + sp.stale > n || sp.looseWork > 2 * n) {
@@ -399,7 +399,7 @@ const int32_t* keySetViewCandidates(KeySetNo ks, int32_t w, const float* rects, 
         return false;
     };
     const auto boxAt = [&](int32_t o) {
-        std::array<float, 6> b;
+        std::array<float, 6> b{};
         for (int k = 0; k < 6; ++k) b[size_t(k)] = asFloat(slot->records[size_t(o) * kRec + 1 + size_t(k)]);
         return b;
     };
