@@ -7,7 +7,7 @@
 // the same rectangle query from the box buffer and from the index, and the
 // same figures for the box split; and 8 box splits leave the same figures;
 // the rectangle query in an axonometric and an elevation window is the plain
-// scan's too.
+// scan's too, also after a split, deletions, filings, a move and undo.
 // On 10,000 segments, 1,000 clicks and 1,000 boxes give the same picks,
 // snaps, area picks and split figures. A split over a grid is shown as a
 // redraw shows it and leaves its pieces to the next click; a piece of it
