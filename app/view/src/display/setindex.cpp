@@ -346,19 +346,39 @@ SetIndex* listing(KeySetNo ks, const int32_t* block)
             return nullptr;
         }
         fresh->generation = block[kGenWord - 1];
-        // Only a built tree is worth carrying, and only from one listing back.
+        // Only a built tree is worth carrying: the last listing's, or the
+        // one it would have carried (a reader of the records alone read
+        // the set in between).
         if (slot && slot->space.built) {
             slot->before.reset();
             slot->forms[0].tree.reset();
             slot->forms[1].tree.reset();
             fresh->before = std::move(slot);
+        } else if (slot) {
+            fresh->before = std::move(slot->before);
         }
         slot = std::move(fresh);
     }
     return slot.get();
 }
 
+// The index of ks as of the set's generation, its records read again when
+// the set was written since; null when ks is not a set.
+const std::unique_ptr<SetIndex>* currentIndex(KeySetNo ks)
+{
+    const int32_t* block = keySetBlock(ks);
+    if (!block) return nullptr;
+    if (!listing(ks, block)) return nullptr;
+    return &indexes()[ks];
+}
+
 }  // namespace
+
+const std::vector<int32_t>* keySetRecordsShared(KeySetNo ks)
+{
+    const std::unique_ptr<SetIndex>* slot = currentIndex(ks);
+    return slot ? &(*slot)->records : nullptr;
+}
 
 const int32_t* keySetViewCandidates(KeySetNo ks, int32_t w, const float* rects, int32_t nRect,
                                     std::vector<int32_t>* ordinals)
@@ -370,10 +390,9 @@ const int32_t* keySetViewCandidates(KeySetNo ks, int32_t w, const float* rects, 
     for (int32_t i = 0; i + 4 <= nRect; i += 4)
         if (std::isnan(rects[i]) || std::isnan(rects[i + 1]) || std::isnan(rects[i + 2]) || std::isnan(rects[i + 3]))
             return nullptr;
-    const int32_t* block = keySetBlock(ks);
-    if (!block) return nullptr;
-    SetIndex* slot = listing(ks, block);
-    if (!slot) return nullptr;
+    const std::unique_ptr<SetIndex>* found = currentIndex(ks);
+    if (!found) return nullptr;
+    const std::unique_ptr<SetIndex>& slot = *found;
     Space& sp = slot->space;
     if (sp.built && sp.looseWork > 2 * (slot->records.size() / kRec)) sp = Space{};
     if (!sp.built && !(slot->before && carrySpace(*slot->before, slot->records, sp))) buildSpace(slot->records, sp);
@@ -432,10 +451,9 @@ const int32_t* keySetViewCandidates(KeySetNo ks, int32_t w, const float* rects, 
 const int32_t* keySetCandidates(KeySetNo ks, SetBoxForm form, const double* rect, std::vector<int32_t>* ordinals)
 {
     ordinals->clear();
-    const int32_t* block = keySetBlock(ks);
-    if (!block) return nullptr;
-    SetIndex* slot = listing(ks, block);
-    if (!slot) return nullptr;
+    const std::unique_ptr<SetIndex>* found = currentIndex(ks);
+    if (!found) return nullptr;
+    const std::unique_ptr<SetIndex>& slot = *found;
     SetIndex& x = *slot;
     Form& f = x.forms[form == SetBoxForm::TwoD ? 1 : 0];
     const int32_t n = static_cast<int32_t>(x.records.size() / kRec);
