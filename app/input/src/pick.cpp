@@ -52,7 +52,7 @@ constexpr int32_t kExpandWords = 800000;
 constexpr int32_t kMostMembers = 100000;
 // How far ahead of the candidate tested its entry is asked for, the stages
 // of its kept shape, and the candidates between one stage and the next.
-constexpr int32_t kEntryAhead = 10, kShapeStages = 4, kStageStep = 2;
+constexpr int32_t kEntryAhead = 16, kShapeStages = 4, kStageStep = 3;
 
 SnapStream gBuffer;
 bool gGrowFails = false;
