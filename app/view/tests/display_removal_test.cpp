@@ -274,6 +274,34 @@ TEST_F(Removal, ReverseSearchFindsTheEntryHoldingAKey)
     EXPECT_EQ(again, 0);
 }
 
+TEST_F(Removal, ReverseSearchOfManyKeysReadsTheSetOnceAndAgainAfterAWrite)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    std::vector<std::vector<int32_t>> recs;
+    for (int32_t k = 700; k < 740; ++k) recs.push_back(record(k));
+    const KeySetNo set = enter(1, 500, recs);
+    const auto parentsOf = [](std::vector<int32_t> keys) {
+        std::vector<int32_t> parents(keys.size(), -1);
+        aoggun(keys.data(), static_cast<int32_t>(keys.size()), parents.data());
+        return parents;
+    };
+    // Two keys are looked up one by one, eleven read the set whole: the
+    // same answers either way.
+    EXPECT_EQ(parentsOf({705, 1000}), (std::vector<int32_t>{500, 0}));
+    const std::vector<int32_t> many = {700, 701, 702, 703, 704, 705, 706, 707, 708, 739, 1000};
+    EXPECT_EQ(parentsOf(many), (std::vector<int32_t>{500, 500, 500, 500, 500, 500, 500, 500, 500, 500, 0}));
+    // A record put in and one taken out are seen at the next search.
+    aoIdxPutOver(set, record(1000).data(), 1);
+    aoIdxDelete(set, 703);
+    EXPECT_EQ(parentsOf(many), (std::vector<int32_t>{500, 500, 500, 0, 500, 500, 500, 500, 500, 500, 500}));
+    const std::vector<int32_t>* shared = kvview::keySetRecordsShared(set);
+    ASSERT_NE(shared, nullptr);
+    std::vector<int32_t> read;
+    ASSERT_TRUE(kvview::keySetRecords(set, &read));
+    EXPECT_EQ(*shared, read);
+    EXPECT_EQ(kvview::keySetRecordsShared(0), nullptr);
+}
+
 TEST_F(Removal, TemporaryElementsAreErasedByTheSwitchAndDropped)
 {
     ASSERT_EQ(make(1, 1), 0);

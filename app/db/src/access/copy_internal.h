@@ -1,6 +1,8 @@
 // Helpers shared by the copy walk, the record copy and the placement: the
 // visit mark, entity slots in both layouts, batched listings, kind fields.
 #pragma once
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <new>
 #include <vector>
@@ -42,9 +44,9 @@ struct EntitySlot {
     int32_t relation, value, header;
     int32_t extra[2];   // the two further words of a value-kind-2 entry
 };
-inline std::vector<EntitySlot> entitySlots(const std::vector<int32_t>& words, bool named)
+inline void entitySlotsInto(const std::vector<int32_t>& words, bool named, std::vector<EntitySlot>& slots)
 {
-    std::vector<EntitySlot> slots;
+    slots.clear();
     slots.reserve(named ? (words.size() + 1) / 2 : words.size());
     if (named) {
         for (size_t i = 0; i + 1 < words.size();) {
@@ -58,30 +60,95 @@ inline std::vector<EntitySlot> entitySlots(const std::vector<int32_t>& words, bo
     } else {
         for (size_t i = 0; i < words.size(); ++i) slots.push_back({static_cast<int32_t>(i + 1), words[i], 0, {0, 0}});
     }
+}
+inline std::vector<EntitySlot> entitySlots(const std::vector<int32_t>& words, bool named)
+{
+    std::vector<EntitySlot> slots;
+    entitySlotsInto(words, named, slots);
     return slots;
 }
 
+// An entity's data words and their slots, read into buffers kept from
+// record to record: a copy walks and fills every entity it copies, and two
+// fresh buffers each time cost more than the reading (a split copies one
+// entry a piece). A view made while another is open reads into its own.
+class EntityView {
+public:
+    EntityView(int32_t id, bool named)
+    {
+        Buffers& shared = sharedBuffers();
+        b_ = shared.busy ? &own_ : &shared;
+        b_->busy = true;
+        std::vector<int32_t>& w = b_->words;
+        w.clear();
+        if (validRecord(id)) {
+            w.resize(static_cast<size_t>(std::max(0, m_a4gdsz(id))));
+            int32_t got = 0;
+            if (!w.empty()) m_a4gdn(id, 1, static_cast<int32_t>(w.size()), w.data(), &got);
+            w.resize(static_cast<size_t>(std::max(0, got)));
+        }
+        entitySlotsInto(w, named, b_->slots);
+    }
+    ~EntityView() { b_->busy = false; }
+    EntityView(const EntityView&) = delete;
+    EntityView& operator=(const EntityView&) = delete;
+    const std::vector<EntitySlot>& slots() const { return b_->slots; }
+
+private:
+    struct Buffers {
+        std::vector<int32_t> words;
+        std::vector<EntitySlot> slots;
+        bool busy = false;
+    };
+    static Buffers& sharedBuffers()
+    {
+        static Buffers b;
+        return b;
+    }
+    Buffers own_;
+    Buffers* b_ = nullptr;
+};
+
 using RelLister = void (*)(int32_t, int32_t, int32_t*, int32_t, int32_t*, int32_t*);
 using ChainLister = void (*)(int32_t, int32_t, int32_t*, int32_t, int32_t, int32_t*, int32_t*);
+
+// The ids of one batch of a listing: on the stack for the usual batches
+// (a copy lists a few relations of every record it copies, and a buffer
+// from the heap each time cost more than the listing), from the heap for
+// larger ones.
+class ListingBuffer {
+public:
+    explicit ListingBuffer(int32_t batch)
+    {
+        if (batch > static_cast<int32_t>(few_.size())) many_.resize(static_cast<size_t>(batch));
+    }
+    int32_t* data() { return many_.empty() ? few_.data() : many_.data(); }
+
+private:
+    std::array<int32_t, 1000> few_;
+    std::vector<int32_t> many_;
+};
 
 // Calls f(id) for every record a listing gives, batch by batch.
 template <class F>
 void forEachListed(RelLister lister, int32_t a, int32_t r, int32_t batch, F f)
 {
-    std::vector<int32_t> ids(static_cast<size_t>(batch));
+    ListingBuffer buffer(batch);
+    int32_t* ids = buffer.data();
     int32_t n = 0, cursor = 0;
     do {
-        lister(a, r, ids.data(), batch, &n, &cursor);
+        lister(a, r, ids, batch, &n, &cursor);
         for (int32_t i = 0; i < n && i < batch; ++i) f(ids[size_t(i)]);
     } while (cursor != 0 && n > 0);
 }
 template <class F>
 void forEachChained(ChainLister lister, int32_t a, int32_t r, int32_t partner, int32_t batch, F f)
 {
-    std::vector<int32_t> ids(static_cast<size_t>(batch));
+    ListingBuffer buffer(batch);
+    int32_t* ids = buffer.data();
     int32_t n = 0, cursor = 0;
     do {
-        lister(a, r, ids.data(), batch, partner, &n, &cursor);
+        lister(a, r, ids, batch, partner, &n, &cursor);
         for (int32_t i = 0; i < n && i < batch; ++i) f(ids[size_t(i)]);
     } while (cursor != 0 && n > 0);
 }

@@ -416,8 +416,11 @@ void a5CopyUnmark(void)
         phase = (phase + 1) % 3;
     });
     Session& s = session();
-    const auto deferred = std::move(s.deferredMembers);
-    s.deferredMembers.clear();
+    // Swapped out rather than moved: the list keeps its room for the next
+    // copy (a split copies one entry a piece).
+    static std::vector<std::pair<int32_t, int32_t>> deferred;
+    deferred.clear();
+    deferred.swap(s.deferredMembers);
     for (const auto& [set, copy] : deferred)
         if (validRecord(set) && validRecord(copy) && m_a4gc(copy, 4) == 0) m_a4ls(set, copy);
 }

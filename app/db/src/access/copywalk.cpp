@@ -67,8 +67,8 @@ void ownerList(int32_t a)
 int32_t walkEntity(int32_t a, int32_t mode)
 {
     bool keyFile = false;
-    const std::vector<int32_t> words = recordWords(a);
-    for (const EntitySlot& s : entitySlots(words, namedSlotLayout())) {
+    const EntityView entity(a, namedSlotLayout());
+    for (const EntitySlot& s : entity.slots()) {
         const int32_t r = s.relation, v = s.value;
         const int32_t kind = relationKindOf(r);
         if (kind == kRelNone || kind == kRelForward || kind == kRelBackward || v == 0) continue;

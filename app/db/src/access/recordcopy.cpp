@@ -165,8 +165,8 @@ int32_t copyEntity(int32_t id)
     const bool named = namedSlotLayout();
     const bool cross = crossing();
     CopyWrites out;
-    const std::vector<int32_t> words = recordWords(r);
-    for (const EntitySlot& s : entitySlots(words, named)) {
+    const EntityView entity(r, named);
+    for (const EntitySlot& s : entity.slots()) {
         const int32_t rel = s.relation, v = s.value;
         const int32_t kind = relationKindOf(rel);
         if (kind == kRelForward || kind == kRelBackward) continue;

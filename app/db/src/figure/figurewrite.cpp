@@ -88,7 +88,9 @@ std::vector<double> carryTags(int32_t id, const double* stream, int32_t n)
 // the remembered cell; false when the database refuses them.
 bool writeWords(int32_t cell, int32_t pos, const double* s, int32_t n, int32_t figure, int32_t newPosition)
 {
-    std::vector<int32_t> raw(static_cast<size_t>(2 * n));
+    // One buffer for every write: a split writes thousands of small figures.
+    static std::vector<int32_t> raw;
+    raw.resize(static_cast<size_t>(2 * n));
     std::memcpy(raw.data(), s, static_cast<size_t>(n) * 8);
     int32_t nextCell = 0, nextPos = 0;
     if (gWriter(cell, pos, 2 * n, raw.data(), &nextCell, &nextPos) != 0) return false;

@@ -516,4 +516,49 @@ TEST_F(FigureCutting, DamagedStreamsGiveNoFigure)
     EXPECT_TRUE(written().empty());
 }
 
+// The cut keeps its buffers from figure to figure: a cut carries nothing
+// into the next, and a cut run from inside another's writer leaves the
+// outer cut's pieces whole.
+const Words& innerSweep()
+{
+    static const Words s = sweep(28, {0, 0, 0, 40, 0, 0, 40, 40, 0, 0, 40, 0, 0, 80, 0}, {0, 0, 0}, {0, 0, 7});
+    return s;
+}
+
+int32_t nestingWrite(int32_t* figure, double* stream, int32_t n, int32_t* position)
+{
+    static bool inside = false;
+    if (!inside && written().empty()) {
+        inside = true;
+        const std::vector<int32_t> offsets{1, 3};
+        const Words points{20, 0, 0, 40, 20, 0};
+        int32_t ids[20] = {}, made = 0;
+        b0pcrc(innerSweep().data(), static_cast<int32_t>(innerSweep().size()), 8, offsets.data(), points.data(), 2,
+               ids, 20, &made);
+        inside = false;
+    }
+    return recordWrite(figure, stream, n, position);
+}
+
+TEST_F(FigureCutting, CutsShareNoWordsWithEachOtherEvenWhenOneRunsInsideAnother)
+{
+    const Words outer = sweep(28, {0, 0, 0, 100, 0, 0, 100, 100, 0});
+    ASSERT_EQ(cutFigure(outer, 8, {1}, {50, 0, 0}), 2);
+    const std::vector<Words> outerPieces = written();
+    written().clear();
+    ASSERT_EQ(cutFigure(innerSweep(), 8, {1, 3}, {20, 0, 0, 40, 20, 0}), 3);
+    const std::vector<Words> innerPieces = written();
+    // The short figure again after the long one: the same pieces.
+    written().clear();
+    ASSERT_EQ(cutFigure(outer, 8, {1}, {50, 0, 0}), 2);
+    EXPECT_EQ(written(), outerPieces);
+
+    written().clear();
+    kv::shape::cut::setFigureWriterForTest(nestingWrite);
+    ASSERT_EQ(cutFigure(outer, 8, {1}, {50, 0, 0}), 2);
+    std::vector<Words> expected = innerPieces;
+    expected.insert(expected.end(), outerPieces.begin(), outerPieces.end());
+    EXPECT_EQ(written(), expected);
+}
+
 }  // namespace cut_test

@@ -219,6 +219,12 @@ const int32_t* keySetCandidates(KeySetNo ks, SetBoxForm form, const double* rect
 // aqElemViewBox, a rectangle that is not a number, or the indexes off.
 const int32_t* keySetViewCandidates(KeySetNo ks, int32_t w, const float* rects, int32_t nRect,
                                     std::vector<int32_t>* ordinals);
+// The records of display set ks as keySetRecords reads them, kept with the
+// set's index and read again only after a write to the set: many readers
+// of one unchanged set (a removal's lookups, its repaint and its rewrite)
+// read it once. Valid until the set is next written; null when ks is not
+// a set or cannot be read.
+const std::vector<int32_t>* keySetRecordsShared(KeySetNo ks);
 // Forgets the index of ks (0: of every set) when the set is made again,
 // released or emptied without its generation moving.
 void keySetIndexForget(KeySetNo ks);

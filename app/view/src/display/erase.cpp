@@ -433,8 +433,9 @@ bool readWhole(KeySetNo ks, const int32_t* parent, int32_t left, std::vector<int
     int32_t size = 0;
     aoIdxNext(ks, &size);
     if (size <= 0 || int64_t{run} * 8 < size || aoIdxBulkTest(ks) != 0) return false;
-    out.clear();
-    if (!kvview::keySetRecords(ks, &out) || out.size() != size_t(size) * kRecWords) return false;
+    const std::vector<int32_t>* recs = kvview::keySetRecordsShared(ks);
+    if (!recs || recs->size() != size_t(size) * kRecWords) return false;
+    out = *recs;
     for (size_t at = kRecWords; at < out.size(); at += kRecWords)
         if (out[at - kRecWords] >= out[at]) return false;
     return true;

@@ -766,7 +766,12 @@ bool ascending(const int32_t* words, int32_t n, std::size_t stride)
 // they cannot be.
 bool readWhole(KeySetNo ks, int32_t held, int32_t saved, std::vector<int32_t>* old)
 {
-    if (kvview::keySetRecords(ks, old) && old->size() == std::size_t(held) * 11) return true;
+    // Read once with the set's index for the removal's other readers.
+    if (const std::vector<int32_t>* recs = kvview::keySetRecordsShared(ks);
+        recs && recs->size() == std::size_t(held) * 11) {
+        *old = *recs;
+        return true;
+    }
     azerr = saved;
     return false;
 }

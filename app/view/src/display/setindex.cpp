@@ -238,16 +238,12 @@ std::pair<double, double> imageOf(const double* m, const std::array<float, 6>& b
 
 }  // namespace
 
-const int32_t* keySetViewCandidates(KeySetNo ks, int32_t w, const float* rects, int32_t nRect,
-                                    std::vector<int32_t>* ordinals)
+namespace {
+
+// The index of ks as of the set's generation, its records read again when
+// the set was written since; null when ks is not a set.
+const std::unique_ptr<SetIndex>* currentIndex(KeySetNo ks)
 {
-    ordinals->clear();
-    std::array<double, 8> map{};
-    if (spatialIndexIsOff() || kv::view::elementHooks().elemViewBox != aqElemViewBox || !parallelView(w, &map))
-        return nullptr;
-    for (int32_t i = 0; i + 4 <= nRect; i += 4)
-        if (std::isnan(rects[i]) || std::isnan(rects[i + 1]) || std::isnan(rects[i + 2]) || std::isnan(rects[i + 3]))
-            return nullptr;
     const int32_t* block = keySetBlock(ks);
     if (!block) return nullptr;
     auto& slot = indexes()[ks];
@@ -259,6 +255,30 @@ const int32_t* keySetViewCandidates(KeySetNo ks, int32_t w, const float* rects, 
         }
         slot->generation = block[kGenWord - 1];
     }
+    return &slot;
+}
+
+}  // namespace
+
+const std::vector<int32_t>* keySetRecordsShared(KeySetNo ks)
+{
+    const std::unique_ptr<SetIndex>* slot = currentIndex(ks);
+    return slot ? &(*slot)->records : nullptr;
+}
+
+const int32_t* keySetViewCandidates(KeySetNo ks, int32_t w, const float* rects, int32_t nRect,
+                                    std::vector<int32_t>* ordinals)
+{
+    ordinals->clear();
+    std::array<double, 8> map{};
+    if (spatialIndexIsOff() || kv::view::elementHooks().elemViewBox != aqElemViewBox || !parallelView(w, &map))
+        return nullptr;
+    for (int32_t i = 0; i + 4 <= nRect; i += 4)
+        if (std::isnan(rects[i]) || std::isnan(rects[i + 1]) || std::isnan(rects[i + 2]) || std::isnan(rects[i + 3]))
+            return nullptr;
+    const std::unique_ptr<SetIndex>* found = currentIndex(ks);
+    if (!found) return nullptr;
+    const std::unique_ptr<SetIndex>& slot = *found;
     Space& sp = slot->space;
     if (!sp.built) buildSpace(slot->records, sp);
     // The rectangles widened for rounding and for the widest margin of the
@@ -308,17 +328,9 @@ const int32_t* keySetViewCandidates(KeySetNo ks, int32_t w, const float* rects, 
 const int32_t* keySetCandidates(KeySetNo ks, SetBoxForm form, const double* rect, std::vector<int32_t>* ordinals)
 {
     ordinals->clear();
-    const int32_t* block = keySetBlock(ks);
-    if (!block) return nullptr;
-    auto& slot = indexes()[ks];
-    if (!slot || slot->generation != block[kGenWord - 1]) {
-        slot = std::make_unique<SetIndex>();
-        if (!keySetRecords(ks, &slot->records)) {
-            indexes().erase(ks);
-            return nullptr;
-        }
-        slot->generation = block[kGenWord - 1];
-    }
+    const std::unique_ptr<SetIndex>* found = currentIndex(ks);
+    if (!found) return nullptr;
+    const std::unique_ptr<SetIndex>& slot = *found;
     SetIndex& x = *slot;
     Form& f = x.forms[form == SetBoxForm::TwoD ? 1 : 0];
     const int32_t n = static_cast<int32_t>(x.records.size() / kRec);

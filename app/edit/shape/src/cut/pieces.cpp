@@ -15,56 +15,6 @@ namespace {
 // Head room above the figure's length for a longer piece.
 constexpr int32_t kHeadRoom = 1000;
 
-// New figures written for one cut; all of them are taken back unless the
-// cut completes, so nothing of the curve is lost.
-class Written {
-public:
-    // The head room is left uncleared: the curve replacement reads only the
-    // figure's own words and writes every word of its new length.
-    Written(const double* stream, int32_t length, int32_t* ids, int32_t capacity)
-        : room_(length + kHeadRoom),
-          work_(std::make_unique_for_overwrite<double[]>(static_cast<size_t>(room_))),
-          length_(length),
-          ids_(ids),
-          capacity_(capacity)
-    {
-        std::memcpy(work_.get(), stream, sizeof(double) * static_cast<size_t>(length));
-    }
-    ~Written()
-    {
-        if (!kept_ && count_ > 0) b4DeleteTree(ids_, count_);
-    }
-    Written(const Written&) = delete;
-    Written& operator=(const Written&) = delete;
-
-    // The working copy with its curve replaced by the piece, written as a
-    // new figure.
-    bool write(const double* piece, int32_t words, int32_t carry)
-    {
-        if (count_ >= capacity_) return false;
-        b0ReplaceFigureCurve(work_.get(), room_, &length_, piece, words, carry);
-        std::vector<double> copy(work_.get(), work_.get() + length_);
-        int32_t id = 0, position = 0;
-        if (figureWriter()(&id, copy.data(), length_, &position) != 0 || id <= 0) return false;
-        ids_[count_++] = id;
-        return true;
-    }
-    int32_t keep()
-    {
-        kept_ = true;
-        return count_;
-    }
-
-private:
-    int32_t room_;
-    std::unique_ptr<double[]> work_;
-    int32_t length_;
-    int32_t* ids_;
-    int32_t capacity_;
-    int32_t count_ = 0;
-    bool kept_ = false;
-};
-
 // The pieces of one element as a list of (position, words) in `area`.
 // The area is not cleared: the cut writes every word it reports and only
 // those are read.
@@ -92,6 +42,77 @@ struct PieceList {
     }
     const double* piece(size_t i) const { return area.get() + at[i].first; }
     int32_t words(size_t i) const { return at[i].second; }
+};
+
+// The working copy, the copy handed to the writer and the piece list,
+// kept from cut to cut: a box split cuts thousands of figures, and fresh
+// buffers a figure and a piece cost more than writing the piece's words. A
+// cut that runs while another holds them (a writer that cuts) takes its
+// own.
+struct WrittenScratch {
+    std::vector<double> work, copy;
+    PieceList pieces;
+    bool busy = false;
+};
+WrittenScratch& writtenScratch()
+{
+    static WrittenScratch s;
+    return s;
+}
+
+// New figures written for one cut; all of them are taken back unless the
+// cut completes, so nothing of the curve is lost.
+class Written {
+public:
+    // The head room is left uncleared: the curve replacement reads only the
+    // figure's own words and writes every word of its new length.
+    Written(const double* stream, int32_t length, int32_t* ids, int32_t capacity)
+        : room_(length + kHeadRoom), length_(length), ids_(ids), capacity_(capacity)
+    {
+        WrittenScratch& shared = writtenScratch();
+        scratch_ = shared.busy ? &own_ : &shared;
+        scratch_->busy = true;
+        if (scratch_->work.size() < static_cast<size_t>(room_)) scratch_->work.resize(static_cast<size_t>(room_));
+        std::memcpy(scratch_->work.data(), stream, sizeof(double) * static_cast<size_t>(length));
+    }
+    ~Written()
+    {
+        if (!kept_ && count_ > 0) b4DeleteTree(ids_, count_);
+        scratch_->busy = false;
+    }
+    Written(const Written&) = delete;
+    Written& operator=(const Written&) = delete;
+
+    // The working copy with its curve replaced by the piece, written as a
+    // new figure from a copy (the writer may change the words it is given).
+    bool write(const double* piece, int32_t words, int32_t carry)
+    {
+        if (count_ >= capacity_) return false;
+        double* work = scratch_->work.data();
+        b0ReplaceFigureCurve(work, room_, &length_, piece, words, carry);
+        std::vector<double>& copy = scratch_->copy;
+        copy.assign(work, work + length_);
+        int32_t id = 0, position = 0;
+        if (figureWriter()(&id, copy.data(), length_, &position) != 0 || id <= 0) return false;
+        ids_[count_++] = id;
+        return true;
+    }
+    int32_t keep()
+    {
+        kept_ = true;
+        return count_;
+    }
+    PieceList& pieces() { return scratch_->pieces; }
+
+private:
+    int32_t room_;
+    WrittenScratch own_;
+    WrittenScratch* scratch_ = nullptr;
+    int32_t length_;
+    int32_t* ids_;
+    int32_t capacity_;
+    int32_t count_ = 0;
+    bool kept_ = false;
 };
 
 // A composite piece built across sub-element joints: a header word and
@@ -247,7 +268,7 @@ extern "C" void b0pcrc(const double* stream, int32_t length, int32_t curveAt, co
         if (cutComposite(curve, room, offsets, points, n, out)) *count = out.keep();
         return;
     }
-    PieceList pieces;
+    PieceList& pieces = out.pieces();
     if (!pieces.cut(curve, offsets, points, n, room)) return;
     int32_t carry = kind == 8 || kind == 10 || kind == 17 ? 1 : 0;
     for (size_t i = 0; i < pieces.at.size(); ++i) {
