@@ -138,6 +138,50 @@ TEST_F(Picking, ClosedPolylinesRepeatingTheirStartHaveNoClosingSegment)
     EXPECT_EQ(kind, 2) << "the closing segment from (0, 10) back to (0, 0)";
 }
 
+// A stream of one segment takes a shorter way than a segment inside a set;
+// both must give the same kind, distance and snap words, bit for bit.
+TEST_F(Picking, ALoneSegmentMeasuresAsTheWalkMeasuresIt)
+{
+    struct Case {
+        const char* segment;
+        double x, y, r;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"( 5 -5 0.1 0 5 0.1 7 )", 0.3, 0, 1, "inside, 3D"},
+        {"( 5 -5 0.1 0 5 0.1 7 )", 5.5, 0.1, 1, "past its end"},
+        {"( 5 -5 0.1 0 5 0.1 7 )", 0, 1.1, 1, "at the radius exactly"},
+        {"( 5 -5 0.1 0 5 0.1 7 )", 0, 1.2, 1, "beyond the radius, inside the box"},
+        {"( 5 -5 0.1 0 5 0.1 7 )", 0, 3, 1, "outside the box"},
+        {"( 5 2 2 1 2 2 1 )", 2.5, 2.25, 1, "no length"},
+        {"( 10005 -1 -1 1 1 )", 0.1, -0.2, 0.5, "2D"},
+        {"( 10005 -1 -1 1 1 )", 1.2, 1.1, 0.5, "2D past its end"},
+        {"( 5 0 0 0 1 1 1 )", 0.5, 0.5, -1, "a negative radius"},
+    };
+    for (const Case& c : cases) {
+        const Words lone = parse(c.segment);
+        Words inSet{kv::db::makeHeader(EC::Set, static_cast<int32_t>(lone.size()))};
+        inSet.insert(inSet.end(), lone.begin(), lone.end());
+        ASSERT_EQ(nearest(inSet, c.x, c.y, c.r), 0) << c.what;
+        const int32_t walkKind = kind;
+        const double walkDist2 = dist2;
+        const Words walkSnap = Snap::contents();
+        Snap::reset();
+        ASSERT_EQ(nearest(lone, c.x, c.y, c.r), 0) << c.what;
+        EXPECT_EQ(kind, walkKind) << c.what;
+        EXPECT_EQ(std::memcmp(&dist2, &walkDist2, sizeof dist2), 0) << c.what << ": " << dist2 << " " << walkDist2;
+        EXPECT_EQ(Snap::contents(), walkSnap) << c.what;
+        Snap::reset();
+    }
+    // A stream that only begins with a segment is walked whole.
+    ASSERT_EQ(nearest(parse("( 5 -5 0.1 0 5 0.1 0 ) ( 2 0.5 0 0 )"), 0, 0, 1), 0);
+    EXPECT_EQ(kind, 1);
+    Snap::reset();
+    Snap::refuse() = true;
+    ASSERT_EQ(nearest(parse("( 5 -5 0.1 0 5 0.1 0 )"), 0, 0, 1), 0);
+    EXPECT_EQ(kind, 0) << "no room for its snap words: no hit";
+}
+
 TEST_F(Picking, UnderAPointIn3D)
 {
     const Words in = parse("( 6 0 0 0 1 0 0 1 1 0 ) ( 2 5 5 5 ) ( 26 ( 8 2 2 1 4 2 1 4 4 1 2 4 1 ) )");

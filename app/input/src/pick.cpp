@@ -50,6 +50,9 @@ constexpr int32_t kGeometryWords = 200000;
 constexpr int32_t kExpandWords = 800000;
 // Beyond this many members the display is taken to answer without end.
 constexpr int32_t kMostMembers = 100000;
+// How far ahead of the candidate tested its entry is asked for, the stages
+// of its kept shape, and the candidates between one stage and the next.
+constexpr int32_t kEntryAhead = 16, kShapeStages = 4, kStageStep = 3;
 
 SnapStream gBuffer;
 bool gGrowFails = false;
@@ -709,10 +712,26 @@ int32_t hitTest(int32_t window, const double* point, double aperture, int32_t ev
     double pixelX = 0, pixelY = 0;
     myPixelSize(&pixelX, &pixelY);
     const int32_t tested = which ? nWhich : n;
-    for (int32_t t = 0; t < tested; ++t) {
+    const auto entryAt = [&](int32_t t) -> const int32_t* {
         const int32_t i = which ? which[t] : t;
-        if (i < 0 || i >= n) continue;
-        const int32_t* e = entries + 11 * i;
+        return i < 0 || i >= n ? nullptr : entries + 11 * i;
+    };
+    for (int32_t t = 0; t < tested; ++t) {
+        // The candidates lie scattered over the buffer and the kept shapes,
+        // and each would wait for memory in turn: later ones are asked for
+        // ahead, link by link (its entry, its key's slot, its shape).
+        if (const int32_t* later = t + kEntryAhead < tested ? entryAt(t + kEntryAhead) : nullptr) {
+            __builtin_prefetch(later);
+            __builtin_prefetch(later + 10);
+        }
+        if (shapes)
+            for (int stage = 0; stage < kShapeStages; ++stage) {
+                const int32_t ahead = t + kEntryAhead - kStageStep * (stage + 1);
+                if (ahead < tested)
+                    if (const int32_t* later = entryAt(ahead)) shapes->prefetch(later[0], stage);
+            }
+        const int32_t* e = entryAt(t);
+        if (!e) continue;
         const int32_t key = e[0], flags = e[7];
         if (key == 0 || (flags & 0x80)) continue;
         const bool guide = isGuide(key);

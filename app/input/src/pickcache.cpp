@@ -213,6 +213,35 @@ bool PickShapes::find(int32_t key, KeptShape* out) const
     return true;
 }
 
+void PickShapes::prefetch(int32_t key, int stage) const
+{
+    if (key <= 0 || keys_.empty()) return;
+    const size_t mask = keys_.size() - 1;
+    size_t s = (static_cast<uint32_t>(key) * 2654435761u) & mask;
+    if (stage == 0) {
+        __builtin_prefetch(&keys_[s]);
+        __builtin_prefetch(&at_[s]);
+        return;
+    }
+    while (keys_[s] != 0 && keys_[s] != key) s = (s + 1) & mask;
+    if (keys_[s] != key) return;
+    const Entry& e = entries_[at_[s]];
+    if (stage == 1) {
+        __builtin_prefetch(&e);
+        return;
+    }
+    if (e.unitCount == 0) return;
+    const PickShape::Unit& u = units_[e.units];
+    if (stage == 2) {
+        __builtin_prefetch(&u);
+        return;
+    }
+    const double* w = words_.data();
+    __builtin_prefetch(w + u.element);
+    __builtin_prefetch(w + u.prims);
+    if (u.primWords > 1) __builtin_prefetch(w + u.prims + u.primWords - 1);
+}
+
 void PickShapes::keep(int32_t key, const PickShape& shape)
 {
     if (key <= 0) return;

@@ -69,6 +69,10 @@ struct KeptShape {
 class PickShapes {
 public:
     bool find(int32_t key, KeptShape* out) const;
+    // Asks memory ahead for what find(key) will read, one link of its
+    // chain per stage (0 the key's slot, 1 its entry, 2 its units, 3 their
+    // words): each stage reads only what the stage before it asked for.
+    void prefetch(int32_t key, int stage) const;
     void keep(int32_t key, const PickShape& shape);
     void clear();
     size_t size() const { return entries_.size(); }

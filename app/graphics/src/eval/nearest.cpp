@@ -297,6 +297,48 @@ private:
     std::optional<kv::WorkLevel> level_;
 };
 
+// A stream of one segment and nothing else, as the pick measures most
+// figures: measured as the walk would measure it, without its set-up (the
+// tolerance is neither read nor changed, and no face is looked for). False
+// when the stream is anything else.
+bool loneSegment(const double* point, double radius, const double* s, int32_t n, int32_t* kind, double* dist2,
+                 int32_t* status)
+{
+    if (n < 1 || !fits(s, s + n)) return false;
+    const int32_t c = codeOf(s), dim = kv::db::dimOf(c);
+    if (kv::db::kindOf(c) != EC::Segment || countOf(s) != 2 * dim || n != 2 * dim + 1) return false;
+    *status = 0;
+    const double* a = s + 1;
+    const double* b = s + 1 + dim;
+    const double x = point[0], y = point[1];
+    if (std::max(a[0], b[0]) < x - radius || std::min(a[0], b[0]) > x + radius || std::max(a[1], b[1]) < y - radius ||
+        std::min(a[1], b[1]) > y + radius)
+        return true;
+    const double seg[4] = {a[0], a[1], b[0], b[1]};
+    const double xy[2] = {x, y};
+    double d2 = 0;
+    int32_t pos = 0;
+    const int32_t st = m_a6bd4(2, xy, seg, &d2, &pos);
+    if (st == 1) {  // no length: its start point
+        d2 = dist2d2(a, xy);
+        pos = -1;
+    } else if (st != 0) {
+        return true;
+    }
+    if (d2 > *dist2) return true;
+    *dist2 = d2;
+    double rec[7];
+    if (dim == 3) {
+        rec[0] = makeHeader(EC::Segment, 6);
+        std::memcpy(rec + 1, a, 6 * sizeof(double));
+    } else {
+        rec[0] = makeHeader(EC::Plane2D + EC::Segment, 4);
+        std::memcpy(rec + 1, a, 4 * sizeof(double));
+    }
+    if (appendSnap(rec, 2 * dim + 1) && appendSnap(s, n)) *kind = pos == 0 ? 2 : 1;
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -306,6 +348,8 @@ KV_EXPORT int32_t aexnlx(const double* point, double radius, const DepthRange*, 
 {
     *kind = 0;
     *dist2 = radius * radius;
+    int32_t status = 0;
+    if (loneSegment(point, radius, stream, length, kind, dist2, &status)) return status;
     ToleranceGuard keep;
     return Nearest(point, radius, stream, std::max(length, 0)).run(kind, dist2);
 }
