@@ -219,6 +219,10 @@ const int32_t* keySetCandidates(KeySetNo ks, SetBoxForm form, const double* rect
 // aqElemViewBox, a rectangle that is not a number, or the indexes off.
 const int32_t* keySetViewCandidates(KeySetNo ks, int32_t w, const float* rects, int32_t nRect,
                                     std::vector<int32_t>* ordinals);
+// The view trees keySetViewCandidates built whole, and those it carried
+// over from the listing before a write (for tests).
+int64_t keySetViewTreesBuilt();
+int64_t keySetViewTreesCarried();
 // The records of display set ks as keySetRecords reads them, kept with the
 // set's index and read again only after a write to the set: many readers
 // of one unchanged set (a removal's lookups, its repaint and its rewrite)

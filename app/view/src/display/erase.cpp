@@ -343,15 +343,34 @@ void drawFront(int32_t a, const Collected& c, const std::vector<int32_t>& front)
 // costs about as much as painting a figure for every thousand pixels (a
 // split over most of a window of 1,000 figures: the scissored clears of
 // its two windows were a sixth of the command).
-bool paintsWhole(int32_t a, const Collected& c)
+// The share of the client area the scissor just set takes, 0 when a clip
+// rectangle is in force (then never painted whole).
+double scissorShare(int32_t a)
 {
     int32_t clip[4] = {};
-    if (awScissorRect(a, &clip[0], &clip[1], &clip[2], &clip[3]) != -1) return false;
+    if (awScissorRect(a, &clip[0], &clip[1], &clip[2], &clip[3]) != -1) return 0;
     const double area = static_cast<double>(kv::view::clientWidth(a)) * kv::view::clientHeight(a);
     GLint scissor[4] = {};
     glGetIntegerv(GL_SCISSOR_BOX, scissor);
-    const double share = area > 0 ? static_cast<double>(scissor[2]) * scissor[3] / area : 0;
-    return share >= 0.75 && c.n * (1 - share) / share <= area / 1000;
+    return area > 0 ? static_cast<double>(scissor[2]) * scissor[3] / area : 0;
+}
+
+// By window: the records its last whole repaint drew, -1 unknown.
+std::array<int32_t, kMaxWindows + 1>& wholeHeld()
+{
+    static std::array<int32_t, kMaxWindows + 1> held = [] {
+        std::array<int32_t, kMaxWindows + 1> a{};
+        a.fill(-1);
+        return a;
+    }();
+    return held;
+}
+
+// Whether n records in the box are few enough outside it for a share.
+bool paintsWhole(int32_t a, double share, int32_t n)
+{
+    const double area = static_cast<double>(kv::view::clientWidth(a)) * kv::view::clientHeight(a);
+    return share >= 0.75 && n * (1 - share) / share <= area / 1000;
 }
 
 // Steps 3 to 9 of one rectangle in window a (a plain window or a sub-view).
@@ -911,24 +930,48 @@ int32_t aopstb(int32_t a0, const float* boxes, int32_t nFloats, const int32_t* k
         // Only B is swapped: the front shows what it showed outside B.
         const float* painted = B;
         std::array<float, 4> whole{};
-        std::optional<LentBuffers> lent;
+        std::optional<LentBuffers> lent, lentWhole;
         Collected* known = nullptr;
         const auto& e = table().viewExtents[static_cast<size_t>(kv::view::slotOf(a0))];
         if (!sheet && e[2] > e[0] && e[3] > e[1]) {
-            lent.emplace();
-            known = lent->get();
-            if (!collect(a0, B, keys, nKeys, known)) {
-                awScissor(0, nullptr);
-                return kv::fail(1);
+            // The view's extents with a margin: every figure that reaches a
+            // pixel of the window is drawn.
+            const double mx = (e[2] - e[0]) / 16, my = (e[3] - e[1]) / 16;
+            whole = {static_cast<float>(e[0] - mx), static_cast<float>(e[1] - my), static_cast<float>(e[2] + mx),
+                     static_cast<float>(e[3] + my)};
+            const double share = scissorShare(a0);
+            // The whole window's records are no fewer than the box's: when
+            // the window held few enough at its last whole repaint, they are
+            // asked for first, and if they pass the box's are not asked for
+            // at all (a split over a window repainted it whole each time).
+            int32_t unknown = -1;
+            int32_t& held = a0 <= kMaxWindows ? wholeHeld()[static_cast<size_t>(a0)] : unknown;
+            Collected* all = nullptr;
+            const auto collectWhole = [&] {
+                lentWhole.emplace();
+                all = lentWhole->get();
+                // More than a repaint takes: only the box can be painted.
+                if (collect(a0, whole.data(), keys, nKeys, all)) held = all->n;
+                else all = nullptr, held = -1;
+            };
+            if (held >= 0 && paintsWhole(a0, share, held)) collectWhole();
+            if (all && paintsWhole(a0, share, all->n)) {
+                known = all;
+            } else {
+                lent.emplace();
+                known = lent->get();
+                if (!collect(a0, B, keys, nKeys, known)) {
+                    awScissor(0, nullptr);
+                    return kv::fail(1);
+                }
+                if (paintsWhole(a0, share, known->n)) {
+                    if (!all) collectWhole();
+                    known = nullptr;
+                }
             }
-            if (paintsWhole(a0, *known)) {
-                // The view's extents with a margin: every figure that
-                // reaches a pixel of the window is drawn.
-                const double mx = (e[2] - e[0]) / 16, my = (e[3] - e[1]) / 16;
-                whole = {static_cast<float>(e[0] - mx), static_cast<float>(e[1] - my), static_cast<float>(e[2] + mx),
-                         static_cast<float>(e[3] + my)};
+            if (!known || known == all) {
                 painted = whole.data();
-                known = nullptr;
+                known = all;
                 awScissor(0, nullptr);
             }
         }
