@@ -380,6 +380,27 @@ const std::vector<int32_t>* keySetRecordsShared(KeySetNo ks)
     return slot ? &(*slot)->records : nullptr;
 }
 
+const std::vector<int32_t>* keySetRecordsForLookups(KeySetNo ks, int32_t looked)
+{
+    int32_t size = 0;
+    aoIdxNext(ks, &size);
+    if (size <= 0 || int64_t{looked} * 8 < size || aoIdxBulkTest(ks) != 0) return nullptr;
+    const std::vector<int32_t>* recs = keySetRecordsShared(ks);
+    if (!recs || recs->size() != size_t(size) * kRec || !keysAscend(*recs)) return nullptr;
+    return recs;
+}
+
+const int32_t* keySetRecordOf(const std::vector<int32_t>& recs, int32_t key)
+{
+    size_t lo = 0, hi = recs.size() / kRec;
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (recs[mid * kRec] < key) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo < recs.size() / kRec && recs[lo * kRec] == key ? &recs[lo * kRec] : nullptr;
+}
+
 const int32_t* keySetViewCandidates(KeySetNo ks, int32_t w, const float* rects, int32_t nRect,
                                     std::vector<int32_t>* ordinals)
 {
