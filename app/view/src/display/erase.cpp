@@ -930,21 +930,18 @@ int32_t aopstb(int32_t a0, const float* boxes, int32_t nFloats, const int32_t* k
                 else all = nullptr, held = -1;
             };
             if (held >= 0 && paintsWhole(a0, share, held)) collectWhole();
-            if (all && paintsWhole(a0, share, all->n)) {
-                known = all;
-            } else {
+            bool paintWhole = all && paintsWhole(a0, share, all->n);
+            if (!paintWhole) {
                 lent.emplace();
                 known = lent->get();
                 if (!collect(a0, B, keys, nKeys, known)) {
                     awScissor(0, nullptr);
                     return kv::fail(1);
                 }
-                if (paintsWhole(a0, share, known->n)) {
-                    if (!all) collectWhole();
-                    known = nullptr;
-                }
+                paintWhole = paintsWhole(a0, share, known->n);
+                if (paintWhole && !all) collectWhole();
             }
-            if (!known || known == all) {
+            if (paintWhole) {
                 painted = whole.data();
                 known = all;
                 awScissor(0, nullptr);
