@@ -439,41 +439,14 @@ bool paintBox(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, b
     return true;
 }
 
-// The records of a set read whole for a run of removals from it.
-std::vector<int32_t> gWholeSet;
-
-// True when the run of keys starting here (those whose parent is *parent)
-// is a large share of set ks: its leaves are then read once into out, in
-// key order, instead of a walk down the tree for each key.
-bool readWhole(KeySetNo ks, const int32_t* parent, int32_t left, std::vector<int32_t>& out)
+// The records of set ks read whole when the run of keys starting here
+// (those whose parent is *parent) is a large share of it, in key order,
+// instead of a walk down the tree for each key; null otherwise.
+const std::vector<int32_t>* readWhole(KeySetNo ks, const int32_t* parent, int32_t left)
 {
     int32_t run = 0;
     while (run < left && parent[run] == parent[0]) ++run;
-    int32_t size = 0;
-    aoIdxNext(ks, &size);
-    if (size <= 0 || int64_t{run} * 8 < size || aoIdxBulkTest(ks) != 0) return false;
-    const std::vector<int32_t>* recs = kvview::keySetRecordsShared(ks);
-    if (!recs || recs->size() != size_t(size) * kRecWords) return false;
-    out = *recs;
-    for (size_t at = kRecWords; at < out.size(); at += kRecWords)
-        if (out[at - kRecWords] >= out[at]) return false;
-    return true;
-}
-
-bool findWhole(const std::vector<int32_t>& recs, int32_t key, int32_t* rec)
-{
-    size_t lo = 0, hi = recs.size() / kRecWords;
-    while (lo < hi) {
-        const size_t mid = lo + (hi - lo) / 2;
-        if (recs[mid * kRecWords] < key) {
-            lo = mid + 1;
-        } else {
-            hi = mid;
-        }
-    }
-    if (lo * kRecWords >= recs.size() || recs[lo * kRecWords] != key) return false;
-    std::memcpy(rec, &recs[lo * kRecWords], sizeof(int32_t) * kRecWords);
-    return true;
+    return kvview::keySetRecordsForLookups(ks, run);
 }
 
 // The box waits for the repaint of W, united with what waits already. The
@@ -497,18 +470,20 @@ std::vector<int32_t> removalRecords(int32_t mode, int32_t W, const int32_t* pare
 {
     std::vector<int32_t> recs;
     int32_t lastParent = 0, entry[5] = {}, found = 0;
-    bool whole = false;
+    const std::vector<int32_t>* whole = nullptr;
     for (int32_t i = 0; i < n; ++i) {
         if (parents[i] == 0) continue;
         if (parents[i] != lastParent) {
             lastParent = parents[i];
             aoIdxLookup(W, lastParent, entry, &found);
-            whole = found == 1 && readWhole(entry[4], parents + i, n - i, gWholeSet);
+            whole = found == 1 ? readWhole(entry[4], parents + i, n - i) : nullptr;
         }
         if (found != 1) continue;
         int32_t rec[kRecWords] = {};
         if (whole) {
-            if (!findWhole(gWholeSet, keys[i], rec)) continue;
+            const int32_t* held = kvview::keySetRecordOf(*whole, keys[i]);
+            if (!held) continue;
+            std::memcpy(rec, held, sizeof rec);
         } else if (const int32_t saved = azerr; aoIdxGet(entry[4], keys[i], rec) != 0) {
             azerr = saved;
             continue;
@@ -955,21 +930,18 @@ int32_t aopstb(int32_t a0, const float* boxes, int32_t nFloats, const int32_t* k
                 else all = nullptr, held = -1;
             };
             if (held >= 0 && paintsWhole(a0, share, held)) collectWhole();
-            if (all && paintsWhole(a0, share, all->n)) {
-                known = all;
-            } else {
+            bool paintWhole = all && paintsWhole(a0, share, all->n);
+            if (!paintWhole) {
                 lent.emplace();
                 known = lent->get();
                 if (!collect(a0, B, keys, nKeys, known)) {
                     awScissor(0, nullptr);
                     return kv::fail(1);
                 }
-                if (paintsWhole(a0, share, known->n)) {
-                    if (!all) collectWhole();
-                    known = nullptr;
-                }
+                paintWhole = paintsWhole(a0, share, known->n);
+                if (paintWhole && !all) collectWhole();
             }
-            if (!known || known == all) {
+            if (paintWhole) {
                 painted = whole.data();
                 known = all;
                 awScissor(0, nullptr);

@@ -334,10 +334,13 @@ std::pair<double, double> imageOf(const double* m, const std::array<float, 6>& b
     return {lo, hi};
 }
 
-// The index of set ks for its listing as it stands (block: the set's),
-// read again after a write; null when the set cannot be read.
-SetIndex* listing(KeySetNo ks, const int32_t* block)
+// The index of set ks for its listing as it stands, its records read again
+// when the set was written since; null when ks is not a set or cannot be
+// read.
+SetIndex* currentIndex(KeySetNo ks)
 {
+    const int32_t* block = keySetBlock(ks);
+    if (!block) return nullptr;
     auto& slot = indexes()[ks];
     if (!slot || slot->generation != block[kGenWord - 1]) {
         auto fresh = std::make_unique<SetIndex>();
@@ -362,22 +365,33 @@ SetIndex* listing(KeySetNo ks, const int32_t* block)
     return slot.get();
 }
 
-// The index of ks as of the set's generation, its records read again when
-// the set was written since; null when ks is not a set.
-const std::unique_ptr<SetIndex>* currentIndex(KeySetNo ks)
-{
-    const int32_t* block = keySetBlock(ks);
-    if (!block) return nullptr;
-    if (!listing(ks, block)) return nullptr;
-    return &indexes()[ks];
-}
-
 }  // namespace
 
 const std::vector<int32_t>* keySetRecordsShared(KeySetNo ks)
 {
-    const std::unique_ptr<SetIndex>* slot = currentIndex(ks);
-    return slot ? &(*slot)->records : nullptr;
+    const SetIndex* slot = currentIndex(ks);
+    return slot ? &slot->records : nullptr;
+}
+
+const std::vector<int32_t>* keySetRecordsForLookups(KeySetNo ks, int32_t looked)
+{
+    int32_t size = 0;
+    aoIdxNext(ks, &size);
+    if (size <= 0 || int64_t{looked} * 8 < size || aoIdxBulkTest(ks) != 0) return nullptr;
+    const std::vector<int32_t>* recs = keySetRecordsShared(ks);
+    if (!recs || recs->size() != size_t(size) * kRec || !keysAscend(*recs)) return nullptr;
+    return recs;
+}
+
+const int32_t* keySetRecordOf(const std::vector<int32_t>& recs, int32_t key)
+{
+    size_t lo = 0, hi = recs.size() / kRec;
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (recs[mid * kRec] < key) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo < recs.size() / kRec && recs[lo * kRec] == key ? &recs[lo * kRec] : nullptr;
 }
 
 const int32_t* keySetViewCandidates(KeySetNo ks, int32_t w, const float* rects, int32_t nRect,
@@ -390,9 +404,8 @@ const int32_t* keySetViewCandidates(KeySetNo ks, int32_t w, const float* rects, 
     for (int32_t i = 0; i + 4 <= nRect; i += 4)
         if (std::isnan(rects[i]) || std::isnan(rects[i + 1]) || std::isnan(rects[i + 2]) || std::isnan(rects[i + 3]))
             return nullptr;
-    const std::unique_ptr<SetIndex>* found = currentIndex(ks);
-    if (!found) return nullptr;
-    const std::unique_ptr<SetIndex>& slot = *found;
+    SetIndex* slot = currentIndex(ks);
+    if (!slot) return nullptr;
     Space& sp = slot->space;
     if (sp.built && sp.looseWork > 2 * (slot->records.size() / kRec)) sp = Space{};
     if (!sp.built && !(slot->before && carrySpace(*slot->before, slot->records, sp))) buildSpace(slot->records, sp);
@@ -451,10 +464,9 @@ const int32_t* keySetViewCandidates(KeySetNo ks, int32_t w, const float* rects, 
 const int32_t* keySetCandidates(KeySetNo ks, SetBoxForm form, const double* rect, std::vector<int32_t>* ordinals)
 {
     ordinals->clear();
-    const std::unique_ptr<SetIndex>* found = currentIndex(ks);
+    SetIndex* found = currentIndex(ks);
     if (!found) return nullptr;
-    const std::unique_ptr<SetIndex>& slot = *found;
-    SetIndex& x = *slot;
+    SetIndex& x = *found;
     Form& f = x.forms[form == SetBoxForm::TwoD ? 1 : 0];
     const int32_t n = static_cast<int32_t>(x.records.size() / kRec);
     if (!f.tree) {
