@@ -174,10 +174,12 @@ void PickShape::clear()
     screenSize = solidClass = false;
 }
 
+size_t PickShapes::homeOf(int32_t key) const { return (static_cast<uint32_t>(key) * 2654435761u) & (keys_.size() - 1); }
+
 size_t PickShapes::slotOf(int32_t key) const
 {
     const size_t mask = keys_.size() - 1;
-    size_t s = (static_cast<uint32_t>(key) * 2654435761u) & mask;
+    size_t s = homeOf(key);
     while (keys_[s] != 0 && keys_[s] != key) s = (s + 1) & mask;
     return s;
 }
@@ -216,14 +218,13 @@ bool PickShapes::find(int32_t key, KeptShape* out) const
 void PickShapes::prefetch(int32_t key, int stage) const
 {
     if (key <= 0 || keys_.empty()) return;
-    const size_t mask = keys_.size() - 1;
-    size_t s = (static_cast<uint32_t>(key) * 2654435761u) & mask;
     if (stage == 0) {
-        __builtin_prefetch(&keys_[s]);
-        __builtin_prefetch(&at_[s]);
+        const size_t home = homeOf(key);
+        __builtin_prefetch(&keys_[home]);
+        __builtin_prefetch(&at_[home]);
         return;
     }
-    while (keys_[s] != 0 && keys_[s] != key) s = (s + 1) & mask;
+    const size_t s = slotOf(key);
     if (keys_[s] != key) return;
     const Entry& e = entries_[at_[s]];
     if (stage == 1) {

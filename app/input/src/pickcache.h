@@ -83,7 +83,8 @@ private:
         size_t profile = 0, profileWords = 0;
         bool screenSize = false, solidClass = false;
     };
-    size_t slotOf(int32_t key) const;
+    size_t homeOf(int32_t key) const;  // where key's probe starts
+    size_t slotOf(int32_t key) const;  // key's slot, else the empty one it would take
     void grow();
 
     std::vector<int32_t> keys_;  // open addressing; 0 empty (keys are > 0)

@@ -69,7 +69,7 @@ struct Candidate {
 class Nearest {
 public:
     Nearest(const double* point, double radius, const double* s, int32_t n)
-        : x_(point[0]), y_(point[1]), r_(radius), s_(s), n_(n), tol2_(tolerance() * tolerance())
+        : x_(point[0]), y_(point[1]), r_(radius), s_(s), n_(n)
     {
         dist2_ = radius * radius;
         box_[0] = x_ - radius, box_[1] = y_ - radius, box_[2] = x_ + radius, box_[3] = y_ + radius;
@@ -103,6 +103,20 @@ public:
             }
         }
         return done(kind, dist2, 0, false);
+    }
+
+    // A stream of one segment and nothing else, as the pick measures most
+    // figures: measured as run() measures it, without the walks (the
+    // tolerance is neither read nor changed, and no face is looked for).
+    // False when the stream is anything else.
+    bool lone(int32_t* kind, double* dist2)
+    {
+        if (n_ < 1 || !fits(s_, s_ + n_)) return false;
+        const int32_t c = codeOf(s_), dim = kv::db::dimOf(c);
+        if (kv::db::kindOf(c) != EC::Segment || countOf(s_) != 2 * dim || n_ != 2 * dim + 1) return false;
+        segment(s_, s_ + 1, s_ + 1 + dim, dim);
+        done(kind, dist2, 0, kind_ != 0 && !report());
+        return true;
     }
 
 private:
@@ -249,7 +263,8 @@ private:
             double n[2];
             int32_t where = 0;
             if (m_a6bf3(2, xy, seg, n, &where) != 0) n[0] = a[0], n[1] = a[1];
-            if (depthAt(segA_, segB_, n, tol2_) > depthAt(a, b, n, tol2_)) return;
+            const double tol = tolerance(), tol2 = tol * tol;
+            if (depthAt(segA_, segB_, n, tol2) > depthAt(a, b, n, tol2)) return;
         }
         kind_ = pos == 0 ? 2 : 1;
         dist2_ = d2;
@@ -283,7 +298,6 @@ private:
     double x_, y_, r_;
     const double* s_;
     int32_t n_;
-    double tol2_;
     double dist2_;
     double box_[4];
     int32_t kind_ = 0;
@@ -297,48 +311,6 @@ private:
     std::optional<kv::WorkLevel> level_;
 };
 
-// A stream of one segment and nothing else, as the pick measures most
-// figures: measured as the walk would measure it, without its set-up (the
-// tolerance is neither read nor changed, and no face is looked for). False
-// when the stream is anything else.
-bool loneSegment(const double* point, double radius, const double* s, int32_t n, int32_t* kind, double* dist2,
-                 int32_t* status)
-{
-    if (n < 1 || !fits(s, s + n)) return false;
-    const int32_t c = codeOf(s), dim = kv::db::dimOf(c);
-    if (kv::db::kindOf(c) != EC::Segment || countOf(s) != 2 * dim || n != 2 * dim + 1) return false;
-    *status = 0;
-    const double* a = s + 1;
-    const double* b = s + 1 + dim;
-    const double x = point[0], y = point[1];
-    if (std::max(a[0], b[0]) < x - radius || std::min(a[0], b[0]) > x + radius || std::max(a[1], b[1]) < y - radius ||
-        std::min(a[1], b[1]) > y + radius)
-        return true;
-    const double seg[4] = {a[0], a[1], b[0], b[1]};
-    const double xy[2] = {x, y};
-    double d2 = 0;
-    int32_t pos = 0;
-    const int32_t st = m_a6bd4(2, xy, seg, &d2, &pos);
-    if (st == 1) {  // no length: its start point
-        d2 = dist2d2(a, xy);
-        pos = -1;
-    } else if (st != 0) {
-        return true;
-    }
-    if (d2 > *dist2) return true;
-    *dist2 = d2;
-    double rec[7];
-    if (dim == 3) {
-        rec[0] = makeHeader(EC::Segment, 6);
-        std::memcpy(rec + 1, a, 6 * sizeof(double));
-    } else {
-        rec[0] = makeHeader(EC::Plane2D + EC::Segment, 4);
-        std::memcpy(rec + 1, a, 4 * sizeof(double));
-    }
-    if (appendSnap(rec, 2 * dim + 1) && appendSnap(s, n)) *kind = pos == 0 ? 2 : 1;
-    return true;
-}
-
 }  // namespace
 
 extern "C" {
@@ -348,10 +320,10 @@ KV_EXPORT int32_t aexnlx(const double* point, double radius, const DepthRange*, 
 {
     *kind = 0;
     *dist2 = radius * radius;
-    int32_t status = 0;
-    if (loneSegment(point, radius, stream, length, kind, dist2, &status)) return status;
+    Nearest nearest(point, radius, stream, std::max(length, 0));
+    if (nearest.lone(kind, dist2)) return 0;
     ToleranceGuard keep;
-    return Nearest(point, radius, stream, std::max(length, 0)).run(kind, dist2);
+    return nearest.run(kind, dist2);
 }
 
 KV_EXPORT void aexnl3(const double* point, const double* stream, int32_t length, int32_t* kind, int32_t* offset)
