@@ -7,7 +7,7 @@
 // the same rectangle query from the box buffer and from the index, and the
 // same figures for the box split; and 8 box splits leave the same figures;
 // the rectangle query in an axonometric and an elevation window is the plain
-// scan's too.
+// scan's too, also after a split, deletions, filings, a move and undo.
 // On 10,000 segments, 1,000 clicks and 1,000 boxes give the same picks,
 // snaps, area picks and split figures. A split over a grid is shown as a
 // redraw shows it and leaves its pieces to the next click; a piece of it
@@ -59,6 +59,7 @@
 #include "view/fitzoom.h"
 #include "view/glbind.h"
 #include "view/hooks.h"
+#include "view/keyset.h"
 #include "view/rectquery.h"
 #include "view/repaint.h"
 #include "view/services.h"
@@ -823,6 +824,87 @@ int32_t splitOverTheGrid(std::vector<int32_t>& figures)
     const int32_t status = b0cut2(1, box, figures.data(), static_cast<int32_t>(figures.size()));
     undo_end_plain();
     return status;
+}
+
+// After each write to the windows' display sets the view trees are carried
+// over from the listing before it, the records written tested one by one:
+// rectangle queries in an axonometric and an elevation window stay the
+// plain scan's after a split of most figures, after deletions, filings and
+// a move among the pieces, after the split's undo and over many small edits
+// until the carried trees are built anew.
+TEST_F(SpatialIndex, RectangleQueriesInViewsAfterEditsAreThoseOfThePlainScan)
+{
+    for (const auto& [n, func] : {std::pair{2, 6}, std::pair{3, 2}}) {
+        ASSERT_EQ(open(n, 3, func, 400, 300), n);
+        ASSERT_EQ(B0SKHJ(n), 0);
+        awFitView(n);
+    }
+    std::mt19937 rng(1320);
+    std::uniform_real_distribution<double> size(50, 3000);
+    const auto queries = [&](const char* phase) {
+        int64_t found = 0;
+        for (int32_t k = 0; k < 25; ++k) {
+            const auto corner = anywhere(rng);
+            const double model[6] = {corner[0], corner[1], 0, corner[0] + size(rng), corner[1] + size(rng), 300};
+            for (const int32_t w : {2, 3}) {
+                double view[6];
+                awModelToView(a7CurrentCoordSystem(), model, 2, w, view);
+                const float rect[4] = {
+                    static_cast<float>(std::min(view[0], view[3])), static_cast<float>(std::min(view[1], view[4])),
+                    static_cast<float>(std::max(view[0], view[3])), static_cast<float>(std::max(view[1], view[4]))};
+                const auto [indexed, plain] = both([&] {
+                    std::vector<int32_t> recs(11 * 4 * kSegments), owners(4 * kSegments), flags(4 * kSegments);
+                    int32_t n = 0;
+                    aoqdpr(w, rect, 4, nullptr, 0, recs.data(), owners.data(), flags.data(), 4 * kSegments, &n);
+                    recs.resize(static_cast<size_t>(11 * n));
+                    owners.resize(static_cast<size_t>(n));
+                    recs.insert(recs.end(), owners.begin(), owners.end());
+                    return recs;
+                });
+                EXPECT_EQ(indexed, plain) << phase << ", box " << k << ", window " << w;
+                found += static_cast<int64_t>(indexed.size() / 12);
+            }
+        }
+        EXPECT_GT(found, 0) << phase;
+    };
+    queries("as filed");
+    const int64_t carried = kvview::keySetViewTreesCarried();
+    std::vector<int32_t> figures(kSegments);
+    ASSERT_EQ(splitOverTheGrid(figures = filed), 0);
+    ASSERT_GT(cellFigures().size(), size_t{kSegments} + 500);
+    queries("after the split");
+    EXPECT_GT(kvview::keySetViewTreesCarried(), carried);
+
+    // Pieces and figures left whole, deleted, filed and moved.
+    std::vector<int32_t> keys;
+    int32_t n = 0;
+    const double all[6] = {-1e9, -1e9, -1e9, 1e9, 1e9, 1e9};
+    keys.resize(4 * kSegments);
+    b0cutFigures(1, all, keys.data(), static_cast<int32_t>(keys.size()), &n);
+    ASSERT_GT(n, 100);
+    keys.resize(static_cast<size_t>(n));
+    std::shuffle(keys.begin(), keys.end(), rng);
+    undo_begin("delete");
+    ASSERT_EQ(B0CEE2(keys.data(), 40), 0);
+    undo_end_plain();
+    queries("after 40 deleted");
+    undo_begin("file");
+    for (int32_t k = 0; k < 5; ++k) ASSERT_NE(file({{-3000.0 + 900 * k, -2000, -2500.0 + 900 * k, 2500}}), -1);
+    undo_end_plain();
+    queries("after 5 filed");
+    const double step[3] = {350, -120, 0};
+    undo_begin("move");
+    ASSERT_EQ(B0CEE4(keys.data() + 40, 60, 1, step), 0);
+    undo_end_plain();
+    queries("after 60 moved");
+    undo_back(4);
+    ASSERT_EQ(cellFigures().size(), size_t{kSegments});
+    queries("after the undo");
+    for (int32_t k = 0; k < 12; ++k) {
+        const int32_t figure = file({{-4000.0 + 600 * k, 3000, -3900.0 + 600 * k, -3000}});
+        ASSERT_NE(figure, -1);
+        queries("a filing among many");
+    }
 }
 
 // A split over the whole view of a grid of crossing segments: the window

@@ -436,6 +436,27 @@ TEST_F(Erase, DamageRepaintOfMostOfTheWindowPaintsItWhole)
                   1);
         EXPECT_EQ(count(calledLists(), "glCallList(700)"), c.records);
     }
+    // The window's whole records are asked for first when its last whole
+    // repaint drew few enough (the last above drew 1,000): then a repaint
+    // painted whole asks for nothing else, and one with many records asks
+    // for the box's too, and paints the box.
+    const struct {
+        int32_t records;
+        bool wholeFirst, paintedWhole;
+        size_t asks;
+    } again[] = {{1, false, true, 2}, {1, true, true, 1}, {1000, true, false, 2}, {1000, false, false, 1}};
+    for (const auto& a : again) {
+        SCOPED_TRACE(testing::Message() << "again, " << a.records << " records");
+        log().collected.assign(static_cast<size_t>(a.records), record(700, 0, 0, 1, 1));
+        asked.clear();
+        GlRecording rec;
+        ASSERT_EQ(aopstb(1, cases[0].box, 4, nullptr, 0), 0);
+        EXPECT_EQ(scissoredClear(*rec), !a.paintedWhole) << rec->log();
+        ASSERT_EQ(asked.size(), a.asks);
+        EXPECT_EQ(holds(asked.front(), whole), a.wholeFirst);
+        EXPECT_EQ(holds(asked.back(), whole), a.paintedWhole);
+        EXPECT_EQ(count(calledLists(), "glCallList(700)"), a.records);
+    }
 }
 
 TEST_F(Erase, DisplayModeFourWithAnOverrideDrawsTwoOverrideClasses)

@@ -32,9 +32,9 @@ KV_EXPORT int32_t a5CopyAddRootsMode(int32_t mode, const int32_t* ids, int32_t n
 KV_EXPORT int32_t a5CopyAddRoots(const int32_t* ids, int32_t n);
 KV_EXPORT int32_t a5CopyAddRoots2(const int32_t* ids, int32_t n);
 KV_EXPORT int32_t a5WorkListAddRoots(const int32_t* ids, int32_t n);
-// Copy entries with their reach relations. 0; 1 the overflow record or the
-// queued-entity list cannot be made; 2 a mapped record's set is not found
-// in the source.
+// Copy entries with their reach relations (all 0 for a null reach). 0; 1
+// the overflow record or the queued-entity list cannot be made; 2 a mapped
+// record's set is not found in the source.
 KV_EXPORT int32_t a5CopyTableAdd(const int32_t* ids, const int32_t* reach, int32_t n);
 // Work-list entries: a zero id, a marked record and a coordinate-system
 // figure (code 1) are skipped. 0, or 1 as above.

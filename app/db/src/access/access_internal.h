@@ -48,15 +48,21 @@ inline int32_t groupCsFigure(int32_t group) { return singleRelated(singleRelated
 // has none. azerr is left as it was.
 std::string recordName(int32_t record, int32_t room);
 
-// All data words of a valid record (none for anything else).
-inline std::vector<int32_t> recordWords(int32_t id)
+// All data words of a valid record (none for anything else), in place of
+// what w held.
+inline void recordWordsInto(int32_t id, std::vector<int32_t>& w)
 {
-    std::vector<int32_t> w;
-    if (!validRecord(id)) return w;
+    w.clear();
+    if (!validRecord(id)) return;
     w.resize(static_cast<size_t>(std::max(0, m_a4gdsz(id))));
     int32_t got = 0;
     if (!w.empty()) m_a4gdn(id, 1, static_cast<int32_t>(w.size()), w.data(), &got);
     w.resize(static_cast<size_t>(std::max(0, got)));
+}
+inline std::vector<int32_t> recordWords(int32_t id)
+{
+    std::vector<int32_t> w;
+    recordWordsInto(id, w);
     return w;
 }
 

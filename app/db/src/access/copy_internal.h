@@ -1,7 +1,6 @@
 // Helpers shared by the copy walk, the record copy and the placement: the
 // visit mark, entity slots in both layouts, batched listings, kind fields.
 #pragma once
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <new>
@@ -79,15 +78,8 @@ public:
         Buffers& shared = sharedBuffers();
         b_ = shared.busy ? &own_ : &shared;
         b_->busy = true;
-        std::vector<int32_t>& w = b_->words;
-        w.clear();
-        if (validRecord(id)) {
-            w.resize(static_cast<size_t>(std::max(0, m_a4gdsz(id))));
-            int32_t got = 0;
-            if (!w.empty()) m_a4gdn(id, 1, static_cast<int32_t>(w.size()), w.data(), &got);
-            w.resize(static_cast<size_t>(std::max(0, got)));
-        }
-        entitySlotsInto(w, named, b_->slots);
+        recordWordsInto(id, b_->words);
+        entitySlotsInto(b_->words, named, b_->slots);
     }
     ~EntityView() { b_->busy = false; }
     EntityView(const EntityView&) = delete;

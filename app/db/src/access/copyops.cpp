@@ -86,11 +86,7 @@ public:
             mapped_.push_back({r, m_a4gc(r, 4)});
             m_a4pc(r, 4, -r);
         }
-        // A copy of one root (one a split piece) takes no allocation.
-        std::array<int32_t, 8> few{};
-        std::vector<int32_t> many;
-        if (n > static_cast<int32_t>(few.size())) many.assign(size_t(n), 0);
-        return a5CopyTableAdd(ids, many.empty() ? few.data() : many.data(), n) != 0 ? 1 : 0;
+        return a5CopyTableAdd(ids, nullptr, n) != 0 ? 1 : 0;
     }
     // The new id of each root after pass 1.
     void newIds(const int32_t* ids, int32_t n, int32_t* out) const

@@ -137,7 +137,7 @@ int32_t addIds(int32_t form, const int32_t* ids, const int32_t* reach, int32_t n
         if (w >= 0) m_a4pc(r, 4, w == 0 ? -1 : -w);
         s.queue[size_t(s.count++)] = id;
         if (form == 1) {
-            s.queue[size_t(s.count++)] = reach[i];
+            s.queue[size_t(s.count++)] = reach != nullptr ? reach[i] : 0;
             s.queue[size_t(s.count++)] = saved;
         }
         if (relFlag(0, 0) == 1 && m_a4gcc(r) == 2 && noteQueuedEntity(id) != 0) return 1;
@@ -314,8 +314,7 @@ int32_t a5CopyAddRootsMode(int32_t mode, const int32_t* ids, int32_t n)
     } else if (mode == 3) {
         result = a5WorkListAdd(ids, n) != 0 ? 1 : 0;
     } else {
-        const std::vector<int32_t> zeros(size_t(n), 0);
-        result = a5CopyTableAdd(ids, zeros.data(), n) != 0 ? 1 : 0;
+        result = a5CopyTableAdd(ids, nullptr, n) != 0 ? 1 : 0;
     }
     if (s.crossing != 0) makeCurrent(s.home);
     return result == 0 ? 0 : kv::fail(result);

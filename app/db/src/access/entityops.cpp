@@ -221,8 +221,7 @@ int32_t collect(int32_t mode, const int32_t* ids, int32_t n, int32_t* out, int32
     if (mode == 3) {
         if (a5WorkListAdd(ids, n) != 0) return 1;
     } else {
-        const std::vector<int32_t> zeros(size_t(n), 0);
-        if (a5CopyTableAdd(ids, zeros.data(), n) != 0) return 1;
+        if (a5CopyTableAdd(ids, nullptr, n) != 0) return 1;
     }
     copyRewind();
     while (a5CopyNextWindow() == 0) {

@@ -219,12 +219,25 @@ const int32_t* keySetCandidates(KeySetNo ks, SetBoxForm form, const double* rect
 // aqElemViewBox, a rectangle that is not a number, or the indexes off.
 const int32_t* keySetViewCandidates(KeySetNo ks, int32_t w, const float* rects, int32_t nRect,
                                     std::vector<int32_t>* ordinals);
+// The view trees keySetViewCandidates built whole, and those it carried
+// over from the listing before a write (for tests).
+int64_t keySetViewTreesBuilt();
+int64_t keySetViewTreesCarried();
 // The records of display set ks as keySetRecords reads them, kept with the
 // set's index and read again only after a write to the set: many readers
 // of one unchanged set (a removal's lookups, its repaint and its rewrite)
 // read it once. Valid until the set is next written; null when ks is not
 // a set or cannot be read.
 const std::vector<int32_t>* keySetRecordsShared(KeySetNo ks);
+// keySetRecordsShared's records of ks when `looked` keys to look up are a
+// large share of it (at least an eighth): one read of its leaves in place
+// of a walk down the tree for each key. Null when they are fewer, the set
+// is empty, in bulk or cannot be read whole, or its keys do not strictly
+// ascend.
+const std::vector<int32_t>* keySetRecordsForLookups(KeySetNo ks, int32_t looked);
+// The record of key among records read whole (keys strictly ascending, 11
+// words each), null when they hold none.
+const int32_t* keySetRecordOf(const std::vector<int32_t>& recs, int32_t key);
 // Forgets the index of ks (0: of every set) when the set is made again,
 // released or emptied without its generation moving.
 void keySetIndexForget(KeySetNo ks);

@@ -357,11 +357,13 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
     awGetCurWin(&cur);
     const int cs = kv::view::slotOf(cur);
     const bool threeD = cs >= 0 && table().kind[cs] > 2;
-    buffer(0).resize(threeD ? 250000 : 225000);
-    buffer(1).resize(threeD ? 200000 : 225000);
+    // Kept at the larger size: a batch in a 2D window after one in a 3D
+    // window shrank them, and the next grew them again with a zero fill.
+    const int32_t c0 = threeD ? 250000 : 225000, c1 = threeD ? 200000 : 225000;
+    if (buffer(0).size() < 250000) buffer(0).resize(250000);
+    if (buffer(1).size() < 225000) buffer(1).resize(225000);
     double* b0 = buffer(0).data();
     double* b1 = buffer(1).data();
-    const int32_t c0 = static_cast<int32_t>(buffer(0).size()), c1 = static_cast<int32_t>(buffer(1).size());
 
     const int32_t entryMode = aoGetBuildMode();
     int32_t mode = entryMode == 3 ? 0 : entryMode;

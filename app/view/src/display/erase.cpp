@@ -343,15 +343,34 @@ void drawFront(int32_t a, const Collected& c, const std::vector<int32_t>& front)
 // costs about as much as painting a figure for every thousand pixels (a
 // split over most of a window of 1,000 figures: the scissored clears of
 // its two windows were a sixth of the command).
-bool paintsWhole(int32_t a, const Collected& c)
+// The share of the client area the scissor just set takes, 0 when a clip
+// rectangle is in force (then never painted whole).
+double scissorShare(int32_t a)
 {
     int32_t clip[4] = {};
-    if (awScissorRect(a, &clip[0], &clip[1], &clip[2], &clip[3]) != -1) return false;
+    if (awScissorRect(a, &clip[0], &clip[1], &clip[2], &clip[3]) != -1) return 0;
     const double area = static_cast<double>(kv::view::clientWidth(a)) * kv::view::clientHeight(a);
     GLint scissor[4] = {};
     glGetIntegerv(GL_SCISSOR_BOX, scissor);
-    const double share = area > 0 ? static_cast<double>(scissor[2]) * scissor[3] / area : 0;
-    return share >= 0.75 && c.n * (1 - share) / share <= area / 1000;
+    return area > 0 ? static_cast<double>(scissor[2]) * scissor[3] / area : 0;
+}
+
+// By window: the records its last whole repaint drew, -1 unknown.
+std::array<int32_t, kMaxWindows + 1>& wholeHeld()
+{
+    static std::array<int32_t, kMaxWindows + 1> held = [] {
+        std::array<int32_t, kMaxWindows + 1> a{};
+        a.fill(-1);
+        return a;
+    }();
+    return held;
+}
+
+// Whether n records in the box are few enough outside it for a share.
+bool paintsWhole(int32_t a, double share, int32_t n)
+{
+    const double area = static_cast<double>(kv::view::clientWidth(a)) * kv::view::clientHeight(a);
+    return share >= 0.75 && n * (1 - share) / share <= area / 1000;
 }
 
 // Steps 3 to 9 of one rectangle in window a (a plain window or a sub-view).
@@ -420,41 +439,14 @@ bool paintBox(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, b
     return true;
 }
 
-// The records of a set read whole for a run of removals from it.
-std::vector<int32_t> gWholeSet;
-
-// True when the run of keys starting here (those whose parent is *parent)
-// is a large share of set ks: its leaves are then read once into out, in
-// key order, instead of a walk down the tree for each key.
-bool readWhole(KeySetNo ks, const int32_t* parent, int32_t left, std::vector<int32_t>& out)
+// The records of set ks read whole when the run of keys starting here
+// (those whose parent is *parent) is a large share of it, in key order,
+// instead of a walk down the tree for each key; null otherwise.
+const std::vector<int32_t>* readWhole(KeySetNo ks, const int32_t* parent, int32_t left)
 {
     int32_t run = 0;
     while (run < left && parent[run] == parent[0]) ++run;
-    int32_t size = 0;
-    aoIdxNext(ks, &size);
-    if (size <= 0 || int64_t{run} * 8 < size || aoIdxBulkTest(ks) != 0) return false;
-    const std::vector<int32_t>* recs = kvview::keySetRecordsShared(ks);
-    if (!recs || recs->size() != size_t(size) * kRecWords) return false;
-    out = *recs;
-    for (size_t at = kRecWords; at < out.size(); at += kRecWords)
-        if (out[at - kRecWords] >= out[at]) return false;
-    return true;
-}
-
-bool findWhole(const std::vector<int32_t>& recs, int32_t key, int32_t* rec)
-{
-    size_t lo = 0, hi = recs.size() / kRecWords;
-    while (lo < hi) {
-        const size_t mid = lo + (hi - lo) / 2;
-        if (recs[mid * kRecWords] < key) {
-            lo = mid + 1;
-        } else {
-            hi = mid;
-        }
-    }
-    if (lo * kRecWords >= recs.size() || recs[lo * kRecWords] != key) return false;
-    std::memcpy(rec, &recs[lo * kRecWords], sizeof(int32_t) * kRecWords);
-    return true;
+    return kvview::keySetRecordsForLookups(ks, run);
 }
 
 // The box waits for the repaint of W, united with what waits already. The
@@ -478,18 +470,20 @@ std::vector<int32_t> removalRecords(int32_t mode, int32_t W, const int32_t* pare
 {
     std::vector<int32_t> recs;
     int32_t lastParent = 0, entry[5] = {}, found = 0;
-    bool whole = false;
+    const std::vector<int32_t>* whole = nullptr;
     for (int32_t i = 0; i < n; ++i) {
         if (parents[i] == 0) continue;
         if (parents[i] != lastParent) {
             lastParent = parents[i];
             aoIdxLookup(W, lastParent, entry, &found);
-            whole = found == 1 && readWhole(entry[4], parents + i, n - i, gWholeSet);
+            whole = found == 1 ? readWhole(entry[4], parents + i, n - i) : nullptr;
         }
         if (found != 1) continue;
         int32_t rec[kRecWords] = {};
         if (whole) {
-            if (!findWhole(gWholeSet, keys[i], rec)) continue;
+            const int32_t* held = kvview::keySetRecordOf(*whole, keys[i]);
+            if (!held) continue;
+            std::memcpy(rec, held, sizeof rec);
         } else if (const int32_t saved = azerr; aoIdxGet(entry[4], keys[i], rec) != 0) {
             azerr = saved;
             continue;
@@ -911,24 +905,45 @@ int32_t aopstb(int32_t a0, const float* boxes, int32_t nFloats, const int32_t* k
         // Only B is swapped: the front shows what it showed outside B.
         const float* painted = B;
         std::array<float, 4> whole{};
-        std::optional<LentBuffers> lent;
+        std::optional<LentBuffers> lent, lentWhole;
         Collected* known = nullptr;
         const auto& e = table().viewExtents[static_cast<size_t>(kv::view::slotOf(a0))];
         if (!sheet && e[2] > e[0] && e[3] > e[1]) {
-            lent.emplace();
-            known = lent->get();
-            if (!collect(a0, B, keys, nKeys, known)) {
-                awScissor(0, nullptr);
-                return kv::fail(1);
+            // The view's extents with a margin: every figure that reaches a
+            // pixel of the window is drawn.
+            const double mx = (e[2] - e[0]) / 16, my = (e[3] - e[1]) / 16;
+            whole = {static_cast<float>(e[0] - mx), static_cast<float>(e[1] - my), static_cast<float>(e[2] + mx),
+                     static_cast<float>(e[3] + my)};
+            const double share = scissorShare(a0);
+            // The whole window's records are no fewer than the box's: when
+            // the window held few enough at its last whole repaint, they are
+            // asked for first, and if they pass the box's are not asked for
+            // at all (a split over a window repainted it whole each time).
+            int32_t unknown = -1;
+            int32_t& held = a0 <= kMaxWindows ? wholeHeld()[static_cast<size_t>(a0)] : unknown;
+            Collected* all = nullptr;
+            const auto collectWhole = [&] {
+                lentWhole.emplace();
+                all = lentWhole->get();
+                // More than a repaint takes: only the box can be painted.
+                if (collect(a0, whole.data(), keys, nKeys, all)) held = all->n;
+                else all = nullptr, held = -1;
+            };
+            if (held >= 0 && paintsWhole(a0, share, held)) collectWhole();
+            bool paintWhole = all && paintsWhole(a0, share, all->n);
+            if (!paintWhole) {
+                lent.emplace();
+                known = lent->get();
+                if (!collect(a0, B, keys, nKeys, known)) {
+                    awScissor(0, nullptr);
+                    return kv::fail(1);
+                }
+                paintWhole = paintsWhole(a0, share, known->n);
+                if (paintWhole && !all) collectWhole();
             }
-            if (paintsWhole(a0, *known)) {
-                // The view's extents with a margin: every figure that
-                // reaches a pixel of the window is drawn.
-                const double mx = (e[2] - e[0]) / 16, my = (e[3] - e[1]) / 16;
-                whole = {static_cast<float>(e[0] - mx), static_cast<float>(e[1] - my), static_cast<float>(e[2] + mx),
-                         static_cast<float>(e[3] + my)};
+            if (paintWhole) {
                 painted = whole.data();
-                known = nullptr;
+                known = all;
                 awScissor(0, nullptr);
             }
         }

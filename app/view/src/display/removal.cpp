@@ -254,36 +254,6 @@ void removeIn(int32_t W, int32_t master, int32_t with, int32_t mode, bool journa
     if (journal) batch.flush();
 }
 
-// The records of set ks when the keys still looked for are a large share of
-// it (a split's old figures): one read of its leaves, shared with the
-// removal's repaint and rewrite, in place of a walk down the tree for each
-// key. Null to look each up.
-const std::vector<int32_t>* readWholeFor(KeySetNo ks, int32_t looked)
-{
-    int32_t size = 0;
-    aoIdxNext(ks, &size);
-    if (size <= 0 || int64_t{looked} * 8 < size || aoIdxBulkTest(ks) != 0) return nullptr;
-    const int32_t saved = azerr;
-    const std::vector<int32_t>* recs = kvview::keySetRecordsShared(ks);
-    azerr = saved;
-    if (!recs || recs->size() != size_t(size) * 11) return nullptr;
-    for (size_t at = 11; at < recs->size(); at += 11)
-        if ((*recs)[at - 11] >= (*recs)[at]) return nullptr;
-    return recs;
-}
-
-// Whether the records read whole (keys ascending, 11 words each) hold key.
-bool holdsKey(const std::vector<int32_t>& recs, int32_t key)
-{
-    size_t lo = 0, hi = recs.size() / 11;
-    while (lo < hi) {
-        const size_t mid = lo + (hi - lo) / 2;
-        if (recs[mid * 11] < key) lo = mid + 1;
-        else hi = mid;
-    }
-    return lo < recs.size() / 11 && recs[lo * 11] == key;
-}
-
 // Every entry of w's index (5 words each).
 std::vector<int32_t> entriesOf(int32_t w)
 {
@@ -521,11 +491,16 @@ void aoggun(const int32_t* keys, int32_t n, int32_t* parents)
             int32_t count = 0;
             aoIdxCount(set, &count);
             if (ownOnly && count != 0) continue;
-            const std::vector<int32_t>* whole = readWholeFor(set, left);
+            // The keys still looked for may be a large share of the set (a
+            // split's old figures): its records read once, shared with the
+            // removal's repaint and rewrite.
+            const int32_t was = azerr;
+            const std::vector<int32_t>* whole = kvview::keySetRecordsForLookups(set, left);
+            azerr = was;
             for (int32_t i = 0; i < n; ++i) {
                 if (parents[i] != 0) continue;
                 int32_t rec[11];
-                if (whole ? holdsKey(*whole, keys[i]) : aoIdxGet(set, keys[i], rec) == 0) {
+                if (whole ? kvview::keySetRecordOf(*whole, keys[i]) != nullptr : aoIdxGet(set, keys[i], rec) == 0) {
                     parents[i] = key;
                     --left;
                 }

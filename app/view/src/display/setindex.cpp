@@ -7,6 +7,9 @@
 //  - An index answers for the set's listing generation it was read at; a
 //    write to the set bumps the generation and the next query reads the
 //    set again. Making, releasing or emptying a set forgets its index.
+//  - A view tree carried over to a new listing holds only records whose
+//    words are unchanged, by their ordinals now; every other record is
+//    tested one by one or handed out as odd, as a fresh build would.
 //  - The candidates hold every record whose box the plain test keeps;
 //    boxes the tree cannot hold (inverted or not finite) are always among
 //    them, and so, in a view, are the records whose view box is not the
@@ -66,6 +69,15 @@ struct Space {
     std::vector<int32_t> order;  // ordinals of the boxed records, leaf by leaf
     std::vector<int32_t> odd;    // ordinals always handed out
     int32_t margin = 0;          // the widest margin the records' flags give their view boxes
+    // Carried over from an earlier listing (carrySpace): by ordinal in order,
+    // the record's ordinal now, -1 gone or changed (empty: the same); and
+    // the boxed records the nodes do not hold, each tested in a query.
+    std::vector<int32_t> now;
+    std::vector<int32_t> extra;
+    size_t stale = 0;  // entries of order that are gone
+    // Records tested one by one (extra) and skipped (stale) by the queries
+    // since the tree was built: past twice the records, a build is cheaper.
+    size_t looseWork = 0;
 };
 
 struct SetIndex {
@@ -73,6 +85,8 @@ struct SetIndex {
     std::vector<int32_t> records;
     Form forms[2];
     Space space;
+    // The listing before the last write, while its tree may be carried over.
+    std::unique_ptr<SetIndex> before;
 };
 
 std::map<KeySetNo, std::unique_ptr<SetIndex>>& indexes()
@@ -172,8 +186,23 @@ int32_t buildNode(Space& sp, std::vector<Item>& items, const std::vector<std::ar
     return at;
 }
 
+// Whether a record's 3D box is one the tree holds (into b when it is).
+bool plainBox(const int32_t* r, std::array<float, 6>& b)
+{
+    bool plain = (r[7] & (kScreenSized | kScaledAboutAnchor)) == 0;
+    for (int k = 0; k < 6 && plain; ++k) {
+        b[size_t(k)] = asFloat(r[1 + k]);
+        plain = std::isfinite(b[size_t(k)]);
+    }
+    for (int k = 0; k < 3 && plain; ++k) plain = b[size_t(k)] <= b[size_t(k) + 3];
+    return plain;
+}
+
+int64_t gTreesBuilt = 0, gTreesCarried = 0;
+
 void buildSpace(const std::vector<int32_t>& records, Space& sp)
 {
+    ++gTreesBuilt;
     sp.built = true;
     const int32_t n = static_cast<int32_t>(records.size() / kRec);
     std::vector<std::array<float, 6>> boxes(size_t(std::max(n, 0)));
@@ -183,18 +212,87 @@ void buildSpace(const std::vector<int32_t>& records, Space& sp)
         const int32_t* r = &records[size_t(i) * kRec];
         sp.margin = std::max(sp.margin, (r[7] >> 16) & 0xF);
         std::array<float, 6>& b = boxes[size_t(i)];
-        bool plain = (r[7] & (kScreenSized | kScaledAboutAnchor)) == 0;
-        for (int k = 0; k < 6 && plain; ++k) {
-            b[size_t(k)] = asFloat(r[1 + k]);
-            plain = std::isfinite(b[size_t(k)]);
-        }
-        for (int k = 0; k < 3 && plain; ++k) plain = b[size_t(k)] <= b[size_t(k) + 3];
-        if (plain) items.push_back({{(b[0] + b[3]) / 2, (b[1] + b[4]) / 2, (b[2] + b[5]) / 2}, i});
+        if (plainBox(r, b)) items.push_back({{(b[0] + b[3]) / 2, (b[1] + b[4]) / 2, (b[2] + b[5]) / 2}, i});
         else sp.odd.push_back(i);
     }
     sp.order.reserve(items.size());
     sp.nodes.reserve(items.size() / 4 + 1);
     if (!items.empty()) buildNode(sp, items, boxes, 0, static_cast<int32_t>(items.size()));
+}
+
+// Whether a listing's keys ascend (the set's order; a merge by key needs it).
+bool keysAscend(const std::vector<int32_t>& records)
+{
+    for (size_t i = kRec; i < records.size(); i += kRec)
+        if (records[i] <= records[i - kRec]) return false;
+    return true;
+}
+
+// The tree of listing `old` made to answer for `records`, the listing after
+// a write, without building it again: a split deletes a few hundred records
+// and files their pieces, and the build cost more than the repaint's whole
+// query. A record kept with the same words keeps its place in the nodes,
+// one gone or changed is skipped there, and new or changed ones are tested
+// one by one until the queries have tested more of them than twice the
+// records (a build's worth), when the tree is built anew. False when it
+// cannot be carried over.
+bool carrySpace(const SetIndex& old, const std::vector<int32_t>& records, Space& sp)
+{
+    const Space& was = old.space;
+    if (!was.built || !keysAscend(old.records) || !keysAscend(records)) return false;
+    const size_t n0 = old.records.size() / kRec, n = records.size() / kRec;
+    // By old ordinal: the ordinal of the same record now, -1 none.
+    std::vector<int32_t> to(n0, -1);
+    std::vector<uint8_t> kept(n, 0);
+    for (size_t i = 0, j = 0; i < n0 && j < n;) {
+        const int32_t* a = &old.records[i * kRec];
+        const int32_t* b = &records[j * kRec];
+        if (a[0] < b[0]) {
+            ++i;
+        } else if (b[0] < a[0]) {
+            ++j;
+        } else {
+            if (std::equal(a, a + kRec, b)) {
+                to[i] = static_cast<int32_t>(j);
+                kept[j] = 1;
+            }
+            ++i, ++j;
+        }
+    }
+    const auto moved = [&](int32_t o) { return o >= 0 && size_t(o) < n0 ? to[size_t(o)] : -1; };
+    sp.looseWork = was.looseWork;
+    sp.nodes = was.nodes;
+    sp.order = was.order;
+    sp.now.resize(sp.order.size());
+    sp.stale = 0;
+    for (size_t k = 0; k < sp.order.size(); ++k) {
+        const int32_t at = was.now.empty() ? sp.order[k] : was.now[size_t(sp.order[k])];
+        sp.now[k] = moved(at);
+        if (sp.now[k] < 0) ++sp.stale;
+    }
+    // now is by position in order from here on: the leaves index it so.
+    for (size_t k = 0; k < sp.order.size(); ++k) sp.order[k] = static_cast<int32_t>(k);
+    sp.odd.clear();
+    sp.extra.clear();
+    for (const int32_t o : was.odd)
+        if (const int32_t m = moved(o); m >= 0) sp.odd.push_back(m);
+    for (const int32_t o : was.extra)
+        if (const int32_t m = moved(o); m >= 0) sp.extra.push_back(m);
+    sp.margin = 0;
+    for (size_t j = 0; j < n; ++j) {
+        const int32_t* r = &records[j * kRec];
+        sp.margin = std::max(sp.margin, (r[7] >> 16) & 0xF);
+        if (kept[j]) continue;
+        std::array<float, 6> b{};
+        (plainBox(r, b) ? sp.extra : sp.odd).push_back(static_cast<int32_t>(j));
+    }
+    if (sp.extra.size() + sp.stale > n || sp.looseWork > 2 * n) {
+        sp = Space{};
+        return false;
+    }
+    sp.built = true;
+    ++gTreesCarried;
+    return true;
 }
 
 // Window w's view as a linear map of its coordinate system's points (x and
@@ -236,34 +334,64 @@ std::pair<double, double> imageOf(const double* m, const std::array<float, 6>& b
     return {lo, hi};
 }
 
-}  // namespace
-
-namespace {
-
-// The index of ks as of the set's generation, its records read again when
-// the set was written since; null when ks is not a set.
-const std::unique_ptr<SetIndex>* currentIndex(KeySetNo ks)
+// The index of set ks for its listing as it stands, its records read again
+// when the set was written since; null when ks is not a set or cannot be
+// read.
+SetIndex* currentIndex(KeySetNo ks)
 {
     const int32_t* block = keySetBlock(ks);
     if (!block) return nullptr;
     auto& slot = indexes()[ks];
     if (!slot || slot->generation != block[kGenWord - 1]) {
-        slot = std::make_unique<SetIndex>();
-        if (!keySetRecords(ks, &slot->records)) {
+        auto fresh = std::make_unique<SetIndex>();
+        if (!keySetRecords(ks, &fresh->records)) {
             indexes().erase(ks);
             return nullptr;
         }
-        slot->generation = block[kGenWord - 1];
+        fresh->generation = block[kGenWord - 1];
+        // Only a built tree is worth carrying: the last listing's, or the
+        // one it would have carried (a reader of the records alone read
+        // the set in between).
+        if (slot && slot->space.built) {
+            slot->before.reset();
+            slot->forms[0].tree.reset();
+            slot->forms[1].tree.reset();
+            fresh->before = std::move(slot);
+        } else if (slot) {
+            fresh->before = std::move(slot->before);
+        }
+        slot = std::move(fresh);
     }
-    return &slot;
+    return slot.get();
 }
 
 }  // namespace
 
 const std::vector<int32_t>* keySetRecordsShared(KeySetNo ks)
 {
-    const std::unique_ptr<SetIndex>* slot = currentIndex(ks);
-    return slot ? &(*slot)->records : nullptr;
+    const SetIndex* slot = currentIndex(ks);
+    return slot ? &slot->records : nullptr;
+}
+
+const std::vector<int32_t>* keySetRecordsForLookups(KeySetNo ks, int32_t looked)
+{
+    int32_t size = 0;
+    aoIdxNext(ks, &size);
+    if (size <= 0 || int64_t{looked} * 8 < size || aoIdxBulkTest(ks) != 0) return nullptr;
+    const std::vector<int32_t>* recs = keySetRecordsShared(ks);
+    if (!recs || recs->size() != size_t(size) * kRec || !keysAscend(*recs)) return nullptr;
+    return recs;
+}
+
+const int32_t* keySetRecordOf(const std::vector<int32_t>& recs, int32_t key)
+{
+    size_t lo = 0, hi = recs.size() / kRec;
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (recs[mid * kRec] < key) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo < recs.size() / kRec && recs[lo * kRec] == key ? &recs[lo * kRec] : nullptr;
 }
 
 const int32_t* keySetViewCandidates(KeySetNo ks, int32_t w, const float* rects, int32_t nRect,
@@ -276,11 +404,13 @@ const int32_t* keySetViewCandidates(KeySetNo ks, int32_t w, const float* rects, 
     for (int32_t i = 0; i + 4 <= nRect; i += 4)
         if (std::isnan(rects[i]) || std::isnan(rects[i + 1]) || std::isnan(rects[i + 2]) || std::isnan(rects[i + 3]))
             return nullptr;
-    const std::unique_ptr<SetIndex>* found = currentIndex(ks);
-    if (!found) return nullptr;
-    const std::unique_ptr<SetIndex>& slot = *found;
+    SetIndex* slot = currentIndex(ks);
+    if (!slot) return nullptr;
     Space& sp = slot->space;
-    if (!sp.built) buildSpace(slot->records, sp);
+    if (sp.built && sp.looseWork > 2 * (slot->records.size() / kRec)) sp = Space{};
+    if (!sp.built && !(slot->before && carrySpace(*slot->before, slot->records, sp))) buildSpace(slot->records, sp);
+    slot->before.reset();
+    sp.looseWork += sp.extra.size() + sp.stale;
     // The rectangles widened for rounding and for the widest margin of the
     // records' view boxes (margin / scale, as the box hook widens them).
     double scale = awGetViewScale(w);
@@ -300,6 +430,13 @@ const int32_t* keySetViewCandidates(KeySetNo ks, int32_t w, const float* rects, 
             if (!(x0 > r[2] || y0 > r[3] || r[0] > x1 || r[1] > y1)) return true;
         return false;
     };
+    const auto boxAt = [&](int32_t o) {
+        std::array<float, 6> b{};
+        for (int k = 0; k < 6; ++k) b[size_t(k)] = asFloat(slot->records[size_t(o) * kRec + 1 + size_t(k)]);
+        return b;
+    };
+    for (const int32_t o : sp.extra)
+        if (meets(boxAt(o))) ordinals->push_back(o);
     if (!sp.nodes.empty()) {
         std::vector<int32_t> stack{0};
         while (!stack.empty()) {
@@ -309,10 +446,9 @@ const int32_t* keySetViewCandidates(KeySetNo ks, int32_t w, const float* rects, 
             if (!meets(node.box)) continue;
             if (node.count > 0) {
                 for (int32_t i = node.first; i < node.first + node.count; ++i) {
-                    const int32_t o = sp.order[size_t(i)];
-                    std::array<float, 6> b;
-                    for (int k = 0; k < 6; ++k) b[size_t(k)] = asFloat(slot->records[size_t(o) * kRec + 1 + size_t(k)]);
-                    if (meets(b)) ordinals->push_back(o);
+                    const int32_t o = sp.now.empty() ? sp.order[size_t(i)] : sp.now[size_t(i)];
+                    if (o < 0) continue;
+                    if (meets(boxAt(o))) ordinals->push_back(o);
                 }
                 continue;
             }
@@ -328,10 +464,9 @@ const int32_t* keySetViewCandidates(KeySetNo ks, int32_t w, const float* rects, 
 const int32_t* keySetCandidates(KeySetNo ks, SetBoxForm form, const double* rect, std::vector<int32_t>* ordinals)
 {
     ordinals->clear();
-    const std::unique_ptr<SetIndex>* found = currentIndex(ks);
+    SetIndex* found = currentIndex(ks);
     if (!found) return nullptr;
-    const std::unique_ptr<SetIndex>& slot = *found;
-    SetIndex& x = *slot;
+    SetIndex& x = *found;
     Form& f = x.forms[form == SetBoxForm::TwoD ? 1 : 0];
     const int32_t n = static_cast<int32_t>(x.records.size() / kRec);
     if (!f.tree) {
@@ -356,6 +491,9 @@ const int32_t* keySetCandidates(KeySetNo ks, SetBoxForm form, const double* rect
     inOrder(*ordinals, n);
     return x.records.data();
 }
+
+int64_t keySetViewTreesBuilt() { return gTreesBuilt; }
+int64_t keySetViewTreesCarried() { return gTreesCarried; }
 
 void keySetIndexForget(KeySetNo ks)
 {
