@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 
+#include "../src/figure/plainread_internal.h"
 #include "figurestore.h"
 #include "hlwa4/relation.h"
 #include "hlwa6/matrix.h"
@@ -421,6 +422,101 @@ TEST_F(Targets, WorkPlaneTargetMovesPointsButNotUnlinkedPointRecords)
     EXPECT_EQ(read(segment).words, dbtest::sample(4));
     a7SetReadFrame(0, 0);
     EXPECT_EQ(read(point).words, parse("( 2 1 2 3 )"));
+}
+
+// A figure of one whole element is read by a shortcut: for every figure,
+// setting and room it gives what the general reader gives, word for word,
+// with the same status, cursor, error and attribute stack after it.
+TEST_F(Targets, OneElementFiguresReadAsTheGeneralReaderReadsThem)
+{
+    Words tagged = parse("( 5 0 0 0 3 4 0 )");
+    kv::db::setLowInt(&tagged[0], EC::Segment | (7 << 16));
+    struct Figure {
+        const char* name;
+        Words stream, own;
+        bool inSystem;
+    };
+    const std::vector<Figure> figures = {
+        {"segment", parse("( 5 0 0 0 3 4 0 )"), {}, false},
+        {"segment in a system", parse("( 5 0 0 0 3 4 0 )"), {}, true},
+        {"flat segment", parse("( 10005 0 0 3 4 )"), {}, true},
+        {"tagged header", tagged, {}, false},
+        {"point", parse("( 2 1 2 3 )"), {}, true},
+        {"segment with a colour", parse("( 74 i:1:3 ) ( 5 0 0 0 3 4 0 )"), {}, false},
+        {"segment with its own record", parse("( 5 0 0 0 3 4 0 )"), parse("( 74 i:1:3 ) ( 76 fi:0.5:0 )"), false},
+        {"set", parse("( 35 ( 5 0 0 0 1 1 0 ) )"), {}, true},
+        {"lone parameter patch", parse("( 69 i:1001:16 )"), {}, false},
+        {"old dimension", dbtest::sample(151), {}, false},
+        {"two segments", parse("( 5 0 0 0 1 1 0 ) ( 5 1 1 0 2 2 0 )"), {}, false},
+        {"count past the end", parse("( 5 0 0 0 3 4 0 )"), {}, false},
+    };
+    std::vector<int32_t> ids;
+    for (const Figure& f : figures) {
+        int32_t id = stored(f.stream, f.own);
+        if (f.inSystem) m_a4lh(cs_, 5, id, 1);
+        ids.push_back(id);
+    }
+    // The last one's header claims a word more than is stored.
+    {
+        Words damaged = parse("( 5 0 0 0 3 4 0 )");
+        kv::db::setHeaderCount(&damaged[0], 7);
+        std::vector<int32_t> data(2 * damaged.size());
+        std::memcpy(data.data(), damaged.data(), damaged.size() * 8);
+        ASSERT_EQ(m_a4pdn(ids.back(), 5, static_cast<int32_t>(data.size()), data.data()), 0);
+    }
+    struct Reading {
+        Read r;
+        int32_t error;
+        std::vector<int32_t> stack;
+    };
+    const auto readBoth = [&](int32_t id, int32_t capacity) {
+        std::array<Reading, 2> both;
+        for (const bool shortcut : {true, false}) {
+            kv::db::setPlainCompositeShortcut(shortcut);
+            a7AttrReset();
+            azerr = 0;
+            Reading& g = both[shortcut ? 0 : 1];
+            g.r = read(id, capacity);
+            g.error = azerr;
+            g.stack = currentState();
+        }
+        kv::db::setPlainCompositeShortcut(true);
+        return both;
+    };
+    for (const int32_t target : {0, cs_, 1, -1})
+        for (const int32_t attrMode : {0, 1, 2})
+            for (const int32_t compose : {0, 2, 3})
+                for (size_t i = 0; i < figures.size(); ++i)
+                    for (const int32_t capacity : {4000, 8, 7, 6, 1}) {
+                        a7SetReadFrame(target, 0);
+                        a7SetAttrMode(attrMode);
+                        a7SetComposeDirect(compose);
+                        const auto both = readBoth(ids[i], capacity);
+                        const std::string where = std::string(figures[i].name) + " target " + std::to_string(target) +
+                                                  " mode " + std::to_string(attrMode) + " compose " +
+                                                  std::to_string(compose) + " room " + std::to_string(capacity);
+                        EXPECT_EQ(both[0].r.status, both[1].r.status) << where;
+                        EXPECT_EQ(both[0].r.cursor, both[1].r.cursor) << where;
+                        EXPECT_EQ(both[0].error, both[1].error) << where;
+                        EXPECT_EQ(both[0].stack, both[1].stack) << where;
+                        ASSERT_EQ(both[0].r.words.size(), both[1].r.words.size()) << where;
+                        EXPECT_EQ(
+                            std::memcmp(both[0].r.words.data(), both[1].r.words.data(), both[0].r.words.size() * 8), 0)
+                            << where;
+                    }
+    // The shortcut took the plain ones: the tag is gone, the words in the target.
+    a7SetReadFrame(0, 0);
+    a7SetAttrMode(0);
+    a7SetComposeDirect(0);
+    Words wrapped = parse("( 5 0 0 0 3 4 0 )");
+    wrapped.insert(wrapped.begin(), kv::db::makeHeader(EC::Composite, 7));
+    EXPECT_EQ(read(ids[3]).words, wrapped);
+    a7SetReadFrame(1, 0);
+    const Read moved = read(ids[1]);
+    ASSERT_EQ(moved.words.size(), 8u);
+    std::array<double, 6> want = {0, 0, 0, 3, 4, 0};
+    a7PointsBetween(cs_, want.data(), 2, 1, want.data());
+    for (size_t k = 0; k < 6; ++k) EXPECT_NEAR(moved.words[k + 2], want[k], 1e-9);
 }
 
 }  // namespace kvdb_figureread_test

@@ -31,6 +31,7 @@
 #include "db/stream.h"
 #include "hlwad/heap.h"
 #include "hlwaz/status.h"
+#include "plainread_internal.h"
 #include "records_internal.h"
 #include "storedform_internal.h"
 
@@ -94,6 +95,35 @@ private:
     double* words_ = nullptr;
     bool kept_ = false;
 };
+
+bool gPlainShortcut = true;
+
+// Larger single elements go the general way: the shortcut reads the words
+// before it knows it applies, and reads them again when it does not.
+constexpr int64_t kPlainWords = 64;
+
+// A figure of one whole element with no attribute record of its own (a
+// filed segment, most figures of a drawing) is its stored words with the
+// header's tag cleared, as the reader delivers it: read straight into the
+// caller's buffer without the work array and the walk. False when the
+// figure is not such a one (out may then hold its words).
+bool readPlain(int32_t figure, int64_t stored, double* out, int32_t capacity, int32_t* length, int32_t* cursor)
+{
+    if (!gPlainShortcut || *cursor != 0 || stored < 1 || stored > kPlainWords || stored > capacity) return false;
+    int32_t got = 0;
+    m_a4gdn(figure, 5, static_cast<int32_t>(2 * stored), reinterpret_cast<int32_t*>(out), &got);
+    if (got < 2 * stored) return false;
+    const int32_t code = headerCode16(out), count = headerCount(out);
+    if (int64_t{count} + 1 != stored || code == EC::PartParamPatch) return false;
+    const int32_t kind = kindOf(code);
+    if (kind == EC::Set || kind == EC::Polyface || kind == EC::Polyhedron) return false;
+    const StoredShape shape = storedShape(code);
+    if (shape.form != StoredForm::Whole || shape.role != StoredRole::None) return false;
+    out[0] = makeHeader(code, count);
+    *length = static_cast<int32_t>(stored);
+    *cursor = 0;
+    return true;
+}
 
 bool dropped(int32_t code, const StoredShape& s, const double* h, const ReadSettings& r)
 {
@@ -463,6 +493,8 @@ private:
 
 using namespace kv::db;
 
+void kv::db::setPlainCompositeShortcut(bool on) { gPlainShortcut = on; }
+
 KV_BEGIN_C
 
 int32_t a7ApplyPartParams(double* stream, int32_t length, int32_t* outLength)
@@ -545,6 +577,7 @@ int32_t a7ReadComposite(int32_t figure, double* out, int32_t capacity, int32_t* 
         *cursor = 0;
         return 0;
     }
+    if (own == 0 && readPlain(figure, stored, out, capacity, length, cursor)) return 0;
     const int64_t prefix = own > 0 ? own + 2 : 0;
     WorkArray work(prefix + stored + 2);
     double* w = work.get();

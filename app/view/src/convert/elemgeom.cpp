@@ -273,14 +273,17 @@ int32_t onePass(int32_t key, int32_t rec, int32_t view, int32_t* place, double* 
         ~HatchBack() { aoSetHatchConv(v); }
     } hatchBack{hatchSaved};
 
-    if (rec > 0 && m_a4gci1(rec) == 2 && m_a4gci2(rec) == 3) {
+    // The record's first class word, asked again below only when a hook
+    // ran between (a hook that took no element changed nothing).
+    const int32_t classWord = rec > 0 ? m_a4gci1(rec) : 0;
+    if (rec > 0 && classWord == 2 && m_a4gci2(rec) == 3) {
         *state = 0;
         return 0;
     }
     if (*state != 1) {
         // The element's source: the hook's figure, a part, a stored figure.
         gE.fromHook = gE.fromFigure = false;
-        bool read = false;
+        bool read = false, hooked = false;
         if (rec > 0 && aoGetTempSourceDb() == 0 && (*state == 0 || *state == 3)) {
             const size_t size = size_t(std::max(capacity, 4096));
             ZeroedBuffer zeroed(size);
@@ -291,6 +294,7 @@ int32_t onePass(int32_t key, int32_t rec, int32_t view, int32_t* place, double* 
             const int32_t h = aoPartBuild(owner, rec, window, &f, buf, int32_t(size), &n, &more);
             // -1: no hook took the element and nothing was written.
             if (h != -1) zeroed.touched();
+            hooked = h != -1;
             if (h == 0) {
                 gStoredMark = -1;
                 if (n <= 0) {
@@ -328,7 +332,7 @@ int32_t onePass(int32_t key, int32_t rec, int32_t view, int32_t* place, double* 
                     const double identity[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
                     a7SetWorkFrame(1, 1, identity);
                 }
-            } else if (rec > 0 && m_a4vc(rec) != 0 && m_a4gci1(rec) == 1) {
+            } else if (rec > 0 && m_a4vc(rec) != 0 && (hooked ? m_a4gci1(rec) : classWord) == 1) {
                 if (*state == 0) gE.readCursor = 0;
                 const bool fromStart = gE.readCursor == 0;
                 const int32_t st = readInto(rec, gE.source, gE.readCursor);
