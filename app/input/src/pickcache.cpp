@@ -204,11 +204,12 @@ bool PickShapes::find(int32_t key, KeptShape* out) const
     const size_t s = slotOf(key);
     if (keys_[s] != key) return false;
     const Entry& e = entries_[at_[s]];
-    out->units = units_.data() + e.units;
+    const double* words = e.inlined ? e.own : words_.data();
+    out->units = e.inlined ? &e.unit : units_.data() + e.units;
     out->unitCount = e.unitCount;
-    out->words = words_.data();
+    out->words = words;
     out->members = members_.data();
-    out->profile = words_.data() + e.profile;
+    out->profile = words + e.profile;
     out->profileWords = e.profileWords;
     out->screenSize = e.screenSize;
     out->solidClass = e.solidClass;
@@ -228,10 +229,12 @@ void PickShapes::prefetch(int32_t key, int stage) const
     if (keys_[s] != key) return;
     const Entry& e = entries_[at_[s]];
     if (stage == 1) {
-        __builtin_prefetch(&e);
+        // The entry spans a few lines; an inline one is read whole.
+        const char* p = reinterpret_cast<const char*>(&e);
+        for (size_t line = 0; line < sizeof(Entry); line += 64) __builtin_prefetch(p + line);
         return;
     }
-    if (e.unitCount == 0) return;
+    if (e.inlined || e.unitCount == 0) return;
     const PickShape::Unit& u = units_[e.units];
     if (stage == 2) {
         __builtin_prefetch(&u);
@@ -246,7 +249,9 @@ void PickShapes::prefetch(int32_t key, int stage) const
 void PickShapes::keep(int32_t key, const PickShape& shape)
 {
     if (key <= 0) return;
-    if (words_.size() + shape.words.size() + shape.profile.size() > kMostWords) clear();
+    // Entries count in words too: an inline shape's words are its entry's.
+    const size_t entryWords = (entries_.size() + 1) * (sizeof(Entry) / sizeof(double));
+    if (words_.size() + entryWords + shape.words.size() + shape.profile.size() > kMostWords) clear();
     if ((entries_.size() + 1) * 2 > keys_.size()) grow();
     const size_t s = slotOf(key);
     // A key kept again (read at another scale) takes a new entry; the old
@@ -259,6 +264,17 @@ void PickShapes::keep(int32_t key, const PickShape& shape)
     Entry& e = entries_[at_[s]];
     e.screenSize = shape.screenSize;
     e.solidClass = shape.solidClass;
+    e.inlined =
+        shape.units.size() == 1 && shape.members.empty() && shape.words.size() + shape.profile.size() <= kInlineWords;
+    if (e.inlined) {
+        e.unit = shape.units[0];
+        e.unitCount = 1;
+        std::copy(shape.words.begin(), shape.words.end(), e.own);
+        e.profile = shape.words.size();
+        e.profileWords = shape.profile.size();
+        std::copy(shape.profile.begin(), shape.profile.end(), e.own + e.profile);
+        return;
+    }
     e.units = units_.size();
     e.unitCount = shape.units.size();
     const size_t base = words_.size(), memberBase = members_.size();
