@@ -174,36 +174,33 @@ void PickShape::clear()
     screenSize = solidClass = false;
 }
 
-size_t PickShapes::homeOf(int32_t key) const { return (static_cast<uint32_t>(key) * 2654435761u) & (keys_.size() - 1); }
+size_t PickShapes::homeOf(int32_t key) const
+{
+    return (static_cast<uint32_t>(key) * 2654435761u) & (slots_.size() - 1);
+}
 
 size_t PickShapes::slotOf(int32_t key) const
 {
-    const size_t mask = keys_.size() - 1;
+    const size_t mask = slots_.size() - 1;
     size_t s = homeOf(key);
-    while (keys_[s] != 0 && keys_[s] != key) s = (s + 1) & mask;
+    while (slots_[s].key != 0 && slots_[s].key != key) s = (s + 1) & mask;
     return s;
 }
 
 void PickShapes::grow()
 {
-    std::vector<int32_t> keys(std::max<size_t>(1024, keys_.size() * 2), 0);
-    std::vector<uint32_t> at(keys.size(), 0);
-    keys.swap(keys_);
-    at.swap(at_);
-    for (size_t i = 0; i < keys.size(); ++i)
-        if (keys[i] != 0) {
-            const size_t s = slotOf(keys[i]);
-            keys_[s] = keys[i];
-            at_[s] = at[i];
-        }
+    std::vector<Slot> old(std::max<size_t>(1024, slots_.size() * 2));
+    old.swap(slots_);
+    for (const Slot& slot : old)
+        if (slot.key != 0) slots_[slotOf(slot.key)] = slot;
 }
 
 bool PickShapes::find(int32_t key, KeptShape* out) const
 {
-    if (key <= 0 || keys_.empty()) return false;
-    const size_t s = slotOf(key);
-    if (keys_[s] != key) return false;
-    const Entry& e = entries_[at_[s]];
+    if (key <= 0 || slots_.empty()) return false;
+    const Slot& slot = slots_[slotOf(key)];
+    if (slot.key != key) return false;
+    const Entry& e = entries_[slot.at];
     const double* words = e.inlined ? e.own : words_.data();
     out->units = e.inlined ? &e.unit : units_.data() + e.units;
     out->unitCount = e.unitCount;
@@ -218,16 +215,14 @@ bool PickShapes::find(int32_t key, KeptShape* out) const
 
 void PickShapes::prefetch(int32_t key, int stage) const
 {
-    if (key <= 0 || keys_.empty()) return;
+    if (key <= 0 || slots_.empty()) return;
     if (stage == 0) {
-        const size_t home = homeOf(key);
-        __builtin_prefetch(&keys_[home]);
-        __builtin_prefetch(&at_[home]);
+        __builtin_prefetch(&slots_[homeOf(key)]);
         return;
     }
-    const size_t s = slotOf(key);
-    if (keys_[s] != key) return;
-    const Entry& e = entries_[at_[s]];
+    const Slot& slot = slots_[slotOf(key)];
+    if (slot.key != key) return;
+    const Entry& e = entries_[slot.at];
     if (stage == 1) {
         // The entry spans a few lines; an inline one is read whole.
         const char* p = reinterpret_cast<const char*>(&e);
@@ -252,16 +247,15 @@ void PickShapes::keep(int32_t key, const PickShape& shape)
     // Entries count in words too: an inline shape's words are its entry's.
     const size_t entryWords = (entries_.size() + 1) * (sizeof(Entry) / sizeof(double));
     if (words_.size() + entryWords + shape.words.size() + shape.profile.size() > kMostWords) clear();
-    if ((entries_.size() + 1) * 2 > keys_.size()) grow();
-    const size_t s = slotOf(key);
+    if ((entries_.size() + 1) * 2 > slots_.size()) grow();
+    Slot& slot = slots_[slotOf(key)];
     // A key kept again (read at another scale) takes a new entry; the old
     // one's words stay until the shapes start again.
-    if (keys_[s] != key) {
-        keys_[s] = key;
-        at_[s] = static_cast<uint32_t>(entries_.size());
+    if (slot.key != key) {
+        slot = {key, static_cast<uint32_t>(entries_.size())};
         entries_.emplace_back();
     }
-    Entry& e = entries_[at_[s]];
+    Entry& e = entries_[slot.at];
     e.screenSize = shape.screenSize;
     e.solidClass = shape.solidClass;
     e.inlined =
@@ -293,8 +287,7 @@ void PickShapes::keep(int32_t key, const PickShape& shape)
 
 void PickShapes::clear()
 {
-    keys_.clear();
-    at_.clear();
+    slots_.clear();
     entries_.clear();
     units_.clear();
     members_.clear();

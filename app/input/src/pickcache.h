@@ -95,8 +95,13 @@ private:
     size_t slotOf(int32_t key) const;  // key's slot, else the empty one it would take
     void grow();
 
-    std::vector<int32_t> keys_;  // open addressing; 0 empty (keys are > 0)
-    std::vector<uint32_t> at_;   // by slot: the entry's index
+    // Open addressing; key 0 empty (keys are > 0). A slot holds its entry's
+    // index beside its key: one line read, not two.
+    struct Slot {
+        int32_t key = 0;
+        uint32_t at = 0;
+    };
+    std::vector<Slot> slots_;
     std::vector<Entry> entries_;
     std::vector<PickShape::Unit> units_;  // element and prims count in words_
     std::vector<Member> members_;         // unit member counts in members_
