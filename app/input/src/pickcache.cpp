@@ -174,41 +174,39 @@ void PickShape::clear()
     screenSize = solidClass = false;
 }
 
-size_t PickShapes::homeOf(int32_t key) const { return (static_cast<uint32_t>(key) * 2654435761u) & (keys_.size() - 1); }
+size_t PickShapes::homeOf(int32_t key) const
+{
+    return (static_cast<uint32_t>(key) * 2654435761u) & (slots_.size() - 1);
+}
 
 size_t PickShapes::slotOf(int32_t key) const
 {
-    const size_t mask = keys_.size() - 1;
+    const size_t mask = slots_.size() - 1;
     size_t s = homeOf(key);
-    while (keys_[s] != 0 && keys_[s] != key) s = (s + 1) & mask;
+    while (slots_[s].key != 0 && slots_[s].key != key) s = (s + 1) & mask;
     return s;
 }
 
 void PickShapes::grow()
 {
-    std::vector<int32_t> keys(std::max<size_t>(1024, keys_.size() * 2), 0);
-    std::vector<uint32_t> at(keys.size(), 0);
-    keys.swap(keys_);
-    at.swap(at_);
-    for (size_t i = 0; i < keys.size(); ++i)
-        if (keys[i] != 0) {
-            const size_t s = slotOf(keys[i]);
-            keys_[s] = keys[i];
-            at_[s] = at[i];
-        }
+    std::vector<Slot> old(std::max<size_t>(1024, slots_.size() * 2));
+    old.swap(slots_);
+    for (const Slot& slot : old)
+        if (slot.key != 0) slots_[slotOf(slot.key)] = slot;
 }
 
 bool PickShapes::find(int32_t key, KeptShape* out) const
 {
-    if (key <= 0 || keys_.empty()) return false;
-    const size_t s = slotOf(key);
-    if (keys_[s] != key) return false;
-    const Entry& e = entries_[at_[s]];
-    out->units = units_.data() + e.units;
+    if (key <= 0 || slots_.empty()) return false;
+    const Slot& slot = slots_[slotOf(key)];
+    if (slot.key != key) return false;
+    const Entry& e = entries_[slot.at];
+    const double* words = e.inlined ? e.own : words_.data();
+    out->units = e.inlined ? &e.unit : units_.data() + e.units;
     out->unitCount = e.unitCount;
-    out->words = words_.data();
+    out->words = words;
     out->members = members_.data();
-    out->profile = words_.data() + e.profile;
+    out->profile = words + e.profile;
     out->profileWords = e.profileWords;
     out->screenSize = e.screenSize;
     out->solidClass = e.solidClass;
@@ -217,21 +215,21 @@ bool PickShapes::find(int32_t key, KeptShape* out) const
 
 void PickShapes::prefetch(int32_t key, int stage) const
 {
-    if (key <= 0 || keys_.empty()) return;
+    if (key <= 0 || slots_.empty()) return;
     if (stage == 0) {
-        const size_t home = homeOf(key);
-        __builtin_prefetch(&keys_[home]);
-        __builtin_prefetch(&at_[home]);
+        __builtin_prefetch(&slots_[homeOf(key)]);
         return;
     }
-    const size_t s = slotOf(key);
-    if (keys_[s] != key) return;
-    const Entry& e = entries_[at_[s]];
+    const Slot& slot = slots_[slotOf(key)];
+    if (slot.key != key) return;
+    const Entry& e = entries_[slot.at];
     if (stage == 1) {
-        __builtin_prefetch(&e);
+        // The entry spans a few lines; an inline one is read whole.
+        const char* p = reinterpret_cast<const char*>(&e);
+        for (size_t line = 0; line < sizeof(Entry); line += 64) __builtin_prefetch(p + line);
         return;
     }
-    if (e.unitCount == 0) return;
+    if (e.inlined || e.unitCount == 0) return;
     const PickShape::Unit& u = units_[e.units];
     if (stage == 2) {
         __builtin_prefetch(&u);
@@ -246,19 +244,31 @@ void PickShapes::prefetch(int32_t key, int stage) const
 void PickShapes::keep(int32_t key, const PickShape& shape)
 {
     if (key <= 0) return;
-    if (words_.size() + shape.words.size() + shape.profile.size() > kMostWords) clear();
-    if ((entries_.size() + 1) * 2 > keys_.size()) grow();
-    const size_t s = slotOf(key);
+    // Entries count in words too: an inline shape's words are its entry's.
+    const size_t entryWords = (entries_.size() + 1) * (sizeof(Entry) / sizeof(double));
+    if (words_.size() + entryWords + shape.words.size() + shape.profile.size() > kMostWords) clear();
+    if ((entries_.size() + 1) * 2 > slots_.size()) grow();
+    Slot& slot = slots_[slotOf(key)];
     // A key kept again (read at another scale) takes a new entry; the old
     // one's words stay until the shapes start again.
-    if (keys_[s] != key) {
-        keys_[s] = key;
-        at_[s] = static_cast<uint32_t>(entries_.size());
+    if (slot.key != key) {
+        slot = {key, static_cast<uint32_t>(entries_.size())};
         entries_.emplace_back();
     }
-    Entry& e = entries_[at_[s]];
+    Entry& e = entries_[slot.at];
     e.screenSize = shape.screenSize;
     e.solidClass = shape.solidClass;
+    e.inlined =
+        shape.units.size() == 1 && shape.members.empty() && shape.words.size() + shape.profile.size() <= kInlineWords;
+    if (e.inlined) {
+        e.unit = shape.units[0];
+        e.unitCount = 1;
+        std::copy(shape.words.begin(), shape.words.end(), e.own);
+        e.profile = shape.words.size();
+        e.profileWords = shape.profile.size();
+        std::copy(shape.profile.begin(), shape.profile.end(), e.own + e.profile);
+        return;
+    }
     e.units = units_.size();
     e.unitCount = shape.units.size();
     const size_t base = words_.size(), memberBase = members_.size();
@@ -277,8 +287,7 @@ void PickShapes::keep(int32_t key, const PickShape& shape)
 
 void PickShapes::clear()
 {
-    keys_.clear();
-    at_.clear();
+    slots_.clear();
     entries_.clear();
     units_.clear();
     members_.clear();

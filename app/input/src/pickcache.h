@@ -71,24 +71,37 @@ public:
     bool find(int32_t key, KeptShape* out) const;
     // Asks memory ahead for what find(key) will read, one link of its
     // chain per stage (0 the key's slot, 1 its entry, 2 its units, 3 their
-    // words): each stage reads only what the stage before it asked for.
+    // words; an inline shape has all of it in its entry): each stage reads
+    // only what the stage before it asked for.
     void prefetch(int32_t key, int stage) const;
     void keep(int32_t key, const PickShape& shape);
     void clear();
     size_t size() const { return entries_.size(); }
 
 private:
+    // Most shapes are one element read whole (a segment, a curve), small
+    // enough to lie inside their entry with their unit: found, the entry
+    // is all a pick reads, where a shape apart is read link by link (its
+    // entry, its units, their words), each waiting for memory in turn.
+    static constexpr size_t kInlineWords = 16;
     struct Entry {
-        size_t units = 0, unitCount = 0;
-        size_t profile = 0, profileWords = 0;
-        bool screenSize = false, solidClass = false;
+        size_t units = 0, unitCount = 0;       // in units_, unless inline
+        size_t profile = 0, profileWords = 0;  // in words_, or in own when inline
+        bool screenSize = false, solidClass = false, inlined = false;
+        PickShape::Unit unit;  // the only unit when inline, counting in own
+        double own[kInlineWords];
     };
     size_t homeOf(int32_t key) const;  // where key's probe starts
     size_t slotOf(int32_t key) const;  // key's slot, else the empty one it would take
     void grow();
 
-    std::vector<int32_t> keys_;  // open addressing; 0 empty (keys are > 0)
-    std::vector<uint32_t> at_;   // by slot: the entry's index
+    // Open addressing; key 0 empty (keys are > 0). A slot holds its entry's
+    // index beside its key: one line read, not two.
+    struct Slot {
+        int32_t key = 0;
+        uint32_t at = 0;
+    };
+    std::vector<Slot> slots_;
     std::vector<Entry> entries_;
     std::vector<PickShape::Unit> units_;  // element and prims count in words_
     std::vector<Member> members_;         // unit member counts in members_

@@ -156,6 +156,29 @@ void walk(int32_t dir, int32_t a, int32_t x, int32_t rc, int32_t* ids, int32_t m
     }
 }
 
+// Whether record w is a hub (type 5), the owner's word of a chain that
+// has several owners. A figure read asks it of its system, one record for
+// thousands of figures on a page of its own: reading its type word for
+// each moved the lookup memo there and back, two full lookups a figure.
+// The answer holds while nothing is written (the stamp clock, which also
+// moves when a database is opened, closed or let go) under the memo
+// epoch and the current database it was read in.
+bool isHub(int32_t w) {
+    struct Known {
+        uint64_t clock = 0, epoch = 0;
+        int32_t id = 0, slot = 0, record = 0, type = 0;
+    };
+    static Known known;
+    const kv::store::CurrentDb& c = kv::store::cur();
+    if (known.record == w && w > 0 && known.clock == kv::store::gStampClock && known.epoch == kv::store::memoEpoch() &&
+        known.id == c.id && known.slot == c.slot)
+        return known.type == 5;
+    const int32_t type = get(w, 1);
+    // Only a record's own type is kept: a word read from no cell is not.
+    if (type > 0 && w > 0) known = {kv::store::gStampClock, kv::store::memoEpoch(), c.id, c.slot, w, type};
+    return type == 5;
+}
+
 void ownersOf(bool backward, int32_t c, int32_t rel, int32_t* ids, int32_t max, int32_t* n,
               int32_t* cursor, const char* name) {
     ensureState();
@@ -166,7 +189,7 @@ void ownersOf(bool backward, int32_t c, int32_t rel, int32_t* ids, int32_t max, 
         *cursor = 0;
         return;
     }
-    if (get(w, 1) != 5) {
+    if (!isHub(w)) {
         if (max >= 1) {
             ids[0] = w;
             *n = 1;

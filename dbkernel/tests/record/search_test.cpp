@@ -2,6 +2,8 @@
 // backwards, pairs, list entries, chain members, chain owners and slot names.
 #include "record_fixture.h"
 
+#include <functional>
+
 namespace recordtest {
 namespace {
 
@@ -171,6 +173,61 @@ TEST_F(RecordTest, OwnersOfAMemberThroughItsHub) {
     auto sg1 = [&](int32_t* ids, int32_t max, int32_t* n, int32_t* c) { m_a4sg(s1, ids, max, n, c); };
     EXPECT_EQ(calls(sg1, 5), (std::vector<Call>{{{r, other}, 0}}));
     EXPECT_EQ(m_a4sfpn(make(2), -4), 0);
+}
+
+// The owners' routines keep whether a chain's owner word names a hub: the
+// answer must follow every change of that record, of the word naming it
+// and of the current database, as a fresh reading of its type gives it.
+TEST_F(RecordTest, OwnersFollowEveryChangeOfTheHubTheyKnow)
+{
+    const int32_t s1 = makeSet(2), s2 = makeSet(2);
+    const int32_t r = make(2), q = make(2);
+    m_a4ls(s1, r);
+    m_a4ls(s2, r);
+    m_a4ls(s1, q);
+    const int32_t hub = word(r, 4);
+    ASSERT_EQ(word(hub, 1), 5);
+    const int32_t hubType = word(hub, 1);
+    auto owners = [&](int32_t rec) {
+        return calls([&](int32_t* ids, int32_t max, int32_t* n, int32_t* c) { m_a4sfp(rec, -4, ids, max, n, c); }, 5);
+    };
+    const std::vector<Call> both{{{s1, s2}, 0}}, hubAlone{{{hub}, 0}}, first{{{s1}, 0}};
+    struct Edit {
+        const char* what;
+        std::function<void()> apply;
+        std::vector<Call> expected;
+    };
+    const std::vector<Edit> edits = {
+        {"the hub as made", [] {}, both},
+        {"its type word changed", [&] { m_a2put(hub, 1, 2); }, hubAlone},
+        {"asked again unchanged", [] {}, hubAlone},
+        {"its type put back", [&] { m_a2put(hub, 1, hubType); }, both},
+        {"the word names the first owner", [&] { m_a2put(r, 4, s1); }, first},
+        {"the word names the hub again", [&] { m_a2put(r, 4, hub); }, both},
+    };
+    // Each edit right after the hub was asked of, with no other owner
+    // word read between.
+    for (const Edit& e : edits) {
+        e.apply();
+        EXPECT_EQ(owners(r), e.expected) << e.what;
+    }
+    EXPECT_EQ(owners(q), first);
+    // Another database current, with nothing written between: its record
+    // of the hub's number is its own, not a hub.
+    const int32_t other = openDb("other");
+    int32_t previous = 0;
+    m_a2xvcb(other, &previous);
+    const int32_t t = make(2);
+    int32_t same = 0;
+    for (int32_t i = 0; i < 100 && same < hub; ++i) same = make(2);
+    ASSERT_EQ(same, hub);
+    m_a2put(t, 4, same);
+    m_a2xvcb(db, &previous);
+    EXPECT_EQ(owners(r), both);
+    m_a2xvcb(other, &previous);
+    EXPECT_EQ(owners(t), (std::vector<Call>{{{same}, 0}}));
+    m_a2xvcb(db, &previous);
+    EXPECT_EQ(owners(r), both);
 }
 
 TEST_F(RecordTest, SlotNamesComeInBatches) {
