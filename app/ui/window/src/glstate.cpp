@@ -353,8 +353,8 @@ KV_EXPORT void ajwCallLists(const int32_t* lists, int32_t count) {
     const GlWrapperWords& w = ls().words;
     const bool call = ajwRendererState().recording || (w.listCallMode != 3 && w.callsSuppressed != 1);
     if (!call || !lists) return;
-    for (int32_t i = 0; i < count; ++i)
-        if (lists[i] != 0) kvui::gl::callList(static_cast<uint32_t>(lists[i]));
+    if (count > 1) return kvui::gl::callListRun(lists, count);
+    if (count == 1 && lists[0] != 0) kvui::gl::callList(static_cast<uint32_t>(lists[0]));
 }
 
 // List numbers are unsigned GL names: those above 2^31 are negative here.

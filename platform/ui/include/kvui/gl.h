@@ -176,6 +176,9 @@ void newList(uint32_t list, uint32_t mode);
 void newStateList(uint32_t list, uint32_t mode);
 void endList();
 void callList(uint32_t list);
+// Lists called in their order with nothing between them (the zeros left
+// out): the state each sets again as the one before did is not issued again.
+void callListRun(const int32_t* lists, int count);
 // type GL_UNSIGNED_INT, GL_INT, GL_UNSIGNED_SHORT, GL_SHORT, GL_UNSIGNED_BYTE or GL_BYTE.
 void callLists(int count, uint32_t type, const void* lists);
 void listBase(uint32_t base);
@@ -225,6 +228,8 @@ void reset();
 // commands, not by the driver), and of those the ones a driver list calls.
 int recordedLists();
 int mirroredLists();
+// The state commands runs of lists have left out (callListRun).
+long runSkips();
 }  // namespace gl::testing
 
 }  // namespace kvui

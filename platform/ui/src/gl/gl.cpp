@@ -1383,6 +1383,15 @@ void callList(uint32_t list) {
     glCallList(mapList(c, list, false));
 }
 
+void callListRun(const int32_t* lists, int count) {
+    GlContext* c = st().current;
+    if (!c || count <= 0 || !lists) return;
+    retained::beginRun();
+    for (int i = 0; i < count; ++i)
+        if (lists[i] != 0) glCallList(mapList(c, static_cast<uint32_t>(lists[i]), false));
+    retained::endRun();
+}
+
 void callLists(int count, uint32_t type, const void* lists) {
     GlContext* c = st().current;
     if (!c || count <= 0 || !lists) return;
@@ -1521,6 +1530,7 @@ void setFormatTable(std::vector<PIXELFORMATDESCRIPTOR> table) { st().table = std
 void setRefusal(std::function<bool(int)> refuse) { st().refuse = std::move(refuse); }
 int recordedLists() { return retained::recordedLists(); }
 int mirroredLists() { return retained::mirroredLists(); }
+long runSkips() { return retained::skipped(); }
 void reset() {
     st().table.clear();
     st().refuse = nullptr;

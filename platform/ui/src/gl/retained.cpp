@@ -199,6 +199,134 @@ void putFloats(Op op, uint32_t a, const GLfloat* v, size_t n) {
 
 void noteDriverCall(GLuint target);
 
+// A run of lists called one after another with nothing of the program's
+// between them (a repaint's figures, each setting the same colour, line
+// and switches): the state commands the run issued are all that can have
+// set that state since, so one asking for what the run last set of it is
+// left out. Inside a begin only a colour is (the others are errors there).
+constexpr size_t kValueSlots = 13;
+
+struct Run {
+    int depth = 0;  // beginRun less endRun
+    long skipped = 0;
+    bool inBegin = false;
+    std::vector<std::pair<GLenum, bool>> caps;  // as Enable and Disable left them
+    uint64_t colour[5] = {};                    // the last colour command: header, payload
+    size_t colourWords = 0;
+    std::vector<std::array<uint64_t, 6>> materials;  // Materialf(v): header, pname, the values
+    // The last of each command valueSlot keeps: header and payload.
+    std::array<std::array<uint64_t, 3>, kValueSlots> values{};
+    std::array<bool, kValueSlots> valueKnown{};
+};
+
+Run& run() {
+    static Run r;
+    return r;
+}
+
+void forgetState(Run& r) {
+    r.caps.clear();
+    r.colourWords = 0;
+    r.materials.clear();
+    r.valueKnown.fill(false);
+}
+
+// Whether two material commands set a value in common: a face each (both
+// faces one) and a name (ambient and diffuse one).
+bool materialsMeet(const std::array<uint64_t, 6>& x, const std::array<uint64_t, 6>& y) {
+    const auto face = [](const std::array<uint64_t, 6>& m) { return GLenum(m[0] >> 32); };
+    const auto name = [](const std::array<uint64_t, 6>& m) { return GLenum(real(m[1])); };
+    const bool faces = face(x) == face(y) || face(x) == GL_FRONT_AND_BACK || face(y) == GL_FRONT_AND_BACK;
+    const auto part = [](GLenum n, GLenum of) {
+        return n == of || (n == GL_AMBIENT_AND_DIFFUSE && (of == GL_AMBIENT || of == GL_DIFFUSE));
+    };
+    return faces && (part(name(x), name(y)) || part(name(y), name(x)));
+}
+
+// The state commands whose last one stands for what they set, by slot.
+int valueSlot(Op op) {
+    constexpr Op kept[] = {Op::LineWidth, Op::LineStipple, Op::PointSize, Op::PolygonMode, Op::ShadeModel,
+                           Op::BlendFunc, Op::DepthMask,   Op::DepthFunc, Op::FrontFace,   Op::PolygonOffset,
+                           Op::ColorMask, Op::LogicOp,     Op::EdgeFlag};
+    static_assert(std::size(kept) == kValueSlots);
+    for (size_t i = 0; i < std::size(kept); ++i)
+        if (kept[i] == op) return int(i);
+    return -1;
+}
+
+// Whether a run leaves the command out; else what it sets is noted.
+bool runSkips(Run& r, Op op, uint64_t h, const uint64_t* p, size_t n) {
+    const uint32_t a = uint32_t(h >> 32);
+    switch (op) {
+    case Op::Begin: r.inBegin = true; return false;
+    case Op::End: r.inBegin = false; return false;
+    case Op::Color3f:
+    case Op::Color4f:
+    case Op::Color3ub:
+        if (r.colourWords == n + 1 && r.colour[0] == h && std::equal(p, p + n, r.colour + 1)) return true;
+        r.colourWords = 0;
+        if (n + 1 <= std::size(r.colour)) {
+            r.colour[0] = h;
+            std::copy(p, p + n, r.colour + 1);
+            r.colourWords = n + 1;
+        }
+        r.materials.clear();  // a colour may be the material's
+        return false;
+    case Op::Enable:
+    case Op::Disable: {
+        if (r.inBegin) return false;
+        const bool on = op == Op::Enable;
+        auto it = std::find_if(r.caps.begin(), r.caps.end(), [&](const auto& c) { return c.first == a; });
+        if (it != r.caps.end() && it->second == on) return true;
+        if (it != r.caps.end()) it->second = on;
+        else r.caps.emplace_back(a, on);
+        if (a == GL_COLOR_MATERIAL) r.materials.clear();
+        return false;
+    }
+    case Op::LineWidth:
+    case Op::LineStipple:
+    case Op::PointSize:
+    case Op::PolygonMode:
+    case Op::ShadeModel:
+    case Op::BlendFunc:
+    case Op::DepthMask:
+    case Op::DepthFunc:
+    case Op::FrontFace:
+    case Op::PolygonOffset:
+    case Op::ColorMask:
+    case Op::LogicOp:
+    case Op::EdgeFlag: {
+        const auto slot = size_t(valueSlot(op));
+        if (r.inBegin) {
+            // A vertex's edge flag is the current one from then on.
+            if (op == Op::EdgeFlag) r.valueKnown[slot] = false;
+            return false;
+        }
+        const std::array<uint64_t, 3> v{h, n > 0 ? p[0] : 0, n > 1 ? p[1] : 0};
+        if (r.valueKnown[slot] && r.values[slot] == v) return true;
+        r.values[slot] = v;
+        r.valueKnown[slot] = true;
+        return false;
+    }
+    case Op::Materialf:
+    case Op::Materialfv: {
+        if (r.inBegin) {
+            r.materials.clear();
+            return false;
+        }
+        std::array<uint64_t, 6> m{h};
+        std::copy(p, p + std::min<size_t>(n, 5), m.begin() + 1);
+        if (std::find(r.materials.begin(), r.materials.end(), m) != r.materials.end()) return true;
+        // What it sets is no longer what an older one set of the same.
+        std::erase_if(r.materials, [&](const auto& o) { return materialsMeet(o, m); });
+        r.materials.push_back(m);
+        return false;
+    }
+    case Op::PopAttrib: forgetState(r); return false;
+    default: return false;
+    }
+}
+
 // Issues one recording's commands. Into the driver's compile (toDriver) a
 // call stays a call, and its target must then be in the driver; played,
 // a recorded target is played in place.
@@ -210,6 +338,11 @@ void play(GLuint name, int depth) {
     if (l && l->recorded) {
         issue(l->words, false, depth);
     } else if (l ? l->driverList : name >= kMostNames) {
+        if (Run& r = run(); r.depth > 0) {
+            // What the driver's list sets is not known.
+            forgetState(r);
+            r.inBegin = false;
+        }
         KV_REAL(glCallList)(name);
     }
     // Else no list of the name was ever compiled: calling it does nothing,
@@ -219,6 +352,7 @@ void play(GLuint name, int depth) {
 float f(uint64_t w) { return static_cast<float>(real(w)); }
 
 void issue(const std::vector<uint64_t>& words, bool toDriver, int depth) {
+    const bool inRun = run().depth > 0;
     const uint64_t* w = words.data();
     const uint64_t* end = w + words.size();
     while (w < end) {
@@ -228,6 +362,10 @@ void issue(const std::vector<uint64_t>& words, bool toDriver, int depth) {
         const uint32_t a = uint32_t(h >> 32);
         const uint64_t* p = w;
         w += n;
+        if (!toDriver && inRun && runSkips(run(), op, h, p, n)) {
+            ++run().skipped;
+            continue;
+        }
         auto d = [p](size_t i) { return real(p[i]); };
         switch (op) {
         case Op::Begin: KV_REAL(glBegin)(a); break;
@@ -533,6 +671,17 @@ void contextGone(EGLContext c) {
         s.compiling = EGL_NO_CONTEXT;
     }
 }
+void beginRun() {
+    Run& r = run();
+    if (r.depth++ > 0) return;
+    r.inBegin = false;
+    forgetState(r);
+}
+void endRun() {
+    Run& r = run();
+    if (r.depth > 0) --r.depth;
+}
+long skipped() { return run().skipped; }
 int recordedLists() { return st().recorded; }
 int mirroredLists() { return st().mirrored; }
 

@@ -37,6 +37,13 @@ void contextGone(void* context);
 // it was, when from is not recorded here, a list is being compiled, or a
 // call cannot be renamed.
 bool copyRecorded(uint32_t from, uint32_t to, uint32_t (*rename)(uint32_t, void*), void* context);
+// Lists called between beginRun and endRun follow one another with no other
+// GL command between them: a state command asking for what the run last
+// set of that state is left out (see Run in retained.cpp). Runs nest.
+void beginRun();
+void endRun();
+// The commands runs have left out (for tests).
+long skipped();
 // The lists the layer holds recorded, and of those the ones also compiled
 // into the driver (for tests).
 int recordedLists();

@@ -3,6 +3,7 @@
 // the list to the driver part way; a driver list calling one runs what it
 // holds when called; nesting ends; what GL reports while a list compiles
 // is what it reports of a compiled list.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -443,6 +444,128 @@ TEST_F(GlCanvas, AListTakenOutOfItsNumberIsPutBackAsItWas) {
     EXPECT_EQ(gl::testing::recordedLists(), held - 2);
     EXPECT_EQ(drawn(20), 0u);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Lists called as a run draw what they draw called one by one, though the
+// run leaves out a state command asking for what it last set: also where
+// the state was set since by what the run does not follow (a driver's
+// list, a pop of attributes), by a command setting part of the same
+// material, or by the colour taken as the material.
+TEST_F(GlCanvas, ListsCalledAsARunDrawWhatTheyDrawOneByOne) {
+    auto line = [](int y) {
+        glBegin(GL_LINES);
+        glVertex2d(4, y + 0.5);
+        glVertex2d(60, y + 0.5);
+        glEnd();
+    };
+    auto face = [](int x) {
+        glBegin(GL_QUADS);
+        glNormal3f(0, 0, 1);
+        glVertex2d(x, 8);
+        glVertex2d(x + 12, 8);
+        glVertex2d(x + 12, 56);
+        glVertex2d(x, 56);
+        glEnd();
+    };
+    const GLfloat white[] = {1, 1, 1, 1}, red[] = {1, 0, 0, 1}, position[] = {0, 0, 1, 0};
+    auto lit = [&](int x, GLenum face_, GLenum name, const GLfloat* value) {
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        glMaterialfv(face_, name, value);
+        face(x);
+        glDisable(GL_LIGHTING);
+    };
+    using Body = std::function<void()>;
+    struct Case {
+        const char* what;
+        std::vector<Body> lists;
+        bool skips;  // the run leaves something out
+    } cases[] = {
+        {"figures of one colour, width and switches",
+         {[&] { gl::callList(50), line(4); }, [&] { gl::callList(50), line(12); }, [&] { gl::callList(50), line(20); },
+          [&] {
+              gl::callList(50);
+              glEnable(GL_LINE_STIPPLE);
+              line(28);
+          },
+          [&] { gl::callList(50), line(36); }},
+         true},
+        {"a driver's list between sets another colour",
+         {[&] { glColor3f(1, 0, 0), line(4); },
+          [&] {
+              glPixelZoom(1, 1);
+              glColor3f(0, 1, 0);
+              glRecti(4, 30, 20, 40);
+          },
+          [&] { glColor3f(1, 0, 0), line(20); }},
+         false},
+        {"a pop puts an older width back",
+         {[&] { glLineWidth(3), line(4); },
+          [&] {
+              glPushAttrib(GL_LINE_BIT);
+              glLineWidth(1);
+              line(20);
+              glPopAttrib();
+          },
+          [&] { glLineWidth(1), line(40); }},
+         false},
+        {"a material of one face set between",
+         {[&] { lit(4, GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, white); },
+          [&] { lit(20, GL_FRONT, GL_DIFFUSE, red); },
+          [&] { lit(36, GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, white); }},
+         true},
+        {"the colour taken as the material",
+         {[&] {
+              glColor3f(1, 0, 0);
+              lit(4, GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, white);
+          },
+          [&] {
+              glEnable(GL_COLOR_MATERIAL);  // the current colour, red, is the material now
+              lit(20, GL_FRONT_AND_BACK, GL_SPECULAR, red);
+              glDisable(GL_COLOR_MATERIAL);
+          },
+          [&] { lit(36, GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, white); }},
+         true},
+    };
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    gl::newStateList(50, GL_COMPILE);
+    glColor3f(0, 0.5f, 1);
+    glLineWidth(1);
+    glDisable(GL_LINE_STIPPLE);
+    glDisable(GL_LIGHTING);
+    gl::endList();
+    for (const Case& c : cases) {
+        std::vector<int32_t> names;
+        for (const Body& body : c.lists) {
+            names.push_back(static_cast<int32_t>(60 + names.size()));
+            gl::newList(static_cast<uint32_t>(names.back()), GL_COMPILE);
+            body();
+            gl::endList();
+        }
+        auto start = [] {
+            glColor3f(1, 1, 1);
+            glLineWidth(1);
+            glDisable(GL_LINE_STIPPLE);
+            glDisable(GL_COLOR_MATERIAL);
+            glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, std::array<GLfloat, 4>{0.8f, 0.8f, 0.8f, 1}.data());
+            glClear(GL_COLOR_BUFFER_BIT);
+        };
+        start();
+        for (const int32_t name : names) gl::callList(static_cast<uint32_t>(name));
+        const std::vector<uint32_t> oneByOne = pixelsOf(picture());
+        ASSERT_GT(litPixels(oneByOne), 100u) << c.what;
+        start();
+        const long skipped = gl::testing::runSkips();
+        gl::callListRun(names.data(), static_cast<int>(names.size()));
+        EXPECT_EQ(pixelsOf(picture()), oneByOne) << c.what;
+        EXPECT_EQ(gl::testing::runSkips() > skipped, c.skips) << c.what;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.what;
+        gl::deleteLists(60, static_cast<int>(names.size()));
+    }
+    gl::deleteLists(50, 1);
 }
 
 }  // namespace
