@@ -9,10 +9,12 @@
 #include "../src/edits/edits_internal.h"
 #include "db/delete.h"
 #include "db/figurewrite.h"
+#include "hlwa4/cell.h"
 #include "hlwa4/record.h"
 #include "shape/cut.h"
 #include "edits_fixture.h"
 #include "shape/edits.h"
+#include "shell/undo.h"
 
 namespace boxsplit_test {
 
@@ -211,6 +213,67 @@ TEST_F(BoxSplit, PiecesAreFiledUnderCopiesOfTheOldEntryOrRefusedOneByOne)
     EXPECT_EQ(m_a4vc(d), 1);  // left as it was
     int32_t key = d;
     b4DeleteTree(&key, 1);
+}
+
+// Every record of the drawing up to `last`, word for word as the cell
+// layer holds it (an empty list for a free id).
+std::vector<std::vector<int32_t>> records(int32_t last)
+{
+    std::vector<std::vector<int32_t>> out;
+    for (int32_t r = 1; r <= last; ++r) {
+        std::vector<int32_t> w;
+        if (m_a4vc(r) == 1) {
+            int32_t head[3] = {}, got = 0;
+            m_a2getn(r, 1, 3, head, &got);
+            w.assign(static_cast<size_t>(std::max(3, (head[1] + 3) / 4)), 0);
+            m_a2getn(r, 1, static_cast<int32_t>(w.size()), w.data(), &got);
+            w.resize(static_cast<size_t>(std::max(got, 0)));
+        }
+        out.push_back(std::move(w));
+    }
+    return out;
+}
+
+// The writer the split takes when a test puts its own in: the pieces are
+// then linked into their system one by one, as each is written.
+int32_t writeAlone(int32_t* figure, double* stream, int32_t n, int32_t* position)
+{
+    return a7WriteFigure(figure, stream, n, position);
+}
+
+// The pieces of a split join their system's chain together; the records
+// of the drawing end word for word as when each piece joins it as it is
+// written, and the undo step gives every record back. Each split runs in a
+// new drawing, so that both hand out the same ids.
+TEST_F(BoxSplit, PiecesFiledTogetherLeaveTheRecordsAsFiledOneByOne)
+{
+    const auto splitWith = [&](kv::shape::cut::FigureWriter writer) {
+        std::vector<int32_t> figures;
+        for (int k = 0; k < 4; ++k) {
+            figures.push_back(file(StreamBuilder().seg(0, 2.0 * k + 1, 10, 2.0 * k + 1).build()));
+            figures.push_back(file(StreamBuilder().seg(2.0 * k + 1, 0, 2.0 * k + 1, 10).build()));
+        }
+        // Room above the last record for everything the split makes.
+        const int32_t last = *std::max_element(figures.begin(), figures.end()) + 1000;
+        const auto before = records(last);
+        kv::shape::cut::setFigureWriterForTest(writer);
+        undo_begin("split");
+        EXPECT_EQ(split(kAll, figures), 0);
+        undo_end_plain();
+        kv::shape::cut::setFigureWriterForTest(nullptr);
+        EXPECT_EQ(cellFigures().size(), 40u);  // each segment in five
+        auto after = records(last);
+        EXPECT_EQ(undo_back(1), 0);
+        EXPECT_EQ(records(last), before);
+        EXPECT_EQ(cellFigures(), figures);
+        return after;
+    };
+    const auto alone = splitWith(writeAlone);
+    TearDown();
+    SetUp();
+    const auto together = splitWith(nullptr);
+    ASSERT_EQ(together.size(), alone.size());
+    for (size_t r = 0; r < alone.size(); ++r) EXPECT_EQ(together[r], alone[r]) << "record " << r + 1;
 }
 
 }  // namespace boxsplit_test
