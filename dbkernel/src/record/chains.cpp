@@ -205,14 +205,16 @@ bool insertFreshMembers(int32_t a, int32_t ra, const int32_t* cs, int32_t k, int
     const int32_t hw = inSlotMode(ha) ? slotWord(a, ha, ra) : ha.prefix + ra;
     if (hw < 1 || hw > ha.total) return false;
     const int32_t v0 = get(a, hw);
-    static std::vector<int32_t> word, layout;
+    static std::vector<int32_t> word, layout, sorted;
     word.resize(size_t(k));
     layout.resize(size_t(k));
-    std::unordered_set<int32_t> seen;
-    seen.reserve(size_t(k));
+    sorted.assign(cs, cs + k);
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
+    const auto isNew = [&](int32_t r) { return std::binary_search(sorted.begin(), sorted.end(), r); };
     for (int32_t i = 0; i < k; ++i) {
         const int32_t c = cs[i];
-        if (c <= 0 || c == a || c == v0 || !seen.insert(c).second) return false;
+        if (c <= 0 || c == a || c == v0) return false;
         const Header hc = header(c);
         const int32_t lc = layoutType(hc.type);
         const int32_t classC = dataClass(lc);
@@ -238,11 +240,11 @@ bool insertFreshMembers(int32_t a, int32_t ra, const int32_t* cs, int32_t k, int
     int32_t m = 0;
     if (v0 > 0) {
         vt = tripleOf(v0, a, rc);
-        if (vt.holder == 0 || vt.holder == a || seen.count(vt.holder) != 0) return false;
+        if (vt.holder == 0 || vt.holder == a || isNew(vt.holder)) return false;
         m = get(vt.holder, vt.pos + 2);
         if (m != 0) {
             lt = -m == v0 ? vt : tripleOf(-m, a, rc);
-            if (lt.holder == 0 || lt.holder == a || seen.count(lt.holder) != 0) return false;
+            if (lt.holder == 0 || lt.holder == a || isNew(lt.holder)) return false;
         }
     }
 

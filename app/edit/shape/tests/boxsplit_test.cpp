@@ -243,19 +243,20 @@ int32_t writeAlone(int32_t* figure, double* stream, int32_t n, int32_t* position
 
 // The pieces of a split join their system's chain together; the records
 // of the drawing end word for word as when each piece joins it as it is
-// written, and the undo step gives every record back. Each split runs in a
-// new drawing, so that both hand out the same ids.
+// written, and the undo step gives every record back. Both splits run on
+// one drawing, the second after the first's undo: the records the second
+// makes take other ids, in the same order, and are compared as the first's.
 TEST_F(BoxSplit, PiecesFiledTogetherLeaveTheRecordsAsFiledOneByOne)
 {
+    std::vector<int32_t> figures;
+    for (int k = 0; k < 4; ++k) {
+        figures.push_back(file(StreamBuilder().seg(0, 2.0 * k + 1, 10, 2.0 * k + 1).build()));
+        figures.push_back(file(StreamBuilder().seg(2.0 * k + 1, 0, 2.0 * k + 1, 10).build()));
+    }
+    // Room above the last record for everything both splits make.
+    const int32_t last = *std::max_element(figures.begin(), figures.end()) + 2000;
+    const auto before = records(last);
     const auto splitWith = [&](kv::shape::cut::FigureWriter writer) {
-        std::vector<int32_t> figures;
-        for (int k = 0; k < 4; ++k) {
-            figures.push_back(file(StreamBuilder().seg(0, 2.0 * k + 1, 10, 2.0 * k + 1).build()));
-            figures.push_back(file(StreamBuilder().seg(2.0 * k + 1, 0, 2.0 * k + 1, 10).build()));
-        }
-        // Room above the last record for everything the split makes.
-        const int32_t last = *std::max_element(figures.begin(), figures.end()) + 1000;
-        const auto before = records(last);
         kv::shape::cut::setFigureWriterForTest(writer);
         undo_begin("split");
         EXPECT_EQ(split(kAll, figures), 0);
@@ -269,11 +270,33 @@ TEST_F(BoxSplit, PiecesFiledTogetherLeaveTheRecordsAsFiledOneByOne)
         return after;
     };
     const auto alone = splitWith(writeAlone);
-    TearDown();
-    SetUp();
     const auto together = splitWith(nullptr);
-    ASSERT_EQ(together.size(), alone.size());
-    for (size_t r = 0; r < alone.size(); ++r) EXPECT_EQ(together[r], alone[r]) << "record " << r + 1;
+    // The ids made by each, in the order of their ids.
+    const auto made = [&](const std::vector<std::vector<int32_t>>& after) {
+        std::vector<int32_t> ids;
+        for (size_t r = 0; r < after.size(); ++r)
+            if (before[r].empty() && !after[r].empty()) ids.push_back(static_cast<int32_t>(r + 1));
+        return ids;
+    };
+    const std::vector<int32_t> first = made(alone), second = made(together);
+    ASSERT_EQ(first.size(), second.size());
+    ASSERT_GT(first.size(), 40u);
+    std::vector<int32_t> asFirst(static_cast<size_t>(last) + 1, 0);
+    for (size_t i = 0; i < first.size(); ++i) asFirst[static_cast<size_t>(second[i])] = first[i];
+    std::vector<std::vector<int32_t>> renamed(alone.size());
+    for (size_t r = 0; r < together.size(); ++r) {
+        std::vector<int32_t> w = together[r];
+        for (size_t k = 3; k < w.size(); ++k) {
+            const int64_t x = w[k] < 0 ? -int64_t{w[k]} : w[k];
+            if (x > 0 && x <= last && asFirst[static_cast<size_t>(x)] != 0)
+                w[k] = w[k] < 0 ? -asFirst[static_cast<size_t>(x)] : asFirst[static_cast<size_t>(x)];
+        }
+        const int32_t mapped = asFirst[r + 1];
+        // A free id of the second split is no record: it takes no place.
+        if (mapped != 0) renamed[static_cast<size_t>(mapped - 1)] = std::move(w);
+        else if (!w.empty()) renamed[r] = std::move(w);
+    }
+    for (size_t r = 0; r < alone.size(); ++r) EXPECT_EQ(renamed[r], alone[r]) << "record " << r + 1;
 }
 
 }  // namespace boxsplit_test
