@@ -302,6 +302,41 @@ TEST_F(Removal, ReverseSearchOfManyKeysReadsTheSetOnceAndAgainAfterAWrite)
     EXPECT_EQ(kvview::keySetRecordsShared(0), nullptr);
 }
 
+// The lookup that carries on from the last one answers as the plain one in
+// any order of keys: ascending with gaps, back again, the same key twice,
+// keys before, between and past the records, and no records at all.
+TEST(KeySetRecordOf, CarryingOnFromTheLastKeyFindsWhatThePlainLookupFinds)
+{
+    std::vector<int32_t> recs;
+    for (int32_t k = 10; k < 400; k += 3) {
+        std::vector<int32_t> r(11, k * 7);
+        r[0] = k;
+        recs.insert(recs.end(), r.begin(), r.end());
+    }
+    const std::vector<std::vector<int32_t>> orders = {
+        {10, 13, 16, 100, 103, 397},
+        {10, 397, 13, 16},
+        {397, 301, 100, 10},
+        {55, 55, 56, 58, 9, 398, 400, 11},
+        {1, 2, 3, 700, 10, 202, 205, 208, 211, 390, 391},
+    };
+    std::vector<int32_t> none;
+    for (const std::vector<int32_t>* set : {&recs, &none}) {
+        for (const auto& keys : orders) {
+            size_t from = 0;
+            for (const int32_t key : keys) {
+                SCOPED_TRACE(key);
+                const int32_t* plain = kvview::keySetRecordOf(*set, key);
+                EXPECT_EQ(kvview::keySetRecordOf(*set, key, &from), plain);
+                if (plain) {
+                    EXPECT_EQ(plain[0], key);
+                }
+                EXPECT_LE(from, set->size() / 11);
+            }
+        }
+    }
+}
+
 TEST_F(Removal, TemporaryElementsAreErasedByTheSwitchAndDropped)
 {
     ASSERT_EQ(make(1, 1), 0);

@@ -45,16 +45,21 @@ int32_t currentDb()
     return db;
 }
 
-// Puts prefix word 4 of a listed record back; the word as it was.
-int32_t unmark(int32_t id)
+// Puts prefix word 4 of the valid record r back; the word as it was.
+int32_t unmarkValid(int32_t r)
 {
-    const int32_t r = id < 0 ? -id : id;
-    if (!validRecord(r)) return 0;
     const int32_t w = m_a4gc(r, 4);
     if (w >= 0) return w;
     const int32_t restored = w == -1 ? 0 : -w;
     m_a4pc(r, 4, restored);
     return restored;
+}
+
+// Puts prefix word 4 of a listed record back; the word as it was.
+int32_t unmark(int32_t id)
+{
+    const int32_t r = id < 0 ? -id : id;
+    return validRecord(r) ? unmarkValid(r) : 0;
 }
 
 void endSession()
@@ -107,8 +112,11 @@ void freeListed()
     copyRewind();
     while (a5CopyNextWindow() == 0)
         for (const int32_t entry : copyWindow()) {
-            unmark(entry);
-            if (entry > 0 && validRecord(entry)) listed.push_back(entry);
+            // One validity look-up: putting word 4 back leaves it as it was.
+            const int32_t r = entry < 0 ? -entry : entry;
+            if (!validRecord(r)) continue;
+            unmarkValid(r);
+            if (entry > 0) listed.push_back(entry);
         }
     m_a4dsn(listed.data(), static_cast<int32_t>(listed.size()));
     std::vector<int32_t> batch;

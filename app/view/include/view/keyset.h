@@ -16,6 +16,7 @@
 //    taken before the write restarts from the last key it delivered.
 //  - At most one set is in bulk-append mode at a time.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -238,6 +239,10 @@ const std::vector<int32_t>* keySetRecordsForLookups(KeySetNo ks, int32_t looked)
 // The record of key among records read whole (keys strictly ascending, 11
 // words each), null when they hold none.
 const int32_t* keySetRecordOf(const std::vector<int32_t>& recs, int32_t key);
+// The same, for keys looked up mostly in ascending order: *from is where
+// the last lookup ended (start it at 0) and is moved on to where this one
+// ends.
+const int32_t* keySetRecordOf(const std::vector<int32_t>& recs, int32_t key, std::size_t* from);
 // Forgets the index of ks (0: of every set) when the set is made again,
 // released or emptied without its generation moving.
 void keySetIndexForget(KeySetNo ks);

@@ -471,17 +471,19 @@ std::vector<int32_t> removalRecords(int32_t mode, int32_t W, const int32_t* pare
     std::vector<int32_t> recs;
     int32_t lastParent = 0, entry[5] = {}, found = 0;
     const std::vector<int32_t>* whole = nullptr;
+    size_t from = 0;
     for (int32_t i = 0; i < n; ++i) {
         if (parents[i] == 0) continue;
         if (parents[i] != lastParent) {
             lastParent = parents[i];
             aoIdxLookup(W, lastParent, entry, &found);
             whole = found == 1 ? readWhole(entry[4], parents + i, n - i) : nullptr;
+            from = 0;
         }
         if (found != 1) continue;
         int32_t rec[kRecWords] = {};
         if (whole) {
-            const int32_t* held = kvview::keySetRecordOf(*whole, keys[i]);
+            const int32_t* held = kvview::keySetRecordOf(*whole, keys[i], &from);
             if (!held) continue;
             std::memcpy(rec, held, sizeof rec);
         } else if (const int32_t saved = azerr; aoIdxGet(entry[4], keys[i], rec) != 0) {

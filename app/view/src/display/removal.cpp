@@ -497,10 +497,12 @@ void aoggun(const int32_t* keys, int32_t n, int32_t* parents)
             const int32_t was = azerr;
             const std::vector<int32_t>* whole = kvview::keySetRecordsForLookups(set, left);
             azerr = was;
+            size_t from = 0;
             for (int32_t i = 0; i < n; ++i) {
                 if (parents[i] != 0) continue;
                 int32_t rec[11];
-                if (whole ? kvview::keySetRecordOf(*whole, keys[i]) != nullptr : aoIdxGet(set, keys[i], rec) == 0) {
+                if (whole ? kvview::keySetRecordOf(*whole, keys[i], &from) != nullptr
+                          : aoIdxGet(set, keys[i], rec) == 0) {
                     parents[i] = key;
                     --left;
                 }

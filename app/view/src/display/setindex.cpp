@@ -385,13 +385,32 @@ const std::vector<int32_t>* keySetRecordsForLookups(KeySetNo ks, int32_t looked)
 
 const int32_t* keySetRecordOf(const std::vector<int32_t>& recs, int32_t key)
 {
-    size_t lo = 0, hi = recs.size() / kRec;
+    size_t from = recs.size();
+    return keySetRecordOf(recs, key, &from);
+}
+
+const int32_t* keySetRecordOf(const std::vector<int32_t>& recs, int32_t key, size_t* from)
+{
+    const size_t n = recs.size() / kRec;
+    size_t lo = 0, hi = n;
+    // A key at or past the last one's place: the search gallops on from
+    // there, over the few records between, not down the whole set.
+    if (*from < n && recs[*from * kRec] <= key) {
+        lo = *from;
+        size_t step = 1;
+        while (lo + step < n && recs[(lo + step) * kRec] < key) {
+            lo += step;
+            step *= 2;
+        }
+        hi = std::min(n, lo + step + 1);
+    }
     while (lo < hi) {
         const size_t mid = lo + (hi - lo) / 2;
         if (recs[mid * kRec] < key) lo = mid + 1;
         else hi = mid;
     }
-    return lo < recs.size() / kRec && recs[lo * kRec] == key ? &recs[lo * kRec] : nullptr;
+    *from = lo;
+    return lo < n && recs[lo * kRec] == key ? &recs[lo * kRec] : nullptr;
 }
 
 const int32_t* keySetViewCandidates(KeySetNo ks, int32_t w, const float* rects, int32_t nRect,
