@@ -67,6 +67,9 @@ KV_EXPORT int32_t m_a4qlock(int32_t a, const int32_t* ids, int32_t count, int32_
 // ---- member chains ----
 // Inserts c at the head of a's chain ra, c's triple at rc (-4 or +k).
 KV_EXPORT void m_a4lh(int32_t a, int32_t ra, int32_t c, int32_t rc);
+// As m_a4lh(a, ra, cs[i], rc) for i = 0 .. k-1 in turn, with the words of
+// the chain written once where the members are in no chain through rc.
+KV_EXPORT void m_a4lhn(int32_t a, int32_t ra, const int32_t* cs, int32_t k, int32_t rc);
 // Removes c from that chain.
 KV_EXPORT void m_a4dh(int32_t a, int32_t ra, int32_t c, int32_t rc);
 // Adds record b to named set a ("a4ls" 11 when b is not of its member type).

@@ -190,6 +190,80 @@ void insertMember(int32_t a, int32_t ra, int32_t hw, int32_t c, int32_t rc, int3
     if (m != 0) put(lastT.holder, lastT.pos + 1, get(lastT.holder, lastT.pos + 1) - 1);
 }
 
+// k records in no chain through word rc put at the head of a's chain
+// (word ra) one after another, as m_a4lh leaves them: the head naming the
+// last, each member between its neighbours, the old first naming the first
+// of them and the last member's count raised by k. Each word is written
+// once; false, with nothing written, when a member is not such a record or
+// the chain not so (the caller then links them one by one).
+bool insertFreshMembers(int32_t a, int32_t ra, const int32_t* cs, int32_t k, int32_t rc) {
+    if (k < 2 || ra <= 0 || rc <= 0) return false;
+    const Header ha = header(a);
+    const int32_t la = layoutType(ha.type);
+    const int32_t classA = dataClass(la);
+    if (la >= kSetBase + 1 || classA < 1 || classA > 2) return false;
+    const int32_t hw = inSlotMode(ha) ? slotWord(a, ha, ra) : ha.prefix + ra;
+    if (hw < 1 || hw > ha.total) return false;
+    const int32_t v0 = get(a, hw);
+    static std::vector<int32_t> word, layout, sorted;
+    word.resize(size_t(k));
+    layout.resize(size_t(k));
+    sorted.assign(cs, cs + k);
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
+    const auto isNew = [&](int32_t r) { return std::binary_search(sorted.begin(), sorted.end(), r); };
+    for (int32_t i = 0; i < k; ++i) {
+        const int32_t c = cs[i];
+        if (c <= 0 || c == a || c == v0) return false;
+        const Header hc = header(c);
+        const int32_t lc = layoutType(hc.type);
+        const int32_t classC = dataClass(lc);
+        if (lc >= kSetBase + 1 || classC < 1 || classC > 2) return false;
+        const int32_t tw = inSlotMode(hc) ? slotWord(c, hc, rc) : hc.prefix + rc;
+        if (tw < 1 || tw + 2 > hc.total) return false;
+        int32_t t[3] = {0, 0, 0}, got = 0;
+        getn(c, tw, 3, t, &got);
+        if (got != 3 || t[0] != 0 || t[1] != 0 || t[2] != 0) return false;
+        // The one-by-one insert makes a hub where c already names a or the
+        // chain's first side.
+        if (modes().linkMode == 2) {
+            int32_t w1 = 0, w2 = 0;
+            m_a4bs(c, a, &w1);
+            const int32_t first = i == 0 ? v0 : cs[i - 1];
+            if (first > 0) m_a4bs(c, first, &w2);
+            if (w1 != 0 || w2 != 0) return false;
+        }
+        word[size_t(i)] = tw;
+        layout[size_t(i)] = lc;
+    }
+    Triple vt, lt;
+    int32_t m = 0;
+    if (v0 > 0) {
+        vt = tripleOf(v0, a, rc);
+        if (vt.holder == 0 || vt.holder == a || isNew(vt.holder)) return false;
+        m = get(vt.holder, vt.pos + 2);
+        if (m != 0) {
+            lt = -m == v0 ? vt : tripleOf(-m, a, rc);
+            if (lt.holder == 0 || lt.holder == a || isNew(lt.holder)) return false;
+        }
+    }
+
+    raiseHighWater(a, la, ra);
+    for (int32_t i = 0; i < k; ++i) raiseHighWater(cs[i], layout[size_t(i)], rc + 2);
+    put(a, hw, cs[k - 1]);
+    for (int32_t i = 0; i < k; ++i) {
+        const int32_t next = i > 0 ? cs[i - 1] : (v0 > 0 ? v0 : -k);
+        const int32_t prev = i + 1 < k ? cs[i + 1] : (v0 > 0 ? m : -cs[0]);
+        const int32_t triple[3] = {a, next, prev};
+        putn(cs[i], word[size_t(i)], 3, triple);
+    }
+    if (v0 > 0) {
+        put(vt.holder, vt.pos + 2, cs[0]);
+        if (m != 0) put(lt.holder, lt.pos + 1, get(lt.holder, lt.pos + 1) - k);
+    }
+    return true;
+}
+
 void removeMember(int32_t a, int32_t hw, int32_t c, int32_t rc, int32_t tw) {
     const bool strict = modes().strict != 0;
     auto quiet = [&]() {
@@ -414,6 +488,19 @@ void m_a4lh(int32_t a, int32_t ra, int32_t c, int32_t rc) {
         insertMember(a, ra, hw, c, rc, tw);
         m_a2Protect(0);
     });
+}
+
+void m_a4lhn(int32_t a, int32_t ra, const int32_t* cs, int32_t k, int32_t rc) {
+    if (k <= 0 || cs == nullptr) return;
+    const int32_t batched = refusing<int32_t>([&] {
+        m_a2Protect(1);
+        ensureState();
+        const bool done = insertFreshMembers(a, ra, cs, k, rc);
+        m_a2Protect(0);
+        return done ? -1 : 0;
+    });
+    if (batched == -1) return;
+    for (int32_t i = 0; i < k; ++i) m_a4lh(a, ra, cs[i], rc);
 }
 
 void m_a4dh(int32_t a, int32_t ra, int32_t c, int32_t rc) {

@@ -205,5 +205,97 @@ TEST_F(RecordTest, AChainThatDoesNotFollowRefusesANewMember)
     EXPECT_EQ(fresh, next) << "the refused member's cell is free again";
 }
 
+// An owner's data-side chain (word 3) with `old` members, and `fresh`
+// records of type ten long enough for their triple at word 5, in no chain.
+struct ChainTwin {
+    int32_t owner = 0;
+    Ids members, fresh;
+};
+
+class ChainBatchTest : public RecordTest {
+protected:
+    ChainTwin makeChain(int32_t old, int32_t fresh)
+    {
+        ChainTwin t;
+        t.owner = make(10);
+        m_a4pdsz(t.owner, 4);
+        for (int32_t i = 0; i < old; ++i) {
+            t.members.push_back(make(10));
+            m_a4lh(t.owner, 3, t.members.back(), 5);
+        }
+        for (int32_t i = 0; i < fresh; ++i) {
+            t.fresh.push_back(make(10));
+            m_a4pdsz(t.fresh.back(), 8);
+        }
+        return t;
+    }
+    // Every word of the owner and its records, t's ids in the data words
+    // (where the links are) written as as's.
+    static std::vector<Ids> state(const ChainTwin& t, const ChainTwin& as)
+    {
+        Ids from{t.owner}, to{as.owner};
+        from.insert(from.end(), t.members.begin(), t.members.end());
+        from.insert(from.end(), t.fresh.begin(), t.fresh.end());
+        to.insert(to.end(), as.members.begin(), as.members.end());
+        to.insert(to.end(), as.fresh.begin(), as.fresh.end());
+        std::vector<Ids> out;
+        for (const int32_t r : from) {
+            Ids w = whole(r);
+            for (size_t k = size_t(w.at(2) / 4); k < w.size(); ++k) {
+                const int32_t x = w[k] < 0 ? -w[k] : w[k];
+                for (size_t i = 0; i < from.size(); ++i)
+                    if (x == from[i]) {
+                        w[k] = w[k] < 0 ? -to[i] : to[i];
+                        break;
+                    }
+            }
+            out.push_back(w);
+        }
+        return out;
+    }
+};
+
+TEST_F(ChainBatchTest, FreshMembersJoinTogetherAsTheyWouldOneByOne)
+{
+    struct Case {
+        int32_t old, fresh, linkMode;
+    };
+    // An empty chain, one member (the first is also the last), several;
+    // and the partner search of link mode 2.
+    for (const Case c : {Case{0, 2, 1}, Case{0, 5, 1}, Case{1, 3, 1}, Case{3, 4, 1}, Case{3, 1, 1}, Case{2, 3, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.old << " old, " << c.fresh << " fresh, link mode " << c.linkMode);
+        m_a4smod(0, c.linkMode);
+        const ChainTwin one = makeChain(c.old, c.fresh), all = makeChain(c.old, c.fresh);
+        for (const int32_t m : one.fresh) m_a4lh(one.owner, 3, m, 5);
+        m_a4lhn(all.owner, 3, all.fresh.data(), int32_t(all.fresh.size()), 5);
+        EXPECT_EQ(state(all, one), state(one, one));
+        m_a4smod(0, 1);
+    }
+}
+
+TEST_F(ChainBatchTest, MembersTheBatchCannotTakeAreLinkedOneByOne)
+{
+    struct Case {
+        const char* name;
+        void (*spoil)(ChainTwin& t);
+    };
+    const Case cases[] = {
+        // Already in the chain: a second insert leaves it as it is.
+        {"member twice", [](ChainTwin& t) { t.fresh.push_back(t.fresh.front()); }},
+        {"already a member", [](ChainTwin& t) { t.fresh.insert(t.fresh.begin() + 1, t.members.front()); }},
+        // Too short for its triple: the insert lengthens it.
+        {"short", [](ChainTwin& t) { m_a4pdsz(t.fresh[1], 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChainTwin one = makeChain(2, 3), all = makeChain(2, 3);
+        c.spoil(one);
+        c.spoil(all);
+        for (const int32_t m : one.fresh) m_a4lh(one.owner, 3, m, 5);
+        m_a4lhn(all.owner, 3, all.fresh.data(), int32_t(all.fresh.size()), 5);
+        EXPECT_EQ(state(all, one), state(one, one));
+    }
+}
+
 }  // namespace
 }  // namespace recordtest

@@ -115,5 +115,22 @@ using StreamWordWriter = int32_t (*)(int32_t cell, int32_t pos, int32_t n, const
                                      int32_t* nextPos);
 void setStreamWordWriter(StreamWordWriter writer);
 
+// While one lives, the new composites a7WriteFigure writes are linked into
+// their system's chain when it ends (or at flush), in the order written and
+// as one-by-one links leave the chain, but with each of its words written
+// once. The holder reads no written figure's system link before then; one
+// made while another lives links the other's figures first.
+class KV_EXPORT SystemLinksDeferred {
+public:
+    SystemLinksDeferred();
+    ~SystemLinksDeferred();
+    SystemLinksDeferred(const SystemLinksDeferred&) = delete;
+    SystemLinksDeferred& operator=(const SystemLinksDeferred&) = delete;
+    void flush();
+
+private:
+    SystemLinksDeferred* outer_;
+};
+
 }  // namespace kv::db
 #endif

@@ -11,6 +11,7 @@
 //    position goes through the record's own positions.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "db/coordsys.h"
@@ -21,6 +22,8 @@
 #include "db/streamcheck.h"
 #include "db/transform.h"
 #include "hlwa4/cell.h"
+#include "hlwa4/database.h"
+#include "hlwa4/relation.h"
 #include "hlwaz/status.h"
 #include "records_internal.h"
 #include "storedform_internal.h"
@@ -39,6 +42,33 @@ struct LastWrite {
 LastWrite gLast;
 
 StreamWordWriter gWriter = m_a2pn2;
+
+// The links SystemLinksDeferred holds back: (system, figure) in the order
+// written, in the database current when they were written.
+struct HeldLinks {
+    SystemLinksDeferred* holder = nullptr;
+    int32_t database = 0;
+    std::vector<std::pair<int32_t, int32_t>> links;
+};
+HeldLinks gHeld;
+
+int32_t currentDatabase()
+{
+    int32_t db = 0;
+    m_a2qvcb(&db);
+    return db;
+}
+
+void linkToSystem(int32_t system, int32_t figure)
+{
+    // Links in another database go on at once: no chain is in both.
+    if (gHeld.holder != nullptr && (gHeld.links.empty() || gHeld.database == currentDatabase())) {
+        if (gHeld.links.empty()) gHeld.database = currentDatabase();
+        gHeld.links.emplace_back(system, figure);
+        return;
+    }
+    m_a4lh(system, 5, figure, 1);
+}
 
 // The record's own words in use (header word 2 / 4).
 int32_t recordWords(int32_t id) { return m_a4gc(id, 2) / 4; }
@@ -132,7 +162,7 @@ int32_t writeComposite(int32_t* figure, double* stream, int32_t n, int32_t* posi
         }
         m_a4pci1(id, 1);
         m_a4pci2(id, flat ? EC::Composite + EC::Plane2D : EC::Composite);
-        if (settings.target > 1 && m_a4gd(id, 1) == 0) m_a4lh(settings.target, 5, id, 1);
+        if (settings.target > 1 && m_a4gd(id, 1) == 0) linkToSystem(settings.target, id);
         m_a4pci3(id, pushes + 1);
         m_a4bpsz(id, newPosition);
         *figure = id;
@@ -160,6 +190,40 @@ int32_t writeComposite(int32_t* figure, double* stream, int32_t n, int32_t* posi
 }  // namespace
 
 void setStreamWordWriter(StreamWordWriter writer) { gWriter = writer ? writer : m_a2pn2; }
+
+SystemLinksDeferred::SystemLinksDeferred() : outer_(gHeld.holder)
+{
+    if (outer_ != nullptr) outer_->flush();
+    gHeld.holder = this;
+}
+
+SystemLinksDeferred::~SystemLinksDeferred()
+{
+    flush();
+    gHeld.holder = outer_;
+}
+
+void SystemLinksDeferred::flush()
+{
+    if (gHeld.links.empty()) return;
+    std::vector<std::pair<int32_t, int32_t>> links;
+    links.swap(gHeld.links);
+    const int32_t home = currentDatabase();
+    int32_t previous = 0;
+    if (home != gHeld.database) m_a2xvcb(gHeld.database, &previous);
+    std::vector<int32_t> run;
+    for (size_t i = 0; i < links.size();) {
+        size_t end = i;
+        run.clear();
+        while (end < links.size() && links[end].first == links[i].first) run.push_back(links[end++].second);
+        m_a4lhn(links[i].first, 5, run.data(), static_cast<int32_t>(run.size()), 1);
+        i = end;
+    }
+    if (home != gHeld.database) m_a2xvcb(home, &previous);
+    // The buffer is kept for the next holder.
+    links.clear();
+    if (gHeld.links.empty()) gHeld.links.swap(links);
+}
 
 }  // namespace kv::db
 

@@ -9,10 +9,12 @@
 #include "../src/edits/edits_internal.h"
 #include "db/delete.h"
 #include "db/figurewrite.h"
+#include "hlwa4/cell.h"
 #include "hlwa4/record.h"
 #include "shape/cut.h"
 #include "edits_fixture.h"
 #include "shape/edits.h"
+#include "shell/undo.h"
 
 namespace boxsplit_test {
 
@@ -211,6 +213,90 @@ TEST_F(BoxSplit, PiecesAreFiledUnderCopiesOfTheOldEntryOrRefusedOneByOne)
     EXPECT_EQ(m_a4vc(d), 1);  // left as it was
     int32_t key = d;
     b4DeleteTree(&key, 1);
+}
+
+// Every record of the drawing up to `last`, word for word as the cell
+// layer holds it (an empty list for a free id).
+std::vector<std::vector<int32_t>> records(int32_t last)
+{
+    std::vector<std::vector<int32_t>> out;
+    for (int32_t r = 1; r <= last; ++r) {
+        std::vector<int32_t> w;
+        if (m_a4vc(r) == 1) {
+            int32_t head[3] = {}, got = 0;
+            m_a2getn(r, 1, 3, head, &got);
+            w.assign(static_cast<size_t>(std::max(3, (head[1] + 3) / 4)), 0);
+            m_a2getn(r, 1, static_cast<int32_t>(w.size()), w.data(), &got);
+            w.resize(static_cast<size_t>(std::max(got, 0)));
+        }
+        out.push_back(std::move(w));
+    }
+    return out;
+}
+
+// The writer the split takes when a test puts its own in: the pieces are
+// then linked into their system one by one, as each is written.
+int32_t writeAlone(int32_t* figure, double* stream, int32_t n, int32_t* position)
+{
+    return a7WriteFigure(figure, stream, n, position);
+}
+
+// The pieces of a split join their system's chain together; the records
+// of the drawing end word for word as when each piece joins it as it is
+// written, and the undo step gives every record back. Both splits run on
+// one drawing, the second after the first's undo: the records the second
+// makes take other ids, in the same order, and are compared as the first's.
+TEST_F(BoxSplit, PiecesFiledTogetherLeaveTheRecordsAsFiledOneByOne)
+{
+    std::vector<int32_t> figures;
+    for (int k = 0; k < 4; ++k) {
+        figures.push_back(file(StreamBuilder().seg(0, 2.0 * k + 1, 10, 2.0 * k + 1).build()));
+        figures.push_back(file(StreamBuilder().seg(2.0 * k + 1, 0, 2.0 * k + 1, 10).build()));
+    }
+    // Room above the last record for everything both splits make.
+    const int32_t last = *std::max_element(figures.begin(), figures.end()) + 2000;
+    const auto before = records(last);
+    const auto splitWith = [&](kv::shape::cut::FigureWriter writer) {
+        kv::shape::cut::setFigureWriterForTest(writer);
+        undo_begin("split");
+        EXPECT_EQ(split(kAll, figures), 0);
+        undo_end_plain();
+        kv::shape::cut::setFigureWriterForTest(nullptr);
+        EXPECT_EQ(cellFigures().size(), 40u);  // each segment in five
+        auto after = records(last);
+        EXPECT_EQ(undo_back(1), 0);
+        EXPECT_EQ(records(last), before);
+        EXPECT_EQ(cellFigures(), figures);
+        return after;
+    };
+    const auto alone = splitWith(writeAlone);
+    const auto together = splitWith(nullptr);
+    // The ids made by each, in the order of their ids.
+    const auto made = [&](const std::vector<std::vector<int32_t>>& after) {
+        std::vector<int32_t> ids;
+        for (size_t r = 0; r < after.size(); ++r)
+            if (before[r].empty() && !after[r].empty()) ids.push_back(static_cast<int32_t>(r + 1));
+        return ids;
+    };
+    const std::vector<int32_t> first = made(alone), second = made(together);
+    ASSERT_EQ(first.size(), second.size());
+    ASSERT_GT(first.size(), 40u);
+    std::vector<int32_t> asFirst(static_cast<size_t>(last) + 1, 0);
+    for (size_t i = 0; i < first.size(); ++i) asFirst[static_cast<size_t>(second[i])] = first[i];
+    std::vector<std::vector<int32_t>> renamed(alone.size());
+    for (size_t r = 0; r < together.size(); ++r) {
+        std::vector<int32_t> w = together[r];
+        for (size_t k = 3; k < w.size(); ++k) {
+            const int64_t x = w[k] < 0 ? -int64_t{w[k]} : w[k];
+            if (x > 0 && x <= last && asFirst[static_cast<size_t>(x)] != 0)
+                w[k] = w[k] < 0 ? -asFirst[static_cast<size_t>(x)] : asFirst[static_cast<size_t>(x)];
+        }
+        const int32_t mapped = asFirst[r + 1];
+        // A free id of the second split is no record: it takes no place.
+        if (mapped != 0) renamed[static_cast<size_t>(mapped - 1)] = std::move(w);
+        else if (!w.empty()) renamed[r] = std::move(w);
+    }
+    for (size_t r = 0; r < alone.size(); ++r) EXPECT_EQ(renamed[r], alone[r]) << "record " << r + 1;
 }
 
 }  // namespace boxsplit_test

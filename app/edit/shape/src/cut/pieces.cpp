@@ -2,10 +2,12 @@
 // figure that is the old one with its curve replaced by the piece.
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "cut_internal.h"
 #include "db/delete.h"
+#include "db/figurewrite.h"
 #include "db/stream.h"
 #include "shape/cut.h"
 
@@ -72,11 +74,15 @@ public:
         WrittenScratch& shared = writtenScratch();
         scratch_ = shared.busy ? &own_ : &shared;
         scratch_->busy = true;
+        // The pieces join their system's chain together: each of its words
+        // written once, not once a piece.
+        if (figureWriter() == a7WriteFigure) links_.emplace();
         if (scratch_->work.size() < static_cast<size_t>(room_)) scratch_->work.resize(static_cast<size_t>(room_));
         std::memcpy(scratch_->work.data(), stream, sizeof(double) * static_cast<size_t>(length));
     }
     ~Written()
     {
+        links_.reset();
         if (!kept_ && count_ > 0) b4DeleteTree(ids_, count_);
         scratch_->busy = false;
     }
@@ -99,6 +105,7 @@ public:
     }
     int32_t keep()
     {
+        links_.reset();
         kept_ = true;
         return count_;
     }
@@ -108,6 +115,7 @@ private:
     int32_t room_;
     WrittenScratch own_;
     WrittenScratch* scratch_ = nullptr;
+    std::optional<kv::db::SystemLinksDeferred> links_;
     int32_t length_;
     int32_t* ids_;
     int32_t capacity_;
