@@ -29,5 +29,10 @@ namespace kvview {
 
 // Tests: the exclusion list's work buffer is refused.
 void rectQueryRefuseBuffer(bool refuse);
+// Tests: a query taking in most of its window's view walks every record
+// (the default) or, off, asks the indexes as a smaller one does.
+void rectQueryScanWhole(bool on);
+// Tests: the queries that walked every record since the process began.
+int64_t rectQueryScans();
 
 }  // namespace kvview
