@@ -285,6 +285,24 @@ protected:
             EXPECT_EQ(scanned.owners, indexed.owners);
             EXPECT_EQ(scanned.flags, indexed.flags);
             EXPECT_EQ(scanned.entries, indexed.entries);
+            if (c.rects.size() != 4 || c.capacity < 100) continue;
+            // The query of a rectangle taking this one in, its records that
+            // meet this one kept: this one's answer.
+            const Result wide = query(w, {-100, -100, 2100, 200}, c.excl, 200);
+            Result kept{};
+            for (int32_t i = 0; i < wide.n; ++i) {
+                const int32_t* rec = &wide.entries[size_t(i) * 11];
+                if (!kvview::rectQueryMeets(w, rec, c.rects.data())) continue;
+                kept.keys.push_back(rec[0]);
+                kept.owners.push_back(wide.owners[size_t(i)]);
+                kept.flags.push_back(wide.flags[size_t(i)]);
+                kept.entries.insert(kept.entries.end(), rec, rec + 11);
+            }
+            EXPECT_EQ(kept.keys, indexed.keys) << "filtered " << c.rects[0];
+            EXPECT_EQ(kept.owners, indexed.owners);
+            EXPECT_EQ(kept.flags, indexed.flags);
+            EXPECT_EQ(kept.entries, std::vector<int32_t>(indexed.entries.begin(),
+                                                         indexed.entries.begin() + 11 * std::ptrdiff_t(indexed.n)));
         }
     }
     // Records 700.. of a key set in a row along x (from x0, 60 apart), every

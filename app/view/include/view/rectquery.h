@@ -34,5 +34,9 @@ void rectQueryRefuseBuffer(bool refuse);
 void rectQueryScanWhole(bool on);
 // Tests: the queries that walked every record since the process began.
 int64_t rectQueryScans();
+// Whether a record aoqdpr gave for window w meets rect (x0, y0, x1, y1,
+// touching counts) as the query's own test of it does: a query of rect
+// gives exactly the records of a wider one that meet it, in their order.
+bool rectQueryMeets(int32_t w, const int32_t* rec, const float* rect);
 
 }  // namespace kvview

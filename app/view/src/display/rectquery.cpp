@@ -383,6 +383,15 @@ namespace kvview {
 
 void rectQueryRefuseBuffer(bool refuse) { refuseBuffer = refuse; }
 void rectQueryScanWhole(bool on) { scanWhole = on; }
+
+bool rectQueryMeets(int32_t w, const int32_t* rec, const float* rect)
+{
+    // The box words each path tests: a 2D index's records hold their view
+    // box in words 1-4, the buffer's and the projected ones in 1-2, 4-5.
+    const bool twoDIndex = !(w != 0 && BoxCacheWindow == w) && is2d(w);
+    return twoDIndex ? meets(rect, 4, asFloat(rec[1]), asFloat(rec[2]), asFloat(rec[3]), asFloat(rec[4]))
+                     : meets(rect, 4, asFloat(rec[1]), asFloat(rec[2]), asFloat(rec[4]), asFloat(rec[5]));
+}
 int64_t rectQueryScans() { return scans; }
 
 }  // namespace kvview
