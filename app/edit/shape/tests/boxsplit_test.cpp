@@ -10,6 +10,7 @@
 #include "db/delete.h"
 #include "db/figurewrite.h"
 #include "hlwa4/cell.h"
+#include "hlwa4/journal.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "shape/cut.h"
@@ -268,10 +269,14 @@ TEST_F(BoxSplit, PiecesFiledTogetherLeaveTheRecordsAsFiledOneByOne)
     // Room above the last record for everything both splits make.
     const int32_t last = *std::max_element(figures.begin(), figures.end()) + 2000;
     const auto before = records(last);
+    std::vector<int32_t> journalWords;
     const auto splitWith = [&](kv::shape::cut::FigureWriter writer) {
         kv::shape::cut::setFigureWriterForTest(writer);
         undo_begin("split");
         EXPECT_EQ(split(kAll, figures), 0);
+        int32_t words = -1;
+        EXPECT_EQ(m_a2urdsiz(&words), 0);
+        journalWords.push_back(words);
         undo_end_plain();
         kv::shape::cut::setFigureWriterForTest(nullptr);
         EXPECT_EQ(cellFigures().size(), 40u);  // each segment in five
@@ -283,6 +288,10 @@ TEST_F(BoxSplit, PiecesFiledTogetherLeaveTheRecordsAsFiledOneByOne)
     };
     const auto alone = splitWith(writeAlone);
     const auto together = splitWith(nullptr);
+    // The step's journal holds as many words either way.
+    ASSERT_EQ(journalWords.size(), 2u);
+    EXPECT_GT(journalWords[0], 0);
+    EXPECT_EQ(journalWords[1], journalWords[0]);
     // The ids made by each, in the order of their ids.
     const auto made = [&](const std::vector<std::vector<int32_t>>& after) {
         std::vector<int32_t> ids;
