@@ -284,6 +284,11 @@ TEST_F(BoxSplit, PiecesFiledTogetherLeaveTheRecordsAsFiledOneByOne)
         EXPECT_EQ(undo_back(1), 0);
         EXPECT_EQ(records(last), before);
         EXPECT_EQ(cellFigures(), figures);
+        // Redone, the split's records come back as it left them.
+        EXPECT_EQ(undo_forward(1), 0);
+        EXPECT_EQ(records(last), after);
+        EXPECT_EQ(undo_back(1), 0);
+        EXPECT_EQ(records(last), before);
         return after;
     };
     const auto alone = splitWith(writeAlone);
