@@ -351,30 +351,37 @@ TEST_F(Erase, DamageRepaintOverManyRecordsAsksAFewTimesAndLeavesTheKeysGivenOut)
     EXPECT_EQ(calledLists(), (std::vector<std::string>{"glCallList(701)", "glCallList(700)"}));
 }
 
-// A repaint of most of a window with few records outside the box paints its
-// back whole with the scissor test off (the driver's fast clear) and asks
-// for the records of all the view after those of the box; a repaint of a
-// small part, of most of a window with a clip rectangle, or of most of one
-// whose box holds many records, clears and draws its box alone.
+// A repaint of most of a window paints its back whole with the scissor test
+// off (the driver's fast clear) when none of the view's records lies outside
+// the box, or few do (guessed from the box's share); it asks for the records
+// of the box and of the view in one query. A repaint of a small part, of
+// most of a window with a clip rectangle, or of most of one whose box holds
+// many records and others lie outside it, clears and draws its box alone.
 TEST_F(Erase, DamageRepaintOfMostOfTheWindowPaintsItWhole)
 {
     ASSERT_EQ(make(1, 1), 0);
     compile(1, 700);
+    compile(1, 701);
     static std::vector<std::array<float, 4>> asked;
     asked.clear();
     ViewServices s = awViewServices();
     kv::view::HighlightHooks highlight{};
+    // The records meeting the rectangle, in their order.
     highlight.aoqdpr = [](int32_t, const float* box, int32_t, const int32_t*, int32_t, int32_t* recs, int32_t* wins,
                           int32_t* flags, int32_t capacity, int32_t* n) -> int32_t {
         asked.push_back({box[0], box[1], box[2], box[3]});
-        const int32_t all = static_cast<int32_t>(log().collected.size());
-        *n = std::min(all, capacity);
-        for (int32_t i = 0; i < *n; ++i) {
-            std::copy_n(log().collected[static_cast<size_t>(i)].begin(), 11, recs + 11 * i);
-            wins[i] = 1;
-            flags[i] = 3;
+        *n = 0;
+        for (const auto& r : log().collected) {
+            float b[6];
+            std::memcpy(b, &r[1], sizeof b);
+            if (b[0] > box[2] || b[1] > box[3] || b[3] < box[0] || b[4] < box[1]) continue;
+            if (*n == capacity) return 1;
+            std::copy_n(r.begin(), 11, recs + 11 * *n);
+            wins[*n] = 1;
+            flags[*n] = 3;
+            ++*n;
         }
-        return all > capacity ? 1 : 0;
+        return 0;
     };
     kv::view::setHighlightHooks(&highlight);
     awSetViewServices(&s);
@@ -399,22 +406,28 @@ TEST_F(Erase, DamageRepaintOfMostOfTheWindowPaintsItWhole)
         return outer[0] <= inner[0] && outer[1] <= inner[1] && outer[2] >= inner[2] && outer[3] >= inner[3];
     };
     const float whole[4] = {x0, y0, x0 + w, y0 + h};
+    const float most[4] = {x0 + w / 20, y0 + h / 20, x0 + w - w / 20, y0 + h - h / 20};
+    const float middle[4] = {x0 + w / 3, y0 + h / 3, x0 + 2 * w / 3, y0 + 2 * h / 3};
+    // Records of 700 at the view's middle, of 701 in its corner outside both boxes.
+    const float cx = x0 + w / 2, cy = y0 + h / 2;
     struct Case {
-        float box[4];
+        const float* box;
         bool clip;
-        int32_t records;
+        int32_t inside, outside;
         bool paintedWhole;
     };
     const Case cases[] = {
-        {{x0 + w / 20, y0 + h / 20, x0 + w - w / 20, y0 + h - h / 20}, false, 1, true},
-        {{x0 + w / 3, y0 + h / 3, x0 + 2 * w / 3, y0 + 2 * h / 3}, false, 1, false},
-        {{x0 + w / 20, y0 + h / 20, x0 + w - w / 20, y0 + h - h / 20}, true, 1, false},
-        {{x0 + w / 20, y0 + h / 20, x0 + w - w / 20, y0 + h - h / 20}, false, 1000, false},
+        {most, false, 1, 0, true},    {middle, false, 1, 0, false}, {most, true, 1, 0, false},
+        {most, false, 900, 0, true},  // none outside: the whole view's records are the box's
+        {most, false, 900, 1, false}, {most, false, 1, 1, true},  // few in the box: the one outside is drawn too
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "box " << c.box[0] << " " << c.box[1] << " " << c.box[2] << " " << c.box[3]
-                                        << (c.clip ? " clipped, " : ", ") << c.records << " records");
-        log().collected.assign(static_cast<size_t>(c.records), record(700, 0, 0, 1, 1));
+                                        << (c.clip ? " clipped, " : ", ") << c.inside << " + " << c.outside
+                                        << " records");
+        log().collected.assign(static_cast<size_t>(c.inside), record(700, cx, cy, cx + 1, cy + 1));
+        for (int32_t i = 0; i < c.outside; ++i)
+            log().collected.push_back(record(701, x0 + w / 100, y0 + h / 100, x0 + w / 50, y0 + h / 50));
         auto& t = kv::view::table();
         const int32_t savedMode = t.clipMode[0];
         const auto savedRect = t.clipRect[0];
@@ -422,40 +435,46 @@ TEST_F(Erase, DamageRepaintOfMostOfTheWindowPaintsItWhole)
             t.clipMode[0] = 1;
             t.clipRect[0] = {whole[0], whole[1], whole[2], whole[3]};
         }
+        // The window's last whole repaint unknown: no count of it to go by.
+        kvview::dropWholeCounts();
         asked.clear();
         GlRecording rec;
         ASSERT_EQ(aopstb(1, c.box, 4, nullptr, 0), 0);
         t.clipMode[0] = savedMode;
         t.clipRect[0] = savedRect;
         EXPECT_EQ(scissoredClear(*rec), !c.paintedWhole) << rec->log();
-        ASSERT_FALSE(asked.empty());
-        EXPECT_EQ(holds(asked.back(), whole), c.paintedWhole);
-        EXPECT_TRUE(holds(asked.back(), c.box));
-        // The box's records are asked for once.
-        EXPECT_EQ(std::count(asked.begin(), asked.end(), std::array<float, 4>{c.box[0], c.box[1], c.box[2], c.box[3]}),
-                  1);
-        EXPECT_EQ(count(calledLists(), "glCallList(700)"), c.records);
+        // One query of the box, or of the box and the view together when the
+        // box is most of the window.
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(holds(asked[0], whole), c.box == most && !c.clip);
+        EXPECT_TRUE(holds(asked[0], c.box));
+        EXPECT_EQ(count(calledLists(), "glCallList(700)"), c.inside);
+        EXPECT_EQ(count(calledLists(), "glCallList(701)"), c.paintedWhole ? c.outside : 0);
     }
     // The window's whole records are asked for first when its last whole
-    // repaint drew few enough (the last above drew 1,000): then a repaint
+    // repaint drew few enough (the last above drew 2): then a repaint
     // painted whole asks for nothing else, and one with many records asks
-    // for the box's too, and paints the box.
+    // for the box's too and paints the box; after it the
+    // box and the view are asked for together again (901 records).
     const struct {
-        int32_t records;
-        bool wholeFirst, paintedWhole;
+        int32_t inside, outside;
+        bool paintedWhole;
         size_t asks;
-    } again[] = {{1, false, true, 2}, {1, true, true, 1}, {1000, true, false, 2}, {1000, false, false, 1}};
+    } again[] = {{1, 0, true, 1}, {900, 1, false, 2}, {900, 1, false, 1}, {1, 0, true, 1}};
     for (const auto& a : again) {
-        SCOPED_TRACE(testing::Message() << "again, " << a.records << " records");
-        log().collected.assign(static_cast<size_t>(a.records), record(700, 0, 0, 1, 1));
+        SCOPED_TRACE(testing::Message() << "again, " << a.inside << " + " << a.outside << " records");
+        log().collected.assign(static_cast<size_t>(a.inside), record(700, cx, cy, cx + 1, cy + 1));
+        for (int32_t i = 0; i < a.outside; ++i)
+            log().collected.push_back(record(701, x0 + w / 100, y0 + h / 100, x0 + w / 50, y0 + h / 50));
         asked.clear();
         GlRecording rec;
-        ASSERT_EQ(aopstb(1, cases[0].box, 4, nullptr, 0), 0);
+        ASSERT_EQ(aopstb(1, most, 4, nullptr, 0), 0);
         EXPECT_EQ(scissoredClear(*rec), !a.paintedWhole) << rec->log();
         ASSERT_EQ(asked.size(), a.asks);
-        EXPECT_EQ(holds(asked.front(), whole), a.wholeFirst);
-        EXPECT_EQ(holds(asked.back(), whole), a.paintedWhole);
-        EXPECT_EQ(count(calledLists(), "glCallList(700)"), a.records);
+        EXPECT_TRUE(holds(asked.front(), whole));
+        EXPECT_EQ(holds(asked.back(), whole), a.asks == 1);
+        EXPECT_EQ(count(calledLists(), "glCallList(700)"), a.inside);
+        EXPECT_EQ(count(calledLists(), "glCallList(701)"), a.paintedWhole ? a.outside : 0);
     }
 }
 

@@ -241,6 +241,141 @@ TEST_F(RectQuery, CachePathLeavesPseudoEntriesOut)
     EXPECT_TRUE(query(2, {5, 5, 6, 6}).keys.empty());
 }
 
+// A rectangle taking in most of the window's view walks every record, with
+// the answer the indexes give: the same records, words, owners and flags in
+// the same order (also when the output fills), for the index of a 2D and of
+// a 3D window and for the box buffer with an entry filed since its fill.
+class RectQueryScan : public RectQuery {
+protected:
+    void TearDown() override
+    {
+        kvview::rectQueryScanWhole(true);
+        RectQuery::TearDown();
+    }
+    // Every query of the table answered as by the indexes; scanned: those
+    // taking in most of the view (the extents 0..2000 x 0..100).
+    static void sameAnswers(int32_t w)
+    {
+        struct Case {
+            std::vector<float> rects;
+            std::vector<int32_t> excl;
+            int32_t capacity;
+            bool scanned;
+        };
+        const Case cases[] = {
+            {{-50, -50, 2050, 150}, {}, 100, true},                     // the whole view and past it
+            {{0, 0, 1000, 100}, {}, 100, true},                         // half of it, edges touching
+            {{300, 20, 1900, 80}, {}, 100, false},                      // under half
+            {{1200, 0, 1300, 10, -10, -10, 2010, 110}, {}, 100, true},  // the second rectangle
+            {{-50, -50, 2050, 150}, {703, 726, 741, 9999}, 100, true},  // keys left out
+            {{-50, -50, 2050, 150}, {}, 7, true},                       // the output fills
+            {{940, 30, 1000, 70}, {}, 100, false},
+        };
+        for (const Case& c : cases) {
+            kvview::rectQueryScanWhole(false);
+            const Result indexed = query(w, c.rects, c.excl, c.capacity);
+            kvview::rectQueryScanWhole(true);
+            const int64_t before = kvview::rectQueryScans();
+            const Result scanned = query(w, c.rects, c.excl, c.capacity);
+            EXPECT_EQ(kvview::rectQueryScans() - before, c.scanned ? 1 : 0) << c.rects[0] << " " << c.rects[2];
+            EXPECT_GT(indexed.n, 0) << c.rects[0];
+            EXPECT_EQ(scanned.status, indexed.status) << c.rects[0];
+            EXPECT_EQ(scanned.n, indexed.n) << c.rects[0] << " " << c.capacity;
+            EXPECT_EQ(scanned.keys, indexed.keys) << c.rects[0] << " " << c.excl.size();
+            EXPECT_EQ(scanned.owners, indexed.owners);
+            EXPECT_EQ(scanned.flags, indexed.flags);
+            EXPECT_EQ(scanned.entries, indexed.entries);
+            if (c.rects.size() != 4 || c.capacity < 100) continue;
+            // The query of a rectangle taking this one in, its records that
+            // meet this one kept: this one's answer.
+            const Result wide = query(w, {-100, -100, 2100, 200}, c.excl, 200);
+            Result kept{};
+            for (int32_t i = 0; i < wide.n; ++i) {
+                const int32_t* rec = &wide.entries[size_t(i) * 11];
+                if (!kvview::rectQueryMeets(w, rec, c.rects.data())) continue;
+                kept.keys.push_back(rec[0]);
+                kept.owners.push_back(wide.owners[size_t(i)]);
+                kept.flags.push_back(wide.flags[size_t(i)]);
+                kept.entries.insert(kept.entries.end(), rec, rec + 11);
+            }
+            EXPECT_EQ(kept.keys, indexed.keys) << "filtered " << c.rects[0];
+            EXPECT_EQ(kept.owners, indexed.owners);
+            EXPECT_EQ(kept.flags, indexed.flags);
+            EXPECT_EQ(kept.entries, std::vector<int32_t>(indexed.entries.begin(),
+                                                         indexed.entries.begin() + 11 * std::ptrdiff_t(indexed.n)));
+        }
+    }
+    // Records 700.. of a key set in a row along x (from x0, 60 apart), every
+    // seventh hidden; those of 740.. in a column at x 1950.
+    static std::vector<std::vector<int32_t>> row(int32_t first, int32_t count, float x0, bool twoD)
+    {
+        std::vector<std::vector<int32_t>> out;
+        for (int32_t i = 0; i < count; ++i) {
+            const float x = first >= 740 ? 950 : x0 + 60.0f * float(i), y = first >= 740 ? 5.0f * float(i) : 40;
+            const int32_t flags = i % 7 == 3 ? 0x80 : 0;
+            out.push_back(twoD ? record2d(first + i, x, y, x + 30, y + 20, flags)
+                               : record(first + i, x, y, x + 30, y + 20, flags));
+        }
+        return out;
+    }
+};
+
+TEST_F(RectQueryScan, TwoDimensionalIndex)
+{
+    window(1, 2);
+    enter(1, 500, row(700, 33, 0, true), 0.7f);
+    enter(1, 501, row(740, 12, 0, true), 0.2f);
+    enter(1, 502, {record2d(760, 0, 0, 2000, 100)}, 0.5f, true, 1);  // not drawn
+    sameAnswers(1);
+}
+
+TEST_F(RectQueryScan, ProjectedIndexInDepthOrder)
+{
+    seen().roots[0] = 3;
+    window(1, 3);
+    window(3, 3);
+    // Stored at 0..1000: the projection puts them at 1000..2000.
+    enter(1, 500, row(700, 17, -1000, false), 0.7f);
+    enter(1, 501, row(740, 12, 0, false), 0.2f);
+    enter(1, 503, row(720, 10, -400, false), 0.4f, false);  // shared through the root window
+    sameAnswers(1);
+}
+
+TEST_F(RectQueryScan, BoxBufferWithAnEntryFiledSinceTheFill)
+{
+    window(1, 3);
+    ASSERT_EQ(almalc(), 0);
+    // Directory at 401: keys -6, 500, 501 (flags 1), 502 sorted, then 503
+    // appended with one record; the records from 426 on.
+    const int32_t dir = 401;
+    int32_t pos = 426;
+    const std::vector<std::vector<int32_t>> sets[] = {row(780, 3, 0, false),
+                                                      row(700, 20, 0, false),
+                                                      row(760, 5, 0, false),
+                                                      row(740, 12, 0, false),
+                                                      {record(726, 1990, 0, 2000, 10)}};
+    const int32_t keys[] = {-6, 500, 501, 502, 503}, flags[] = {3, 3, 1, 3, 3};
+    for (size_t i = 0; i < std::size(sets); ++i) {
+        int32_t* d = aoBoxBuf + (dir - 1 + 5 * int32_t(i));
+        d[0] = keys[i];
+        d[1] = pos;
+        d[2] = flags[i];
+        d[3] = 0;
+        d[4] = int32_t(sets[i].size()) * 11;
+        for (const auto& r : sets[i]) {
+            std::memcpy(aoBoxBuf + (pos - 1), r.data(), 44);
+            pos += 11;
+        }
+    }
+    aoBoxCtl[1] = dir;
+    aoBoxCtl[2] = 20;
+    aoBoxCtl[3] = 25;
+    aoBoxCtl[4] = 426;
+    aoBoxCtl[5] = pos;
+    BoxCacheWindow = 1;
+    sameAnswers(1);
+}
+
 TEST_F(RectQuery, TempGroupBoxFallsBackToTheRootWindow)
 {
     seen().roots[0] = 3;

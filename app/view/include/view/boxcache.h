@@ -101,6 +101,10 @@ void boxCacheRefuseGrowth(bool refuse);
 // x0 or max y below y0 leave it out) keeps is among them; each caller still
 // tests the ones it is given. Answered by the buffer's spatial index.
 void boxCacheCandidates(const double* rect, std::vector<int32_t>* positions);
+// The positions of every record of the directory's entries, ascending, each
+// once: what boxCacheCandidates gives for a rectangle that takes them all
+// in, walked from the words without the index (nor a build of it).
+void boxCacheAllPositions(std::vector<int32_t>* positions);
 // The element pick's copy of window w's mode-0 fill, its directory first
 // with the positions counted from the copy's start (the pick reads its
 // entries from word 0); made again only when the buffer changed. 0; 1 when

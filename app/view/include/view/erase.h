@@ -75,6 +75,8 @@ bool damageRepaintCovers(int32_t w, const float* box);
 void highlightsLeftShown();
 // Forgets every window's save-under (the highlight lists reset).
 void dropHighlightUnders();
+// Tests: forgets how many records each window's last whole repaint drew.
+void dropWholeCounts();
 // Window w was drawn whole from its lists: until the drawing changes, the
 // highlights drawn there may keep what lies under them.
 void windowDrawnWhole(int32_t w);

@@ -29,5 +29,14 @@ namespace kvview {
 
 // Tests: the exclusion list's work buffer is refused.
 void rectQueryRefuseBuffer(bool refuse);
+// Tests: a query taking in most of its window's view walks every record
+// (the default) or, off, asks the indexes as a smaller one does.
+void rectQueryScanWhole(bool on);
+// Tests: the queries that walked every record since the process began.
+int64_t rectQueryScans();
+// Whether a record aoqdpr gave for window w meets rect (x0, y0, x1, y1,
+// touching counts) as the query's own test of it does: a query of rect
+// gives exactly the records of a wider one that meet it, in their order.
+bool rectQueryMeets(int32_t w, const int32_t* rec, const float* rect);
 
 }  // namespace kvview

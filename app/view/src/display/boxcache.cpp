@@ -992,6 +992,20 @@ void boxCacheCandidates(const double* rect, std::vector<int32_t>* positions)
     sortUnique(positions);
 }
 
+void boxCacheAllPositions(std::vector<int32_t>* positions)
+{
+    positions->clear();
+    if (!aoBoxBuf) return;
+    // The records buildIndex numbers, entry by entry.
+    const int32_t start = aoBoxCtl[1], words = aoBoxCtl[3], cap = aoBoxCtl[0];
+    for (int32_t d = start; d > 0 && d + 4 < start + words && d + 4 <= cap; d += 5) {
+        const int32_t pos = word(d + 1), n = word(d + 4);
+        if (pos < 1 || n < kRec) continue;
+        for (int32_t r = pos; r + kRec - 1 < pos + n && r + kRec - 1 <= cap; r += kRec) positions->push_back(r);
+    }
+    sortUnique(positions);
+}
+
 bool boxCacheSortedRanges(SortedEntryRanges* out)
 {
     *out = SortedEntryRanges{};

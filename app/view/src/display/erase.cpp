@@ -36,6 +36,7 @@
 #include "view/grid.h"
 #include "view/keyset.h"
 #include "view/projection.h"
+#include "view/rectquery.h"
 #include "view/services.h"
 #include "view/subview.h"
 #include "view/table.h"
@@ -373,6 +374,41 @@ bool paintsWhole(int32_t a, double share, int32_t n)
     return share >= 0.75 && n * (1 - share) / share <= area / 1000;
 }
 
+// The records of a query of a rectangle taking in box and whole (all)
+// split into those meeting box (into known) and those meeting whole (kept
+// in all), each in the query's order: what queries of each would give.
+// all->n when every record of whole meets box too, else -1.
+int32_t splitByBox(int32_t a, const float* box, const float* whole, Collected* all, Collected* known)
+{
+    const auto fit = [](Collected* c, int32_t n) {
+        if (c->recs.size() < static_cast<size_t>(n) * kRecWords) c->recs.resize(static_cast<size_t>(n) * kRecWords);
+        if (c->windows.size() < static_cast<size_t>(n)) c->windows.resize(static_cast<size_t>(n));
+        if (c->flags.size() < static_cast<size_t>(n)) c->flags.resize(static_cast<size_t>(n));
+    };
+    fit(known, all->n);
+    known->n = 0;
+    int32_t kept = 0;
+    bool outside = false;
+    const auto move = [](Collected* to, int32_t at, const Collected* from, int32_t i) {
+        std::copy_n(&from->recs[static_cast<size_t>(i) * kRecWords], kRecWords,
+                    &to->recs[static_cast<size_t>(at) * kRecWords]);
+        to->windows[static_cast<size_t>(at)] = from->windows[static_cast<size_t>(i)];
+        to->flags[static_cast<size_t>(at)] = from->flags[static_cast<size_t>(i)];
+    };
+    for (int32_t i = 0; i < all->n; ++i) {
+        const int32_t* rec = &all->recs[static_cast<size_t>(i) * kRecWords];
+        const bool inBox = kvview::rectQueryMeets(a, rec, box);
+        if (inBox) move(known, known->n++, all, i);
+        if (kvview::rectQueryMeets(a, rec, whole)) {
+            outside = outside || !inBox;
+            if (kept != i) move(all, kept, all, i);
+            ++kept;
+        }
+    }
+    all->n = kept;
+    return outside ? -1 : kept;
+}
+
 // Steps 3 to 9 of one rectangle in window a (a plain window or a sub-view).
 // known: the records of the box, collected already.
 bool paintBox(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, bool subView, int32_t* subMark,
@@ -686,6 +722,8 @@ void kvview::dropHighlightUnders()
     drawnWholeAt().fill(0);
 }
 
+void kvview::dropWholeCounts() { wholeHeld().fill(-1); }
+
 void kvview::windowDrawnWhole(int32_t w)
 {
     if (w >= 1 && w <= kMaxWindows) drawnWholeAt()[static_cast<size_t>(w)] = a2WriteStamp(0);
@@ -936,11 +974,32 @@ int32_t aopstb(int32_t a0, const float* boxes, int32_t nFloats, const int32_t* k
             if (!paintWhole) {
                 lent.emplace();
                 known = lent->get();
-                if (!collect(a0, B, keys, nKeys, known)) {
+                // A box over most of the window: one query of it and the
+                // window together gives the records of each (a query's
+                // order does not depend on its rectangle). When none of
+                // the window's lies outside the box, the window is painted
+                // whole with them: the same pixels in the box, and the
+                // driver's whole clear in place of a scissored one.
+                bool split = false;
+                if (!all && share >= 0.75) {
+                    const float both[4] = {std::min(B[0], whole[0]), std::min(B[1], whole[1]), std::max(B[2], whole[2]),
+                                           std::max(B[3], whole[3])};
+                    lentWhole.emplace();
+                    all = lentWhole->get();
+                    split = collect(a0, both, keys, nKeys, all);
+                    if (split) {
+                        held = splitByBox(a0, B, whole.data(), all, known);
+                        paintWhole = held >= 0;
+                        if (held < 0) held = all->n;
+                    } else {
+                        all = nullptr;
+                    }
+                }
+                if (!split && !collect(a0, B, keys, nKeys, known)) {
                     awScissor(0, nullptr);
                     return kv::fail(1);
                 }
-                paintWhole = paintsWhole(a0, share, known->n);
+                paintWhole = paintWhole || paintsWhole(a0, share, known->n);
                 if (paintWhole && !all) collectWhole();
             }
             if (paintWhole) {

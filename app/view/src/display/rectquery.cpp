@@ -9,6 +9,7 @@
 #include "view/rectquery.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -22,6 +23,7 @@
 #include "view/highlight.h"
 #include "view/keyset.h"
 #include "view/register.h"
+#include "view/table.h"
 #include "view/viewkind.h"
 #include "recwords.h"
 
@@ -29,6 +31,8 @@ namespace {
 
 constexpr int32_t kRec = 11;
 bool refuseBuffer = false;
+bool scanWhole = true;
+int64_t scans = 0;
 
 using kvview::asFloat;
 
@@ -72,6 +76,28 @@ bool is2d(int32_t w)
     int32_t opts[9] = {};
     awGetViewOptions(w, opts);
     return opts[1] == 2;
+}
+
+// Whether one of the rectangles takes in half of w's view or more (a
+// repaint of the window or of most of it). The records they meet are then
+// most of the window's: every record is walked and tested, in the order
+// the index gives its candidates, which costs less than asking the index,
+// and far less than building it again after an edit that changed many
+// records (a split).
+bool takesMostOfView(int32_t w, const float* rects, int32_t nRect)
+{
+    const int s = kv::view::slotOf(w);
+    if (!scanWhole || s < 0) return false;
+    const auto& e = kv::view::table().viewExtents[static_cast<size_t>(s)];
+    const double area = (e[2] - e[0]) * (e[3] - e[1]);
+    if (!(e[2] > e[0] && e[3] > e[1]) || !std::isfinite(area)) return false;
+    for (int32_t i = 0; i + 4 <= nRect; i += 4) {
+        const float* r = rects + i;
+        const double x = std::min<double>(r[2], e[2]) - std::max<double>(r[0], e[0]);
+        const double y = std::min<double>(r[3], e[3]) - std::max<double>(r[1], e[1]);
+        if (x > 0 && y > 0 && x * y >= area / 2) return true;
+    }
+    return false;
 }
 
 // The candidates of the rectangles from the index (their union),
@@ -139,7 +165,7 @@ private:
 };
 
 // Returns false when the output filled.
-bool cachePath(int32_t w, const float* rects, int32_t nRect, const std::vector<int32_t>& excl, Output& out)
+bool cachePath(int32_t w, const float* rects, int32_t nRect, const std::vector<int32_t>& excl, bool scan, Output& out)
 {
     if (!aoBoxBuf) return true;
     const int32_t start = aoBoxCtl[1], words = aoBoxCtl[3], end = aoBoxCtl[5], cap = aoBoxCtl[0];
@@ -148,8 +174,11 @@ bool cachePath(int32_t w, const float* rects, int32_t nRect, const std::vector<i
     CacheLists& lists = *scratch;
     // The buffer's index gives the records near any rectangle; each entry
     // takes its own, in order.
-    unionOf(
-        rects, nRect, [](const double* r, std::vector<int32_t>* c) { kvview::boxCacheCandidates(r, c); }, &lists.near);
+    if (scan) kvview::boxCacheAllPositions(&lists.near);
+    else
+        unionOf(
+            rects, nRect, [](const double* r, std::vector<int32_t>* c) { kvview::boxCacheCandidates(r, c); },
+            &lists.near);
     const std::vector<int32_t>& near = lists.near;
     // An entry's own tests; false when none of its records can come out.
     const int32_t bound = std::min(end, cap);
@@ -216,7 +245,7 @@ bool cachePath(int32_t w, const float* rects, int32_t nRect, const std::vector<i
     return true;
 }
 
-bool indexPath(int32_t w, const float* rects, int32_t nRect, const std::vector<int32_t>& excl, Output& out)
+bool indexPath(int32_t w, const float* rects, int32_t nRect, const std::vector<int32_t>& excl, bool scan, Output& out)
 {
     const KeySetNo ks = aoIdxWinSet(w);
     std::vector<int32_t> top;
@@ -232,7 +261,17 @@ bool indexPath(int32_t w, const float* rects, int32_t nRect, const std::vector<i
         const int32_t* e = &top[i * 5];
         if ((e[2] & 2) == 0 || e[0] == -2 || e[4] == 0) continue;
         recs.clear();
-        if (twoD) {
+        // The records tested: the candidates copied into recs, or a scan's
+        // every record of the set where they lie.
+        const std::vector<int32_t>* tested = &recs;
+        if (scan) {
+            // The set's records as the indexes hand them, all of them
+            // candidates (a set they cannot be read from is left out as
+            // the 2D index leaves it, and read as a plain one below).
+            tested = kvview::keySetRecordsShared(e[4]);
+            if (!tested && (twoD || !kvview::keySetRecords(e[4], &recs))) continue;
+            if (!tested) tested = &recs;
+        } else if (twoD) {
             // A 2D set's stored boxes are the view's: its index gives the
             // records near the rectangles.
             const int32_t* all = nullptr;
@@ -250,12 +289,12 @@ bool indexPath(int32_t w, const float* rects, int32_t nRect, const std::vector<i
         } else if (!kvview::keySetRecords(e[4], &recs)) {
             continue;
         }
-        if (recs.empty()) continue;
+        if (tested->empty()) continue;
         int32_t refs = 0;
         aoIdxCount(e[4], &refs);
         const int32_t owner = refs > 0 ? aoMasterFor(w, e[0]) : w;
-        for (size_t r = 0; r + kRec <= recs.size(); r += kRec) {
-            const int32_t* rec = &recs[r];
+        for (size_t r = 0; r + kRec <= tested->size(); r += kRec) {
+            const int32_t* rec = tested->data() + r;
             if ((rec[7] & 0x80) != 0) continue;
             float view[6] = {};
             int32_t copy[kRec] = {};
@@ -297,8 +336,10 @@ int32_t aoqdpr(int32_t w, const float* rects, int32_t nRect, const int32_t* excl
         std::sort(sorted.begin(), sorted.end());
     }
     Output out{entries, owners, flags, std::max(capacity, 0)};
-    const bool whole = w != 0 && BoxCacheWindow == w ? cachePath(w, rects, nRect, sorted, out)
-                                                      : indexPath(w, rects, nRect, sorted, out);
+    const bool scan = takesMostOfView(w, rects, nRect);
+    scans += scan ? 1 : 0;
+    const bool whole = w != 0 && BoxCacheWindow == w ? cachePath(w, rects, nRect, sorted, scan, out)
+                                                     : indexPath(w, rects, nRect, sorted, scan, out);
     *n = out.n;
     return whole ? 0 : kv::fail(1);
 }
@@ -341,5 +382,16 @@ void aoFreeDisplayBuffers(void)
 namespace kvview {
 
 void rectQueryRefuseBuffer(bool refuse) { refuseBuffer = refuse; }
+void rectQueryScanWhole(bool on) { scanWhole = on; }
+
+bool rectQueryMeets(int32_t w, const int32_t* rec, const float* rect)
+{
+    // The box words each path tests: a 2D index's records hold their view
+    // box in words 1-4, the buffer's and the projected ones in 1-2, 4-5.
+    const bool twoDIndex = !(w != 0 && BoxCacheWindow == w) && is2d(w);
+    return twoDIndex ? meets(rect, 4, asFloat(rec[1]), asFloat(rec[2]), asFloat(rec[3]), asFloat(rec[4]))
+                     : meets(rect, 4, asFloat(rec[1]), asFloat(rec[2]), asFloat(rec[4]), asFloat(rec[5]));
+}
+int64_t rectQueryScans() { return scans; }
 
 }  // namespace kvview
