@@ -370,6 +370,15 @@ void BM_Click(benchmark::State& state)
     // The first click after the filing fills the buffers and indexes the
     // later ones read (PickAfterChange times that fill); untimed.
     click();
+    // What one pick writes grows with the figures under the point (an
+    // elevation seen edge-on has them all on one line): its records.
+    int32_t records = 0;
+    {
+        const SnapStream* b = aqSnapBuffer();
+        SnapRecordView r;
+        for (int32_t at = 0; at < b->length; at += 1 + std::max(snapHigh(b->words[at]), 0))
+            records += aqReadSnapRecord(b->words, b->length, at, &r) == 0;
+    }
     if (state.range(2) == 1)
         for (int32_t i = 1; i < kPoints; ++i) click();
     missed = 0;
@@ -377,6 +386,14 @@ void BM_Click(benchmark::State& state)
     for (auto _ : state) click();
     b0SelClear();
     state.counters["missed"] = missed;
+    state.counters["records"] = records;
+    // The share of timed clicks that were the first on their point, whose
+    // pick read the figures under it afresh (the rest measured the shapes
+    // kept from then): it grows as the clicks slow, so a size's pick_us
+    // mixes the two in its own proportion.
+    const double timed = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["first_share"] =
+        state.range(2) == 1 ? 0.0 : std::min<double>(static_cast<double>(kPoints - 1), timed) / timed;
     const char* names[4] = {"pick_us", "clear_us", "add_us", "look_us"};
     for (size_t i = 0; i < steps.size(); ++i)
         state.counters[names[i]] = std::chrono::duration<double, std::micro>(steps[i]).count() /
