@@ -268,6 +268,47 @@ struct Pending {
     }
 };
 
+// The presence test of a window's run: aoIdxGet, or, when the run looks up
+// many keys of a set that takes them at once, the set's records read whole
+// once (a split's pieces take keys it may hold, below its bound; keys
+// ascend, so each lookup carries on from the last). Anything that writes
+// the set moves its generation, and the lookups go back to aoIdxGet.
+class SetLookups {
+public:
+    SetLookups(KeySetNo ks, int32_t looked)
+    {
+        int32_t held = 0;
+        aoIdxNext(ks, &held);
+        const int32_t* block = kvview::keySetBlock(ks);
+        if (looked <= 0 || !block || held <= 0 || int64_t{looked} * 8 < held || aoIdxBulkTest(ks) != 0) return;
+        const int32_t saved = azerr;
+        on_ = kvview::keySetRecords(ks, &records_) && records_.size() == size_t(held) * kRecWords;
+        for (size_t i = kRecWords; on_ && i < records_.size(); i += kRecWords)
+            on_ = records_[i] > records_[i - kRecWords];
+        azerr = saved;
+        generation_ = block[kGenerationWord];
+    }
+    // Whether ks holds key, its record into rec.
+    bool get(KeySetNo ks, int32_t key, int32_t* rec)
+    {
+        if (on_) {
+            const int32_t* block = kvview::keySetBlock(ks);
+            on_ = block && block[kGenerationWord] == generation_;
+        }
+        if (!on_) return aoIdxGet(ks, key, rec) == 0;
+        const int32_t* held = kvview::keySetRecordOf(records_, key, &from_);
+        if (held) std::copy(held, held + kRecWords, rec);
+        return held != nullptr;
+    }
+
+private:
+    static constexpr int32_t kGenerationWord = 60;  // the block's word 61
+    std::vector<int32_t> records_;
+    int32_t generation_ = 0;
+    size_t from_ = 0;
+    bool on_ = false;
+};
+
 }  // namespace
 
 void kvview::noteWindowBound() { ++gWindowBound; }
@@ -456,6 +497,7 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
             if (pending.flush(T.set) != 0) result = azerr * 1000 + 30;
             pending.on = false;
         };
+        SetLookups lookups(T.set, pending.on ? n : 0);
         for (int32_t k = 0; k < n && !gone; ++k) {
             if (scope.hasProgress()) awViewServices().progressStep(++step);
             const int32_t key = keys[k];
@@ -478,7 +520,7 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
             }
             const int32_t saved = azerr;
             // A new figure's key is above every key in the set: no search.
-            const bool present = !kvview::keySetLacks(T.set, key) && aoIdxGet(T.set, key, rec) == 0;
+            const bool present = !kvview::keySetLacks(T.set, key) && lookups.get(T.set, key, rec);
             azerr = saved;
             // Only new elements' records are held: a build may read the
             // record an element had before.
