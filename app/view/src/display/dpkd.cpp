@@ -35,6 +35,7 @@
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
 #include "kvui/gl.h"
+#include "view/boxcache.h"
 #include "view/checks.h"
 #include "view/dispjournal.h"
 #include "view/displayhooks.h"
@@ -309,6 +310,55 @@ private:
     bool on_ = false;
 };
 
+// The box cache's window's view boxes of a batch's records, projected when
+// another window's run puts them (the cache takes that box) and found again
+// when that window's own run projects a record of the same box words: one
+// projection a record where there were two.
+class CachedWindowBoxes {
+public:
+    explicit CachedWindowBoxes(int32_t n) : boxes_(static_cast<size_t>(std::max(n, 0))) {}
+    // The window whose box the cache takes for rec of set ks (0 none).
+    int32_t into(KeySetNo ks, const int32_t* rec)
+    {
+        // Asked once a set: the answer takes the record only in entry -2.
+        if (ks != set_ || elemKey_ == -2) {
+            set_ = ks;
+            owner_ = aoIdxOwner(ks);
+            elemKey_ = aoIdxElemKey(ks);
+            window_ = kvview::boxCacheProjectsInto(owner_, elemKey_, rec);
+        }
+        return window_;
+    }
+    // rec's view box in window w, kept for element k; null when it has none.
+    const float* project(int32_t k, int32_t w, const int32_t* rec)
+    {
+        Box& b = boxes_[static_cast<size_t>(k)];
+        b.window = 0;
+        if (kv::view::elementHooks().elemViewBox(w, rec, b.vb) != 0) return nullptr;
+        b.window = w;
+        std::copy(rec + 1, rec + 8, b.words);
+        return b.vb;
+    }
+    // Element k's box in window w when kept for the box words rec holds.
+    bool find(int32_t k, int32_t w, const int32_t* rec, float* vb) const
+    {
+        const Box& b = boxes_[static_cast<size_t>(k)];
+        if (b.window == 0 || b.window != w || !std::equal(rec + 1, rec + 8, b.words)) return false;
+        std::copy(b.vb, b.vb + 6, vb);
+        return true;
+    }
+
+private:
+    struct Box {
+        int32_t window = 0;
+        int32_t words[7] = {};  // the record's words 1-7, which its view box is made of
+        float vb[6] = {};
+    };
+    std::vector<Box> boxes_;
+    KeySetNo set_ = 0;
+    int32_t owner_ = 0, elemKey_ = 0, window_ = 0;
+};
+
 }  // namespace
 
 void kvview::noteWindowBound() { ++gWindowBound; }
@@ -421,6 +471,7 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
     std::vector<int32_t> builtWindows;
     kvview::BatchFacts facts(owners, keys, n);
     std::vector<SharedBuilds> shared;
+    CachedWindowBoxes cachedBoxes(n);
     auto forgetShared = [&] {
         for (SharedBuilds& g : shared) std::fill(g.ready.begin(), g.ready.end(), uint8_t{0});
     };
@@ -623,12 +674,21 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
                 }
                 projected =
                     key >= 0 && mode != 1 && (T.flags & 0x2) != 0 && kv::view::exists(w) && drawMode != 3 && drawing;
-                boxed = projected && kv::view::elementHooks().elemViewBox(w, rec, vb) == 0;
+                if (projected) {
+                    boxed = cachedBoxes.find(k, w, rec, vb) || kv::view::elementHooks().elemViewBox(w, rec, vb) == 0;
+                }
+                // The box cache's window takes the record's box there; taken
+                // here, it serves the put and that window's own run.
+                int32_t putWindow = boxed ? w : 0;
+                const float* putBox = vb;
+                if ((pending.on || gRecordLock == 0) && n > 1)
+                    if (const int32_t cw = cachedBoxes.into(T.set, rec); cw != 0 && cw != w)
+                        if (const float* b = cachedBoxes.project(k, cw, rec)) putWindow = cw, putBox = b;
                 if (pending.on) {
-                    pending.hold(rec, boxed ? w : 0, vb);
+                    pending.hold(rec, putWindow, putBox);
                 } else if (gRecordLock == 0) {
-                    const int32_t put =
-                        boxed ? kvview::idxPutOverKnown(T.set, rec, w, vb) : aoIdxPutOver(T.set, rec, 1);
+                    const int32_t put = putWindow != 0 ? kvview::idxPutOverKnown(T.set, rec, putWindow, putBox)
+                                                       : aoIdxPutOver(T.set, rec, 1);
                     if (put != 0) result = azerr * 1000 + 30;
                 }
                 if (key < 0) continue;
