@@ -132,5 +132,12 @@ private:
     SystemLinksDeferred* outer_;
 };
 
+// Whether a SystemLinksDeferred lives: a writer inside a longer one (a
+// split's cuts within its command) lets that one hold its links too.
+KV_EXPORT bool systemLinksHeld();
+// Links what the living holder holds (nothing when none lives): before a
+// figure it may hold is deleted.
+KV_EXPORT void flushHeldSystemLinks();
+
 }  // namespace kv::db
 #endif

@@ -225,6 +225,13 @@ void SystemLinksDeferred::flush()
     if (gHeld.links.empty()) gHeld.links.swap(links);
 }
 
+bool systemLinksHeld() { return gHeld.holder != nullptr; }
+
+void flushHeldSystemLinks()
+{
+    if (gHeld.holder != nullptr) gHeld.holder->flush();
+}
+
 }  // namespace kv::db
 
 using namespace kv::db;

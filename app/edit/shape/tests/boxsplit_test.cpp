@@ -10,7 +10,9 @@
 #include "db/delete.h"
 #include "db/figurewrite.h"
 #include "hlwa4/cell.h"
+#include "hlwa4/journal.h"
 #include "hlwa4/record.h"
+#include "hlwa4/relation.h"
 #include "shape/cut.h"
 #include "edits_fixture.h"
 #include "shape/edits.h"
@@ -39,6 +41,17 @@ protected:
         const std::vector<double> got = lengths();
         ASSERT_EQ(got.size(), want.size());
         for (size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(got[k], want[k], 1e-9) << k;
+    }
+    // The curves of a system's chain of figures, newest first.
+    static std::vector<Words> chainCurves(int32_t system)
+    {
+        std::vector<int32_t> ids(4000);
+        int32_t n = 0, cursor = 0;
+        m_a4sbh(system, 5, ids.data(), static_cast<int32_t>(ids.size()), 1, &n, &cursor);
+        EXPECT_EQ(cursor, 0);
+        std::vector<Words> out;
+        for (int32_t i = 0; i < n; ++i) out.push_back(payload(curveOf(ids[static_cast<size_t>(i)])));
+        return out;
     }
     static std::vector<Words> pieces()
     {
@@ -256,10 +269,14 @@ TEST_F(BoxSplit, PiecesFiledTogetherLeaveTheRecordsAsFiledOneByOne)
     // Room above the last record for everything both splits make.
     const int32_t last = *std::max_element(figures.begin(), figures.end()) + 2000;
     const auto before = records(last);
+    std::vector<int32_t> journalWords;
     const auto splitWith = [&](kv::shape::cut::FigureWriter writer) {
         kv::shape::cut::setFigureWriterForTest(writer);
         undo_begin("split");
         EXPECT_EQ(split(kAll, figures), 0);
+        int32_t words = -1;
+        EXPECT_EQ(m_a2urdsiz(&words), 0);
+        journalWords.push_back(words);
         undo_end_plain();
         kv::shape::cut::setFigureWriterForTest(nullptr);
         EXPECT_EQ(cellFigures().size(), 40u);  // each segment in five
@@ -267,10 +284,19 @@ TEST_F(BoxSplit, PiecesFiledTogetherLeaveTheRecordsAsFiledOneByOne)
         EXPECT_EQ(undo_back(1), 0);
         EXPECT_EQ(records(last), before);
         EXPECT_EQ(cellFigures(), figures);
+        // Redone, the split's records come back as it left them.
+        EXPECT_EQ(undo_forward(1), 0);
+        EXPECT_EQ(records(last), after);
+        EXPECT_EQ(undo_back(1), 0);
+        EXPECT_EQ(records(last), before);
         return after;
     };
     const auto alone = splitWith(writeAlone);
     const auto together = splitWith(nullptr);
+    // The step's journal holds as many words either way.
+    ASSERT_EQ(journalWords.size(), 2u);
+    EXPECT_GT(journalWords[0], 0);
+    EXPECT_EQ(journalWords[1], journalWords[0]);
     // The ids made by each, in the order of their ids.
     const auto made = [&](const std::vector<std::vector<int32_t>>& after) {
         std::vector<int32_t> ids;
@@ -297,6 +323,58 @@ TEST_F(BoxSplit, PiecesFiledTogetherLeaveTheRecordsAsFiledOneByOne)
         else if (!w.empty()) renamed[r] = std::move(w);
     }
     for (size_t r = 0; r < alone.size(); ++r) EXPECT_EQ(renamed[r], alone[r]) << "record " << r + 1;
+}
+
+// A figure written but never filed: it has no entry for its pieces.
+int32_t unfiled(const Words& stream)
+{
+    Words w = stream;
+    int32_t figure = 0, position = 0;
+    EXPECT_EQ(a7WriteFigure(&figure, w.data(), static_cast<int32_t>(w.size()), &position), 0);
+    return figure;
+}
+
+// The cuts of a split hold their pieces' chain links together; two unfiled
+// figures crossing among the filed ones are cut, refused entries and their
+// pieces deleted while the cuts before them are held. The system's chain
+// ends as when every piece links as it is written: the filed figures'
+// pieces in the same order, the unfiled figures whole and no piece of them,
+// and the undo step gives every record back.
+TEST_F(BoxSplit, APieceRefusedItsEntryAmongHeldCutsLeavesTheChainAsLinkedOneByOne)
+{
+    std::vector<int32_t> figures;
+    for (int k = 0; k < 4; ++k) {
+        figures.push_back(file(StreamBuilder().seg(0, 2.0 * k + 1, 10, 2.0 * k + 1).build()));
+        figures.push_back(file(StreamBuilder().seg(2.0 * k + 1, 0, 2.0 * k + 1, 10).build()));
+    }
+    const std::vector<int32_t> filed = figures;
+    const Words a = StreamBuilder().seg(20, 0, 30, 10).build(), b = StreamBuilder().seg(20, 10, 30, 0).build();
+    const int32_t oa = unfiled(a), ob = unfiled(b);
+    const Words wholeA = read(oa), wholeB = read(ob);
+    figures.insert(figures.begin() + 4, {oa, ob});
+    const int32_t system = m_a4gd(filed[0], 1);
+    ASSERT_GT(system, 0);
+    const int32_t last = *std::max_element(figures.begin(), figures.end()) + 2000;
+    const auto before = records(last);
+    const size_t held = chainCurves(system).size();
+    const auto splitWith = [&](kv::shape::cut::FigureWriter writer) {
+        kv::shape::cut::setFigureWriterForTest(writer);
+        undo_begin("split");
+        EXPECT_EQ(split(kAll, figures), 0);
+        undo_end_plain();
+        kv::shape::cut::setFigureWriterForTest(nullptr);
+        EXPECT_EQ(cellFigures().size(), 40u);
+        EXPECT_EQ(read(oa), wholeA);
+        EXPECT_EQ(read(ob), wholeB);
+        auto chain = chainCurves(system);
+        EXPECT_EQ(chain.size(), held - filed.size() + 40);  // the old figures' places taken by their pieces
+        EXPECT_EQ(undo_back(1), 0);
+        EXPECT_EQ(records(last), before);
+        EXPECT_EQ(cellFigures(), filed);
+        return chain;
+    };
+    const auto alone = splitWith(writeAlone);
+    EXPECT_EQ(splitWith(nullptr), alone);
 }
 
 }  // namespace boxsplit_test

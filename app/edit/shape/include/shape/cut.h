@@ -76,6 +76,11 @@ KV_END_C
 
 #ifdef __cplusplus
 #include <array>
+#include <memory>
+
+namespace kv::db {
+class SystemLinksDeferred;
+}
 
 namespace kv::shape {
 
@@ -98,6 +103,23 @@ namespace cut {
 // failing one in, null puts the real one back.
 using FigureWriter = int32_t (*)(int32_t* figure, double* stream, int32_t n, int32_t* position);
 void setFigureWriterForTest(FigureWriter writer);
+
+// While one lives, the pieces of every cut (b0pcrc) join their system's
+// chain together when it ends or at flush, not each cut's pieces apart: a
+// box split cuts hundreds of figures into one chain. A cut that fails, or
+// a piece refused its entry, links what is held before its pieces go. With
+// a test's writer the pieces link one by one, as without it.
+class PieceLinksHeld {
+public:
+    PieceLinksHeld();
+    ~PieceLinksHeld();
+    PieceLinksHeld(const PieceLinksHeld&) = delete;
+    PieceLinksHeld& operator=(const PieceLinksHeld&) = delete;
+    void flush();
+
+private:
+    std::unique_ptr<kv::db::SystemLinksDeferred> links_;
+};
 }  // namespace cut
 
 }  // namespace kv::shape

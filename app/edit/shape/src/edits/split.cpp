@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -274,6 +275,7 @@ extern "C" int32_t b0cut2(int32_t window, const double* box, const int32_t* figu
     std::vector<Crossing> order;
     OrderScratch scratch;
     std::unordered_set<int32_t> done;
+    std::optional<kv::shape::cut::PieceLinksHeld> links(std::in_place);
     for (int32_t i = 0; i < n; ++i) {
         const int32_t figure = figures[i];
         if (done.count(figure) != 0) continue;
@@ -297,6 +299,7 @@ extern "C" int32_t b0cut2(int32_t window, const double* box, const int32_t* figu
                offsets.data(), points.data(), static_cast<int32_t>(order.size()), made.data(), kMade, &count);
         if (count <= 0) continue;
         if (static_cast<int32_t>(created.size()) + count > kMade) {
+            links->flush();
             b4DeleteTree(made.data(), count);
             break;
         }
@@ -304,6 +307,7 @@ extern "C" int32_t b0cut2(int32_t window, const double* box, const int32_t* figu
         entries.resize(static_cast<size_t>(count));
         int32_t filed = 0;
         if (b0ReownNewFigures(figure, made.data(), count, entries.data(), &filed) != 0) {
+            links->flush();
             if (filed + 1 < count) b4DeleteTree(made.data() + filed + 1, count - filed - 1);
             if (filed > 0) b4DeleteTree(entries.data(), filed);
             continue;
@@ -312,6 +316,7 @@ extern "C" int32_t b0cut2(int32_t window, const double* box, const int32_t* figu
         split.push_back(figure);
         done.insert(figure);
     }
+    links.reset();
     // The old figures' places are painted once, with their pieces in them.
     const kvview::DamageRepaintDeferred oncePainted;
     if (!split.empty())
