@@ -19,6 +19,7 @@
 #include "kvtest/glrecorder.h"
 #include "kvui/gl.h"
 #include "view/basegroup.h"
+#include "view/boxcache.h"
 #include "view/displayhooks.h"
 #include "view/dispoptions.h"
 #include "view/dispswitch.h"
@@ -250,7 +251,9 @@ TEST_F(Build, AFailedOwnerIsSkippedInLaterWindowsRemovedEverywhereAndLeftOutOfTh
     EXPECT_EQ(failed, std::vector<int32_t>{50});
     // Owner 50 is built only up to its failure, in the first window.
     for (const Built& b : log().built)
-        if (b.window != firstWin) { EXPECT_NE(b.owner, 50) << b.key; }
+        if (b.window != firstWin) {
+            EXPECT_NE(b.owner, 50) << b.key;
+        }
     const KeySetNo first = firstWin == 1 ? s1 : s2, second = firstWin == 1 ? s2 : s1;
     EXPECT_TRUE(held(first, 801));
     EXPECT_FALSE(held(first, 802));
@@ -341,6 +344,111 @@ TEST_F(Build, RecordsTakeTheBoxFlagsOwnerAndPreviewMarkAndTwoDimensionalBoxesThe
     } else {
         EXPECT_EQ(i2f(rec[3]), 3.0f);
     }
+}
+
+// A batch of many keys below the set's highest key (a split's pieces take
+// keys freed before) is looked up in one reading of the set: the records,
+// the hidden marks kept and the journal's marked keys are those the same
+// keys built one at a time leave, whether the set was written during the
+// run (a key it held puts the run's records at once) or not.
+TEST_F(Build, ManyKeysTheSetMayHoldLeaveWhatTheyLeaveBuiltOneAtATime)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    const KeySetNo many = enter(1, 700), single = enter(1, 701);
+    for (const KeySetNo set : {many, single}) {
+        for (const int32_t key : {801, 803, 805, 900}) {
+            std::vector<int32_t> r = record(key, {0, 0, 0, 1, 1, 0}, key == 801 || key == 805 ? 0x83 : 3);
+            r[10] = 40;
+            ASSERT_EQ(aoIdxPutOver(set, r.data(), 1), 0);
+        }
+    }
+    const float b3[6] = {1, 2, 3, 4, 5, 6};
+    std::memcpy(log().box, b3, sizeof b3);
+    const std::vector<int32_t> keys{795, 798, 801, 803, 805, 810};
+    std::vector<int32_t> failed;
+    ASSERT_EQ(aoDispPrepare(700), 0);
+    log().journal.clear();
+    EXPECT_EQ(batch(std::vector<int32_t>(keys.size(), 60), keys, &failed), 0);
+    const auto batched = journalOf(1);
+    ASSERT_EQ(batched.size(), 1u);
+    ASSERT_EQ(aoDispPrepare(701), 0);
+    log().journal.clear();
+    for (const int32_t key : keys) EXPECT_EQ(batch({60}, {key}, &failed), 0);
+    const auto alone = journalOf(1);
+    ASSERT_EQ(alone.size(), keys.size());
+
+    std::vector<int32_t> a, b;
+    ASSERT_TRUE(kvview::keySetRecords(many, &a));
+    ASSERT_TRUE(kvview::keySetRecords(single, &b));
+    EXPECT_EQ(a, b);
+    ASSERT_EQ(a.size(), 11u * 7);
+    int32_t rec[11] = {};
+    ASSERT_TRUE(held(many, 805, rec));
+    EXPECT_EQ(rec[7] & 0x80, 0x80);
+    EXPECT_EQ(rec[10], 60);
+    ASSERT_TRUE(held(many, 803, rec));
+    EXPECT_EQ(rec[7] & 0x80, 0);
+    // Journal payload: count, the keys (a hidden one negated), parents, ...
+    std::vector<int32_t> together(batched[0].begin() + 2, batched[0].begin() + 2 + 6), oneByOne;
+    for (const auto& j : alone) oneByOne.push_back(j[2]);
+    EXPECT_EQ(together, oneByOne);
+    EXPECT_EQ(together, (std::vector<int32_t>{795, 798, -801, 803, -805, 810}));
+}
+
+// The box cache of one of two windows a batch builds in holds each record
+// with its view box in that window, as when the elements are built one at
+// a time, though the other window's run, which puts its records first,
+// projects them there for both runs.
+TEST_F(Build, TheBoxCacheOfOneOfTwoWindowsHoldsTheBoxesThereAsBuiltOneAtATime)
+{
+    for (const int32_t w : {1, 2}) {
+        ASSERT_EQ(make(w, 1), 0);
+        kv::view::table().viewExtents[static_cast<size_t>(w - 1)] = {0, 0, 1000, 1000};
+        kv::view::table().clipMode[static_cast<size_t>(w - 1)] = 0;
+    }
+    // Window 1 is the root window: the cache takes its records too.
+    seen().roots[0] = seen().roots[1] = 1;
+    static std::map<int32_t, int32_t> asked;  // window -> view boxes asked
+    asked.clear();
+    kv::view::ElementHooks hooks = kv::view::elementHooks();
+    hooks.elemViewBox = [](int32_t w, const int32_t* rec, float* box) -> int32_t {
+        ++asked[w];
+        for (int k = 0; k < 6; ++k) box[k] = i2f(rec[1 + k]) + (k == 2 || k == 5 ? 0.0f : 100.0f * float(w));
+        return 0;
+    };
+    kv::view::setElementHooks(&hooks);
+    std::map<int32_t, std::vector<int32_t>> cached[2];  // key -> cached record; together, alone
+    for (const int32_t parent : {700, 710}) {
+        for (const int32_t w : {1, 2}) {
+            std::vector<int32_t> r = record(800, {10, 10, 0, 20, 20, 0}, 3);
+            ASSERT_EQ(aoIdxPutOver(enter(w, parent), r.data(), 1), 0);
+        }
+        ASSERT_EQ(aoGetDispBox(2, 0, nullptr), 0);
+        ASSERT_EQ(BoxCacheWindow, 2);
+        ASSERT_EQ(aoDispPrepare(parent), 0);
+        const float b3[6] = {1, 2, 3, 4, 5, 6};
+        std::memcpy(log().box, b3, sizeof b3);
+        const std::vector<int32_t> keys{801, 802, 803, 804};
+        std::vector<int32_t> failed;
+        asked.clear();
+        if (parent == 700) {
+            EXPECT_EQ(batch(std::vector<int32_t>(keys.size(), 60), keys, &failed), 0);
+            // Window 2's box of each record asked once, for both runs.
+            EXPECT_EQ(asked[2], 4);
+            EXPECT_EQ(asked[1], 4);
+        } else {
+            for (const int32_t key : keys) EXPECT_EQ(batch({60}, {key}, &failed), 0);
+        }
+        for (const int32_t key : keys) {
+            int32_t got[11] = {};
+            ASSERT_EQ(aoBoxCacheGet(parent, key, got), 0) << parent << " " << key;
+            cached[parent == 700 ? 0 : 1][key].assign(got, got + 11);
+        }
+    }
+    EXPECT_EQ(cached[0], cached[1]);
+    ASSERT_EQ(cached[0][802].size(), 11u);
+    EXPECT_EQ(i2f(cached[0][802][1]), 201.0f);
+    EXPECT_EQ(i2f(cached[0][802][5]), 205.0f);
 }
 
 // A memo's box: drawn at screen size below and right of its reference point,

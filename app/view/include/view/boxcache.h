@@ -140,6 +140,9 @@ bool boxCachePickCandidates(const int32_t* words, const double* rect, std::vecto
 // record for its cull); it serves only when w is the cached window, else
 // (or with known null) the hook is asked as aoBoxCachePut does.
 void boxCachePutKnown(int32_t owner, int32_t elemKey, const int32_t rec[11], int32_t w, const float* known);
+// The window whose view box boxCachePutKnown would take for rec of a set
+// of owner and elemKey (the cached window), 0 when it takes none.
+int32_t boxCacheProjectsInto(int32_t owner, int32_t elemKey, const int32_t rec[11]);
 // While one is alive, the display records the key sets delete leave the
 // buffer together when the last one ends, in one pass per entry, instead of
 // one move of the entry's tail per record. Only for runs of deletions that

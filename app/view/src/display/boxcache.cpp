@@ -1244,22 +1244,28 @@ void aoBoxCachePut(int32_t owner, int32_t elemKey, const int32_t rec[11])
 
 }  // extern "C"
 
-void kvview::boxCachePutKnown(int32_t owner, int32_t elemKey, const int32_t rec[11], int32_t w, const float* known)
+int32_t kvview::boxCacheProjectsInto(int32_t owner, int32_t elemKey, const int32_t rec[11])
 {
-    if (BoxCacheWindow == 0 || !aoBoxBuf) return;
+    if (BoxCacheWindow == 0 || !aoBoxBuf) return 0;
     // The union reference points of -6 are no boxes; a fill leaves them out too.
-    if (elemKey == -6) return;
-    if (elemKey == -2 && ((rec[7] & 0x40) == 0 || rec[8] == 0)) return;
+    if (elemKey == -6) return 0;
+    if (elemKey == -2 && ((rec[7] & 0x40) == 0 || rec[8] == 0)) return 0;
     const int32_t W = std::abs(BoxCacheWindow);
     if (owner != W) {
         int32_t options[9] = {};
         awGetViewOptions(W, options);
-        if (options[1] == 2) return;
+        if (options[1] == 2) return 0;
         int32_t kind = 0;
         awGetWinKind(owner, &kind);
-        if (owner != awViewServices().slotRootWindow(kind == 3 ? 0 : 1)) return;
+        if (owner != awViewServices().slotRootWindow(kind == 3 ? 0 : 1)) return 0;
     }
-    if (aoBoxCtl[2] == 0) return;
+    return aoBoxCtl[2] == 0 ? 0 : W;
+}
+
+void kvview::boxCachePutKnown(int32_t owner, int32_t elemKey, const int32_t rec[11], int32_t w, const float* known)
+{
+    const int32_t W = boxCacheProjectsInto(owner, elemKey, rec);
+    if (W == 0) return;
     float vb[6];
     if (known && w == W) {
         std::memcpy(vb, known, sizeof vb);

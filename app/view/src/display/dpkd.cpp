@@ -35,6 +35,7 @@
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
 #include "kvui/gl.h"
+#include "view/boxcache.h"
 #include "view/checks.h"
 #include "view/dispjournal.h"
 #include "view/displayhooks.h"
@@ -268,6 +269,96 @@ struct Pending {
     }
 };
 
+// The presence test of a window's run: aoIdxGet, or, when the run looks up
+// many keys of a set that takes them at once, the set's records read whole
+// once (a split's pieces take keys it may hold, below its bound; keys
+// ascend, so each lookup carries on from the last). Anything that writes
+// the set moves its generation, and the lookups go back to aoIdxGet.
+class SetLookups {
+public:
+    SetLookups(KeySetNo ks, int32_t looked)
+    {
+        int32_t held = 0;
+        aoIdxNext(ks, &held);
+        const int32_t* block = kvview::keySetBlock(ks);
+        if (looked <= 0 || !block || held <= 0 || int64_t{looked} * 8 < held || aoIdxBulkTest(ks) != 0) return;
+        const int32_t saved = azerr;
+        on_ = kvview::keySetRecords(ks, &records_) && records_.size() == size_t(held) * kRecWords;
+        for (size_t i = kRecWords; on_ && i < records_.size(); i += kRecWords)
+            on_ = records_[i] > records_[i - kRecWords];
+        azerr = saved;
+        generation_ = block[kGenerationWord];
+    }
+    // Whether ks holds key, its record into rec.
+    bool get(KeySetNo ks, int32_t key, int32_t* rec)
+    {
+        if (on_) {
+            const int32_t* block = kvview::keySetBlock(ks);
+            on_ = block && block[kGenerationWord] == generation_;
+        }
+        if (!on_) return aoIdxGet(ks, key, rec) == 0;
+        const int32_t* held = kvview::keySetRecordOf(records_, key, &from_);
+        if (held) std::copy(held, held + kRecWords, rec);
+        return held != nullptr;
+    }
+
+private:
+    static constexpr int32_t kGenerationWord = 60;  // the block's word 61
+    std::vector<int32_t> records_;
+    int32_t generation_ = 0;
+    size_t from_ = 0;
+    bool on_ = false;
+};
+
+// The box cache's window's view boxes of a batch's records, projected when
+// another window's run puts them (the cache takes that box) and found again
+// when that window's own run projects a record of the same box words: one
+// projection a record where there were two.
+class CachedWindowBoxes {
+public:
+    explicit CachedWindowBoxes(int32_t n) : boxes_(static_cast<size_t>(std::max(n, 0))) {}
+    // The window whose box the cache takes for rec of set ks (0 none).
+    int32_t into(KeySetNo ks, const int32_t* rec)
+    {
+        // Asked once a set: the answer takes the record only in entry -2.
+        if (ks != set_ || elemKey_ == -2) {
+            set_ = ks;
+            owner_ = aoIdxOwner(ks);
+            elemKey_ = aoIdxElemKey(ks);
+            window_ = kvview::boxCacheProjectsInto(owner_, elemKey_, rec);
+        }
+        return window_;
+    }
+    // rec's view box in window w, kept for element k; null when it has none.
+    const float* project(int32_t k, int32_t w, const int32_t* rec)
+    {
+        Box& b = boxes_[static_cast<size_t>(k)];
+        b.window = 0;
+        if (kv::view::elementHooks().elemViewBox(w, rec, b.vb) != 0) return nullptr;
+        b.window = w;
+        std::copy(rec + 1, rec + 8, b.words);
+        return b.vb;
+    }
+    // Element k's box in window w when kept for the box words rec holds.
+    bool find(int32_t k, int32_t w, const int32_t* rec, float* vb) const
+    {
+        const Box& b = boxes_[static_cast<size_t>(k)];
+        if (b.window == 0 || b.window != w || !std::equal(rec + 1, rec + 8, b.words)) return false;
+        std::copy(b.vb, b.vb + 6, vb);
+        return true;
+    }
+
+private:
+    struct Box {
+        int32_t window = 0;
+        int32_t words[7] = {};  // the record's words 1-7, which its view box is made of
+        float vb[6] = {};
+    };
+    std::vector<Box> boxes_;
+    KeySetNo set_ = 0;
+    int32_t owner_ = 0, elemKey_ = 0, window_ = 0;
+};
+
 }  // namespace
 
 void kvview::noteWindowBound() { ++gWindowBound; }
@@ -380,6 +471,7 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
     std::vector<int32_t> builtWindows;
     kvview::BatchFacts facts(owners, keys, n);
     std::vector<SharedBuilds> shared;
+    CachedWindowBoxes cachedBoxes(n);
     auto forgetShared = [&] {
         for (SharedBuilds& g : shared) std::fill(g.ready.begin(), g.ready.end(), uint8_t{0});
     };
@@ -456,6 +548,7 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
             if (pending.flush(T.set) != 0) result = azerr * 1000 + 30;
             pending.on = false;
         };
+        SetLookups lookups(T.set, pending.on ? n : 0);
         for (int32_t k = 0; k < n && !gone; ++k) {
             if (scope.hasProgress()) awViewServices().progressStep(++step);
             const int32_t key = keys[k];
@@ -478,7 +571,7 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
             }
             const int32_t saved = azerr;
             // A new figure's key is above every key in the set: no search.
-            const bool present = !kvview::keySetLacks(T.set, key) && aoIdxGet(T.set, key, rec) == 0;
+            const bool present = !kvview::keySetLacks(T.set, key) && lookups.get(T.set, key, rec);
             azerr = saved;
             // Only new elements' records are held: a build may read the
             // record an element had before.
@@ -581,12 +674,21 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
                 }
                 projected =
                     key >= 0 && mode != 1 && (T.flags & 0x2) != 0 && kv::view::exists(w) && drawMode != 3 && drawing;
-                boxed = projected && kv::view::elementHooks().elemViewBox(w, rec, vb) == 0;
+                if (projected) {
+                    boxed = cachedBoxes.find(k, w, rec, vb) || kv::view::elementHooks().elemViewBox(w, rec, vb) == 0;
+                }
+                // The box cache's window takes the record's box there; taken
+                // here, it serves the put and that window's own run.
+                int32_t putWindow = boxed ? w : 0;
+                const float* putBox = vb;
+                if ((pending.on || gRecordLock == 0) && n > 1)
+                    if (const int32_t cw = cachedBoxes.into(T.set, rec); cw != 0 && cw != w)
+                        if (const float* b = cachedBoxes.project(k, cw, rec)) putWindow = cw, putBox = b;
                 if (pending.on) {
-                    pending.hold(rec, boxed ? w : 0, vb);
+                    pending.hold(rec, putWindow, putBox);
                 } else if (gRecordLock == 0) {
-                    const int32_t put =
-                        boxed ? kvview::idxPutOverKnown(T.set, rec, w, vb) : aoIdxPutOver(T.set, rec, 1);
+                    const int32_t put = putWindow != 0 ? kvview::idxPutOverKnown(T.set, rec, putWindow, putBox)
+                                                       : aoIdxPutOver(T.set, rec, 1);
                     if (put != 0) result = azerr * 1000 + 30;
                 }
                 if (key < 0) continue;
