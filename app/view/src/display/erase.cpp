@@ -555,10 +555,10 @@ std::array<int64_t, kMaxWindows + 1>& staleAt()
 }
 
 // The write stamp of the drawing the windows show: the current database's,
-// not all databases' (opening a window writes its context's materials to a
-// database of their own, and the stamp of all then left every other window
-// without its save-under: each click repainted their damage instead). A
-// database's stamp is never another's, so it tells the drawing too.
+// not all databases' (opening a window opens and writes the window
+// database, and the stamp of all then left every other window without its
+// save-under: each click repainted their damage instead). A database's
+// stamp is never another's, so it tells the drawing too.
 uint64_t drawingStamp()
 {
     int32_t db = 0;
