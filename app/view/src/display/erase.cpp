@@ -823,6 +823,7 @@ void aopst0(int32_t cls, int32_t w, const int32_t* parents, const int32_t* keys,
     int32_t saved127[3] = {};
     if (perElement) kvview::colourEntry(127, saved127);
     int32_t withModel = 0, withDrawing = 0;
+    std::vector<int32_t> drawnUnder;
     for (const int32_t W : windowsOf(w)) {
         if (!kv::view::exists(W)) continue;
         if ((cls == 2 || cls == 3) && parentOf(W) > 0 && w == 0) continue;
@@ -915,7 +916,13 @@ void aopst0(int32_t cls, int32_t w, const int32_t* parents, const int32_t* keys,
             any = true;
             drawn.insert(drawn.end(), rec, rec + kRecWords);
         }
-        if (kept) underDrawn(W);
+        if (kept) {
+            // Its checksum waits for the driver to draw the highlight: all
+            // windows' highlights are handed to the driver first, so that
+            // their drawings overlap instead of being waited for in turn.
+            kvui::gl::startDrawing();
+            drawnUnder.push_back(W);
+        }
         if (!small && any) {
             if (cached) {
                 const float pad = fourPixels(W);
@@ -934,6 +941,10 @@ void aopst0(int32_t cls, int32_t w, const int32_t* parents, const int32_t* keys,
             awMakeCurrent(W, 0);
             aoEdgeFaceReset(W);
         }
+    }
+    for (const int32_t W : drawnUnder) {
+        awMakeCurrent(W, 0);
+        underDrawn(W);
     }
     if (withModel != 0) {
         awMakeCurrent(withModel, model);
