@@ -18,8 +18,12 @@
 #include "edit/notice.h"
 #include "edit/selection.h"
 #include "edit/windows.h"
+#include "hlwa4/database.h"
+#include "hlwa4/fileio.h"
+#include "hlwa4/record.h"
 #include "kvtest/glrecorder.h"
 #include "kvtest/reference.h"
+#include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
 #include "layers/current.h"
 #include "layers/lists.h"
@@ -258,6 +262,41 @@ TEST_F(HighlightUnder, PixelsDrawnOverTheHighlightHaveTheBoxRepainted)
     }));
     awRedrawWin(1);
     EXPECT_TRUE(putBack(keysOf({2}), [] {}));
+}
+
+// A database other than the drawing's (the window database, written when a
+// window opens) changes nothing the windows show: a write to it keeps what
+// lay under the highlight, whether it comes between the highlight and its
+// removal or between the window's whole drawing and the highlight.
+TEST_F(HighlightUnder, AWriteToAnotherDatabaseLeavesWhatLayUnderIt)
+{
+    const kvtest::TempDir dir;
+    int32_t master = 0, work = 0, other = 0, drawing = 0, previous = 0;
+    ASSERT_EQ(m_aicopn0(dir.file("other.mst").c_str(), "OI", "INTO", &master), 0);
+    ASSERT_EQ(m_aicopn0(dir.file("other.wrk").c_str(), "OI", "INTO", &work), 0);
+    ASSERT_EQ(m_a2init(&other, master, work), 0);
+    m_a2qvcb(&drawing);
+    ASSERT_EQ(m_a2open(other, "M", 0), 0);
+    m_a2xvcb(drawing, &previous);
+    const auto write = [&] {
+        const uint64_t before = a2WriteStamp(0);
+        m_a2xvcb(other, &previous);
+        int32_t record = 0;
+        EXPECT_EQ(m_a4cwk(&record), 0);
+        m_a2xvcb(drawing, &previous);
+        EXPECT_NE(a2WriteStamp(0), before);
+    };
+    EXPECT_TRUE(putBack(keysOf({2}), write)) << "written between";
+    write();
+    EXPECT_TRUE(putBack(keysOf({2}), [] {})) << "written since the whole drawing";
+    // The drawing's own writes still have the box repainted.
+    EXPECT_FALSE(putBack(keysOf({2}), [] { ASSERT_GT(segment(-500, -500, -500, 0), 0); }));
+    m_a2xvcb(other, &previous);
+    EXPECT_EQ(m_a2clos(other, "CANCEL", nullptr, 0, nullptr), 0);
+    m_a2xvcb(drawing, &previous);
+    m_a2term(other);
+    m_aiccls0(master);
+    m_aiccls0(work);
 }
 
 // A highlight drawn again over itself, or over one left shown when its

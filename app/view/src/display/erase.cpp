@@ -554,6 +554,18 @@ std::array<int64_t, kMaxWindows + 1>& staleAt()
     return a;
 }
 
+// The write stamp of the drawing the windows show: the current database's,
+// not all databases' (opening a window opens and writes the window
+// database, and the stamp of all then left every other window without its
+// save-under: each click repainted their damage instead). A database's
+// stamp is never another's, so it tells the drawing too.
+uint64_t drawingStamp()
+{
+    int32_t db = 0;
+    m_a2qvcb(&db);
+    return db == 0 ? 0 : a2WriteStamp(db);
+}
+
 // By window: the drawing's write stamp when it was last drawn whole (0:
 // not since it opened). Only while the stamp stays does the back show every
 // figure of its lists as drawn plain: a figure filed since may have been
@@ -637,7 +649,7 @@ bool underApplies(int32_t W, int32_t n)
     awGetDrawMode(W, &drawMode);
     if (drawMode == 3) return false;
     const uint64_t whole = drawnWholeAt()[static_cast<size_t>(W)];
-    if (whole == 0 || whole != a2WriteStamp(0)) return false;
+    if (whole == 0 || whole != drawingStamp()) return false;
     int64_t& stale = staleAt()[static_cast<size_t>(W)];
     if (stale >= 0 && stale == static_cast<int64_t>(table().redrawCount[static_cast<size_t>(W - 1)])) return false;
     stale = -1;
@@ -663,7 +675,7 @@ void keepUnder(int32_t W, const int32_t* parents, const int32_t* keys, int32_t n
     u->token = kvui::gl::keepBack(r[0], r[1], r[2] - r[0] + 1, r[3] - r[1] + 1);
     if (u->token == 0) return;
     u->keys = pairsOf(parents, keys, n);
-    u->stamp = a2WriteStamp(0);
+    u->stamp = drawingStamp();
     u->view = viewBytes(W);
 }
 
@@ -685,7 +697,7 @@ bool restoreUnder(int32_t W, const int32_t* parents, const int32_t* keys, int32_
     if (!u || u->token == 0) return false;
     Under kept = std::move(*u);
     *u = Under{};
-    if (kept.after == 0 || !std::equal(kept.box.begin(), kept.box.end(), box) || kept.stamp != a2WriteStamp(0) ||
+    if (kept.after == 0 || !std::equal(kept.box.begin(), kept.box.end(), box) || kept.stamp != drawingStamp() ||
         kept.keys != pairsOf(parents, keys, n) || kept.view != viewBytes(W))
         return false;
     awMakeCurrent(W, 0);
@@ -726,7 +738,7 @@ void kvview::dropWholeCounts() { wholeHeld().fill(-1); }
 
 void kvview::windowDrawnWhole(int32_t w)
 {
-    if (w >= 1 && w <= kMaxWindows) drawnWholeAt()[static_cast<size_t>(w)] = a2WriteStamp(0);
+    if (w >= 1 && w <= kMaxWindows) drawnWholeAt()[static_cast<size_t>(w)] = drawingStamp();
 }
 
 kvview::FreshHighlight::FreshHighlight() { ++gFreshHighlight; }
@@ -811,6 +823,7 @@ void aopst0(int32_t cls, int32_t w, const int32_t* parents, const int32_t* keys,
     int32_t saved127[3] = {};
     if (perElement) kvview::colourEntry(127, saved127);
     int32_t withModel = 0, withDrawing = 0;
+    std::vector<int32_t> drawnUnder;
     for (const int32_t W : windowsOf(w)) {
         if (!kv::view::exists(W)) continue;
         if ((cls == 2 || cls == 3) && parentOf(W) > 0 && w == 0) continue;
@@ -903,7 +916,13 @@ void aopst0(int32_t cls, int32_t w, const int32_t* parents, const int32_t* keys,
             any = true;
             drawn.insert(drawn.end(), rec, rec + kRecWords);
         }
-        if (kept) underDrawn(W);
+        if (kept) {
+            // Its checksum waits for the driver to draw the highlight: all
+            // windows' highlights are handed to the driver first, so that
+            // their drawings overlap instead of being waited for in turn.
+            kvui::gl::startDrawing();
+            drawnUnder.push_back(W);
+        }
         if (!small && any) {
             if (cached) {
                 const float pad = fourPixels(W);
@@ -922,6 +941,10 @@ void aopst0(int32_t cls, int32_t w, const int32_t* parents, const int32_t* keys,
             awMakeCurrent(W, 0);
             aoEdgeFaceReset(W);
         }
+    }
+    for (const int32_t W : drawnUnder) {
+        awMakeCurrent(W, 0);
+        underDrawn(W);
     }
     if (withModel != 0) {
         awMakeCurrent(withModel, model);
