@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cmdlang/programs.h"
+#include "db/coordsys.h"
 #include "db/kindtables.h"
 #include "edit/notice.h"
 #include "edit/selection.h"
@@ -41,6 +42,7 @@
 #include "view/keyset.h"
 #include "view/removal.h"
 #include "view/table.h"
+#include "view/transform.h"
 
 namespace klv_highlightmode_test {
 namespace {
