@@ -135,8 +135,8 @@ private:
 // Whether a SystemLinksDeferred lives: a writer inside a longer one (a
 // split's cuts within its command) lets that one hold its links too.
 KV_EXPORT bool systemLinksHeld();
-// Links what the living holder holds (nothing when none lives): before a
-// figure it may hold is deleted.
+// Links what the living holder holds (nothing when none lives);
+// b4DeleteTree does it before it deletes anything.
 KV_EXPORT void flushHeldSystemLinks();
 
 }  // namespace kv::db

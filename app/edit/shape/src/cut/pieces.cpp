@@ -83,10 +83,7 @@ public:
     ~Written()
     {
         links_.reset();
-        if (!kept_ && count_ > 0) {
-            kv::db::flushHeldSystemLinks();
-            b4DeleteTree(ids_, count_);
-        }
+        if (!kept_ && count_ > 0) b4DeleteTree(ids_, count_);
         scratch_->busy = false;
     }
     Written(const Written&) = delete;
@@ -266,10 +263,6 @@ PieceLinksHeld::PieceLinksHeld()
     if (figureWriter() == a7WriteFigure) links_ = std::make_unique<kv::db::SystemLinksDeferred>();
 }
 PieceLinksHeld::~PieceLinksHeld() = default;
-void PieceLinksHeld::flush()
-{
-    if (links_) links_->flush();
-}
 
 }  // namespace kv::shape::cut
 
