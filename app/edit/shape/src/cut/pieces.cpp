@@ -76,7 +76,7 @@ public:
         scratch_->busy = true;
         // The pieces join their system's chain together: each of its words
         // written once, not once a piece.
-        if (figureWriter() == a7WriteFigure && !kv::db::systemLinksHeld()) links_.emplace();
+        if (figureWriter() == a7WriteFigure) links_.emplace();
         if (scratch_->work.size() < static_cast<size_t>(room_)) scratch_->work.resize(static_cast<size_t>(room_));
         std::memcpy(scratch_->work.data(), stream, sizeof(double) * static_cast<size_t>(length));
     }
