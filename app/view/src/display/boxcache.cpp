@@ -447,6 +447,19 @@ void rewriteRecord(int32_t p, Write write)
     ++gContent;
 }
 
+// The position of every record of the directory's entries, entry by entry
+// (a record two entries hold, twice).
+template <class Visit>
+void eachRecord(Visit visit)
+{
+    const int32_t start = aoBoxCtl[1], words = aoBoxCtl[3], cap = aoBoxCtl[0];
+    for (int32_t d = start; d > 0 && d + 4 < start + words && d + 4 <= cap; d += 5) {
+        const int32_t pos = word(d + 1), n = word(d + 4);
+        if (pos < 1 || n < kRec) continue;
+        for (int32_t r = pos; r + kRec - 1 < pos + n && r + kRec - 1 <= cap; r += kRec) visit(r);
+    }
+}
+
 void buildIndex()
 {
     BufferIndex& x = bufferIndex();
@@ -457,20 +470,15 @@ void buildIndex()
     x.offSlot.clear();
     x.slotBase = aoBoxCtl[4];
     std::vector<IndexValue> values;
-    const int32_t start = aoBoxCtl[1], words = aoBoxCtl[3], cap = aoBoxCtl[0];
-    for (int32_t d = start; d > 0 && d + 4 < start + words && d + 4 <= cap; d += 5) {
-        const int32_t pos = word(d + 1), n = word(d + 4);
-        if (pos < 1 || n < kRec) continue;
-        for (int32_t r = pos; r + kRec - 1 < pos + n && r + kRec - 1 <= cap; r += kRec) {
-            if (numberOf(x, r) >= 0) continue;
-            const int32_t number = static_cast<int32_t>(x.position.size());
-            x.position.push_back(r);
-            placeNumber(x, r, number);
-            IndexBox b;
-            if (recordBox2(r, &b)) values.push_back({b, number});
-            else x.odd.push_back(number);
-        }
-    }
+    eachRecord([&](int32_t r) {
+        if (numberOf(x, r) >= 0) return;
+        const int32_t number = static_cast<int32_t>(x.position.size());
+        x.position.push_back(r);
+        placeNumber(x, r, number);
+        IndexBox b;
+        if (recordBox2(r, &b)) values.push_back({b, number});
+        else x.odd.push_back(number);
+    });
     x.tree = bgi::rtree<IndexValue, bgi::quadratic<16>>(values.begin(), values.end());
     x.layout = gLayout;
     x.rewrites = 0;
@@ -996,13 +1004,8 @@ void boxCacheAllPositions(std::vector<int32_t>* positions)
 {
     positions->clear();
     if (!aoBoxBuf) return;
-    // The records buildIndex numbers, entry by entry.
-    const int32_t start = aoBoxCtl[1], words = aoBoxCtl[3], cap = aoBoxCtl[0];
-    for (int32_t d = start; d > 0 && d + 4 < start + words && d + 4 <= cap; d += 5) {
-        const int32_t pos = word(d + 1), n = word(d + 4);
-        if (pos < 1 || n < kRec) continue;
-        for (int32_t r = pos; r + kRec - 1 < pos + n && r + kRec - 1 <= cap; r += kRec) positions->push_back(r);
-    }
+    // The records buildIndex numbers.
+    eachRecord([&](int32_t r) { positions->push_back(r); });
     sortUnique(positions);
 }
 

@@ -278,14 +278,15 @@ class SetLookups {
 public:
     SetLookups(KeySetNo ks, int32_t looked)
     {
-        int32_t held = 0;
-        aoIdxNext(ks, &held);
         const int32_t* block = kvview::keySetBlock(ks);
-        if (looked <= 0 || !block || held <= 0 || int64_t{looked} * 8 < held || aoIdxBulkTest(ks) != 0) return;
+        if (looked <= 0 || !block) return;
         const int32_t saved = azerr;
-        on_ = kvview::keySetRecords(ks, &records_) && records_.size() == size_t(held) * kRecWords;
-        for (size_t i = kRecWords; on_ && i < records_.size(); i += kRecWords)
-            on_ = records_[i] > records_[i - kRecWords];
+        // A copy: the shared reading goes with a set released or emptied,
+        // which leaves the generation as it was.
+        if (const std::vector<int32_t>* whole = kvview::keySetRecordsForLookups(ks, looked)) {
+            records_ = *whole;
+            on_ = true;
+        }
         azerr = saved;
         generation_ = block[kGenerationWord];
     }

@@ -157,6 +157,16 @@ void pending(int32_t w)
 struct Collected {
     std::vector<int32_t> recs, windows, flags;
     int32_t n = 0;
+    // Room for count records; the buffers only grow.
+    void makeRoom(int32_t count)
+    {
+        const auto atLeast = [](std::vector<int32_t>& v, size_t size) {
+            if (v.size() < size) v.resize(size);
+        };
+        atLeast(recs, static_cast<size_t>(count) * kRecWords);
+        atLeast(windows, static_cast<size_t>(count));
+        atLeast(flags, static_cast<size_t>(count));
+    }
 };
 
 // The buffers of a repaint, kept for the next one (a repaint inside one
@@ -197,12 +207,7 @@ bool collect(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, Co
     static int32_t lastNeed = kFirstCapacity;
     int32_t capacity = std::clamp(lastNeed, kFirstCapacity, kMaxCapacity);
     for (;;) {
-        const auto atLeast = [](std::vector<int32_t>& v, size_t size) {
-            if (v.size() < size) v.resize(size);
-        };
-        atLeast(c->recs, static_cast<size_t>(capacity) * kRecWords);
-        atLeast(c->windows, static_cast<size_t>(capacity));
-        atLeast(c->flags, static_cast<size_t>(capacity));
+        c->makeRoom(capacity);
         c->n = 0;
         const int32_t r = kv::view::highlightHooks().aoqdpr(a, box, 4, keys, nKeys, c->recs.data(), c->windows.data(),
                                                             c->flags.data(), capacity, &c->n);
@@ -380,12 +385,7 @@ bool paintsWhole(int32_t a, double share, int32_t n)
 // all->n when every record of whole meets box too, else -1.
 int32_t splitByBox(int32_t a, const float* box, const float* whole, Collected* all, Collected* known)
 {
-    const auto fit = [](Collected* c, int32_t n) {
-        if (c->recs.size() < static_cast<size_t>(n) * kRecWords) c->recs.resize(static_cast<size_t>(n) * kRecWords);
-        if (c->windows.size() < static_cast<size_t>(n)) c->windows.resize(static_cast<size_t>(n));
-        if (c->flags.size() < static_cast<size_t>(n)) c->flags.resize(static_cast<size_t>(n));
-    };
-    fit(known, all->n);
+    known->makeRoom(all->n);
     known->n = 0;
     int32_t kept = 0;
     bool outside = false;

@@ -266,11 +266,9 @@ bool indexPath(int32_t w, const float* rects, int32_t nRect, const std::vector<i
         const std::vector<int32_t>* tested = &recs;
         if (scan) {
             // The set's records as the indexes hand them, all of them
-            // candidates (a set they cannot be read from is left out as
-            // the 2D index leaves it, and read as a plain one below).
+            // candidates (null only for what is no set).
             tested = kvview::keySetRecordsShared(e[4]);
-            if (!tested && (twoD || !kvview::keySetRecords(e[4], &recs))) continue;
-            if (!tested) tested = &recs;
+            if (!tested) continue;
         } else if (twoD) {
             // A 2D set's stored boxes are the view's: its index gives the
             // records near the rectangles.

@@ -199,13 +199,24 @@ void putFloats(Op op, uint32_t a, const GLfloat* v, size_t n) {
 
 void noteDriverCall(GLuint target);
 
+// The state commands whose last one stands for what they set, a slot each.
+constexpr Op kValueCommands[] = {Op::LineWidth, Op::LineStipple, Op::PointSize, Op::PolygonMode, Op::ShadeModel,
+                                 Op::BlendFunc, Op::DepthMask,   Op::DepthFunc, Op::FrontFace,   Op::PolygonOffset,
+                                 Op::ColorMask, Op::LogicOp,     Op::EdgeFlag};
+constexpr size_t kValueSlots = std::size(kValueCommands);
+// Each command's slot, -1 for the others.
+constexpr std::array<int8_t, 256> kValueSlot = [] {
+    std::array<int8_t, 256> slot{};
+    slot.fill(-1);
+    for (size_t i = 0; i < kValueSlots; ++i) slot[uint8_t(kValueCommands[i])] = int8_t(i);
+    return slot;
+}();
+
 // A run of lists called one after another with nothing of the program's
 // between them (a repaint's figures, each setting the same colour, line
 // and switches): the state commands the run issued are all that can have
 // set that state since, so one asking for what the run last set of it is
 // left out. Inside a begin only a colour is (the others are errors there).
-constexpr size_t kValueSlots = 13;
-
 struct Run {
     int depth = 0;  // beginRun less endRun
     long skipped = 0;
@@ -214,7 +225,7 @@ struct Run {
     uint64_t colour[5] = {};                    // the last colour command: header, payload
     size_t colourWords = 0;
     std::vector<std::array<uint64_t, 6>> materials;  // Materialf(v): header, pname, the values
-    // The last of each command valueSlot keeps: header and payload.
+    // The last of each of kValueCommands: header and payload.
     std::array<std::array<uint64_t, 3>, kValueSlots> values{};
     std::array<bool, kValueSlots> valueKnown{};
 };
@@ -241,17 +252,6 @@ bool materialsMeet(const std::array<uint64_t, 6>& x, const std::array<uint64_t, 
         return n == of || (n == GL_AMBIENT_AND_DIFFUSE && (of == GL_AMBIENT || of == GL_DIFFUSE));
     };
     return faces && (part(name(x), name(y)) || part(name(y), name(x)));
-}
-
-// The state commands whose last one stands for what they set, by slot.
-int valueSlot(Op op) {
-    constexpr Op kept[] = {Op::LineWidth, Op::LineStipple, Op::PointSize, Op::PolygonMode, Op::ShadeModel,
-                           Op::BlendFunc, Op::DepthMask,   Op::DepthFunc, Op::FrontFace,   Op::PolygonOffset,
-                           Op::ColorMask, Op::LogicOp,     Op::EdgeFlag};
-    static_assert(std::size(kept) == kValueSlots);
-    for (size_t i = 0; i < std::size(kept); ++i)
-        if (kept[i] == op) return int(i);
-    return -1;
 }
 
 // Whether a run leaves the command out; else what it sets is noted.
@@ -283,31 +283,6 @@ bool runSkips(Run& r, Op op, uint64_t h, const uint64_t* p, size_t n) {
         if (a == GL_COLOR_MATERIAL) r.materials.clear();
         return false;
     }
-    case Op::LineWidth:
-    case Op::LineStipple:
-    case Op::PointSize:
-    case Op::PolygonMode:
-    case Op::ShadeModel:
-    case Op::BlendFunc:
-    case Op::DepthMask:
-    case Op::DepthFunc:
-    case Op::FrontFace:
-    case Op::PolygonOffset:
-    case Op::ColorMask:
-    case Op::LogicOp:
-    case Op::EdgeFlag: {
-        const auto slot = size_t(valueSlot(op));
-        if (r.inBegin) {
-            // A vertex's edge flag is the current one from then on.
-            if (op == Op::EdgeFlag) r.valueKnown[slot] = false;
-            return false;
-        }
-        const std::array<uint64_t, 3> v{h, n > 0 ? p[0] : 0, n > 1 ? p[1] : 0};
-        if (r.valueKnown[slot] && r.values[slot] == v) return true;
-        r.values[slot] = v;
-        r.valueKnown[slot] = true;
-        return false;
-    }
     case Op::Materialf:
     case Op::Materialfv: {
         if (r.inBegin) {
@@ -323,7 +298,20 @@ bool runSkips(Run& r, Op op, uint64_t h, const uint64_t* p, size_t n) {
         return false;
     }
     case Op::PopAttrib: forgetState(r); return false;
-    default: return false;
+    default: {
+        if (kValueSlot[uint8_t(op)] < 0) return false;
+        const auto slot = size_t(kValueSlot[uint8_t(op)]);
+        if (r.inBegin) {
+            // A vertex's edge flag is the current one from then on.
+            if (op == Op::EdgeFlag) r.valueKnown[slot] = false;
+            return false;
+        }
+        const std::array<uint64_t, 3> v{h, n > 0 ? p[0] : 0, n > 1 ? p[1] : 0};
+        if (r.valueKnown[slot] && r.values[slot] == v) return true;
+        r.values[slot] = v;
+        r.valueKnown[slot] = true;
+        return false;
+    }
     }
 }
 
