@@ -91,6 +91,15 @@ int32_t oldHead(int32_t o, int32_t c, int32_t ra, int32_t sameAs) {
     return w;
 }
 
+// Under link mode 2 a record that already names the owner or the chain's
+// first side goes in through a hub.
+bool namesOwnerOrFirst(int32_t c, int32_t a, int32_t first) {
+    int32_t w1 = 0, w2 = 0;
+    m_a4bs(c, a, &w1);
+    if (first > 0) m_a4bs(c, first, &w2);
+    return w1 != 0 || w2 != 0;
+}
+
 void insertMember(int32_t a, int32_t ra, int32_t hw, int32_t c, int32_t rc, int32_t tw) {
     const int32_t v = get(a, hw);
     int32_t t[3];
@@ -135,10 +144,7 @@ void insertMember(int32_t a, int32_t ra, int32_t hw, int32_t c, int32_t rc, int3
             if (prevT.holder == 0) stopWith("a4bl", 80, a, c);
         }
     } else if (modes().linkMode == 2) {
-        int32_t w1 = 0, w2 = 0;
-        m_a4bs(c, a, &w1);
-        if (v > 0) m_a4bs(c, v, &w2);
-        makeHub = w1 != 0 || w2 != 0;
+        makeHub = namesOwnerOrFirst(c, a, v);
     }
     if (makeHub && m_a4chk(&hub) != 0) stopWith("a4bl", 3, a, c);
 
@@ -224,15 +230,8 @@ bool insertFreshMembers(int32_t a, int32_t ra, const int32_t* cs, int32_t k, int
         int32_t t[3] = {0, 0, 0}, got = 0;
         getn(c, tw, 3, t, &got);
         if (got != 3 || t[0] != 0 || t[1] != 0 || t[2] != 0) return false;
-        // The one-by-one insert makes a hub where c already names a or the
-        // chain's first side.
-        if (modes().linkMode == 2) {
-            int32_t w1 = 0, w2 = 0;
-            m_a4bs(c, a, &w1);
-            const int32_t first = i == 0 ? v0 : cs[i - 1];
-            if (first > 0) m_a4bs(c, first, &w2);
-            if (w1 != 0 || w2 != 0) return false;
-        }
+        // The one-by-one insert would make a hub.
+        if (modes().linkMode == 2 && namesOwnerOrFirst(c, a, i == 0 ? v0 : cs[i - 1])) return false;
         word[size_t(i)] = tw;
         layout[size_t(i)] = lc;
     }

@@ -116,27 +116,21 @@ using StreamWordWriter = int32_t (*)(int32_t cell, int32_t pos, int32_t n, const
 void setStreamWordWriter(StreamWordWriter writer);
 
 // While one lives, the new composites a7WriteFigure writes are linked into
-// their system's chain when it ends (or at flush), in the order written and
-// as one-by-one links leave the chain, but with each of its words written
-// once. The holder reads no written figure's system link before then; one
-// made while another lives links the other's figures first.
+// their system's chain when it ends, in the order written and as one-by-one
+// links leave the chain, but with each of its words written once. The
+// holder reads no written figure's system link before then; one made while
+// another lives adds its figures to the other's (a split's cuts within its
+// command), linked when the other ends.
 class KV_EXPORT SystemLinksDeferred {
 public:
     SystemLinksDeferred();
     ~SystemLinksDeferred();
     SystemLinksDeferred(const SystemLinksDeferred&) = delete;
     SystemLinksDeferred& operator=(const SystemLinksDeferred&) = delete;
-    void flush();
-
-private:
-    SystemLinksDeferred* outer_;
 };
 
-// Whether a SystemLinksDeferred lives: a writer inside a longer one (a
-// split's cuts within its command) lets that one hold its links too.
-KV_EXPORT bool systemLinksHeld();
-// Links what the living holder holds (nothing when none lives): before a
-// figure it may hold is deleted.
+// Links what the living holder holds (nothing when none lives);
+// b4DeleteTree does it before it deletes anything.
 KV_EXPORT void flushHeldSystemLinks();
 
 }  // namespace kv::db

@@ -14,6 +14,7 @@
 #include "db/copyqueue.h"
 #include "db/copyops.h"
 #include "db/delete.h"
+#include "db/figurewrite.h"
 #include "db/relations.h"
 #include "db/services.h"
 #include "db/setstore.h"
@@ -151,6 +152,9 @@ KV_BEGIN_C
 
 int32_t b4DeleteTree(const int32_t* ids, int32_t n)
 {
+    // A figure whose system link is still held must join its chain before
+    // it goes, or the chain would name a freed record.
+    flushHeldSystemLinks();
     if (copySessionOpen()) return kv::fail(3);
     if (gSelectionSwitch != 0 && currentDb() == serviceOpenDbEntry(1)) serviceClearSavedSelection();
     copyResetLocal();

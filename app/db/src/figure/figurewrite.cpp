@@ -191,19 +191,19 @@ int32_t writeComposite(int32_t* figure, double* stream, int32_t n, int32_t* posi
 
 void setStreamWordWriter(StreamWordWriter writer) { gWriter = writer ? writer : m_a2pn2; }
 
-SystemLinksDeferred::SystemLinksDeferred() : outer_(gHeld.holder)
+SystemLinksDeferred::SystemLinksDeferred()
 {
-    if (outer_ != nullptr) outer_->flush();
-    gHeld.holder = this;
+    if (gHeld.holder == nullptr) gHeld.holder = this;
 }
 
 SystemLinksDeferred::~SystemLinksDeferred()
 {
-    flush();
-    gHeld.holder = outer_;
+    if (gHeld.holder != this) return;
+    flushHeldSystemLinks();
+    gHeld.holder = nullptr;
 }
 
-void SystemLinksDeferred::flush()
+void flushHeldSystemLinks()
 {
     if (gHeld.links.empty()) return;
     std::vector<std::pair<int32_t, int32_t>> links;
@@ -223,13 +223,6 @@ void SystemLinksDeferred::flush()
     // The buffer is kept for the next holder.
     links.clear();
     if (gHeld.links.empty()) gHeld.links.swap(links);
-}
-
-bool systemLinksHeld() { return gHeld.holder != nullptr; }
-
-void flushHeldSystemLinks()
-{
-    if (gHeld.holder != nullptr) gHeld.holder->flush();
 }
 
 }  // namespace kv::db

@@ -105,17 +105,16 @@ using FigureWriter = int32_t (*)(int32_t* figure, double* stream, int32_t n, int
 void setFigureWriterForTest(FigureWriter writer);
 
 // While one lives, the pieces of every cut (b0pcrc) join their system's
-// chain together when it ends or at flush, not each cut's pieces apart: a
-// box split cuts hundreds of figures into one chain. A cut that fails, or
-// a piece refused its entry, links what is held before its pieces go. With
-// a test's writer the pieces link one by one, as without it.
+// chain together when it ends, not each cut's pieces apart: a box split
+// cuts hundreds of figures into one chain. A cut that fails, or a piece
+// refused its entry, links what is held as its pieces are deleted. With a
+// test's writer the pieces link one by one, as without it.
 class PieceLinksHeld {
 public:
     PieceLinksHeld();
     ~PieceLinksHeld();
     PieceLinksHeld(const PieceLinksHeld&) = delete;
     PieceLinksHeld& operator=(const PieceLinksHeld&) = delete;
-    void flush();
 
 private:
     std::unique_ptr<kv::db::SystemLinksDeferred> links_;

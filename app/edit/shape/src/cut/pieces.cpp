@@ -76,17 +76,14 @@ public:
         scratch_->busy = true;
         // The pieces join their system's chain together: each of its words
         // written once, not once a piece.
-        if (figureWriter() == a7WriteFigure && !kv::db::systemLinksHeld()) links_.emplace();
+        if (figureWriter() == a7WriteFigure) links_.emplace();
         if (scratch_->work.size() < static_cast<size_t>(room_)) scratch_->work.resize(static_cast<size_t>(room_));
         std::memcpy(scratch_->work.data(), stream, sizeof(double) * static_cast<size_t>(length));
     }
     ~Written()
     {
         links_.reset();
-        if (!kept_ && count_ > 0) {
-            kv::db::flushHeldSystemLinks();
-            b4DeleteTree(ids_, count_);
-        }
+        if (!kept_ && count_ > 0) b4DeleteTree(ids_, count_);
         scratch_->busy = false;
     }
     Written(const Written&) = delete;
@@ -266,10 +263,6 @@ PieceLinksHeld::PieceLinksHeld()
     if (figureWriter() == a7WriteFigure) links_ = std::make_unique<kv::db::SystemLinksDeferred>();
 }
 PieceLinksHeld::~PieceLinksHeld() = default;
-void PieceLinksHeld::flush()
-{
-    if (links_) links_->flush();
-}
 
 }  // namespace kv::shape::cut
 

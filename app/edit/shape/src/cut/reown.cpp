@@ -4,7 +4,6 @@
 
 #include "db/copyops.h"
 #include "db/delete.h"
-#include "db/figurewrite.h"
 #include "db/relations.h"
 #include "hlwa4/recmode.h"
 #include "hlwa4/record.h"
@@ -91,7 +90,6 @@ int32_t reown(const OldEntry& old, int32_t newFigure, int32_t* entry)
         }
         if (status == 0) status = 1;
     }
-    kv::db::flushHeldSystemLinks();
     b4DeleteTree(&newFigure, 1);
     azerr = status;
     return status;

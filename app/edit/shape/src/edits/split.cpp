@@ -299,7 +299,6 @@ extern "C" int32_t b0cut2(int32_t window, const double* box, const int32_t* figu
                offsets.data(), points.data(), static_cast<int32_t>(order.size()), made.data(), kMade, &count);
         if (count <= 0) continue;
         if (static_cast<int32_t>(created.size()) + count > kMade) {
-            links->flush();
             b4DeleteTree(made.data(), count);
             break;
         }
@@ -307,7 +306,6 @@ extern "C" int32_t b0cut2(int32_t window, const double* box, const int32_t* figu
         entries.resize(static_cast<size_t>(count));
         int32_t filed = 0;
         if (b0ReownNewFigures(figure, made.data(), count, entries.data(), &filed) != 0) {
-            links->flush();
             if (filed + 1 < count) b4DeleteTree(made.data() + filed + 1, count - filed - 1);
             if (filed > 0) b4DeleteTree(entries.data(), filed);
             continue;
