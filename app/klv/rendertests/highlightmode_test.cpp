@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cmdlang/programs.h"
+#include "db/coordsys.h"
 #include "db/kindtables.h"
 #include "edit/notice.h"
 #include "edit/selection.h"
@@ -41,6 +42,7 @@
 #include "view/keyset.h"
 #include "view/removal.h"
 #include "view/table.h"
+#include "view/transform.h"
 
 namespace klv_highlightmode_test {
 namespace {
@@ -314,6 +316,49 @@ TEST_F(HighlightUnder, AHighlightOverAHighlightIsRepaintedAway)
     EXPECT_FALSE(putBack(keys, [] {}));
     awRedrawWin(1);
     EXPECT_TRUE(putBack(keys, [] {}));
+}
+
+// A split and its undo change the drawing: the box is repainted until the
+// window is drawn whole again (the undo draws it whole). The undone split is discarded when the next
+// step ends, which frees only cells no figure holds any more: what lay
+// under the highlight is still put back, whether that comes between the
+// highlight and its removal or between the whole drawing and the highlight.
+TEST_F(HighlightUnder, AfterASplitAndItsUndoTheWindowDrawnWholePutsBackAgain)
+{
+    const double model[6] = {-1200, -700, 0, 1000, 700, 0};
+    double view[6];
+    awModelToView(a7CurrentCoordSystem(), model, 2, 1, view);
+    const double box[6] = {std::min(view[0], view[3]), std::min(view[1], view[4]), std::min(view[2], view[5]),
+                           std::max(view[0], view[3]), std::max(view[1], view[4]), std::max(view[2], view[5])};
+    std::vector<int32_t> all = figures;
+    const auto split = [&] {
+        undo_begin("split");
+        EXPECT_EQ(b0cut2(1, box, all.data(), static_cast<int32_t>(all.size())), 0);
+        undo_end_plain();
+    };
+    const auto nextStep = [] {
+        undo_begin("next");
+        undo_end_plain();
+    };
+    // Figure 2 crosses nothing: the split leaves it as it is.
+    const std::vector<int32_t> keys = keysOf({2});
+    for (const bool discardBetween : {true, false}) {
+        SCOPED_TRACE(discardBetween ? "discarded between" : "discarded before");
+        EXPECT_FALSE(putBack(keys, split)) << "the split";
+        EXPECT_FALSE(putBack(keys, [] {})) << "not drawn whole since the split";
+        awRedrawWin(1);
+        EXPECT_TRUE(putBack(keys, [] {})) << "drawn whole after the split";
+        EXPECT_FALSE(putBack(keys, [] { EXPECT_EQ(undo_back(1), 0); })) << "its undo";
+        EXPECT_TRUE(putBack(keys, [] {})) << "the undo drew the window whole";
+        if (discardBetween) {
+            EXPECT_TRUE(putBack(keys, nextStep));
+        } else {
+            nextStep();
+            EXPECT_TRUE(putBack(keys, [] {}));
+        }
+    }
+    // A figure filed across it still has the box repainted.
+    EXPECT_FALSE(putBack(keys, [] { ASSERT_GT(segment(-500, -500, -500, 0), 0); }));
 }
 
 }  // namespace

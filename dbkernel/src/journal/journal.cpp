@@ -471,6 +471,10 @@ void drop(int32_t step) {
         {
             const auto body = std::make_unique<BodyReader>(step, h[2] / 4);
             Suspend s;
+            // It frees only cells no record holds (parked for an undo) and
+            // ids no figure has: what was drawn from the database still
+            // holds (a view's save-under asks its stamp).
+            store::KeepWriteStamp unchanged;
             finish(*body);
         }
         {

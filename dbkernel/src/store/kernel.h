@@ -204,6 +204,23 @@ extern std::array<uint64_t, kMaxDatabases> gWriteStamps;
 inline void stampDb(int32_t dbSlot) {
     if (dbSlot > 0) gWriteStamps[size_t(dbIndex(dbSlot))] = ++gStampClock;
 }
+// Puts the current database's write stamp back at the end of the scope:
+// for writes that change no record and so nothing drawn from them (the
+// cells of a discarded undo step, parked since, freed for real). The clock
+// still moves.
+class KeepWriteStamp {
+public:
+    KeepWriteStamp() : slot_(gCurrentDb.slot), stamp_(slot_ > 0 ? gWriteStamps[size_t(dbIndex(slot_))] : 0) {}
+    ~KeepWriteStamp() {
+        if (slot_ > 0) gWriteStamps[size_t(dbIndex(slot_))] = stamp_;
+    }
+    KeepWriteStamp(const KeepWriteStamp&) = delete;
+    KeepWriteStamp& operator=(const KeepWriteStamp&) = delete;
+
+private:
+    int32_t slot_;
+    uint64_t stamp_;
+};
 // Every write of a cell goes through here, always to a page of the current
 // database.
 inline void markDirty(int32_t slot) {

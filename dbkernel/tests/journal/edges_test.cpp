@@ -266,6 +266,30 @@ TEST_F(JournalTest, ADiscardedStepOfThousandsOfRecordsFreesEveryCellItParked) {
     EXPECT_EQ(read(kept, 3), (std::vector<int32_t>{4, 5, 6}));
 }
 
+// The cells an undone step parked hold no record: freeing them when the
+// step is discarded leaves the database's write stamp (what was drawn from
+// the database still stands), while the new step's own write moves it.
+TEST_F(JournalTest, ADiscardedStepFreesItsCellsWithoutMovingTheWriteStamp) {
+    journal();
+    const int32_t kept = create({4, 5, 6});
+    ASSERT_EQ(m_a2ustart(), 0);
+    for (int32_t k = 0; k < 50; ++k) create({k + 1});
+    ASSERT_EQ(m_a2uend(), 0);
+    ASSERT_EQ(m_a2uundo(), 0);
+    const int32_t freeBefore = pool(1, 3);
+    const uint64_t undone = a2WriteStamp(db);
+
+    ASSERT_EQ(m_a2ustart(), 0);
+    ASSERT_EQ(m_a2uend(), 0);
+    EXPECT_GE(pool(1, 3), freeBefore + 50) << "the discarded step's cells were not freed";
+    EXPECT_EQ(a2WriteStamp(db), undone);
+
+    ASSERT_EQ(m_a2ustart(), 0);
+    ASSERT_EQ(m_a2put(kept, 2, 55), 0);
+    ASSERT_EQ(m_a2uend(), 0);
+    EXPECT_NE(a2WriteStamp(db), undone);
+}
+
 TEST_F(JournalTest, DeletedRecordReadsNotInUseAlsoAfterAnEarlierCancel) {
     journal();
     ASSERT_EQ(m_a2ustart(), 0);
