@@ -503,6 +503,41 @@ TEST_F(Erase, DisplayModeFourWithAnOverrideDrawsTwoOverrideClasses)
     EXPECT_NE(rec->log().find("glColor4fv(0, 0, 1"), std::string::npos) << rec->log();
 }
 
+// A shaded window culls the records in front of its depth range: a stretch
+// of them is drawn with culling switched on once, each record still drawn
+// with the culling it had one at a time, in the index's order.
+TEST_F(Erase, CulledRecordsAreDrawnAStretchAtATime)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    kv::view::table().viewOptions[0][5] = 1;
+    kv::view::table().depthRange[0] = {10, -100};
+    for (const int32_t k : {700, 701, 702, 703, 704}) compile(1, k);
+    // Flag 1: a record drawn without culling.
+    log().collected = {record(700, 0, 0, 1, 1), record(701, 0, 0, 1, 1), record(702, 0, 0, 1, 1, 0x1),
+                       record(703, 0, 0, 1, 1), record(704, 0, 0, 1, 1, 0x1)};
+    log().collectedWins = {1, 1, 1, 1, 1};
+    log().collectedFlags = {3, 3, 3, 3, 3};
+    const float boxes[4] = {-10, -10, 10, 10};
+    GlRecording rec;
+    ASSERT_EQ(aopstb(1, boxes, 4, nullptr, 0), 0);
+    std::vector<std::string> drawn;
+    bool culling = false;
+    int switches = 0;
+    for (const std::string& t : rec->texts()) {
+        if (t == "glEnable(GL_CULL_FACE)" || t == "glDisable(GL_CULL_FACE)") {
+            culling = t[2] == 'E';
+            ++switches;
+        } else if (t.rfind("glCallList(7", 0) == 0) {
+            drawn.push_back(t + (culling ? " culled" : ""));
+        }
+    }
+    EXPECT_EQ(drawn, (std::vector<std::string>{"glCallList(700) culled", "glCallList(701) culled", "glCallList(702)",
+                                               "glCallList(703) culled", "glCallList(704)"}))
+        << rec->log();
+    EXPECT_EQ(switches, 4) << rec->log();
+    EXPECT_FALSE(culling);
+}
+
 TEST_F(Erase, EraseRepaintsWithoutTheElementsAndRefreshesWithThem)
 {
     ASSERT_EQ(make(1, 1), 0);

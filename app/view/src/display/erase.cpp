@@ -240,23 +240,27 @@ void callClassList()
         if (list != 0 && ajwIsList(list)) ajwCallLists(&list, 1);
 }
 
-// Records drawn without culling go to GL a stretch at a time: a repaint in
-// an elevation replays a thousand lists.
+// Records go to GL a stretch of equal culling at a time: a repaint in an
+// elevation replays a thousand lists, and culling switched around each
+// record of a shaded window made the driver draw them one by one.
 void drawRun(const Collected& c, const std::vector<int32_t>& run, double cullDepth)
 {
     static std::vector<int32_t> lists;
     lists.clear();
+    bool culling = false;
     for (const int32_t i : run) {
         const int32_t* rec = &c.recs[static_cast<size_t>(i) * kRecWords];
-        if (culls(rec, cullDepth)) {
+        if (const bool cull = culls(rec, cullDepth); cull != culling) {
             ajwCallLists(lists.data(), static_cast<int32_t>(lists.size()));
             lists.clear();
-            callRecord(rec, cullDepth);
-        } else {
-            lists.push_back(rec[0]);
+            if (cull) ajwGlEnable(8);
+            else ajwGlDisable(8);
+            culling = cull;
         }
+        lists.push_back(rec[0]);
     }
     ajwCallLists(lists.data(), static_cast<int32_t>(lists.size()));
+    if (culling) ajwGlDisable(8);
 }
 
 // Plain records in runs of equal window and entry flags, in the run's class.
