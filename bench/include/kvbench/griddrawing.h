@@ -29,6 +29,7 @@
 #include "services.h"
 #include "shell/config.h"
 #include "shell/drawfiles.h"
+#include "view/clones.h"
 #include "view/create.h"
 #include "view/fitzoom.h"
 #include "view/hooks.h"
@@ -154,16 +155,23 @@ private:
         frames.openFrame = [](int32_t, int32_t x, int32_t y, int32_t width, int32_t height, kvui::Hwnd* frame,
                               kvui::Hwnd* canvas) -> int32_t {
             *frame = *canvas = nullptr;
-            myCreateFrame(frame, x, y, width, height, kKindMdi, 1, 1, 1, 1, 0, 0);
+            // As the toolkit makes them: a clone's frame (a print job's, an
+            // image's) is a plain window of its own that is never shown.
+            const bool offscreen = awGetOffscreenOutput() != 0;
+            myCreateFrame(frame, x, y, width, height, offscreen ? kKindTable : kKindMdi, 1, 1, 1, 1, 0, 0);
             if (!*frame) return 1;
-            kvui::showWindow(*frame, kvui::SW_SHOWNORMAL);
+            if (!offscreen) kvui::showWindow(*frame, kvui::SW_SHOWNORMAL);
             mySetCanvasNoBackBuffer(1);
             myCreateCanvas(*frame, canvas, 0, 0, width, height, 3, 0, 0);
             if (!*canvas) return 1;
             kvui::showWindow(*canvas, kvui::SW_SHOWNORMAL);
             return 0;
         };
-        frames.closeFrame = [](int32_t, kvui::Hwnd) {};
+        // Closed as the program closes them: a frame left open keeps its
+        // surfaces and its GL buffers (a print job's clone, megabytes a job).
+        frames.closeFrame = [](int32_t, kvui::Hwnd frame) {
+            if (frame) kvui::destroyWindow(frame);
+        };
         kv::view::setFrameHooks(&frames);
         if (b1NewDrawing() != 0) return;
         const int32_t plan[4] = {0, 600, 800, 0}, axo[4] = {0, 600, 800, 0};
