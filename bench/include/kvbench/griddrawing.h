@@ -167,11 +167,8 @@ private:
             kvui::showWindow(*canvas, kvui::SW_SHOWNORMAL);
             return 0;
         };
-        // Closed as the program closes them: a frame left open keeps its
-        // surfaces and its GL buffers (a print job's clone, megabytes a job).
-        frames.closeFrame = [](int32_t, kvui::Hwnd frame) {
-            if (frame) kvui::destroyWindow(frame);
-        };
+        // The layer's closeFrame stays: a frame left open keeps its surfaces
+        // and its GL buffers (a print job's clone, megabytes a job).
         kv::view::setFrameHooks(&frames);
         if (b1NewDrawing() != 0) return;
         const int32_t plan[4] = {0, 600, 800, 0}, axo[4] = {0, 600, 800, 0};
