@@ -346,7 +346,11 @@ KV_EXPORT void ajwClearBuffers(void) {
     if (ls().words.callsSuppressed == 1) return;
     kvui::gl::syncDrawable();
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The stencil goes too, though nothing draws with it: a window's depth
+    // shares its words with the stencil, and a depth cleared alone keeps
+    // their stencil bits, a read and a write of every pixel where the whole
+    // clear is a fill (most of the driver's work in a repaint of few figures).
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 KV_EXPORT void ajwCallLists(const int32_t* lists, int32_t count) {

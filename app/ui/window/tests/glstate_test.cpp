@@ -520,6 +520,42 @@ TEST_F(GlLayer, ListCallsFollowTheCallModeSuppressionAndRecording) {
     EXPECT_EQ(px[1], 0);
 }
 
+TEST_F(GlLayer, ClearingAWindowClearsItsStencilWithItsDepth) {
+    // A format whose depth shares its words with a stencil: its depth
+    // cleared alone keeps the stencil bits, pixel by pixel.
+    HDC dc = newDc();
+    PIXELFORMATDESCRIPTOR want{};
+    want.nSize = sizeof want;
+    want.nVersion = 1;
+    want.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    want.iPixelType = PFD_TYPE_RGBA;
+    want.cColorBits = 24;
+    want.cDepthBits = 24;
+    const int format = ChoosePixelFormat(dc, &want);
+    ASSERT_GT(format, 0);
+    ASSERT_TRUE(SetPixelFormat(dc, format, &want));
+    HGLRC rc = nullptr;
+    ajwCreateContext(dc, &rc);
+    ASSERT_NE(rc, nullptr);
+    contexts_.push_back(rc);
+    ASSERT_EQ(ajwMakeCurrent(dc, rc), 0);
+    GLint stencilBits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    ASSERT_EQ(stencilBits, 8);
+    glClearStencil(7);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glClearStencil(0);
+    glClearDepth(0.25);
+    ajwClearBuffers();
+    uint8_t stencil = 99;
+    float depth = 0;
+    glReadPixels(3, 3, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &stencil);
+    glReadPixels(3, 3, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    EXPECT_EQ(stencil, 0);
+    EXPECT_NEAR(depth, 0.25f, 1e-6f);
+    glClearDepth(1.0);
+}
+
 TEST_F(GlLayer, InitialStateOfLitDrawing) {
     current();
     glDisable(GL_DEPTH_TEST);
