@@ -50,6 +50,9 @@ KV_EXPORT int32_t b0WinKind3(int32_t window);
 KV_EXPORT int32_t b0SetDeleteHookSwitch(int32_t value);
 KV_EXPORT int32_t b0SwapDeleteHookSwitch(int32_t value);
 KV_EXPORT int32_t b0DeleteHookSwitch(void);
+// 1 while a deletion may be vetoed: the switch is on and the extension
+// library has its deletion hook.
+KV_EXPORT int32_t b0DeleteHookActive(void);
 // flag 1: while set, the layer name (cut to 42 bytes) classifies as the
 // class; flag 0 clears it.
 KV_EXPORT void b0SetPendingName(int32_t flag, const char* name, int32_t length, int32_t klass);

@@ -9,6 +9,7 @@
 #include "../src/edits/edits_internal.h"
 #include "db/delete.h"
 #include "db/figurewrite.h"
+#include "edit/redraw.h"
 #include "hlwa4/cell.h"
 #include "hlwa4/journal.h"
 #include "hlwa4/record.h"
@@ -24,6 +25,12 @@ using namespace shapetest;
 
 class BoxSplit : public Dialogs {
 protected:
+    // The program runs without the extension library: no deletion hook.
+    void SetUp() override
+    {
+        Dialogs::SetUp();
+        edittest::setHook("Mono_Delete_Before", nullptr);
+    }
     static int32_t split(const double* box, std::vector<int32_t> figures)
     {
         return b0cut2(1, box, figures.data(), static_cast<int32_t>(figures.size()));
@@ -193,6 +200,40 @@ TEST_F(BoxSplit, EachFigureReadHoldsOnlyItsOwnWords)
         if (readable) EXPECT_EQ(got, read(figure)) << figure;
         else EXPECT_TRUE(got.empty()) << figure;
     }
+}
+
+// A deletion hook is asked about the old figures, as every deletion asks
+// it; one that keeps them leaves them beside their pieces. With no hook in
+// the extension library nothing can keep them.
+std::vector<int32_t> gAsked;
+int32_t keepThem(const int32_t* keys, int32_t count)
+{
+    gAsked.assign(keys, keys + count);
+    return 1;
+}
+
+TEST_F(BoxSplit, ADeletionHookThatKeepsTheOldFiguresLeavesThemBesideThePieces)
+{
+    const int32_t a = file(StreamBuilder().seg(0, 0, 10, 10).build());
+    const int32_t b = file(StreamBuilder().seg(0, 10, 10, 0).build());
+    EXPECT_EQ(b0DeleteHookActive(), 0);
+    edittest::setHook("Mono_Delete_Before", reinterpret_cast<void*>(&keepThem));
+    EXPECT_EQ(b0DeleteHookActive(), 1);
+    const int32_t before = b0SetDeleteHookSwitch(0);
+    EXPECT_EQ(b0DeleteHookActive(), 0);
+    b0SetDeleteHookSwitch(before);
+    gAsked.clear();
+    const int32_t r = split(kAll, {a, b});
+    edittest::setHook("Mono_Delete_Before", nullptr);
+    ASSERT_EQ(r, 0);
+    std::sort(gAsked.begin(), gAsked.end());
+    std::vector<int32_t> entries = {m_a4gokk(a), m_a4gokk(b)};
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(gAsked, entries);
+    const std::vector<int32_t> left = cellFigures();
+    EXPECT_EQ(left.size(), 6u);
+    EXPECT_NE(std::find(left.begin(), left.end(), a), left.end());
+    EXPECT_NE(std::find(left.begin(), left.end(), b), left.end());
 }
 
 // The pieces of one figure are filed under entries of their own, copies of

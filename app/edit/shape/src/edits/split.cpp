@@ -25,6 +25,7 @@
 #include "db/locate.h"
 #include "db/stream.h"
 #include "edit/outlines.h"
+#include "edit/redraw.h"
 #include "edit/notice.h"
 #include "edit/selection.h"
 #include "edits_internal.h"
@@ -39,6 +40,7 @@
 #include "view/boxcache.h"
 #include "view/drawmode.h"
 #include "view/erase.h"
+#include "view/removal.h"
 #include "view/transform.h"
 #include "window/events.h"
 
@@ -316,16 +318,27 @@ extern "C" int32_t b0cut2(int32_t window, const double* box, const int32_t* figu
     }
     links.reset();
     // The old figures' places are painted once, with their pieces in them.
-    const kvview::DamageRepaintDeferred oncePainted;
-    if (!split.empty())
-        if (const int32_t r = B0CEE2(split.data(), static_cast<int32_t>(split.size())); r != 0) return kv::fail(r);
-    if (!created.empty()) {
-        if (const int32_t r = replaceNotices(nullptr, 0, created.data(), static_cast<int32_t>(created.size()));
-            r != 0) {
-            B0CEE2(created.data(), static_cast<int32_t>(created.size()));
-            return kv::fail(r);
+    // Their displays go first and their records after the repaint, which
+    // the driver draws meanwhile. A deletion hook, which may keep them,
+    // is asked first, as before, and their displays go with its answer.
+    const bool hooked = b0DeleteHookActive() != 0;
+    {
+        const kvview::DamageRepaintDeferred oncePainted;
+        if (!split.empty()) {
+            if (!hooked) aoDelDispRecs(split.data(), static_cast<int32_t>(split.size()));
+            else if (const int32_t r = B0CEE2(split.data(), static_cast<int32_t>(split.size())); r != 0)
+                return kv::fail(r);
+        }
+        if (!created.empty()) {
+            if (const int32_t r = replaceNotices(nullptr, 0, created.data(), static_cast<int32_t>(created.size()));
+                r != 0) {
+                B0CEE2(created.data(), static_cast<int32_t>(created.size()));
+                return kv::fail(r);
+            }
         }
     }
+    if (!hooked && !split.empty())
+        if (const int32_t r = B0CEE2(split.data(), static_cast<int32_t>(split.size())); r != 0) return kv::fail(r);
     return 0;
 }
 
