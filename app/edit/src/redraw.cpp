@@ -232,12 +232,7 @@ int32_t b0DeleteHookSwitch(void) { return state().deleteHookSwitch; }
 
 int32_t b0DeleteHookActive(void)
 {
-    if (state().deleteHookSwitch == 0) return 0;
-    const HookTable& hooks = b1HookTable();
-    const char* const* names = b1HookNames();
-    for (size_t i = 0; i < std::size(hooks.entries); ++i)
-        if (std::strcmp(names[i], "Mono_Delete_Before") == 0) return hooks.entries[i] != nullptr ? 1 : 0;
-    return 0;
+    return state().deleteHookSwitch != 0 && b1HookInstalled("Mono_Delete_Before") ? 1 : 0;
 }
 
 // The override is the layers' own, so that b0NameClass consults it.

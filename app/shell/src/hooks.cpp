@@ -6,6 +6,7 @@
 #include "shell/hooks.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "hlwa4/record.h"
 #include "kvsys/dynlib.h"
@@ -75,6 +76,12 @@ int32_t callReported(Hook h, const void* data, int32_t bytes, A... a)
 
 HookTable& b1HookTable() { return gHooks; }
 const char* const* b1HookNames() { return kNames; }
+bool b1HookInstalled(const char* name)
+{
+    for (size_t i = 0; i < std::size(gHooks.entries); ++i)
+        if (std::strcmp(kNames[i], name) == 0) return gHooks.entries[i] != nullptr;
+    return false;
+}
 
 void b1UnloadHooks()
 {

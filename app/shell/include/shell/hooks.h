@@ -15,6 +15,8 @@ struct HookTable {
 HookTable& b1HookTable();
 // The 27 hook names in lookup order (position + 1 is the host event number).
 const char* const* b1HookNames();
+// Whether the library gave the hook of that name (a name of b1HookNames).
+bool b1HookInstalled(const char* name);
 // Frees the library and clears every entry (tests).
 void b1UnloadHooks();
 // Where host events go (tests; default ajwHostCopyData to the host window).
