@@ -32,9 +32,9 @@ KV_EXPORT void aoSetEraseByOverdraw(int32_t on);
 KV_EXPORT int32_t aoGetEraseByOverdraw(void);
 
 // Repaints damage boxes (float quadruples in view coordinates, nFloats in
-// all; fewer than 4 paints nothing) of window a from its lists; nKeys >= 1
-// paints only records with those display keys. 0; 1 (azerr 1) the work
-// buffers cannot grow.
+// all; fewer than 4 paints nothing) of window a from its lists; the nKeys
+// display keys given are left out. 0; 1 (azerr 1) the work buffers cannot
+// grow.
 KV_EXPORT int32_t aopstb(int32_t a, const float* boxes, int32_t nFloats, const int32_t* keys, int32_t nKeys);
 // 1 when key's class is drawn per window in a (every key in 2D, pseudo keys
 // below -100 and 0), 0 for keys 1 and -3. The first call that gets past
@@ -68,6 +68,14 @@ public:
 // True while a repaint of w waits for a box (x0, y0, x1, y1 in view
 // coordinates) that takes in box.
 bool damageRepaintCovers(int32_t w, const float* box);
+
+// Inside a DamageRepaintDeferred: the boxes of the (parent, display key)
+// pairs wait for its repaint, which leaves their displays out; the caller
+// takes them off after it without a repaint (aodel0 mode 99), while the
+// driver draws it. False, with nothing done, outside a scope, when removals
+// erase by overdraw or when a sheet with sub-views would be repainted whole
+// for them: the caller then removes them as aodel0 mode 1 does.
+bool leaveOutOfDeferredRepaint(const int32_t* parents, const int32_t* keys, int32_t n);
 
 // Highlights taken off their lists with their display kept (to go with a
 // redraw): until each window is next redrawn whole, what lies under a new

@@ -66,6 +66,8 @@ std::vector<int32_t> gPending;
 // The open DamageRepaintDeferred scopes and the boxes waiting, by window.
 int32_t gDeferring = 0;
 std::vector<std::pair<int32_t, std::array<float, 4>>> gDeferred;
+// The display keys the waiting repaint leaves out (leaveOutOfDeferredRepaint).
+std::vector<int32_t> gDeferredOut;
 
 using kvview::asFloat;
 
@@ -491,7 +493,8 @@ const std::vector<int32_t>* readWhole(KeySetNo ks, const int32_t* parent, int32_
 
 // The box waits for the repaint of W, united with what waits already. The
 // removal takes the records of the keys it leaves out before the repaint,
-// so the repaint needs none left out.
+// so the repaint needs none left out, but those a caller takes after it
+// (leaveOutOfDeferredRepaint).
 void deferRepaint(int32_t W, const float* box)
 {
     const auto at = std::find_if(gDeferred.begin(), gDeferred.end(), [W](const auto& d) { return d.first == W; });
@@ -755,10 +758,23 @@ kvview::DamageRepaintDeferred::~DamageRepaintDeferred()
     if (--gDeferring > 0) return;
     std::vector<std::pair<int32_t, std::array<float, 4>>> waiting;
     waiting.swap(gDeferred);
+    std::vector<int32_t> out;
+    out.swap(gDeferredOut);
     const int32_t saved = azerr;
     for (const auto& [w, box] : waiting)
-        if (kv::view::exists(w) && !minimised(w)) aopstb(w, box.data(), 4, nullptr, 0);
+        if (kv::view::exists(w) && !minimised(w))
+            aopstb(w, box.data(), 4, out.empty() ? nullptr : out.data(), static_cast<int32_t>(out.size()));
     azerr = saved;
+}
+
+bool kvview::leaveOutOfDeferredRepaint(const int32_t* parents, const int32_t* keys, int32_t n)
+{
+    if (gDeferring <= 0 || n <= 0 || aoGetEraseByOverdraw() == 1) return false;
+    for (const int32_t W : windowsOf(0))
+        if (kv::view::exists(W) && (parentOf(W) > 0 || hasSubViews(W))) return false;
+    aopstd(-3, 0, parents, keys, n);
+    gDeferredOut.insert(gDeferredOut.end(), keys, keys + n);
+    return true;
 }
 
 bool kvview::damageRepaintCovers(int32_t w, const float* box)

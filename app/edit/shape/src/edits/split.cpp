@@ -7,10 +7,6 @@
 //  - At most 10000 crossings are collected and 20000 figures made by one
 //    box split; a full list stops the split after the last figure that
 //    fitted.
-#include <boost/geometry.hpp>
-#include <boost/geometry/index/rtree.hpp>
-#include <boost/iterator/function_output_iterator.hpp>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -33,6 +29,7 @@
 #include "hlwa6/distance.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
+#include "shape/boxpairs.h"
 #include "shape/curve.h"
 #include "shape/cut.h"
 #include "shape/edits.h"
@@ -123,10 +120,7 @@ void collect(int32_t window, const double* box, int32_t keyA, const BoxedCurve& 
     }
 }
 
-namespace bg = boost::geometry;
-namespace bgi = boost::geometry::index;
-using PlanPoint = bg::model::point<double, 2, bg::cs::cartesian>;
-using PlanBox = bg::model::box<PlanPoint>;
+using PlanBox = kv::shape::BoxPairs::Box;
 
 // The x-y box of a curve's piece boxes, widened by the length tolerance;
 // false when it is not finite.
@@ -140,7 +134,7 @@ bool planBox(const BoxedCurve& c, double margin, PlanBox* out)
         }
     for (int i = 0; i < 2; ++i)
         if (!std::isfinite(lo[i]) || !std::isfinite(hi[i]) || lo[i] > hi[i]) return false;
-    *out = PlanBox(PlanPoint(lo[0] - margin, lo[1] - margin), PlanPoint(hi[0] + margin, hi[1] + margin));
+    *out = {lo[0] - margin, lo[1] - margin, hi[0] + margin, hi[1] + margin};
     return true;
 }
 
@@ -210,7 +204,7 @@ extern "C" int32_t b0cut2(int32_t window, const double* box, const int32_t* figu
     std::vector<BoxedCurve> curves(static_cast<size_t>(n));
     std::vector<char> usable(static_cast<size_t>(n), 0);
     std::vector<PlanBox> boxes(static_cast<size_t>(n));
-    std::vector<std::pair<PlanBox, int32_t>> placed;
+    std::vector<char> placed(static_cast<size_t>(n), 0);
     std::vector<int32_t> unplaced;  // positions whose boxes the tree cannot hold
     std::vector<double> store;
     {
@@ -234,11 +228,11 @@ extern "C" int32_t b0cut2(int32_t window, const double* box, const int32_t* figu
             curves[static_cast<size_t>(i)] = {store.data() + at.curve, store.data() + at.boxes, at.boxCount,
                                               store.data() + at.stream, at.words};
             if (planBox(curves[static_cast<size_t>(i)], eps(), &boxes[static_cast<size_t>(i)]))
-                placed.push_back({boxes[static_cast<size_t>(i)], i});
+                placed[static_cast<size_t>(i)] = 1;
             else unplaced.push_back(i);
         }
     }
-    const bgi::rtree<std::pair<PlanBox, int32_t>, bgi::quadratic<16>> tree(placed.begin(), placed.end());
+    kv::shape::BoxPairs pairs(boxes, placed);
     std::vector<Crossing> all;
     std::vector<int32_t> partners;
     for (int32_t i = 0; i < n && static_cast<int32_t>(all.size()) < kCrossings; ++i) {
@@ -249,13 +243,12 @@ extern "C" int32_t b0cut2(int32_t window, const double* box, const int32_t* figu
         if (kvview::spatialIndexIsOff() || std::binary_search(unplaced.begin(), unplaced.end(), i)) {
             for (int32_t j = i + 1; j < n; ++j) partners.push_back(j);
         } else {
-            tree.query(bgi::intersects(boxes[static_cast<size_t>(i)]),
-                       boost::make_function_output_iterator([&](const std::pair<PlanBox, int32_t>& v) {
-                           if (v.second > i) partners.push_back(v.second);
-                       }));
-            for (const int32_t j : unplaced)
-                if (j > i) partners.push_back(j);
-            std::sort(partners.begin(), partners.end());
+            pairs.partnersOf(i, partners);
+            if (!unplaced.empty()) {
+                for (const int32_t j : unplaced)
+                    if (j > i) partners.push_back(j);
+                std::sort(partners.begin(), partners.end());
+            }
         }
         for (const int32_t j : partners) {
             if (static_cast<int32_t>(all.size()) >= kCrossings) break;
@@ -317,28 +310,36 @@ extern "C" int32_t b0cut2(int32_t window, const double* box, const int32_t* figu
         done.insert(figure);
     }
     links.reset();
-    // The old figures' places are painted once, with their pieces in them.
-    // Their displays go first and their records after the repaint, which
-    // the driver draws meanwhile. A deletion hook, which may keep them,
-    // is asked first, as before, and their displays go with its answer.
+    // The old figures' places are painted once, with their pieces in them
+    // and without the old figures, whose displays and records go after the
+    // repaint, while the driver draws it. A deletion hook, which may keep
+    // them, is asked first, as before, and their displays go with its answer.
     const bool hooked = b0DeleteHookActive() != 0;
+    const int32_t olds = static_cast<int32_t>(split.size());
+    std::vector<int32_t> oldParents;
+    bool displaysAfter = false;
+    int32_t failed = 0;
     {
         const kvview::DamageRepaintDeferred oncePainted;
         if (!split.empty()) {
-            if (!hooked) aoDelDispRecs(split.data(), static_cast<int32_t>(split.size()));
-            else if (const int32_t r = B0CEE2(split.data(), static_cast<int32_t>(split.size())); r != 0)
-                return kv::fail(r);
-        }
-        if (!created.empty()) {
-            if (const int32_t r = replaceNotices(nullptr, 0, created.data(), static_cast<int32_t>(created.size()));
-                r != 0) {
-                B0CEE2(created.data(), static_cast<int32_t>(created.size()));
-                return kv::fail(r);
+            if (hooked) {
+                if (const int32_t r = B0CEE2(split.data(), olds); r != 0) return kv::fail(r);
+            } else {
+                oldParents.resize(split.size());
+                aoggun(split.data(), olds, oldParents.data());
+                displaysAfter = kvview::leaveOutOfDeferredRepaint(oldParents.data(), split.data(), olds);
+                if (!displaysAfter) aodel0(1, 0, oldParents.data(), split.data(), olds);
             }
         }
+        if (!created.empty()) {
+            failed = replaceNotices(nullptr, 0, created.data(), static_cast<int32_t>(created.size()));
+            if (failed != 0) B0CEE2(created.data(), static_cast<int32_t>(created.size()));
+        }
     }
+    if (displaysAfter) aodel0(99, 0, oldParents.data(), split.data(), olds);
+    if (failed != 0) return kv::fail(failed);
     if (!hooked && !split.empty())
-        if (const int32_t r = B0CEE2(split.data(), static_cast<int32_t>(split.size())); r != 0) return kv::fail(r);
+        if (const int32_t r = B0CEE2(split.data(), olds); r != 0) return kv::fail(r);
     return 0;
 }
 
