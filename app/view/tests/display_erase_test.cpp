@@ -556,6 +556,44 @@ TEST_F(Erase, EraseRepaintsWithoutTheElementsAndRefreshesWithThem)
     EXPECT_EQ(calledLists(), (std::vector<std::string>{"glCallList(700)", "glCallList(701)"}));
 }
 
+// Pairs left to after a deferred repaint: their boxes wait with it and its
+// one paint calls every list but theirs; the next deferred repaint leaves
+// nothing out. Outside a scope, or erasing by overdraw, nothing is done.
+TEST_F(Erase, ADeferredRepaintLeavesOutThePairsLeftToAfterIt)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    for (const int32_t list : {700, 701, 702}) compile(1, list);
+    enter(1, 500, {record(700, 0, 0, 1, 1), record(701, 2, 2, 3, 3), record(702, 4, 4, 5, 5)});
+    log().collected = {record(700, 0, 0, 1, 1), record(701, 2, 2, 3, 3), record(702, 4, 4, 5, 5)};
+    log().collectedWins = {1, 1, 1};
+    log().collectedFlags = {3, 3, 3};
+    const int32_t parents[1] = {500}, keys[1] = {700};
+    GlRecording rec;
+    EXPECT_FALSE(kvview::leaveOutOfDeferredRepaint(parents, keys, 1));
+    aoSetEraseByOverdraw(1);
+    {
+        const kvview::DamageRepaintDeferred once;
+        EXPECT_FALSE(kvview::leaveOutOfDeferredRepaint(parents, keys, 1));
+    }
+    aoSetEraseByOverdraw(0);
+    EXPECT_TRUE(calledLists().empty()) << rec->log();
+    {
+        const kvview::DamageRepaintDeferred once;
+        EXPECT_TRUE(kvview::leaveOutOfDeferredRepaint(parents, keys, 1));
+        const float box[4] = {0, 0, 1, 1};
+        EXPECT_TRUE(kvview::damageRepaintCovers(1, box));
+        EXPECT_TRUE(calledLists().empty()) << rec->log();
+    }
+    EXPECT_EQ(calledLists(), (std::vector<std::string>{"glCallList(701)", "glCallList(702)"})) << rec->log();
+    rec->start();
+    {
+        const kvview::DamageRepaintDeferred once;
+        aopstd(-3, 1, parents, keys, 1);
+    }
+    EXPECT_EQ(calledLists(), (std::vector<std::string>{"glCallList(700)", "glCallList(701)", "glCallList(702)"}))
+        << rec->log();
+}
+
 TEST_F(Erase, MinimisedWindowCollectsDamageAndHiddenRecordsStayUntouched)
 {
     ASSERT_EQ(make(1, 1), 0);
