@@ -43,7 +43,7 @@ Drawn withLargeOnes(std::mt19937& g)
     std::uniform_real_distribution<double> at(-5000, 5000);
     for (int i = 0; i < 40; ++i) d.boxes.insert(d.boxes.begin() + 70 * i, around(at(g), -6000, 3, 12000));
     d.boxes.push_back({-5000, -5000, 5000, 5000});
-    d.boxes.push_back(d.boxes[7]);                                      // the same box twice
+    d.boxes.push_back(d.boxes[7]);                                                        // the same box twice
     d.boxes.push_back({d.boxes[8][2], d.boxes[8][1], d.boxes[8][2] + 1, d.boxes[8][3]});  // touching
     return d;
 }

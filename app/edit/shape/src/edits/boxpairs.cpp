@@ -170,7 +170,8 @@ struct BoxPairs::Impl {
 
 BoxPairs::BoxPairs(const std::vector<Box>& boxes, const std::vector<char>& placed)
     : impl_(std::make_unique<Impl>(boxes, placed))
-{}
+{
+}
 
 BoxPairs::~BoxPairs() = default;
 
