@@ -558,7 +558,8 @@ TEST_F(Erase, EraseRepaintsWithoutTheElementsAndRefreshesWithThem)
 
 // Pairs left to after a deferred repaint: their boxes wait with it and its
 // one paint calls every list but theirs; the next deferred repaint leaves
-// nothing out. Outside a scope, or erasing by overdraw, nothing is done.
+// nothing out. Outside a scope, in a nested one or erasing by overdraw,
+// nothing is done.
 TEST_F(Erase, ADeferredRepaintLeavesOutThePairsLeftToAfterIt)
 {
     ASSERT_EQ(make(1, 1), 0);
@@ -576,6 +577,11 @@ TEST_F(Erase, ADeferredRepaintLeavesOutThePairsLeftToAfterIt)
         EXPECT_FALSE(kvview::leaveOutOfDeferredRepaint(parents, keys, 1));
     }
     aoSetEraseByOverdraw(0);
+    {
+        const kvview::DamageRepaintDeferred outer;
+        const kvview::DamageRepaintDeferred inner;
+        EXPECT_FALSE(kvview::leaveOutOfDeferredRepaint(parents, keys, 1));
+    }
     EXPECT_TRUE(calledLists().empty()) << rec->log();
     {
         const kvview::DamageRepaintDeferred once;

@@ -72,9 +72,10 @@ bool damageRepaintCovers(int32_t w, const float* box);
 // Inside a DamageRepaintDeferred: the boxes of the (parent, display key)
 // pairs wait for its repaint, which leaves their displays out; the caller
 // takes them off after it without a repaint (aodel0 mode 99), while the
-// driver draws it. False, with nothing done, outside a scope, when removals
-// erase by overdraw or when a sheet with sub-views would be repainted whole
-// for them: the caller then removes them as aodel0 mode 1 does.
+// driver draws it. False, with nothing done, outside a scope or inside a
+// scope within another, when removals erase by overdraw or when a sheet
+// with sub-views would be repainted whole for them: the caller then
+// removes them as aodel0 mode 1 does.
 bool leaveOutOfDeferredRepaint(const int32_t* parents, const int32_t* keys, int32_t n);
 
 // Highlights taken off their lists with their display kept (to go with a

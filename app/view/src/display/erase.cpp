@@ -769,7 +769,9 @@ kvview::DamageRepaintDeferred::~DamageRepaintDeferred()
 
 bool kvview::leaveOutOfDeferredRepaint(const int32_t* parents, const int32_t* keys, int32_t n)
 {
-    if (gDeferring <= 0 || n <= 0 || aoGetEraseByOverdraw() == 1) return false;
+    // Within an outer scope the repaint would come after the caller took
+    // them off, when their keys may name new records.
+    if (gDeferring != 1 || n <= 0 || aoGetEraseByOverdraw() == 1) return false;
     for (const int32_t W : windowsOf(0))
         if (kv::view::exists(W) && (parentOf(W) > 0 || hasSubViews(W))) return false;
     aopstd(-3, 0, parents, keys, n);
