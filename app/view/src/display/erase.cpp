@@ -763,7 +763,7 @@ kvview::DamageRepaintDeferred::~DamageRepaintDeferred()
     const int32_t saved = azerr;
     for (const auto& [w, box] : waiting)
         if (kv::view::exists(w) && !minimised(w))
-            aopstb(w, box.data(), 4, out.empty() ? nullptr : out.data(), static_cast<int32_t>(out.size()));
+            aopstb(w, box.data(), 4, out.data(), static_cast<int32_t>(out.size()));
     azerr = saved;
 }
 

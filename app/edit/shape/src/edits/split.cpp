@@ -205,7 +205,7 @@ extern "C" int32_t b0cut2(int32_t window, const double* box, const int32_t* figu
     std::vector<char> usable(static_cast<size_t>(n), 0);
     std::vector<PlanBox> boxes(static_cast<size_t>(n));
     std::vector<char> placed(static_cast<size_t>(n), 0);
-    std::vector<int32_t> unplaced;  // positions whose boxes the tree cannot hold
+    std::vector<int32_t> unplaced;  // positions whose boxes the pair search cannot hold
     std::vector<double> store;
     {
         std::vector<StoredCurve> stored(static_cast<size_t>(n));
