@@ -346,10 +346,10 @@ KV_EXPORT void ajwClearBuffers(void) {
     if (ls().words.callsSuppressed == 1) return;
     kvui::gl::syncDrawable();
     glDepthMask(GL_TRUE);
-    // The stencil goes too, though nothing draws with it: a window's depth
-    // shares its words with the stencil, and a depth cleared alone keeps
-    // their stencil bits, a read and a write of every pixel where the whole
-    // clear is a fill (most of the driver's work in a repaint of few figures).
+    // The stencil goes too, though nothing draws with it: where a window's
+    // depth shares its words with a stencil (a 24-bit depth; the 32-bit one
+    // has none), a depth cleared alone keeps their stencil bits, a read and
+    // a write of every pixel where the whole clear is a fill.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
