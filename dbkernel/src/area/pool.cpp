@@ -8,6 +8,7 @@
 #include "area/tree.h"
 #include "hlwa4/area.h"
 #include "hlwaz/status.h"
+#include "store/smallcopy.h"
 
 namespace kv::area {
 
@@ -108,7 +109,7 @@ int32_t readChain(const Pool& pool, ChainCursor& at, int32_t n, int32_t* words)
         }
         int32_t count = std::min(n - got, perCell - at.offset);
         const int32_t* from = &pool.word(at.cell, 3 + at.offset);
-        std::copy_n(from, count, words + got);
+        kv::store::copyWords(from, count, words + got);
         got += count;
         at.offset += count;
     }
@@ -149,7 +150,7 @@ bool writeChain(const Pool& pool, ChainCursor& at, int32_t n, const int32_t* wor
             at = {after, 0};
         }
         int32_t count = std::min(n - written, perCell - at.offset);
-        std::copy_n(words + written, count, &pool.word(at.cell, 3 + at.offset));
+        kv::store::copyWords(words + written, count, &pool.word(at.cell, 3 + at.offset));
         written += count;
         at.offset += count;
     }
@@ -195,7 +196,7 @@ int32_t readWords(const Pool& pool, const char* name, int32_t item, int32_t p, i
     switch (pool.kind()) {
     case kFixed: {
         int32_t count = std::max(0, std::min(n, pool.cellSize() - p + 1));
-        if (count > 0) std::copy_n(&pool.word(item, p), count, words);
+        if (count > 0) kv::store::copyWords(&pool.word(item, p), count, words);
         return count;
     }
     case kChained: {
@@ -215,7 +216,7 @@ int32_t writeWords(const Pool& pool, const char* name, int32_t item, int32_t p, 
     switch (pool.kind()) {
     case kFixed:
         if (int64_t{p} + n - 1 > pool.cellSize()) stop(name, kBadPosition);
-        if (n > 0) std::copy_n(words, n, &pool.word(item, p));
+        if (n > 0) kv::store::copyWords(words, n, &pool.word(item, p));
         return 0;
     case kChained: {
         if (n <= 0) return 0;
@@ -430,7 +431,7 @@ int32_t m_a0bgn(int32_t* desc, int32_t* area, int32_t cell, int32_t p, int32_t n
     if (cell <= 0) stop("a0bgn", kBadItem);
     if (p <= 0) stop("a0bgn", kBadPosition);
     int32_t count = std::max(0, std::min(n, pool.cellSize() - p + 1));
-    if (count > 0) std::copy_n(&pool.word(cell, p), count, words);
+    if (count > 0) kv::store::copyWords(&pool.word(cell, p), count, words);
     *got = count;
     return 0;
 }
@@ -441,7 +442,7 @@ int32_t m_a0bpn(int32_t* desc, int32_t* area, int32_t cell, int32_t p, int32_t n
     Pool pool{desc, area};
     if (cell <= 0) stop("a0bpn", kBadItem);
     if (p <= 0 || int64_t{p} + n - 1 > pool.cellSize()) stop("a0bpn", kBadPosition);
-    if (n > 0) std::copy_n(words, n, &pool.word(cell, p));
+    if (n > 0) kv::store::copyWords(words, n, &pool.word(cell, p));
     return 0;
 }
 

@@ -36,6 +36,7 @@
 #include "hlwa4/record.h"
 #include "hlwaz/status.h"
 #include "store/kernel.h"
+#include "store/smallcopy.h"
 
 // The key-file layer, when it is linked in.
 namespace kv::keys {
@@ -206,7 +207,9 @@ int32_t flushQueued() {
 // Appends an entry after the open step's last; W(11) counts it at once.
 int32_t append(const int32_t* words, int32_t n) {
     Process& p = P();
-    p.queued.insert(p.queued.end(), words, words + n);
+    const size_t at = p.queued.size();
+    p.queued.resize(at + size_t(std::max(n, 0)));
+    copyWords(words, n, p.queued.data() + at);
     W(11) += n;
     return p.queued.size() >= kQueuedWords ? flushQueued() : 0;
 }
@@ -798,8 +801,7 @@ void recordWriteBefore(int32_t cell, int32_t pos, int32_t n, const int32_t* curr
     if (n > 0) {
         if (!after && current) {
             // One word is the common write: no library copy for it.
-            if (n == 1) w[6] = current[0];
-            else std::copy_n(current, n, w + 6);
+            copyWords(current, n, w + 6);
         } else {
             std::fill_n(w + 6, n, 0);
             if (!after) m_a2getn(cell, pos, n, w + 6, &got);

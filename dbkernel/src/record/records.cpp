@@ -24,6 +24,7 @@
 #include "record/internal.h"
 #include "record/links.h"
 #include "store/kernel.h"
+#include "store/smallcopy.h"
 
 namespace kv::record {
 
@@ -50,7 +51,7 @@ bool firstCellRead(const char* name, int32_t rec, int32_t k, int32_t n, int32_t*
         kv::store::damaged(name, 3);
         return true;
     }
-    std::copy_n(w + k + 1, n, values);
+    kv::store::copyWords(w + k + 1, n, values);
     *got = n;
     return true;
 }

@@ -26,6 +26,7 @@
 #include "hlwa4/database.h"
 #include "hlwaz/status.h"
 #include "store/kernel.h"
+#include "store/smallcopy.h"
 
 namespace kv::store {
 
@@ -236,11 +237,7 @@ int32_t readRun(Cursor& at, int32_t n, int32_t* values) {
             break;
         }
         const int32_t take = std::min(n - done, d - at.pos + 1);
-        if (take <= 3) {
-            for (int32_t i = 0; i < take; ++i) values[done + i] = w[at.pos + 1 + i];
-        } else {
-            std::memcpy(values + done, w + at.pos + 1, size_t(take) * sizeof(int32_t));
-        }
+        copyWords(w + at.pos + 1, take, values + done);
         done += take;
         at.pos += take;
         if (done < n) {
@@ -266,11 +263,7 @@ int32_t writeRun(Cursor& at, int32_t n, const int32_t* values) {
         int32_t* w = cellAt(pos);
         if (isScratch(pos) || (from != 0 && w[1] != from)) return damaged("a2putn", 3);
         const int32_t take = std::min(n - done, d - at.pos + 1);
-        if (take <= 3) {
-            for (int32_t i = 0; i < take; ++i) w[at.pos + 1 + i] = values[done + i];
-        } else {
-            std::memcpy(w + at.pos + 1, values + done, size_t(take) * sizeof(int32_t));
-        }
+        copyWords(values + done, take, w + at.pos + 1);
         done += take;
         at.pos += take;
         if (done < n) {
@@ -307,7 +300,7 @@ int64_t treeCapacity(int32_t depth) {
 // the tree would leave links naming cells the undo parked.
 void writeTreeWords(int32_t first, int32_t cell, int32_t word, int32_t n, const int32_t* values) {
     a2urcell(first, cell, word, n, values);
-    std::copy_n(values, n, cellAt(a1vw(cell)) + word - 1);
+    copyWords(values, n, cellAt(a1vw(cell)) + word - 1);
 }
 
 // A new cell at the end of the tree's chain; 0 when none can be had.
@@ -468,7 +461,7 @@ int32_t putWords(const char* name, int32_t cell, int32_t pos, int32_t n, const i
         }
         // The journal takes the words overwritten from the cell in hand.
         if (journal) a2urput0(cell, pos, n, w + pos + 1);
-        std::copy_n(values, n, w + pos + 1);
+        copyWords(values, n, w + pos + 1);
         if (journal) a2urput();
         if (after) *after = Cursor{cell, pos + n};
         m_a2Protect(0);
@@ -514,7 +507,7 @@ void getWords(const char* name, int32_t cell, int32_t pos, int32_t n, int32_t* v
         if (w[1] == 0) {
             damaged(name, 3);
         } else if (n > 0) {
-            std::copy_n(w + pos + 1, n, values);
+            copyWords(w + pos + 1, n, values);
             *got = n;
             if (after) *after = Cursor{cell, pos + n};
         }
@@ -557,7 +550,7 @@ void blockRead(const char* name, int32_t cell, int32_t word, int32_t n, int32_t*
         return;
     }
     const int32_t count = std::max(0, std::min(n, cellSize() - word + 1));
-    std::copy_n(w + word - 1, count, values);
+    copyWords(w + word - 1, count, values);
     *got = count;
 }
 
@@ -567,7 +560,7 @@ void blockWrite(const char* name, int32_t cell, int32_t word, int32_t n, const i
     if (word <= 0 || word > cellSize() || n < 0 || word + n - 1 > cellSize()) stop(name, 5);
     if (!checkCell(name, cell) || (allocatedOnly && !checkAllocated(name, cell))) return;
     int32_t* w = cellAt(a1vw(cell));
-    std::copy_n(values, n, w + word - 1);
+    copyWords(values, n, w + word - 1);
 }
 
 }  // namespace

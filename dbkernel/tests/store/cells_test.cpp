@@ -1,11 +1,13 @@
 // Cells and chains: positions over a chain, allocation order, freeing,
 // moving and truncating, block access and the fatal stops.
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <set>
 #include <vector>
 
+#include "store/smallcopy.h"
 #include "store_fixture.h"
 
 namespace storetest {
@@ -483,6 +485,25 @@ TEST_F(CellTest, KindsOtherThanChainsStopThePositionRoutines) {
     select(single);
     m_a2term(single);
     EXPECT_EXIT(m_a2ga(&c), ::testing::ExitedWithCode(1), "\\* a2ga   6");
+}
+
+// The inline word copy against memmove: every count of its four size
+// classes and past them, apart and overlapping either way.
+TEST(SmallCopy, MovesAsMemmoveDoesForEveryCountAndOverlap) {
+    for (int32_t n = 0; n <= 20; ++n) {
+        for (const int32_t shift : {-5, -3, -1, 1, 2, 3, 7, 40}) {
+            std::vector<int32_t> want(80), got(80);
+            for (size_t i = 0; i < want.size(); ++i) want[i] = got[i] = int32_t(1000 + i);
+            const int32_t from = 20, to = from + shift;
+            std::memmove(want.data() + to, want.data() + from, size_t(n) * sizeof(int32_t));
+            kv::store::copyWords(got.data() + from, n, got.data() + to);
+            EXPECT_EQ(got, want) << "n " << n << " shift " << shift;
+        }
+    }
+    int32_t one = 7;
+    kv::store::copyWords(nullptr, 0, &one);
+    kv::store::copyWords(nullptr, -3, &one);
+    EXPECT_EQ(one, 7);
 }
 
 }  // namespace
