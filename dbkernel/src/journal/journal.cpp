@@ -800,7 +800,6 @@ void recordWriteBefore(int32_t cell, int32_t pos, int32_t n, const int32_t* curr
     int32_t got = n;
     if (n > 0) {
         if (!after && current) {
-            // One word is the common write: no library copy for it.
             copyWords(current, n, w + 6);
         } else {
             std::fill_n(w + 6, n, 0);
