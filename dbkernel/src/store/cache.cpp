@@ -239,11 +239,15 @@ int32_t& word(int32_t pos) { return *pageWord(pos); }
 struct RecentPage {
     int32_t db = 0, cp = 0, cpSlot = 0, l1Slot = 0;
 };
+// Placed by a hash of the page number rather than searched: the search's
+// branches mispredicted on most changes of page. The few pages a run of
+// records alternates among seldom share a place, and one that loses its
+// place is found the long way.
 struct RecentPages {
-    static constexpr int32_t kSize = 8;
+    static constexpr int32_t kSize = 64;
     uint64_t epoch = 0;
     std::array<RecentPage, kSize> page{};
-    int32_t next = 0;
+    static size_t placeOf(int32_t p) { return size_t((uint32_t(p) * 0x9E3779B1u) >> 26); }
 };
 constinit RecentPages gRecentPages{};
 RecentPages& recentPages() { return gRecentPages; }
@@ -256,13 +260,8 @@ int32_t recentCellPage(int32_t p) {
     RecentPages& r = recentPages();
     CurrentDb& c = cur();
     if (r.epoch != memoEpoch() || c.root == 0) return 0;
-    const RecentPage* e = nullptr;
-    for (const RecentPage& k : r.page) {
-        if (k.cp == p && k.db == c.id) {
-            e = &k;
-            break;
-        }
-    }
+    const RecentPage* e = &r.page[RecentPages::placeOf(p)];
+    if (e->cp != p || e->db != c.id) e = nullptr;
     // The slot is checked too: a page never has two, and a slot still
     // naming p of this database is the one the index names.
     const auto& t = cache().t;
@@ -297,17 +296,7 @@ void rememberCellPage(int32_t p, int32_t slot) {
     }
     const CurrentDb& c = cur();
     if (c.memo.l1Num != (p - 1) / kEntries + 1) return;
-    // One entry a page: a page found again after its slot check failed
-    // takes its old entry's place.
-    RecentPage* at = &r.page[size_t(r.next)];
-    for (RecentPage& k : r.page) {
-        if (k.cp == p && k.db == c.id) {
-            at = &k;
-            break;
-        }
-    }
-    if (at == &r.page[size_t(r.next)]) r.next = (r.next + 1) % RecentPages::kSize;
-    *at = {c.id, p, slot, c.memo.l1Handle};
+    r.page[RecentPages::placeOf(p)] = {c.id, p, slot, c.memo.l1Handle};
 }
 
 const char* entryName(int32_t type) { return type == kCellPage ? "a1va" : "a1va1"; }
