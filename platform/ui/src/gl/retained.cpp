@@ -228,6 +228,18 @@ struct Run {
     // The last of each of kValueCommands: header and payload.
     std::array<std::array<uint64_t, 3>, kValueSlots> values{};
     std::array<bool, kValueSlots> valueKnown{};
+    // Counts the runs, and the commands a run handed the driver (or state
+    // it lost track of): a list of state commands only, played again with
+    // nothing handed on since its last play ended, would leave the state as
+    // it is and is left out whole (a repaint's figures each call the same
+    // few lists of colour, width and switches).
+    uint64_t id = 0, handed = 0;
+    struct Played {
+        GLuint name = 0;
+        uint64_t run = 0, handed = 0;
+        bool stateOnly = false;
+    };
+    std::array<Played, 16> played{};
 };
 
 Run& run() {
@@ -236,6 +248,7 @@ Run& run() {
 }
 
 void forgetState(Run& r) {
+    ++r.handed;
     r.caps.clear();
     r.colourWords = 0;
     r.materials.clear();
@@ -254,6 +267,15 @@ bool materialsMeet(const std::array<uint64_t, 6>& x, const std::array<uint64_t, 
     return faces && (part(name(x), name(y)) || part(name(y), name(x)));
 }
 
+// Word by word: a figure's run asks this of every state command it plays,
+// and the library's compare of the whole array was a call each time.
+template <size_t N>
+bool sameWords(const std::array<uint64_t, N>& x, const std::array<uint64_t, N>& y) {
+    for (size_t i = 0; i < N; ++i)
+        if (x[i] != y[i]) return false;
+    return true;
+}
+
 // Whether a run leaves the command out; else what it sets is noted.
 bool runSkips(Run& r, Op op, uint64_t h, const uint64_t* p, size_t n) {
     const uint32_t a = uint32_t(h >> 32);
@@ -263,7 +285,8 @@ bool runSkips(Run& r, Op op, uint64_t h, const uint64_t* p, size_t n) {
     case Op::Color3f:
     case Op::Color4f:
     case Op::Color3ub:
-        if (r.colourWords == n + 1 && r.colour[0] == h && std::equal(p, p + n, r.colour + 1)) return true;
+        if (r.colourWords == n + 1 && r.colour[0] == h && std::mismatch(p, p + n, r.colour + 1).first == p + n)
+            return true;
         r.colourWords = 0;
         if (n + 1 <= std::size(r.colour)) {
             r.colour[0] = h;
@@ -291,7 +314,8 @@ bool runSkips(Run& r, Op op, uint64_t h, const uint64_t* p, size_t n) {
         }
         std::array<uint64_t, 6> m{h};
         std::copy(p, p + std::min<size_t>(n, 5), m.begin() + 1);
-        if (std::find(r.materials.begin(), r.materials.end(), m) != r.materials.end()) return true;
+        if (std::any_of(r.materials.begin(), r.materials.end(), [&](const auto& o) { return sameWords(o, m); }))
+            return true;
         // What it sets is no longer what an older one set of the same.
         std::erase_if(r.materials, [&](const auto& o) { return materialsMeet(o, m); });
         r.materials.push_back(m);
@@ -307,7 +331,7 @@ bool runSkips(Run& r, Op op, uint64_t h, const uint64_t* p, size_t n) {
             return false;
         }
         const std::array<uint64_t, 3> v{h, n > 0 ? p[0] : 0, n > 1 ? p[1] : 0};
-        if (r.valueKnown[slot] && r.values[slot] == v) return true;
+        if (r.valueKnown[slot] && sameWords(r.values[slot], v)) return true;
         r.values[slot] = v;
         r.valueKnown[slot] = true;
         return false;
@@ -320,11 +344,95 @@ bool runSkips(Run& r, Op op, uint64_t h, const uint64_t* p, size_t n) {
 // a recorded target is played in place.
 void issue(const std::vector<uint64_t>& words, bool toDriver, int depth);
 
+// Whether a command handed to the driver may change what a list of state
+// commands sets or reads: not a vertex, a rectangle, the current normal or
+// texture coordinate (a colour may be the material's), nor a call, whose
+// commands answer for themselves.
+bool handsOnState(Op op) {
+    switch (op) {
+    case Op::Begin:
+    case Op::End:
+    case Op::Vertex2:
+    case Op::Vertex3:
+    case Op::Normal:
+    case Op::TexCoord:
+    case Op::Rectd:
+    case Op::Recti:
+    case Op::Arrays:
+    case Op::CallList: return false;
+    default: return true;
+    }
+}
+
+// Whether a recording holds only commands that set state to values of
+// their own (no drawing, no matrix or attribute stack, no call of a list
+// that is not such a list): played twice over, it leaves what once leaves.
+bool onlySetsState(const std::vector<uint64_t>& words, int& budget) {
+    // A few lists deep in practice; lists calling each other over and over
+    // are asked no further than this.
+    if (--budget < 0) return false;
+    for (size_t at = 0; at < words.size();) {
+        const uint64_t h = words[at];
+        switch (Op(uint8_t(h))) {
+        case Op::Color3f:
+        case Op::Color4f:
+        case Op::Color3ub:
+        case Op::Enable:
+        case Op::Disable:
+        case Op::LineWidth:
+        case Op::LineStipple:
+        case Op::PointSize:
+        case Op::PolygonMode:
+        case Op::ShadeModel:
+        case Op::BlendFunc:
+        case Op::DepthMask:
+        case Op::DepthFunc:
+        case Op::FrontFace:
+        case Op::PolygonOffset:
+        case Op::ColorMask:
+        case Op::LogicOp:
+        case Op::EdgeFlag:
+        case Op::Materialf:
+        case Op::Materialfv: break;
+        case Op::CallList: {
+            // The driver's list (unknown), or one never compiled (the
+            // driver still ends a run of vertices at it), is not.
+            const GLuint target = GLuint(h >> 32);
+            const List* l = find(target);
+            if (l ? !l->recorded || !onlySetsState(l->words, budget) : target >= kMostNames) return false;
+            break;
+        }
+        default: return false;
+        }
+        at += 1 + ((h >> 8) & 0xffffff);
+    }
+    return true;
+}
+
 void play(GLuint name, int depth) {
     if (depth > kMostNesting) return;
     const List* l = find(name);
     if (l && l->recorded) {
+        Run& r = run();
+        // Only lists called by lists are asked: those of state a figure's
+        // list calls, not the many figures' own.
+        if (r.depth == 0 || depth < 2) {
+            issue(l->words, false, depth);
+            return;
+        }
+        // No list changes during a run: what one is, is asked once a run.
+        Run::Played& p = r.played[name % r.played.size()];
+        if (p.name != name || p.run != r.id) {
+            int budget = 64;
+            p = {name, r.id, 0, onlySetsState(l->words, budget)};
+        } else if (p.stateOnly && p.handed == r.handed) {
+            ++r.skipped;
+            return;
+        }
+        const bool stateOnly = p.stateOnly;
         issue(l->words, false, depth);
+        // Noted again: a list called inside may have taken the entry.
+        r.played[name % r.played.size()] = {name, r.id, r.handed, stateOnly};
     } else if (l ? l->driverList : name >= kMostNames) {
         if (Run& r = run(); r.depth > 0) {
             // What the driver's list sets is not known.
@@ -350,9 +458,13 @@ void issue(const std::vector<uint64_t>& words, bool toDriver, int depth) {
         const uint32_t a = uint32_t(h >> 32);
         const uint64_t* p = w;
         w += n;
-        if (!toDriver && inRun && runSkips(run(), op, h, p, n)) {
-            ++run().skipped;
-            continue;
+        if (!toDriver && inRun) {
+            Run& r = run();
+            if (runSkips(r, op, h, p, n)) {
+                ++r.skipped;
+                continue;
+            }
+            if (handsOnState(op)) ++r.handed;
         }
         auto d = [p](size_t i) { return real(p[i]); };
         switch (op) {
@@ -662,6 +774,7 @@ void contextGone(EGLContext c) {
 void beginRun() {
     Run& r = run();
     if (r.depth++ > 0) return;
+    ++r.id;
     r.inBegin = false;
     forgetState(r);
 }

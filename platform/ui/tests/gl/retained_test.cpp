@@ -450,7 +450,8 @@ TEST_F(GlCanvas, AListTakenOutOfItsNumberIsPutBackAsItWas) {
 // run leaves out a state command asking for what it last set: also where
 // the state was set since by what the run does not follow (a driver's
 // list, a pop of attributes), by a command setting part of the same
-// material, or by the colour taken as the material.
+// material, or by the colour taken as the material; and though it leaves
+// out whole a list of state called again with nothing handed on since.
 TEST_F(GlCanvas, ListsCalledAsARunDrawWhatTheyDrawOneByOne) {
     auto line = [](int y) {
         glBegin(GL_LINES);
@@ -526,6 +527,28 @@ TEST_F(GlCanvas, ListsCalledAsARunDrawWhatTheyDrawOneByOne) {
           },
           [&] { lit(36, GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, white); }},
          true},
+        {"a list of state called again after another list's colour",
+         {[&] { gl::callList(50), line(4); }, [&] { gl::callList(51), line(12); }, [&] { gl::callList(50), line(20); }},
+         true},
+        // Each of its colours differs from the one before: only the list
+        // left out whole skips anything.
+        {"a list of state setting two colours, called again",
+         {[&] { gl::callList(52), line(4); }, [&] { gl::callList(52), line(12); }},
+         true},
+        // Its colour is left out the second time, not its rectangle: drawn
+        // twice in exclusive or, it is gone again.
+        {"a list that draws, called again",
+         {[&] {
+              glEnable(GL_COLOR_LOGIC_OP);
+              glLogicOp(GL_XOR);
+              gl::callList(53);
+          },
+          [&] { gl::callList(53); },
+          [&] {
+              glDisable(GL_COLOR_LOGIC_OP);
+              line(20), line(40);
+          }},
+         true},
     };
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -536,6 +559,17 @@ TEST_F(GlCanvas, ListsCalledAsARunDrawWhatTheyDrawOneByOne) {
     glLineWidth(1);
     glDisable(GL_LINE_STIPPLE);
     glDisable(GL_LIGHTING);
+    gl::endList();
+    gl::newStateList(51, GL_COMPILE);
+    glColor3f(1, 0.5f, 0);
+    gl::endList();
+    gl::newStateList(52, GL_COMPILE);
+    glColor3f(1, 0, 0);
+    glColor3f(0, 1, 0);
+    gl::endList();
+    gl::newList(53, GL_COMPILE);
+    glColor3f(1, 0, 1);
+    glRecti(4, 4, 20, 12);
     gl::endList();
     for (const Case& c : cases) {
         std::vector<int32_t> names;
@@ -565,7 +599,7 @@ TEST_F(GlCanvas, ListsCalledAsARunDrawWhatTheyDrawOneByOne) {
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.what;
         gl::deleteLists(60, static_cast<int>(names.size()));
     }
-    gl::deleteLists(50, 1);
+    gl::deleteLists(50, 4);
 }
 
 }  // namespace
