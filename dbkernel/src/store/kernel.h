@@ -251,8 +251,10 @@ int32_t a1vwLookup(int32_t cell);
 // the cell's place on it) and kept as the memo; 0 when the cell lies
 // elsewhere or beyond the pool, for the full lookup to answer. Records
 // written together sit on one page: their words alternate, and each
-// change of cell would otherwise cost the calls of the full lookup.
-inline int32_t memoPagePos(int32_t cell) {
+// change of cell would otherwise cost the calls of the full lookup. Inlined
+// even where the compiler would call it: the record check asks it of every
+// record it is given.
+[[gnu::always_inline]] inline int32_t memoPagePos(int32_t cell) {
     CurrentDb& c = gCurrentDb;
     // Most lookups ask again for the cell asked last; it lies on the memo page.
     if (cell == c.memo.lastCell && cell > 0) return c.memo.lastPos;
