@@ -207,9 +207,7 @@ int32_t flushQueued() {
 // Appends an entry after the open step's last; W(11) counts it at once.
 int32_t append(const int32_t* words, int32_t n) {
     Process& p = P();
-    const size_t at = p.queued.size();
-    p.queued.resize(at + size_t(std::max(n, 0)));
-    copyWords(words, n, p.queued.data() + at);
+    if (n > 0) p.queued.insert(p.queued.end(), words, words + n);
     W(11) += n;
     return p.queued.size() >= kQueuedWords ? flushQueued() : 0;
 }

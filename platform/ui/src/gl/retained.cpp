@@ -379,19 +379,6 @@ bool onlySetsState(const std::vector<uint64_t>& words, int& budget) {
         case Op::Color3ub:
         case Op::Enable:
         case Op::Disable:
-        case Op::LineWidth:
-        case Op::LineStipple:
-        case Op::PointSize:
-        case Op::PolygonMode:
-        case Op::ShadeModel:
-        case Op::BlendFunc:
-        case Op::DepthMask:
-        case Op::DepthFunc:
-        case Op::FrontFace:
-        case Op::PolygonOffset:
-        case Op::ColorMask:
-        case Op::LogicOp:
-        case Op::EdgeFlag:
         case Op::Materialf:
         case Op::Materialfv: break;
         case Op::CallList: {
@@ -402,7 +389,9 @@ bool onlySetsState(const std::vector<uint64_t>& words, int& budget) {
             if (l ? !l->recorded || !onlySetsState(l->words, budget) : target >= kMostNames) return false;
             break;
         }
-        default: return false;
+        default:
+            // The value commands a run follows (kValueCommands).
+            if (kValueSlot[uint8_t(h)] < 0) return false;
         }
         at += 1 + ((h >> 8) & 0xffffff);
     }
