@@ -217,54 +217,67 @@ TEST_F(KeySets, ASetTakesManyRecordsAtOnce)
     EXPECT_EQ(got[7], 5);
 }
 
-// Many keys leave a set at once, each held one handing back its record as
-// its own delete would; few, or keys out of order, are left to the deletes.
+// Keys leave a set at once, each held one handing back its record as its
+// own delete would: many (the set rewritten) or few (each found where the
+// one before it left the set); keys out of order are left to the deletes.
 TEST_F(KeySets, ASetGivesUpManyRecordsAtOnce)
 {
-    KeySetNo many = 0, one = 0;
-    ASSERT_EQ(alkga(&many), 0);
-    ASSERT_EQ(alkga(&one), 0);
-    ASSERT_EQ(aoIdxCreate(many, 2), 0);
-    ASSERT_EQ(aoIdxCreate(one, 2), 0);
-    for (int32_t k = 1; k <= 400; ++k) {
-        int32_t r[11] = {3 * k, 0, 0, 0, 0, 0, 0, k, 0, 0, 7};
-        ASSERT_EQ(aoIdxPutOver(many, r, 1), 0);
-        ASSERT_EQ(aoIdxPutOver(one, r, 1), 0);
+    // Every third key the set holds, and keys between (not held); the same
+    // keys of the first hundred only.
+    std::vector<int32_t> every, few;
+    for (int32_t k = 1; k <= 400; k += 3) {
+        every.insert(every.end(), {3 * k, 3 * k + 1});
+        if (k <= 100) few.insert(few.end(), {3 * k, 3 * k + 1});
     }
-    // Every third key the set holds, and keys between (not held).
-    std::vector<int32_t> keys;
-    for (int32_t k = 1; k <= 400; k += 3) keys.insert(keys.end(), {3 * k, 3 * k + 1});
-    const auto n = static_cast<int32_t>(keys.size());
-    std::vector<int32_t> recs(11 * keys.size(), -1);
-    std::vector<uint8_t> taken(keys.size(), 9);
-    std::vector<int32_t> before;
-    ASSERT_TRUE(kvview::keySetRecords(many, &before));
-    std::vector<int32_t> unordered = keys;
-    std::swap(unordered[3], unordered[4]);
-    EXPECT_EQ(kvview::idxDeleteMany(many, unordered.data(), n, recs.data(), taken.data()), 1);
-    EXPECT_EQ(kvview::idxDeleteMany(many, keys.data(), 40, recs.data(), taken.data()), 1);
-    std::vector<int32_t> a, b;
-    ASSERT_TRUE(kvview::keySetRecords(many, &a));
-    EXPECT_EQ(a, before);
-
-    ASSERT_EQ(kvview::idxDeleteMany(many, keys.data(), n, recs.data(), taken.data()), 0);
-    for (int32_t i = 0; i < n; ++i) {
-        int32_t rec[11] = {};
-        const int32_t r = kvview::idxDeleteTaking(one, keys[size_t(i)], rec);
-        ASSERT_EQ(taken[size_t(i)], r == 0 ? 1 : 0) << keys[size_t(i)];
-        if (r == 0) {
-            EXPECT_TRUE(std::equal(rec, rec + 11, recs.begin() + 11 * i)) << keys[size_t(i)];
+    for (const std::vector<int32_t>& keys : {every, few}) {
+        SCOPED_TRACE(keys.size());
+        KeySetNo many = 0, one = 0;
+        ASSERT_EQ(alkga(&many), 0);
+        ASSERT_EQ(alkga(&one), 0);
+        ASSERT_EQ(aoIdxCreate(many, 2), 0);
+        ASSERT_EQ(aoIdxCreate(one, 2), 0);
+        for (int32_t k = 1; k <= 400; ++k) {
+            int32_t r[11] = {3 * k, 0, 0, 0, 0, 0, 0, k, 0, 0, 7};
+            ASSERT_EQ(aoIdxPutOver(many, r, 1), 0);
+            ASSERT_EQ(aoIdxPutOver(one, r, 1), 0);
         }
+        const auto n = static_cast<int32_t>(keys.size());
+        std::vector<int32_t> recs(11 * keys.size(), -1);
+        std::vector<uint8_t> taken(keys.size(), 9);
+        std::vector<int32_t> before;
+        ASSERT_TRUE(kvview::keySetRecords(many, &before));
+        std::vector<int32_t> unordered = keys;
+        std::swap(unordered[3], unordered[4]);
+        EXPECT_EQ(kvview::idxDeleteMany(many, unordered.data(), n, recs.data(), taken.data()), 1);
+        std::vector<int32_t> a, b;
+        ASSERT_TRUE(kvview::keySetRecords(many, &a));
+        EXPECT_EQ(a, before);
+
+        ASSERT_EQ(kvview::idxDeleteMany(many, keys.data(), n, recs.data(), taken.data()), 0);
+        for (int32_t i = 0; i < n; ++i) {
+            int32_t rec[11] = {};
+            const int32_t r = kvview::idxDeleteTaking(one, keys[size_t(i)], rec);
+            ASSERT_EQ(taken[size_t(i)], r == 0 ? 1 : 0) << keys[size_t(i)];
+            if (r == 0) {
+                EXPECT_TRUE(std::equal(rec, rec + 11, recs.begin() + 11 * i)) << keys[size_t(i)];
+            }
+        }
+        a.clear();
+        ASSERT_TRUE(kvview::keySetRecords(many, &a));
+        ASSERT_TRUE(kvview::keySetRecords(one, &b));
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(a.size(), size_t(11 * (400 - n / 2)));
+        int32_t got[11] = {};
+        EXPECT_NE(aoIdxGet(many, 3, got), 0);
+        ASSERT_EQ(aoIdxGet(many, 6, got), 0);
+        EXPECT_EQ(got[7], 2);
+        // Deletes and puts go on in what is left.
+        ASSERT_EQ(aoIdxDelete(many, 6), 0);
+        int32_t back[11] = {3, 0, 0, 0, 0, 0, 0, 99, 0, 0, 7};
+        ASSERT_EQ(aoIdxPutOver(many, back, 1), 0);
+        ASSERT_EQ(aoIdxGet(many, 3, got), 0);
+        EXPECT_EQ(got[7], 99);
     }
-    a.clear();
-    ASSERT_TRUE(kvview::keySetRecords(many, &a));
-    ASSERT_TRUE(kvview::keySetRecords(one, &b));
-    EXPECT_EQ(a, b);
-    EXPECT_EQ(a.size(), size_t(11 * (400 - n / 2)));
-    int32_t got[11] = {};
-    EXPECT_NE(aoIdxGet(many, 3, got), 0);
-    ASSERT_EQ(aoIdxGet(many, 6, got), 0);
-    EXPECT_EQ(got[7], 2);
 }
 
 TEST_F(KeySets, AtTheCellLimitAPutFailsWithSixAfterOneRetry)

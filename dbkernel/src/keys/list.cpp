@@ -183,6 +183,13 @@ int32_t m_k0fdel(int32_t* desc, int32_t* area, int32_t* b, const void* key, int3
     return record(b, Tree(b, store, kNames, false).del(static_cast<const int32_t*>(key), count, entry));
 }
 
+int32_t m_k0fdels(int32_t* desc, int32_t* area, int32_t* b, const int32_t* keys, int32_t count, int32_t n,
+                  int32_t* entries, uint8_t* taken)
+{
+    AreaStore store(desc, area);
+    return record(b, Tree(b, store, kNames, false).delAscending(keys, count, n, entries, taken));
+}
+
 void m_k0adel(int32_t* desc, int32_t* area, int32_t* b)
 {
     AreaStore store(desc, area);

@@ -981,6 +981,50 @@ int32_t Tree::del(const int32_t* key, int32_t count, int32_t* entry)
     return 0;
 }
 
+int32_t Tree::delAscending(const int32_t* keys, int32_t count, int32_t n, int32_t* entries, uint8_t* taken)
+{
+    if (w(kMode) == kIn) return 3;
+    if (count <= 0 || n < 0) return 5;
+    std::fill(taken, taken + n, uint8_t{0});
+    const int32_t type = w(kKeyType), K = w(kKeyWords), E = S(1), N = w(kNodeWords);
+    std::vector<int32_t> full(size_t(K) + 1, 0);
+    const int32_t units = prefixBlanks_ ? count : fullUnits(type, K);
+    // The cursor's whole path was set by a search of this call, and the
+    // leaf it names has kept entries since: a deletion in a leaf that
+    // keeps entries changes no position above it.
+    bool onPath = false;
+    for (int32_t i = 0; i < n; ++i) {
+        padKey(type, K, keys + int64_t{i} * count, count, full.data());
+        int32_t* entry = entries + int64_t{i} * E;
+        int32_t used = 0;
+        bool found = false;
+        NodeCells leaf;
+        if (onPath && K <= kScratchKey && store_.view(curNode(1), N + 2, leaf)) {
+            // Inside the leaf's keys (above its first, not above its last),
+            // the key's first equal lies in it or nowhere.
+            const int32_t held = std::clamp(leaf[0], 0, N) / E;
+            bool eq = false;
+            const int32_t at = findInNode(leaf, E, full.data(), units, 2, &eq);
+            if (at >= 2 && at <= held) {
+                if (!eq) continue;
+                setCursor(1, curNode(1), 3 + (at - 1) * E);
+                for (int32_t k = 0; k < E; ++k) entry[k] = leaf[2 + (at - 1) * E + k];
+                used = leaf[0];
+                found = true;
+            }
+        }
+        if (!found) {
+            onPath = false;
+            if (!search(full.data(), units, 1, 2, true, true, names_.del, &used, entry)) continue;
+        }
+        deleteAt(1);
+        --w(kEntries);
+        taken[i] = 1;
+        onPath = used > E;
+    }
+    return 0;
+}
+
 int32_t Tree::rewriteLast(const int32_t* entry)
 {
     if (w(kRoot) == 0) return 0;

@@ -202,6 +202,12 @@ public:
     int32_t put(const int32_t* key, int32_t count, int32_t* entry, int32_t disposition);
     int32_t get(const int32_t* key, int32_t count, int32_t* entry);
     int32_t del(const int32_t* key, int32_t count, int32_t* entry);
+    // Deletes the entries of n keys (count units each, one after another in
+    // keys, ascending), as del would one by one: entries gets each deleted
+    // entry (E words, at i * E) and taken[i] 1, or 0 when the tree held no
+    // entry of key i. A key lying in the leaf the last deletion left is
+    // found there, without a search from the root. 0, or del's status.
+    int32_t delAscending(const int32_t* keys, int32_t count, int32_t n, int32_t* entries, uint8_t* taken);
     int32_t rewriteLast(const int32_t* entry);
     // Fills an empty tree with count entries (E words each, keys strictly
     // ascending) level by level, nodes full: 0; 12 the tree is not empty or

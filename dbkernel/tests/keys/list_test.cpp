@@ -344,6 +344,70 @@ TEST(KeyList, RandomSequenceAgreesWithAMapAndFreesEveryCell)
     EXPECT_EQ(list.block[13], 0);
 }
 
+// Keys deleted at once in ascending order leave the list, its cells and its
+// count as deletions one by one in that order leave them, and hand out the
+// same entries: keys absent, asked twice, or in runs of equal keys spanning
+// leaves (the first of the run goes, as one deletion takes it), in leaves of
+// three to eight entries over nodes in one cell or several, of one to several
+// levels.
+TEST(KeyList, AscendingDeletionsDoWhatDeletionsOneByOneDo)
+{
+    for (const int32_t size : {6, 8, 40}) {
+        for (const int32_t perNode : {3, 4, 8}) {
+            for (const int32_t share : {2, 4, 30}) {
+                SCOPED_TRACE(testing::Message() << size << " " << perNode << " " << share);
+                Area oneArea(6000, size), manyArea(6000, size);
+                List one(oneArea, 80, perNode), many(manyArea, 80, perNode);
+                std::mt19937 rng{uint32_t(size * 100 + perNode * 10 + share)};
+                for (int32_t i = 0; i < 400; ++i) {
+                    const int32_t key = int32_t(rng() % 200);
+                    const char* d = rng() % 5 == 0 ? "INTO" : "OVER";
+                    ASSERT_EQ(one.put(key, i, d), 0);
+                    ASSERT_EQ(many.put(key, i, d), 0);
+                }
+                std::vector<int32_t> keys;
+                for (int32_t key = -3; key < 205; ++key)
+                    for (uint32_t r = rng() % uint32_t(share) == 0 ? 1 + rng() % 3 : 0; r > 0; --r) keys.push_back(key);
+                const auto n = static_cast<int32_t>(keys.size());
+                std::vector<int32_t> oneEntries(keys.size() * 2, -1), manyEntries(keys.size() * 2, -1);
+                std::vector<uint8_t> taken(keys.size(), 9);
+                std::vector<uint8_t> oneTaken;
+                for (int32_t i = 0; i < n; ++i) {
+                    const int32_t r = m_k0fdel(oneArea.d(), oneArea.a(), one.block.data(), &keys[size_t(i)], 1,
+                                               &oneEntries[size_t(2 * i)]);
+                    ASSERT_TRUE(r == 0 || r == 11) << r;
+                    oneTaken.push_back(r == 0 ? 1 : 0);
+                    if (r != 0) oneEntries[size_t(2 * i)] = oneEntries[size_t(2 * i + 1)] = -1;
+                }
+                ASSERT_EQ(m_k0fdels(manyArea.d(), manyArea.a(), many.block.data(), keys.data(), 1, n,
+                                    manyEntries.data(), taken.data()),
+                          0);
+                for (int32_t i = 0; i < n; ++i)
+                    if (taken[size_t(i)] == 0) manyEntries[size_t(2 * i)] = manyEntries[size_t(2 * i + 1)] = -1;
+                EXPECT_EQ(taken, oneTaken);
+                EXPECT_EQ(manyEntries, oneEntries);
+                EXPECT_EQ(many.all(), one.all());
+                EXPECT_EQ(manyArea.desc[1] + manyArea.desc[2], oneArea.desc[1] + oneArea.desc[2]);
+                EXPECT_EQ(many.block[15], one.block[15]);
+                // What is left takes puts and deletions as before.
+                for (int32_t key = 0; key < 200; key += 7) {
+                    ASSERT_EQ(one.put(key, -key, "OVER"), 0);
+                    ASSERT_EQ(many.put(key, -key, "OVER"), 0);
+                }
+                EXPECT_EQ(many.all(), one.all());
+            }
+        }
+    }
+    Area area(100, 8);
+    List list(area);
+    int32_t key = 1, entry[2] = {};
+    uint8_t taken = 9;
+    EXPECT_EQ(m_k0fdels(area.d(), area.a(), list.block.data(), &key, 0, 1, entry, &taken), 5);
+    EXPECT_EQ(m_k0fdels(area.d(), area.a(), list.block.data(), &key, 1, 0, entry, &taken), 0);
+    List in(area, 50, 3, "IN");
+    EXPECT_EQ(m_k0fdels(area.d(), area.a(), in.block.data(), &key, 1, 1, entry, &taken), 3);
+}
+
 // Lookups search a node in place when it lies in one cell and read it when
 // it spans several: on both, every read by key, overwrite and delete of a
 // random run agrees with a map, on lists of one to several levels.

@@ -180,11 +180,11 @@ int32_t idxPutOverKnown(KeySetNo ks, const int32_t rec[11], int32_t w, const flo
 // 0; 1 (nothing written) when the set is not empty or not in the plain
 // form, a key is not above the one before, or the pool cannot hold them.
 int32_t idxFillNew(KeySetNo ks, const int32_t* recs, int32_t n, const int32_t* windows, const float* boxes);
-// n idxDeleteTaking of keys strictly ascending at once, the set rewritten
-// whole, when they are at least a quarter of what it holds: 0 with
+// n idxDeleteTaking of keys strictly ascending at once (the set rewritten
+// whole when they are at least a quarter of what it holds): 0 with
 // taken[i] 1 and recs[11 i..] the record of each key the set held (0 for
 // a key it did not hold); 1 (the set as it was, taken all 0) when the keys
-// are fewer, out of order, or the pool cannot hold what is left.
+// are out of order or the pool cannot hold what is left.
 int32_t idxDeleteMany(KeySetNo ks, const int32_t* keys, int32_t n, int32_t* recs, uint8_t* taken);
 // The records (11 words each, keys strictly ascending) put into ks at once
 // as n idxPutOverKnown would put them, a record in place of one of its key:

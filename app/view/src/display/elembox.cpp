@@ -42,27 +42,37 @@ bool inFront(int32_t cs, const double* p, int32_t n, double* out) { return awMod
 // off along the twelve edges; false when nothing lies in front.
 bool projectBox(int32_t n, int32_t cs, const Box& b, Box& out)
 {
+    const int32_t saved = azerr;
+    // All eight at once when all lie in front (always, in a parallel view):
+    // each corner comes out as it would alone, and the box is theirs, taken
+    // in the order the corner by corner pass below takes them.
+    double corners[24], all[24];
+    for (int i = 0; i < 8; ++i) {
+        corners[3 * i] = b[(i & 1) ? 3 : 0];
+        corners[3 * i + 1] = b[(i & 2) ? 4 : 1];
+        corners[3 * i + 2] = b[(i & 4) ? 5 : 2];
+    }
+    if (awModelToView(cs, corners, 8, n, all) == 0) {
+        azerr = saved;
+        out = {all[0], all[1], all[2], all[0], all[1], all[2]};
+        for (int i = 1; i < 8; ++i)
+            for (int k = 0; k < 3; ++k) {
+                out[size_t(k)] = std::min(out[size_t(k)], all[3 * i + k]);
+                out[size_t(k) + 3] = std::max(out[size_t(k) + 3], all[3 * i + k]);
+            }
+        return true;
+    }
     std::array<std::array<double, 3>, 8> c;
-    for (int i = 0; i < 8; ++i) c[size_t(i)] = {b[(i & 1) ? 3 : 0], b[(i & 2) ? 4 : 1], b[(i & 4) ? 5 : 2]};
+    for (int i = 0; i < 8; ++i) c[size_t(i)] = {corners[3 * i], corners[3 * i + 1], corners[3 * i + 2]};
     std::array<bool, 8> front{};
     // At most the 8 corners and one point on each of the 12 edges; on the
     // stack, as every figure's box is projected in every rebuild.
     std::array<std::array<double, 3>, 20> seen;
     size_t nSeen = 0;
-    const int32_t saved = azerr;
-    // All eight at once when all lie in front (always, in a parallel view):
-    // each corner comes out as it would alone. Else corner by corner.
-    double corners[24], all[24];
-    for (int i = 0; i < 8; ++i) std::copy(c[size_t(i)].begin(), c[size_t(i)].end(), corners + 3 * i);
-    if (awModelToView(cs, corners, 8, n, all) == 0) {
-        front.fill(true);
-        for (int i = 0; i < 8; ++i) seen[nSeen++] = {all[3 * i], all[3 * i + 1], all[3 * i + 2]};
-    } else {
-        for (int i = 0; i < 8; ++i) {
-            double v[3];
-            front[size_t(i)] = inFront(cs, c[size_t(i)].data(), n, v);
-            if (front[size_t(i)]) seen[nSeen++] = {v[0], v[1], v[2]};
-        }
+    for (int i = 0; i < 8; ++i) {
+        double v[3];
+        front[size_t(i)] = inFront(cs, c[size_t(i)].data(), n, v);
+        if (front[size_t(i)]) seen[nSeen++] = {v[0], v[1], v[2]};
     }
     if (nSeen < 8) {
         // Each edge from a corner in front to one behind: its last point in

@@ -845,29 +845,40 @@ int32_t kvview::idxDeleteMany(KeySetNo ks, const int32_t* keys, int32_t n, int32
     int32_t* b = block(ks);
     int32_t held = 0;
     m_k0qrn(b, &held);
-    if (held == 0 || b[kEntryWordsWord - 1] != 11 || int64_t{n} * 4 < held || !ascending(keys, n, 1)) return 1;
-    std::vector<int32_t> old;
+    if (held == 0 || b[kEntryWordsWord - 1] != 11 || !ascending(keys, n, 1)) return 1;
     const int32_t saved = azerr;
-    if (!readWhole(ks, held, saved, &old)) return 1;
-    std::vector<int32_t> kept;
-    kept.reserve(old.size());
-    std::fill(taken, taken + n, uint8_t{0});
-    int32_t k = 0, gone = 0;
-    for (std::size_t at = 0; at < old.size(); at += 11) {
-        const int32_t key = old[at];
-        while (k < n && keys[k] < key) ++k;
-        if (k < n && keys[k] == key) {
-            std::copy_n(&old[at], 11, recs + std::size_t(k) * 11);
-            taken[k] = 1;
-            ++gone;
-        } else {
-            kept.insert(kept.end(), &old[at], &old[at] + 11);
+    if (int64_t{n} * 4 < held) {
+        // Fewer than a quarter of the set: each is deleted where the one
+        // before it left the set's cursor, without a rewrite of the rest.
+        if (m_k0fdels(s.poolDesc, s.pool, b, keys, 1, n, recs, taken) != 0) {
+            azerr = saved;
+            return 1;
         }
-    }
-    if (gone == 0) return 0;
-    if (!rewrite(ks, kept.data(), held - gone, old, held, saved)) {
+        if (std::find(taken, taken + n, uint8_t{1}) == taken + n) return 0;
+        bump(ks);
+    } else {
+        std::vector<int32_t> old;
+        if (!readWhole(ks, held, saved, &old)) return 1;
+        std::vector<int32_t> kept;
+        kept.reserve(old.size());
         std::fill(taken, taken + n, uint8_t{0});
-        return 1;
+        int32_t k = 0, gone = 0;
+        for (std::size_t at = 0; at < old.size(); at += 11) {
+            const int32_t key = old[at];
+            while (k < n && keys[k] < key) ++k;
+            if (k < n && keys[k] == key) {
+                std::copy_n(&old[at], 11, recs + std::size_t(k) * 11);
+                taken[k] = 1;
+                ++gone;
+            } else {
+                kept.insert(kept.end(), &old[at], &old[at] + 11);
+            }
+        }
+        if (gone == 0) return 0;
+        if (!rewrite(ks, kept.data(), held - gone, old, held, saved)) {
+            std::fill(taken, taken + n, uint8_t{0});
+            return 1;
+        }
     }
     // The box cache follows, as after each idxDeleteTaking.
     const int32_t w = keySetWindow(ks), elemKey = aoIdxElemKey(ks);

@@ -87,6 +87,9 @@ struct SetIndex {
     Space space;
     // The listing before the last write, while its tree may be carried over.
     std::unique_ptr<SetIndex> before;
+    // Whether the records' keys ascend (-1 not asked yet): asked of every
+    // lookup's listing, and the same for the listing's life.
+    int8_t ascending = -1;
 };
 
 std::map<KeySetNo, std::unique_ptr<SetIndex>>& indexes()
@@ -228,6 +231,12 @@ bool keysAscend(const std::vector<int32_t>& records)
     return true;
 }
 
+bool keysAscend(SetIndex& index)
+{
+    if (index.ascending < 0) index.ascending = keysAscend(index.records) ? 1 : 0;
+    return index.ascending == 1;
+}
+
 // The tree of listing `old` made to answer for `records`, the listing after
 // a write, without building it again: a split deletes a few hundred records
 // and files their pieces, and the build cost more than the repaint's whole
@@ -236,10 +245,11 @@ bool keysAscend(const std::vector<int32_t>& records)
 // one by one until the queries have tested more of them than twice the
 // records (a build's worth), when the tree is built anew. False when it
 // cannot be carried over.
-bool carrySpace(const SetIndex& old, const std::vector<int32_t>& records, Space& sp)
+bool carrySpace(SetIndex& old, SetIndex& now, Space& sp)
 {
     const Space& was = old.space;
-    if (!was.built || !keysAscend(old.records) || !keysAscend(records)) return false;
+    const std::vector<int32_t>& records = now.records;
+    if (!was.built || !keysAscend(old) || !keysAscend(now)) return false;
     const size_t n0 = old.records.size() / kRec, n = records.size() / kRec;
     // By old ordinal: the ordinal of the same record now, -1 none.
     std::vector<int32_t> to(n0, -1);
@@ -378,9 +388,9 @@ const std::vector<int32_t>* keySetRecordsForLookups(KeySetNo ks, int32_t looked)
     int32_t size = 0;
     aoIdxNext(ks, &size);
     if (size <= 0 || int64_t{looked} * 8 < size || aoIdxBulkTest(ks) != 0) return nullptr;
-    const std::vector<int32_t>* recs = keySetRecordsShared(ks);
-    if (!recs || recs->size() != size_t(size) * kRec || !keysAscend(*recs)) return nullptr;
-    return recs;
+    SetIndex* slot = currentIndex(ks);
+    if (!slot || slot->records.size() != size_t(size) * kRec || !keysAscend(*slot)) return nullptr;
+    return &slot->records;
 }
 
 const int32_t* keySetRecordOf(const std::vector<int32_t>& recs, int32_t key)
@@ -427,7 +437,7 @@ const int32_t* keySetViewCandidates(KeySetNo ks, int32_t w, const float* rects, 
     if (!slot) return nullptr;
     Space& sp = slot->space;
     if (sp.built && sp.looseWork > 2 * (slot->records.size() / kRec)) sp = Space{};
-    if (!sp.built && !(slot->before && carrySpace(*slot->before, slot->records, sp))) buildSpace(slot->records, sp);
+    if (!sp.built && !(slot->before && carrySpace(*slot->before, *slot, sp))) buildSpace(slot->records, sp);
     slot->before.reset();
     sp.looseWork += sp.extra.size() + sp.stale;
     // The rectangles widened for rounding and for the widest margin of the
