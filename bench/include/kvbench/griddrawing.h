@@ -124,14 +124,18 @@ private:
     void start()
     {
         started_ = true;
-        m_adinit();
-        klvstart::start();
         // One folder per process: two benches run at once wrote one drawing.
         root_ = std::filesystem::temp_directory_path().string() + "/kv_grid_drawing_bench." +
                 std::to_string(static_cast<long>(getpid()));
         const std::string& root = root_;
         std::filesystem::create_directories(root + "/TMP");
         std::filesystem::create_directories(root + "/docs");
+        // The program's debug file goes to the working folder: the bench's
+        // own, not the folder it was started from.
+        std::error_code e;
+        std::filesystem::current_path(root, e);
+        m_adinit();
+        klvstart::start();
         const std::string temp = root + "/TMP/", docs = root + "/docs/";
         b1SetConfigValue("TEMPORARY", 9, temp.data(), static_cast<int32_t>(temp.size()));
         b1SetConfigValue("DBSERVER", 8, docs.data(), static_cast<int32_t>(docs.size()));
