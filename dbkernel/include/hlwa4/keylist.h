@@ -32,8 +32,8 @@ KV_EXPORT int32_t m_k0fdel(int32_t* desc, int32_t* area, int32_t* block, const v
 // m_k0fdel of n keys in ascending order (count units each, one after
 // another): entries gets each deleted entry (entry words apart) and
 // taken[i] 1, or 0 when the list held no entry of key i. 0, or a status.
-KV_EXPORT int32_t m_k0fdels(int32_t* desc, int32_t* area, int32_t* block, const int32_t* keys,
-                            int32_t count, int32_t n, int32_t* entries, uint8_t* taken);
+KV_EXPORT int32_t m_k0fdels(int32_t* desc, int32_t* area, int32_t* block, const int32_t* keys, int32_t count, int32_t n,
+                            int32_t* entries, uint8_t* taken);
 KV_EXPORT void m_k0adel(int32_t* desc, int32_t* area, int32_t* block);
 KV_EXPORT int32_t m_k0spos(int32_t* desc, int32_t* area, int32_t* block);
 KV_EXPORT void m_k0pos(int32_t* desc, int32_t* area, int32_t* block, int32_t n, int32_t* moved);
