@@ -38,41 +38,44 @@ void scaleAboutAnchor(Box& b, double s, int dimY)
 
 bool inFront(int32_t cs, const double* p, int32_t n, double* out) { return awModelToView(cs, p, 1, n, out) == 0; }
 
+// The box of n points (3 doubles each), taken in their order.
+Box boundsOf(const double* points, size_t n)
+{
+    Box out = {points[0], points[1], points[2], points[0], points[1], points[2]};
+    for (size_t i = 1; i < n; ++i)
+        for (size_t k = 0; k < 3; ++k) {
+            out[k] = std::min(out[k], points[3 * i + k]);
+            out[k + 3] = std::max(out[k + 3], points[3 * i + k]);
+        }
+    return out;
+}
+
 // The box's eight corners in view coordinates, the part behind the eye cut
 // off along the twelve edges; false when nothing lies in front.
 bool projectBox(int32_t n, int32_t cs, const Box& b, Box& out)
 {
     const int32_t saved = azerr;
-    // All eight at once when all lie in front (always, in a parallel view):
-    // each corner comes out as it would alone, and the box is theirs, taken
-    // in the order the corner by corner pass below takes them.
-    double corners[24], all[24];
+    double corners[24];
     for (int i = 0; i < 8; ++i) {
         corners[3 * i] = b[(i & 1) ? 3 : 0];
         corners[3 * i + 1] = b[(i & 2) ? 4 : 1];
         corners[3 * i + 2] = b[(i & 4) ? 5 : 2];
     }
-    if (awModelToView(cs, corners, 8, n, all) == 0) {
-        azerr = saved;
-        out = {all[0], all[1], all[2], all[0], all[1], all[2]};
-        for (int i = 1; i < 8; ++i)
-            for (int k = 0; k < 3; ++k) {
-                out[size_t(k)] = std::min(out[size_t(k)], all[3 * i + k]);
-                out[size_t(k) + 3] = std::max(out[size_t(k) + 3], all[3 * i + k]);
-            }
-        return true;
-    }
-    std::array<std::array<double, 3>, 8> c;
-    for (int i = 0; i < 8; ++i) c[size_t(i)] = {corners[3 * i], corners[3 * i + 1], corners[3 * i + 2]};
-    std::array<bool, 8> front{};
     // At most the 8 corners and one point on each of the 12 edges; on the
     // stack, as every figure's box is projected in every rebuild.
-    std::array<std::array<double, 3>, 20> seen;
+    double seen[20 * 3];
+    // All eight at once when all lie in front (always, in a parallel view):
+    // each corner comes out as it would alone. Else corner by corner.
+    if (awModelToView(cs, corners, 8, n, seen) == 0) {
+        azerr = saved;
+        out = boundsOf(seen, 8);
+        return true;
+    }
+    std::array<bool, 8> front{};
     size_t nSeen = 0;
     for (int i = 0; i < 8; ++i) {
-        double v[3];
-        front[size_t(i)] = inFront(cs, c[size_t(i)].data(), n, v);
-        if (front[size_t(i)]) seen[nSeen++] = {v[0], v[1], v[2]};
+        front[size_t(i)] = inFront(cs, corners + 3 * i, n, seen + 3 * nSeen);
+        if (front[size_t(i)]) ++nSeen;
     }
     if (nSeen < 8) {
         // Each edge from a corner in front to one behind: its last point in
@@ -82,8 +85,8 @@ bool projectBox(int32_t n, int32_t cs, const Box& b, Box& out)
                 const int j = i ^ bit;
                 if (!front[size_t(i)] || front[size_t(j)]) continue;
                 double lo = 0, hi = 1, v[3] = {}, keep[3] = {};
-                const auto& a = c[size_t(i)];
-                const auto& z = c[size_t(j)];
+                const double* a = corners + 3 * i;
+                const double* z = corners + 3 * j;
                 for (int it = 0; it < 48; ++it) {
                     const double t = (lo + hi) / 2;
                     const double p[3] = {a[0] + t * (z[0] - a[0]), a[1] + t * (z[1] - a[1]), a[2] + t * (z[2] - a[2])};
@@ -94,18 +97,12 @@ bool projectBox(int32_t n, int32_t cs, const Box& b, Box& out)
                         hi = t;
                     }
                 }
-                if (lo > 0) seen[nSeen++] = {keep[0], keep[1], keep[2]};
+                if (lo > 0) std::copy(keep, keep + 3, seen + 3 * nSeen++);
             }
     }
     azerr = saved;
     if (nSeen == 0) return false;
-    out = {seen[0][0], seen[0][1], seen[0][2], seen[0][0], seen[0][1], seen[0][2]};
-    for (size_t i = 1; i < nSeen; ++i)
-        for (int k = 0; k < 3; ++k) {
-            const auto& p = seen[i];
-            out[size_t(k)] = std::min(out[size_t(k)], p[size_t(k)]);
-            out[size_t(k) + 3] = std::max(out[size_t(k) + 3], p[size_t(k)]);
-        }
+    out = boundsOf(seen, nSeen);
     return true;
 }
 
