@@ -851,6 +851,8 @@ int32_t kvview::idxDeleteMany(KeySetNo ks, const int32_t* keys, int32_t n, int32
         // Fewer than a quarter of the set: each is deleted where the one
         // before it left the set's cursor, without a rewrite of the rest.
         if (m_k0fdels(s.poolDesc, s.pool, b, keys, 1, n, recs, taken) != 0) {
+            // A refusal comes before any deletion; taken says so too.
+            std::fill(taken, taken + n, uint8_t{0});
             azerr = saved;
             return 1;
         }
