@@ -50,7 +50,9 @@
 #include "kvui/gl.h"
 #include "menu/hooks.h"
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -493,7 +495,7 @@ void copyOpaque(uint32_t* dst, const uint32_t* src, int n) {
 // Turns n pixels read as the bytes R, G, B, A into surface words 0x00RRGGBB,
 // in place. (Mesa reads its RGBA attachments as bytes at copying speed, and
 // the alpha byte has to be cleared in any case.)
-void rgbaToOpaque(uint32_t* p, int n) {
+void rgbaToOpaqueBase(uint32_t* p, int n) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i low = _mm_set1_epi32(0xFF), mid = _mm_set1_epi32(0xFF00);
@@ -506,6 +508,29 @@ void rgbaToOpaque(uint32_t* p, int n) {
     }
 #endif
     for (; i < n; ++i) p[i] = (p[i] & 0xFFu) << 16 | (p[i] & 0xFF00u) | (p[i] >> 16 & 0xFFu);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// One byte shuffle for eight pixels: the pass runs over both windows whole
+// at every look, a third of the look's time with the shifts above.
+__attribute__((target("avx2"))) void rgbaToOpaqueAvx2(uint32_t* p, int n) {
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, -128, 6, 5, 4, -128, 10, 9, 8, -128, 14, 13, 12, -128, 2, 1, 0,
+                                           -128, 6, 5, 4, -128, 10, 9, 8, -128, 14, 13, 12, -128);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i* at = reinterpret_cast<__m256i*>(p + i);
+        _mm256_storeu_si256(at, _mm256_shuffle_epi8(_mm256_loadu_si256(at), order));
+    }
+    rgbaToOpaqueBase(p + i, n - i);
+}
+#endif
+
+void rgbaToOpaque(uint32_t* p, int n) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return rgbaToOpaqueAvx2(p, n);
+#endif
+    rgbaToOpaqueBase(p, n);
 }
 
 // Copies GL rectangles of the front attachment into the window's surface

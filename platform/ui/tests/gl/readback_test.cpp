@@ -66,6 +66,35 @@ TEST_F(GlWindow, SwapsNobodyLookedAtShowAsTheFrontOfTheLastSwap) {
     EXPECT_EQ(clientPixel(w, 20, 15), kBlue);
 }
 
+// Every pixel its own colour, at a width that is no multiple of the pixels
+// the read back turns at once: each channel lands in its own byte of the
+// surface word, the alpha byte cleared, to the last pixel of a row.
+TEST_F(GlWindow, EveryChannelOfEveryPixelReachesTheSurface) {
+    constexpr int kW = 21, kH = 3;
+    HDC dc;
+    Hwnd w = window(kW, kH, &dc);
+    ASSERT_TRUE(wglMakeCurrent(dc, context(dc)));
+    auto colour = [](int x, int y) {
+        return uint32_t(x * 11 + 7) << 16 | uint32_t(y * 60 + 20) << 8 | uint32_t(250 - x * 9);
+    };
+    std::vector<uint8_t> rgba;
+    for (int gy = 0; gy < kH; ++gy)
+        for (int x = 0; x < kW; ++x) {
+            const uint32_t c = colour(x, kH - 1 - gy);
+            rgba.insert(rgba.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), 0x80});
+        }
+    pixelProjection(kW, kH);
+    glRasterPos2i(0, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glDrawPixels(kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    SwapBuffers(dc);
+    const kvui::Surface* s = kvui::windowSurface(w);
+    ASSERT_NE(s, nullptr);
+    const kvui::Point o = kvui::clientOrigin(w);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) EXPECT_EQ(s->at(o.x + x, o.y + y), colour(x, y)) << x << "," << y;
+}
+
 // GDI on the window after a swap draws over the frame, and reads through a
 // DC see the frame; so does a resize, which keeps the surface's pixels.
 TEST_F(GlWindow, GdiAndResizesAfterASwapFindTheFrameInTheSurface) {
