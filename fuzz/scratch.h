@@ -11,9 +11,11 @@
 
 namespace kvfuzz {
 
-// name as a path of the working folder the process started in.
+// name as a path of the working folder the process started in; a name
+// that is already absolute (a bench's own /tmp pattern) as it is.
 inline std::string workPath(const std::string& name)
 {
+    if (!name.empty() && name.front() == '/') return name;
     static const std::string folder = [] {
         char buf[4096];
         if (!getcwd(buf, sizeof buf)) std::abort();
