@@ -20,7 +20,9 @@
 //    new figures run out), beside CGAL's
 //    compute_subcurves of the same segments, both after the split and
 //    before any drawing is made (BoxSplitCgalPeerAlone: the peer is slower
-//    in a process whose heap the drawing and the split have churned);
+//    in a process whose heap the drawing and the split have churned); two
+//    splits taken back before the timed ones, as the peer's repeated runs
+//    leave its warm-up out of its median;
 //  - filing the N segments one by one, and select all, move all and undo
 //    (with the time of each of the four as counters), also late in a long
 //    session of such edits beside the drawing as first filed;
@@ -47,6 +49,7 @@
 #include <filesystem>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -512,6 +515,20 @@ void BM_BoxSplit(benchmark::State& state)
         t = now;
         return ms;
     };
+    // The first two splits of a process are slower (the memory of their
+    // pieces and displays still to be taken; the first look ~2 ms more);
+    // the peer's repeated runs leave its own warm-up out of its median, so
+    // these are left out too, once for each drawing size.
+    static std::set<int32_t> warmed;
+    if (warmed.insert(d->size()).second)
+        for (int k = 0; k < 2; ++k) {
+            undo_begin("split");
+            const int32_t r = b0cut2(w, box, figures.data(), static_cast<int32_t>(figures.size()));
+            undo_end_plain();
+            kvbench::GridDrawing::look();
+            undo_back(1);
+            if (r != 0) return state.SkipWithError("the split failed");
+        }
     for (auto _ : state) {
         Clock::time_point t = Clock::now();
         undo_begin("split");

@@ -6,8 +6,9 @@
 // folder to keep it in instead, one subfolder per program, for a look at the
 // pictures a run made.
 //
-// A death test's child runs this main again in its parent's folder; it stays
-// there, since it ends without cleaning up.
+// A death test's child runs this main again; it ends without cleaning up,
+// so its temporary folders are made in its parent's private folder, which
+// goes with the parent's.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -51,7 +52,10 @@ int main(int argc, char** argv)
 {
     const bool child = isDeathTestChild(argc, argv);  // before the flags are taken out
     testing::InitGoogleTest(&argc, argv);
-    if (child) return RUN_ALL_TESTS();
+    if (child) {
+        if (const char* parent = std::getenv("KV_TEST_RUN_FOLDER"); parent && *parent) ::setenv("TMPDIR", parent, 1);
+        return RUN_ALL_TESTS();
+    }
 
     bool keep = false;
     const fs::path folder = runFolder(argv[0], &keep);
@@ -61,6 +65,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no private working folder for the tests\n");
         return 2;
     }
+    if (!keep) ::setenv("KV_TEST_RUN_FOLDER", folder.c_str(), 1);
     const int result = RUN_ALL_TESTS();
     if (::chdir(home.c_str()) != 0) (void)::chdir("/");
     if (!keep) fs::remove_all(folder, ec);
