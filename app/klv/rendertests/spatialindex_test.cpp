@@ -913,8 +913,11 @@ TEST_F(SpatialIndex, RectangleQueriesInViewsAfterEditsAreThoseOfThePlainScan)
 // it), and a click right after the split picks a piece, whether the pieces
 // fit the box buffer's room (one crossing) or the buffer is filled again.
 // A window deferring its drawing keeps deferring, its picture untouched.
+// In a drawing that deleted figures first, the pieces take the freed
+// numbers in no order.
 struct SplitCase {
     int32_t mode, lines;  // lines across each way
+    bool reused = false;
 };
 
 class SplitShown : public Drawing, public ::testing::WithParamInterface<SplitCase> {};
@@ -922,6 +925,12 @@ class SplitShown : public Drawing, public ::testing::WithParamInterface<SplitCas
 TEST_P(SplitShown, AsARedrawShowsItInTheModeTheWindowHad)
 {
     const SplitCase c = GetParam();
+    std::vector<int32_t> scratch;
+    if (c.reused) {
+        for (int32_t k = 0; k < 60; ++k) scratch.push_back(file({{-1900.0 + 60 * k, 1900, -1880.0 + 60 * k, 1950}}));
+        std::shuffle(scratch.begin(), scratch.end(), std::mt19937(241));
+        ASSERT_EQ(B0CEE2(scratch.data(), static_cast<int32_t>(scratch.size())), 0);
+    }
     std::vector<int32_t> originals;
     for (int32_t k = 0; k < c.lines; ++k) {
         const double at = c.lines == 1 ? 0 : -1000 + 500.0 * k;
@@ -937,6 +946,16 @@ TEST_P(SplitShown, AsARedrawShowsItInTheModeTheWindowHad)
     ASSERT_EQ(splitOverTheGrid(originals), 0);
     // Each line is cut at every line across it.
     EXPECT_EQ(cellFigures().size(), static_cast<size_t>(2 * c.lines * (c.lines + 1)));
+    if (c.reused) {
+        // The pieces' numbers: some freed ones, not ascending as they were made.
+        std::vector<int32_t> pieces(4 * c.lines * (c.lines + 1));
+        int32_t n = 0;
+        const double all[6] = {-1e9, -1e9, -1e9, 1e9, 1e9, 1e9};
+        b0cutFigures(1, all, pieces.data(), static_cast<int32_t>(pieces.size()), &n);
+        pieces.resize(static_cast<size_t>(n));
+        const int32_t top = *std::max_element(originals.begin(), originals.end());
+        EXPECT_TRUE(std::any_of(pieces.begin(), pieces.end(), [&](int32_t k) { return k < top; }));
+    }
     int32_t mode = -1;
     awGetDrawMode(1, &mode);
     EXPECT_EQ(mode, c.mode);
@@ -966,10 +985,11 @@ TEST_P(SplitShown, AsARedrawShowsItInTheModeTheWindowHad)
 }
 
 INSTANTIATE_TEST_SUITE_P(Splits, SplitShown,
-                         ::testing::Values(SplitCase{0, 5}, SplitCase{1, 5}, SplitCase{0, 1}, SplitCase{3, 5}),
+                         ::testing::Values(SplitCase{0, 5}, SplitCase{1, 5}, SplitCase{0, 1}, SplitCase{3, 5},
+                                           SplitCase{0, 5, true}),
                          [](const ::testing::TestParamInfo<SplitCase>& i) {
                              return "mode" + std::to_string(i.param.mode) + "_" + std::to_string(i.param.lines) +
-                                    "lines";
+                                    "lines" + (i.param.reused ? "_reused" : "");
                          });
 
 // One piece of a split, in a window and a second alike that the split

@@ -191,8 +191,10 @@ int32_t idxDeleteMany(KeySetNo ks, const int32_t* keys, int32_t n, int32_t* recs
 // the set rewritten whole in full nodes, when they are at least a quarter
 // of what it holds (a split's pieces). 0; 1 (the set as it was) when they
 // are fewer, a key is not above the one before, or the pool cannot hold
-// them.
-int32_t idxPutMany(KeySetNo ks, const int32_t* recs, int32_t n, const int32_t* windows, const float* boxes);
+// them. cacheOrder, when given, holds the index in recs of each put in
+// the order they were asked, which is the order the box cache takes them.
+int32_t idxPutMany(KeySetNo ks, const int32_t* recs, int32_t n, const int32_t* windows, const float* boxes,
+                   const int32_t* cacheOrder = nullptr);
 // True when ks surely holds no record of key: the key is above every key
 // put in the set since it was made. False says nothing.
 bool keySetLacks(KeySetNo ks, int32_t key);

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "db/altsets.h"
@@ -234,17 +235,55 @@ bool manyFor(KeySetNo ks, int32_t n)
     return held == 0 || (held > 0 && int64_t{n} * 4 >= held);
 }
 
-// Records held for one put of many (idxPutMany): positive keys, ascending.
+// Records held for one put of many (idxPutMany): positive keys, each
+// once, in the order the run builds them. A split's pieces in a drawing
+// that has deleted figures take freed numbers, in no order: they are put
+// sorted, and the box cache takes them as they were built. A key held
+// already puts what is held first, as a key out of order once did.
 struct Pending {
     bool on = false;
+    bool ascending = true;
     std::vector<int32_t> recs, windows;
     std::vector<float> boxes;
-    bool takes(int32_t key) const { return key > 0 && (recs.empty() || key > recs[recs.size() - kRecWords]); }
+    std::unordered_set<int32_t> keys;  // the held keys, once they are out of order
+    bool takes(int32_t key)
+    {
+        if (key <= 0) return false;
+        if (recs.empty() || (ascending && key > recs[recs.size() - kRecWords])) return true;
+        if (keys.empty())
+            for (size_t i = 0; i < recs.size(); i += kRecWords) keys.insert(recs[i]);
+        return keys.count(key) == 0;
+    }
     void hold(const int32_t* rec, int32_t w, const float* vb)
     {
+        if (!recs.empty() && rec[0] <= recs[recs.size() - kRecWords]) ascending = false;
+        if (!keys.empty()) keys.insert(rec[0]);
         recs.insert(recs.end(), rec, rec + kRecWords);
         windows.push_back(w);
         boxes.insert(boxes.end(), vb, vb + 6);
+    }
+    // The records by key into the sorted copies, order[i] the place of the
+    // i-th held; false when two hold one key (then they go one by one, as
+    // held, the later over the earlier).
+    bool sortInto(std::vector<int32_t>& r, std::vector<int32_t>& w, std::vector<float>& b,
+                  std::vector<int32_t>& order) const
+    {
+        const size_t n = windows.size();
+        std::vector<int32_t> byKey(n);
+        for (size_t i = 0; i < n; ++i) byKey[i] = static_cast<int32_t>(i);
+        std::sort(byKey.begin(), byKey.end(),
+                  [&](int32_t a, int32_t c) { return recs[size_t(a) * kRecWords] < recs[size_t(c) * kRecWords]; });
+        order.assign(n, 0);
+        for (size_t j = 0; j < n; ++j) {
+            const size_t i = size_t(byKey[j]);
+            if (j > 0 && recs[i * kRecWords] == r[(j - 1) * kRecWords]) return false;
+            r.insert(r.end(), recs.begin() + std::ptrdiff_t(i * kRecWords),
+                     recs.begin() + std::ptrdiff_t((i + 1) * kRecWords));
+            w.push_back(windows[i]);
+            b.insert(b.end(), boxes.begin() + std::ptrdiff_t(i * 6), boxes.begin() + std::ptrdiff_t((i + 1) * 6));
+            order[i] = static_cast<int32_t>(j);
+        }
+        return true;
     }
     // 0, else the status of a put that failed (azerr as it left it); one
     // by one when the set cannot take them at once.
@@ -252,7 +291,16 @@ struct Pending {
     {
         const auto n = static_cast<int32_t>(windows.size());
         int32_t status = 0;
-        if (n > 0 && kvview::idxPutMany(ks, recs.data(), n, windows.data(), boxes.data()) != 0) {
+        bool many = false;
+        if (n > 0 && ascending) {
+            many = kvview::idxPutMany(ks, recs.data(), n, windows.data(), boxes.data()) == 0;
+        } else if (n > 0) {
+            std::vector<int32_t> r, w, order;
+            std::vector<float> b;
+            many = sortInto(r, w, b, order) &&
+                   kvview::idxPutMany(ks, r.data(), n, w.data(), b.data(), order.data()) == 0;
+        }
+        if (n > 0 && !many) {
             for (int32_t i = 0; i < n; ++i) {
                 int32_t* rec = recs.data() + static_cast<size_t>(i) * kRecWords;
                 const int32_t w = windows[static_cast<size_t>(i)];
@@ -265,6 +313,8 @@ struct Pending {
         recs.clear();
         windows.clear();
         boxes.clear();
+        keys.clear();
+        ascending = true;
         return status;
     }
 };

@@ -811,12 +811,14 @@ bool rewrite(KeySetNo ks, const int32_t* recs, int32_t count, const std::vector<
 }
 
 // The box cache after n records put (as after each idxPutOverKnown).
-void cachePut(KeySetNo ks, const int32_t* recs, int32_t n, const int32_t* windows, const float* boxes)
+void cachePut(KeySetNo ks, const int32_t* recs, int32_t n, const int32_t* windows, const float* boxes,
+              const int32_t* order = nullptr)
 {
     const int32_t owner = aoIdxOwner(ks), elemKey = aoIdxElemKey(ks);
-    for (int32_t i = 0; i < n; ++i)
-        kvview::boxCachePutKnown(owner, elemKey, recs + std::size_t(i) * 11, windows[i],
-                                 windows[i] != 0 ? boxes + std::size_t(i) * 6 : nullptr);
+    for (int32_t k = 0; k < n; ++k) {
+        const std::size_t i = std::size_t(order ? order[k] : k);
+        kvview::boxCachePutKnown(owner, elemKey, recs + i * 11, windows[i], windows[i] != 0 ? boxes + i * 6 : nullptr);
+    }
 }
 
 }  // namespace
@@ -893,7 +895,8 @@ int32_t kvview::idxDeleteMany(KeySetNo ks, const int32_t* keys, int32_t n, int32
     return 0;
 }
 
-int32_t kvview::idxPutMany(KeySetNo ks, const int32_t* recs, int32_t n, const int32_t* windows, const float* boxes)
+int32_t kvview::idxPutMany(KeySetNo ks, const int32_t* recs, int32_t n, const int32_t* windows, const float* boxes,
+                           const int32_t* cacheOrder)
 {
     Storage& s = st();
     if (!validSet(ks) || n < 1 || s.bulkSet == ks) return 1;
@@ -928,6 +931,6 @@ int32_t kvview::idxPutMany(KeySetNo ks, const int32_t* recs, int32_t n, const in
     reservePool();
     raiseKeyBound(ks, recs[std::size_t(n - 1) * 11]);
     if (!rewrite(ks, all.data(), count, old, held, saved)) return 1;
-    cachePut(ks, recs, n, windows, boxes);
+    cachePut(ks, recs, n, windows, boxes, cacheOrder);
     return 0;
 }
