@@ -297,8 +297,8 @@ struct Pending {
         } else if (n > 0) {
             std::vector<int32_t> r, w, order;
             std::vector<float> b;
-            many = sortInto(r, w, b, order) &&
-                   kvview::idxPutMany(ks, r.data(), n, w.data(), b.data(), order.data()) == 0;
+            many =
+                sortInto(r, w, b, order) && kvview::idxPutMany(ks, r.data(), n, w.data(), b.data(), order.data()) == 0;
         }
         if (n > 0 && !many) {
             for (int32_t i = 0; i < n; ++i) {
