@@ -262,28 +262,27 @@ struct Pending {
         windows.push_back(w);
         boxes.insert(boxes.end(), vb, vb + 6);
     }
-    // The records by key into the sorted copies, order[i] the place of the
-    // i-th held; false when two hold one key (then they go one by one, as
-    // held, the later over the earlier).
-    bool sortInto(std::vector<int32_t>& r, std::vector<int32_t>& w, std::vector<float>& b,
-                  std::vector<int32_t>& order) const
+    // idxPutMany of the held records, sorted when they came out of order
+    // (keys are held once, so the sort leaves no two alike); the box cache
+    // takes them as they were built: order[i] is the i-th held's place.
+    bool putAtOnce(KeySetNo ks) const
     {
-        const size_t n = windows.size();
-        std::vector<int32_t> byKey(n);
-        for (size_t i = 0; i < n; ++i) byKey[i] = static_cast<int32_t>(i);
+        const auto n = static_cast<int32_t>(windows.size());
+        if (ascending) return kvview::idxPutMany(ks, recs.data(), n, windows.data(), boxes.data()) == 0;
+        std::vector<int32_t> byKey(windows.size()), order(windows.size()), r, w;
+        std::vector<float> b;
+        for (size_t i = 0; i < byKey.size(); ++i) byKey[i] = static_cast<int32_t>(i);
         std::sort(byKey.begin(), byKey.end(),
-                  [&](int32_t a, int32_t c) { return recs[size_t(a) * kRecWords] < recs[size_t(c) * kRecWords]; });
-        order.assign(n, 0);
-        for (size_t j = 0; j < n; ++j) {
+                  [&](int32_t x, int32_t y) { return recs[size_t(x) * kRecWords] < recs[size_t(y) * kRecWords]; });
+        for (size_t j = 0; j < byKey.size(); ++j) {
             const size_t i = size_t(byKey[j]);
-            if (j > 0 && recs[i * kRecWords] == r[(j - 1) * kRecWords]) return false;
             r.insert(r.end(), recs.begin() + std::ptrdiff_t(i * kRecWords),
                      recs.begin() + std::ptrdiff_t((i + 1) * kRecWords));
             w.push_back(windows[i]);
             b.insert(b.end(), boxes.begin() + std::ptrdiff_t(i * 6), boxes.begin() + std::ptrdiff_t((i + 1) * 6));
             order[i] = static_cast<int32_t>(j);
         }
-        return true;
+        return kvview::idxPutMany(ks, r.data(), n, w.data(), b.data(), order.data()) == 0;
     }
     // 0, else the status of a put that failed (azerr as it left it); one
     // by one when the set cannot take them at once.
@@ -291,16 +290,7 @@ struct Pending {
     {
         const auto n = static_cast<int32_t>(windows.size());
         int32_t status = 0;
-        bool many = false;
-        if (n > 0 && ascending) {
-            many = kvview::idxPutMany(ks, recs.data(), n, windows.data(), boxes.data()) == 0;
-        } else if (n > 0) {
-            std::vector<int32_t> r, w, order;
-            std::vector<float> b;
-            many =
-                sortInto(r, w, b, order) && kvview::idxPutMany(ks, r.data(), n, w.data(), b.data(), order.data()) == 0;
-        }
-        if (n > 0 && !many) {
+        if (n > 0 && !putAtOnce(ks)) {
             for (int32_t i = 0; i < n; ++i) {
                 int32_t* rec = recs.data() + static_cast<size_t>(i) * kRecWords;
                 const int32_t w = windows[static_cast<size_t>(i)];
