@@ -733,4 +733,26 @@ TEST(PairPositions, AgreesWithAMapThroughPutsErasesAndGrowth)
     EXPECT_EQ(*t.find(0), -7);
 }
 
+// A table grown for many pairs and emptied for a few is small again (each
+// rebuild of the box cache's appended entries empties it whole), and still
+// holds what is put after.
+TEST(PairPositions, EmptyingForAFewPairsGivesTheRoomOfManyBack)
+{
+    kvview::PairPositions t;
+    for (uint64_t k = 0; k < 20000; ++k) t.put(k, static_cast<int32_t>(k));
+    const size_t grown = t.capacity();
+    EXPECT_GE(grown, 40000u);
+    t.clear(20000);
+    EXPECT_EQ(t.capacity(), grown);
+    t.clear(10);
+    EXPECT_LE(t.capacity(), 64u);
+    EXPECT_EQ(t.find(5), nullptr);
+    for (uint64_t k = 0; k < 100; ++k) t.put(k << 32 | k, static_cast<int32_t>(k) + 1);
+    ASSERT_EQ(t.size(), 100u);
+    for (uint64_t k = 0; k < 100; ++k) {
+        ASSERT_NE(t.find(k << 32 | k), nullptr);
+        EXPECT_EQ(*t.find(k << 32 | k), static_cast<int32_t>(k) + 1);
+    }
+}
+
 }  // namespace display_boxcache_test

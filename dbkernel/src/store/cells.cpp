@@ -6,8 +6,9 @@
 //    next cell, a value < 1 ending the chain.
 //  - A free cell has words 2 to S cleared and word 1 = minus the next free
 //    cell; pool block 1 word 7 holds minus the list's first cell: the most
-//    recently freed, but after many frees the list is put in cell order
-//    (orderFreeList), so that long sessions fill the file as fresh ones do.
+//    recently freed, but after many frees the list, or its run of cells
+//    freed since, is put in cell order (orderFreeList, orderFreeHead), so
+//    that long sessions fill the file as fresh ones do.
 //  - Positions from the page cache are used only until the next lookup of
 //    another cell; every routine looks a cell up again after such a call.
 //  - Cell ids, links and marks come from the file as often as from callers:
@@ -102,12 +103,47 @@ void orderFreeList() {
     pool(1, 7) = -cells.front();
 }
 
+// The first k cells of the free list (those freed since it was last put in
+// order, and maybe some of the ordered rest) put in cell order, the rest
+// left as it is. A list made long by an earlier mass deletion is ordered
+// whole only after as many frees again; till then a deletion of a few
+// thousand records gave its cells back in the order they were freed, and
+// refiling every figure put consecutive figures pages apart (a box split
+// after such a session cost a fifth more). A run that does not read as one
+// (damage) is left as it is.
+void orderFreeHead(int32_t k) {
+    freedHere() = 0;
+    const int32_t count = std::min(k, pool(1, 3));
+    if (count < 2) return;
+    std::vector<int32_t> cells;
+    cells.reserve(static_cast<size_t>(count));
+    int32_t link = pool(1, 7);
+    while (link != 0 && static_cast<int32_t>(cells.size()) < count) {
+        const int32_t cell = -link;
+        if (cell < 1 || cell >= pool(1, 6)) return;
+        const int32_t* w = cellAt(a1vp(cell));
+        if (w[1] != 0) return;
+        cells.push_back(cell);
+        link = w[0];
+    }
+    if (std::is_sorted(cells.begin(), cells.end())) return;
+    std::sort(cells.begin(), cells.end());
+    if (std::adjacent_find(cells.begin(), cells.end()) != cells.end()) return;
+    for (size_t i = 0; i < cells.size(); ++i) cellAt(a1vw(cells[i]))[0] = i + 1 < cells.size() ? -cells[i + 1] : link;
+    pool(1, 7) = -cells.front();
+}
+
 // Takes one cell without journaling; 0 when no page can be added.
 int32_t allocate() {
     int32_t cell;
-    // Put in order once as many cells were freed as half the list holds:
-    // a walk of the list costs a step for every cell freed since.
-    if (pool(1, 7) != 0 && freedHere() >= std::max(4096, pool(1, 3) / 2)) orderFreeList();
+    // Put in order once as many cells were freed as half the list holds (a
+    // walk of the list costs a step for every cell freed since); the cells
+    // freed since alone once there are kHeadRun of them.
+    constexpr int32_t kHeadRun = 2048;
+    if (const int32_t freed = freedHere(); pool(1, 7) != 0 && freed >= kHeadRun) {
+        if (freed >= std::max(4096, pool(1, 3) / 2)) orderFreeList();
+        else orderFreeHead(freed);
+    }
     if (pool(1, 7) != 0) {
         cell = -pool(1, 7);
         const int32_t pos = a1vw(cell);

@@ -161,6 +161,42 @@ TEST_F(CellTest, ManyCellsFreedOutOfOrderAreTakenBackInCellOrder)
     EXPECT_EQ(pool(1, 3), kCells - kCells / 2);
 }
 
+// A few thousand cells freed out of order on a long list (fewer than half
+// of it) come back in cell order before the cells the list held; a run
+// whose cell reads as in use is damage and stays as it was.
+TEST_F(CellTest, ARunFreedOnALongListIsTakenBackInCellOrder)
+{
+    constexpr int32_t kLong = 20000, kRun = 3000;
+    std::vector<int32_t> cells(kLong + kRun);
+    for (int32_t& c : cells) ASSERT_EQ(m_a2ga(&c), 0);
+    // The long list: freed in order, so it reads in cell order already.
+    for (int32_t k = kLong - 1; k >= 0; --k) m_a2fa(cells[static_cast<size_t>(k)]);
+    int32_t first = 0;
+    ASSERT_EQ(m_a2ga(&first), 0);
+    EXPECT_EQ(first, cells[0]);
+    std::vector<int32_t> run(cells.begin() + kLong, cells.end());
+    std::mt19937 rng(2411);
+    std::shuffle(run.begin(), run.end(), rng);
+    for (const int32_t c : run) m_a2fa(c);
+    std::vector<int32_t> again(kRun + 2);
+    for (int32_t& c : again) ASSERT_EQ(m_a2ga(&c), 0);
+    std::vector<int32_t> expected(cells.begin() + kLong, cells.end());
+    expected.push_back(cells[1]);
+    expected.push_back(cells[2]);
+    EXPECT_EQ(again, expected);
+    EXPECT_EQ(a2FreeListCheck(), 0);
+
+    // Damage: a cell of the run that reads as in use.
+    for (const int32_t c : run) m_a2fa(c);
+    const int32_t head = -pool(1, 7);
+    const int32_t second = -cellWord(head, 1);
+    pageWord(a1vw(second))[1] = 7;
+    int32_t taken = 0;
+    ASSERT_EQ(m_a2ga(&taken), 0);
+    EXPECT_EQ(taken, head);
+    EXPECT_EQ(pool(1, 7), -second);
+}
+
 TEST_F(CellTest, FreeingAChainTailEndsTheRemainingChain) {
     const int32_t r = recordOfCells(3);
     const std::vector<int32_t> cells = chain(r);

@@ -14,9 +14,15 @@ namespace kvview {
 // scattered nodes. Linear probing, at most half full.
 class PairPositions {
 public:
-    void clear()
+    // Empties the table for about `expected` pairs: a table grown once for
+    // many (a session's thousands of filings) is made small again, as the
+    // box cache rebuilds it after most of its changes.
+    void clear(size_t expected = 0)
     {
-        std::fill(slots_.begin(), slots_.end(), Slot{});
+        size_t fit = 64;
+        while (fit < 2 * (expected + 1)) fit *= 2;
+        if (slots_.size() > 4 * fit) slots_.assign(fit, Slot{});
+        else std::fill(slots_.begin(), slots_.end(), Slot{});
         used_ = 0;
     }
     // The position of the pair, or null.
@@ -62,6 +68,7 @@ public:
         --used_;
     }
     size_t size() const { return used_; }
+    size_t capacity() const { return slots_.size(); }
 
 private:
     struct Slot {

@@ -360,7 +360,7 @@ AppendedEntries& appendedCurrent()
 {
     AppendedEntries& a = appendedEntries();
     if (a.layout == gLayout && std::equal(aoBoxCtl + 1, aoBoxCtl + 6, a.ctl + 1)) return a;
-    a.at.clear();
+    a.at.clear(static_cast<size_t>(std::max(0, aoBoxCtl[3] - aoBoxCtl[2]) / 5));
     a.bySlot.clear();
     const int32_t cap = aoBoxCtl[0];
     for (int32_t q = aoBoxCtl[1] + aoBoxCtl[2]; q + 4 < aoBoxCtl[1] + aoBoxCtl[3] && q + 4 <= cap; q += 5)
