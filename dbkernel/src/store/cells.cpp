@@ -7,8 +7,8 @@
 //  - A free cell has words 2 to S cleared and word 1 = minus the next free
 //    cell; pool block 1 word 7 holds minus the list's first cell: the most
 //    recently freed, but after many frees the list, or its run of cells
-//    freed since, is put in cell order (orderFreeList, orderFreeHead), so
-//    that long sessions fill the file as fresh ones do.
+//    freed since, is put in cell order (orderFreeRun), so that long
+//    sessions fill the file as fresh ones do.
 //  - Positions from the page cache are used only until the next lookup of
 //    another cell; every routine looks a cell up again after such a call.
 //  - Cell ids, links and marks come from the file as often as from callers:
@@ -75,43 +75,19 @@ void checkChained(const char* name) {
 
 int32_t& freedHere() { return freedSinceOrder(cur().slot); }
 
-// The free list relinked in ascending cell order. Freed cells are taken
-// back last freed first: after a long session of deletions and filings the
-// cells of records made one after another lay all over the file, and every
-// read of them found another page (a long session's area pick took twice a
-// fresh one's). Taken in order, they fill the file as a fresh drawing does.
-// A list that does not read as one (damage) is left as it is.
-void orderFreeList() {
-    freedHere() = 0;
-    const int32_t count = pool(1, 3);
-    if (count < 2) return;
-    std::vector<int32_t> cells;
-    cells.reserve(static_cast<size_t>(count));
-    for (int32_t link = pool(1, 7); link != 0;) {
-        const int32_t cell = -link;
-        if (cell < 1 || cell >= pool(1, 6) || static_cast<int32_t>(cells.size()) >= count) return;
-        const int32_t* w = cellAt(a1vp(cell));
-        if (w[1] != 0) return;
-        cells.push_back(cell);
-        link = w[0];
-    }
-    if (static_cast<int32_t>(cells.size()) != count) return;
-    if (std::is_sorted(cells.begin(), cells.end())) return;
-    std::sort(cells.begin(), cells.end());
-    if (std::adjacent_find(cells.begin(), cells.end()) != cells.end()) return;
-    for (size_t i = 0; i < cells.size(); ++i) cellAt(a1vw(cells[i]))[0] = i + 1 < cells.size() ? -cells[i + 1] : 0;
-    pool(1, 7) = -cells.front();
-}
-
-// The first k cells of the free list (those freed since it was last put in
-// order, and maybe some of the ordered rest) put in cell order, the rest
-// left as it is. A list made long by an earlier mass deletion is ordered
-// whole only after as many frees again; till then a deletion of a few
-// thousand records gave its cells back in the order they were freed, and
-// refiling every figure put consecutive figures pages apart (a box split
-// after such a session cost a fifth more). A run that does not read as one
-// (damage) is left as it is.
-void orderFreeHead(int32_t k) {
+// The first k cells of the free list relinked in ascending cell order, the
+// rest left as it is; whole: k is the list's length, which the list must
+// have. Freed cells are taken back last freed first: after a long session
+// of deletions and filings the cells of records made one after another lay
+// all over the file, and every read of them found another page (a long
+// session's area pick took twice a fresh one's). Taken in order, they fill
+// the file as a fresh drawing does. A list made long by an earlier mass
+// deletion is ordered whole only after as many frees again, so the run
+// freed since is ordered alone meanwhile: refiling every figure after a
+// deletion of a few thousand records put consecutive figures pages apart
+// (a box split after such a session cost a fifth more). A run that does not
+// read as one (damage) is left as it is.
+void orderFreeRun(int32_t k, bool whole) {
     freedHere() = 0;
     const int32_t count = std::min(k, pool(1, 3));
     if (count < 2) return;
@@ -126,6 +102,7 @@ void orderFreeHead(int32_t k) {
         cells.push_back(cell);
         link = w[0];
     }
+    if (whole && (static_cast<int32_t>(cells.size()) != count || link != 0)) return;
     if (std::is_sorted(cells.begin(), cells.end())) return;
     std::sort(cells.begin(), cells.end());
     if (std::adjacent_find(cells.begin(), cells.end()) != cells.end()) return;
@@ -141,8 +118,8 @@ int32_t allocate() {
     // freed since alone once there are kHeadRun of them.
     constexpr int32_t kHeadRun = 2048;
     if (const int32_t freed = freedHere(); pool(1, 7) != 0 && freed >= kHeadRun) {
-        if (freed >= std::max(4096, pool(1, 3) / 2)) orderFreeList();
-        else orderFreeHead(freed);
+        const bool whole = freed >= std::max(4096, pool(1, 3) / 2);
+        orderFreeRun(whole ? pool(1, 3) : freed, whole);
     }
     if (pool(1, 7) != 0) {
         cell = -pool(1, 7);
