@@ -234,6 +234,13 @@ struct Run {
     // it is and is left out whole (a repaint's figures each call the same
     // few lists of colour, width and switches).
     uint64_t id = 0, handed = 0;
+    // Separate lines or points of client-array draws put off, drawn at once
+    // when anything else goes to the driver or the run ends: a repaint's
+    // figures are a line or two each, and each played alone was a begin,
+    // its vertices and an end in the driver.
+    GLenum batchMode = 0;
+    GLint batchSize = 0;
+    std::vector<GLfloat> batch;
     struct Played {
         GLuint name = 0;
         uint64_t run = 0, handed = 0;
@@ -343,6 +350,27 @@ bool runSkips(Run& r, Op op, uint64_t h, const uint64_t* p, size_t n) {
 // call stays a call, and its target must then be in the driver; played,
 // a recorded target is played in place.
 void issue(const std::vector<uint64_t>& words, bool toDriver, int depth);
+void flushBatch(Run& r);
+
+// Whether a client-array draw of a run (payload p, n words) is put off:
+// separate lines (whole pairs) or points, of the batch's kind. A draw of
+// another kind ends the batch first.
+bool putOff(Run& r, const uint64_t* p, size_t n) {
+    if (r.inBegin || n < 2) return false;
+    const GLenum mode = GLenum(real(p[0]));
+    const size_t size = size_t(real(p[1]));
+    if (size < 2 || size > 4 || (n - 2) % size != 0) return false;
+    const size_t vertices = (n - 2) / size;
+    if (!(mode == GL_POINTS || (mode == GL_LINES && vertices % 2 == 0))) return false;
+    constexpr size_t kMostBatched = size_t{1} << 18;
+    if (!r.batch.empty() && (mode != r.batchMode || GLint(size) != r.batchSize || r.batch.size() >= kMostBatched))
+        flushBatch(r);
+    r.batchMode = mode;
+    r.batchSize = GLint(size);
+    // As the driver takes a vertex given in doubles.
+    for (size_t i = 2; i < n; ++i) r.batch.push_back(static_cast<GLfloat>(real(p[i])));
+    return true;
+}
 
 // Whether a command handed to the driver may change what a list of state
 // commands sets or reads: not a vertex, a rectangle, the current normal or
@@ -424,6 +452,7 @@ void play(GLuint name, int depth) {
         r.played[name % r.played.size()] = {name, r.id, r.handed, stateOnly};
     } else if (l ? l->driverList : name >= kMostNames) {
         if (Run& r = run(); r.depth > 0) {
+            flushBatch(r);
             // What the driver's list sets is not known.
             forgetState(r);
             r.inBegin = false;
@@ -454,6 +483,9 @@ void issue(const std::vector<uint64_t>& words, bool toDriver, int depth) {
                 continue;
             }
             if (handsOnState(op)) ++r.handed;
+            // A call hands nothing on itself: what it plays ends the batch.
+            if (op == Op::Arrays && putOff(r, p, n)) continue;
+            if (op != Op::CallList) flushBatch(r);
         }
         auto d = [p](size_t i) { return real(p[i]); };
         switch (op) {
@@ -654,6 +686,27 @@ void learnArrays() {
     a.known = true;
 }
 
+// The run's batch drawn from client memory, the program's client arrays
+// (enabled, pointer, buffer bound) left as they were.
+void flushBatch(Run& r) {
+    if (r.batch.empty()) return;
+    ClientArrays& a = arrays();
+    if (!a.known) learnArrays();
+    for (size_t i = 1; i < std::size(kArrayCaps); ++i)
+        if (a.enabled & (1u << i)) KV_REAL(glDisableClientState)(kArrayCaps[i]);
+    if (!(a.enabled & kVertexBit)) KV_REAL(glEnableClientState)(GL_VERTEX_ARRAY);
+    if (a.arrayBuffer != 0) KV_REAL(glBindBuffer)(GL_ARRAY_BUFFER, 0);
+    KV_REAL(glVertexPointer)(r.batchSize, GL_FLOAT, 0, r.batch.data());
+    KV_REAL(glDrawArrays)(r.batchMode, 0, GLsizei(r.batch.size() / size_t(r.batchSize)));
+    r.batch.clear();
+    if (a.vertexBuffer != 0) KV_REAL(glBindBuffer)(GL_ARRAY_BUFFER, a.vertexBuffer);
+    KV_REAL(glVertexPointer)(a.size, a.type, a.stride, a.pointer);
+    if (a.vertexBuffer != a.arrayBuffer) KV_REAL(glBindBuffer)(GL_ARRAY_BUFFER, a.arrayBuffer);
+    if (!(a.enabled & kVertexBit)) KV_REAL(glDisableClientState)(GL_VERTEX_ARRAY);
+    for (size_t i = 1; i < std::size(kArrayCaps); ++i)
+        if (a.enabled & (1u << i)) KV_REAL(glEnableClientState)(kArrayCaps[i]);
+}
+
 // The client arrays glDrawArrays would read, when only a vertex array in
 // client memory is enabled: its vertices are copied into the recording.
 bool recordArrays(GLenum mode, GLint first, GLsizei count) {
@@ -770,6 +823,7 @@ void beginRun() {
 void endRun() {
     Run& r = run();
     if (r.depth > 0) --r.depth;
+    if (r.depth == 0) flushBatch(r);
 }
 long skipped() { return run().skipped; }
 int recordedLists() { return st().recorded; }

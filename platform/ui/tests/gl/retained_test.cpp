@@ -468,6 +468,13 @@ TEST_F(GlCanvas, ListsCalledAsARunDrawWhatTheyDrawOneByOne) {
         glVertex2d(x, 56);
         glEnd();
     };
+    // Drawn from client memory: the list keeps the vertices.
+    auto arrays = [](std::vector<GLdouble> v, GLenum mode) {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(2, GL_DOUBLE, 0, v.data());
+        glDrawArrays(mode, 0, static_cast<GLsizei>(v.size() / 2));
+        glDisableClientState(GL_VERTEX_ARRAY);
+    };
     const GLfloat white[] = {1, 1, 1, 1}, red[] = {1, 0, 0, 1}, position[] = {0, 0, 1, 0};
     auto lit = [&](int x, GLenum face_, GLenum name, const GLfloat* value) {
         glEnable(GL_LIGHTING);
@@ -535,6 +542,30 @@ TEST_F(GlCanvas, ListsCalledAsARunDrawWhatTheyDrawOneByOne) {
         {"a list of state setting two colours, called again",
          {[&] { gl::callList(52), line(4); }, [&] { gl::callList(52), line(12); }},
          true},
+        // Drawn together as one: lines and points each a run of their own,
+        // ended by another colour and by the stipple.
+        {"client-array lines and points of one colour, then another",
+         {[&] { gl::callList(50), arrays({4, 4.5, 60, 4.5}, GL_LINES); },
+          [&] { gl::callList(50), arrays({4, 12.5, 60, 12.5, 4, 20.5, 60, 16.5}, GL_LINES); },
+          [&] { gl::callList(50), arrays({10.5, 26.5, 20.5, 28.5, 30.5, 30.5}, GL_POINTS); },
+          [&] { gl::callList(50), arrays({4, 36.5, 60, 36.5}, GL_LINES); },
+          [&] { gl::callList(51), arrays({4, 44.5, 60, 44.5}, GL_LINES); },
+          [&] {
+              glEnable(GL_LINE_STIPPLE);
+              glLineStipple(2, 0x0F0F);
+              arrays({4, 52.5, 60, 52.5, 4, 56.5, 60, 56.5}, GL_LINES);
+              glDisable(GL_LINE_STIPPLE);
+          },
+          [&] { gl::callList(51), arrays({4, 60.5, 60, 60.5}, GL_LINES); }},
+         true},
+        // A line's odd vertex is not taken into the next list's line; a
+        // strip is drawn as it stands between.
+        {"an odd vertex and a strip among client-array lines",
+         {[&] { arrays({4, 4.5, 60, 4.5, 30, 30}, GL_LINES); },
+          [&] { arrays({4, 12.5, 60, 12.5}, GL_LINES); },
+          [&] { arrays({4, 20.5, 30, 28.5, 60, 20.5}, GL_LINE_STRIP); },
+          [&] { arrays({4, 40.5, 60, 40.5}, GL_LINES); }},
+         false},
         // Its colour is left out the second time, not its rectangle: drawn
         // twice in exclusive or, it is gone again.
         {"a list that draws, called again",
@@ -600,6 +631,63 @@ TEST_F(GlCanvas, ListsCalledAsARunDrawWhatTheyDrawOneByOne) {
         gl::deleteLists(60, static_cast<int>(names.size()));
     }
     gl::deleteLists(50, 4);
+}
+
+// A run that draws its lists' client-array lines at once gives the
+// program's own arrays back as they were: which are enabled, the vertex
+// pointer and the buffer bound.
+TEST_F(GlCanvas, ARunDrawingClientArrayLinesLeavesTheProgramsArraysAsTheyWere) {
+    auto genBuffers = reinterpret_cast<PFNGLGENBUFFERSPROC>(wglGetProcAddress("glGenBuffers"));
+    auto bindBuffer = reinterpret_cast<PFNGLBINDBUFFERPROC>(wglGetProcAddress("glBindBuffer"));
+    auto deleteBuffers = reinterpret_cast<PFNGLDELETEBUFFERSPROC>(wglGetProcAddress("glDeleteBuffers"));
+    ASSERT_TRUE(genBuffers && bindBuffer && deleteBuffers);
+    std::vector<int32_t> names;
+    for (int y = 4; y < 60; y += 8) {
+        names.push_back(70 + static_cast<int32_t>(names.size()));
+        const GLdouble v[] = {4, y + 0.5, 60, y + 0.5};
+        gl::newList(static_cast<uint32_t>(names.back()), GL_COMPILE);
+        glColor3f(0, 1, 0);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(2, GL_DOUBLE, 0, v);
+        glDrawArrays(GL_LINES, 0, 2);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        gl::endList();
+    }
+    glClear(GL_COLOR_BUFFER_BIT);
+    for (const int32_t name : names) gl::callList(static_cast<uint32_t>(name));
+    const std::vector<uint32_t> oneByOne = pixelsOf(picture());
+    ASSERT_GT(litPixels(oneByOne), 100u);
+
+    static const GLfloat mine[9] = {};
+    GLuint buffer = 0;
+    genBuffers(1, &buffer);
+    glVertexPointer(3, GL_FLOAT, 12, mine);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    bindBuffer(GL_ARRAY_BUFFER, buffer);
+    glClear(GL_COLOR_BUFFER_BIT);
+    gl::callListRun(names.data(), static_cast<int>(names.size()));
+    EXPECT_EQ(pixelsOf(picture()), oneByOne);
+    EXPECT_EQ(glIsEnabled(GL_VERTEX_ARRAY), GL_FALSE);
+    EXPECT_EQ(glIsEnabled(GL_NORMAL_ARRAY), GL_TRUE);
+    GLint size = 0, type = 0, stride = 0, vertexBuffer = -1, bound = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_SIZE, &size);
+    glGetIntegerv(GL_VERTEX_ARRAY_TYPE, &type);
+    glGetIntegerv(GL_VERTEX_ARRAY_STRIDE, &stride);
+    glGetIntegerv(GL_VERTEX_ARRAY_BUFFER_BINDING, &vertexBuffer);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+    GLvoid* pointer = nullptr;
+    glGetPointerv(GL_VERTEX_ARRAY_POINTER, &pointer);
+    EXPECT_EQ(size, 3);
+    EXPECT_EQ(type, GL_FLOAT);
+    EXPECT_EQ(stride, 12);
+    EXPECT_EQ(vertexBuffer, 0);
+    EXPECT_EQ(bound, static_cast<GLint>(buffer));
+    EXPECT_EQ(pointer, static_cast<const void*>(mine));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    bindBuffer(GL_ARRAY_BUFFER, 0);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    deleteBuffers(1, &buffer);
+    gl::deleteLists(70, static_cast<int>(names.size()));
 }
 
 }  // namespace
