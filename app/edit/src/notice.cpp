@@ -18,6 +18,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cmdlang/levels.h"
 #include "cmdlang/programstack.h"
@@ -386,6 +387,27 @@ extern "C" {
 
 int32_t b0KeySetAdd(int32_t* set, int32_t capacity, int32_t* count, const int32_t* keys, int32_t n)
 {
+    // Many keys at once (a split's pieces, the figures of a move): merged in
+    // one pass from the end, as one by one leaves them; each insertion moved
+    // the set's tail, a set of thousands moved for every key.
+    if (n > 8) {
+        static thread_local std::vector<int32_t> fresh;
+        fresh.assign(keys, keys + n);
+        std::sort(fresh.begin(), fresh.end());
+        fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
+        const int32_t* first = set;
+        const int32_t* held = set + *count;
+        std::erase_if(fresh, [&](int32_t k) { return std::binary_search(first, held, k); });
+        const auto m = static_cast<int32_t>(fresh.size());
+        // A set that cannot take them all fills one by one, as it did, to the
+        // key that does not fit.
+        if (m <= capacity - *count) {
+            int32_t i = *count - 1, j = m - 1, k = *count + m - 1;
+            while (j >= 0) set[k--] = i >= 0 && set[i] > fresh[static_cast<size_t>(j)] ? set[i--] : fresh[static_cast<size_t>(j--)];
+            *count += m;
+            return 0;
+        }
+    }
     for (int32_t i = 0; i < n; ++i) {
         int32_t* end = set + *count;
         int32_t* at = std::lower_bound(set, end, keys[i]);

@@ -52,6 +52,46 @@ TEST(KeySet, InsertsSortedUniqueAndReportsFull)
     EXPECT_EQ(b0KeySetAdd(set, 3, &count, &keys[0], 1), 0);
 }
 
+// Many keys in one call leave the set as the same keys one call each:
+// unsorted, repeated, already held, below and above what is held, and a set
+// that fills part way (the keys before the one that does not fit go in).
+TEST(KeySet, ManyKeysAtOnceLeaveWhatOneByOneLeaves)
+{
+    struct Case {
+        std::vector<int32_t> held, keys;
+        int32_t capacity;
+    };
+    std::vector<int32_t> descending, spread;
+    for (int32_t k = 40; k > 0; --k) descending.push_back(k * 3);
+    for (int32_t k = 0; k < 30; ++k) spread.push_back((k * 37) % 101 - 50);
+    const Case cases[] = {
+        {{}, descending, 100},
+        {{1, 4, 200}, descending, 100},
+        {{-7, 0, 9, 12, 60}, spread, 100},
+        {{10, 20}, {30, 31, 32, 33, 34, 35, 36, 37, 38, 39}, 12},
+        {{10, 20}, {5, 30, 5, 31, 10, 32, 33, 34, 35, 36, 37, 20}, 12},
+        {{10, 20}, descending, 12},
+        {{3, 6, 9}, {9, 6, 3, 9, 6, 3, 9, 6, 3, 9}, 3},
+    };
+    for (const Case& c : cases) {
+        std::vector<int32_t> once(static_cast<size_t>(c.capacity)), each = once;
+        std::copy(c.held.begin(), c.held.end(), once.begin());
+        std::copy(c.held.begin(), c.held.end(), each.begin());
+        int32_t onceCount = static_cast<int32_t>(c.held.size()), eachCount = onceCount;
+        const int32_t r = b0KeySetAdd(once.data(), c.capacity, &onceCount, c.keys.data(), static_cast<int32_t>(c.keys.size()));
+        int32_t expected = 0;
+        for (const int32_t k : c.keys)
+            if (b0KeySetAdd(each.data(), c.capacity, &eachCount, &k, 1) != 0) {
+                expected = 1;
+                break;
+            }
+        EXPECT_EQ(r, expected);
+        ASSERT_EQ(onceCount, eachCount);
+        EXPECT_EQ(std::vector<int32_t>(once.begin(), once.begin() + onceCount),
+                  std::vector<int32_t>(each.begin(), each.begin() + eachCount));
+    }
+}
+
 TEST_F(NoticeDrawing, RefusesTypesAndSubTypesItDoesNotKnow)
 {
     struct Case {
