@@ -403,7 +403,15 @@ int32_t b0KeySetAdd(int32_t* set, int32_t capacity, int32_t* count, const int32_
         // key that does not fit.
         if (m <= capacity - *count) {
             int32_t i = *count - 1, j = m - 1, k = *count + m - 1;
-            while (j >= 0) set[k--] = i >= 0 && set[i] > fresh[static_cast<size_t>(j)] ? set[i--] : fresh[static_cast<size_t>(j--)];
+            while (j >= 0) {
+                const int32_t next = fresh[static_cast<size_t>(j)];
+                if (i >= 0 && set[i] > next) {
+                    set[k--] = set[i--];
+                } else {
+                    set[k--] = next;
+                    --j;
+                }
+            }
             *count += m;
             return 0;
         }

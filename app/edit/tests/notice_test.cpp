@@ -78,7 +78,8 @@ TEST(KeySet, ManyKeysAtOnceLeaveWhatOneByOneLeaves)
         std::copy(c.held.begin(), c.held.end(), once.begin());
         std::copy(c.held.begin(), c.held.end(), each.begin());
         int32_t onceCount = static_cast<int32_t>(c.held.size()), eachCount = onceCount;
-        const int32_t r = b0KeySetAdd(once.data(), c.capacity, &onceCount, c.keys.data(), static_cast<int32_t>(c.keys.size()));
+        const int32_t r =
+            b0KeySetAdd(once.data(), c.capacity, &onceCount, c.keys.data(), static_cast<int32_t>(c.keys.size()));
         int32_t expected = 0;
         for (const int32_t k : c.keys)
             if (b0KeySetAdd(each.data(), c.capacity, &eachCount, &k, 1) != 0) {
