@@ -61,4 +61,19 @@ void KeySetAddSortedBatch(benchmark::State& state)
 }
 BENCHMARK(KeySetAddSortedBatch)->Arg(200000)->Unit(benchmark::kMillisecond);
 
+// Keys added in one call in no order (a notice's related records, the
+// figures of a move as the selection holds them), beside std::set.
+void KeySetAddRandomBatch(benchmark::State& state)
+{
+    const auto keys = randomKeys(static_cast<size_t>(state.range(0)));
+    std::vector<int32_t> set(keys.size());
+    for (auto _ : state) {
+        int32_t count = 0;
+        b0KeySetAdd(set.data(), static_cast<int32_t>(set.size()), &count, keys.data(), static_cast<int32_t>(keys.size()));
+        benchmark::DoNotOptimize(count);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(KeySetAddRandomBatch)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
