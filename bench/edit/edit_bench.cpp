@@ -69,7 +69,8 @@ void KeySetAddRandomBatch(benchmark::State& state)
     std::vector<int32_t> set(keys.size());
     for (auto _ : state) {
         int32_t count = 0;
-        b0KeySetAdd(set.data(), static_cast<int32_t>(set.size()), &count, keys.data(), static_cast<int32_t>(keys.size()));
+        b0KeySetAdd(set.data(), static_cast<int32_t>(set.size()), &count, keys.data(),
+                    static_cast<int32_t>(keys.size()));
         benchmark::DoNotOptimize(count);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
