@@ -395,9 +395,8 @@ int32_t b0KeySetAdd(int32_t* set, int32_t capacity, int32_t* count, const int32_
         fresh.assign(keys, keys + n);
         std::sort(fresh.begin(), fresh.end());
         fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
-        const int32_t* first = set;
-        const int32_t* held = set + *count;
-        std::erase_if(fresh, [&](int32_t k) { return std::binary_search(first, held, k); });
+        int32_t* const held = set + *count;
+        std::erase_if(fresh, [&](int32_t k) { return std::binary_search(set, held, k); });
         const auto m = static_cast<int32_t>(fresh.size());
         // A set that cannot take them all fills one by one, as it did, to the
         // key that does not fit.
